@@ -1,0 +1,16 @@
+# kv_subsystem(<name> DEPS <libs...>)
+# Builds every .cpp of the calling folder (recursively) into the static
+# library kv_<name>, with src/ on the include path.
+function(kv_subsystem name)
+  cmake_parse_arguments(KV "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(srcs)
+    add_library(kv_${name} STATIC ${srcs})
+    target_include_directories(kv_${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+    target_link_libraries(kv_${name} PUBLIC ${KV_DEPS} OpenMP::OpenMP_CXX)
+  else()
+    add_library(kv_${name} INTERFACE)
+    target_include_directories(kv_${name} INTERFACE "${CMAKE_SOURCE_DIR}/src")
+    target_link_libraries(kv_${name} INTERFACE ${KV_DEPS} OpenMP::OpenMP_CXX)
+  endif()
+endfunction()

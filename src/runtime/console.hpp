@@ -1,0 +1,22 @@
+#pragma once
+// Console output of the whole program.
+//
+// Every line goes out whole, in one locked write, so lines written by worker
+// threads never interleave inside a line. Standard output stays buffered; it is
+// flushed before any stop and before the program reads standard input.
+#include <mutex>
+#include <string_view>
+
+namespace kit {
+
+// Writes `line` and a line end on standard output as one write.
+void out(std::string_view line);
+
+// Flushes standard output (under the console lock).
+void flush_out();
+
+// The console lock; the stop routines take it too, so a stop waits for a line
+// that is being written and then flushes it.
+std::recursive_mutex& console_mutex();
+
+}  // namespace kit

@@ -1,0 +1,197 @@
+#include "runtime/format.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "runtime/console.hpp"
+
+namespace kit {
+namespace fmt {
+
+namespace {
+
+std::string stars(int w) { return std::string(static_cast<size_t>(w > 0 ? w : 0), '*'); }
+
+std::string right(const std::string& s, int w) {
+  if (static_cast<int>(s.size()) > w) return stars(w);
+  return std::string(static_cast<size_t>(w) - s.size(), ' ') + s;
+}
+
+// Significant digits of |v| rounded to n digits, and the decimal exponent x
+// with |v| ~ d.ddd * 10^x. Exact binary value, round to nearest even.
+struct Digits {
+  std::string d;  // n digits
+  int x = 0;
+};
+
+Digits sig_digits(double v, int n) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*e", n - 1, std::fabs(v));
+  Digits r;
+  const char* p = buf;
+  for (; *p && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') r.d.push_back(*p);
+  if (*p == 'e') r.x = std::atoi(p + 1);
+  return r;
+}
+
+std::string nonfinite(double v, int w) {
+  if (std::isnan(v)) return w >= 3 ? right("NaN", w) : stars(w);
+  const bool neg = std::signbit(v);
+  if (w >= 8 + (neg ? 1 : 0)) return right(neg ? "-Infinity" : "Infinity", w);
+  if (w >= 3 + (neg ? 1 : 0)) return right(neg ? "-Inf" : "Inf", w);
+  return stars(w);
+}
+
+// Exponent part: with e digits "E+ddd"; without, "E+dd" up to 99, "+ddd" up to 999.
+bool exponent_text(int x, int e, std::string& out) {
+  const char sign = x < 0 ? '-' : '+';
+  const int ax = std::abs(x);
+  std::string digits = std::to_string(ax);
+  if (e > 0) {
+    if (static_cast<int>(digits.size()) > e) return false;
+    out = std::string("E") + sign + std::string(static_cast<size_t>(e) - digits.size(), '0') + digits;
+    return true;
+  }
+  if (ax <= 99) {
+    out = std::string("E") + sign + (ax < 10 ? "0" : "") + digits;
+    return true;
+  }
+  if (ax <= 999) {
+    out = std::string(1, sign) + digits;
+    return true;
+  }
+  return false;
+}
+
+// List-directed real: G-like with n significant digits, mantissa field mw,
+// exponent field ew (fixed form pads ew blanks instead).
+std::string list_real(double v, int n, int mw, int ew) {
+  const int w = mw + ew;
+  if (!std::isfinite(v)) return right(std::isnan(v) ? "NaN" : (std::signbit(v) ? "-Infinity" : "Infinity"), w);
+  const std::string sign = std::signbit(v) ? "-" : "";
+  if (v == 0.0) {
+    return right(sign + "0." + std::string(static_cast<size_t>(n - 1), '0'), mw) +
+           std::string(static_cast<size_t>(ew), ' ');
+  }
+  Digits dg = sig_digits(v, n);
+  const int e10 = dg.x + 1;  // digits before the point when >= 1
+  if (e10 >= 0 && e10 <= n) {
+    std::string s;
+    if (e10 == 0)
+      s = "0." + dg.d;
+    else
+      s = dg.d.substr(0, static_cast<size_t>(e10)) + "." + dg.d.substr(static_cast<size_t>(e10));
+    return right(sign + s, mw) + std::string(static_cast<size_t>(ew), ' ');
+  }
+  std::string ex;
+  exponent_text(dg.x, ew - 2, ex);
+  return right(sign + dg.d.substr(0, 1) + "." + dg.d.substr(1) + ex, w);
+}
+
+}  // namespace
+
+std::string list_i4(int32_t v) { return right(std::to_string(v), 11); }
+std::string list_i8(int64_t v) { return right(std::to_string(v), 20); }
+std::string list_r8(double v) { return list_real(v, 17, 20, 5); }
+std::string list_r4(float v) { return list_real(static_cast<double>(v), 9, 12, 4); }
+std::string list_l(bool v) { return v ? "T" : "F"; }
+
+std::string I(int64_t v, int w, int m) {
+  std::string digits = v < 0 ? std::to_string(v).substr(1) : std::to_string(v);
+  if (m >= 0) {
+    if (m == 0 && v == 0) digits.clear();
+    if (static_cast<int>(digits.size()) < m) digits = std::string(static_cast<size_t>(m) - digits.size(), '0') + digits;
+  }
+  return right((v < 0 ? "-" : "") + digits, w);
+}
+
+std::string F(double v, int w, int d) {
+  if (!std::isfinite(v)) return nonfinite(v, w);
+  char buf[512];
+  std::snprintf(buf, sizeof buf, "%.*f", d, std::fabs(v));
+  std::string s = buf;
+  if (d == 0) s += ".";
+  const std::string sign = std::signbit(v) ? "-" : "";
+  std::string full = sign + s;
+  if (static_cast<int>(full.size()) <= w) return right(full, w);
+  if (s.size() > 1 && s[0] == '0' && s[1] == '.') {  // the leading zero is optional
+    full = sign + s.substr(1);
+    if (static_cast<int>(full.size()) <= w) return right(full, w);
+  }
+  return stars(w);
+}
+
+std::string E(double v, int w, int d, int e) {
+  if (!std::isfinite(v)) return nonfinite(v, w);
+  const std::string sign = std::signbit(v) ? "-" : "";
+  std::string mant;
+  int x = 0;
+  if (v == 0.0) {
+    mant = std::string(static_cast<size_t>(d), '0');
+  } else {
+    Digits dg = sig_digits(v, d > 0 ? d : 1);
+    mant = d > 0 ? dg.d : std::string();
+    x = dg.x + 1;
+  }
+  std::string ex;
+  if (!exponent_text(x, e, ex)) return stars(w);
+  std::string full = sign + "0." + mant + ex;
+  if (static_cast<int>(full.size()) <= w) return right(full, w);
+  full = sign + "." + mant + ex;
+  return right(full, w);
+}
+
+std::string ES(double v, int w, int d, int e) {
+  if (!std::isfinite(v)) return nonfinite(v, w);
+  const std::string sign = std::signbit(v) ? "-" : "";
+  std::string lead = "0", frac(static_cast<size_t>(d), '0');
+  int x = 0;
+  if (v != 0.0) {
+    Digits dg = sig_digits(v, d + 1);
+    lead = dg.d.substr(0, 1);
+    frac = dg.d.substr(1);
+    x = dg.x;
+  }
+  std::string ex;
+  if (!exponent_text(x, e, ex)) return stars(w);
+  return right(sign + lead + "." + frac + ex, w);
+}
+
+std::string A(std::string_view s) { return std::string(s); }
+
+std::string A(std::string_view s, int w) {
+  if (static_cast<int>(s.size()) >= w) return std::string(s.substr(0, static_cast<size_t>(w)));
+  return std::string(static_cast<size_t>(w) - s.size(), ' ') + std::string(s);
+}
+
+std::string X(int n) { return std::string(static_cast<size_t>(n > 0 ? n : 0), ' '); }
+
+std::string L(bool v, int w) { return right(v ? "T" : "F", w); }
+
+}  // namespace fmt
+
+void Line::item(const std::string& field) {
+  buf_ += ' ';
+  buf_ += field;
+  any_ = true;
+  last_text_ = false;
+}
+
+Line& Line::operator<<(std::string_view text) {
+  if (!any_ || !last_text_) buf_ += ' ';
+  buf_.append(text);
+  any_ = true;
+  last_text_ = true;
+  return *this;
+}
+Line& Line::operator<<(int32_t v) { item(fmt::list_i4(v)); return *this; }
+Line& Line::operator<<(int64_t v) { item(fmt::list_i8(v)); return *this; }
+Line& Line::operator<<(double v) { item(fmt::list_r8(v)); return *this; }
+Line& Line::operator<<(float v) { item(fmt::list_r4(v)); return *this; }
+Line& Line::operator<<(bool v) { item(fmt::list_l(v)); return *this; }
+
+void say_line(const Line& line) { out(line.str()); }
+
+}  // namespace kit

@@ -1,0 +1,83 @@
+#pragma once
+// Fortran-style output: the free-format (list-directed) line and the edit
+// descriptors the program's files and tables use. No other code formats
+// numbers by hand.
+//
+// Every real is formatted from its exact binary value, rounded to nearest
+// (ties to even on the exact value), as the Fortran run time does. A value that
+// does not fit its field fills the field with "*". Negative zero keeps its sign.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kit {
+
+namespace fmt {
+
+// List-directed items, without the separating blank.
+std::string list_i4(int32_t v);  // 11 columns
+std::string list_i8(int64_t v);  // 20 columns
+std::string list_r8(double v);   // 25 columns, 17 significant digits
+std::string list_r4(float v);    // 16 columns, 9 significant digits
+std::string list_l(bool v);      // "T" or "F"
+
+// Edit descriptors.
+std::string I(int64_t v, int w, int m = -1);               // Iw or Iw.m
+std::string F(double v, int w, int d);                     // Fw.d
+std::string E(double v, int w, int d, int e = -1);         // Ew.d or Ew.dEe
+std::string ES(double v, int w, int d, int e = -1);        // ESw.d or ESw.dEe
+std::string A(std::string_view s);                         // A
+std::string A(std::string_view s, int w);                  // Aw
+std::string X(int n);                                      // nX
+std::string L(bool v, int w);                              // Lw
+
+}  // namespace fmt
+
+// One free-format line. The line starts with one blank; a text is written
+// unchanged (trailing blanks included) and joined to a text directly before
+// it; every other item gets one blank before it. A line with no items is
+// empty; a line holding one empty text is one blank.
+class Line {
+ public:
+  Line() = default;
+  template <class... T>
+  explicit Line(const T&... items) {
+    (add(items), ...);
+  }
+
+  Line& operator<<(std::string_view text);
+  Line& operator<<(const char* text) { return *this << std::string_view(text); }
+  Line& operator<<(const std::string& text) { return *this << std::string_view(text); }
+  Line& operator<<(int32_t v);
+  Line& operator<<(int64_t v);
+  Line& operator<<(double v);
+  Line& operator<<(float v);
+  Line& operator<<(bool v);
+
+  const std::string& str() const { return buf_; }
+
+ private:
+  template <class T>
+  void add(const T& item) {
+    *this << item;
+  }
+  void item(const std::string& field);
+  std::string buf_;
+  bool any_ = false;
+  bool last_text_ = false;
+};
+
+// Writes one free-format line of `items` on the console, e.g.
+// kit::say("im_angle_0:", a0, "im_angle_end:", a1). kit::say() writes an
+// empty line.
+template <class... T>
+void say(const T&... items);
+
+void say_line(const Line& line);
+
+template <class... T>
+void say(const T&... items) {
+  say_line(Line(items...));
+}
+
+}  // namespace kit

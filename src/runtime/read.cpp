@@ -1,0 +1,223 @@
+#include "runtime/read.hpp"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+
+namespace kit {
+
+namespace {
+
+bool is_sep(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
+
+// Turns a Fortran real token into a C one: D or Q exponents become E, and an
+// exponent written with its sign alone ("1.5+3") gets its E. Returns false
+// when the token is no real number.
+bool normalise_real(std::string_view tok, std::string& out) {
+  out.clear();
+  size_t i = 0;
+  if (i < tok.size() && (tok[i] == '+' || tok[i] == '-')) out.push_back(tok[i++]);
+  std::string rest(tok.substr(i));
+  std::string low;
+  for (char c : rest) low.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  if (low == "inf" || low == "infinity" || low == "nan" || (low.rfind("nan(", 0) == 0 && low.back() == ')')) {
+    out += low.substr(0, 3);
+    return true;
+  }
+  bool digits = false, point = false;
+  for (; i < tok.size(); ++i) {
+    char c = tok[i];
+    if (c >= '0' && c <= '9') {
+      digits = true;
+      out.push_back(c);
+    } else if (c == '.' && !point) {
+      point = true;
+      out.push_back(c);
+    } else {
+      break;
+    }
+  }
+  if (!digits) return false;
+  if (i == tok.size()) return true;
+  char c = tok[i];
+  if (c == 'e' || c == 'E' || c == 'd' || c == 'D' || c == 'q' || c == 'Q') {
+    ++i;
+  } else if (c != '+' && c != '-') {
+    return false;
+  }
+  out.push_back('e');
+  if (i < tok.size() && (tok[i] == '+' || tok[i] == '-')) out.push_back(tok[i++]);
+  if (i == tok.size()) return false;
+  for (; i < tok.size(); ++i) {
+    if (tok[i] < '0' || tok[i] > '9') return false;
+    out.push_back(tok[i]);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool parse_i8(std::string_view tok, int64_t& v) {
+  size_t i = 0;
+  bool neg = false;
+  if (i < tok.size() && (tok[i] == '+' || tok[i] == '-')) neg = tok[i++] == '-';
+  if (i == tok.size()) return false;
+  uint64_t acc = 0;
+  for (; i < tok.size(); ++i) {
+    if (tok[i] < '0' || tok[i] > '9') return false;
+    acc = acc * 10 + static_cast<uint64_t>(tok[i] - '0');
+    if (acc > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + 1) return false;
+  }
+  if (!neg && acc > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return false;
+  v = neg ? static_cast<int64_t>(0 - acc) : static_cast<int64_t>(acc);
+  return true;
+}
+
+bool parse_i4(std::string_view tok, int32_t& v) {
+  int64_t w = 0;
+  if (!parse_i8(tok, w)) return false;
+  if (w < std::numeric_limits<int32_t>::min() || w > std::numeric_limits<int32_t>::max()) return false;
+  v = static_cast<int32_t>(w);
+  return true;
+}
+
+bool parse_r8(std::string_view tok, double& v) {
+  std::string s;
+  if (!normalise_real(tok, s)) return false;
+  char* end = nullptr;
+  errno = 0;
+  double d = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size()) return false;
+  v = d;
+  return true;
+}
+
+bool parse_r4(std::string_view tok, float& v) {
+  std::string s;
+  if (!normalise_real(tok, s)) return false;
+  char* end = nullptr;
+  float f = std::strtof(s.c_str(), &end);
+  if (end != s.c_str() + s.size()) return false;
+  v = f;
+  return true;
+}
+
+ListReader::ListReader(std::string_view text) : line_(text), have_line_(true) {
+  if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+}
+
+ListReader::ListReader(std::istream& in) : in_(&in) {}
+
+bool ListReader::next_line() {
+  if (in_ == nullptr) return false;
+  std::string l;
+  if (!std::getline(*in_, l)) return false;
+  if (!l.empty() && l.back() == '\r') l.pop_back();
+  line_ = std::move(l);
+  pos_ = 0;
+  have_line_ = true;
+  return true;
+}
+
+void ListReader::skip_separator() {
+  while (pos_ < line_.size() && (line_[pos_] == ' ' || line_[pos_] == '\t')) ++pos_;
+  if (pos_ < line_.size() && line_[pos_] == ',') {
+    ++pos_;
+    while (pos_ < line_.size() && (line_[pos_] == ' ' || line_[pos_] == '\t')) ++pos_;
+  }
+}
+
+ListReader::Tok ListReader::next_token(std::string& tok, bool text_item) {
+  tok.clear();
+  for (;;) {
+    if (!have_line_ && !next_line()) return Tok::none;
+    while (pos_ < line_.size() && (line_[pos_] == ' ' || line_[pos_] == '\t')) ++pos_;
+    if (pos_ < line_.size()) break;
+    if (in_ == nullptr) return Tok::none;
+    have_line_ = false;  // go on to the next line
+  }
+  const char c = line_[pos_];
+  if (c == '/') {
+    return Tok::slash;
+  }
+  if (c == ',') {
+    ++pos_;
+    return Tok::null;
+  }
+  if (text_item && (c == '\'' || c == '"')) {
+    ++pos_;
+    for (;;) {
+      if (pos_ >= line_.size()) break;  // an unclosed quote ends with the line
+      if (line_[pos_] == c) {
+        if (pos_ + 1 < line_.size() && line_[pos_ + 1] == c) {
+          tok.push_back(c);
+          pos_ += 2;
+          continue;
+        }
+        ++pos_;
+        break;
+      }
+      tok.push_back(line_[pos_++]);
+    }
+  } else {
+    while (pos_ < line_.size() && !is_sep(line_[pos_])) tok.push_back(line_[pos_++]);
+  }
+  skip_separator();
+  return Tok::value;
+}
+
+template <class F>
+bool ListReader::item(bool text_item, F&& parse) {
+  if (status_ != ReadStatus::ok) return false;
+  if (slashed_) return true;
+  std::string tok;
+  switch (next_token(tok, text_item)) {
+    case Tok::none:
+      status_ = in_ == nullptr ? ReadStatus::error : ReadStatus::end;
+      return false;
+    case Tok::slash:
+      slashed_ = true;
+      return true;
+    case Tok::null:
+      return true;
+    case Tok::value:
+      break;
+  }
+  if (!parse(tok)) {
+    status_ = ReadStatus::error;
+    return false;
+  }
+  return true;
+}
+
+bool ListReader::get(int32_t& v) {
+  return item(false, [&](const std::string& t) { return parse_i4(t, v); });
+}
+bool ListReader::get(int64_t& v) {
+  return item(false, [&](const std::string& t) { return parse_i8(t, v); });
+}
+bool ListReader::get(double& v) {
+  return item(false, [&](const std::string& t) { return parse_r8(t, v); });
+}
+bool ListReader::get(float& v) {
+  return item(false, [&](const std::string& t) { return parse_r4(t, v); });
+}
+bool ListReader::get(bool& v) {
+  return item(false, [&](const std::string& t) {
+    size_t i = (!t.empty() && t[0] == '.') ? 1 : 0;
+    if (i >= t.size()) return false;
+    char c = static_cast<char>(std::toupper(static_cast<unsigned char>(t[i])));
+    if (c != 'T' && c != 'F') return false;
+    v = c == 'T';
+    return true;
+  });
+}
+bool ListReader::get(std::string& v) {
+  return item(true, [&](const std::string& t) {
+    v = t;
+    return true;
+  });
+}
+
+}  // namespace kit

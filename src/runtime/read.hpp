@@ -1,0 +1,71 @@
+#pragma once
+// Free-format (list-directed) input.
+//
+// Values are separated by blanks or by a comma (with blanks around it); a
+// slash ends the read and leaves every later item unchanged; an empty value
+// between two commas leaves its item unchanged. Numbers take any plain decimal
+// or exponent form (exponent letter E or D, either case); an integer item
+// refuses "3.0" or "3abc". A text value starts at the first character that is
+// not a blank and ends before a blank, comma or slash, unless it stands in
+// apostrophes or quotation marks. A read error leaves the failing item
+// unchanged, keeps the items read before it and ends the read.
+//
+// A reader over a text (an internal read) fails when the text runs out of
+// values. A reader over a stream (a file, standard input) goes on to the
+// following lines, passes over blank lines and ends with `end` at the end of
+// the stream; the rest of the last line it used is passed over. A CR before a
+// line end is dropped.
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <string_view>
+
+namespace kit {
+
+enum class ReadStatus { ok, error, end };
+
+class ListReader {
+ public:
+  // Internal read from a text.
+  explicit ListReader(std::string_view text);
+  // External read from a stream, starting on its next line.
+  explicit ListReader(std::istream& in);
+
+  bool get(int32_t& v);
+  bool get(int64_t& v);
+  bool get(double& v);
+  bool get(float& v);
+  bool get(bool& v);
+  bool get(std::string& v);
+
+  template <class... T>
+  bool read(T&... items) {
+    return (get(items) && ...);
+  }
+
+  ReadStatus status() const { return status_; }
+  bool ok() const { return status_ == ReadStatus::ok; }
+
+ private:
+  enum class Tok { value, null, slash, none };
+  Tok next_token(std::string& tok, bool text_item);
+  bool next_line();
+  void skip_separator();
+  template <class F>
+  bool item(bool text_item, F&& parse);
+
+  std::string line_;
+  size_t pos_ = 0;
+  std::istream* in_ = nullptr;
+  bool have_line_ = false;
+  bool slashed_ = false;
+  ReadStatus status_ = ReadStatus::ok;
+};
+
+// Strict conversions of one token (the whole token must be used).
+bool parse_i4(std::string_view tok, int32_t& v);
+bool parse_i8(std::string_view tok, int64_t& v);
+bool parse_r8(std::string_view tok, double& v);
+bool parse_r4(std::string_view tok, float& v);
+
+}  // namespace kit

@@ -1,0 +1,38 @@
+#pragma once
+// Ending the run.
+//
+// Exit statuses of the whole program:
+//   0  normal end (also the stop that ends the atomistic road normally),
+//   1  an error stop ("STOP " + its text on standard error),
+//   2  a failed run-time check (index, substring bound, allocation state).
+// All of them flush standard output first and may be called from any thread.
+#include <source_location>
+#include <string_view>
+
+namespace kit {
+
+inline constexpr int kExitNormal = 0;
+inline constexpr int kExitStop = 1;
+inline constexpr int kExitCheck = 2;
+
+// Error stop: writes "STOP " + text on standard error and exits with status 1.
+[[noreturn]] void stop(std::string_view text);
+
+// A stop that ends a run that went well: "STOP " + text, exit status 0.
+[[noreturn]] void stop_normal(std::string_view text);
+
+// A failed run-time check: "<file>:<line>: run-time check failed: <what>" on
+// standard error, exit status 2.
+[[noreturn]] void check_failed(std::string_view what,
+                               std::source_location loc = std::source_location::current());
+
+// Writes one line on standard error and exits with `status`, with no frame.
+[[noreturn]] void fail_line(std::string_view line, int status);
+
+// Checks `cond`; on failure reports `what` with the caller's location (exit 2).
+inline void check(bool cond, std::string_view what,
+                  std::source_location loc = std::source_location::current()) {
+  if (!cond) [[unlikely]] check_failed(what, loc);
+}
+
+}  // namespace kit

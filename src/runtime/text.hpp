@@ -1,0 +1,27 @@
+#pragma once
+// Fixed-length, blank-padded texts (file names of 50 characters, polyhedron
+// names of 45, ...) and the two ways the program shortens them.
+#include <cstddef>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace kit {
+
+inline constexpr size_t kFileNameLen = 50;
+
+// `s` cut or blank-padded to exactly n characters.
+std::string fixed(std::string_view s, size_t n);
+
+// The text up to (not including) its first blank; all of it when it has none.
+std::string_view upto_first_blank(std::string_view s);
+
+// The text without its trailing blanks.
+std::string_view trim_trailing(std::string_view s);
+
+// The 1-based substring s(from:to), checked: 1 <= from, to <= len(s); an
+// empty substring (to < from) is always allowed.
+std::string_view substr(std::string_view s, int64_t from, int64_t to,
+                        std::source_location loc = std::source_location::current());
+
+}  // namespace kit

@@ -1,0 +1,65 @@
+#pragma once
+// The checked allocation and release family.
+//
+// Every allocation routine frees an allocated array first, then allocates it
+// 1-based with the given extents (0 or below gives an empty dimension) and
+// zero-fills it. A failed allocation, an element count that overflows among
+// them, is reported with code 2 and the routine's name text and stops the run.
+// A release of an unallocated array does nothing.
+#include <cstdint>
+#include <optional>
+
+#include "runtime/array.hpp"
+
+namespace genericfunctions {
+
+void allocater8array(kit::ArrayR8& array, int32_t col);
+void allocatearr_r8(kit::ArrayR8& array, int32_t col);
+void allocater4array(kit::ArrayR4& array, int32_t col);
+void allocatearr_r4(kit::ArrayR4& array, int32_t col);
+void allocateiarray(kit::ArrayI4& array, int32_t col);
+void allocatearr_i(kit::ArrayI4& array, int32_t col);
+void allocatelarray(kit::ArrayL& array, int32_t col, std::optional<bool> value = std::nullopt);
+void allocatearr_l(kit::ArrayL& array, int32_t col);
+void allocatecarray(kit::ArrayC& array, int32_t len_, int32_t col);
+void allocatearr_c(kit::ArrayC& array, int32_t col);
+void allocatematrix(kit::MatrixR8& matrix, int32_t row, int32_t col);
+void allocatemt_r8(kit::MatrixR8& matrix, int32_t row, int32_t col);
+void allocatemt_r4(kit::MatrixR4& matrix, int32_t row, int32_t col);
+void allocateimatrix(kit::MatrixI4& matrix, int32_t row, int32_t col);
+void allocatemt_i(kit::MatrixI4& matrix, int32_t row, int32_t col);
+void allocatelmatrix(kit::MatrixL& matrix, int32_t row, int32_t col);
+void allocatemt_l(kit::MatrixL& matrix, int32_t row, int32_t col);
+void allocatecmatrix(kit::MatrixC& matrix, int32_t len_, int32_t row, int32_t col);
+void allocatemt_c(kit::MatrixC& matrix, int32_t row, int32_t col);
+void allocatematrixbloc_r8(kit::BlocR8& matrix, int32_t row, int32_t col, int32_t prof);
+void allocatematrixbloc_r4(kit::BlocR4& matrix, int32_t row, int32_t col, int32_t prof);
+void allocatematrixbloc_i4(kit::BlocI4& matrix, int32_t row, int32_t col, int32_t prof);
+void allocatematrixbloc4_r8(kit::Bloc4R8& matrix, int32_t dim_1, int32_t dim_2, int32_t dim_3, int32_t dim_4);
+void allocatematrixbloc4_r4(kit::Bloc4R4& matrix, int32_t dim_1, int32_t dim_2, int32_t dim_3, int32_t dim_4);
+
+void deallocater8array(kit::ArrayR8& array);
+void deallocatearr_r8(kit::ArrayR8& array);
+void deallocater4array(kit::ArrayR4& array);
+void deallocatearr_r4(kit::ArrayR4& array);
+void deallocateiarray(kit::ArrayI4& array);
+void deallocatearr_i(kit::ArrayI4& matrix);
+void deallocatelarray(kit::ArrayL& array);
+void deallocatearr_l(kit::ArrayL& matrix);
+void deallocatecarray(kit::ArrayC& array);
+void deallocatearr_c(kit::ArrayC& matrix);
+void deallocater8matrix(kit::MatrixR8& in_matrix);
+void deallocatematrix_r8(kit::MatrixR8& in_matrix);
+void deallocatemt_r8(kit::MatrixR8& matrix);
+void deallocater4matrix(kit::MatrixR4& in_matrix);
+void deallocatematrix_r4(kit::MatrixR4& in_matrix);
+void deallocatemt_r4(kit::MatrixR4& matrix);
+void deallocateimatrix(kit::MatrixI4& matrix);
+void deallocatemt_i4(kit::MatrixI4& matrix);
+void deallocatelmatrix(kit::MatrixL& matrix);
+void deallocatecmatrix(kit::MatrixC& matrix);
+void deallocatematrixbloc(kit::BlocR8& matrix);
+void deallocatematrixbloc4_r8(kit::Bloc4R8& matrix);
+void deallocatematrixbloc4_r4(kit::Bloc4R4& matrix);
+
+}  // namespace genericfunctions

@@ -1,0 +1,70 @@
+// Line files: CR handling, the last line without a line end, the rewrite
+// through a temporary file, and "writing a line makes it the file's last".
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "runtime/files.hpp"
+#include "runtime/numeric.hpp"
+#include "runtime/text.hpp"
+#include "support/subprocess.hpp"
+
+namespace {
+
+TEST(LineFiles, ReadRules) {
+  kvtest::TempDir d;
+  d.write("a", "one\r\ntwo\n\nlast");
+  auto lines = kit::read_lines(d.file("a"));
+  ASSERT_TRUE(lines);
+  EXPECT_EQ(*lines, (std::vector<std::string>{"one", "two", "", "last"}));
+  d.write("b", "x\n");
+  EXPECT_EQ(*kit::read_lines(d.file("b")), std::vector<std::string>{"x"});
+  EXPECT_FALSE(kit::read_lines(d.file("missing")));
+  std::filesystem::create_directory(d.file("dir"));
+  EXPECT_FALSE(kit::read_lines(d.file("dir"))) << "a directory cannot be read as a file";
+}
+
+TEST(LineFiles, RewriteAndLastLine) {
+  kvtest::TempDir d;
+  d.write("r", "1\n2\n3\n4\n");
+  ASSERT_TRUE(kit::write_line_as_last(d.file("r"), 3, "time"));
+  EXPECT_EQ(d.read("r"), "1\n2\ntime\n");
+  ASSERT_TRUE(kit::rewrite_file(d.file("r"), "new"));
+  EXPECT_EQ(d.read("r"), "new");
+  size_t entries = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(d.path())) ++entries;
+  EXPECT_EQ(entries, 1u) << "no temporary file is left behind";
+  EXPECT_FALSE(kit::rewrite_file(d.file("no/such/dir/f"), "x"));
+}
+
+TEST(Texts, FixedLengthAndShortening) {
+  EXPECT_EQ(kit::fixed("abc", 5), "abc  ");
+  EXPECT_EQ(kit::fixed("abcdef", 3), "abc");
+  EXPECT_EQ(kit::upto_first_blank("Cube shape  "), "Cube");
+  EXPECT_EQ(kit::trim_trailing("Cube shape  "), "Cube shape");
+  EXPECT_EQ(kit::trim_trailing("   "), "");
+  EXPECT_EQ(kit::substr("abcdef", 2, 4), "bcd");
+  EXPECT_EQ(kit::substr("abc", 3, 2), "");
+  auto r = kvtest::run_child([] { (void)kit::substr("abc", 2, 4); });
+  EXPECT_EQ(r.status, 2);
+}
+
+TEST(Numeric, RealToIntAndWrapping) {
+  const struct {
+    double x;
+    int32_t want;
+  } conv[] = {{2.9, 2},
+              {-2.9, -2},
+              {2147483647.0, 2147483647},
+              {2147483648.0, -2147483647 - 1},
+              {-2147483648.0, -2147483647 - 1},
+              {-2147483649.0, -2147483647 - 1},
+              {std::numeric_limits<double>::quiet_NaN(), -2147483647 - 1},
+              {std::numeric_limits<double>::infinity(), -2147483647 - 1}};
+  for (const auto& c : conv) EXPECT_EQ(kit::real_to_i4(c.x), c.want) << c.x;
+  EXPECT_EQ(kit::wrap_add(2147483647, 1), -2147483647 - 1);
+  EXPECT_EQ(kit::wrap_mul(65536, 65536), 0);
+  EXPECT_EQ(kit::wrap_mul(-2147483647 - 1, -1), -2147483647 - 1);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// Free-format lines and edit descriptors, against layouts derived by hand from
+// the Fortran rules (list-directed: double 25 columns / 17 digits, float 16
+// columns / 9 digits, int32 11 columns, int64 20 columns).
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "runtime/format.hpp"
+
+namespace {
+
+using kit::Line;
+namespace fmt = kit::fmt;
+
+struct Case {
+  const char* what;
+  std::string got;
+  std::string want;
+};
+
+TEST(FreeFormat, ItemsAndLines) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {"echo line of the angle keys",
+       Line("im_angle_0:", 0.0, "im_angle_end:", 180.0, "im_angle_step:", 10.0).str(),
+       " im_angle_0:   0.0000000000000000      im_angle_end:   180.00000000000000      im_angle_step:   "
+       "10.000000000000000     "},
+      {"1.0d0", Line(1.0).str(), "   1.0000000000000000     "},
+      {"float 0.95", Line(0.95f).str(), "  0.949999988    "},
+      {"float 1.0", Line(1.0f).str(), "   1.00000000    "},
+      {"1e17 switches to exponent form", Line(1e17).str(), "   1.0000000000000000E+017"},
+      {"just below 1e17 stays fixed", Line(99999999999999984.0).str(), "   99999999999999984.     "},
+      {"0.09 in exponent form", Line(0.09).str(), "   8.9999999999999997E-002"},
+      {"0.1 fixed", Line(0.1).str(), "  0.10000000000000001     "},
+      {"float 1e9 exponent, two digits", Line(1e9f).str(), "   1.00000000E+09"},
+      {"float 0.01", Line(0.01f).str(), "   9.99999978E-03"},
+      {"negative zero double", Line(-0.0).str(), "  -0.0000000000000000     "},
+      {"negative zero float", Line(-0.0f).str(), "  -0.00000000    "},
+      {"int32", Line(int32_t{37}).str(), "          37"},
+      {"int32 min", Line(int32_t{-2147483647 - 1}).str(), " -2147483648"},
+      {"int64", Line(int64_t{-5}).str(), "                   -5"},
+      {"logical", Line(true).str(), " T"},
+      {"texts join", Line("a ", "b").str(), " a b"},
+      {"number then text", Line(int32_t{1}, "x").str(), "           1 x"},
+      {"empty text", Line("").str(), " "},
+      {"no items", Line().str(), ""},
+      {"negative double", Line(-2.5).str(), "  -2.5000000000000000     "},
+      {"NaN double", fmt::list_r8(nan), "                      NaN"},
+      {"Infinity double", fmt::list_r8(inf), "                 Infinity"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+}
+
+TEST(EditDescriptors, Layouts) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {"F5.2 of 100 does not fit", fmt::F(100.0, 5, 2), "*****"},
+      {"F6.2 of 100", fmt::F(100.0, 6, 2), "100.00"},
+      {"F8.3 of -1.0005 rounds the binary value", fmt::F(-1.0005, 8, 3), "  -1.000"},
+      {"F5.2 of 0.5", fmt::F(0.5, 5, 2), " 0.50"},
+      {"F3.2 of 0.5 drops the leading zero", fmt::F(0.5, 3, 2), ".50"},
+      {"F6.2 of -0.0", fmt::F(-0.0, 6, 2), " -0.00"},
+      {"F5.0 of 2.5 (ties to even)", fmt::F(2.5, 5, 0), "   2."},
+      {"I4 of 10000", fmt::I(10000, 4), "****"},
+      {"I4 of -12", fmt::I(-12, 4), " -12"},
+      {"I5.3 of 7", fmt::I(7, 5, 3), "  007"},
+      {"ES15.7E3 of -0.0", fmt::ES(-0.0, 15, 7, 3), "-0.0000000E+000"},
+      {"ES15.7E3 of 12345.678", fmt::ES(12345.678, 15, 7, 3), " 1.2345678E+004"},
+      {"ES15.7E3 of 1e-300", fmt::ES(1e-300, 15, 7, 3), " 1.0000000E-300"},
+      {"E12.4 of 1234.5", fmt::E(1234.5, 12, 4), "  0.1234E+04"},
+      {"E10.3 of 1e-120 drops the E", fmt::E(1e-120, 10, 3), " 0.100-119"},
+      {"E12.4E3 of 0", fmt::E(0.0, 12, 4, 3), " 0.0000E+000"},
+      {"A5 cuts", fmt::A("abcdefg", 5), "abcde"},
+      {"A5 pads left", fmt::A("ab", 5), "   ab"},
+      {"3X", fmt::X(3), "   "},
+      {"L3", fmt::L(false, 3), "  F"},
+      {"F10.3 NaN", fmt::F(nan, 10, 3), "       NaN"},
+      {"F10.3 -Infinity", fmt::F(-inf, 10, 3), " -Infinity"},
+      {"F4.1 Infinity", fmt::F(inf, 4, 1), " Inf"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// The numbered error reporters of the general utilities, the driver, the
+// mathematics and the rotations: exact standard output, standard error and
+// exit status for going-on codes, stopping codes, code 0 and unknown codes.
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "driver/errormensagensinterface.hpp"
+#include "geometry/errormensagensgeotrans.hpp"
+#include "geometry/errormensagensmath.hpp"
+#include "runtime/reporter.hpp"
+#include "support/subprocess.hpp"
+#include "util/errormensagens.hpp"
+
+namespace {
+
+using Reporter = std::function<void(int32_t, std::string_view)>;
+
+const std::string R = kvtest::rule70();
+const std::string E = " ";
+const std::string kConfigure50 = "configure.dat" + std::string(37, ' ');
+
+std::string join(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\n";
+  return s;
+}
+
+struct Case {
+  const char* what;
+  Reporter reporter;
+  int32_t code;
+  std::string name;
+  std::vector<std::string> out;
+  std::string err;
+  int status;
+};
+
+TEST(Reporters, FramesOfEveryModule) {
+  const Reporter general = genericfunctions::errormensagens;
+  const Reporter driver = cinterface::errormensagensinterface;
+  const Reporter mathr = math::errormensagensmath;
+  const Reporter geo = class_geometrictransf::errormensagensgeotrans;
+  const std::string mail = " *** ERROR: please send a email to " + kit::contact() + ".";
+  const std::string contact = " *** Please contact us, " + kit::contact() + ".";
+  const Case cases[] = {
+      {"general 1 with a padded file name", general, 1, kConfigure50,
+       {R, E, " *** ERROR: File, configure.dat" + std::string(37, ' ') + ", with problems to be read.", E, R}, "", 0},
+      {"general 5", general, 5, "AXIS DEFINITION, rot_trans_3D_xyz_m",
+       {R, E, " *** ERROR: variable definition. *** Name: AXIS DEFINITION, rot_trans_3D_xyz_m", E, R}, "", 0},
+      {"general 5 with an empty name", general, 5, "",
+       {R, E, " *** ERROR: variable definition. *** Name: ", E, R}, "", 0},
+      {"general 2 stops", general, 2, "allocateR8Array",
+       {R, E, " ******* ERROR: allocation memory. *** Function: allocateR8Array", E},
+       "STOP -------------- ERROR: allocation memory. ---------------------\n", 1},
+      {"general 3 stops", general, 3, "deallocateR8Array",
+       {R, E, " ******* ERROR: deallocation memory. *** Function: deallocateR8Array", E},
+       "STOP -------------- ERROR: deallocation memory. ---------------------\n", 1},
+      {"general 4 stops", general, 4, "x",
+       {R, E, " ******* ERROR: variable definition. *** Name: x", E},
+       "STOP -------------- ERROR: bad variable definition. ---------------------\n", 1},
+      {"general 0", general, 0, "ignored", {R, E, mail, E, R}, "", 0},
+      {"general 6", general, 6, "ignored", {R, E, mail, E, R}, "", 0},
+      {"general -1", general, -1, "ignored", {R, E, mail, E, R}, "", 0},
+      {"driver 1", driver, 1, kConfigure50,
+       {R, E, " *** ERROR: File, configure.dat" + std::string(37, ' ') + ", with problems to be read.", E, R}, "", 0},
+      {"driver 4", driver, 4, "polidispersity definition",
+       {R, E, " ******* ERROR: variable definition. *** Name: polidispersity definition", E},
+       "STOP -------------- ERROR: bad variable definition. ---------------------\n", 1},
+      {"driver 8 goes on", driver, 8, "faces",
+       {R, E, " *** ERROR: there isn't list of: faces", E, R}, "", 0},
+      {"driver 0", driver, 0, "boom", {R, E, " *** ERROR: boom", contact},
+       "STOP -------------- ERROR ---------------------\n", 1},
+      {"driver 9 writes the frame alone", driver, 9, "x", {R, E, E, R}, "", 0},
+      {"driver -1 writes the frame alone", driver, -1, "x", {R, E, E, R}, "", 0},
+      {"math 6 goes on", mathr, 6, "calculeSumProdArray",
+       {R, E, " *** ERROR: array (variable) not same size. *** Name: calculeSumProdArray", E, R}, "", 0},
+      {"math 2 stops", mathr, 2, "allocateMatrix",
+       {R, E, " ******* ERROR: allocation memory. *** Function: allocateMatrix", E},
+       "STOP -------------- ERROR: allocation memory. ---------------------\n", 1},
+      {"math 0", mathr, 0, "x", {R, E, mail, E, R}, "", 0},
+      {"math 42", mathr, 42, "x", {R, E, mail, E, R}, "", 0},
+      {"rotation 5", geo, 5, " axis definition - RotAround1CartAxis_R4",
+       {R, E, " *** ERROR: variable definition. *** Name:  axis definition - RotAround1CartAxis_R4", E, R}, "", 0},
+      {"rotation 8 stops", geo, 8, "edges", {R, E, " *** ERROR: there isn't list of: edges", E},
+       "STOP -------------- ERROR: there isn't list. ---------------------\n", 1},
+      {"rotation 9 goes on", geo, 9, "edges", {R, E, " *** ERROR: there isn't list of: edges", E, R}, "", 0},
+      {"rotation 0", geo, 0, "boom", {R, E, " *** ERROR: boom", contact},
+       "STOP -------------- ERROR ---------------------\n", 1},
+      {"rotation 10 writes the frame alone", geo, 10, "x", {R, E, E, R}, "", 0},
+  };
+  for (const auto& c : cases) {
+    auto r = kvtest::run_child([&] { c.reporter(c.code, c.name); });
+    EXPECT_EQ(r.out, join(c.out)) << c.what;
+    EXPECT_EQ(r.err, c.err) << c.what;
+    EXPECT_EQ(r.status, c.status) << c.what;
+  }
+}
+
+TEST(Reporters, BlankLinesAroundTheFrame) {
+  const kit::ReporterFrame frame{{kit::codes::variable()}, std::nullopt, true};
+  auto r = kvtest::run_child([&] { kit::report(frame, 5, "n"); });
+  EXPECT_EQ(r.out, join({E, R, E, " *** ERROR: variable definition. *** Name: n", E, R, E}));
+}
+
+}  // namespace

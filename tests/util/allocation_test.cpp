@@ -1,0 +1,70 @@
+// The checked allocation family: 1-based extents, freeing before
+// reallocating, zero fill, empty extents and the code-2 stop.
+#include <gtest/gtest.h>
+
+#include "support/subprocess.hpp"
+#include "util/allocation.hpp"
+
+namespace {
+
+using namespace genericfunctions;
+
+TEST(Allocation, ExtentsStatesAndFill) {
+  kit::MatrixR8 m;
+  allocatematrix(m, 0, 3);
+  EXPECT_TRUE(m.allocated());
+  EXPECT_EQ(m.size(), 0);
+  deallocater8matrix(m);
+  EXPECT_FALSE(m.allocated());
+  deallocater8matrix(m);  // releasing an unallocated array does nothing
+  EXPECT_FALSE(m.allocated());
+
+  allocatematrix(m, 2, 2);
+  m(2, 2) = 4.0;
+  allocatematrix(m, 3, 1);
+  EXPECT_EQ(m.rows(), 3);
+  EXPECT_EQ(m.cols(), 1);
+  EXPECT_EQ(m(3, 1), 0.0) << "the old elements are gone and the new ones are zero";
+
+  kit::ArrayL l;
+  allocatelarray(l, 4, true);
+  for (int i = 1; i <= 4; ++i) EXPECT_TRUE(l(i));
+  allocatelarray(l, 0, true);
+  EXPECT_TRUE(l.allocated());
+  EXPECT_EQ(l.length(), 0);
+
+  kit::ArrayC c;
+  allocatecarray(c, 3, 5);
+  EXPECT_EQ(c.length(), 5) << "len_ has no effect";
+
+  kit::Bloc4R8 b;
+  allocatematrixbloc4_r8(b, 2, 2, 0, 2);
+  EXPECT_TRUE(b.allocated());
+  EXPECT_EQ(b.size(), 0);
+  allocatematrixbloc4_r8(b, -1, 2, 2, 2);
+  EXPECT_EQ(b.size(), 0) << "a negative extent is an empty dimension";
+}
+
+TEST(Allocation, AbsurdExtentStopsWithCode2) {
+  const struct {
+    const char* name;
+    std::function<void()> body;
+  } cases[] = {
+      {"allocateMatrix", [] {
+         kit::MatrixR8 m;
+         allocatematrix(m, 2147483647, 2147483647);
+       }},
+      {"allocateMatrixBloc", [] {
+         kit::Bloc4R4 b;
+         allocatematrixbloc4_r4(b, 2147483647, 2147483647, 2147483647, 2147483647);
+       }},
+  };
+  for (const auto& c : cases) {
+    auto r = kvtest::run_child(c.body);
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_EQ(r.out, kvtest::rule70() + "\n \n ******* ERROR: allocation memory. *** Function: " + c.name + "\n \n");
+    EXPECT_EQ(r.err, "STOP -------------- ERROR: allocation memory. ---------------------\n");
+  }
+}
+
+}  // namespace
