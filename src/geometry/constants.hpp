@@ -1,0 +1,51 @@
+#pragma once
+// Angle constants and small thresholds of the geometry.
+//
+// Pi is the single-precision value everywhere, also inside double-precision
+// code: 3.1415927410125732. The right angle, the full turn and the series
+// window are formed from that value. The thresholds are single-precision
+// values; double code uses them widened (1e-4f is 9.999999747378752e-05 in
+// double), never the decimal literal.
+
+namespace math {
+
+// Pi as a single-precision value, and widened to double.
+inline constexpr float kPiR4 = 3.14159274f;
+inline constexpr double kPi = 3.1415927410125732;
+// Half, whole and two-degree multiples of the single pi, formed in double.
+inline constexpr double kRightAngle = 1.5707963705062866;
+inline constexpr double kFullTurn = 6.2831854820251465;
+inline constexpr double kSeriesWindow = 0.034906586011250816;
+
+// Vector lengths: the bound below which every component counts as small, and
+// the length such a tiny vector is given.
+inline constexpr float kSmallComponentR4 = 1e-4f;
+inline constexpr double kSmallComponentR8 = 9.999999747378752e-05;
+inline constexpr float kTinyLengthR4 = 1e-6f;
+inline constexpr double kTinyLengthR8 = 9.999999974752427e-07;
+// Floor of distances (unit vectors) and of lengths (calculemodvec*).
+inline constexpr float kFloorR4 = 1e-21f;
+inline constexpr double kFloorR8 = 9.999999682655225e-22;
+// Euler-type angles: the small-component bound and the denominator that
+// replaces a small one.
+inline constexpr float kEulerSmallR4 = 0.001f;
+inline constexpr double kEulerSmallR8 = 0.0010000000474974513;
+inline constexpr float kEulerDenomR4 = 1e-7f;
+inline constexpr double kEulerDenomR8 = 1.0000000116860974e-07;
+// Volume of a sphere per r^3: the single 4/3 times the single pi, in double.
+inline constexpr double kSphereFactor = 4.188790446185777;
+// Square root of 2 pi, for the Gaussian densities.
+inline constexpr double kSqrt2Pi = 2.5066283095076436;
+
+static_assert(static_cast<double>(kPiR4) == kPi);
+static_assert(static_cast<double>(kPiR4) / 2.0 == kRightAngle);
+static_assert(2.0 * static_cast<double>(kPiR4) == kFullTurn);
+static_assert((2.0 * kPi) / 180.0 == kSeriesWindow);
+static_assert(static_cast<double>(kSmallComponentR4) == kSmallComponentR8);
+static_assert(static_cast<double>(kTinyLengthR4) == kTinyLengthR8);
+static_assert(static_cast<double>(kFloorR4) == kFloorR8);
+static_assert(static_cast<double>(kEulerSmallR4) == kEulerSmallR8);
+static_assert(static_cast<double>(kEulerDenomR4) == kEulerDenomR8);
+static_assert(static_cast<double>(4.0f / 3.0f) * kPi == kSphereFactor);
+
+}  // namespace math
