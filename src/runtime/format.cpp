@@ -116,7 +116,9 @@ std::string F(double v, int w, int d) {
   const std::string sign = std::signbit(v) ? "-" : "";
   std::string full = sign + s;
   if (static_cast<int>(full.size()) <= w) return right(full, w);
-  if (s.size() > 1 && s[0] == '0' && s[1] == '.') {  // the leading zero is optional
+  // The zero before the point may go when the field is too narrow for it,
+  // but not when no digit would be left ("0." of F1.0 or "-0." of F2.0).
+  if (d > 0 && s.size() > 1 && s[0] == '0' && s[1] == '.') {
     full = sign + s.substr(1);
     if (static_cast<int>(full.size()) <= w) return right(full, w);
   }
