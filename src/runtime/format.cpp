@@ -25,11 +25,20 @@ struct Digits {
   int x = 0;
 };
 
+// printf of one value with a precision, at any length (glibc prints the exact
+// binary value rounded to nearest even).
+std::string printf_real(const char* form, int precision, double v) {
+  const int n = std::snprintf(nullptr, 0, form, precision, v);
+  std::string s(static_cast<size_t>(n) + 1, '\0');
+  std::snprintf(s.data(), s.size(), form, precision, v);
+  s.resize(static_cast<size_t>(n));
+  return s;
+}
+
 Digits sig_digits(double v, int n) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", n - 1, std::fabs(v));
+  const std::string buf = printf_real("%.*e", n - 1, std::fabs(v));
   Digits r;
-  const char* p = buf;
+  const char* p = buf.c_str();
   for (; *p && *p != 'e'; ++p)
     if (*p >= '0' && *p <= '9') r.d.push_back(*p);
   if (*p == 'e') r.x = std::atoi(p + 1);
@@ -109,9 +118,7 @@ std::string I(int64_t v, int w, int m) {
 
 std::string F(double v, int w, int d) {
   if (!std::isfinite(v)) return nonfinite(v, w);
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "%.*f", d, std::fabs(v));
-  std::string s = buf;
+  std::string s = printf_real("%.*f", d, std::fabs(v));
   if (d == 0) s += ".";
   const std::string sign = std::signbit(v) ? "-" : "";
   std::string full = sign + s;

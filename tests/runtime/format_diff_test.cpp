@@ -239,7 +239,7 @@ TEST(FormatAgainstFortran, DoubleDescriptors) {
                          "E12.4",  "E10.3",   "E25.17",  "E15.7",    "E9.2",      "E8.3",    "E7.1",
                          "E12.4E3", "E15.7E3", "E10.3E1", "E14.6E2", "E24.16E3",  "E11.4E4", "E6.1E1",
                          "ES15.7E3", "ES12.4E2", "ES10.3", "ES25.17E3", "ES9.2",   "ES8.1E1", "ES24.16",
-                         "ES6.0",   "ES10.0E3", "ES4.1",  "ES14.6"};
+                         "ES6.0",   "ES10.0E3", "ES4.1",  "ES14.6",  "F400.340", "E90.75E3", "ES90.75", "F700.330"};
   std::vector<Rec> recs;
   for (double x : doubles())
     for (const char* d : descs)
