@@ -1,0 +1,19 @@
+#pragma once
+// File names of the matrix files, shared by the text and binary forms.
+//
+// A name arrives as a text blank-padded to 50 characters (or longer, taken
+// whole). The file used is the name without its trailing blanks, relative to
+// the working directory; a file that cannot be opened is reported once with
+// code 1 and the name padded to 50 characters.
+#include <string>
+#include <string_view>
+
+namespace genericfunctions {
+
+// The path of the file named by `title`.
+std::string matrix_file_path(std::string_view title);
+
+// Code-1 report "*** ERROR: File, <name>, with problems to be read.".
+void report_matrix_file_problem(std::string_view title);
+
+}  // namespace genericfunctions
