@@ -1,0 +1,361 @@
+#include "catalogue/validator.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "catalogue/solids.hpp"
+
+namespace catalogue_check {
+
+std::string_view rule_text(Rule r) {
+  switch (r) {
+    case Rule::unset: return "cell not written";
+    case Rule::repeat: return "second call differs";
+    case Rule::name: return "name";
+    case Rule::single_precision: return "not a single-precision value";
+    case Rule::order: return "vertex order";
+    case Rule::row_format: return "row format";
+    case Rule::closed_surface: return "closed surface";
+    case Rule::winding: return "outward winding";
+    case Rule::convexity: return "convexity";
+  }
+  return "?";
+}
+
+std::string to_string(const Failure& f) {
+  return "shape " + std::to_string(f.shape) + ", " + f.where + ": " + std::string(rule_text(f.rule)) + ": " +
+         f.detail;
+}
+
+std::string to_string(const std::vector<Failure>& fs) {
+  std::string s;
+  for (const auto& f : fs) s += to_string(f) + "\n";
+  return s;
+}
+
+bool has_rule(const std::vector<Failure>& fs, Rule r) {
+  return std::any_of(fs.begin(), fs.end(), [r](const Failure& f) { return f.rule == r; });
+}
+
+SolidArrays sentinel_arrays(const CatalogueEntry& entry) {
+  SolidArrays s;
+  s.list_faces.allocate(entry.f, entry.s + 1);
+  s.list_faces.fill(kSentinelEntry);
+  s.matrix_vertexs.allocate(entry.v, 3);
+  s.matrix_vertexs.fill(std::numeric_limits<double>::quiet_NaN());
+  s.poli_name = std::string(database::kPoliNameLen, '#');
+  return s;
+}
+
+SolidArrays call(const CatalogueEntry& entry) {
+  SolidArrays s = sentinel_arrays(entry);
+  entry.fill(s.list_faces, s.matrix_vertexs, s.poli_name);
+  return s;
+}
+
+Vec3 vertex(const SolidArrays& s, int32_t i) {
+  return {s.matrix_vertexs(i, 1), s.matrix_vertexs(i, 2), s.matrix_vertexs(i, 3)};
+}
+
+namespace {
+
+Vec3 sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec3 cross(const Vec3& a, const Vec3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double norm(const Vec3& a) { return std::sqrt(dot(a, a)); }
+
+std::string num(double x) {
+  std::ostringstream o;
+  o.precision(17);
+  o << x;
+  return o.str();
+}
+
+class Collector {
+ public:
+  Collector(int shape, std::vector<Failure>& out) : shape_(shape), out_(out) {}
+  void add(Rule r, std::string where, std::string detail) {
+    out_.push_back({shape_, r, std::move(where), std::move(detail)});
+  }
+
+ private:
+  int shape_;
+  std::vector<Failure>& out_;
+};
+
+bool is_sentinel(double x) { return std::isnan(x); }
+
+}  // namespace
+
+Vec3 centroid(const SolidArrays& s) {
+  Vec3 c;
+  const int32_t nv = s.matrix_vertexs.rows();
+  for (int32_t i = 1; i <= nv; ++i) {
+    const Vec3 p = vertex(s, i);
+    c.x += p.x;
+    c.y += p.y;
+    c.z += p.z;
+  }
+  return {c.x / nv, c.y / nv, c.z / nv};
+}
+
+std::vector<int32_t> corners(const SolidArrays& s, int32_t row) {
+  std::vector<int32_t> c;
+  for (int32_t k = 1; k <= s.list_faces.cols(); ++k) {
+    const int32_t v = s.list_faces(row, k);
+    if (v == 0) break;
+    c.push_back(v);
+  }
+  return c;
+}
+
+double distance(const Vec3& a, const Vec3& b) { return norm(sub(a, b)); }
+
+double signed_volume(const SolidArrays& s) {
+  double vol = 0;
+  const Vec3 c = centroid(s);
+  for (int32_t j = 1; j <= s.list_faces.rows(); ++j) {
+    const auto cs = corners(s, j);
+    for (size_t k = 1; k + 1 < cs.size(); ++k) {
+      const Vec3 a = sub(vertex(s, cs[0]), c), b = sub(vertex(s, cs[k]), c), d = sub(vertex(s, cs[k + 1]), c);
+      vol += dot(a, cross(b, d)) / 6.0;
+    }
+  }
+  return vol;
+}
+
+std::vector<std::pair<int32_t, int32_t>> edges(const SolidArrays& s) {
+  std::set<std::pair<int32_t, int32_t>> e;
+  for (int32_t j = 1; j <= s.list_faces.rows(); ++j) {
+    const auto cs = corners(s, j);
+    for (size_t k = 0; k < cs.size(); ++k) {
+      const int32_t a = cs[k], b = cs[(k + 1) % cs.size()];
+      e.insert({std::min(a, b), std::max(a, b)});
+    }
+  }
+  return {e.begin(), e.end()};
+}
+
+std::vector<int> valences(const SolidArrays& s) {
+  std::vector<int> val(static_cast<size_t>(s.matrix_vertexs.rows()) + 1, 0);
+  for (const auto& [a, b] : edges(s)) {
+    ++val[static_cast<size_t>(a)];
+    ++val[static_cast<size_t>(b)];
+  }
+  return val;
+}
+
+std::vector<Failure> validate_solid(const CatalogueEntry& entry, const SolidArrays& solid,
+                                    const ValidatorOptions& options) {
+  std::vector<Failure> out;
+  Collector fail(entry.shape, out);
+  const int32_t nv = entry.v, nf = entry.f, ncol = entry.s + 1;
+
+  if (solid.matrix_vertexs.rows() != nv || solid.matrix_vertexs.cols() != 3 || solid.list_faces.rows() != nf ||
+      solid.list_faces.cols() != ncol) {
+    fail.add(Rule::row_format, "arrays", "sizes differ from V, F, S of the entry");
+    return out;
+  }
+
+  // 1. Every cell written.
+  bool all_set = true;
+  for (int32_t i = 1; i <= nv; ++i)
+    for (int32_t k = 1; k <= 3; ++k)
+      if (is_sentinel(solid.matrix_vertexs(i, k))) {
+        fail.add(Rule::unset, "vertex " + std::to_string(i), "coordinate " + std::to_string(k) + " not written");
+        all_set = false;
+      }
+  for (int32_t j = 1; j <= nf; ++j)
+    for (int32_t k = 1; k <= ncol; ++k)
+      if (solid.list_faces(j, k) == kSentinelEntry) {
+        fail.add(Rule::unset, "row " + std::to_string(j), "column " + std::to_string(k) + " not written");
+        all_set = false;
+      }
+  if (!all_set) return out;
+
+  // 2. The name: the procedure's name, blank-padded to exactly 45.
+  {
+    const std::string& n = solid.poli_name;
+    const std::string want = std::string(entry.procedure) +
+                             std::string(database::kPoliNameLen - entry.procedure.size(), ' ');
+    if (n != want) fail.add(Rule::name, "name", "\"" + n + "\" (" + std::to_string(n.size()) + " characters)");
+  }
+
+  // 3. Single-precision values held in double.
+  for (int32_t i = 1; i <= nv; ++i)
+    for (int32_t k = 1; k <= 3; ++k) {
+      const double x = solid.matrix_vertexs(i, k);
+      if (!std::isfinite(x) || static_cast<double>(static_cast<float>(x)) != x)
+        fail.add(Rule::single_precision, "vertex " + std::to_string(i), "coordinate " + num(x));
+    }
+
+  // 4. Ascending x; within 1e-6 in x by y, then z.
+  constexpr double kTie = 1e-6;
+  for (int32_t i = 1; i < nv; ++i) {
+    const Vec3 a = vertex(solid, i), b = vertex(solid, i + 1);
+    bool ok;
+    if (std::fabs(b.x - a.x) <= kTie) {
+      if (options.strict_x_order) {
+        fail.add(Rule::order, "vertex " + std::to_string(i + 1), "x within 1e-6 of the vertex before");
+        continue;
+      }
+      ok = std::fabs(b.y - a.y) <= kTie ? b.z > a.z : b.y > a.y;
+    } else {
+      ok = b.x > a.x;
+    }
+    if (!ok) fail.add(Rule::order, "vertex " + std::to_string(i + 1), "not after vertex " + std::to_string(i));
+  }
+
+  // 5. Row format.
+  bool rows_ok = true;
+  std::vector<bool> used(static_cast<size_t>(nv) + 1, false);
+  bool some_full = false;
+  for (int32_t j = 1; j <= nf; ++j) {
+    const std::string where = "row " + std::to_string(j);
+    if (solid.list_faces(j, ncol) != 0) {
+      fail.add(Rule::row_format, where, "column S + 1 is not 0");
+      rows_ok = false;
+    }
+    const auto cs = corners(solid, j);
+    for (int32_t k = static_cast<int32_t>(cs.size()) + 1; k <= ncol; ++k)
+      if (solid.list_faces(j, k) != 0) {
+        fail.add(Rule::row_format, where, "a corner after the first 0");
+        rows_ok = false;
+        break;
+      }
+    if (cs.size() < 3) {
+      fail.add(Rule::row_format, where, "fewer than 3 corners");
+      rows_ok = false;
+    }
+    if (static_cast<int32_t>(cs.size()) == entry.s) some_full = true;
+    std::set<int32_t> seen;
+    for (int32_t c : cs) {
+      if (c < 1 || c > nv) {
+        fail.add(Rule::row_format, where, "corner " + std::to_string(c) + " outside 1..V");
+        rows_ok = false;
+      } else {
+        used[static_cast<size_t>(c)] = true;
+      }
+      if (!seen.insert(c).second) {
+        fail.add(Rule::row_format, where, "vertex " + std::to_string(c) + " twice");
+        rows_ok = false;
+      }
+    }
+  }
+  if (!some_full) fail.add(Rule::row_format, "rows", "no row with S corners");
+  for (int32_t i = 1; i <= nv; ++i)
+    if (!used[static_cast<size_t>(i)]) fail.add(Rule::row_format, "vertex " + std::to_string(i), "in no row");
+  if (!rows_ok) return out;
+
+  // 6. Closed surface: each directed pair once, its reverse once.
+  std::map<std::pair<int32_t, int32_t>, int> directed;
+  for (int32_t j = 1; j <= nf; ++j) {
+    const auto cs = corners(solid, j);
+    for (size_t k = 0; k < cs.size(); ++k) ++directed[{cs[k], cs[(k + 1) % cs.size()]}];
+  }
+  for (const auto& [pair, count] : directed) {
+    const std::string pr = std::to_string(pair.first) + "->" + std::to_string(pair.second);
+    if (count > 1) fail.add(Rule::closed_surface, "pair " + pr, "directed pair listed " + std::to_string(count) + " times");
+    if (directed.find({pair.second, pair.first}) == directed.end())
+      fail.add(Rule::closed_surface, "pair " + pr, "edge in one face only (no reverse pair)");
+  }
+  const auto es = edges(solid);
+  if (static_cast<int32_t>(es.size()) != entry.e || entry.e != nv + nf - 2)
+    fail.add(Rule::closed_surface, "edges",
+             std::to_string(es.size()) + " distinct edges, E = " + std::to_string(entry.e) + ", V + F - 2 = " +
+                 std::to_string(nv + nf - 2));
+
+  // 7. Outward winding.
+  const Vec3 c = centroid(solid);
+  for (int32_t j = 1; j <= nf; ++j) {
+    const auto cs = corners(solid, j);
+    const Vec3 p1 = vertex(solid, cs[0]);
+    const Vec3 n = cross(sub(vertex(solid, cs[1]), p1), sub(vertex(solid, cs[2]), p1));
+    if (dot(n, sub(p1, c)) <= 0) fail.add(Rule::winding, "row " + std::to_string(j), "normal of the first three corners points inward");
+  }
+  const double vol = signed_volume(solid);
+  if (!(vol > 0)) fail.add(Rule::winding, "volume", "signed volume " + num(vol));
+
+  // 8. Plane convex faces of a convex solid.
+  const double tol = options.tolerance;
+  for (int32_t j = 1; j <= nf; ++j) {
+    const std::string where = "row " + std::to_string(j);
+    const auto cs = corners(solid, j);
+    const size_t m = cs.size();
+    Vec3 nn, fc;
+    for (size_t k = 0; k < m; ++k) {  // Newell normal and centre
+      const Vec3 a = vertex(solid, cs[k]), b = vertex(solid, cs[(k + 1) % m]);
+      nn.x += (a.y - b.y) * (a.z + b.z);
+      nn.y += (a.z - b.z) * (a.x + b.x);
+      nn.z += (a.x - b.x) * (a.y + b.y);
+      fc.x += a.x / m;
+      fc.y += a.y / m;
+      fc.z += a.z / m;
+    }
+    const double len = norm(nn);
+    if (len == 0) {
+      fail.add(Rule::convexity, where, "degenerate face");
+      continue;
+    }
+    const Vec3 u{nn.x / len, nn.y / len, nn.z / len};
+    for (size_t k = 0; k < m; ++k) {
+      const double d = dot(sub(vertex(solid, cs[k]), fc), u);
+      if (std::fabs(d) > tol) fail.add(Rule::convexity, where, "corner " + std::to_string(cs[k]) + " off the plane by " + num(d));
+      const Vec3 prev = vertex(solid, cs[(k + m - 1) % m]), here = vertex(solid, cs[k]), next = vertex(solid, cs[(k + 1) % m]);
+      if (dot(cross(sub(here, prev), sub(next, here)), u) <= 0)
+        fail.add(Rule::convexity, where, "corner " + std::to_string(cs[k]) + " turns against the normal");
+    }
+    for (int32_t i = 1; i <= nv; ++i) {
+      const double d = dot(sub(vertex(solid, i), fc), u);
+      if (d > tol) fail.add(Rule::convexity, where, "vertex " + std::to_string(i) + " in front of the face by " + num(d));
+    }
+  }
+  return out;
+}
+
+std::vector<Failure> validate_catalogue_row(const CatalogueEntry& entry, const ValidatorOptions& options) {
+  const SolidArrays first = call(entry);
+  const SolidArrays second = call(entry);
+  std::vector<Failure> out;
+  const bool same =
+      first.poli_name == second.poli_name &&
+      std::memcmp(first.matrix_vertexs.data(), second.matrix_vertexs.data(),
+                  sizeof(double) * static_cast<size_t>(first.matrix_vertexs.size())) == 0 &&
+      std::memcmp(first.list_faces.data(), second.list_faces.data(),
+                  sizeof(int32_t) * static_cast<size_t>(first.list_faces.size())) == 0;
+  if (!same) out.push_back({entry.shape, Rule::repeat, "arrays", "two calls on fresh arrays differ"});
+  auto more = validate_solid(entry, first, options);
+  out.insert(out.end(), more.begin(), more.end());
+  return out;
+}
+
+const std::vector<CatalogueEntry>& catalogue_entries() {
+  using namespace database;
+  static const std::vector<CatalogueEntry> entries{
+      {0, "tetrahedron", tetrahedron, 4, 4, 3, 6},
+      {1, "cube", cube, 8, 6, 4, 12},
+      {2, "octahedron", octahedron, 6, 8, 3, 12},
+      {3, "dodecahedron", dodecahedron, 20, 12, 5, 30},
+      {4, "icosahedron", icosahedron, 12, 20, 3, 30},
+      {5, "triangularprism", triangularprism, 6, 5, 4, 9},
+      {6, "pentagonalprism", pentagonalprism, 10, 7, 5, 15},
+      {7, "hexagonalprism", hexagonalprism, 12, 8, 6, 18},
+      {8, "octagonalprism", octagonalprism, 16, 10, 8, 24},
+      {9, "decagonalprism", decagonalprism, 20, 12, 10, 30},
+      {10, "squareantiprism", squareantiprism, 8, 10, 4, 16},
+      {11, "pentagonalantiprism", pentagonalantiprism, 10, 12, 5, 20},
+      {12, "hexagonalantiprism", hexagonalantiprism, 12, 14, 6, 24},
+      {13, "octagonalantiprism", octagonalantiprism, 16, 18, 8, 32},
+      {14, "decagonalantiprism", decagonalantiprism, 20, 22, 10, 40},
+  };
+  return entries;
+}
+
+}  // namespace catalogue_check

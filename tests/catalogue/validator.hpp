@@ -1,0 +1,86 @@
+#pragma once
+// The shared check of a catalogue procedure: every cell written, the name,
+// single-precision coordinates, vertex order, face-row format, a closed and
+// outward-wound surface, convex plane faces, and two calls alike. Each
+// failure names the shape, where it was found and the rule it breaks.
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/catalogue.hpp"
+#include "runtime/array.hpp"
+
+namespace catalogue_check {
+
+// One catalogue entry: shape number, procedure (and name text), V, F, S, E.
+struct CatalogueEntry {
+  int shape;
+  std::string_view procedure;
+  database::CatalogueProcedure fill;
+  int32_t v, f, s, e;
+};
+
+inline void PrintTo(const CatalogueEntry& e, std::ostream* os) { *os << "shape " << e.shape << " " << e.procedure; }
+
+struct ValidatorOptions {
+  double tolerance = 1e-6;      // planarity and convexity, in units of the unit edge
+  bool strict_x_order = false;  // no two vertices within 1e-6 in x
+};
+
+// Rules a failure can break.
+enum class Rule { unset, repeat, name, single_precision, order, row_format, closed_surface, winding, convexity };
+std::string_view rule_text(Rule r);
+
+struct Failure {
+  int shape;
+  Rule rule;
+  std::string where;   // "row 3", "vertex 5", "name", ...
+  std::string detail;
+};
+std::string to_string(const Failure& f);
+std::string to_string(const std::vector<Failure>& fs);
+bool has_rule(const std::vector<Failure>& fs, Rule r);
+
+// What a procedure filled.
+struct SolidArrays {
+  kit::MatrixI4 list_faces;
+  kit::MatrixR8 matrix_vertexs;
+  std::string poli_name;
+};
+
+inline constexpr int32_t kSentinelEntry = -7;
+
+// Arrays of the entry's sizes pre-filled with sentinels (NaN coordinates,
+// entries -7, a name field of 45 '#').
+SolidArrays sentinel_arrays(const CatalogueEntry& entry);
+
+// Calls the entry's procedure once on fresh sentinel arrays.
+SolidArrays call(const CatalogueEntry& entry);
+
+// The checks on arrays already filled (fixtures may be hand-broken copies).
+std::vector<Failure> validate_solid(const CatalogueEntry& entry, const SolidArrays& solid,
+                                    const ValidatorOptions& options = {});
+
+// Two calls on fresh sentinel arrays: identical results, then validate_solid.
+std::vector<Failure> validate_catalogue_row(const CatalogueEntry& entry, const ValidatorOptions& options = {});
+
+// Geometry of a filled solid, in double from the stored values.
+struct Vec3 {
+  double x = 0, y = 0, z = 0;
+};
+Vec3 vertex(const SolidArrays& s, int32_t i);
+Vec3 centroid(const SolidArrays& s);
+std::vector<int32_t> corners(const SolidArrays& s, int32_t row);  // up to the first 0
+double distance(const Vec3& a, const Vec3& b);
+double signed_volume(const SolidArrays& s);
+// The distinct edges (a < b) listed by the face rows.
+std::vector<std::pair<int32_t, int32_t>> edges(const SolidArrays& s);
+// Number of edges at each vertex (index 1..V).
+std::vector<int> valences(const SolidArrays& s);
+
+// The entries of shape numbers 0 to 26.
+const std::vector<CatalogueEntry>& catalogue_entries();
+
+}  // namespace catalogue_check
