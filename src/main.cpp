@@ -1,9 +1,9 @@
 // KaviterAtom: the main program. It takes no arguments and reads no
 // environment variable of its own; everything comes from "configure.dat" in
-// the working directory.
-#include <cstdio>
+// the working directory. Arguments given on the command line are left unread.
+#include "driver/kaviteratom.hpp"
 
 int main() {
-  std::fflush(stdout);
+  cinterface::kaviteratom();
   return 0;
 }

@@ -1,0 +1,59 @@
+#include "driver/configurefile.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "runtime/files.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/text.hpp"
+
+namespace cinterface {
+
+std::optional<std::vector<std::string>> openconfigure() {
+  const std::string name(kConfigureFile);
+  std::error_code ec;
+  if (!std::filesystem::exists(name, ec) && !ec) {
+    std::ofstream create(name, std::ios::binary);
+  }
+  return kit::read_lines(name);
+}
+
+void stopconfigureunopenable() {
+  kit::stop("-------------- ERROR: configure.dat cannot be opened. ---------------------");
+}
+
+tkeyline splitkeyline(std::string_view line, size_t width) {
+  const std::string l = kit::fixed(line, width);
+  tkeyline k;
+  if (l.empty() || l[0] == ' ') return k;
+  const size_t blank = l.find(' ');
+  if (blank == std::string::npos) {
+    k.key = l;
+    return k;
+  }
+  k.key = l.substr(0, blank);
+  k.rest = l.substr(blank + 1);
+  const size_t start = blank + 1;
+  if (start >= width) return k;
+  const size_t next_blank = l.find(' ', start);
+  if (next_blank == std::string::npos) {
+    k.value = l.substr(start, 1);
+  } else {
+    // The column after the closing blank, but never beyond the line.
+    const size_t end = std::min(next_blank + 1, width - 1);
+    k.value = l.substr(start, end - start + 1);
+  }
+  return k;
+}
+
+int32_t readnumbers(std::string_view text, double* buf, int32_t n) {
+  const size_t p = text.find_first_not_of(' ');
+  if (p == std::string_view::npos || text[p] == '/') return 0;
+  kit::ListReader reader(text);
+  int32_t got = 0;
+  while (got < n && reader.get(buf[got])) ++got;
+  return got;
+}
+
+}  // namespace cinterface

@@ -1,0 +1,60 @@
+#pragma once
+// The line rules shared by every reader of "configure.dat".
+//
+// A reader takes each line cut or blank-padded to its width W (100 for the
+// general keys, 50 in the sections). The key is the text from column 1 to the
+// first blank, compared exactly with its colon. The value window starts after
+// the key's blank and runs to the column after the next blank, so one blank
+// between key and value gives the whole value word and two or more blanks
+// give at most its first character. The window ends at column W: a value
+// running to column W is read from its first character alone. A line whose
+// first column is blank has no key and is skipped.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/read.hpp"
+
+namespace cinterface {
+
+inline constexpr std::string_view kConfigureFile = "configure.dat";
+inline constexpr size_t kGeneralWidth = 100;
+inline constexpr size_t kSectionWidth = 50;
+
+// The lines of "configure.dat" in the working directory, which is created
+// empty when it is missing; nullopt when it cannot be opened (a directory of
+// that name included).
+std::optional<std::vector<std::string>> openconfigure();
+
+// Ends the run after an unopenable "configure.dat" has been reported.
+[[noreturn]] void stopconfigureunopenable();
+
+struct tkeyline {
+  std::string key;    // empty for a line with a blank first column
+  std::string value;  // the value window
+  std::string rest;   // the whole line after the key's blank
+};
+
+tkeyline splitkeyline(std::string_view line, size_t width);
+
+// Reads the first value of `text` in free form into v; false (v unchanged)
+// when the text holds no readable value of that type.
+template <class T>
+bool readvalue(std::string_view text, T& v) {
+  const size_t p = text.find_first_not_of(' ');
+  if (p == std::string_view::npos || text[p] == '/' || text[p] == ',') return false;
+  kit::ListReader reader(text);
+  T got = v;
+  if (!reader.get(got)) return false;
+  v = got;
+  return true;
+}
+
+// Reads up to `n` numbers of `text` in free form into buf[0..n-1], which the
+// caller has zero-filled; returns how many items the read took (0 when the
+// text holds no readable number).
+int32_t readnumbers(std::string_view text, double* buf, int32_t n);
+
+}  // namespace cinterface

@@ -1,0 +1,199 @@
+#include "driver/readinfileintenstiy.hpp"
+
+#include <omp.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "driver/configurefile.hpp"
+#include "geometry/angles.hpp"
+#include "runtime/format.hpp"
+#include "runtime/numeric.hpp"
+#include "runtime/text.hpp"
+
+namespace intensity {
+
+namespace {
+
+constexpr int32_t kSectionLines = 15;
+// The smallest angle step, radians: the single-precision 1e-6.
+constexpr double kStepFloor = static_cast<double>(1e-6f);
+
+// The status of a failed open of `name`, as the system gives it.
+int32_t openstatus(const std::string& name) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(name, ec)) return EISDIR;
+  errno = 0;
+  if (std::FILE* f = std::fopen(name.c_str(), "rb")) {
+    std::fclose(f);
+    return EIO;
+  }
+  return errno != 0 ? errno : EIO;
+}
+
+// One angle line: start, end and step in degrees into radians, the step
+// floored, the count of orientations, the echo line.
+void readangles(std::string_view rest, std::string_view echo, double& a0, double& a_end, double& a_step,
+                int32_t& n, std::array<double, 3>& axis) {
+  double b[3] = {0.0, 0.0, 0.0};
+  if (cinterface::readnumbers(rest, b, 3) == 0) return;
+  axis = {b[0], b[1], b[2]};
+  a0 = math::degree2radr8(b[0]);
+  a_end = math::degree2radr8(b[1]);
+  a_step = math::degree2radr8(b[2]);
+  if (a_step < kStepFloor) a_step = kStepFloor;
+  n = kit::wrap_add(kit::real_to_i4(std::ceil((a_end - a0) / a_step)), 1);
+  const std::string e(echo);
+  kit::say(e + "_0:", math::rad2degreer8(a0), e + "_end:", math::rad2degreer8(a_end), e + "_step:",
+           math::rad2degreer8(a_step));
+}
+
+// A save step: the range over the angle step in degrees, truncated, at least
+// 1 (also for a step of 0, before any angle line).
+int64_t savestep(double range_degree, double step_rad) {
+  const double q = range_degree / math::rad2degreer8(step_rad);
+  if (!(q >= 1.0)) return 1;
+  if (q >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
+  return static_cast<int64_t>(q);
+}
+
+void startvalues(tintensity& t, const std::array<double, 3>& intensity_disp) {
+  t.n_shapes = kit::real_to_i4(intensity_disp[0]);
+  t.std_shapes = kit::real_to_i4(intensity_disp[1]);
+  t.std = static_cast<double>(static_cast<float>(intensity_disp[2]));
+}
+
+}  // namespace
+
+void readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& intensity_disp,
+                         double radius_physical, double elect_normal, int32_t lines) {
+  tintensity& t = in_intensity;
+  startvalues(t, intensity_disp);
+  t.radius_ball = radius_physical;
+  t.elect_normal = elect_normal;
+  t.tip_debye = 5;
+  t.alpha_0 = 0.0;
+  t.alpha_end = 0.0;
+  t.alpha_step = 1.0;
+  t.n_alpha = 1;
+  t.beta_0 = t.beta_end = t.beta_step = 0.0;
+  t.n_beta = 0;
+  t.background = t.background_img = 0.0;
+  t.scale_factor = t.q_0 = t.q_max = 0.0;
+  t.diagonal = 0;
+  t.n_points_profile = 0;
+  t.step_histogram = t.end_precision = t.plus_precision = t.start_precision = 0.0;
+  t.divisor = 0.0;
+  t.start_histogram = 0;
+  t.save_alpha = t.save_beta = 0;
+  t.num_processors = 0;
+  t.axis = {0.0, 0.0, 0.0};
+
+  const std::string name = kit::fixed(cinterface::kConfigureFile, kit::kFileNameLen);
+  const auto text = cinterface::openconfigure();
+  if (!text) {
+    kit::say("File, ", name, ", with problems:  ", openstatus(std::string(cinterface::kConfigureFile)));
+    cinterface::stopconfigureunopenable();
+  }
+  const int32_t available = static_cast<int32_t>(text->size());
+  int32_t lines_read = 0;
+  bool header = false;
+  while (lines_read < lines && lines_read < available) {
+    const std::string& line = (*text)[static_cast<size_t>(lines_read)];
+    ++lines_read;
+    if (cinterface::splitkeyline(line, cinterface::kSectionWidth).key == "Input_Intensity") {
+      header = true;
+      break;
+    }
+  }
+  if (!header) {
+    kit::say(" Problems for read intesity parameters in file configure.dat ");
+    return;
+  }
+
+  for (int32_t r = 0; r < kSectionLines && lines_read < available; ++r) {
+    const std::string& line = (*text)[static_cast<size_t>(lines_read)];
+    ++lines_read;
+    const cinterface::tkeyline k = cinterface::splitkeyline(line, cinterface::kSectionWidth);
+    if (k.key.empty()) continue;
+    if (k.key == "background:") {
+      double b[2] = {0.0, 0.0};
+      cinterface::readnumbers(k.rest, b, 2);
+      t.background = b[0];
+      t.background_img = b[1];
+    } else if (k.key == "scale_factor:") {
+      cinterface::readvalue(k.value, t.scale_factor);
+    } else if (k.key == "q_0:") {
+      cinterface::readvalue(k.value, t.q_0);
+    } else if (k.key == "q_max:") {
+      cinterface::readvalue(k.value, t.q_max);
+    } else if (k.key == "fi:") {
+      cinterface::readvalue(k.value, t.diagonal);
+    } else if (k.key == "points_profile:") {
+      cinterface::readvalue(k.value, t.n_points_profile);
+    } else if (k.key == "im_angle:") {
+      readangles(k.rest, "im_angle", t.alpha_0, t.alpha_end, t.alpha_step, t.n_alpha, t.axis);
+    } else if (k.key == "plane_angle:") {
+      readangles(k.rest, "plane_angle", t.beta_0, t.beta_end, t.beta_step, t.n_beta, t.axis);
+    } else if (k.key == "step_histogram:") {
+      double b[3] = {0.0, 0.0, 0.0};
+      if (cinterface::readnumbers(k.rest, b, 3) == 0) continue;
+      t.step_histogram = b[0];
+      t.end_precision = b[1];
+      t.plus_precision = b[2];
+      t.start_precision = 0.0;
+      kit::say("precision:", t.step_histogram, t.start_precision, t.end_precision, t.plus_precision);
+    } else if (k.key == "max_subunits:") {
+      cinterface::readvalue(k.value, t.divisor);
+    } else if (k.key == "start_histogram:") {
+      cinterface::readvalue(k.value, t.start_histogram);
+    } else if (k.key == "range_save_data_degree:") {
+      double b[2] = {0.0, 0.0};
+      if (cinterface::readnumbers(k.rest, b, 2) == 0) continue;
+      t.save_alpha = savestep(b[0], t.alpha_step);
+      t.save_beta = savestep(b[1], t.beta_step);
+      kit::say(t.save_alpha, t.save_beta);
+    } else if (k.key == "num_processors:") {
+      int32_t n = 0;
+      if (!cinterface::readvalue(k.rest, n)) continue;
+      const int32_t offered = omp_get_max_threads();
+      if (n < 1 || n > offered) n = offered;
+      t.num_processors = n;
+      omp_set_num_threads(t.num_processors);
+    }
+  }
+}
+
+void readintenstiyecran(tintensity& in_intensity, const std::array<double, 3>& intensity_disp, double, double,
+                        double divisor) {
+  startvalues(in_intensity, intensity_disp);
+  in_intensity.divisor = divisor;
+}
+
+void getnumbercol2print(const tintensity& in_intensity, int32_t& n_columns) {
+  const int64_t sa = in_intensity.save_alpha < 1 ? 1 : in_intensity.save_alpha;
+  const int64_t sb = in_intensity.save_beta < 1 ? 1 : in_intensity.save_beta;
+  const int64_t orientations = kit::wrap_mul(in_intensity.n_alpha, in_intensity.n_beta);
+  n_columns = static_cast<int32_t>(orientations / (sa * sb) + 2);
+}
+
+void getinfointensity(tintensity& o_intensity, double q_0, double q_max, int32_t n_points_profile,
+                      double radius_ball, const kit::MatrixR8& positions) {
+  o_intensity.q_0 = q_0;
+  o_intensity.q_max = q_max;
+  o_intensity.n_points_profile = n_points_profile;
+  o_intensity.radius_ball = radius_ball;
+  o_intensity.n_positions = positions.rows();
+}
+
+bool getflagimage(const tintensity& in_intensity) {
+  return in_intensity.tip_debye > 4 || in_intensity.tip_debye != 6;
+}
+
+void changeelectdenstiy(tintensity& in_intensity, double elect_normal) { in_intensity.elect_normal = elect_normal; }
+
+}  // namespace intensity

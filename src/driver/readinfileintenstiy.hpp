@@ -1,0 +1,40 @@
+#pragma once
+// The "Input_Intensity" section of "configure.dat" and the small accessors
+// of the intensity record.
+#include <array>
+#include <cstdint>
+
+#include "driver/tintensity.hpp"
+#include "runtime/array.hpp"
+
+namespace intensity {
+
+// Sets the start values (the triple intensity_disp gives n_shapes, std_shapes
+// and std; intensity mode 5, one in-plane orientation of 1 rad), finds the
+// line whose key is "Input_Intensity" among the `lines` counted lines and
+// reads the 15 lines after it (width 50), writing an echo line for each angle,
+// histogram and save-range line. "num_processors:" sets the thread count of
+// later parallel regions.
+void readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& intensity_disp,
+                         double radius_physical, double elect_normal, int32_t lines);
+
+// n_shapes, std_shapes and std from intensity_disp as the reader sets them,
+// and divisor.
+void readintenstiyecran(tintensity& in_intensity, const std::array<double, 3>& intensity_disp,
+                        double radius_physical, double elect_normal, double divisor);
+
+// n_columns := (n_alpha * n_beta) / (save_alpha * save_beta) + 2, a save step
+// below 1 counting as 1.
+void getnumbercol2print(const tintensity& in_intensity, int32_t& n_columns);
+
+// Stores q_0, q_max, n_points_profile and radius_ball; n_positions := the
+// number of rows of positions.
+void getinfointensity(tintensity& o_intensity, double q_0, double q_max, int32_t n_points_profile,
+                      double radius_ball, const kit::MatrixR8& positions);
+
+// Whether the analytic road makes the 2D image plot: true for every mode.
+bool getflagimage(const tintensity& in_intensity);
+
+void changeelectdenstiy(tintensity& in_intensity, double elect_normal);
+
+}  // namespace intensity

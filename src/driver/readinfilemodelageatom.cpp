@@ -1,0 +1,141 @@
+#include "driver/readinfilemodelageatom.hpp"
+
+#include "cage/verifynumpolyhedron.hpp"
+#include "driver/configurefile.hpp"
+#include "model/electdensity.hpp"
+#include "model/errormensagens.hpp"
+#include "model/shapes.hpp"
+#include "runtime/ask.hpp"
+#include "runtime/format.hpp"
+#include "runtime/numeric.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/text.hpp"
+
+namespace cmodelage2 {
+
+namespace {
+
+constexpr std::string_view kLinkerQuestion =
+    "Please choose the kind of linker model:  1 Kaviter standard or 2 external (linker_input.pdb)";
+static_assert(kLinkerQuestion.size() == 92);
+
+constexpr int32_t kSectionLines = 5;
+// "R_expand: 0" starts the cage-size scan only on this line of the file.
+constexpr int32_t kScanLine = 6;
+
+}  // namespace
+
+void getr_expand(int32_t, double&, kit::MatrixR8&, double, int32_t, tconfigurefile&) {
+  kit::stop("The cage-size scan for \"R_expand: 0\" is not available in this build.");
+}
+
+getr_expand_fn& cagesizescan() {
+  static getr_expand_fn scan = getr_expand;
+  return scan;
+}
+
+void askagainparameter_i(int32_t& in_param, std::string_view in_msn_1) {
+  kit::say("Error: ", in_msn_1);
+  kit::ask_integer(in_param, "linker-model");
+}
+
+void readinfilemodelageatom(tmodel& in_model, const std::array<double, 3>& modelage_disp, double radius_physical,
+                            std::string_view file_pattern, bool in_mc, int32_t in_n_lines, int32_t tip_modelage,
+                            double& elect_normal) {
+  tshape shape;
+
+  in_model.make_mc = in_mc;
+  in_model.file_modelage = kit::fixed(file_pattern, kit::kFileNameLen);
+  in_model.tip_modelage = tip_modelage;
+  in_model.radius_physical = radius_physical;
+  in_model.n_shapes_poly = kit::real_to_i4(modelage_disp[0]);
+  in_model.std_shapes = kit::real_to_i4(modelage_disp[1]);
+  in_model.std = modelage_disp[2];
+  initshapes(in_model);
+
+  const auto lines = cinterface::openconfigure();
+  if (!lines) {
+    errormensagens(1, kit::fixed(cinterface::kConfigureFile, kit::kFileNameLen));
+    cinterface::stopconfigureunopenable();
+  }
+  const int32_t available = static_cast<int32_t>(lines->size());
+  int32_t lines_read = 0;
+
+  bool header = false;
+  while (lines_read < in_n_lines && lines_read < available) {
+    const std::string& line = (*lines)[static_cast<size_t>(lines_read)];
+    ++lines_read;
+    if (cinterface::splitkeyline(line, cinterface::kSectionWidth).key == "Geometries:") {
+      header = true;
+      break;
+    }
+  }
+  if (!header) kit::say(" Problems for read modelage parameters in file configure.dat ");
+
+  in_model.number_dimensions = 1;
+  in_model.balls_density = static_cast<double>(0.001f);
+  in_model.elect_density_extern = 1.0;
+  shape.elect_density = 1.0;
+  shape.occupation = static_cast<double>(0.95f);
+  if (tip_modelage != 3) in_model.expansionradius_extern = 0.0;
+  elect_normal = 0.0;
+
+  bool have_number = false, have_linkers = false, have_kind = false, have_r_expand = false;
+  bool scan_due = false;
+  int32_t tip_model = 0;
+  for (int32_t r = 0; r < kSectionLines && lines_read < available; ++r) {
+    const std::string& line = (*lines)[static_cast<size_t>(lines_read)];
+    ++lines_read;
+    const cinterface::tkeyline k = cinterface::splitkeyline(line, cinterface::kSectionWidth);
+    if (k.key.empty()) continue;
+    if (k.key == "number:") {
+      if (cinterface::readvalue(k.value, shape.num_shape)) {
+        have_number = true;
+        polyhedra::verifynumpolyhedron(shape.num_shape);
+        if (shape.num_shape == 116) shape.occupation = 0.75;
+      }
+    } else if (k.key == "elec_dens:") {
+      cinterface::readvalue(k.value, shape.elect_density);
+    } else if (k.key == "occupation:") {
+      cinterface::readvalue(k.value, shape.occupation);
+    } else if (k.key == "len_linkers:") {
+      if (cinterface::readvalue(k.value, shape.n_linkers)) have_linkers = true;
+    } else if (k.key == "kind_linker_model:") {
+      int32_t kind = 0;
+      if (cinterface::readvalue(k.value, kind)) {
+        have_kind = true;
+        tip_model = kit::wrap_add(kind, 6);
+        while (tip_model != 7 && tip_model != 8) {
+          askagainparameter_i(tip_model, kLinkerQuestion);
+          tip_model = kit::wrap_add(tip_model, 6);
+        }
+      }
+    } else if (k.key == "min_dist_steric:") {
+      cinterface::readvalue(k.value, in_model.min_dist_steric);
+    } else if (k.key == "R_expand:") {
+      if (cinterface::readvalue(k.value, shape.expansion_factor)) {
+        have_r_expand = true;
+        // A later readable line replaces the size, and the scan with it.
+        scan_due = shape.expansion_factor == 0.0 && lines_read == kScanLine;
+      }
+    }
+  }
+
+  if (!have_number) errormensagens(4, "number:");
+  if (!have_linkers) errormensagens(4, "len_linkers:");
+  if (!have_kind) errormensagens(4, "kind_linker_model:");
+  if (!have_r_expand) errormensagens(4, "R_expand:");
+
+  if (scan_due) {
+    tconfigurefile file{&*lines, kScanLine, in_n_lines};
+    cagesizescan()(shape.num_shape, shape.expansion_factor, in_model.sizes_r_expand, shape.occupation,
+                   shape.n_linkers, file);
+  }
+
+  insertshapesatom(shape, in_model, tip_model);
+  makeindexshapes(in_model);
+  calculedenselectnormal(in_model, elect_normal);
+  in_model.elect_normal = elect_normal;
+}
+
+}  // namespace cmodelage2

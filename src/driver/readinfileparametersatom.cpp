@@ -1,0 +1,114 @@
+#include "driver/readinfileparametersatom.hpp"
+
+#include <array>
+#include <string>
+
+#include "driver/configurefile.hpp"
+#include "driver/errormensagensinterface.hpp"
+#include "driver/readinfileintenstiy.hpp"
+#include "driver/readinfilemodelageatom.hpp"
+#include "runtime/text.hpp"
+
+namespace cinterface {
+
+namespace {
+
+// A base name goes into every output file name: letters, digits and . _ + -
+// only.
+bool safebasename(std::string_view name) {
+  for (char c : kit::trim_trailing(name)) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                    c == '_' || c == '+' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// A switch read as a single-precision real: 0 turns it off, 1 on, any other
+// value leaves it.
+void readswitch(std::string_view value, bool& flag) {
+  float v = 0.0f;
+  if (!readvalue(value, v)) return;
+  if (v == 0.0f) flag = false;
+  if (v == 1.0f) flag = true;
+}
+
+}  // namespace
+
+void readinfileparametersatom(tmodelsimu& in_shelf) {
+  const auto lines = openconfigure();
+  if (!lines) {
+    errormensagensinterface(1, kit::fixed(kConfigureFile, kit::kFileNameLen));
+    stopconfigureunopenable();
+  }
+  const int32_t n_lines = static_cast<int32_t>(lines->size());
+
+  in_shelf.tip_modelage = 2;
+  in_shelf.make_intensity = false;
+  in_shelf.radius_physical = 1.0;
+  in_shelf.tip_polydispersion = 1;
+  bool model_polydispersion = false;
+  in_shelf.n_shapes = 1;
+  in_shelf.std = 0.0;
+  in_shelf.std_shapes = 0;
+  in_shelf.file_pattern_out = kit::fixed("outputfile", kit::kFileNameLen);
+
+  for (const std::string& line : *lines) {
+    const tkeyline k = splitkeyline(line, kGeneralWidth);
+    if (k.key.empty()) continue;
+    if (k.key == "tip_modelage:") {
+      readvalue(k.value, in_shelf.tip_modelage);
+    } else if (k.key == "calcule_int:") {
+      readswitch(k.value, in_shelf.make_intensity);
+    } else if (k.key == "make_fit:") {
+      // accepted, without effect
+    } else if (k.key == "radius_subunit:") {
+      readvalue(k.value, in_shelf.radius_physical);
+    } else if (k.key == "file:") {
+      std::string name;
+      if (readvalue(k.value, name)) in_shelf.file_pattern_out = kit::fixed(name, kit::kFileNameLen);
+    } else if (k.key == "tip_poly:") {
+      readvalue(k.value, in_shelf.tip_polydispersion);
+    } else if (k.key == "make_all_models:") {
+      readswitch(k.value, model_polydispersion);
+    } else if (k.key == "number_shapes:") {
+      if (readvalue(k.value, in_shelf.n_shapes) && in_shelf.n_shapes % 2 == 0) ++in_shelf.n_shapes;
+    } else if (k.key == "dispersion_radius:") {
+      readvalue(k.value, in_shelf.std);
+    } else if (k.key == "n_std:") {
+      readvalue(k.value, in_shelf.std_shapes);
+    }
+  }
+
+  in_shelf.make_mc = false;
+  in_shelf.make_theorical = false;
+  in_shelf.make_deterministic = false;
+  switch (in_shelf.tip_modelage) {
+    case 1:
+    case 4:
+    case 5: in_shelf.make_mc = true; break;
+    case 2: in_shelf.make_deterministic = true; break;
+    case 3: in_shelf.make_theorical = true; break;
+    default: break;
+  }
+
+  const std::array<double, 3> configured{static_cast<double>(in_shelf.n_shapes),
+                                         static_cast<double>(in_shelf.std_shapes), in_shelf.std};
+  std::array<double, 3> modelage_disp{1.0, 0.0, 0.0};
+  const std::array<double, 3> intensity_disp = configured;
+  if (model_polydispersion) {
+    if (in_shelf.tip_modelage > 2) errormensagensinterface(4, "polidispersity definition");
+    modelage_disp = configured;
+  }
+
+  if (!safebasename(in_shelf.file_pattern_out)) errormensagensinterface(4, "file:");
+
+  cmodelage2::readinfilemodelageatom(in_shelf.o_model, modelage_disp, in_shelf.radius_physical,
+                                     in_shelf.file_pattern_out, in_shelf.make_mc, n_lines, in_shelf.tip_modelage,
+                                     in_shelf.elect_normal);
+  if (in_shelf.make_intensity)
+    intensity::readinfileintenstiy(in_shelf.o_intensity, intensity_disp, in_shelf.radius_physical,
+                                   in_shelf.elect_normal, n_lines);
+}
+
+}  // namespace cinterface

@@ -1,0 +1,67 @@
+#pragma once
+// The intensity record: the scattering settings read from the
+// "Input_Intensity" section of "configure.dat" and the results the
+// scattering code adds. Angles are radians. Without that section every
+// member stays zero (intensity mode 0).
+#include <array>
+#include <cstdint>
+
+#include "runtime/array.hpp"
+
+namespace intensity {
+
+// The analytic body of the analytic road.
+struct tinttheo {
+  kit::ArrayR8 dimensions;
+  kit::ArrayR8 dens_elect;
+};
+
+struct tintensity {
+  int32_t n_shapes = 0;        // size classes of the polydisperse sample
+  int32_t std_shapes = 0;      // Gaussian points per standard deviation
+  int32_t tip_debye = 0;       // the intensity mode
+  int32_t n_alpha = 0;         // in-plane orientations
+  int32_t n_beta = 0;          // plane orientations
+  int32_t num_processors = 0;  // thread count
+  int32_t diagonal = 0;        // 1 leaves self pairs out of the oriented histograms
+  int32_t start_histogram = 0;
+  int64_t n_cannals = 0;         // histogram bins
+  int64_t n_points_profile = 0;  // q points
+  int64_t divide_hist = 0;
+  int64_t n_positions = 0;
+  int64_t save_alpha = 0;  // every how many orientations a histogram is saved
+  int64_t save_beta = 0;
+  double q_0 = 0.0;
+  double q_max = 0.0;
+  double radius_ball = 0.0;
+  double scale_factor = 0.0;
+  double background = 0.0;
+  double background_img = 0.0;
+  double step_histogram = 0.0;
+  double elect_mult = 0.0;
+  double elect_normal = 0.0;
+  double max_distance = 0.0;
+  double std = 0.0;
+  double divisor = 0.0;
+  std::array<double, 3> axis{};  // degrees of the last angle line read
+  kit::ArrayR8 hist_bins;
+  kit::ArrayR8 hist_distances;
+  kit::ArrayR8 q;
+  kit::ArrayR8 intensity;
+  kit::MatrixR8 vector_matrix;
+  kit::MatrixR8 intensity2d;
+  kit::ArrayR8 step_histogram2d;
+  kit::BlocR8 intensity3d;
+  double alpha_0 = 0.0;
+  double alpha_end = 0.0;
+  double alpha_step = 0.0;
+  double beta_0 = 0.0;
+  double beta_end = 0.0;
+  double beta_step = 0.0;
+  double plus_precision = 0.0;
+  double start_precision = 0.0;
+  double end_precision = 0.0;
+  tinttheo theorical;
+};
+
+}  // namespace intensity
