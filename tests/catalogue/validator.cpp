@@ -354,6 +354,18 @@ const std::vector<CatalogueEntry>& catalogue_entries() {
       {12, "hexagonalantiprism", hexagonalantiprism, 12, 14, 6, 24},
       {13, "octagonalantiprism", octagonalantiprism, 16, 18, 8, 32},
       {14, "decagonalantiprism", decagonalantiprism, 20, 22, 10, 40},
+      {15, "rhombicdodecahedron", rhombicdodecahedron, 14, 12, 4, 24},
+      {16, "triakisoctahedron", triakisoctahedron, 14, 24, 3, 36},
+      {17, "tetrakishexahedron", tetrakishexahedron, 14, 24, 3, 36},
+      {18, "trapezoidalicositetrahedron", trapezoidalicositetrahedron, 26, 24, 4, 48},
+      {19, "hexakisoctahedron", hexakisoctahedron, 26, 48, 3, 72},
+      {20, "pentagonalicositetrahedron", pentagonalicositetrahedron, 38, 24, 5, 60},
+      {21, "rhombictriacontahedron", rhombictriacontahedron, 32, 30, 4, 60},
+      {22, "triakisicosahedron", triakisicosahedron, 32, 60, 3, 90},
+      {23, "pentakisdodecahedron", pentakisdodecahedron, 32, 60, 3, 90},
+      {24, "trapezoidalhexecontahedron", trapezoidalhexecontahedron, 62, 60, 4, 120},
+      {25, "hexakisicosahedron", hexakisicosahedron, 62, 120, 3, 180},
+      {26, "pentagonalhexecontahedron", pentagonalhexecontahedron, 92, 60, 5, 150},
   };
   return entries;
 }

@@ -36,8 +36,9 @@ TEST_P(RealEntries, PassEveryRule) {
 INSTANTIATE_TEST_SUITE_P(Catalogue, RealEntries, ::testing::ValuesIn(catalogue_entries()),
                          [](const auto& info) { return std::string(info.param.procedure); });
 
-TEST(CatalogueTable, ShapesInOrderWithEulerCounts) {
+TEST(CatalogueTable, CoversShapes0To26WithEulerCounts) {
   const auto& es = catalogue_entries();
+  ASSERT_EQ(es.size(), 27u);
   for (size_t i = 0; i < es.size(); ++i) {
     EXPECT_EQ(es[i].shape, static_cast<int>(i));
     EXPECT_NE(es[i].fill, nullptr);
