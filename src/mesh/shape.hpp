@@ -1,0 +1,307 @@
+#pragma once
+// The winged-edge mesh of one polyhedron.
+//
+// A mesh (`tshape`) owns three rings of element records: vertices, edges and
+// faces; every face owns a ring of borders that lists its edges in the face's
+// own vertex order. Code outside this module reaches a mesh only by 1-based
+// vertex, edge and face numbers, through the queries declared here.
+//
+// Ring discipline (every ring, border rings included):
+//   - a ring hangs from a header record whose data members are never read;
+//     the header's `next` is the first node, its `prev` is the node inserted
+//     into the empty ring and is never updated; an empty ring has a header
+//     with null links;
+//   - the header stands outside the circle: the first node's `prev` is the
+//     last node and the last node's `next` the first;
+//   - every walk starts at the header's `next` and ends at the node whose
+//     `next` is the first node; walks over "every element" keep ring order.
+//
+// Beside the rings the mesh keeps an index by number (vertices, edges,
+// faces), so that a lookup by number costs O(1): the cage fit asks for every
+// edge on every objective evaluation. The index answers exactly as a walk of
+// the ring would. It is used while a ring ascends from its first node to its
+// last and the header's `prev` is the header's `next` (every catalogue load
+// and every hull load); any other ring is walked node by node, so the results
+// and reports never depend on the index. Code that relinks nodes by hand must
+// call `reindex_shape` afterwards.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/array.hpp"
+
+namespace cshape {
+
+struct tvertex;
+struct tedge;
+struct tface;
+struct tborder;
+
+inline constexpr size_t kPoliNameLen = 45;
+
+using Position = std::array<double, 3>;
+
+struct tvertex {
+  int32_t iindex = 0;
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+  tvertex* prev = nullptr;
+  tvertex* next = nullptr;
+  tedge* incident_edge = nullptr;  // set to null at creation; nothing sets it
+};
+
+struct tedge {
+  int32_t iindex = 0;
+  double length = 0.0;
+  tvertex* v_init = nullptr;
+  tvertex* v_end = nullptr;
+  tface* face_left = nullptr;   // the face whose row lists v_init then v_end
+  tface* face_right = nullptr;  // the face whose row lists v_end then v_init
+  tedge* prev_edge_left = nullptr;
+  tedge* prev_edge_right = nullptr;
+  tedge* next_edge_left = nullptr;
+  tedge* next_edge_right = nullptr;
+  tedge* prev = nullptr;
+  tedge* next = nullptr;
+};
+
+struct tface {
+  int32_t iindex = 0;
+  int32_t n_borders = 0;
+  int32_t vertex_reference = 0;
+  // Cross product of two edge vectors from the face's first three corners:
+  // twice the triangle's area in length, never a unit vector.
+  std::array<double, 3> normal{};
+  tface* prev = nullptr;
+  tface* next = nullptr;
+  tborder* border_edge_face = nullptr;  // header of the border ring
+};
+
+struct tborder {
+  tedge* edge = nullptr;
+  tborder* prev = nullptr;
+  tborder* next = nullptr;
+};
+
+// Nodes of one ring by number: a dense table for the usual small numbers,
+// a hash map for the others.
+template <class N>
+class NumberIndex {
+ public:
+  N* find(int32_t n) const noexcept {
+    if (n >= 0 && static_cast<size_t>(n) < dense_.size()) return dense_[static_cast<size_t>(n)];
+    if (sparse_.empty()) return nullptr;
+    const auto it = sparse_.find(n);
+    return it == sparse_.end() ? nullptr : it->second;
+  }
+  void put(int32_t n, N* node) {
+    if (n >= 0 && n < kDenseLimit) {
+      if (static_cast<size_t>(n) >= dense_.size()) dense_.resize(static_cast<size_t>(n) + 1, nullptr);
+      dense_[static_cast<size_t>(n)] = node;
+    } else {
+      sparse_[n] = node;
+    }
+  }
+  void erase(int32_t n) {
+    if (n >= 0 && static_cast<size_t>(n) < dense_.size())
+      dense_[static_cast<size_t>(n)] = nullptr;
+    else
+      sparse_.erase(n);
+  }
+  void clear() {
+    std::vector<N*>().swap(dense_);
+    sparse_.clear();
+  }
+
+ private:
+  static constexpr int32_t kDenseLimit = 1 << 20;
+  std::vector<N*> dense_;
+  std::unordered_map<int32_t, N*> sparse_;
+};
+
+// The index kept beside the rings. `*_ascending` is true while the ring's
+// numbers rise strictly from its first node to its last.
+struct shape_index {
+  NumberIndex<tvertex> vertices;
+  NumberIndex<tedge> edges;
+  NumberIndex<tface> faces;
+  bool vertices_ascending = true;
+  bool edges_ascending = true;
+  bool faces_ascending = true;
+};
+
+struct tshape {
+  int32_t iindex = 0;
+  int32_t n_vertexs = 0;
+  int32_t n_edges = 0;  // edge cap: V + F - 2 for a catalogue solid
+  int32_t n_faces = 0;
+  int32_t n_maxvertex_infaces = 0;
+  std::string poli_name = std::string(kPoliNameLen, ' ');
+  double factor_expansion = 0.0;
+  double r_expand = 0.0;
+  tvertex* ring_vertex = nullptr;
+  tedge* ring_edge = nullptr;
+  tface* ring_face = nullptr;
+  tshape* prev = nullptr;
+  tshape* next = nullptr;
+  shape_index index;
+
+  tshape() = default;
+  ~tshape();
+  tshape(const tshape&) = delete;
+  tshape& operator=(const tshape&) = delete;
+  tshape(tshape&& o) noexcept;
+  tshape& operator=(tshape&& o) noexcept;
+};
+
+// ---- Records and rings ----------------------------------------------------
+
+// Creates the three empty ring headers (vertex, edge, face); rings the mesh
+// already holds are released first.
+void allocate_shape(tshape& o_shape);
+
+// One walk of the vertex ring for two numbers; both results must be null on
+// entry. A failure stops the run with code 8.
+void search_adressvertex(tshape& o_shape, tvertex*& adress_vertex_1, tvertex*& adress_vertex_2,
+                         int32_t num_vertex_1, int32_t num_vertex_2);
+// The face (edge) of one number, or of two in one walk when both of the
+// second pair are given (the second result then null on entry).
+void search_adressface(tshape& o_shape, tface*& adress_face_1, int32_t num_face_1,
+                       tface** adress_face_2 = nullptr, std::optional<int32_t> num_face_2 = std::nullopt);
+void search_adressedge(tshape& o_shape, tedge*& adress_edge_1, int32_t num_edge_1,
+                       tedge** adress_edge_2 = nullptr, std::optional<int32_t> num_edge_2 = std::nullopt);
+
+// x, y, z of a vertex; a number the ring does not answer is reported with
+// code 9 and gives (0, 0, 0).
+Position get_position_vertex(const tshape& o_shape, int32_t vertex);
+// Copies x, y, z of a vertex into `postion`; silent when there is none.
+void get_postion_vertex(const tshape& o_shape, int32_t num_vertex, Position& postion);
+
+// Releases every ring (nodes and headers) and clears the index; the counts,
+// the name, `factor_expansion` and `r_expand` stay.
+void destroyshape(tshape& o_shape);
+void destroylistvertices(tshape& o_shape);
+void destroylistfaces(tshape& o_shape);
+void destroylistedge(tshape& o_shape);
+void destroylistborder(tface& o_face);
+
+// Rebuilds the index from the rings.
+void reindex_shape(tshape& o_shape);
+
+// ---- Loading ---------------------------------------------------------------
+
+// Creates the ring headers and loads the solid of `num_shape`; the menu may
+// replace the number.
+void load_shape(tshape& o_shape, int32_t& num_shape);
+void readobj_database2(int32_t& num_shape, tshape& o_shape);
+// The catalogue load from a vertex matrix and a face table: the mesh's
+// `n_vertexs` and `n_faces` give the rows to read. Sets `iindex`, inserts
+// the vertices, the edge cap, the faces with their edges and borders, and
+// releases both arrays.
+void load_face_table(tshape& o_shape, int32_t num_shape, kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs);
+
+void insert_vertex(tshape& o_shape, int32_t num_vertex, const Position& postion);
+void insert_face(tshape& o_shape, int32_t iindex_face, std::optional<int32_t> a = std::nullopt,
+                 std::optional<int32_t> b = std::nullopt, std::optional<int32_t> c = std::nullopt);
+void insert_edge(tshape& o_shape, int32_t vertex_1, int32_t vertex_2, int32_t face_1);
+void insert_border_face(tface& o_face, tedge* o_edge);
+void insert_nextedge_between_border(tface& in_face, tborder* in_border, tedge* o_edge,
+                                    std::optional<int32_t> in_option = std::nullopt);
+
+// The face normal of the loader: d1 = p2 - p1, d2 = p3 - p1 rounded to
+// float, their float cross product widened to double.
+Position face_normal(const Position& p1, const Position& p2, const Position& p3);
+
+// ---- Completion ------------------------------------------------------------
+
+void make_shape(tshape& o_shape);
+void make_wings(tshape& o_shape);
+void insert_wings(tshape& o_shape, tedge* aux);
+void sort_border_face(tface& o_face);
+void send_shape_origin(tshape& o_shape);
+Position find_cm(const tshape& o_shape);
+void calcule_length_edges(tshape& o_shape);
+void calcule_normal_allfaces(tshape& in_shape);
+void calcule_load_normal_face(tshape& o_shape, double r_expansion);
+
+// ---- Information queries -----------------------------------------------------
+// Optional outputs come in pairs (pointers, null = absent); a pair is filled
+// only when both are given.
+
+void get_first_vertice(const tshape& o_shape, Position& vertex);
+void getvertices(const tshape& o_shape, kit::MatrixR8& out_vertices);
+void get_info_shape(const tshape& o_shape, int32_t& iindex, int32_t& n_vertexs, int32_t& n_edges,
+                    int32_t& n_faces, std::string& poli_name, double* factor_expansion = nullptr);
+void get_info_size_shape(const tshape& o_shape, int32_t& num_shape, double& r_expand);
+void get_info_num_edges(const tshape& o_shape, int32_t& number_edges);
+void get_max_length_edges(const tshape& o_shape, double& max_length);
+
+void get_info_edge(const tshape& o_shape, int32_t num_edge, Position& vertex_1, Position& vertex_2,
+                   double& length, int32_t* v_1 = nullptr, int32_t* v_2 = nullptr, int32_t* face_1 = nullptr,
+                   int32_t* face_2 = nullptr);
+void get_info_edge_cw(const tshape& o_shape, int32_t num_edge, Position& vertex_1, Position& vertex_2,
+                      double& length, int32_t* v_1 = nullptr, int32_t* v_2 = nullptr, int32_t* face_1 = nullptr,
+                      int32_t* face_2 = nullptr);
+void get_info4edges(const tshape& o_shape, int32_t num_edge, int32_t& prev_left, int32_t& prev_right,
+                    int32_t& next_left, int32_t& next_right, int32_t* face_left = nullptr,
+                    int32_t* face_right = nullptr);
+void getleftvertex4edges(const tshape& o_shape, int32_t num_edge, Position& prev_left, Position& next_left,
+                         Position* out_v_1 = nullptr, Position* out_v_2 = nullptr, int32_t* face_left = nullptr,
+                         int32_t* face_right = nullptr);
+void getleftvertex4edges_cw(const tshape& o_shape, int32_t num_edge, Position& prev_left, Position& next_left,
+                            int32_t* face_left = nullptr, int32_t* face_right = nullptr);
+void getrightvertex4edges(const tshape& o_shape, int32_t num_edge, Position& prev_right, Position& next_right,
+                          int32_t* face_left = nullptr, int32_t* face_right = nullptr);
+
+void get_info_face(const tshape& o_shape, int32_t number_face, int32_t& n_borders, int32_t& first_edge,
+                   Position& normal, int32_t& vertex_reference);
+void get_info_face_cw(const tshape& o_shape, int32_t number_face, int32_t& n_borders, int32_t& first_edge,
+                      Position& normal, int32_t& vertex_reference);
+void get_normal_face(const tshape& o_shape, int32_t number_face, Position& normal);
+void get_3vertex_faces(const tshape& o_shape, int32_t num_face, Position& vertex_1, Position& vertex_2,
+                       Position& vertex_3);
+void get_3borders_faces(const tface& o_face, kit::ArrayI4& edges);
+
+// ---- Lists and border walks ----------------------------------------------------
+
+void get_next_border(const tshape& o_shape, int32_t face, int32_t edge, int32_t& edge_next);
+void get_next_border_cw(const tshape& o_shape, int32_t face, int32_t edge, int32_t& edge_next);
+void get_list_vertices_face(const tshape& o_shape, int32_t num_face, kit::ArrayI4& in_list_vertices);
+void get_list_edges_face(const tshape& o_shape, int32_t num_face, kit::ArrayI4& in_list_edges);
+void get_list_edges_face_cw(const tshape& o_shape, int32_t num_face, kit::ArrayI4& in_list_edges);
+void get_list_edges_vertex(const tshape& o_shape, int32_t num_vertex, kit::ArrayI4& in_list_edges);
+void get_face4border(const tshape& o_shape, int32_t n_borders, int32_t& out_number_face,
+                     kit::ArrayL& face_restrition);
+void get_face4border_cw(const tshape& o_shape, int32_t n_borders, int32_t& out_number_face,
+                        kit::ArrayL& face_restrition);
+void getvertexcommom2edges(const tshape& o_shape, const kit::ArrayI4& list_edges, int32_t& common_vertex);
+
+// ---- Expansion, resizing, rotation -------------------------------------------
+
+void expand_shape(tshape& o_shape, double factor);
+void expand_normal_face(tshape& o_shape, int32_t num_face, double in_factor_expansion);
+void resize_shape(tshape& o_shape, double new_r_expasion);
+void rotate_shape2first_edge(tshape& o_shape);
+void rotate_vertices2zscaletrans(tshape& o_shape, const Position& axis, const Position* in_trans = nullptr,
+                                 const Position* in_scale = nullptr);
+void rotate_vertices2directionscaletrans(tshape& o_shape, const Position& angle_direction, const Position& angle2z,
+                                         const Position* in_trans = nullptr, const Position* in_scale = nullptr);
+
+// ---- Dump ------------------------------------------------------------------------
+
+// Writes the dump to the file `in_title` (blank-padded to 50 for its report;
+// the name is the title without trailing blanks), or to "data_geometry.dat".
+void print_shapes(const tshape& o_shape, std::optional<std::string_view> in_title = std::nullopt);
+// One block each, to `in_file` or, when it is null, to standard output.
+void print_edges(const tshape& o_shape, std::ostream* in_file = nullptr);
+void print_faces(const tshape& o_shape, std::ostream* in_file = nullptr);
+void print_vertices(const tshape& o_shape, std::ostream* in_file = nullptr);
+void print_borders_face(const tshape& in_shape, int32_t i_face);
+
+}  // namespace cshape
