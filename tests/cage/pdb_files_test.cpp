@@ -1,0 +1,411 @@
+// PDB text: the ATOM, CONECT and bead layouts column by column, the residue
+// ranges and serial numbers of the model writer, and the two-pass reader.
+#include <cstdio>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "cage/pdb_files.hpp"
+#include "cage/residue_model.hpp"
+#include "support/subprocess.hpp"
+
+namespace {
+
+using polyhedra::tatom;
+using polyhedra::tlistresatom;
+using P3 = std::array<float, 3>;
+
+std::string blanks(size_t n) { return std::string(n, ' '); }
+
+// An ATOM line laid out by the C library, independently of the writers:
+// "ATOM  " serial, name, residue name, chain, residue number, x y z, occupancy,
+// temperature factor, element.
+std::string atom_line(int serial, const char* name, const char* res, char chain, int resnum, double x, double y,
+                      double z, const char* elem = " P", double occ = 1.0, double temp = 0.0) {
+  char b[128];
+  std::snprintf(b, sizeof b, "ATOM  %5d %-4s %-3s %c%4d    %8.3f%8.3f%8.3f%6.2f%6.2f          %2s", serial, name,
+                res, chain, resnum, x, y, z, occ, temp, elem);
+  return b;
+}
+
+tatom template_first_atom() {
+  tatom a;
+  a.rec_name = "ATOM  ";
+  a.serial_number = 1;
+  a.atom_name = " P  ";
+  a.res_name = "DA ";
+  a.chain_iden = "A";
+  a.res_id = 1;
+  a.position = {-1.546f, -8.765f, 0.0f};
+  a.occupancy = 1.0f;
+  a.temp_factor = 0.0f;
+  a.elem_symbol = " P";
+  a.charge = "  ";
+  return a;
+}
+
+TEST(PdbLayout, AtomLineColumnByColumn) {
+  const tatom a = template_first_atom();
+  const std::string line = polyhedra::pdbatomline(a, 1);
+  const std::string expect =
+      "ATOM      1  P   DA  A   1      -1.546  -8.765   0.000  1.00  0.00           P" + blanks(22);
+  EXPECT_EQ(line, expect);
+  ASSERT_EQ(line.size(), 100u);
+  EXPECT_EQ(line.substr(0, 6), "ATOM  ");        // 1-6
+  EXPECT_EQ(line.substr(6, 5), "    1");         // 7-11
+  EXPECT_EQ(line.substr(12, 4), " P  ");         // 13-16
+  EXPECT_EQ(line.substr(17, 3), "DA ");          // 18-20
+  EXPECT_EQ(line.substr(21, 1), "A");            // 22
+  EXPECT_EQ(line.substr(22, 4), "   1");         // 23-26
+  EXPECT_EQ(line.substr(30, 8), "  -1.546");     // 31-38
+  EXPECT_EQ(line.substr(46, 8), "   0.000");     // 47-54
+  EXPECT_EQ(line.substr(54, 6), "  1.00");       // 55-60
+  EXPECT_EQ(line.substr(60, 6), "  0.00");       // 61-66
+  EXPECT_EQ(line.substr(76, 2), " P");           // 77-78
+
+  // The residue number written is the one passed, not res_id.
+  tatom b = a;
+  b.res_id = 7;
+  EXPECT_EQ(polyhedra::pdbatomline(b, 3).substr(22, 4), "   3");
+  // Numbers too wide fill their field with asterisks; a tiny negative keeps
+  // its sign.
+  b.serial_number = 100000;
+  b.position[2] = -0.0004f;
+  b.alt_loc = "x";
+  b.res_icode = "i";
+  b.charge = "2-";
+  const std::string wide = polyhedra::pdbatomline(b, 10000);
+  EXPECT_EQ(wide.substr(6, 5), "*****");
+  EXPECT_EQ(wide.substr(22, 4), "****");
+  EXPECT_EQ(wide.substr(46, 8), "  -0.000");
+  EXPECT_EQ(wide.substr(16, 1), "x");
+  EXPECT_EQ(wide.substr(26, 1), "i");
+  EXPECT_EQ(wide.substr(78, 2), "2-");
+  EXPECT_EQ(wide.size(), 100u);
+}
+
+TEST(PdbLayout, ConectLinesHoldOneToFourPartners) {
+  int32_t s[5] = {12, 13, 14, 15, 16};
+  polyhedra::tlistconection e;
+  e.serial_number = &s[0];
+  e.serial_number_conected_1 = &s[1];
+  EXPECT_EQ(polyhedra::pdbconectline(e), "CONECT   12   13");
+  e.serial_number_conected_2 = &s[2];
+  EXPECT_EQ(polyhedra::pdbconectline(e).size(), 21u);
+  e.serial_number_conected_3 = &s[3];
+  EXPECT_EQ(polyhedra::pdbconectline(e), "CONECT   12   13   14   15");
+  e.serial_number_conected_4 = &s[4];
+  EXPECT_EQ(polyhedra::pdbconectline(e), "CONECT   12   13   14   15   16");
+  s[0] = 123456;
+  EXPECT_EQ(polyhedra::pdbconectline(e).substr(6, 5), "*****");
+}
+
+// A model with residues holding the given atom counts in strand A (and B):
+// atoms " P  ", " OP1", ... with serials 900, 901, ...
+void make_model(tlistresatom& m, std::vector<int> counts_a, std::vector<int> counts_b = {}) {
+  polyhedra::initlistresatom(m, static_cast<int32_t>(counts_a.size()), static_cast<int32_t>(counts_b.size()));
+  const char* names[] = {" P  ", " OP1", " OP2", " O5'", " C5'", " O3'"};
+  int serial = 900;
+  auto fill = [&](polyhedra::ArrayAtom& heads, kit::ArrayI4& n, const std::vector<int>& counts, char chain) {
+    for (int r = 1; r <= static_cast<int>(counts.size()); ++r) {
+      for (int k = counts[r - 1]; k >= 1; --k) {  // front insertion: build the chain from its end
+        tatom& a = m.new_atom("test");
+        a = template_first_atom();
+        a.atom_name = names[k - 1];
+        a.serial_number = serial++;
+        a.chain_iden = std::string(1, chain);
+        a.position = {float(r), float(k), 0.5f};
+        a.next = heads(r).next;
+        heads(r).next = &a;
+      }
+      n(r) = counts[r - 1];
+    }
+  };
+  fill(m.res_aid, m.n_atoms_in_ares, counts_a, 'A');
+  fill(m.res_bid, m.n_atoms_in_bres, counts_b, 'B');
+}
+
+// (serial, residue number, chain, atom name) of every ATOM line of a text.
+struct Atom {
+  int serial, res;
+  char chain;
+  std::string name;
+  bool operator==(const Atom&) const = default;
+};
+std::vector<Atom> atoms_of(const std::string& text) {
+  std::vector<Atom> v;
+  for (const auto& l : kvtest::lines_of(text))
+    if (l.rfind("ATOM  ", 0) == 0) v.push_back({std::stoi(l.substr(6, 5)), std::stoi(l.substr(22, 4)), l[21],
+                                                l.substr(12, 4)});
+  return v;
+}
+
+TEST(PdbModelWriter, RangesDirectionAndEmptyResidues) {
+  kvtest::TempDir dir;
+  const std::string f = dir.file("m.pdb");
+  tlistresatom m;
+  make_model(m, {1, 2, 0, 1, 2}, {1});
+  // Strand-A range 5..3, downward; residue 3 has no atom and uses no serial.
+  polyhedra::printpdbatom(m, f, nullptr, 5, 3, std::nullopt, std::nullopt, false);
+  const std::vector<Atom> down{{1, 5, 'A', " P  "}, {2, 5, 'A', " OP1"}, {3, 4, 'A', " P  "}, {4, 1, 'B', " P  "}};
+  EXPECT_EQ(atoms_of(dir.read("m.pdb")), down);
+  // Every written line is 100 characters.
+  for (const auto& l : kvtest::lines_of(dir.read("m.pdb"))) EXPECT_EQ(l.size(), 100u);
+  // The atoms now carry the serials they were written with.
+  EXPECT_EQ(m.res_aid(5).next->serial_number, 1);
+  EXPECT_EQ(m.res_bid(1).next->serial_number, 4);
+
+  // Strand-B range only with the strand-A range; a strand whose last residue
+  // is below 1 is not written.
+  polyhedra::printpdbatom(m, f, nullptr, 2, 2, 1, 0, false);
+  EXPECT_EQ(atoms_of(dir.read("m.pdb")), (std::vector<Atom>{{1, 2, 'A', " P  "}, {2, 2, 'A', " OP1"}}));
+  polyhedra::printpdbatom(m, f, nullptr, std::nullopt, std::nullopt, 1, 0, false);
+  EXPECT_EQ(atoms_of(dir.read("m.pdb")).size(), 7u);  // both strands whole
+}
+
+TEST(PdbModelWriter, AppendReplaceAndDefaultName) {
+  kvtest::TempDir dir;
+  tlistresatom m;
+  make_model(m, {2});
+  const std::string f = dir.file("a.pdb");
+  dir.write("a.pdb", "OLD LINE\n");
+  int32_t serial = 10;
+  polyhedra::printpdbatom(m, f, &serial, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
+  EXPECT_EQ(serial, 12);
+  auto lines = kvtest::lines_of(dir.read("a.pdb"));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "OLD LINE");
+  EXPECT_EQ(lines[1].substr(6, 5), "   11");
+  EXPECT_EQ(lines[2].substr(6, 5), "   12");
+
+  // A title alone starts the file afresh.
+  polyhedra::printpdbatom(m, f, nullptr, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
+  lines = kvtest::lines_of(dir.read("a.pdb"));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].substr(6, 5), "    1");
+
+  // No title: "teste3.pdb" in the working directory, a missing file is no error.
+  auto r = kvtest::run_child([&] { polyhedra::printpdbatom(m); }, "", dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(atoms_of(dir.read("teste3.pdb")).size(), 2u);
+}
+
+TEST(PdbModelWriter, ConectLinesFollowWithTheNewSerials) {
+  kvtest::TempDir dir;
+  tlistresatom m;
+  make_model(m, {2, 6});
+  polyhedra::insertconections(m, 1, " OP1", 2, " P  ");
+  const std::string f = dir.file("c.pdb");
+  int32_t serial = 100;
+  polyhedra::printpdbatom(m, f, &serial);
+  auto lines = kvtest::lines_of(dir.read("c.pdb"));
+  ASSERT_EQ(lines.size(), 10u);
+  // residue 1: P 101, OP1 102; residue 2: P 103 ...
+  EXPECT_EQ(lines[1].substr(12, 4), " OP1");
+  EXPECT_EQ(lines[1].substr(6, 5), "  102");
+  EXPECT_EQ(lines[2].substr(12, 4), " P  ");
+  EXPECT_EQ(lines[2].substr(6, 5), "  103");
+  EXPECT_EQ(lines[8], "CONECT  102  103");
+  EXPECT_EQ(lines[9], "CONECT  103  102");
+
+  polyhedra::printpdbatom(m, f, nullptr, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
+  EXPECT_EQ(kvtest::lines_of(dir.read("c.pdb")).size(), 8u);
+}
+
+TEST(PdbModelWriter, UnwritableFileIsReportedOncePerCall) {
+  kvtest::TempDir dir;
+  std::filesystem::create_directory(dir.file("d.pdb"));
+  std::filesystem::create_directory(dir.file("d.pdb/inside"));  // a directory that cannot be removed
+  tlistresatom m;
+  make_model(m, {2, 2, 2});
+  const std::string R = kvtest::rule70();
+  const std::string frame = " \n" + R + "\n \n *** ERROR: File, d.pdb" + blanks(45) +
+                            ", with problems to be read.\n \n" + R + "\n \n";
+  auto fresh = kvtest::run_child([&] { polyhedra::printpdbatom(m, "d.pdb"); }, "", dir.path());
+  EXPECT_EQ(fresh.out, frame);
+  EXPECT_EQ(fresh.status, 0);
+  auto append = kvtest::run_child(
+      [&] {
+        int32_t s = 0;
+        polyhedra::printpdbatom(m, "d.pdb", &s);
+        kit::check(s == 0, "nothing written");
+      },
+      "", dir.path());
+  EXPECT_EQ(append.out, frame);
+  EXPECT_EQ(append.status, 0);
+  auto beads = kvtest::run_child(
+      [&] {
+        kit::MatrixR8 t;
+        t.allocate(1, 3);
+        polyhedra::write_polyhedra_pdb(t, "d.pdb");
+      },
+      "", dir.path());
+  EXPECT_EQ(beads.out, frame);
+}
+
+TEST(PdbBeadsAndRawLines, BeadTableAndMirroredLines) {
+  kvtest::TempDir dir;
+  kit::MatrixR8 t;
+  t.allocate(2, 6);
+  const double v[2][6] = {{1, 2, 3, 4, 5, 6}, {-0.0004, 10.5, -100.25, 0, 0, 12345.678}};
+  for (int i = 1; i <= 2; ++i)
+    for (int j = 1; j <= 6; ++j) t(i, j) = v[i - 1][j - 1];
+  dir.write("b.pdb", std::string(5000, 'x') + "\n");
+  polyhedra::write_polyhedra_pdb(t, dir.file("b.pdb"));
+  const std::string expect =
+      "ATOM      1  P    DA A   1       1.000   2.000   3.000  1.00  1.00           P\n"
+      "ATOM      2  P    DA A   2      -0.000  10.500-100.250  1.00  1.00           P\n"
+      "TER \n"
+      "ATOM      1  P    DA A   1       4.000   5.000   6.000  1.00  1.00           P\n"
+      "ATOM      2  P    DA A   2       0.000   0.000********  1.00  1.00           P\n"  // 9 digits: too wide
+      "TER \n";
+  EXPECT_EQ(dir.read("b.pdb"), expect);
+  EXPECT_EQ(kvtest::lines_of(expect)[0].size(), 78u);
+
+  auto r = kvtest::run_child([&] { polyhedra::write_polyhedra_pdb(t); }, "", dir.path());
+  EXPECT_EQ(dir.read("positions.pdb"), expect);
+  auto bad = kvtest::run_child(
+      [&] {
+        kit::MatrixR8 u;
+        u.allocate(2, 4);
+        polyhedra::write_polyhedra_pdb(u, "x.pdb");
+      },
+      "", dir.path());
+  EXPECT_EQ(bad.status, 2);
+
+  const std::string f = dir.file("raw.pdb");
+  const std::string seqres = "SEQRES   1 A   10   DA  DA  DA  DA  DA  DA  DA  DA  DA  DA" + blanks(42);
+  polyhedra::printbuffer(atom_line(1, " P", "DA", 'A', 1, -1.546, -8.765, 0.576), f);
+  polyhedra::printbuffer(atom_line(2, " P", "DA", 'A', 1, -1.546, -8.765, 1.0), f);
+  polyhedra::printbuffer(seqres, f);
+  polyhedra::printpdbchar("REMARK", f);
+  const auto lines = kvtest::lines_of(dir.read("raw.pdb"));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], atom_line(1, " P", "DA", 'A', 1, -1.546, -8.765, 0.576) + blanks(22));
+  EXPECT_EQ(lines[1].substr(46, 8), "   0.152");
+  EXPECT_EQ(lines[1].substr(0, 46), atom_line(2, " P", "DA", 'A', 1, -1.546, -8.765, 1.0).substr(0, 46));
+  EXPECT_EQ(lines[1].size(), 100u);
+  EXPECT_EQ(lines[2], seqres);
+  EXPECT_EQ(lines[3], "REMARK" + blanks(94));
+}
+
+// --- Reader ---
+
+std::vector<std::string> names_of(const tatom& head) {
+  std::vector<std::string> v;
+  for (const tatom* p = head.next; p != nullptr; p = p->next) v.push_back(p->atom_name);
+  return v;
+}
+
+TEST(PdbReader, ChainOrderFieldsAndLineEnds) {
+  kvtest::TempDir dir;
+  // Lines end in CRLF, are not padded, and a chain-C line sits between.
+  const std::string text = atom_line(7, " P", "DG", 'A', 1, 1.25, -2.5, 3.0) + "\r\n" +
+                           atom_line(8, " OP1", "DG", 'A', 1, 0.1, 0.2, 0.3, " O", 0.5, 12.25) + "\r\n" +
+                           atom_line(10, " OP2", "DG", 'A', 1, 0.001, -0.0, 99.999, " O") + "\r\n" +
+                           atom_line(9, " N1", "DC", 'C', 2, 0, 0, 0, " N") + "\n" +
+                           atom_line(11, " P", "DT", 'B', 3, 4, 5, 6) + "\n" + "HETATM    1  O   HOH A   1\n" +
+                           "CONECT    7    8\n";
+  dir.write("t.pdb", text);
+  tlistresatom m;
+  polyhedra::readpdbatom(m, dir.file("t.pdb") + blanks(10), 1);
+  EXPECT_EQ(m.n_ares, 1);
+  EXPECT_EQ(m.n_bres, 1);
+  EXPECT_EQ(m.n_total_atoms, 4);
+  EXPECT_EQ(m.n_atoms_in_ares(1), 3);
+  EXPECT_EQ(names_of(m.res_aid(1)), (std::vector<std::string>{" OP2", " OP1", " P  "}));
+  EXPECT_EQ(names_of(m.res_bid(1)), (std::vector<std::string>{" P  "}));
+  const tatom& op1 = *m.res_aid(1).next->next;
+  EXPECT_EQ(op1.rec_name, "ATOM  ");
+  EXPECT_EQ(op1.serial_number, 8);
+  EXPECT_EQ(op1.res_name, "DG ");
+  EXPECT_EQ(op1.chain_iden, "A");
+  EXPECT_EQ(op1.res_id, 1);
+  EXPECT_EQ(op1.position, (P3{0.1f, 0.2f, 0.3f}));  // correctly rounded floats
+  EXPECT_EQ(op1.occupancy, 0.5f);
+  EXPECT_EQ(op1.temp_factor, 12.25f);
+  EXPECT_EQ(op1.elem_symbol, " O");
+  EXPECT_EQ(op1.charge, "  ");
+  EXPECT_EQ(m.res_bid(1).next->res_id, 3);  // residue number kept as read
+
+  // Reading again empties the model first.
+  polyhedra::readpdbatom(m, dir.file("t.pdb"), 1);
+  EXPECT_EQ(m.n_total_atoms, 4);
+  EXPECT_EQ(names_of(m.res_aid(1)).size(), 3u);
+}
+
+TEST(PdbReader, BlocksClosedByEnd) {
+  kvtest::TempDir dir;
+  std::string text;
+  int serial = 0;
+  for (int block = 1; block <= 4; ++block) {
+    for (int r = 1; r <= 10; ++r) text += atom_line(++serial, " P", "DA", 'A', r, block, r, 0) + "\n";
+    text += "END\n";
+  }
+  dir.write("blocks.pdb", text);
+  tlistresatom ten;
+  polyhedra::readpdbatom(ten, dir.file("blocks.pdb"), 10);
+  ASSERT_EQ(ten.n_ares, 40);
+  EXPECT_EQ(ten.n_bres, 0);
+  for (int i = 1; i <= 40; ++i) {
+    ASSERT_EQ(ten.n_atoms_in_ares(i), 1) << i;
+    EXPECT_EQ(ten.res_aid(i).next->position[0], float((i - 1) / 10 + 1)) << i;  // block by block
+    EXPECT_EQ(ten.res_aid(i).next->position[1], float((i - 1) % 10 + 1)) << i;
+  }
+  tlistresatom one;
+  polyhedra::readpdbatom(one, dir.file("blocks.pdb"), 1);
+  ASSERT_EQ(one.n_ares, 40);  // the count pass still finds 40 residues
+  for (int i = 1; i <= 10; ++i) EXPECT_EQ(one.n_atoms_in_ares(i), 4) << i;
+  for (int i = 11; i <= 40; ++i) {
+    EXPECT_EQ(one.n_atoms_in_ares(i), 0) << i;
+    EXPECT_EQ(one.res_aid(i).next, nullptr) << i;
+  }
+  EXPECT_EQ(one.n_total_atoms, 40);
+}
+
+TEST(PdbReader, MissingFilesAndBadLinesStop) {
+  kvtest::TempDir dir;
+  const std::string R = kvtest::rule70();
+  auto missing = kvtest::run_child(
+      [&] {
+        tlistresatom m;
+        polyhedra::readpdbatom(m, "DNA_SS_DB_Z.pdb", 1);
+      },
+      "", dir.path());
+  EXPECT_EQ(missing.out, " \n" + R + "\n \n *** ERROR: File, DNA_SS_DB_Z.pdb" + blanks(35) +
+                             ", with problems to be read.\n \n" + R + "\n \n");
+  EXPECT_EQ(missing.err, "STOP ERROR: File, DNA_SS_DB_Z.pdb, with problems to be read.\n");
+  EXPECT_EQ(missing.status, 1);
+
+  std::string from5;
+  for (int r = 5; r <= 9; ++r) from5 += atom_line(r, " P", "DA", 'A', r, 0, 0, 0) + "\n";
+  std::string blank_x = atom_line(1, " P", "DA", 'A', 1, 0, 0, 0) + "\n" + atom_line(2, " P", "DA", 'A', 2, 0, 0, 0);
+  blank_x.replace(blank_x.rfind('\n') + 1 + 30, 8, blanks(8));
+  std::string chain_b_on = atom_line(1, " P", "DA", 'A', 1, 0, 0, 0) + "\n" + atom_line(2, " P", "DT", 'B', 2, 0, 0, 0) +
+                           "\n";
+  dir.write("linker_input.pdb", from5);
+  dir.write("x.pdb", blank_x);
+  dir.write("b.pdb", chain_b_on);
+  struct Case {
+    std::string file, name;
+  };
+  const Case cases[] = {
+      {"linker_input.pdb", "readPDBAtom - linker_input.pdb, line 2: residue number out of range"},
+      {"x.pdb", "readPDBAtom - x.pdb, line 2: x is not a number"},
+      {"b.pdb", "readPDBAtom - b.pdb, line 2: residue number out of range"},
+  };
+  for (const auto& c : cases) {
+    auto r = kvtest::run_child(
+        [&] {
+          tlistresatom m;
+          polyhedra::readpdbatom(m, c.file, 1);
+        },
+        "", dir.path());
+    EXPECT_EQ(r.out, " \n" + R + "\n \n ******* ERROR: variable definition. *** Name: " + c.name + "\n \n") << c.file;
+    EXPECT_EQ(r.err, "STOP -------------- ERROR: bad variable definition. ---------------------\n") << c.file;
+    EXPECT_EQ(r.status, 1) << c.file;
+  }
+}
+
+}  // namespace
