@@ -305,7 +305,7 @@ TEST(PdbReader, ChainOrderFieldsAndLineEnds) {
                            atom_line(8, " OP1", "DG", 'A', 1, 0.1, 0.2, 0.3, " O", 0.5, 12.25) + "\r\n" +
                            atom_line(10, " OP2", "DG", 'A', 1, 0.001, -0.0, 99.999, " O") + "\r\n" +
                            atom_line(9, " N1", "DC", 'C', 2, 0, 0, 0, " N") + "\n" +
-                           atom_line(11, " P", "DT", 'B', 3, 4, 5, 6) + "\n" + "HETATM    1  O   HOH A   1\n" +
+                           atom_line(11, " P", "DT", 'B', 1, 4, 5, 6) + "\n" + "HETATM    1  O   HOH A   1\n" +
                            "CONECT    7    8\n";
   dir.write("t.pdb", text);
   tlistresatom m;
@@ -327,7 +327,6 @@ TEST(PdbReader, ChainOrderFieldsAndLineEnds) {
   EXPECT_EQ(op1.temp_factor, 12.25f);
   EXPECT_EQ(op1.elem_symbol, " O");
   EXPECT_EQ(op1.charge, "  ");
-  EXPECT_EQ(m.res_bid(1).next->res_id, 3);  // residue number kept as read
 
   // Reading again empties the model first.
   polyhedra::readpdbatom(m, dir.file("t.pdb"), 1);
@@ -352,6 +351,7 @@ TEST(PdbReader, BlocksClosedByEnd) {
     ASSERT_EQ(ten.n_atoms_in_ares(i), 1) << i;
     EXPECT_EQ(ten.res_aid(i).next->position[0], float((i - 1) / 10 + 1)) << i;  // block by block
     EXPECT_EQ(ten.res_aid(i).next->position[1], float((i - 1) % 10 + 1)) << i;
+    EXPECT_EQ(ten.res_aid(i).next->res_id, (i - 1) % 10 + 1) << i;  // the number as read
   }
   tlistresatom one;
   polyhedra::readpdbatom(one, dir.file("blocks.pdb"), 1);
