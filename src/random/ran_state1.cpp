@@ -233,33 +233,34 @@ void ran1_v_nr(kit::View<float> harvest) {
   // Every view now has at least n elements: the loops below work on the raw
   // words (the views into ranseeds are contiguous, ranv is its own array).
   // Each step runs across all streams before the next one.
-  int32_t* const pi = iran.base();
-  int32_t* const pj = jran.base();
-  int32_t* const pk = kran.base();
-  int32_t* const pm = mran.base();
-  int32_t* const pn = nran.base();
-  int32_t* const pv = ranv.data();
-  float* const out = harvest.base();
-  const int64_t stride = harvest.stride();
-  for (int32_t i = 0; i < n; ++i) {
-    u32 r = u(pi[i]) - u(pk[i]);
-    pv[i] = s(r);
-  }
-  for (int32_t i = 0; i < n; ++i)
-    if (pv[i] < 0) pv[i] = s(u(pv[i]) + kLagModulus);
+  // The five columns and ranv never overlap.
+  int32_t* __restrict const pi = iran.base();
+  int32_t* __restrict const pj = jran.base();
+  int32_t* __restrict const pk = kran.base();
+  int32_t* __restrict const pm = mran.base();
+  int32_t* __restrict const pn = nran.base();
+  int32_t* __restrict const pv = ranv.data();
+  for (int32_t i = 0; i < n; ++i) pv[i] = s(u(pi[i]) - u(pk[i]));
+  for (int32_t i = 0; i < n; ++i) pv[i] = pv[i] < 0 ? s(u(pv[i]) + kLagModulus) : pv[i];
   for (int32_t i = 0; i < n; ++i) pi[i] = pj[i];
   for (int32_t i = 0; i < n; ++i) pj[i] = pk[i];
   for (int32_t i = 0; i < n; ++i) pk[i] = pv[i];
   for (int32_t i = 0; i < n; ++i) pn[i] = s(u(pn[i]) ^ (u(pn[i]) << 13));
   for (int32_t i = 0; i < n; ++i) pn[i] = s(u(pn[i]) ^ (u(pn[i]) >> 17));
   for (int32_t i = 0; i < n; ++i) pn[i] = s(u(pn[i]) ^ (u(pn[i]) << 5));
-  for (int32_t i = 0; i < n; ++i)
-    if (pn[i] == 1) pn[i] = s(kNranOfOne);
+  for (int32_t i = 0; i < n; ++i) pn[i] = pn[i] == 1 ? s(kNranOfOne) : pn[i];
   for (int32_t i = 0; i < n; ++i) pm[i] = s(u(pm[i]) ^ (u(pm[i]) << 5));
   for (int32_t i = 0; i < n; ++i) pm[i] = s(u(pm[i]) ^ (u(pm[i]) >> 13));
   for (int32_t i = 0; i < n; ++i) pm[i] = s(u(pm[i]) ^ (u(pm[i]) << 6));
   for (int32_t i = 0; i < n; ++i) pv[i] = s((u(pn[i]) ^ u(pv[i])) + u(pm[i]));
-  for (int32_t i = 0; i < n; ++i) out[i * stride] = deviate(u(pv[i]));
+  float* const out = harvest.base();
+  const int64_t stride = harvest.stride();
+  if (stride == 1) {
+    float* __restrict const o = out;
+    for (int32_t i = 0; i < n; ++i) o[i] = deviate(u(pv[i]));
+  } else {
+    for (int32_t i = 0; i < n; ++i) out[i * stride] = deviate(u(pv[i]));
+  }
 }
 
 void ran1_v_nr(kit::ArrayR4& harvest) { ran1_v_nr(harvest.view()); }
