@@ -21,8 +21,12 @@ void put_u32(unsigned char* p, uint32_t v) {
   for (int b = 0; b < 4; ++b) p[b] = static_cast<unsigned char>(v >> (8 * b));
 }
 void put_f64(unsigned char* p, double d) {
-  const uint64_t v = std::bit_cast<uint64_t>(d);
-  for (int b = 0; b < 8; ++b) p[b] = static_cast<unsigned char>(v >> (8 * b));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &d, 8);
+  } else {
+    const uint64_t v = std::bit_cast<uint64_t>(d);
+    for (int b = 0; b < 8; ++b) p[b] = static_cast<unsigned char>(v >> (8 * b));
+  }
 }
 int32_t get_i32(const unsigned char* p) {
   uint32_t v = 0;
@@ -30,6 +34,11 @@ int32_t get_i32(const unsigned char* p) {
   return static_cast<int32_t>(v);
 }
 double get_f64(const unsigned char* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    double d;
+    std::memcpy(&d, p, 8);
+    return d;
+  }
   uint64_t v = 0;
   for (int b = 0; b < 8; ++b) v |= static_cast<uint64_t>(p[b]) << (8 * b);
   return std::bit_cast<double>(v);
