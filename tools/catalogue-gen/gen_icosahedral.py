@@ -170,6 +170,18 @@ def norm(a): return math.sqrt(dot(a, a))
 def unit(a): return mul(a, 1.0 / norm(a))
 
 
+def det3(m):
+    return (m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0])
+            + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]))
+
+
+def inverse_transpose(m):
+    d = det3(m)
+    cof = [[(m[(i + 1) % 3][(j + 1) % 3] * m[(i + 2) % 3][(j + 2) % 3]
+             - m[(i + 1) % 3][(j + 2) % 3] * m[(i + 2) % 3][(j + 1) % 3]) / d for j in range(3)] for i in range(3)]
+    return cof
+
+
 def tabulated(tab):
     return {k: tuple(f32(float(s)) for s in v) for k, v in tab.items()}
 
@@ -228,6 +240,30 @@ class Frame:
                 m = [[sum(dst[i][r] * src[i][s] for i in range(3)) for s in range(3)] for r in range(3)]
                 rots.append(((a, b), m))
         return rots
+
+    def best_fit(self, m0):
+        """The rotation nearest in least squares to carrying every frame vertex
+        onto the frame vertex that m0 carries it to (the orthogonal polar
+        factor of sum q p^T), so that all twelve vertices, not two, fix it."""
+        keys = sorted(self.five)
+        perm = {}
+        mm = [[0.0] * 3 for _ in range(3)]
+        for k in keys:
+            p = sub(self.five[k], self.c)
+            img = self.rotate(m0, self.five[k])
+            j = min(keys, key=lambda j: norm(sub(self.five[j], img)))
+            perm[k] = j
+            q = sub(self.five[j], self.c)
+            for r in range(3):
+                for s in range(3):
+                    mm[r][s] += q[r] * p[s]
+        r = mm
+        for _ in range(60):  # Newton iteration R <- (R + R^-T) / 2
+            inv_t = inverse_transpose(r)
+            r = [[(r[i][j] + inv_t[i][j]) / 2 for j in range(3)] for i in range(3)]
+        if det3(r) <= 0:
+            fail('best-fit rotation is not a rotation')
+        return r, perm
 
     def rotate(self, m, p):
         q = sub(p, self.c)
@@ -319,16 +355,75 @@ def shape25():
     return xyz, rows
 
 
+def solve(fn, x0):
+    """Newton's method with a numerical Jacobian for n equations in n unknowns."""
+    x = list(x0)
+    n = len(x)
+    for _ in range(50):
+        f = fn(x)
+        jac = []
+        for i in range(n):
+            h = 1e-7
+            xp = list(x)
+            xp[i] += h
+            fp = fn(xp)
+            jac.append([(fp[r] - f[r]) / h for r in range(n)])
+        a = [[jac[c][r] for c in range(n)] + [-f[r]] for r in range(n)]  # rows: equations
+        for col in range(n):  # Gauss-Jordan with partial pivoting
+            piv = max(range(col, n), key=lambda r: abs(a[r][col]))
+            a[col], a[piv] = a[piv], a[col]
+            for r in range(n):
+                if r != col:
+                    m = a[r][col] / a[col][col]
+                    a[r] = [a[r][k] - m * a[col][k] for k in range(n + 1)]
+        x = [x[i] + a[i][n] / a[i][i] for i in range(n)]
+    if max(abs(v) for v in fn(x)) > 1e-12:
+        fail('Newton did not converge')
+    return x
+
+
 def shape26():
+    """The frame is first made exactly symmetric (each frame vertex the mean
+    of its 60 best-fit rotated images), and vertex 2, whose printed value
+    carries the rounding of single precision, is brought back onto the
+    canonical solid: at the radius of the threefold-axis vertices, short
+    edges of 1 to its threefold-axis neighbour and to its partner on no axis,
+    and a long edge to its valence-5 vertex. Its images are then exact to
+    double precision before they are rounded."""
     tab = tabulated(TAB_26)
     fr = Frame({k: tab[k] for k in CLASSES_26[5]})
+    rots = [(ab, fr.best_fit(m)) for ab, m in fr.rotations()]
+    ideal = {k: (0.0, 0.0, 0.0) for k in fr.five}
+    for _, (r, perm) in rots:
+        for k, j in perm.items():
+            ideal[j] = add(ideal[j], mul(fr.rotate(r, fr.five[k]), 1.0 / 60))
+    fr.five = ideal
+    rots = [(ab, fr.best_fit(r)[0]) for ab, (r, _) in rots]
+    phi = (1 + S5) / 2
+    xi = solve(lambda v: [v[0] ** 3 + 2 * v[0] ** 2 - phi * phi], [0.94])[0]
+    long_edge = (1 + xi) / (2 - xi * xi)
+    near = lambda pts, p: min(pts, key=lambda k: norm(sub(pts[k], p)))
+    tri = near({t: mul(add(add(fr.five[t[0]], fr.five[t[1]]), fr.five[t[2]]), 1.0 / 3) for t in fr.triangles},
+               fr.on_ray(tab[4], norm(sub(tab[2], fr.c))))
+    tri_centre = mul(add(add(fr.five[tri[0]], fr.five[tri[1]]), fr.five[tri[2]]), 1.0 / 3)
+    partner = min((r for _, r in rots), key=lambda r: norm(sub(fr.rotate(r, tab[2]), tab[6])))
+    v5 = min(fr.five.values(), key=lambda p: abs(norm(sub(p, tab[2])) - long_edge))
+
+    def equations(x):
+        p, r3 = (x[0], x[1], x[2]), x[3]
+        return [norm(sub(p, fr.c)) - r3, norm(sub(p, fr.on_ray(tri_centre, r3))) - 1,
+                norm(sub(p, fr.rotate(partner, p))) - 1, norm(sub(p, v5)) - long_edge]
+
+    x = solve(equations, list(tab[2]) + [norm(sub(tab[2], fr.c))])
+    v2, radius3 = (x[0], x[1], x[2]), x[3]
+    sys.stderr.write('shape 26: vertex 2 moved by %.3g, threefold radius %.9f\n' % (norm(sub(v2, tab[2])), radius3))
     pts = {}
     for k in CLASSES_26[5]:
         pts[(5, k)] = tab[k]
-    for key, p in fr.threefold(norm(sub(tab[2], fr.c))).items():
+    for key, p in fr.threefold(radius3).items():
         pts[(3,) + key] = p
-    for (a, b), m in fr.rotations():
-        pts[('n', a, b)] = fr.rotate(m, tab[2])
+    for (a, b), r in rots:
+        pts[('n', a, b)] = fr.rotate(r, v2)
     num, xyz, _ = number(pts, tab, CLASSES_26, 'shape 26')
     if num[('n', min(fr.five), min(fr.near[min(fr.five)]))] != 2:
         fail('shape 26: vertex 2 is not its own image')
