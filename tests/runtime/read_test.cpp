@@ -1,5 +1,7 @@
 // Free-format input: separators, slash, quotes, strict integers, continuation
 // onto following lines for streams and read errors for texts.
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -11,62 +13,87 @@ namespace {
 using kit::ListReader;
 using kit::ReadStatus;
 
-TEST(FreeFormatRead, NumbersAndSeparators) {
-  {
-    double d = 0;
-    ListReader r("1.5D3");
-    EXPECT_TRUE(r.get(d));
-    EXPECT_EQ(d, 1500.0);
+TEST(FreeFormatRead, RealForms) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Ok {
+    const char* text;
+    double want;
+  };
+  const Ok good[] = {
+      {"1.5D3", 1500.0}, {"1.5d-3", 0.0015}, {"1.5+3", 1500.0}, {"1.5-3", 0.0015},   {".5", 0.5},
+      {"5.", 5.0},       {"-.5e-2", -0.005}, {"+7", 7.0},       {"  0.25  ", 0.25},  {"inf", inf},
+      {"-Infinity", -inf}, {"1e400", inf},   {"1e-400", 0.0},   {"2.5 9", 2.5},      {"2.5,9", 2.5},
+  };
+  for (const auto& c : good) {
+    double d = -1;
+    ListReader r(c.text);
+    EXPECT_TRUE(r.get(d)) << c.text;
+    EXPECT_EQ(d, c.want) << c.text;
   }
-  {
-    int32_t a = -1, b = -1, c = -1;
-    ListReader r("2,3/ 9");
-    EXPECT_TRUE(r.read(a, b, c));
-    EXPECT_EQ(a, 2);
-    EXPECT_EQ(b, 3);
-    EXPECT_EQ(c, -1) << "a slash ends the read and leaves the rest unchanged";
-  }
-  {
-    int32_t a = -1, b = -1, c = -1;
-    ListReader r("4,,6");
-    EXPECT_TRUE(r.read(a, b, c));
-    EXPECT_EQ(a, 4);
-    EXPECT_EQ(b, -1) << "an empty value between commas leaves the item";
-    EXPECT_EQ(c, 6);
-  }
-  {
-    float f = 0;
-    ListReader r("  0.1  ");
-    EXPECT_TRUE(r.get(f));
-    EXPECT_EQ(f, 0.1f) << "single precision is rounded once, from the decimal";
-  }
-  {
-    double d = 0;
-    ListReader r("-2.5e-3");
-    EXPECT_TRUE(r.get(d));
-    EXPECT_EQ(d, -2.5e-3);
-  }
-  {
+  double n = 0;
+  ListReader rn("nan");
+  EXPECT_TRUE(rn.get(n));
+  EXPECT_TRUE(std::isnan(n));
+  for (const char* text : {".", "1.0d", "e5", "1e", "3abc", "1.2.3", "--1", "+", "'1.5'", "T", "1;2"}) {
     double d = 7;
-    ListReader r("1.0d");
-    EXPECT_FALSE(r.get(d));
-    EXPECT_EQ(d, 7.0);
+    ListReader r(text);
+    EXPECT_FALSE(r.get(d)) << text;
+    EXPECT_EQ(d, 7.0) << text << ": the item is left unchanged";
+    EXPECT_EQ(r.status(), ReadStatus::error) << text;
+  }
+  float f = 0;
+  ListReader rf("  0.1  ");
+  EXPECT_TRUE(rf.get(f));
+  EXPECT_EQ(f, 0.1f) << "single precision is rounded once, from the decimal";
+}
+
+TEST(FreeFormatRead, SeparatorsNullValuesAndSlash) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int32_t a, b, c;  // items start as -1
+  };
+  const Case cases[] = {
+      {"2,3/", true, 2, 3, -1},    // a slash ends the read, the rest unchanged
+      {"2,3/ 9", true, 2, 3, -1},
+      {"4,,6", true, 4, -1, 6},    // an empty value between commas leaves its item
+      {" , ,4", true, -1, -1, 4},  // so does a leading comma
+      {"4 , , 6", true, 4, -1, 6},
+      {"/", true, -1, -1, -1},
+      {"1\t2\t3", true, 1, 2, 3},
+      {"1 2", false, 1, 2, -1},    // the text runs out: earlier values stand
+      {"4,", false, 4, -1, -1},
+      {"1 3.0 5", false, 1, -1, -1},
+  };
+  for (const auto& c : cases) {
+    int32_t a = -1, b = -1, x = -1;
+    ListReader r(c.text);
+    EXPECT_EQ(r.read(a, b, x), c.ok) << c.text;
+    EXPECT_EQ(a, c.a) << c.text;
+    EXPECT_EQ(b, c.b) << c.text;
+    EXPECT_EQ(x, c.c) << c.text;
   }
 }
 
 TEST(FreeFormatRead, TextValues) {
-  std::string a, b;
-  ListReader r("'a b' c");
-  EXPECT_TRUE(r.read(a, b));
-  EXPECT_EQ(a, "a b");
-  EXPECT_EQ(b, "c");
-  std::string s;
-  ListReader r2("name/rest");
-  EXPECT_TRUE(r2.get(s));
-  EXPECT_EQ(s, "name");
-  ListReader r3("'it''s'");
-  EXPECT_TRUE(r3.get(s));
-  EXPECT_EQ(s, "it's");
+  struct Case {
+    const char* text;
+    const char* a;
+    const char* b;
+  };
+  const Case cases[] = {
+      {"'a b' c", "a b", "c"},        {"\"a,b\" 'c'", "a,b", "c"}, {"name/rest", "name", "zz"},
+      {"abc,def", "abc", "def"},      {"'it''s' x", "it's", "x"},    {"'' x", "", "x"},
+      {"12abc 3", "12abc", "3"},      {",x", "zz", "x"},             {"'a/b' c", "a/b", "c"},
+      {"a.dat\tb.dat", "a.dat", "b.dat"},
+  };
+  for (const auto& c : cases) {
+    std::string a = "zz", b = "zz";
+    ListReader r(c.text);
+    EXPECT_TRUE(r.read(a, b)) << c.text;
+    EXPECT_EQ(a, c.a) << c.text;
+    EXPECT_EQ(b, c.b) << c.text;
+  }
 }
 
 TEST(FreeFormatRead, IntegersRefuseOtherForms) {
@@ -113,6 +140,29 @@ TEST(FreeFormatRead, StreamContinuesOntoFollowingLines) {
   ListReader r3(in);
   EXPECT_FALSE(r3.get(d));
   EXPECT_EQ(r3.status(), ReadStatus::end);
+}
+
+TEST(FreeFormatRead, StreamEndingInsideARead) {
+  std::istringstream in("1\n\n2\n");
+  int32_t a = -1, b = -1, c = -1;
+  ListReader r(in);
+  EXPECT_FALSE(r.read(a, b, c));
+  EXPECT_EQ(r.status(), ReadStatus::end);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 2);
+  EXPECT_EQ(c, -1);
+}
+
+TEST(FreeFormatRead, StreamErrorPassesOverTheRestOfItsLine) {
+  std::istringstream in("3.0 7\n4\n");
+  int32_t a = -1;
+  ListReader r(in);
+  EXPECT_FALSE(r.get(a));
+  EXPECT_EQ(r.status(), ReadStatus::error);
+  EXPECT_EQ(a, -1);
+  ListReader r2(in);
+  EXPECT_TRUE(r2.get(a));
+  EXPECT_EQ(a, 4);
 }
 
 }  // namespace
