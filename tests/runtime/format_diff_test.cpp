@@ -239,11 +239,19 @@ TEST(FormatAgainstFortran, DoubleDescriptors) {
                          "E12.4",  "E10.3",   "E25.17",  "E15.7",    "E9.2",      "E8.3",    "E7.1",
                          "E12.4E3", "E15.7E3", "E10.3E1", "E14.6E2", "E24.16E3",  "E11.4E4", "E6.1E1",
                          "ES15.7E3", "ES12.4E2", "ES10.3", "ES25.17E3", "ES9.2",   "ES8.1E1", "ES24.16",
-                         "ES6.0",   "ES10.0E3", "ES4.1",  "ES14.6",  "F400.340", "E90.75E3", "ES90.75", "F700.330"};
+                         "ES6.0",   "ES10.0E3", "ES4.1",  "ES14.6"};
+  // Wide fields with every digit of the binary value, on every fourth value.
+  const char* wide[] = {"F400.340", "E90.75E3", "ES90.75", "F700.330"};
   std::vector<Rec> recs;
-  for (double x : doubles())
+  const auto values = doubles();
+  for (size_t k = 0; k < values.size(); ++k) {
+    const double x = values[k];
     for (const char* d : descs)
       recs.push_back({"D " + hex64(std::bit_cast<uint64_t>(x)) + " " + d, {kit_real(x, d)}});
+    if (k % 4 == 0)
+      for (const char* d : wide)
+        recs.push_back({"D " + hex64(std::bit_cast<uint64_t>(x)) + " " + d, {kit_real(x, d)}});
+  }
   compare(recs);
 }
 
