@@ -4,7 +4,6 @@
 
 #include "driver/readinfileparametersatom.hpp"
 #include "runtime/console.hpp"
-#include "util/allocation.hpp"
 
 namespace cinterface {
 

@@ -35,13 +35,14 @@ void readswitch(std::string_view value, bool& flag) {
 
 }  // namespace
 
-void readinfileparametersatom(tmodelsimu& in_shelf) {
+tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
   const auto lines = openconfigure();
   if (!lines) {
     errormensagensinterface(1, kit::fixed(kConfigureFile, kit::kFileNameLen));
     stopconfigureunopenable();
   }
-  const int32_t n_lines = static_cast<int32_t>(lines->size());
+  tgeneralkeys g;
+  g.n_lines = static_cast<int32_t>(lines->size());
 
   in_shelf.tip_modelage = 2;
   in_shelf.make_intensity = false;
@@ -94,21 +95,25 @@ void readinfileparametersatom(tmodelsimu& in_shelf) {
 
   const std::array<double, 3> configured{static_cast<double>(in_shelf.n_shapes),
                                          static_cast<double>(in_shelf.std_shapes), in_shelf.std};
-  std::array<double, 3> modelage_disp{1.0, 0.0, 0.0};
-  const std::array<double, 3> intensity_disp = configured;
+  g.modelage_disp = {1.0, 0.0, 0.0};
+  g.intensity_disp = configured;
   if (model_polydispersion) {
     if (in_shelf.tip_modelage > 2) errormensagensinterface(4, "polidispersity definition");
-    modelage_disp = configured;
+    g.modelage_disp = configured;
   }
 
   if (!safebasename(in_shelf.file_pattern_out)) errormensagensinterface(4, "file:");
+  return g;
+}
 
-  cmodelage2::readinfilemodelageatom(in_shelf.o_model, modelage_disp, in_shelf.radius_physical,
-                                     in_shelf.file_pattern_out, in_shelf.make_mc, n_lines, in_shelf.tip_modelage,
+void readinfileparametersatom(tmodelsimu& in_shelf) {
+  const tgeneralkeys g = readgeneralkeys(in_shelf);
+  cmodelage2::readinfilemodelageatom(in_shelf.o_model, g.modelage_disp, in_shelf.radius_physical,
+                                     in_shelf.file_pattern_out, in_shelf.make_mc, g.n_lines, in_shelf.tip_modelage,
                                      in_shelf.elect_normal);
   if (in_shelf.make_intensity)
-    intensity::readinfileintenstiy(in_shelf.o_intensity, intensity_disp, in_shelf.radius_physical,
-                                   in_shelf.elect_normal, n_lines);
+    intensity::readinfileintenstiy(in_shelf.o_intensity, g.intensity_disp, in_shelf.radius_physical,
+                                   in_shelf.elect_normal, g.n_lines);
 }
 
 }  // namespace cinterface

@@ -1,8 +1,26 @@
 #pragma once
 // The configuration reader: fills the run record from "configure.dat".
+#include <array>
+#include <cstdint>
+
 #include "driver/tmodelsimu.hpp"
 
 namespace cinterface {
+
+// What the general keys hand to the section readers: the line count of
+// "configure.dat" and the two polydispersity triples (number of size groups,
+// Gaussian points per standard deviation, dispersion).
+struct tgeneralkeys {
+  int32_t n_lines = 0;
+  std::array<double, 3> modelage_disp{};
+  std::array<double, 3> intensity_disp{};
+};
+
+// The first part of readinfileparametersatom: the defaults, the general keys
+// of every line, the road flags and the triples, with their checks (the model
+// polydispersity switch with a run mode above 2, an unsafe base name). No
+// section is read.
+tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf);
 
 // Reads the general keys on every line of "configure.dat" (created empty when
 // missing), derives the road flags and the two polydispersity triples, then

@@ -1,0 +1,72 @@
+// "configure.dat" missing or unopenable: created empty, or reported once by
+// the reader that meets it and the run stopped.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "driver/kaviteratom.hpp"
+#include "driver/readinfileintenstiy.hpp"
+#include "driver/readinfilemodelageatom.hpp"
+#include "driver/readinfileparametersatom.hpp"
+#include "driver_support.hpp"
+
+namespace {
+
+using drvtest::join;
+using drvtest::R70;
+
+const std::string kName50 = "configure.dat" + std::string(37, ' ');
+const std::string kUnopenableStop =
+    "STOP -------------- ERROR: configure.dat cannot be opened. ---------------------\n";
+
+TEST(ConfigureFile, MissingFileIsCreatedEmptyAndTheModelKeysAreMissing) {
+  kvtest::TempDir dir;
+  const auto r = kvtest::run_child([] { cinterface::kaviteratom(); }, "", dir.path());
+  const std::string problems = "  Problems for read modelage parameters in file configure.dat ";
+  ASSERT_EQ(problems.size(), 62u);
+  EXPECT_EQ(r.out, join({problems, R70, " ", " ******* ERROR: variable definition. *** Name: number:", " "}));
+  EXPECT_EQ(r.err, drvtest::kBadVariableStop);
+  EXPECT_EQ(r.status, 1);
+  ASSERT_TRUE(std::filesystem::is_regular_file(dir.file("configure.dat")));
+  EXPECT_EQ(std::filesystem::file_size(dir.file("configure.dat")), 0u);
+}
+
+TEST(ConfigureFile, DirectoryIsReportedOnceThenTheRunStops) {
+  kvtest::TempDir dir;
+  std::filesystem::create_directory(dir.file("configure.dat"));
+  const std::string message = " *** ERROR: File, " + kName50 + ", with problems to be read.";
+  ASSERT_EQ(message.size(), 95u);
+
+  const auto general = kvtest::run_child([] { cinterface::kaviteratom(); }, "", dir.path());
+  EXPECT_EQ(general.out, join({R70, " ", message, " ", R70}));
+  EXPECT_EQ(general.err, kUnopenableStop);
+  EXPECT_EQ(general.status, 1);
+
+  // The model section reader reports with the model builder's reporter.
+  const auto model = kvtest::run_child(
+      [] {
+        cmodelage2::tmodel m;
+        double normal = 0.0;
+        cmodelage2::readinfilemodelageatom(m, {1.0, 0.0, 0.0}, 1.0, "outputfile", false, 0, 2, normal);
+      },
+      "", dir.path());
+  EXPECT_EQ(model.out, join({R70, " ", message, " ", R70}));
+  EXPECT_EQ(model.err, kUnopenableStop);
+  EXPECT_EQ(model.status, 1);
+
+  // The intensity section reader writes its "File, " line with the status.
+  const auto inten = kvtest::run_child(
+      [] {
+        intensity::tintensity t;
+        intensity::readinfileintenstiy(t, {1.0, 0.0, 0.0}, 1.0, 1.0, 0);
+      },
+      "", dir.path());
+  const std::string head = " File, " + kName50 + ", with problems:   ";
+  EXPECT_EQ(inten.out.substr(0, head.size()), head);
+  EXPECT_EQ(kvtest::lines_of(inten.out).size(), 1u);
+  EXPECT_EQ(inten.err, kUnopenableStop);
+  EXPECT_EQ(inten.status, 1);
+}
+
+}  // namespace

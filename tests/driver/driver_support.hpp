@@ -1,0 +1,44 @@
+#pragma once
+// Small helpers of the driver tests: a working directory of its own for a
+// test, configuration fixtures and joined expected output.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/subprocess.hpp"
+
+namespace drvtest {
+
+// Makes a fresh directory the working directory for the object's lifetime.
+class InDir {
+ public:
+  InDir() : old_(std::filesystem::current_path()) { std::filesystem::current_path(dir_.path()); }
+  ~InDir() { std::filesystem::current_path(old_); }
+  InDir(const InDir&) = delete;
+  InDir& operator=(const InDir&) = delete;
+  const kvtest::TempDir& dir() const { return dir_; }
+  void configure(const std::string& text) const { dir_.write("configure.dat", text); }
+
+ private:
+  kvtest::TempDir dir_;
+  std::filesystem::path old_;
+};
+
+// Lines joined with a line end after each.
+inline std::string join(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\n";
+  return s;
+}
+
+// A complete "Geometries:" section (header and five key lines) of shape 4.
+inline std::string geometries() {
+  return "Geometries:\nnumber: 4\nelec_dens: 1.0\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 60.0\n";
+}
+
+inline const std::string R70 = kvtest::rule70();
+inline const std::string kBlankLine = " ";
+inline const std::string kBadVariableStop =
+    "STOP -------------- ERROR: bad variable definition. ---------------------\n";
+
+}  // namespace drvtest

@@ -1,0 +1,243 @@
+// The general keys of "configure.dat": line rules, defaults, road flags, the
+// polydispersity triples and the checks that stop the run.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "driver/kaviteratom.hpp"
+#include "driver/readinfileparametersatom.hpp"
+#include "driver_support.hpp"
+
+namespace {
+
+using cinterface::tmodelsimu;
+using drvtest::InDir;
+
+struct Got {
+  int32_t tip_modelage;
+  int32_t std_shapes;
+  int32_t n_shapes;
+  bool make_intensity;
+  std::string file;
+  double radius;
+};
+
+Got general(const std::string& text) {
+  InDir d;
+  d.configure(text);
+  auto shelf = std::make_unique<tmodelsimu>();
+  cinterface::readgeneralkeys(*shelf);
+  return {shelf->tip_modelage, shelf->std_shapes, shelf->n_shapes,      shelf->make_intensity,
+          shelf->file_pattern_out, shelf->radius_physical};
+}
+
+TEST(GeneralKeys, LineRules) {
+  const std::string zeros90(90, '0');
+  struct Case {
+    const char* what;
+    std::string text;
+    int32_t std_shapes;
+    int32_t tip_modelage;
+  };
+  const Case cases[] = {
+      {"one blank reads the value", "n_std: 37\n", 37, 2},
+      {"two blanks read the first character", "n_std:  37\n", 3, 2},
+      {"three blanks read nothing", "n_std:   37\n", 0, 2},
+      {"an integer refuses 3.0", "tip_modelage: 3.0\n", 0, 2},
+      {"the value joined to the key is no key", "tip_modelage:3\n", 0, 2},
+      {"keys are case-sensitive", "Tip_modelage: 3\n", 0, 2},
+      {"a key without its colon is no key", "tip_modelage 3\n", 0, 2},
+      {"an indented key is no key", " tip_modelage: 3\n", 0, 2},
+      {"the last readable value stands", "n_std: 4\nn_std: abc\nn_std: 6\nn_std: x\n", 6, 2},
+      {"a value ending in column 99 is read whole", "n_std: " + zeros90 + "37\n", 37, 2},
+      {"a value running to column 100 gives its first character", "n_std: 5" + zeros90 + "37\n", 5, 2},
+      {"characters beyond column 100 are ignored", "n_std: 5" + zeros90 + "37999\n", 5, 2},
+      {"general keys count inside sections",
+       "Input_Intensity\nq_max: 0.3\ntip_modelage: 3\nGeometries:\nn_std: 2\n", 2, 3},
+      {"unknown keys and blank lines are skipped", "hello: 1\n\n   \nmake_fit: 9\ntip_modelage: 4\n", 0, 4},
+  };
+  for (const Case& c : cases) {
+    const Got g = general(c.text);
+    EXPECT_EQ(g.std_shapes, c.std_shapes) << c.what;
+    EXPECT_EQ(g.tip_modelage, c.tip_modelage) << c.what;
+  }
+}
+
+TEST(GeneralKeys, NumberShapesIsMadeOdd) {
+  const std::pair<const char*, int32_t> cases[] = {{"4", 5}, {"0", 1}, {"7", 7}, {"-2", -1}, {"abc", 1}};
+  for (const auto& [value, expected] : cases)
+    EXPECT_EQ(general(std::string("number_shapes: ") + value + "\n").n_shapes, expected) << value;
+}
+
+TEST(GeneralKeys, CalculeIntIsASwitch) {
+  const std::pair<const char*, bool> cases[] = {{"calcule_int: 1\n", true},
+                                                {"calcule_int: 1.0\n", true},
+                                                {"calcule_int: 2\n", false},
+                                                {"calcule_int: 1\ncalcule_int: 0\n", false},
+                                                {"calcule_int: 1\ncalcule_int: 0.5\n", true},
+                                                {"calcule_int: 1\ncalcule_int: x\n", true}};
+  for (const auto& [text, expected] : cases) EXPECT_EQ(general(text).make_intensity, expected) << text;
+}
+
+TEST(GeneralKeys, FileTakesTheFirstWordCutTo50) {
+  const std::string name60 = "abcdefghij" + std::string(50, 'x');
+  const std::pair<std::string, std::string> cases[] = {
+      {"file: cage_1\n", "cage_1"},
+      {"file: a/b\n", "a"},
+      {"file: a,b\n", "a"},
+      {"file: " + name60 + "\n", name60.substr(0, 50)},
+      {"file:\n", "outputfile"},
+  };
+  for (const auto& [text, base] : cases) EXPECT_EQ(general(text).file, base + std::string(50 - base.size(), ' '));
+}
+
+TEST(GeneralKeys, CrlfLineEndsReadLikeLf) {
+  const std::string lf =
+      "tip_modelage: 4\nn_std: 37\nnumber_shapes: 4\nradius_subunit: 2.5\nfile: crlf_case\ncalcule_int: 1";
+  std::string crlf;
+  for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  crlf += "\r\n";
+  for (const std::string& text : {lf, crlf}) {
+    const Got g = general(text);
+    EXPECT_EQ(g.tip_modelage, 4);
+    EXPECT_EQ(g.std_shapes, 37);
+    EXPECT_EQ(g.n_shapes, 5);
+    EXPECT_EQ(g.radius, 2.5);
+    EXPECT_TRUE(g.make_intensity) << "a last line without a line end counts";
+    EXPECT_EQ(g.file, "crlf_case" + std::string(41, ' '));
+  }
+}
+
+TEST(GeneralKeys, EmptyFileGivesTheDefaults) {
+  InDir d;
+  d.configure("");
+  auto shelf = std::make_unique<tmodelsimu>();
+  const cinterface::tgeneralkeys g = cinterface::readgeneralkeys(*shelf);
+  EXPECT_EQ(g.n_lines, 0);
+  EXPECT_EQ(shelf->tip_modelage, 2);
+  EXPECT_EQ(shelf->radius_physical, 1.0);
+  EXPECT_EQ(shelf->n_shapes, 1);
+  EXPECT_EQ(shelf->std_shapes, 0);
+  EXPECT_EQ(shelf->std, 0.0);
+  EXPECT_EQ(shelf->tip_polydispersion, 1);
+  EXPECT_FALSE(shelf->make_intensity);
+  EXPECT_EQ(shelf->file_pattern_out, "outputfile" + std::string(40, ' '));
+  EXPECT_TRUE(shelf->make_deterministic);
+  EXPECT_FALSE(shelf->make_mc);
+  EXPECT_FALSE(shelf->make_theorical);
+  EXPECT_EQ(g.modelage_disp, (std::array<double, 3>{1.0, 0.0, 0.0}));
+  EXPECT_EQ(g.intensity_disp, (std::array<double, 3>{1.0, 0.0, 0.0}));
+}
+
+TEST(GeneralKeys, PolydispersityTriples) {
+  const std::string keys = "number_shapes: 4\nn_std: 2\ndispersion_radius: 0.1\n";
+  struct Case {
+    std::string text;
+    std::array<double, 3> model;
+  };
+  const Case cases[] = {
+      {"make_all_models: 1\ntip_modelage: 1\n" + keys, {5.0, 2.0, 0.1}},
+      {"make_all_models: 1\ntip_modelage: 2\n" + keys, {5.0, 2.0, 0.1}},
+      {"make_all_models: 0\ntip_modelage: 1\n" + keys, {1.0, 0.0, 0.0}},
+      {"make_all_models: 1\nmake_all_models: 0\ntip_modelage: 4\n" + keys, {1.0, 0.0, 0.0}},
+      {"tip_modelage: 3\n" + keys, {1.0, 0.0, 0.0}},
+  };
+  for (const Case& c : cases) {
+    InDir d;
+    d.configure(c.text);
+    auto shelf = std::make_unique<tmodelsimu>();
+    const cinterface::tgeneralkeys g = cinterface::readgeneralkeys(*shelf);
+    EXPECT_EQ(g.modelage_disp, c.model) << c.text;
+    EXPECT_EQ(g.intensity_disp, (std::array<double, 3>{5.0, 2.0, 0.1})) << c.text;
+  }
+}
+
+TEST(GeneralKeys, TriplesReachTheSectionReaders) {
+  InDir d;
+  d.configure("make_all_models: 1\ntip_modelage: 1\nnumber_shapes: 4\nn_std: 2\ndispersion_radius: 0.1\n"
+              "calcule_int: 1\n" +
+              drvtest::geometries() + "Input_Intensity\n");
+  auto shelf = std::make_unique<tmodelsimu>();
+  cinterface::readinfileparametersatom(*shelf);
+  EXPECT_EQ(shelf->o_model.n_shapes_poly, 5);
+  EXPECT_EQ(shelf->o_model.std_shapes, 2);
+  EXPECT_EQ(shelf->o_model.std, 0.1);
+  EXPECT_EQ(shelf->o_model.shapes.next->expansion_gauss.rows(), 5);
+  EXPECT_EQ(shelf->o_intensity.n_shapes, 5);
+  EXPECT_EQ(shelf->o_intensity.std_shapes, 2);
+  EXPECT_EQ(shelf->o_intensity.std, 0.10000000149011612);
+
+  InDir e;
+  e.configure("make_all_models: 0\nnumber_shapes: 4\nn_std: 2\ndispersion_radius: 0.1\ncalcule_int: 1\n" +
+              drvtest::geometries() + "Input_Intensity\n");
+  auto off = std::make_unique<tmodelsimu>();
+  cinterface::readinfileparametersatom(*off);
+  EXPECT_EQ(off->o_model.n_shapes_poly, 1);
+  EXPECT_EQ(off->o_model.std_shapes, 0);
+  EXPECT_EQ(off->o_model.std, 0.0);
+  EXPECT_EQ(off->o_intensity.n_shapes, 5);
+  EXPECT_EQ(off->o_intensity.std, 0.10000000149011612);
+}
+
+TEST(GeneralKeys, PolydispersityWithTheAnalyticRoadStops) {
+  InDir d;
+  d.configure("make_all_models: 1\ntip_modelage: 3\n" + drvtest::geometries());
+  const auto r = kvtest::run_child([] {
+    auto shelf = std::make_unique<tmodelsimu>();
+    cinterface::readinfileparametersatom(*shelf);
+  });
+  EXPECT_EQ(r.out, drvtest::join({drvtest::R70, " ",
+                                  " ******* ERROR: variable definition. *** Name: polidispersity definition", " "}));
+  EXPECT_EQ(r.err, drvtest::kBadVariableStop);
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST(GeneralKeys, UnsafeBaseNameStops) {
+  const char* bad[] = {"file: a;b\n", "file: 'a$b'\n", "file: \"x y\"\n", "file: a*\n"};
+  for (const char* text : bad) {
+    InDir d;
+    d.configure(std::string(text) + drvtest::geometries());
+    const auto r = kvtest::run_child([] {
+      auto shelf = std::make_unique<tmodelsimu>();
+      cinterface::readinfileparametersatom(*shelf);
+    });
+    EXPECT_EQ(r.out, drvtest::join({drvtest::R70, " ", " ******* ERROR: variable definition. *** Name: file:", " "}))
+        << text;
+    EXPECT_EQ(r.err, drvtest::kBadVariableStop) << text;
+    EXPECT_EQ(r.status, 1) << text;
+  }
+  EXPECT_EQ(general("file: Cage-2.v1_x+y\n").file, "Cage-2.v1_x+y" + std::string(37, ' '));
+}
+
+TEST(RoadChoice, OnlyRunModeThreeTakesTheAnalyticRoad) {
+  struct Case {
+    int32_t mode;
+    bool analytic;
+    bool mc, deterministic, theorical;
+  };
+  const Case cases[] = {{-1, false, false, false, false}, {0, false, false, false, false},
+                        {1, false, true, false, false},   {2, false, false, true, false},
+                        {3, true, false, false, true},    {4, false, true, false, false},
+                        {5, false, true, false, false},   {6, false, false, false, false},
+                        {99, false, false, false, false}};
+  cinterface::troads saved = cinterface::roads();
+  for (const Case& c : cases) {
+    InDir d;
+    d.configure("tip_modelage: " + std::to_string(c.mode) + "\n" + drvtest::geometries());
+    int modelling = 0, analytic = 0, seen_mode = -100;
+    cinterface::roads().makemodelsimu = [&](tmodelsimu& s) { ++modelling; seen_mode = s.tip_modelage; };
+    cinterface::roads().makemodelsimuanalitic = [&](tmodelsimu& s) { ++analytic; seen_mode = s.tip_modelage; };
+    auto shelf = std::make_unique<tmodelsimu>();
+    cinterface::readinfileparametersatom(*shelf);
+    cinterface::manage_program(*shelf);
+    EXPECT_EQ(analytic, c.analytic ? 1 : 0) << "mode " << c.mode;
+    EXPECT_EQ(modelling, c.analytic ? 0 : 1) << "mode " << c.mode;
+    EXPECT_EQ(seen_mode, c.mode);
+    EXPECT_EQ(shelf->make_mc, c.mc) << "mode " << c.mode;
+    EXPECT_EQ(shelf->make_deterministic, c.deterministic) << "mode " << c.mode;
+    EXPECT_EQ(shelf->make_theorical, c.theorical) << "mode " << c.mode;
+  }
+  cinterface::roads() = saved;
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+// The "Geometries:" section: keys, defaults, header rules, missing keys, the
+// linker-model question and the call site of the cage-size scan.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver/readinfilemodelageatom.hpp"
+#include "driver/readinfileparametersatom.hpp"
+#include "driver_support.hpp"
+#include "model/model.hpp"
+
+namespace {
+
+using cinterface::tmodelsimu;
+using drvtest::InDir;
+using drvtest::join;
+using drvtest::R70;
+
+std::unique_ptr<tmodelsimu> readall(const std::string& text) {
+  InDir d;
+  d.configure(text);
+  auto shelf = std::make_unique<tmodelsimu>();
+  cinterface::readinfileparametersatom(*shelf);
+  return shelf;
+}
+
+const cmodelage2::tshape& only_shape(const tmodelsimu& s) {
+  const cmodelage2::tshape* e = s.o_model.shapes.next;
+  EXPECT_NE(e, nullptr);
+  EXPECT_EQ(e->next, e) << "one shape in the ring";
+  return *e;
+}
+
+TEST(ModelSection, KeysFillTheShapeAndTheModel) {
+  const auto s = readall(
+      "file: cage\nGeometries:\nnumber: 4\nelec_dens: 2.5\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 40\n");
+  const cmodelage2::tshape& e = only_shape(*s);
+  EXPECT_EQ(e.num_shape, 4);
+  EXPECT_EQ(e.elect_density, 2.5);
+  EXPECT_EQ(e.n_linkers, 5);
+  EXPECT_EQ(e.expansion_factor, 40.0);
+  EXPECT_EQ(e.sew, 3) << "linker model 1 is model code 7";
+  EXPECT_FALSE(e.make_interior);
+  EXPECT_FALSE(e.make_exterior);
+  EXPECT_EQ(e.iindex, 1);
+  EXPECT_EQ(e.iindex_shapes_compose, 1);
+  EXPECT_EQ(e.expansion_gauss.rows(), 1);
+  EXPECT_EQ(e.occupation, 0.949999988079071);
+  const cmodelage2::tmodel& m = s->o_model;
+  EXPECT_EQ(m.elect_normal, 2.5);
+  EXPECT_EQ(s->elect_normal, 2.5);
+  EXPECT_EQ(m.min_dist_steric, 0.0f);
+  EXPECT_EQ(m.number_dimensions, 1);
+  EXPECT_EQ(m.balls_density, 0.0010000000474974513);
+  EXPECT_EQ(m.elect_density_extern, 1.0);
+  EXPECT_EQ(m.file_modelage, "cage" + std::string(46, ' '));
+  EXPECT_EQ(m.tip_modelage, 2);
+  EXPECT_EQ(m.radius_physical, 1.0);
+  EXPECT_FALSE(m.sizes_r_expand.allocated());
+  EXPECT_TRUE(m.file_modeled_in.empty());
+}
+
+TEST(ModelSection, KeyTable) {
+  struct Case {
+    const char* what;
+    std::string lines;  // the five lines after the header
+    double occupation;
+    double normal;
+    float steric;
+    int32_t sew;
+  };
+  const std::string base = "len_linkers: 5\nkind_linker_model: 1\nR_expand: 40\n";
+  const Case cases[] = {
+      {"occupation and linker template", "number: 4\noccupation: 0.5\nlen_linkers: 5\nkind_linker_model: 2\nR_expand: 40\n",
+       0.5, 1.0, 0.0f, 4},
+      {"negative density", "number: 4\nelec_dens: -3.0\n" + base, 0.949999988079071, 3.0, 0.0f, 3},
+      {"number 116", "number: 116\n" + base, 0.75, 1.0, 0.0f, 3},
+      {"116 over an earlier occupation", "occupation: 0.9\nnumber: 116\n" + base, 0.75, 1.0, 0.0f, 3},
+      {"a later occupation stands", "number: 116\noccupation: 0.9\n" + base, 0.9, 1.0, 0.0f, 3},
+      {"steric distance", "number: 4\nmin_dist_steric: 2.7\n" + base, 0.949999988079071, 1.0, 2.7f, 3},
+      {"a sixth key line is not read", "number: 4\nelec_dens: 1\n" + base + "occupation: 0.2\n",
+       0.949999988079071, 1.0, 0.0f, 3},
+      {"blank-first-column lines count among the five",
+       "number: 4\n\n" + base + "min_dist_steric: 3\n", 0.949999988079071, 1.0, 0.0f, 3},
+  };
+  for (const Case& c : cases) {
+    const auto s = readall("Geometries:\n" + c.lines);
+    const cmodelage2::tshape& e = only_shape(*s);
+    EXPECT_EQ(e.occupation, c.occupation) << c.what;
+    EXPECT_EQ(s->o_model.elect_normal, c.normal) << c.what;
+    EXPECT_EQ(s->o_model.min_dist_steric, c.steric) << c.what;
+    EXPECT_EQ(e.sew, c.sew) << c.what;
+  }
+}
+
+TEST(ModelSection, HeaderIsTheWordGeometriesInColumnOne) {
+  const auto s = readall("Geometries: x y\nnumber: 5\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 40\n");
+  EXPECT_EQ(only_shape(*s).num_shape, 5);
+
+  for (const char* header : {" Geometries:", "geometries:", "Geometries"}) {
+    InDir d;
+    d.configure(std::string(header) + "\nnumber: 5\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 40\n");
+    const auto r = kvtest::run_child([] {
+      auto shelf = std::make_unique<tmodelsimu>();
+      cinterface::readinfileparametersatom(*shelf);
+    });
+    EXPECT_EQ(r.out, join({"  Problems for read modelage parameters in file configure.dat ", R70, " ",
+                           " ******* ERROR: variable definition. *** Name: number:", " "}))
+        << header;
+    EXPECT_EQ(r.status, 1) << header;
+  }
+}
+
+TEST(ModelSection, ExpansionRadiusIsKeptOnlyOnTheAnalyticRoad) {
+  for (const int32_t mode : {3, 2}) {
+    InDir d;
+    d.configure("tip_modelage: " + std::to_string(mode) + "\n" + drvtest::geometries());
+    auto shelf = std::make_unique<tmodelsimu>();
+    shelf->o_model.expansionradius_extern = 7.5;
+    cinterface::readinfileparametersatom(*shelf);
+    EXPECT_EQ(shelf->o_model.expansionradius_extern, mode == 3 ? 7.5 : 0.0) << "mode " << mode;
+  }
+}
+
+TEST(ModelSection, MissingOrUnreadableRequiredKeyStops) {
+  const std::vector<std::pair<std::string, std::string>> keys = {
+      {"number:", "4"}, {"len_linkers:", "5"}, {"kind_linker_model:", "1"}, {"R_expand:", "40"}};
+  for (size_t drop = 0; drop < keys.size(); ++drop) {
+    for (const bool unreadable : {false, true}) {
+      std::string text = "Geometries:\n";
+      for (size_t k = 0; k < keys.size(); ++k) {
+        if (k != drop) {
+          text += keys[k].first + " " + keys[k].second + "\n";
+        } else if (unreadable) {
+          text += keys[k].first + " abc\n";
+        } else {
+          text += "elec_dens: 1.0\n";
+        }
+      }
+      InDir d;
+      d.configure(text);
+      const auto r = kvtest::run_child([] {
+        auto shelf = std::make_unique<tmodelsimu>();
+        cinterface::readinfileparametersatom(*shelf);
+      });
+      const std::string& key = keys[drop].first;
+      EXPECT_EQ(r.out, join({R70, " ", " ******* ERROR: variable definition. *** Name: " + key, " "})) << text;
+      EXPECT_EQ(r.err, drvtest::kBadVariableStop) << text;
+      EXPECT_EQ(r.status, 1) << text;
+    }
+  }
+}
+
+TEST(ModelSection, LinkerModelIsAskedAgainUntilOneOrTwo) {
+  const std::string question =
+      "Please choose the kind of linker model:  1 Kaviter standard or 2 external (linker_input.pdb)";
+  ASSERT_EQ(question.size(), 92u);
+  InDir d;
+  d.configure("Geometries:\nnumber: 4\nlen_linkers: 5\nkind_linker_model: 3\nR_expand: 40\n");
+  const auto r = kvtest::run_child(
+      [] {
+        auto shelf = std::make_unique<tmodelsimu>();
+        cinterface::readinfileparametersatom(*shelf);
+        std::printf("sew %d\n", shelf->o_model.shapes.next->sew);
+      },
+      "0\n2\n");
+  EXPECT_EQ(r.out, join({" Error: " + question, " Error: " + question, "sew 4"}));
+  EXPECT_EQ(r.status, 0);
+
+  for (const char* input : {"", "abc\n", "1.0\n", "\n\n"}) {
+    const auto bad = kvtest::run_child(
+        [] {
+          auto shelf = std::make_unique<tmodelsimu>();
+          cinterface::readinfileparametersatom(*shelf);
+        },
+        input);
+    EXPECT_EQ(bad.out, join({" Error: " + question})) << "input '" << input << "'";
+    EXPECT_EQ(bad.err, "input error: no integer answer to the linker-model question\n") << input;
+    EXPECT_EQ(bad.status, 2) << input;
+  }
+}
+
+TEST(ModelSection, ShapeNumberAboveTheCatalogueShowsTheMenu) {
+  InDir d;
+  d.configure("Geometries:\nnumber: 120\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 40\n");
+  const auto r = kvtest::run_child(
+      [] {
+        auto shelf = std::make_unique<tmodelsimu>();
+        cinterface::readinfileparametersatom(*shelf);
+        std::printf("shape %d\n", shelf->o_model.shapes.next->num_shape);
+      },
+      "116\n");
+  const auto lines = kvtest::lines_of(r.out);
+  ASSERT_EQ(lines.size(), 122u);
+  EXPECT_EQ(lines[0], " choose the number of the shape ");
+  EXPECT_EQ(lines[119], " Choose other number of shape list: ");
+  EXPECT_EQ(lines[121], "shape 116");
+  EXPECT_EQ(r.status, 0);
+}
+
+struct ScanCall {
+  int32_t num_shape;
+  double r_expand;
+  double occupation;
+  int32_t n_linkers;
+  int32_t lines_read;
+  std::string next_line;
+};
+
+// Reads the fixture with the scan replaced by one that records its call and
+// gives the size 77.5.
+std::vector<ScanCall> scan_calls(const std::string& text, double& stored) {
+  std::vector<ScanCall> calls;
+  cmodelage2::getr_expand_fn saved = cmodelage2::cagesizescan();
+  cmodelage2::cagesizescan() = [&](int32_t num, double& r, kit::MatrixR8& sizes, double occ, int32_t linkers,
+                                   cmodelage2::tconfigurefile& f) {
+    const auto& l = *f.lines;
+    calls.push_back({num, r, occ, linkers, f.lines_read,
+                     f.lines_read < static_cast<int32_t>(l.size()) ? l[static_cast<size_t>(f.lines_read)] : ""});
+    r = 77.5;
+    sizes.allocate(35, 2);
+  };
+  const auto s = readall(text);
+  cmodelage2::cagesizescan() = saved;
+  stored = only_shape(*s).expansion_factor;
+  if (!calls.empty()) {
+    EXPECT_EQ(s->o_model.sizes_r_expand.rows(), 35);
+  }
+  return calls;
+}
+
+TEST(ModelSection, CageSizeScanIsDueOnlyForZeroOnTheSixthLine) {
+  const std::string four = "Geometries:\nnumber: 4\noccupation: 0.5\nlen_linkers: 6\nkind_linker_model: 1\n";
+  for (const char* zero : {"R_expand: 0\n", "R_expand: -0.0\n"}) {
+    double stored = 0.0;
+    const auto calls = scan_calls(four + zero + "FACES_SEQUENCES:\n", stored);
+    ASSERT_EQ(calls.size(), 1u) << zero;
+    EXPECT_EQ(calls[0].num_shape, 4);
+    EXPECT_EQ(calls[0].r_expand, 0.0);
+    EXPECT_EQ(calls[0].occupation, 0.5);
+    EXPECT_EQ(calls[0].n_linkers, 6);
+    EXPECT_EQ(calls[0].lines_read, 6) << "the scan reads on after the R_expand line";
+    EXPECT_EQ(calls[0].next_line, "FACES_SEQUENCES:");
+    EXPECT_EQ(stored, 77.5) << "the scan's size goes into the ring";
+  }
+  double stored = -1.0;
+  EXPECT_TRUE(scan_calls("Geometries:\nnumber: 4\nlen_linkers: 6\nR_expand: 0\nkind_linker_model: 1\n", stored)
+                  .empty());
+  EXPECT_EQ(stored, 0.0);
+  EXPECT_TRUE(scan_calls(four + "R_expand: 150\n", stored).empty());
+  EXPECT_EQ(stored, 150.0);
+}
+
+TEST(ModelSection, CageSizeScanIsNotInThisBuild) {
+  InDir d;
+  d.configure("Geometries:\nnumber: 4\nelec_dens: 1\nlen_linkers: 6\nkind_linker_model: 1\nR_expand: 0\n");
+  const auto r = kvtest::run_child([] {
+    auto shelf = std::make_unique<tmodelsimu>();
+    cinterface::readinfileparametersatom(*shelf);
+  });
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "STOP The cage-size scan for \"R_expand: 0\" is not available in this build.\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+}  // namespace
