@@ -1,0 +1,27 @@
+#pragma once
+// The built-in DNA template: four ten-base-pair double strands (A/T, T/A,
+// C/G and G/C, in this order) as 1655 PDB lines of 100 characters, each block
+// two SEQRES lines, the ATOM lines of chain A and then chain B, one TER and
+// one END line. The cage builder writes it to "dna_db_0.pdb" and reads it
+// back as its nucleotide library.
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace databasedna {
+
+inline constexpr size_t kTemplateLines = 1655;
+
+// The template text, line by line, without line ends.
+const std::array<std::string_view, kTemplateLines>& template_lines();
+
+// Writes the template to "dna_db_0.pdb" in the working directory, replacing
+// any older content. When the file cannot be opened it prints one unframed
+// line, writes nothing and returns false.
+bool printdnadb_0();
+
+// The same for another path (the message shows that name).
+bool writednadb(const std::string& path);
+
+}  // namespace databasedna

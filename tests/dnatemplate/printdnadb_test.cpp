@@ -1,0 +1,89 @@
+// Writing the template file and reading it back as the cage builder does.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "cage/pdb_files.hpp"
+#include "dnatemplate/databasedna.hpp"
+#include "support/subprocess.hpp"
+
+namespace {
+
+std::string template_text() {
+  std::string t;
+  for (auto l : databasedna::template_lines()) {
+    t += l;
+    t += '\n';
+  }
+  return t;
+}
+
+TEST(PrintDnaDb, WritesExactlyTheTemplateOverOlderContent) {
+  kvtest::TempDir dir;
+  dir.write("dna_db_0.pdb", std::string(300000, 'x'));
+  auto first = kvtest::run_child([] { kit::check(databasedna::printdnadb_0(), "written"); }, "", dir.path());
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(first.out, "");
+  const std::string once = dir.read("dna_db_0.pdb");
+  EXPECT_EQ(once.size(), 167155u);
+  EXPECT_EQ(once, template_text());
+  kvtest::run_child([] { databasedna::printdnadb_0(); }, "", dir.path());
+  EXPECT_EQ(dir.read("dna_db_0.pdb"), once);
+}
+
+TEST(PrintDnaDb, UnopenableFileGivesOneLineAndAFailure) {
+  kvtest::TempDir dir;
+  std::filesystem::create_directory(dir.file("dna_db_0.pdb"));
+  auto r = kvtest::run_child([] { kit::check(!databasedna::printdnadb_0(), "a failure comes back"); }, "",
+                             dir.path());
+  EXPECT_EQ(r.out, " *** ERROR: File, dna_db_0.pdb" + std::string(38, ' ') + ", with problems to be read.\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
+int count_atoms(const polyhedra::tatom& head) {
+  int n = 0;
+  for (const polyhedra::tatom* p = head.next; p != nullptr; p = p->next) ++n;
+  return n;
+}
+
+bool has_atom(const polyhedra::tatom& head, const std::string& name) {
+  for (const polyhedra::tatom* p = head.next; p != nullptr; p = p->next)
+    if (p->atom_name == name) return true;
+  return false;
+}
+
+TEST(PrintDnaDb, ReadBackWithStepTenGivesTheNucleotideLibrary) {
+  kvtest::TempDir dir;
+  ASSERT_TRUE(databasedna::writednadb(dir.file("dna_db_0.pdb")));
+  polyhedra::tlistresatom m;
+  polyhedra::readpdbatom(m, dir.file("dna_db_0.pdb"), 10);
+  EXPECT_EQ(m.n_ares, 40);
+  EXPECT_EQ(m.n_bres, 40);
+  EXPECT_EQ(m.n_total_atoms, 1639);
+  const std::map<std::string, int> size{{"DA ", 21}, {"DT ", 20}, {"DC ", 19}, {"DG ", 22}};
+  const char* strand_a[4] = {"DA ", "DT ", "DC ", "DG "};
+  const char* strand_b[4] = {"DT ", "DA ", "DG ", "DC "};
+  for (int i = 1; i <= 40; ++i) {
+    const int block = (i - 1) / 10;
+    const auto& a = m.res_aid(i);
+    const auto& b = m.res_bid(i);
+    EXPECT_EQ(a.next->res_name, strand_a[block]) << i;
+    EXPECT_EQ(b.next->res_name, strand_b[block]) << i;
+    EXPECT_EQ(m.n_atoms_in_ares(i), size.at(strand_a[block])) << i;
+    EXPECT_EQ(count_atoms(a), size.at(strand_a[block])) << i;
+    const int expect_b = i == 30 ? 21 : size.at(strand_b[block]);
+    EXPECT_EQ(m.n_atoms_in_bres(i), expect_b) << i;
+    EXPECT_EQ(count_atoms(b), expect_b) << i;
+    EXPECT_EQ(a.next->chain_iden, "A");
+    EXPECT_EQ(b.next->chain_iden, "B");
+  }
+  EXPECT_FALSE(has_atom(m.res_bid(30), " O6 "));
+  EXPECT_TRUE(has_atom(m.res_bid(29), " O6 "));
+  // The chain of a residue runs backwards through the file: it starts with
+  // the residue's last atom.
+  EXPECT_EQ(m.res_aid(1).next->atom_name, " C4 ");
+  EXPECT_EQ(m.res_aid(1).next->serial_number, 21);
+}
+
+}  // namespace
