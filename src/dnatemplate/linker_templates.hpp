@@ -1,0 +1,25 @@
+#pragma once
+// The two linker templates of the atomistic cage, made from the built-in
+// template:
+//   "DNA_SS_DB_Z.pdb"  the nucleotides for A, T, C and G (residues 1 to 4),
+//                      each with its P atom at the origin and P->O3' along +z;
+//   "linker_input.pdb" a single strand of N residues (strand A of the T/A
+//                      block, continued one helical turn higher every ten).
+// The program reads these files and never writes them.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace databasedna {
+
+inline constexpr int32_t kDefaultLinkerLength = 5;
+
+// Writes both files into `directory`. Returns "" on success, else the problem.
+std::string make_linker_templates(const std::string& directory, int32_t linker_length);
+
+// The command `make_linker_templates [--linker-length N] [DIRECTORY]`; `args`
+// excludes the program name. Returns the exit status: 0, or 1 after one line on
+// standard error naming the problem (nothing is written then).
+int make_linker_templates_main(const std::vector<std::string>& args);
+
+}  // namespace databasedna

@@ -1,0 +1,183 @@
+// The linker templates tool: what the two files hold, measured against the
+// built-in template, its command line, and the committed example files.
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "cage/pdb_files.hpp"
+#include "dnatemplate/databasedna.hpp"
+#include "dnatemplate/linker_templates.hpp"
+#include "support/subprocess.hpp"
+
+namespace {
+
+using Xyz = std::array<double, 3>;
+
+double dist(const Xyz& a, const Xyz& b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+Xyz xyz_of(const std::string& l) {
+  return {std::stod(l.substr(30, 8)), std::stod(l.substr(38, 8)), std::stod(l.substr(46, 8))};
+}
+
+// Atoms of one residue as (name -> position), in file order, from PDB text.
+struct Residue {
+  std::string res_name;
+  std::vector<std::string> names;
+  std::map<std::string, Xyz> at;
+};
+
+// Residues of chain `chain` of the lines [from, to) keyed by residue number.
+std::map<int, Residue> residues_of(const std::vector<std::string>& lines, char chain) {
+  std::map<int, Residue> r;
+  for (const auto& l : lines) {
+    if (l.rfind("ATOM  ", 0) != 0 || l[21] != chain) continue;
+    Residue& res = r[std::stoi(l.substr(22, 4))];
+    res.res_name = l.substr(17, 3);
+    res.names.push_back(l.substr(12, 4));
+    res.at[l.substr(12, 4)] = xyz_of(l);
+  }
+  return r;
+}
+
+// Chain-A residue 1 of block b (0..3) of the built-in template: the nucleotides
+// for A, T, C and G.
+Residue template_nucleotide(int b) {
+  const int start[4] = {0, 414, 828, 1241};
+  std::vector<std::string> lines;
+  for (int n = start[b]; n < start[b] + 300; ++n)
+    lines.emplace_back(databasedna::template_lines()[static_cast<size_t>(n)]);
+  return residues_of(lines, 'A').at(1);
+}
+
+struct ToolRun {
+  kvtest::TempDir dir;
+  kvtest::TempDir tmp;  // the tool's temporary files go here
+  kvtest::ChildResult result;
+  explicit ToolRun(std::vector<std::string> args) {
+    args.push_back(dir.path());
+    result = kvtest::run_child([&] {
+      setenv("TMPDIR", tmp.path().c_str(), 1);
+      std::exit(databasedna::make_linker_templates_main(args));
+    });
+  }
+  std::vector<std::string> lines(const std::string& f) const { return kvtest::lines_of(dir.read(f)); }
+};
+
+TEST(LinkerTemplates, NucleotideFileHoldsTheFourLettersOnZ) {
+  ToolRun run({});
+  ASSERT_EQ(run.result.status, 0) << run.result.err;
+  EXPECT_EQ(run.result.out, "");
+  EXPECT_EQ(run.result.err, "");
+  EXPECT_TRUE(std::filesystem::is_empty(run.tmp.path()));
+  EXPECT_FALSE(std::filesystem::exists(run.dir.file("dna_db_0.pdb")));
+
+  polyhedra::tlistresatom m;
+  polyhedra::readpdbatom(m, run.dir.file("DNA_SS_DB_Z.pdb"), 1);
+  EXPECT_EQ(m.n_ares, 4);
+  EXPECT_EQ(m.n_bres, 0);
+  const char* names[4] = {"DA ", "DT ", "DC ", "DG "};
+  const int sizes[4] = {21, 20, 19, 22};
+  for (int k = 1; k <= 4; ++k) {
+    EXPECT_EQ(m.n_atoms_in_ares(k), sizes[k - 1]) << k;
+    EXPECT_EQ(m.res_aid(k).next->res_name, names[k - 1]) << k;
+    for (const char* a : {" P  ", " OP1", " OP2", " O5'", " C3'", " O3'"}) {
+      std::array<float, 3> p{};
+      EXPECT_TRUE(polyhedra::getposatoms(m.res_aid(k), m.n_atoms_in_ares(k), 3, a, p)) << k << a;
+    }
+  }
+
+  const auto lines = run.lines("DNA_SS_DB_Z.pdb");
+  const auto residues = residues_of(lines, 'A');
+  ASSERT_EQ(residues.size(), 4u);
+  for (const auto& l : lines) {
+    EXPECT_EQ(l.size(), 100u);
+    EXPECT_EQ(l.find("-0.000"), std::string::npos) << l;
+    if (l.substr(12, 4) == " P  ") EXPECT_EQ(l.substr(30, 24), "   0.000   0.000   0.000") << l;
+    if (l.substr(12, 4) == " O3'") EXPECT_EQ(l.substr(30, 16), "   0.000   0.000") << l;
+  }
+  for (int k = 1; k <= 4; ++k) {
+    const Residue& got = residues.at(k);
+    const Residue want = template_nucleotide(k - 1);
+    EXPECT_EQ(got.names, want.names) << k;  // the template's atom order
+    EXPECT_NEAR(got.at.at(" O3'")[2], dist(want.at.at(" P  "), want.at.at(" O3'")), 0.002) << k;
+    for (const auto& a : want.names)
+      for (const auto& b : want.names)
+        EXPECT_NEAR(dist(got.at.at(a), got.at.at(b)), dist(want.at.at(a), want.at.at(b)), 0.002) << k << a << b;
+  }
+  // The eleven sugar-phosphate atoms coincide in all four nucleotides.
+  for (const char* a : {" P  ", " OP1", " OP2", " O5'", " C5'", " C4'", " O4'", " C3'", " O3'", " C2'", " C1'"})
+    for (int k = 2; k <= 4; ++k) EXPECT_LE(dist(residues.at(1).at.at(a), residues.at(k).at.at(a)), 0.003) << a << k;
+}
+
+TEST(LinkerTemplates, LinkerFileIsAStrandOfTheRequestedLength) {
+  ToolRun five({});
+  ASSERT_EQ(five.result.status, 0) << five.result.err;
+  auto res = residues_of(five.lines("linker_input.pdb"), 'A');
+  ASSERT_EQ(res.size(), 5u);
+  int k = 0;
+  for (const auto& [number, r] : res) {
+    EXPECT_EQ(number, ++k);
+    EXPECT_EQ(r.res_name, "DT ");
+  }
+  for (int i = 1; i < 5; ++i) EXPECT_NEAR(dist(res.at(i).at.at(" O3'"), res.at(i + 1).at.at(" P  ")), 1.5946, 0.002);
+  polyhedra::tlistresatom m;
+  polyhedra::readpdbatom(m, five.dir.file("linker_input.pdb"), 1);
+  EXPECT_EQ(m.n_ares, 5);  // what the sew-mode-4 records compare with "len_linkers:"
+
+  ToolRun twelve({"--linker-length", "12"});
+  ASSERT_EQ(twelve.result.status, 0) << twelve.result.err;
+  res = residues_of(twelve.lines("linker_input.pdb"), 'A');
+  ASSERT_EQ(res.size(), 12u);
+  const double across = dist(res.at(10).at.at(" O3'"), res.at(11).at.at(" P  "));
+  EXPECT_GE(across, 1.50);
+  EXPECT_LE(across, 1.80);
+  // Residue 11 is residue 1 one helical turn (33.8) higher.
+  EXPECT_NEAR(res.at(11).at.at(" P  ")[2] - res.at(1).at.at(" P  ")[2], 33.8, 0.0015);
+}
+
+TEST(LinkerTemplates, BadArgumentsWriteNothing) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--linker-length", "0"}, {"--linker-length", "x"}, {"--linker-length", "1000"},
+      {"--linker-length", "2.5"}, {"--linker-length"}, {"--verbose"}, {"/no/such/directory/anywhere"},
+  };
+  for (const auto& args : cases) {
+    kvtest::TempDir dir;
+    auto r = kvtest::run_child(
+        [&] {
+          std::vector<std::string> a = args;
+          if (a.size() != 1 || a[0][0] != '/') a.push_back(dir.path());
+          std::exit(databasedna::make_linker_templates_main(a));
+        },
+        "", dir.path());
+    EXPECT_EQ(r.status, 1) << args[0];
+    EXPECT_EQ(kvtest::lines_of(r.err).size(), 1u) << args[0];
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << args[0];
+  }
+  // Without DIRECTORY the files go to the current directory.
+  kvtest::TempDir here;
+  auto r = kvtest::run_child([] { std::exit(databasedna::make_linker_templates_main({})); }, "", here.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(std::filesystem::exists(here.file("DNA_SS_DB_Z.pdb")));
+  EXPECT_TRUE(std::filesystem::exists(here.file("linker_input.pdb")));
+}
+
+TEST(LinkerTemplates, CommittedExampleFilesAreAFreshRun) {
+  ToolRun run({});
+  ASSERT_EQ(run.result.status, 0);
+  const std::string examples = std::string(KV_SOURCE_DIR) + "/examples/default/";
+  for (const char* f : {"DNA_SS_DB_Z.pdb", "linker_input.pdb"}) {
+    std::ifstream in(examples + f, std::ios::binary);
+    ASSERT_TRUE(in.good()) << f;
+    const std::string committed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(committed, run.dir.read(f)) << f;
+  }
+}
+
+}  // namespace
