@@ -55,7 +55,9 @@ void readangles(std::string_view rest, std::string_view echo, double& a0, double
 // A save step: the range over the angle step in degrees, truncated, at least
 // 1 (also for a step of 0, before any angle line).
 int64_t savestep(double range_degree, double step_rad) {
-  const double q = range_degree / math::rad2degreer8(step_rad);
+  const double step_degree = math::rad2degreer8(step_rad);
+  if (!(step_degree > 0.0)) return 1;
+  const double q = range_degree / step_degree;
   if (!(q >= 1.0)) return 1;
   if (q >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
   return static_cast<int64_t>(q);

@@ -1,0 +1,250 @@
+// The "Input_Intensity" section: start values, echo lines, angle counts, save
+// steps, the section's reach, thread count and the accessors.
+#include <omp.h>
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "driver/readinfileintenstiy.hpp"
+#include "driver/readinfileparametersatom.hpp"
+#include "driver_support.hpp"
+
+namespace {
+
+using drvtest::InDir;
+using drvtest::join;
+using intensity::tintensity;
+
+// Reads the intensity section of `text` into a fresh record.
+std::unique_ptr<tintensity> section(const std::string& text, std::array<double, 3> disp = {1.0, 0.0, 0.0}) {
+  InDir d;
+  d.configure(text);
+  auto t = std::make_unique<tintensity>();
+  intensity::readinfileintenstiy(*t, disp, 1.5, 2.5, static_cast<int32_t>(kvtest::lines_of(text).size()));
+  return t;
+}
+
+// The standard output of reading the section of `text`.
+std::string echo(const std::string& text) {
+  InDir d;
+  d.configure(text);
+  const int32_t n = static_cast<int32_t>(kvtest::lines_of(text).size());
+  const auto r = kvtest::run_child([n] {
+    tintensity t;
+    intensity::readinfileintenstiy(t, {1.0, 0.0, 0.0}, 1.0, 1.0, n);
+  });
+  EXPECT_EQ(r.status, 0);
+  return r.out;
+}
+
+const std::string kFour =
+    "Input_Intensity\nim_angle: 0 180 10\nplane_angle: 0 90 15\nstep_histogram: 0.5 10 0.05\n"
+    "range_save_data_degree: 30 45\n";
+
+TEST(IntensitySection, EchoLines) {
+  const std::vector<std::string> expected = {
+      " im_angle_0:   0.0000000000000000      im_angle_end:   180.00000000000000      im_angle_step:   "
+      "10.000000000000000     ",
+      " plane_angle_0:   0.0000000000000000      plane_angle_end:   90.000000000000000      plane_angle_step:   "
+      "15.000000000000000     ",
+      " precision:  0.50000000000000000        0.0000000000000000        10.000000000000000        "
+      "5.0000000000000003E-002",
+      " " + std::string(19, ' ') + "3" + " " + std::string(19, ' ') + "3",
+  };
+  ASSERT_EQ(expected[0].size(), 119u);
+  ASSERT_EQ(expected[1].size(), 128u);
+  ASSERT_EQ(expected[2].size(), 115u);
+  ASSERT_EQ(expected[3].size(), 42u);
+  EXPECT_EQ(echo(kFour), join(expected));
+
+  const auto t = section(kFour);
+  EXPECT_EQ(t->n_alpha, 19);
+  EXPECT_EQ(t->n_beta, 7);
+  EXPECT_EQ(t->alpha_0, 0.0);
+  EXPECT_EQ(t->alpha_end, 3.1415927410125732);
+  EXPECT_EQ(t->alpha_step, 0.17453293005625406);
+  EXPECT_EQ(t->beta_end, 1.5707963705062866);
+  EXPECT_EQ(t->save_alpha, 3);
+  EXPECT_EQ(t->save_beta, 3);
+  EXPECT_EQ(t->step_histogram, 0.5);
+  EXPECT_EQ(t->end_precision, 10.0);
+  EXPECT_EQ(t->plus_precision, 0.05);
+  EXPECT_EQ(t->start_precision, 0.0);
+  EXPECT_EQ(t->axis, (std::array<double, 3>{0.0, 90.0, 15.0})) << "the last angle line's numbers";
+}
+
+TEST(IntensitySection, AngleCountsAndSaveSteps) {
+  struct Case {
+    const char* what;
+    std::string lines;
+    int32_t n_alpha;
+    int32_t n_beta;
+    int64_t save_alpha;
+    int64_t save_beta;
+  };
+  const Case cases[] = {
+      {"quotient just above 32", "im_angle: 10 170 5\n", 34, 0, 0, 0},
+      {"zero step takes the floor", "im_angle: 0 0 0\n", 1, 0, 0, 0},
+      {"save ranges of zero", "im_angle: 0 180 10\nplane_angle: 0 90 15\nrange_save_data_degree: 0 0\n", 19, 7, 1, 1},
+      {"no plane angle before the save line", "im_angle: 0 180 10\nrange_save_data_degree: 30 45\n", 19, 0, 3, 1},
+      {"no angle line at all", "range_save_data_degree: 30 45\n", 1, 0, 1, 1},
+      {"an unreadable angle line changes nothing", "im_angle: abc\n", 1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const auto t = section("Input_Intensity\n" + c.lines);
+    EXPECT_EQ(t->n_alpha, c.n_alpha) << c.what;
+    EXPECT_EQ(t->n_beta, c.n_beta) << c.what;
+    EXPECT_EQ(t->save_alpha, c.save_alpha) << c.what;
+    EXPECT_EQ(t->save_beta, c.save_beta) << c.what;
+  }
+  EXPECT_EQ(section("Input_Intensity\nim_angle: 0 0 0\n")->alpha_step, 9.999999974752427e-07);
+  EXPECT_EQ(section("Input_Intensity\nim_angle: abc\n")->alpha_step, 1.0);
+
+  EXPECT_EQ(echo("Input_Intensity\nim_angle: 0 0 0\n"),
+            " im_angle_0:   0.0000000000000000      im_angle_end:   0.0000000000000000      im_angle_step:   "
+            "5.7295777774024113E-005\n");
+  EXPECT_EQ(echo("Input_Intensity\nrange_save_data_degree: 0 0\n"),
+            " " + std::string(19, ' ') + "1 " + std::string(19, ' ') + "1\n");
+  EXPECT_EQ(echo("Input_Intensity\nim_angle: abc\nstep_histogram: x\nrange_save_data_degree: /\n"), "");
+}
+
+TEST(IntensitySection, RestOfLineReadsCountMissingNumbersAsZero) {
+  const auto t = section("Input_Intensity\nstep_histogram: 0.5\nbackground: 3\n");
+  EXPECT_EQ(t->step_histogram, 0.5);
+  EXPECT_EQ(t->end_precision, 0.0);
+  EXPECT_EQ(t->plus_precision, 0.0);
+  EXPECT_EQ(t->background, 3.0);
+  EXPECT_EQ(t->background_img, 0.0);
+
+  const auto b = section("Input_Intensity\nbackground: 3 4\nbackground: 7\n");
+  EXPECT_EQ(b->background, 7.0);
+  EXPECT_EQ(b->background_img, 0.0) << "every background line starts from 0";
+  const auto z = section("Input_Intensity\nbackground: 3 4\nbackground: abc\n");
+  EXPECT_EQ(z->background, 0.0);
+  EXPECT_EQ(z->background_img, 0.0);
+
+  const auto v = section(
+      "Input_Intensity\nscale_factor: 2.5\nq_0: 0.01\nq_max: 0.3\nfi: 1\npoints_profile: 300\nmax_subunits: 5000\n"
+      "start_histogram: 4\n");
+  EXPECT_EQ(v->scale_factor, 2.5);
+  EXPECT_EQ(v->q_0, 0.01);
+  EXPECT_EQ(v->q_max, 0.3);
+  EXPECT_EQ(v->diagonal, 1);
+  EXPECT_EQ(v->n_points_profile, 300);
+  EXPECT_EQ(v->divisor, 5000.0);
+  EXPECT_EQ(v->start_histogram, 4);
+}
+
+TEST(IntensitySection, StartValuesAndTheSectionsReach) {
+  const auto t = section("Input_Intensity\n", {5.9, -2.7, 0.1});
+  EXPECT_EQ(t->tip_debye, 5);
+  EXPECT_EQ(t->alpha_step, 1.0);
+  EXPECT_EQ(t->n_alpha, 1);
+  EXPECT_EQ(t->n_beta, 0);
+  EXPECT_EQ(t->n_shapes, 5);
+  EXPECT_EQ(t->std_shapes, -2);
+  EXPECT_EQ(t->std, 0.10000000149011612);
+  EXPECT_EQ(t->radius_ball, 1.5);
+  EXPECT_EQ(t->elect_normal, 2.5);
+
+  std::string text = "points_profile: 9\nInput_Intensity\n";
+  for (int i = 0; i < 13; ++i) text += " filler\n";
+  text += "q_max: 0.5\nfi: 1\nq_0: 3\n";  // lines 14, 15 and 16 of the section
+  const auto reach = section(text);
+  EXPECT_EQ(reach->n_points_profile, 0) << "before the header";
+  EXPECT_EQ(reach->q_max, 0.5);
+  EXPECT_EQ(reach->diagonal, 1) << "the 15th line is read";
+  EXPECT_EQ(reach->q_0, 0.0) << "the 16th line is not";
+
+  EXPECT_EQ(section("input_intensity\nq_max: 0.5\n")->q_max, 0.0);
+  const std::string problems = "  Problems for read intesity parameters in file configure.dat ";
+  ASSERT_EQ(problems.size(), 62u);
+  EXPECT_EQ(echo("Input_Intensity:\nim_angle: 0 180 10\n"), problems + "\n");
+}
+
+TEST(IntensitySection, ReadOnlyWithCalculeInt) {
+  InDir d;
+  d.configure("dispersion_radius: 0.1\n" + drvtest::geometries() + "Input_Intensity\npoints_profile: 200\n");
+  auto off = std::make_unique<cinterface::tmodelsimu>();
+  cinterface::readinfileparametersatom(*off);
+  EXPECT_EQ(off->o_intensity.tip_debye, 0);
+  EXPECT_EQ(off->o_intensity.n_alpha, 0);
+  EXPECT_EQ(off->o_intensity.n_points_profile, 0);
+  EXPECT_EQ(off->o_intensity.std, 0.0);
+
+  d.configure("calcule_int: 1\ndispersion_radius: 0.1\nradius_subunit: 2\nelec_dens: 3\n" + drvtest::geometries() +
+              "Input_Intensity\npoints_profile: 200\n");
+  auto on = std::make_unique<cinterface::tmodelsimu>();
+  cinterface::readinfileparametersatom(*on);
+  EXPECT_EQ(on->o_intensity.tip_debye, 5);
+  EXPECT_EQ(on->o_intensity.n_points_profile, 200);
+  EXPECT_EQ(on->o_intensity.std, 0.10000000149011612);
+  EXPECT_EQ(on->o_intensity.radius_ball, 2.0);
+  EXPECT_EQ(on->o_intensity.elect_normal, 1.0) << "the model's normalised density";
+}
+
+TEST(IntensitySection, ThreadCount) {
+  struct Case {
+    const char* value;
+    int32_t expected;
+  };
+  const Case cases[] = {{"2", 2}, {"4", 4}, {"0", 4}, {"-1", 4}, {"9999", 4}};
+  for (const Case& c : cases) {
+    omp_set_num_threads(4);
+    const auto t = section(std::string("Input_Intensity\nnum_processors: ") + c.value + "\n");
+    EXPECT_EQ(t->num_processors, c.expected) << c.value;
+    EXPECT_EQ(omp_get_max_threads(), c.expected) << c.value;
+  }
+  omp_set_num_threads(4);
+  const auto none = section("Input_Intensity\nnum_processors: abc\n");
+  EXPECT_EQ(none->num_processors, 0);
+  EXPECT_EQ(omp_get_max_threads(), 4);
+}
+
+TEST(IntensityAccessors, ColumnsToPrint) {
+  struct Case {
+    int32_t n_alpha, n_beta;
+    int64_t save_alpha, save_beta;
+    int32_t columns;
+  };
+  const Case cases[] = {{19, 1, 1, 1, 21}, {19, 1, 3, 1, 8}, {19, 1, 0, 0, 21}, {19, 7, 3, 3, 16}, {1, 1, -4, 2, 2}};
+  for (const Case& c : cases) {
+    tintensity t;
+    t.n_alpha = c.n_alpha;
+    t.n_beta = c.n_beta;
+    t.save_alpha = c.save_alpha;
+    t.save_beta = c.save_beta;
+    int32_t n = 0;
+    intensity::getnumbercol2print(t, n);
+    EXPECT_EQ(n, c.columns) << c.n_alpha << " " << c.n_beta << " " << c.save_alpha << " " << c.save_beta;
+  }
+}
+
+TEST(IntensityAccessors, SmallAccessors) {
+  tintensity t;
+  for (const int32_t mode : {0, 4, 5, 6, 7, 8, 9, -1}) {
+    t.tip_debye = mode;
+    EXPECT_TRUE(intensity::getflagimage(t)) << mode;
+  }
+  kit::MatrixR8 positions;
+  positions.allocate(12, 4);
+  intensity::getinfointensity(t, 0.01, 0.4, 250, 1.5, positions);
+  EXPECT_EQ(t.q_0, 0.01);
+  EXPECT_EQ(t.q_max, 0.4);
+  EXPECT_EQ(t.n_points_profile, 250);
+  EXPECT_EQ(t.radius_ball, 1.5);
+  EXPECT_EQ(t.n_positions, 12);
+  intensity::changeelectdenstiy(t, 3.25);
+  EXPECT_EQ(t.elect_normal, 3.25);
+  intensity::readintenstiyecran(t, {3.0, 1.0, 0.3}, 9.0, 9.0, 800.0);
+  EXPECT_EQ(t.n_shapes, 3);
+  EXPECT_EQ(t.std_shapes, 1);
+  EXPECT_EQ(t.std, static_cast<double>(0.3f));
+  EXPECT_EQ(t.divisor, 800.0);
+  EXPECT_EQ(t.radius_ball, 1.5) << "the radius is not stored";
+  EXPECT_EQ(t.elect_normal, 3.25) << "nor the density";
+}
+
+}  // namespace
