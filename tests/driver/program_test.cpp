@@ -1,0 +1,122 @@
+// The program from the outside, and the release of the run record's arrays
+// at the end of a road that returns.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "driver/kaviteratom.hpp"
+#include "driver_support.hpp"
+
+namespace {
+
+using drvtest::join;
+
+const std::string kProgram = std::string(KV_BINARY_DIR) + "/KaviterAtom";
+
+const std::string kComplete =
+    "tip_modelage: 2\n"
+    "file: blackbox\n"
+    "calcule_int: 1\n"
+    "radius_subunit: 1.0\n"
+    "Geometries:\n"
+    "number: 1\n"
+    "elec_dens: 1.0\n"
+    "len_linkers: 5\n"
+    "kind_linker_model: 1\n"
+    "R_expand: 60.0\n"
+    "Input_Intensity\n"
+    "q_max: 0.3\n"
+    "points_profile: 200\n"
+    "im_angle: 0 180 10\n"
+    "plane_angle: 0 90 15\n"
+    "step_histogram: 0.5 10 0.05\n"
+    "range_save_data_degree: 30 45\n"
+    "num_processors: 1\n"
+    "FACES_SEQUENCES:\n"
+    "seq_automatic: 0\n"
+    "n_sequences: 1\n";
+
+TEST(Program, CompleteConfigurationRunsWithOnlyItsEchoLines) {
+  const std::string expected = join({
+      " im_angle_0:   0.0000000000000000      im_angle_end:   180.00000000000000      im_angle_step:   "
+      "10.000000000000000     ",
+      " plane_angle_0:   0.0000000000000000      plane_angle_end:   90.000000000000000      plane_angle_step:   "
+      "15.000000000000000     ",
+      " precision:  0.50000000000000000        0.0000000000000000        10.000000000000000        "
+      "5.0000000000000003E-002",
+      " " + std::string(19, ' ') + "3" + " " + std::string(19, ' ') + "3",
+  });
+  kvtest::TempDir dir;
+  dir.write("configure.dat", kComplete);
+  const auto plain = kvtest::run_program({kProgram}, dir.path());
+  const auto with_args = kvtest::run_program({kProgram, "x", "y"}, dir.path());
+  EXPECT_EQ(plain.out, expected);
+  EXPECT_EQ(plain.err, "");
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(with_args.out, plain.out);
+  EXPECT_EQ(with_args.err, "");
+  EXPECT_EQ(with_args.status, 0);
+  EXPECT_EQ(dir.read("configure.dat"), kComplete) << "the configuration is left as it was";
+}
+
+TEST(Program, ExampleJobRuns) {
+  kvtest::TempDir dir;
+  std::filesystem::copy_file(std::string(KV_SOURCE_DIR) + "/examples/default/configure.dat",
+                             dir.file("configure.dat"));
+  const auto r = kvtest::run_program({kProgram}, dir.path());
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(RunRecord, EndOfRunReleasesEveryListedArray) {
+  auto s = std::make_unique<cinterface::tmodelsimu>();
+  s->table_positions.allocate(3, 4);
+  s->shape_total_balls.allocate(1, 3);
+  s->x.allocate(2);
+  s->y.allocate(2);
+  s->o_model.sizes_r_expand.allocate(35, 2);
+  s->o_model.shapes.expansion_gauss.allocate(1, 2);
+  s->o_model.shapes.o_polyhedra.res_model.n_atoms_in_ares.allocate(2);
+  s->o_model.shapes.o_polyhedra.res_model.cm.allocate(2, 3);
+  s->o_model.model_atom.n_atoms_in_bres.allocate(2);
+  s->o_model.model_atom.res_aid.allocate(2);
+  s->o_model.model_atom.versor.allocate(2, 3);
+  auto& t = s->o_intensity;
+  t.hist_bins.allocate(5);
+  t.q.allocate(5);
+  t.intensity2d.allocate(2, 2);
+  t.step_histogram2d.allocate(2);
+  t.intensity3d.allocate(2, 2, 2);
+  t.theorical.dimensions.allocate(1);
+  t.theorical.dens_elect.allocate(1);
+  s->params.allocate(2);
+  s->params(2).gaussian.allocate(3, 2);
+  s->cache_params.allocate(1);
+
+  cinterface::releasemodelsimu(*s);
+  EXPECT_FALSE(s->table_positions.allocated());
+  EXPECT_FALSE(s->shape_total_balls.allocated());
+  EXPECT_FALSE(s->x.allocated());
+  EXPECT_FALSE(s->y.allocated());
+  EXPECT_FALSE(s->o_model.sizes_r_expand.allocated());
+  EXPECT_FALSE(s->o_model.shapes.expansion_gauss.allocated());
+  EXPECT_FALSE(s->o_model.shapes.o_polyhedra.res_model.n_atoms_in_ares.allocated());
+  EXPECT_FALSE(s->o_model.shapes.o_polyhedra.res_model.cm.allocated());
+  EXPECT_FALSE(s->o_model.model_atom.n_atoms_in_bres.allocated());
+  EXPECT_FALSE(s->o_model.model_atom.res_aid.allocated());
+  EXPECT_FALSE(s->o_model.model_atom.versor.allocated());
+  EXPECT_FALSE(t.hist_bins.allocated());
+  EXPECT_FALSE(t.q.allocated());
+  EXPECT_FALSE(t.intensity2d.allocated());
+  EXPECT_FALSE(t.step_histogram2d.allocated());
+  EXPECT_FALSE(t.intensity3d.allocated());
+  EXPECT_FALSE(t.theorical.dimensions.allocated());
+  EXPECT_FALSE(t.theorical.dens_elect.allocated());
+  EXPECT_FALSE(s->params.allocated());
+  EXPECT_FALSE(s->store_params.allocated());
+  EXPECT_FALSE(s->cache_params.allocated());
+}
+
+}  // namespace
