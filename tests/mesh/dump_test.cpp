@@ -1,0 +1,181 @@
+// The mesh dump "data_geometry.dat": the whole file of the tetrahedron, line
+// layouts, overflowing fields, a failed open, and the shapedump tool.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fixtures.hpp"
+#include "runtime/text.hpp"
+#include "support/subprocess.hpp"
+
+namespace {
+
+using cshape::tshape;
+using meshtest::report9;
+using meshtest::rule;
+using meshtest::stdout_of;
+
+const std::string kTetrahedron =
+    "tetrahedron                                  \n"
+    " \n"
+    " EDGES: \n"
+    "   1=>  2  4 f:  1  3 e_left:  3->  2 e_right:  6->  4::   1.000\n"
+    "   2=>  4  3 f:  1  4 e_left:  1->  3 e_right:  5->  6::   1.000\n"
+    "   3=>  3  2 f:  1  2 e_left:  2->  1 e_right:  4->  5::   1.000\n"
+    "   4=>  1  2 f:  2  3 e_left:  5->  3 e_right:  1->  6::   1.000\n"
+    "   5=>  3  1 f:  2  4 e_left:  3->  4 e_right:  6->  2::   1.000\n"
+    "   6=>  1  4 f:  3  4 e_left:  4->  1 e_right:  2->  5::   1.000\n"
+    "  1\n"
+    " FACES: \n"
+    "  1 :   3 EDGES: =>   1=>   2=>   3=>   1\n"
+    "  2 :   3 EDGES: =>   4=>   3=>   5=>   4\n"
+    "  3 :   3 EDGES: =>   4=>   6=>   1=>   4\n"
+    "  4 :   3 EDGES: =>   2=>   6=>   5=>   2\n"
+    "  1\n"
+    " VERTICES: \n"
+    "  1=> -0.55556  0.06415 -0.24949\n"
+    "  2=> -0.05556 -0.22453  0.56701\n"
+    "  3=>  0.27778  0.54528  0.02268\n"
+    "  4=>  0.33333 -0.38490 -0.34021\n"
+    "  1\n";
+
+TEST(Dump, CompletedTetrahedronWholeFile) {
+  kvtest::TempDir dir;
+  const auto r = kvtest::run_child(
+      [] {
+        tshape s;
+        meshtest::load_complete(s, 0);
+        cshape::print_shapes(s);
+      },
+      "", dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(dir.read("data_geometry.dat"), kTetrahedron);
+}
+
+TEST(Dump, ReplacesALongerFileAndTakesATitle) {
+  kvtest::TempDir dir;
+  dir.write("data_geometry.dat", std::string(5000, 'x') + "\n");
+  dir.write("mine.dat", std::string(5000, 'y') + "\n");
+  const auto r = kvtest::run_child(
+      [] {
+        tshape s;
+        meshtest::load_complete(s, 0);
+        cshape::print_shapes(s);
+        cshape::print_shapes(s, kit::fixed("mine.dat", 50));
+      },
+      "", dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(dir.read("data_geometry.dat"), kTetrahedron);
+  EXPECT_EQ(dir.read("mine.dat"), kTetrahedron);
+}
+
+TEST(Dump, CubeFirstEdgeLine) {
+  kvtest::TempDir dir;
+  kvtest::run_child(
+      [] {
+        tshape s;
+        meshtest::load_complete(s, 1);
+        cshape::print_shapes(s);
+      },
+      "", dir.path());
+  const auto lines = kvtest::lines_of(dir.read("data_geometry.dat"));
+  ASSERT_GT(lines.size(), 3u);
+  EXPECT_EQ(lines[3], "   1=>  2  1 f:  1  3 e_left:  4->  2 e_right:  9->  5::   1.000");
+  EXPECT_EQ(lines.size(), 2u + 14u + 8u + 10u);
+}
+
+TEST(Dump, FieldsThatDoNotFitAreStars) {
+  tshape s;
+  meshtest::load_tables(s, 0, {{0, 0, 0}, {10000, 0, 0}, {-100, 1000, 0}}, {{1, 2, 3, 0}, {1, 3, 2, 0}});
+  cshape::calcule_length_edges(s);
+  const std::string edges = stdout_of([&] { cshape::print_edges(s); });
+  const std::string vertices = stdout_of([&] { cshape::print_vertices(s); });
+  const auto e = kvtest::lines_of(edges);
+  ASSERT_EQ(e.size(), 5u);
+  EXPECT_EQ(e[0], " EDGES: ");
+  EXPECT_EQ(e[1], "   1=>  1  2 f:  1  2 e_left:  0->  0 e_right:  0->  0::********");
+  EXPECT_EQ(e[3], "   3=>  3  1 f:  1  2 e_left:  0->  0 e_right:  0->  0::1004.988");
+  EXPECT_EQ(e[4], "  1");
+  const auto v = kvtest::lines_of(vertices);
+  ASSERT_EQ(v.size(), 5u);
+  EXPECT_EQ(v[2], "  2=>*********  0.00000  0.00000");
+  EXPECT_EQ(v[3], "  3=>******************  0.00000");
+}
+
+TEST(Dump, FailedOpenReportsAndWritesNothing) {
+  kvtest::TempDir dir;
+  const std::string long_title = "missing/" + std::string(60, 'n') + ".dat";
+  const auto r = kvtest::run_child(
+      [&] {
+        tshape s;
+        meshtest::load_complete(s, 0);
+        cshape::print_shapes(s, "missing/out.dat");
+        cshape::print_shapes(s, long_title);
+      },
+      "", dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, rule() + "\n \n *** ERROR: File, " + kit::fixed("missing/out.dat", 50) +
+                       ", with problems to be read.\n \n" + rule() + "\n" + rule() +
+                       "\n \n *** ERROR: File, " + long_title + ", with problems to be read.\n \n" + rule() + "\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
+}
+
+TEST(Dump, BlocksWithoutRingsOrElements) {
+  kvtest::TempDir dir;
+  const auto r = kvtest::run_child(
+      [] {
+        tshape s;
+        meshtest::load_complete(s, 0);
+        cshape::destroyshape(s);
+        cshape::print_shapes(s);
+        tshape empty;
+        cshape::allocate_shape(empty);
+        cshape::print_shapes(empty, "empty.dat");
+      },
+      "", dir.path());
+  EXPECT_EQ(r.out, report9(" edges (print_edges)") + report9(" faces (print_faces)") +
+                       report9(" vertices (print_vertices)"));
+  EXPECT_EQ(dir.read("data_geometry.dat"), "tetrahedron" + std::string(34, ' ') + "\n \n");
+  EXPECT_EQ(dir.read("empty.dat"), std::string(45, ' ') + "\n \n EDGES: \n FACES: \n VERTICES: \n");
+}
+
+TEST(Dump, OneFaceOnStandardOutput) {
+  tshape s;
+  meshtest::load_complete(s, 0);
+  EXPECT_EQ(stdout_of([&] { cshape::print_borders_face(s, 3); }),
+            " FACES: \n  3 :   3 EDGES: =>   4=>   6=>   1=>   4\n");
+  EXPECT_EQ(stdout_of([&] { cshape::print_borders_face(s, 9); }), " FACES: \n");
+}
+
+const std::string kTool = std::string(KV_BINARY_DIR) + "/tools/shapedump/shapedump";
+
+TEST(ShapeDumpTool, DumpsEverySolidOfTheFirstGroup) {
+  kvtest::TempDir dir;
+  auto r = kvtest::run_program({kTool, "0"}, dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.read("data_geometry.dat"), kTetrahedron);
+  for (int32_t n = 0; n <= 14; ++n) {
+    r = kvtest::run_program({kTool, std::to_string(n), "12.5"}, dir.path());
+    EXPECT_EQ(r.status, 0) << n << r.err;
+    tshape s;
+    meshtest::load_complete(s, n);
+    const auto lines = kvtest::lines_of(dir.read("data_geometry.dat"));
+    EXPECT_EQ(lines.size(), static_cast<size_t>(2 + (s.n_edges + 2) + (s.n_faces + 2) + (s.n_vertexs + 2))) << n;
+    EXPECT_EQ(lines[0], s.poli_name);
+  }
+  // The cube at radius 10: every coordinate is +-10/sqrt(3).
+  r = kvtest::run_program({kTool, "1", "10"}, dir.path());
+  const auto lines = kvtest::lines_of(dir.read("data_geometry.dat"));
+  EXPECT_EQ(lines[3], "   1=>  2  1 f:  1  3 e_left:  4->  2 e_right:  9->  5::  11.547");
+  EXPECT_EQ(lines[lines.size() - 9], "  1=> -5.77350 -5.77350 -5.77350");
+  r = kvtest::run_program({kTool, "27"}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  r = kvtest::run_program({kTool}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "usage: shapedump N [R]\n");
+}
+
+}  // namespace
