@@ -49,6 +49,10 @@ TEST(FreeFormat, ItemsAndLines) {
       {"negative double", Line(-2.5).str(), "  -2.5000000000000000     "},
       {"NaN double", fmt::list_r8(nan), "                      NaN"},
       {"Infinity double", fmt::list_r8(inf), "                 Infinity"},
+      {"-Infinity float", fmt::list_r4(-static_cast<float>(inf)), "       -Infinity"},
+      {"NaN float", fmt::list_r4(static_cast<float>(nan)), "             NaN"},
+      {"subnormal double", Line(4.9406564584124654e-324).str(), "   4.9406564584124654E-324"},
+      {"float 999999936 stays fixed", Line(999999936.0f).str(), "   999999936.    "},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 }
@@ -84,6 +88,16 @@ TEST(EditDescriptors, Layouts) {
       {"F10.3 NaN", fmt::F(nan, 10, 3), "       NaN"},
       {"F10.3 -Infinity", fmt::F(-inf, 10, 3), " -Infinity"},
       {"F4.1 Infinity", fmt::F(inf, 4, 1), " Inf"},
+      {"F2.1 NaN has no room", fmt::F(nan, 2, 1), "**"},
+      {"F3.1 -Infinity has no room", fmt::F(-inf, 3, 1), "***"},
+      {"ES4.1 -Infinity", fmt::ES(-inf, 4, 1), "-Inf"},
+      {"E8.1 NaN", fmt::E(nan, 8, 1), "     NaN"},
+      {"ES15.7E3 Infinity", fmt::ES(inf, 15, 7, 3), "       Infinity"},
+      {"E10.3 of 0.99996 rounds up to the next power of ten", fmt::E(0.99996, 10, 3), " 0.100E+01"},
+      {"ES10.3 of 9.9996 rounds up to the next power of ten", fmt::ES(9.9996, 10, 3), " 1.000E+01"},
+      {"E10.3E1 of 1e10 has no room for the exponent", fmt::E(1e10, 10, 3, 1), "**********"},
+      {"F5.2 of 0.125 (a tie, to even)", fmt::F(0.125, 5, 2), " 0.12"},
+      {"F5.2 of 0.375 (a tie, to even)", fmt::F(0.375, 5, 2), " 0.38"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 }
