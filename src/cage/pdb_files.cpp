@@ -70,9 +70,10 @@ std::string pdbreportname(std::string_view name) {
 }
 
 bool startpdbfile(std::string_view name) {
+  const std::filesystem::path path{std::string(name)};
   std::error_code ec;
-  std::filesystem::remove(std::filesystem::path(std::string(name)), ec);
-  if (ec) {
+  // A directory of that name is never removed (an empty one would be).
+  if (std::filesystem::is_directory(path, ec) || (std::filesystem::remove(path, ec), ec)) {
     errormensagenspolyhedra(1, pdbreportname(name));
     return false;
   }

@@ -225,6 +225,12 @@ TEST(PdbModelWriter, UnwritableFileIsReportedOncePerCall) {
   auto fresh = kvtest::run_child([&] { polyhedra::printpdbatom(m, "d.pdb"); }, "", dir.path());
   EXPECT_EQ(fresh.out, frame);
   EXPECT_EQ(fresh.status, 0);
+  // Starting afresh never removes a directory, not even an empty one.
+  std::filesystem::create_directory(dir.file("e.pdb"));
+  auto empty_dir = kvtest::run_child([&] { polyhedra::printpdbatom(m, "e.pdb"); }, "", dir.path());
+  EXPECT_EQ(empty_dir.out, " \n" + R + "\n \n *** ERROR: File, e.pdb" + blanks(45) +
+                               ", with problems to be read.\n \n" + R + "\n \n");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("e.pdb")));
   auto append = kvtest::run_child(
       [&] {
         int32_t s = 0;
