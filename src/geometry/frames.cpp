@@ -1,35 +1,32 @@
 #include "geometry/frames.hpp"
 
-#include <initializer_list>
-#include <utility>
 
 namespace class_geometrictransf {
 
 namespace {
 
-// One axis turn of a sequence: the axis letter and the angle.
-template <class T>
-using Turn = std::pair<char, T>;
-
-// The shared frame: m and u from the same guarded length, the turns applied
-// to u in order, then trans(i) + (scale(i) * m) * u(i).
-void frame_r4(Vec3R4& p, std::initializer_list<Turn<float>> turns, const OptVec3R4& in_trans,
-              const OptVec3R4& in_scale) {
-  const Vec3R4 trans = in_trans.value_or(Vec3R4{0.0f, 0.0f, 0.0f});
-  const Vec3R4 scale = in_scale.value_or(Vec3R4{1.0f, 1.0f, 1.0f});
+// The shared frame: m and u from the same guarded length, the turns (axis
+// letters as template arguments, angles as arguments) applied to u from left
+// to right, then trans(i) + (scale(i) * m) * u(i).
+template <char... Axes, class... Angles>
+void frame_r4(Vec3R4& p, const OptVec3R4& in_trans, const OptVec3R4& in_scale, Angles... angles) {
+  static_assert(sizeof...(Axes) == sizeof...(Angles));
   const float m = math::modvetorr4(p);
   Vec3R4 u = math::vetor2versor_r4(p);
-  for (const auto& t : turns) rotaround1cartaxis_r4(u, t.second, t.first);
+  (rotaround1cartaxis_r4(u, static_cast<float>(angles), Axes), ...);
+  const Vec3R4 trans = in_trans.value_or(Vec3R4{0.0f, 0.0f, 0.0f});
+  const Vec3R4 scale = in_scale.value_or(Vec3R4{1.0f, 1.0f, 1.0f});
   for (int i = 0; i < 3; ++i) p[i] = trans[i] + (scale[i] * m) * u[i];
 }
 
-void frame_r8(Vec3R8& p, std::initializer_list<Turn<double>> turns, const OptVec3R8& in_trans,
-              const OptVec3R8& in_scale) {
-  const Vec3R8 trans = in_trans.value_or(Vec3R8{0.0, 0.0, 0.0});
-  const Vec3R8 scale = in_scale.value_or(Vec3R8{1.0, 1.0, 1.0});
+template <char... Axes, class... Angles>
+void frame_r8(Vec3R8& p, const OptVec3R8& in_trans, const OptVec3R8& in_scale, Angles... angles) {
+  static_assert(sizeof...(Axes) == sizeof...(Angles));
   const double m = math::modvetorr8(p);
   Vec3R8 u = math::vetor2versor_r8(p);
-  for (const auto& t : turns) rotaround1cartaxis_r8(u, t.second, t.first);
+  (rotaround1cartaxis_r8(u, static_cast<double>(angles), Axes), ...);
+  const Vec3R8 trans = in_trans.value_or(Vec3R8{0.0, 0.0, 0.0});
+  const Vec3R8 scale = in_scale.value_or(Vec3R8{1.0, 1.0, 1.0});
   for (int i = 0; i < 3; ++i) p[i] = trans[i] + (scale[i] * m) * u[i];
 }
 
@@ -110,47 +107,45 @@ void calculeanglerot2xy(const Vec3R4& in_position, Vec3R4& out_angle) {
 // ---- Frame turns ---------------------------------------------------------------
 
 void rot2zscaletrans_r4(Vec3R4& in_position, const Vec3R4& a, const OptVec3R4& in_trans, const OptVec3R4& in_scale) {
-  frame_r4(in_position, {{'y', a[1]}, {'x', a[0]}, {'x', a[2]}}, in_trans, in_scale);
+  frame_r4<'y', 'x', 'x'>(in_position, in_trans, in_scale, a[1], a[0], a[2]);
 }
 
 void rot2zscaletrans_r8(Vec3R8& in_position, const Vec3R8& a, const OptVec3R8& in_trans, const OptVec3R8& in_scale) {
-  frame_r8(in_position, {{'y', a[1]}, {'x', a[0]}, {'x', a[2]}}, in_trans, in_scale);
+  frame_r8<'y', 'x', 'x'>(in_position, in_trans, in_scale, a[1], a[0], a[2]);
 }
 
 void rotfromzscaletrans(Vec3R4& in_position, const Vec3R4& a, const OptVec3R4& in_trans, const OptVec3R4& in_scale) {
-  frame_r4(in_position, {{'x', a[2]}, {'x', a[0]}, {'y', a[1]}}, in_trans, in_scale);
+  frame_r4<'x', 'x', 'y'>(in_position, in_trans, in_scale, a[2], a[0], a[1]);
 }
 
 void rot2yscaletrans(Vec3R4& in_position, const Vec3R4& a, const OptVec3R4& in_trans, const OptVec3R4& in_scale) {
-  frame_r4(in_position, {{'z', a[2]}, {'y', a[1]}, {'x', a[0]}}, in_trans, in_scale);
+  frame_r4<'z', 'y', 'x'>(in_position, in_trans, in_scale, a[2], a[1], a[0]);
 }
 
 void rotfromyscaletrans(Vec3R4& in_position, const Vec3R4& a, const OptVec3R4& in_trans, const OptVec3R4& in_scale) {
-  frame_r4(in_position, {{'x', a[0]}, {'y', a[1]}, {'z', a[2]}}, in_trans, in_scale);
+  frame_r4<'x', 'y', 'z'>(in_position, in_trans, in_scale, a[0], a[1], a[2]);
 }
 
 void rot2xscaletrans(Vec3R4& in_position, const Vec3R4& a, const OptVec3R4& in_trans, const OptVec3R4& in_scale) {
-  frame_r4(in_position, {{'z', a[2]}, {'y', a[1]}, {'y', a[0]}}, in_trans, in_scale);
+  frame_r4<'z', 'y', 'y'>(in_position, in_trans, in_scale, a[2], a[1], a[0]);
 }
 
 void rotfromxscaletrans(Vec3R4& in_position, const Vec3R4& a, const OptVec3R4& in_trans, const OptVec3R4& in_scale) {
-  frame_r4(in_position, {{'y', a[0]}, {'y', a[1]}, {'z', a[2]}}, in_trans, in_scale);
+  frame_r4<'y', 'y', 'z'>(in_position, in_trans, in_scale, a[0], a[1], a[2]);
 }
 
 void rot2xyscaletrans(Vec3R4& in_position, const Vec3R4& a, const OptVec3R4& in_trans, const OptVec3R4& in_scale) {
-  frame_r4(in_position, {{'y', a[1]}}, in_trans, in_scale);
+  frame_r4<'y'>(in_position, in_trans, in_scale, a[1]);
 }
 
 void rot2directionscaletrans_r4(Vec3R4& in_position, const Vec3R4& d, const Vec3R4& a, const OptVec3R4& in_trans,
                                 const OptVec3R4& in_scale) {
-  frame_r4(in_position, {{'y', a[1]}, {'x', a[0]}, {'x', a[2]}, {'x', -d[2]}, {'x', -d[0]}, {'y', -d[1]}}, in_trans,
-           in_scale);
+  frame_r4<'y', 'x', 'x', 'x', 'x', 'y'>(in_position, in_trans, in_scale, a[1], a[0], a[2], -d[2], -d[0], -d[1]);
 }
 
 void rot2directionscaletrans_r8(Vec3R8& in_position, const Vec3R8& d, const Vec3R8& a, const OptVec3R8& in_trans,
                                 const OptVec3R8& in_scale) {
-  frame_r8(in_position, {{'y', a[1]}, {'x', a[0]}, {'x', a[2]}, {'x', -d[2]}, {'x', -d[0]}, {'y', -d[1]}}, in_trans,
-           in_scale);
+  frame_r8<'y', 'x', 'x', 'x', 'x', 'y'>(in_position, in_trans, in_scale, a[1], a[0], a[2], -d[2], -d[0], -d[1]);
 }
 
 void rot2directionscaletrans_v(Vec3R4& in_position, const Vec3R4& in_axis, const OptVec3R4& in_trans,

@@ -27,44 +27,12 @@ void apply3(const Mat3<T>& r, std::array<T, 3>& p) {
   p = out;
 }
 
-// The turn about axis "x", "y" or "z" by an angle with cosine c and sine s;
-// false for any other letter.
-template <class T>
-bool axis_matrix(char axis, T c, T s, Mat3<T>& r) {
-  switch (axis) {
-    case 'x':
-      r = {{{T(1), T(0), T(0)}, {T(0), c, -s}, {T(0), s, c}}};
-      return true;
-    case 'y':
-      r = {{{c, T(0), s}, {T(0), T(1), T(0)}, {-s, T(0), c}}};
-      return true;
-    case 'z':
-      r = {{{c, -s, T(0)}, {s, c, T(0)}, {T(0), T(0), T(1)}}};
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
-void rotaround1cartaxis_r4(Vec3R4& in_position, float in_angle, char axis) {
-  Mat3<float> r;
-  if (!axis_matrix(axis, cosf(in_angle), sinf(in_angle), r)) {
-    errormensagensgeotrans(5, " axis definition - RotAround1CartAxis_R4");
-    return;
-  }
-  apply3(r, in_position);
-}
-
-void rotaround1cartaxis_r8(Vec3R8& in_position, double in_angle, char axis) {
-  Mat3<double> r;
-  if (!axis_matrix(axis, cos(in_angle), sin(in_angle), r)) {
-    errormensagensgeotrans(5, " axis definition - RotAround1CartAxis_R8");
-    return;
-  }
-  apply3(r, in_position);
-}
+namespace turn_detail {
+void report_unknown_axis_r4() { errormensagensgeotrans(5, " axis definition - RotAround1CartAxis_R4"); }
+void report_unknown_axis_r8() { errormensagensgeotrans(5, " axis definition - RotAround1CartAxis_R8"); }
+}  // namespace turn_detail
 
 void rotaroundaxistransscale(Vec3R4& in_position, const Vec3R4& in_axis, float in_angle,
                              const Vec3R4& in_translation, const Vec3R4& in_scale) {

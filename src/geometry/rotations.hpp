@@ -28,11 +28,46 @@ using Quaternion = std::array<float, 4>;
 
 // ---- Turns about one axis -------------------------------------------------
 
+namespace turn_detail {
+
+// p := R . p for the turn about axis "x", "y" or "z" whose angle has cosine c
+// and sine s: the full 3 x 3 product, each row summed from zero in column
+// order. False (p unchanged) for any other letter.
+template <class T>
+inline bool axis_turn(std::array<T, 3>& p, T c, T s, char axis) {
+  const T x = p[0], y = p[1], z = p[2];
+  const T o = T(0), l = T(1);
+  switch (axis) {
+    case 'x':
+      p = {((o + l * x) + o * y) + o * z, ((o + o * x) + c * y) + (-s) * z, ((o + o * x) + s * y) + c * z};
+      return true;
+    case 'y':
+      p = {((o + c * x) + o * y) + s * z, ((o + o * x) + l * y) + o * z, ((o + (-s) * x) + o * y) + c * z};
+      return true;
+    case 'z':
+      p = {((o + c * x) + (-s) * y) + o * z, ((o + s * x) + c * y) + o * z, ((o + o * x) + o * y) + l * z};
+      return true;
+    default:
+      return false;
+  }
+}
+
+void report_unknown_axis_r4();
+void report_unknown_axis_r8();
+
+}  // namespace turn_detail
+
 // point := R(axis, in_angle) . point, with axis "x", "y" or "z" (lower case)
 // and the angle unreduced. Another letter reports code 5 of the rotations
 // reporter and leaves the point unchanged.
-void rotaround1cartaxis_r4(Vec3R4& in_position, float in_angle, char axis);
-void rotaround1cartaxis_r8(Vec3R8& in_position, double in_angle, char axis);
+inline void rotaround1cartaxis_r4(Vec3R4& in_position, float in_angle, char axis) {
+  if (!turn_detail::axis_turn(in_position, cosf(in_angle), sinf(in_angle), axis))
+    turn_detail::report_unknown_axis_r4();
+}
+inline void rotaround1cartaxis_r8(Vec3R8& in_position, double in_angle, char axis) {
+  if (!turn_detail::axis_turn(in_position, cos(in_angle), sin(in_angle), axis))
+    turn_detail::report_unknown_axis_r8();
+}
 
 // ---- Quaternions ------------------------------------------------------------
 

@@ -12,16 +12,21 @@ namespace math {
 
 namespace series_detail {
 
-// x**n for n >= 1 by square and multiply, binary digits of n from the lowest.
-inline float ipow(float x, uint32_t n) {
-  float result = 1.0f;
-  float base = x;
-  for (;;) {
-    if (n & 1u) result = result * base;
-    n >>= 1;
-    if (n == 0) return result;
-    base = base * base;
-  }
+// x**N for N >= 1 by square and multiply, binary digits of N from the
+// lowest: where the digit is 1 the base is multiplied into the result, and
+// the base is squared for the next digit. Unrolled at compile time.
+template <uint32_t N>
+inline float ipow_digits(float result, float base) {
+  if constexpr ((N & 1u) != 0u) result = result * base;
+  if constexpr ((N >> 1) != 0u)
+    return ipow_digits<(N >> 1)>(result, base * base);
+  else
+    return result;
+}
+template <uint32_t N>
+inline float ipow(float x) {
+  static_assert(N >= 1);
+  return ipow_digits<N>(1.0f, x);
 }
 
 // Reciprocal factorials as stored (single precision).
@@ -52,11 +57,11 @@ inline constexpr float kF29 = 1.1309962e-31f;
 inline double aproxsin(float x) {
   using namespace series_detail;
   float s = x;
-  s = s - ipow(x, 3) * kF3;
-  s = s + ipow(x, 5) * kF5;
-  s = s - ipow(x, 7) * kF7;
-  s = s + ipow(x, 9) * kF9;
-  s = s - ipow(x, 11) * kF11;
+  s = s - ipow<3>(x) * kF3;
+  s = s + ipow<5>(x) * kF5;
+  s = s - ipow<7>(x) * kF7;
+  s = s + ipow<9>(x) * kF9;
+  s = s - ipow<11>(x) * kF11;
   return static_cast<double>(s);
 }
 
@@ -65,11 +70,11 @@ inline double aproxcos(float x) {
   using namespace series_detail;
   float s = 1.0f;
   s = s - (x * x) * kF2;
-  s = s + ipow(x, 4) * kF4;
-  s = s - ipow(x, 6) * kF6;
-  s = s + ipow(x, 8) * kF8;
-  s = s - ipow(x, 10) * kF10;
-  s = s + ipow(x, 12) * kF12;
+  s = s + ipow<4>(x) * kF4;
+  s = s - ipow<6>(x) * kF6;
+  s = s + ipow<8>(x) * kF8;
+  s = s - ipow<10>(x) * kF10;
+  s = s + ipow<12>(x) * kF12;
   return static_cast<double>(s);
 }
 
@@ -78,19 +83,19 @@ inline double aproxsinc(float x) {
   using namespace series_detail;
   float s = 1.0f;
   s = s - (x * x) * kF3;
-  s = s + ipow(x, 4) * kF5;
-  s = s - ipow(x, 6) * kF7;
-  s = s + ipow(x, 8) * kF9;
-  s = s - ipow(x, 10) * kF11;
-  s = s + ipow(x, 12) * kF13;
-  s = s - ipow(x, 14) * kF15;
-  s = s + ipow(x, 16) * kF17;
-  s = s - ipow(x, 18) * kF19;
-  s = s + ipow(x, 20) * kF21;
-  s = s - ipow(x, 22) * kF23;
-  s = s + ipow(x, 24) * kF25;
-  s = s - ipow(x, 26) * kF27;
-  s = s + ipow(x, 28) * kF29;
+  s = s + ipow<4>(x) * kF5;
+  s = s - ipow<6>(x) * kF7;
+  s = s + ipow<8>(x) * kF9;
+  s = s - ipow<10>(x) * kF11;
+  s = s + ipow<12>(x) * kF13;
+  s = s - ipow<14>(x) * kF15;
+  s = s + ipow<16>(x) * kF17;
+  s = s - ipow<18>(x) * kF19;
+  s = s + ipow<20>(x) * kF21;
+  s = s - ipow<22>(x) * kF23;
+  s = s + ipow<24>(x) * kF25;
+  s = s - ipow<26>(x) * kF27;
+  s = s + ipow<28>(x) * kF29;
   return static_cast<double>(s);
 }
 

@@ -42,12 +42,12 @@ TEST(Series, Parity) {
 }
 
 TEST(Series, SquareAndMultiplyFromTheLowestBit) {
-  EXPECT_EQ(math::series_detail::ipow(3.0f, 5), 243.0f);
+  EXPECT_EQ(math::series_detail::ipow<5>(3.0f), 243.0f);
   // 1.1**7: x*x, then x * x^2 * x^4 in that order (float each step).
   const float x = 1.1f;
   const float x2 = x * x;
   const float x4 = x2 * x2;
-  EXPECT_EQ(math::series_detail::ipow(x, 7), ((1.0f * x) * x2) * x4);
+  EXPECT_EQ(math::series_detail::ipow<7>(x), ((1.0f * x) * x2) * x4);
 }
 
 }  // namespace
