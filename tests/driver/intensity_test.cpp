@@ -162,6 +162,11 @@ TEST(IntensitySection, StartValuesAndTheSectionsReach) {
   const std::string problems = "  Problems for read intesity parameters in file configure.dat ";
   ASSERT_EQ(problems.size(), 62u);
   EXPECT_EQ(echo("Input_Intensity:\nim_angle: 0 180 10\n"), problems + "\n");
+  const auto headless = section("Input_Intensity:\nim_angle: 0 180 10\nq_max: 0.5\n");
+  EXPECT_EQ(headless->tip_debye, 5);
+  EXPECT_EQ(headless->alpha_step, 1.0);
+  EXPECT_EQ(headless->n_alpha, 1);
+  EXPECT_EQ(headless->q_max, 0.0);
 }
 
 TEST(IntensitySection, ReadOnlyWithCalculeInt) {
