@@ -195,6 +195,11 @@ Vec3R4 calculepositionbyaxisangle(const Vec3R4& in_axis, float in_angle_phi, flo
   return q;
 }
 
+void calculepositionbyaxisangle(Vec3R4& out_position, const Vec3R4& in_axis, float in_angle_phi, float in_angle_teta,
+                                float in_distance, const Vec3R4& pos_ref) {
+  out_position = calculepositionbyaxisangle(in_axis, in_angle_phi, in_angle_teta, in_distance, pos_ref);
+}
+
 void rotaroundaxistransdistance(Vec3R4& in_position, float in_angle, float in_distance) {
   rotaround1cartaxis_r4(in_position, in_angle, 'z');
   translatepoint2distance(in_position, in_distance);

@@ -92,6 +92,9 @@ void translatepoint2distance(Vec3R4& in_position, float in_distance);
 // direction of in_axis and azimuth in_angle_teta about it.
 Vec3R4 calculepositionbyaxisangle(const Vec3R4& in_axis, float in_angle_phi, float in_angle_teta, float in_distance,
                                   const Vec3R4& pos_ref);
+// The same, the point written to out_position.
+void calculepositionbyaxisangle(Vec3R4& out_position, const Vec3R4& in_axis, float in_angle_phi, float in_angle_teta,
+                                float in_distance, const Vec3R4& pos_ref);
 // Turns the point about z by in_angle, then moves it in_distance along its
 // own ray.
 void rotaroundaxistransdistance(Vec3R4& in_position, float in_angle, float in_distance = 0.0f);

@@ -130,6 +130,9 @@ TEST(Placements, PositionByAxisAndAngles) {
   const float half_pi = 1.57079637f;
   expect_near3(gt::calculepositionbyaxisangle({0, 0, 1}, half_pi, 0.0f, 2.0f, {1, 1, 1}), {3, 1, 1});
   expect_near3(gt::calculepositionbyaxisangle({0, 0, 1}, 0.0f, 0.0f, 2.0f, {1, 1, 1}), {1, 1, 3});
+  Vec3R4 out{9, 9, 9};
+  gt::calculepositionbyaxisangle(out, {0, 0, 1}, half_pi, 0.0f, 2.0f, {1, 1, 1});
+  EXPECT_EQ(out, gt::calculepositionbyaxisangle({0, 0, 1}, half_pi, 0.0f, 2.0f, {1, 1, 1}));
   // Polar angle 0 along any axis: distance along the axis direction.
   expect_near3(gt::calculepositionbyaxisangle({0, 3, 4}, 0.0f, 1.0f, 5.0f, {0, 0, 0}), {0, 3, 4}, 1e-5f);
 }
