@@ -205,7 +205,8 @@ TEST(LongestEdge, OneEdgeAndNoEdge) {
   out = stdout_of([&] { cshape::get_max_length_edges(s, m); });
   EXPECT_EQ(m, 0.0);
   EXPECT_EQ(out, report9(" edges. List of edges is empty (get_info_num_edges)."));
-  cshape::get_info_num_edges(s, n);
+  out = stdout_of([&] { cshape::get_info_num_edges(s, n); });
+  EXPECT_EQ(out, report9(" edges. List of edges is empty (get_info_num_edges)."));
   EXPECT_EQ(n, 0);
 }
 
