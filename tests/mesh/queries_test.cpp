@@ -101,6 +101,12 @@ TEST(EdgeQueries, WingsAndTheirFarEnds) {
   EXPECT_EQ(o2, at(1));
   EXPECT_EQ(fl, 1);
   EXPECT_EQ(fr, 3);
+  // Edge 6 runs 6 -> 8 in face 2 (4 2 6 8); its previous wing there is
+  // edge 4, stored 6 -> 2: it starts at the edge's own start, so the far
+  // end is its end, vertex 2.
+  cshape::getleftvertex4edges(s, 6, prev, next);
+  EXPECT_EQ(prev, at(2));
+  EXPECT_EQ(next, at(4));
   // Right wings in face 3: 3 -> 1 before, 2 -> 4 after (edge 5 runs 4 -> 2).
   cshape::getrightvertex4edges(s, 1, prev, next);
   EXPECT_EQ(prev, at(3));
