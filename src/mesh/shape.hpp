@@ -20,9 +20,9 @@
 // faces), so that a lookup by number costs O(1): the cage fit asks for every
 // edge on every objective evaluation. The index answers exactly as a walk of
 // the ring would. It is used while a ring ascends from its first node to its
-// last and the header's `prev` is the header's `next` (every catalogue load
-// and every hull load); any other ring is walked node by node, so the results
-// and reports never depend on the index. Code that relinks nodes by hand must
+// last and the header's `prev` is the header's `next` (every catalogue
+// load); any other ring is walked node by node, so the results and reports
+// never depend on the index. Code that relinks nodes by hand must
 // call `reindex_shape` afterwards.
 #include <array>
 #include <cstdint>
