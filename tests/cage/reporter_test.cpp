@@ -5,31 +5,16 @@
 #include "cage/errormensagenspolyhedra.hpp"
 #include "runtime/format.hpp"
 #include "runtime/reporter.hpp"
-#include "support/subprocess.hpp"
+#include "support/reporter_cases.hpp"
 
 namespace {
 
 const std::string R = kvtest::rule70();
 const std::string E = " ";
 
-std::string join(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\n";
-  return s;
-}
-
-struct Case {
-  const char* what;
-  int32_t code;
-  std::string name;
-  std::vector<std::string> out;
-  std::string err;
-  int status;
-};
-
 TEST(CageReporter, EveryKindOfCode) {
   const std::string contact = " *** Please contact us, " + kit::contact() + ".";
-  const Case cases[] = {
+  const std::vector<kvtest::ReportCase> cases = {
       {"1 goes on", 1, "dna_db_0.pdb",
        {E, R, E, " *** ERROR: File, dna_db_0.pdb, with problems to be read.", E, R, E}, "", 0},
       {"1 keeps trailing blanks", 1, "DNA_SS_DB_Z.pdb" + std::string(35, ' '),
@@ -52,17 +37,7 @@ TEST(CageReporter, EveryKindOfCode) {
       {"3 stops", 3, "f", {E, R, E, " ******* ERROR: deallocation memory. *** Function: f", E},
        "STOP -------------- ERROR: deallocation memory. ---------------------\n", 1},
   };
-  for (const auto& c : cases) {
-    auto r = kvtest::run_child([&] {
-      polyhedra::errormensagenspolyhedra(c.code, c.name);
-      kit::say("after");  // the caller goes on
-    });
-    std::vector<std::string> out = c.out;
-    if (c.status == 0) out.push_back(" after");
-    EXPECT_EQ(r.out, join(out)) << c.what;
-    EXPECT_EQ(r.err, c.err) << c.what;
-    EXPECT_EQ(r.status, c.status) << c.what;
-  }
+  kvtest::expect_reports(polyhedra::errormensagenspolyhedra, cases);
 }
 
 }  // namespace

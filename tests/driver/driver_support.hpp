@@ -25,11 +25,8 @@ class InDir {
 };
 
 // Lines joined with a line end after each.
-inline std::string join(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\n";
-  return s;
-}
+using kvtest::join_lines;
+inline std::string join(const std::vector<std::string>& lines) { return join_lines(lines); }
 
 // A complete "Geometries:" section (header and five key lines) of shape 4.
 inline std::string geometries() {

@@ -8,31 +8,16 @@
 
 #include "mesh/errormensagensshape.hpp"
 #include "runtime/reporter.hpp"
-#include "support/subprocess.hpp"
+#include "support/reporter_cases.hpp"
 
 namespace {
 
 const std::string R = kvtest::rule70();
 const std::string E = " ";
 
-std::string join(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\n";
-  return s;
-}
-
-struct Case {
-  const char* what;
-  int32_t code;
-  std::string name;
-  std::vector<std::string> out;
-  std::string err;
-  int status;
-};
-
 TEST(MeshReporter, EveryCodeAndTheUnknownOnes) {
   const std::string contact = " *** Please contact us, " + kit::contact() + ".";
-  const Case cases[] = {
+  const std::vector<kvtest::ReportCase> cases = {
       {"9 keeps the name's leading blank", 9, " the edge (make_wings)",
        {R, E, " *** ERROR: there isn't list of:  the edge (make_wings)", E, R}, "", 0},
       {"8 stops", 8, "combination edge-vertex (search_adressvertex) ",
@@ -58,12 +43,7 @@ TEST(MeshReporter, EveryCodeAndTheUnknownOnes) {
       {"7 goes on", 7, "v",
        {R, E, " *** ERROR: wrong configuration, list of variables with problems. *** Name: v", E, R}, "", 0},
   };
-  for (const auto& c : cases) {
-    const auto r = kvtest::run_child([&] { cshape::errormensagensshape(c.code, c.name); });
-    EXPECT_EQ(r.out, join(c.out)) << c.what;
-    EXPECT_EQ(r.err, c.err) << c.what;
-    EXPECT_EQ(r.status, c.status) << c.what;
-  }
+  kvtest::expect_reports(cshape::errormensagensshape, cases);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "geometry/errormensagensgeotrans.hpp"
 #include "geometry/errormensagensmath.hpp"
 #include "runtime/reporter.hpp"
-#include "support/subprocess.hpp"
+#include "support/reporter_cases.hpp"
 #include "util/errormensagens.hpp"
 
 namespace {
@@ -19,12 +19,6 @@ using Reporter = std::function<void(int32_t, std::string_view)>;
 const std::string R = kvtest::rule70();
 const std::string E = " ";
 const std::string kConfigure50 = "configure.dat" + std::string(37, ' ');
-
-std::string join(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\n";
-  return s;
-}
 
 struct Case {
   const char* what;
@@ -89,18 +83,14 @@ TEST(Reporters, FramesOfEveryModule) {
        "STOP -------------- ERROR ---------------------\n", 1},
       {"rotation 10 writes the frame alone", geo, 10, "x", {R, E, E, R}, "", 0},
   };
-  for (const auto& c : cases) {
-    auto r = kvtest::run_child([&] { c.reporter(c.code, c.name); });
-    EXPECT_EQ(r.out, join(c.out)) << c.what;
-    EXPECT_EQ(r.err, c.err) << c.what;
-    EXPECT_EQ(r.status, c.status) << c.what;
-  }
+  for (const auto& c : cases)
+    kvtest::expect_reports(c.reporter, {{c.what, c.code, c.name, c.out, c.err, c.status}});
 }
 
 TEST(Reporters, BlankLinesAroundTheFrame) {
   const kit::ReporterFrame frame{{kit::codes::variable()}, std::nullopt, true};
   auto r = kvtest::run_child([&] { kit::report(frame, 5, "n"); });
-  EXPECT_EQ(r.out, join({E, R, E, " *** ERROR: variable definition. *** Name: n", E, R, E}));
+  EXPECT_EQ(r.out, kvtest::join_lines({E, R, E, " *** ERROR: variable definition. *** Name: n", E, R, E}));
 }
 
 }  // namespace

@@ -41,6 +41,9 @@ class TempDir {
   std::string path_;
 };
 
+// Lines joined with a line end after each.
+std::string join_lines(const std::vector<std::string>& lines);
+
 // Splits captured output into lines (without line ends).
 std::vector<std::string> lines_of(const std::string& text);
 
