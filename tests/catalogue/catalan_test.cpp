@@ -10,12 +10,12 @@
 #include <set>
 #include <string>
 
-#include "catalogue/validator.hpp"
+#include "support/catalogue_validator.h"
 
 namespace catalogue_check {
 namespace {
 
-const CatalogueEntry& entry(int shape) { return catalogue_entries().at(static_cast<size_t>(shape)); }
+CatalogueEntry entry(int shape) { return catalogue_entry(shape); }
 
 Vec3 sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vec3 add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
@@ -204,11 +204,17 @@ TEST(Catalan, CornerOrderOfEveryRow) {
     const auto val = valences(s);
     for (int32_t j = 1; j <= s.list_faces.rows(); ++j) {
       const auto cs = corners(s, j);
-      if (!r.first.empty()) EXPECT_TRUE(in(r.first, cs[0])) << "shape " << r.shape << " row " << j;
+      if (!r.first.empty()) {
+        EXPECT_TRUE(in(r.first, cs[0])) << "shape " << r.shape << " row " << j;
+      }
       if (r.place == 0) continue;
       const int32_t v = cs[static_cast<size_t>(r.place - 1)];
-      if (!r.member.empty()) EXPECT_TRUE(in(r.member, v)) << "shape " << r.shape << " row " << j;
-      if (r.valence_at_place) EXPECT_EQ(val[static_cast<size_t>(v)], r.valence_at_place) << "shape " << r.shape << " row " << j;
+      if (!r.member.empty()) {
+        EXPECT_TRUE(in(r.member, v)) << "shape " << r.shape << " row " << j;
+      }
+      if (r.valence_at_place) {
+        EXPECT_EQ(val[static_cast<size_t>(v)], r.valence_at_place) << "shape " << r.shape << " row " << j;
+      }
     }
   }
   // Shape 20: the first corner has valence 4.

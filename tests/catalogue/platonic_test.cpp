@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "catalogue/solids.hpp"
-#include "catalogue/validator.hpp"
+#include "support/catalogue_validator.h"
 #include "support/subprocess.hpp"
 
 namespace catalogue_check {
 namespace {
 
-const CatalogueEntry& entry(int shape) { return catalogue_entries().at(static_cast<size_t>(shape)); }
+CatalogueEntry entry(int shape) { return catalogue_entry(shape); }
 
 struct PlatonicCase {
   int shape;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "catalogue/validator.hpp"
+#include "support/catalogue_validator.h"
 #include "support/subprocess.hpp"
 
 namespace catalogue_check {
@@ -48,7 +48,7 @@ class Prisms : public ::testing::TestWithParam<RingCase> {};
 TEST_P(Prisms, VerticesFollowTheRuleAndRowsTheRowRule) {
   const RingCase& c = GetParam();
   const int n = c.n;
-  const SolidArrays s = call(catalogue_entries().at(static_cast<size_t>(c.shape)));
+  const SolidArrays s = call(catalogue_entry(c.shape));
   const double psi = (n == 3 || n == 5) ? 0.0 : 360.0 / n;
   const Vec3 u{cosd(psi), 0, sind(psi)}, a{-sind(psi), 0, cosd(psi)};
   const double R = 1 / (2 * sind(180.0 / n));
@@ -101,7 +101,7 @@ class Antiprisms : public ::testing::TestWithParam<RingCase> {};
 TEST_P(Antiprisms, VerticesFollowTheRuleAndRowsTheRowRule) {
   const RingCase& c = GetParam();
   const int n = c.n;
-  const SolidArrays s = call(catalogue_entries().at(static_cast<size_t>(c.shape)));
+  const SolidArrays s = call(catalogue_entry(c.shape));
   const double R = 1 / (2 * sind(180.0 / n));
   const double h = std::sqrt(1 - 1 / (4 * cosd(90.0 / n) * cosd(90.0 / n)));
   for (int k = 0; k < n; ++k) {
@@ -144,8 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The values printed with the rules, as single-precision numbers.
 TEST(PrismsAndAntiprisms, PrintedValuesAndExceptions) {
-  const auto& es = catalogue_entries();
-  const SolidArrays tri = call(es[5]);
+  const SolidArrays tri = call(catalogue_entry(5));
   EXPECT_EQ(tri.poli_name, "triangularprism" + std::string(30, ' '));
   const double tv[6][3] = {{-1, 0.5, -1.8660254},    {-1, 0.5, -0.8660254},    {-0.5, 1.3660254, -1.8660254},
                            {-0.5, 1.3660254, -0.8660254}, {-1.0e-16, 0.5, -1.8660254}, {-1.0e-16, 0.5, -0.8660254}};
@@ -154,21 +153,21 @@ TEST(PrismsAndAntiprisms, PrintedValuesAndExceptions) {
   EXPECT_NE(tri.matrix_vertexs(5, 1), 0.0);
   expect_rows(tri, {{5, 1, 3}, {2, 6, 4}, {4, 3, 1, 2}, {2, 1, 5, 6}, {6, 5, 3, 4}});
 
-  const SolidArrays deca = call(es[9]);
+  const SolidArrays deca = call(catalogue_entry(9));
   const double d1[3] = {-6.2586102, 2.0388417, -4.1838756}, d20[3] = {-3.052791, 2.0388417, -3.0907793};
   for (int32_t k = 1; k <= 3; ++k) {
     EXPECT_EQ(deca.matrix_vertexs(1, k), f(d1[k - 1]));
     EXPECT_EQ(deca.matrix_vertexs(20, k), f(d20[k - 1]));
   }
 
-  const SolidArrays sq = call(es[10]);
+  const SolidArrays sq = call(catalogue_entry(10));
   EXPECT_EQ(sq.poli_name, "squareantiprism" + std::string(30, ' '));
   expect_rows(sq, {{4, 1, 5, 8}, {2, 6, 7, 3}, {7, 5, 3}, {3, 5, 1}, {3, 1, 2}, {2, 1, 4}, {2, 4, 6}, {6, 4, 8},
                    {6, 8, 7}, {7, 8, 5}});
   const double q1[3] = {-2.1213202, 1.1268791, -2.2140746};
   for (int32_t k = 1; k <= 3; ++k) EXPECT_EQ(sq.matrix_vertexs(1, k), f(q1[k - 1]));
 
-  const SolidArrays pa = call(es[11]);
+  const SolidArrays pa = call(catalogue_entry(11));
   EXPECT_EQ(corners(pa, 1), (std::vector<int32_t>{9, 5, 1, 4, 8}));
   const double p5[3] = {-2, 0.12621528, -0.8506508};
   for (int32_t k = 1; k <= 3; ++k) EXPECT_EQ(pa.matrix_vertexs(5, k), f(p5[k - 1]));
@@ -179,7 +178,7 @@ TEST(PrismsAndAntiprisms, PrintedValuesAndExceptions) {
   const double h5 = std::sqrt(1 - 1 / (4 * cosd(18) * cosd(18)));
   for (int32_t v : {5, 9, 8, 4, 1}) EXPECT_EQ(pa.matrix_vertexs(v, 3), f(-h5)) << v;
 
-  const SolidArrays da = call(es[14]);
+  const SolidArrays da = call(catalogue_entry(14));
   const double a1[3] = {-6.373317, 1.9688046, -1.5386115};
   for (int32_t k = 1; k <= 3; ++k) EXPECT_EQ(da.matrix_vertexs(1, k), f(a1[k - 1]));
 }
@@ -187,7 +186,7 @@ TEST(PrismsAndAntiprisms, PrintedValuesAndExceptions) {
 // Every other procedure writes the whole name field whatever it held, and
 // refuses arrays of sizes other than its own in one check.
 TEST(UncheckedStores, NameFieldAndOneSizeCheck) {
-  const auto& e = catalogue_entries()[12];
+  const CatalogueEntry e = catalogue_entry(12);
   kit::MatrixI4 fc;
   kit::MatrixR8 vx;
   std::string n;

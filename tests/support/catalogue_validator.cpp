@@ -1,4 +1,6 @@
-#include "catalogue/validator.hpp"
+#include "support/catalogue_validator.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,12 +10,14 @@
 #include <set>
 #include <sstream>
 
-#include "catalogue/solids.hpp"
+#include "mesh/dispatch.hpp"
+#include "runtime/console.hpp"
 
 namespace catalogue_check {
 
 std::string_view rule_text(Rule r) {
   switch (r) {
+    case Rule::no_procedure: return "no procedure";
     case Rule::unset: return "cell not written";
     case Rule::repeat: return "second call differs";
     case Rule::name: return "name";
@@ -23,6 +27,10 @@ std::string_view rule_text(Rule r) {
     case Rule::closed_surface: return "closed surface";
     case Rule::winding: return "outward winding";
     case Rule::convexity: return "convexity";
+    case Rule::mesh_output: return "mesh load not silent";
+    case Rule::mesh_edges: return "mesh edge count";
+    case Rule::wings: return "edge faces and wings";
+    case Rule::face_list: return "mesh face list";
   }
   return "?";
 }
@@ -320,7 +328,7 @@ std::vector<Failure> validate_solid(const CatalogueEntry& entry, const SolidArra
   return out;
 }
 
-std::vector<Failure> validate_catalogue_row(const CatalogueEntry& entry, const ValidatorOptions& options) {
+std::vector<Failure> validate_arrays(const CatalogueEntry& entry, const ValidatorOptions& options) {
   const SolidArrays first = call(entry);
   const SolidArrays second = call(entry);
   std::vector<Failure> out;
@@ -336,38 +344,97 @@ std::vector<Failure> validate_catalogue_row(const CatalogueEntry& entry, const V
   return out;
 }
 
-const std::vector<CatalogueEntry>& catalogue_entries() {
-  using namespace database;
-  static const std::vector<CatalogueEntry> entries{
-      {0, "tetrahedron", tetrahedron, 4, 4, 3, 6},
-      {1, "cube", cube, 8, 6, 4, 12},
-      {2, "octahedron", octahedron, 6, 8, 3, 12},
-      {3, "dodecahedron", dodecahedron, 20, 12, 5, 30},
-      {4, "icosahedron", icosahedron, 12, 20, 3, 30},
-      {5, "triangularprism", triangularprism, 6, 5, 4, 9},
-      {6, "pentagonalprism", pentagonalprism, 10, 7, 5, 15},
-      {7, "hexagonalprism", hexagonalprism, 12, 8, 6, 18},
-      {8, "octagonalprism", octagonalprism, 16, 10, 8, 24},
-      {9, "decagonalprism", decagonalprism, 20, 12, 10, 30},
-      {10, "squareantiprism", squareantiprism, 8, 10, 4, 16},
-      {11, "pentagonalantiprism", pentagonalantiprism, 10, 12, 5, 20},
-      {12, "hexagonalantiprism", hexagonalantiprism, 12, 14, 6, 24},
-      {13, "octagonalantiprism", octagonalantiprism, 16, 18, 8, 32},
-      {14, "decagonalantiprism", decagonalantiprism, 20, 22, 10, 40},
-      {15, "rhombicdodecahedron", rhombicdodecahedron, 14, 12, 4, 24},
-      {16, "triakisoctahedron", triakisoctahedron, 14, 24, 3, 36},
-      {17, "tetrakishexahedron", tetrakishexahedron, 14, 24, 3, 36},
-      {18, "trapezoidalicositetrahedron", trapezoidalicositetrahedron, 26, 24, 4, 48},
-      {19, "hexakisoctahedron", hexakisoctahedron, 26, 48, 3, 72},
-      {20, "pentagonalicositetrahedron", pentagonalicositetrahedron, 38, 24, 5, 60},
-      {21, "rhombictriacontahedron", rhombictriacontahedron, 32, 30, 4, 60},
-      {22, "triakisicosahedron", triakisicosahedron, 32, 60, 3, 90},
-      {23, "pentakisdodecahedron", pentakisdodecahedron, 32, 60, 3, 90},
-      {24, "trapezoidalhexecontahedron", trapezoidalhexecontahedron, 62, 60, 4, 120},
-      {25, "hexakisicosahedron", hexakisicosahedron, 62, 120, 3, 180},
-      {26, "pentagonalhexecontahedron", pentagonalhexecontahedron, 92, 60, 5, 150},
-  };
-  return entries;
+namespace {
+
+bool touches(const cshape::tedge* w, const cshape::tvertex* v) { return w->v_init == v || w->v_end == v; }
+bool on_face(const cshape::tedge* w, const cshape::tface* f) { return w->face_left == f || w->face_right == f; }
+
+}  // namespace
+
+std::vector<Failure> validate_mesh(const CatalogueEntry& entry, const SolidArrays& solid,
+                                   const std::function<void(cshape::tshape&)>& load) {
+  std::vector<Failure> out;
+  Collector fail(entry.shape, out);
+  cshape::tshape mesh;
+  kit::flush_out();
+  ::testing::internal::CaptureStdout();
+  load(mesh);
+  kit::flush_out();
+  const std::string written = ::testing::internal::GetCapturedStdout();
+  if (!written.empty()) fail.add(Rule::mesh_output, "load", "wrote \"" + written + "\"");
+
+  if (mesh.poli_name != solid.poli_name) fail.add(Rule::name, "mesh", "\"" + mesh.poli_name + "\"");
+
+  int32_t n_edges = 0;
+  cshape::get_info_num_edges(mesh, n_edges);
+  if (n_edges != entry.e)
+    fail.add(Rule::mesh_edges, "edges", std::to_string(n_edges) + " edges, E = " + std::to_string(entry.e));
+
+  // Both faces, and the wing rule: in the face on its left an edge follows
+  // a wing that touches its start and is followed by one that touches its
+  // end; in the face on its right the other way round.
+  if (mesh.ring_edge != nullptr && mesh.ring_edge->next != nullptr) {
+    const cshape::tedge* first = mesh.ring_edge->next;
+    const cshape::tedge* e = first;
+    do {
+      const std::string where = "edge " + std::to_string(e->iindex);
+      if (e->face_left == nullptr || e->face_right == nullptr) {
+        fail.add(Rule::wings, where, "without both faces");
+      } else if (!e->next_edge_left || !e->prev_edge_left || !e->next_edge_right || !e->prev_edge_right) {
+        fail.add(Rule::wings, where, "a wing not set");
+      } else {
+        if (!touches(e->next_edge_left, e->v_end) || !on_face(e->next_edge_left, e->face_left))
+          fail.add(Rule::wings, where, "next_edge_left does not meet v_end in face_left");
+        if (!touches(e->prev_edge_left, e->v_init) || !on_face(e->prev_edge_left, e->face_left))
+          fail.add(Rule::wings, where, "prev_edge_left does not meet v_init in face_left");
+        if (!touches(e->prev_edge_right, e->v_end) || !on_face(e->prev_edge_right, e->face_right))
+          fail.add(Rule::wings, where, "prev_edge_right does not meet v_end in face_right");
+        if (!touches(e->next_edge_right, e->v_init) || !on_face(e->next_edge_right, e->face_right))
+          fail.add(Rule::wings, where, "next_edge_right does not meet v_init in face_right");
+      }
+      e = e->next;
+    } while (e != first);
+  }
+
+  for (int32_t j = 1; j <= entry.f; ++j) {
+    kit::ArrayI4 got;
+    cshape::get_list_vertices_face(mesh, j, got);
+    std::vector<int32_t> list;
+    for (int32_t i = 1; i <= got.length(); ++i) list.push_back(got(i));
+    if (list != corners(solid, j)) {
+      std::string l;
+      for (int32_t v : list) l += " " + std::to_string(v);
+      fail.add(Rule::face_list, "row " + std::to_string(j), "the mesh lists" + l);
+    }
+  }
+  return out;
+}
+
+CatalogueEntry catalogue_entry(int shape) {
+  if (shape < 0 || shape >= cshape::kCatalogueSolids) return {shape, "", nullptr, 0, 0, 0, 0};
+  const cshape::shape_entry& row = cshape::shape_table()[static_cast<size_t>(shape)];
+  return {shape,         row.procedure,   row.fill, row.n_vertexs, row.n_faces, row.n_maxvertex_infaces,
+          row.n_vertexs + row.n_faces - 2};
+}
+
+bool has_procedure(int shape) { return catalogue_entry(shape).fill != nullptr; }
+
+std::vector<Failure> validate_catalogue_row(int shape, const ValidatorOptions& options) {
+  const CatalogueEntry entry = catalogue_entry(shape);
+  if (entry.fill == nullptr) return {{shape, Rule::no_procedure, "dispatch row", "no catalogue procedure"}};
+  std::vector<Failure> out = validate_arrays(entry, options);
+  // The loader stops on rows out of format, past the edge cap or wound
+  // against a neighbour: only rows clear of these go through the mesh.
+  for (Rule stops : {Rule::unset, Rule::row_format, Rule::closed_surface})
+    if (has_rule(out, stops)) return out;
+  const SolidArrays solid = call(entry);
+  auto more = validate_mesh(entry, solid, [shape](cshape::tshape& mesh) {
+    int32_t n = shape;
+    cshape::load_shape(mesh, n);
+    cshape::make_shape(mesh);
+  });
+  out.insert(out.end(), more.begin(), more.end());
+  return out;
 }
 
 }  // namespace catalogue_check

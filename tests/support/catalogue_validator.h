@@ -1,15 +1,21 @@
 #pragma once
-// The shared check of a catalogue procedure: every cell written, the name,
-// single-precision coordinates, vertex order, face-row format, a closed and
-// outward-wound surface, convex plane faces, and two calls alike. Each
+// The shared check of a catalogue row, run on every dispatch row that has its
+// procedure. On the arrays the procedure fills: every cell written, two calls
+// alike, the name, single-precision coordinates, vertex order, face-row
+// format, a closed and outward-wound surface, convex plane faces. Through the
+// mesh: a silent load and completion, the edge count, both faces and the four
+// wings of every edge, and every face's vertex list equal to its row. Each
 // failure names the shape, where it was found and the rule it breaks.
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "catalogue/catalogue.hpp"
+#include "mesh/shape.hpp"
 #include "runtime/array.hpp"
 
 namespace catalogue_check {
@@ -18,11 +24,16 @@ namespace catalogue_check {
 struct CatalogueEntry {
   int shape;
   std::string_view procedure;
-  database::CatalogueProcedure fill;
+  database::CatalogueProcedure fill;  // null while the row has no procedure
   int32_t v, f, s, e;
 };
 
 inline void PrintTo(const CatalogueEntry& e, std::ostream* os) { *os << "shape " << e.shape << " " << e.procedure; }
+
+// The entry of dispatch row `shape` (0 to 115), with E = V + F - 2. Any other
+// number gives an entry without counts or procedure.
+CatalogueEntry catalogue_entry(int shape);
+bool has_procedure(int shape);
 
 struct ValidatorOptions {
   double tolerance = 1e-6;      // planarity and convexity, in units of the unit edge
@@ -30,13 +41,28 @@ struct ValidatorOptions {
 };
 
 // Rules a failure can break.
-enum class Rule { unset, repeat, name, single_precision, order, row_format, closed_surface, winding, convexity };
+enum class Rule {
+  no_procedure,
+  unset,
+  repeat,
+  name,
+  single_precision,
+  order,
+  row_format,
+  closed_surface,
+  winding,
+  convexity,
+  mesh_output,  // load_shape or make_shape wrote on standard output
+  mesh_edges,   // get_info_num_edges differs from E
+  wings,        // an edge without both faces, or a wing that does not meet it
+  face_list,    // get_list_vertices_face differs from the row
+};
 std::string_view rule_text(Rule r);
 
 struct Failure {
   int shape;
   Rule rule;
-  std::string where;   // "row 3", "vertex 5", "name", ...
+  std::string where;   // "row 3", "vertex 5", "edge 7", "name", ...
   std::string detail;
 };
 std::string to_string(const Failure& f);
@@ -53,7 +79,7 @@ struct SolidArrays {
 inline constexpr int32_t kSentinelEntry = -7;
 
 // Arrays of the entry's sizes pre-filled with sentinels (NaN coordinates,
-// entries -7, a name field of 45 '#').
+// entries -7, a name of "#").
 SolidArrays sentinel_arrays(const CatalogueEntry& entry);
 
 // Calls the entry's procedure once on fresh sentinel arrays.
@@ -64,7 +90,16 @@ std::vector<Failure> validate_solid(const CatalogueEntry& entry, const SolidArra
                                     const ValidatorOptions& options = {});
 
 // Two calls on fresh sentinel arrays: identical results, then validate_solid.
-std::vector<Failure> validate_catalogue_row(const CatalogueEntry& entry, const ValidatorOptions& options = {});
+std::vector<Failure> validate_arrays(const CatalogueEntry& entry, const ValidatorOptions& options = {});
+
+// The checks through the mesh. `load` builds and completes a mesh while
+// standard output is captured; `solid` holds the rows it must answer.
+std::vector<Failure> validate_mesh(const CatalogueEntry& entry, const SolidArrays& solid,
+                                   const std::function<void(cshape::tshape&)>& load);
+
+// Everything for dispatch row `shape`: validate_arrays, then, when the rows
+// are fit for the loader, validate_mesh through load_shape and make_shape.
+std::vector<Failure> validate_catalogue_row(int shape, const ValidatorOptions& options = {});
 
 // Geometry of a filled solid, in double from the stored values.
 struct Vec3 {
@@ -79,8 +114,5 @@ double signed_volume(const SolidArrays& s);
 std::vector<std::pair<int32_t, int32_t>> edges(const SolidArrays& s);
 // Number of edges at each vertex (index 1..V).
 std::vector<int> valences(const SolidArrays& s);
-
-// The entries of shape numbers 0 to 26.
-const std::vector<CatalogueEntry>& catalogue_entries();
 
 }  // namespace catalogue_check

@@ -1,0 +1,54 @@
+// The shared validator over the dispatch rows: rows 0 to 26 must each have
+// their procedure and pass, and so must every later row once its procedure
+// is in the table. A new catalogue row needs no change here beyond its
+// options, if the defaults do not fit it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mesh/dispatch.hpp"
+#include "support/catalogue_validator.h"
+
+namespace catalogue_check {
+namespace {
+
+constexpr int kFirstGroupLast = 26;  // the regular solids, prisms, antiprisms and Catalan solids
+
+// Options by row; rows outside every range take the defaults.
+struct RowOptions {
+  int from, to;
+  ValidatorOptions options;
+};
+const RowOptions kRowOptions[] = {
+    // Only shape 15 of the Catalan solids has vertices that share an x.
+    {16, 26, {1e-6, true}},
+};
+
+ValidatorOptions options_for(int shape) {
+  for (const RowOptions& r : kRowOptions)
+    if (shape >= r.from && shape <= r.to) return r.options;
+  return {};
+}
+
+std::vector<int> rows_to_check() {
+  std::vector<int> rows;
+  for (int shape = 0; shape < cshape::kCatalogueSolids; ++shape)
+    if (shape <= kFirstGroupLast || has_procedure(shape)) rows.push_back(shape);
+  return rows;
+}
+
+class DispatchRows : public ::testing::TestWithParam<int> {};
+
+TEST_P(DispatchRows, PassTheValidator) {
+  const int shape = GetParam();
+  const auto failures = validate_catalogue_row(shape, options_for(shape));
+  EXPECT_TRUE(failures.empty()) << to_string(failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, DispatchRows, ::testing::ValuesIn(rows_to_check()), [](const auto& info) {
+  return "shape" + std::to_string(info.param) + "_" + std::string(catalogue_entry(info.param).procedure);
+});
+
+}  // namespace
+}  // namespace catalogue_check
