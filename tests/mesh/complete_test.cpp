@@ -1,5 +1,7 @@
-// Completion: centring and scale, the wings of every edge, the repair of a
-// border ring, edge lengths, the longest edge and the face normals.
+// Completion: centring and scale, the wings of an edge, the repair of a
+// border ring, edge lengths, the longest edge and the face normals. The wings
+// and border order of every catalogue solid are checked by the shared
+// catalogue validator (tests/catalogue/dispatch_rows_test.cpp).
 #include <cmath>
 #include <string>
 #include <vector>
@@ -37,31 +39,6 @@ TEST(Completion, TetrahedronFirstEdgeWings) {
   EXPECT_EQ(nl, 2);
 }
 
-bool touches(const tedge* w, const cshape::tvertex* v) { return w->v_init == v || w->v_end == v; }
-bool on_face(const tedge* w, const cshape::tface* f) { return w->face_left == f || w->face_right == f; }
-
-TEST(Completion, EveryWingMeetsItsEdgeInItsFace) {
-  for (int32_t shape = 0; shape <= 14; ++shape) {
-    tshape s;
-    meshtest::load_complete(s, shape);
-    const tedge* first = s.ring_edge->next;
-    const tedge* e = first;
-    do {
-      ASSERT_TRUE(e->next_edge_left && e->prev_edge_left && e->next_edge_right && e->prev_edge_right)
-          << shape << " edge " << e->iindex;
-      EXPECT_TRUE(touches(e->next_edge_left, e->v_end) && on_face(e->next_edge_left, e->face_left))
-          << shape << " edge " << e->iindex;
-      EXPECT_TRUE(touches(e->prev_edge_left, e->v_init) && on_face(e->prev_edge_left, e->face_left))
-          << shape << " edge " << e->iindex;
-      EXPECT_TRUE(touches(e->prev_edge_right, e->v_end) && on_face(e->prev_edge_right, e->face_right))
-          << shape << " edge " << e->iindex;
-      EXPECT_TRUE(touches(e->next_edge_right, e->v_init) && on_face(e->next_edge_right, e->face_right))
-          << shape << " edge " << e->iindex;
-      e = e->next;
-    } while (e != first);
-  }
-}
-
 std::vector<int32_t> border_edges(const cshape::tface& f) {
   std::vector<int32_t> out;
   const cshape::tborder* first = f.border_edge_face->next;
@@ -95,22 +72,6 @@ TEST(Completion, BorderRingOutOfOrderIsRepairedInOnePass) {
   // In order now: a second pass changes nothing.
   cshape::sort_border_face(f);
   EXPECT_EQ(border_edges(f), (std::vector<int32_t>{1, 3, 2}));
-}
-
-TEST(Completion, CatalogueBorderRingsKeepTheirRowOrder) {
-  for (int32_t shape = 0; shape <= 14; ++shape) {
-    tshape loaded, completed;
-    int32_t n = shape;
-    cshape::load_shape(loaded, n);
-    meshtest::load_complete(completed, shape);
-    for (int32_t f = 1; f <= loaded.n_faces; ++f) {
-      kit::ArrayI4 a, b;
-      cshape::get_list_edges_face(loaded, f, a);
-      cshape::get_list_edges_face(completed, f, b);
-      ASSERT_EQ(a.length(), b.length());
-      for (int32_t i = 1; i <= a.length(); ++i) EXPECT_EQ(a(i), b(i)) << shape << " face " << f;
-    }
-  }
 }
 
 // The normal of the loader, computed here: float differences, float cross

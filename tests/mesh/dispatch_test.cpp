@@ -153,7 +153,6 @@ TEST(ShapeTable, EveryEntryAsListed) {
     EXPECT_EQ(row.n_faces, f) << e.n;
     EXPECT_EQ(row.n_maxvertex_infaces, e.s) << e.n;
     EXPECT_EQ(row.procedure, e.procedure) << e.n;
-    EXPECT_EQ(row.fill != nullptr, e.n <= 26) << e.n;
   }
 }
 
@@ -227,25 +226,6 @@ TEST(Dispatch, DecagonalPrismRows) {
   }
   EXPECT_EQ(decagons, 2);
   EXPECT_EQ(squares, 10);
-}
-
-// Every solid that is built fills exactly the sizes of its entry: the name
-// is its procedure's, the last column is the only all-zero column.
-TEST(Dispatch, SolidsFillTheirEntrySizes) {
-  for (int32_t n = 0; n <= 26; ++n) {
-    Dispatched d;
-    d.run(n);
-    ASSERT_TRUE(d.ok) << n;
-    const auto& row = cshape::shape_table()[static_cast<size_t>(n)];
-    EXPECT_EQ(d.name, kit::fixed(row.procedure, 45)) << n;
-    bool some_face_has_s = false;
-    for (int32_t j = 1; j <= d.f; ++j) {
-      EXPECT_EQ(d.faces(j, d.s + 1), 0) << n;
-      if (d.faces(j, d.s) != 0) some_face_has_s = true;
-      for (int32_t k = 1; k <= d.s + 1; ++k) EXPECT_LE(d.faces(j, k), d.v) << n;
-    }
-    EXPECT_TRUE(some_face_has_s) << n;
-  }
 }
 
 TEST(Dispatch, NumbersOutsideTheCatalogue) {

@@ -1,12 +1,12 @@
 // Lists of a face's vertices and edges, border walks, the face search by
-// border count and the corner shared by edges.
+// border count and the corner shared by edges. That every catalogue face
+// lists its row's vertices is a check of the shared catalogue validator.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "fixtures.hpp"
-#include "mesh/dispatch.hpp"
 
 namespace {
 
@@ -18,25 +18,6 @@ std::vector<int32_t> list(const kit::ArrayI4& a) {
   std::vector<int32_t> out;
   for (int32_t i = 1; i <= a.length(); ++i) out.push_back(a(i));
   return out;
-}
-
-TEST(Lists, VerticesOfEveryFaceAreItsRow) {
-  for (int32_t shape = 0; shape <= 14; ++shape) {
-    tshape s;
-    meshtest::load_complete(s, shape);
-    kit::MatrixI4 rows;
-    kit::MatrixR8 unused;
-    int32_t v = 0, f = 0, m = 0;
-    std::string name(45, ' ');
-    cshape::readvariablesshape(shape, v, f, m, name, rows, unused);
-    for (int32_t j = 1; j <= f; ++j) {
-      std::vector<int32_t> row;
-      for (int32_t k = 1; k <= m + 1 && rows(j, k) != 0; ++k) row.push_back(rows(j, k));
-      kit::ArrayI4 got;
-      cshape::get_list_vertices_face(s, j, got);
-      EXPECT_EQ(list(got), row) << shape << " face " << j;
-    }
-  }
 }
 
 // A face whose border ring holds edges 4, 7, 9 and 12, in this order.

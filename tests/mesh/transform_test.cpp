@@ -1,4 +1,5 @@
 // Expansion, resizing and rotation of a completed mesh.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -38,6 +39,36 @@ TEST(Expansion, CubeToRadiusTen) {
   for (const Position& p : positions(s)) EXPECT_NEAR(norm(p), 10.0, 1e-12);
   for (double l : lengths(s)) EXPECT_EQ(l, 11.547005383792516);
   EXPECT_EQ(s.r_expand, 10.0);
+}
+
+// The two largest Catalan solids: the twelve vertices on the fivefold axes
+// lie farthest from the centroid, so an expansion puts them on the sphere.
+TEST(Expansion, HexakisIcosahedronAndPentagonalHexecontahedronToFifty) {
+  const struct {
+    int32_t shape;
+    int32_t edges;
+    std::vector<int32_t> fivefold;
+  } cases[] = {
+      {25, 180, {1, 13, 14, 17, 20, 23, 40, 43, 46, 49, 50, 62}},
+      {26, 150, {1, 19, 21, 26, 29, 34, 60, 64, 67, 71, 74, 92}},
+  };
+  for (const auto& c : cases) {
+    tshape s;
+    meshtest::load_complete(s, c.shape);
+    cshape::expand_shape(s, 50.0);
+    int32_t edges = 0;
+    cshape::get_info_num_edges(s, edges);
+    EXPECT_EQ(edges, c.edges) << c.shape;
+    const std::vector<Position> p = positions(s);
+    for (size_t i = 0; i < p.size(); ++i) {
+      const bool axis = std::find(c.fivefold.begin(), c.fivefold.end(), static_cast<int32_t>(i + 1)) != c.fivefold.end();
+      if (axis) {
+        EXPECT_NEAR(norm(p[i]), 50.0, 1e-4) << c.shape << " vertex " << i + 1;
+      } else {
+        EXPECT_LT(norm(p[i]), 50.0 - 1e-4) << c.shape << " vertex " << i + 1;
+      }
+    }
+  }
 }
 
 TEST(Expansion, SecondCallMultipliesAgain) {
