@@ -37,10 +37,9 @@ struct MetricCase {
   double midsphere;
   double face_planes;
   std::array<const char*, 3> centroid;  // as printed: checked to one unit of the last digit
-  // Shape 26 lies between x = 3.9 and 11.4, where one single-precision step
-  // is up to 9.5e-7: two correctly rounded ends can put an edge 1.1e-6 off.
-  double tol = 1e-6;
 };
+
+constexpr double kMetricTol = 1e-6;
 
 // How many of `values` fall within 1e-6 of each class; all must fall in one.
 void expect_classes(const std::vector<double>& values, const std::vector<Class>& classes, const char* what,
@@ -78,11 +77,11 @@ TEST_P(Metrics, AtTheStoredScale) {
     // Distance of the edge line from the centroid.
     const Vec3 d = unit(sub(pb, pa));
     const Vec3 w = sub(c, pa);
-    EXPECT_NEAR(norm(sub(w, mul(d, dot(w, d)))), m.midsphere, m.tol) << "edge " << a << "-" << b;
+    EXPECT_NEAR(norm(sub(w, mul(d, dot(w, d)))), m.midsphere, kMetricTol) << "edge " << a << "-" << b;
   }
   for (int32_t i = 1; i <= s.matrix_vertexs.rows(); ++i) radii.push_back(distance(vertex(s, i), c));
-  expect_classes(lengths, m.edge_lengths, "edges", m.tol);
-  expect_classes(radii, m.radii, "vertex distances", m.tol);
+  expect_classes(lengths, m.edge_lengths, "edges", kMetricTol);
+  expect_classes(radii, m.radii, "vertex distances", kMetricTol);
   for (int32_t j = 1; j <= s.list_faces.rows(); ++j) {
     const auto cs = corners(s, j);
     Vec3 nn, fc;
@@ -91,7 +90,7 @@ TEST_P(Metrics, AtTheStoredScale) {
       nn = add(nn, cross(p, vertex(s, cs[(k + 1) % cs.size()])));
       fc = add(fc, mul(p, 1.0 / static_cast<double>(cs.size())));
     }
-    EXPECT_NEAR(dot(sub(fc, c), unit(nn)), m.face_planes, m.tol) << "face " << j;
+    EXPECT_NEAR(dot(sub(fc, c), unit(nn)), m.face_planes, kMetricTol) << "face " << j;
   }
 }
 
@@ -120,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         MetricCase{25, {{60, 0.6366100}, {60, 1}, {60, 1.1759547}}, {{30, 1.7363837}, {20, 1.7683447}, {12, 1.8853045}},
                    1.7210397, 1.7060953, {"-12.748622", "-3.856062", "5.063985"}},
         MetricCase{26, {{90, 1}, {60, 1.7498526}}, {{80, 3.6322038}, {12, 3.8085477}}, 3.5976248, 3.4995278,
-                   {"7.645068", "-4.984203", "-8.154687"}, 1.2e-6}),
+                   {"7.645068", "-4.984203", "-8.154687"}}),
     [](const auto& info) { return "shape" + std::to_string(info.param.shape); });
 
 TEST(Catalan, SignedVolumesOfShapes15To20) {
@@ -177,6 +176,8 @@ TEST(Catalan, FramesOfUnitEdge) {
   expect_unit_frame(call(entry(16)), 8, 6, 4);    // regular octahedron
   expect_unit_frame(call(entry(17)), 6, 8, 3);    // cube
   expect_unit_frame(call(entry(22)), 10, 12, 5);  // icosahedron
+  const auto v22 = valences(call(entry(22)));
+  for (int32_t i : {2, 3, 4, 12, 15, 16, 17, 18, 21, 29, 30, 31}) EXPECT_EQ(v22[static_cast<size_t>(i)], 10) << i;
   expect_unit_frame(call(entry(23)), 6, 20, 3);   // dodecahedron
 }
 
