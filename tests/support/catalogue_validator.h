@@ -79,7 +79,7 @@ struct SolidArrays {
 inline constexpr int32_t kSentinelEntry = -7;
 
 // Arrays of the entry's sizes pre-filled with sentinels (NaN coordinates,
-// entries -7, a name of "#").
+// entries -7, a name field of 45 "#").
 SolidArrays sentinel_arrays(const CatalogueEntry& entry);
 
 // Calls the entry's procedure once on fresh sentinel arrays.
