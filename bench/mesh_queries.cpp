@@ -70,19 +70,14 @@ void every_edge(benchmark::State& state, cshape::tshape& s) {
                                                                               benchmark::Counter::kInvert);
 }
 
-void BM_EdgeQueries_Tetrahedron(benchmark::State& state) {
+// Catalogue solids: 0 (6 edges), 14 (40 edges), 25 (180 edges, the largest
+// edge count of the catalogue).
+void BM_EdgeQueries_Catalogue(benchmark::State& state) {
   cshape::tshape s;
-  load_catalogue(s, 0);
+  load_catalogue(s, static_cast<int32_t>(state.range(0)));
   every_edge(state, s);
 }
-BENCHMARK(BM_EdgeQueries_Tetrahedron);
-
-void BM_EdgeQueries_DecagonalAntiprism(benchmark::State& state) {
-  cshape::tshape s;
-  load_catalogue(s, 14);
-  every_edge(state, s);
-}
-BENCHMARK(BM_EdgeQueries_DecagonalAntiprism);
+BENCHMARK(BM_EdgeQueries_Catalogue)->Arg(0)->Arg(14)->Arg(25);
 
 void BM_EdgeQueries_Prism500(benchmark::State& state) {
   cshape::tshape s;
