@@ -1,5 +1,6 @@
 // The main diagonal of a matrix, the unit matrix and the triangle masks.
 #include <algorithm>
+#include <string_view>
 
 #include "random/nrutil.hpp"
 
@@ -8,6 +9,16 @@ namespace nrutil {
 namespace {
 
 int32_t diagonal_length(int32_t m, int32_t n) noexcept { return std::min(m, n); }
+
+// The diagonal of a square matrix as a new vector.
+template <class T>
+kit::Array<T, 1> diagonal_of(ConstMatrixView<T> mat, std::string_view tag) {
+  const int32_t n = assert_eq2(mat.rows(), mat.cols(), tag);
+  kit::Array<T, 1> res;
+  detail::allocate_or_die(res, n);
+  for (int32_t i = 1; i <= n; ++i) res(i) = mat.at(i, i);
+  return res;
+}
 
 // Triangle mask: (r, c) is `keep`(r - c, d) over the difference matrix of the
 // row and column numbers.
@@ -45,21 +56,9 @@ void put_diag_rv(ConstView<float> diagv, MatrixView<float> mat) {
   for (int32_t i = 1; i <= n; ++i) mat.at(i, i) = diagv.at(i);
 }
 
-kit::ArrayR4 get_diag_rv(ConstMatrixView<float> mat) {
-  const int32_t n = assert_eq2(mat.rows(), mat.cols(), "get_diag_rv");
-  kit::ArrayR4 res;
-  detail::allocate_or_die(res, n);
-  for (int32_t i = 1; i <= n; ++i) res(i) = mat.at(i, i);
-  return res;
-}
+kit::ArrayR4 get_diag_rv(ConstMatrixView<float> mat) { return diagonal_of(mat, "get_diag_rv"); }
 
-kit::ArrayR8 get_diag_dv(ConstMatrixView<double> mat) {
-  const int32_t n = assert_eq2(mat.rows(), mat.cols(), "get_diag_dv");
-  kit::ArrayR8 res;
-  detail::allocate_or_die(res, n);
-  for (int32_t i = 1; i <= n; ++i) res(i) = mat.at(i, i);
-  return res;
-}
+kit::ArrayR8 get_diag_dv(ConstMatrixView<double> mat) { return diagonal_of(mat, "get_diag_dv"); }
 
 void diagadd_r(MatrixView<float> mat, float diag) {
   const int32_t n = diagonal_length(mat.rows(), mat.cols());

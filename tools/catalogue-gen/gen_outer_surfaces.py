@@ -27,38 +27,13 @@ Faces of the echidnahedron: the spike table, each spike (S, P, Ta, Tb) giving
 (S, P, Ta), (S, Ta, Tb), (S, Tb, P), Tb being the next spike's Ta.
 """
 import math
-import struct
 import sys
+
+from gen_icosahedral import add, cross, dot, f32, fail, literal, mul, norm, sub
 
 PHI = (1.0 + math.sqrt(5.0)) / 2.0
 
 
-def f32(x):
-    return struct.unpack('f', struct.pack('f', x))[0]
-
-
-def literal(x):
-    """Shortest decimal that reads back as the single-precision value x."""
-    for p in range(1, 10):
-        s = '%.*g' % (p, x)
-        if f32(float(s)) == x:
-            break
-    if '.' not in s and 'e' not in s:
-        s += '.0'
-    return s + 'f'
-
-
-def fail(msg):
-    sys.stderr.write('check failed: ' + msg + '\n')
-    sys.exit(1)
-
-
-def sub(a, b): return (a[0] - b[0], a[1] - b[1], a[2] - b[2])
-def add(a, b): return (a[0] + b[0], a[1] + b[1], a[2] + b[2])
-def mul(a, s): return (a[0] * s, a[1] * s, a[2] * s)
-def dot(a, b): return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]
-def cross(a, b): return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
-def norm(a): return math.sqrt(dot(a, a))
 def close(a, b, tol=1e-9): return norm(sub(a, b)) <= tol
 
 
