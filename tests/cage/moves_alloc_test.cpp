@@ -26,8 +26,14 @@ TEST(ResidueMoves, AllocateNothing) {
     polyhedra::rotmanyresxyaroundz_a(m, 1, 2, 3, 3, axis, {0.1f, 0.2f}, t);
   });
   EXPECT_EQ(n, 0);
-  // The counter does count.
-  EXPECT_EQ(kvtest::allocations_during([] { delete new int(1); }), 1);
+  // The counter does count (through a volatile pointer, so that the pair
+  // cannot be folded away).
+  static int* volatile kept = nullptr;
+  EXPECT_EQ(kvtest::allocations_during([] {
+              kept = new int(1);
+              delete kept;
+            }),
+            1);
 }
 
 }  // namespace
