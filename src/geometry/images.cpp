@@ -41,35 +41,36 @@ void sample_row(const double* in, double* out, int32_t n_x, int32_t n_y, int32_t
   }
 }
 
-// The image allocated like `in` and filled with its minimum.
-void minimum_filled(const kit::MatrixR8& in, kit::MatrixR8& out) {
-  const double lowest = minimum_of(in);
-  allocate_matrix(out, in.rows(), in.cols());
-  out.fill(lowest);
+// out := in resampled at the angle theta - turn and the radius r * scale of
+// each target pixel, the input's minimum where the source lies outside. With
+// `parallel` the rows are split over the threads in contiguous blocks; each
+// thread writes only its own rows and reads the input shared.
+void resample(const kit::MatrixR8& in_image, kit::MatrixR8& out_image, double scale, double turn, bool parallel) {
+  if (&in_image == &out_image) {
+    const kit::MatrixR8 source = in_image;  // the result replaces its own input
+    resample(source, out_image, scale, turn, parallel);
+    return;
+  }
+  const int32_t n_x = in_image.rows(), n_y = in_image.cols();
+  const double lowest = minimum_of(in_image);
+  allocate_matrix(out_image, n_x, n_y);
+  out_image.fill(lowest);
+  if (out_image.size() == 0) return;
+  const int32_t c = centre_of(n_x);
+  const double* in = in_image.data();
+  double* out = out_image.data();
+#pragma omp parallel for schedule(static) if (parallel)
+  for (int32_t i = 1; i <= n_x; ++i) sample_row(in, out, n_x, n_y, c, i, scale, turn);
 }
 
 }  // namespace
 
 void scaleimage(const kit::MatrixR8& in_image, kit::MatrixR8& image_scaled, double scale_) {
-  const int32_t n_x = in_image.rows(), n_y = in_image.cols();
-  minimum_filled(in_image, image_scaled);
-  if (image_scaled.size() == 0) return;
-  const int32_t c = centre_of(n_x);
-  const double* in = in_image.data();
-  double* out = image_scaled.data();
-  // Each thread writes whole rows of its own block; the input is read only.
-#pragma omp parallel for schedule(static)
-  for (int32_t i = 1; i <= n_x; ++i) sample_row(in, out, n_x, n_y, c, i, scale_, 0.0);
+  resample(in_image, image_scaled, scale_, 0.0, true);
 }
 
 void rotateimage(const kit::MatrixR8& in_image, kit::MatrixR8& image_rotated, double angle2rot) {
-  const int32_t n_x = in_image.rows(), n_y = in_image.cols();
-  minimum_filled(in_image, image_rotated);
-  if (image_rotated.size() == 0) return;
-  const int32_t c = centre_of(n_x);
-  const double* in = in_image.data();
-  double* out = image_rotated.data();
-  for (int32_t i = 1; i <= n_x; ++i) sample_row(in, out, n_x, n_y, c, i, 1.0, angle2rot);
+  resample(in_image, image_rotated, 1.0, angle2rot, false);
 }
 
 void rotateimagedistr(const kit::MatrixR8& in_image, kit::MatrixR8& image_rotated, int32_t distr, int32_t n_points,
