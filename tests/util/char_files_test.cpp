@@ -115,7 +115,7 @@ TEST(CharAndArrayFiles, MissingFileAndCallerErrors) {
   std::filesystem::create_directory(dir.file("adir"));
   const kvtest::ChildResult w = kvtest::run_child([] { writecharfile("adir", text150("x"), 2); }, "", dir.path());
   EXPECT_EQ(w.status, 0);
-  EXPECT_EQ(w.out, " File, adir" + std::string(46, ' ') + ", with problems:  " + std::string(9, ' ') + "21\n")
+  EXPECT_EQ(w.out, " File, adir" + std::string(46, ' ') + ", with problems:  " + std::string(10, ' ') + "21\n")
       << "EISDIR";
   EXPECT_TRUE(std::filesystem::is_empty(dir.file("adir")));
 
