@@ -33,6 +33,9 @@ bool isbase(char c) { return c == 'A' || c == 'T' || c == 'C' || c == 'G'; }
 // One reading of the section: the file's lines, the settings read so far and
 // the letter table.
 struct treading {
+  treading(tpolyhedra& c, const std::vector<std::string>& l, const genericfunctions::DeviateSource* d)
+      : cage(c), lines(l), draw(d) {}
+
   tpolyhedra& cage;
   const std::vector<std::string>& lines;
   const genericfunctions::DeviateSource* draw;
@@ -288,7 +291,7 @@ void readloadsequenceface(tpolyhedra& o_polyhedra, std::optional<int32_t> in_opt
   }
   const int32_t option = in_option.value_or(0);
 
-  treading r{o_polyhedra, *lines, draw};
+  treading r(o_polyhedra, *lines, draw);
   int32_t shape = 0, n_vertexs = 0;
   std::string name;
   cshape::get_info_shape(o_polyhedra.o_shape, shape, n_vertexs, r.n_edges_mesh, r.n_faces_mesh, name);
