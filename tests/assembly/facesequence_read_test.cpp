@@ -173,6 +173,25 @@ TEST(FaceSequenceReader, WrittenNumbersAreNotRead) {
   EXPECT_EQ(d.dir().read("configure.dat"), asmtest::section_t());
 }
 
+// The longest-strand pass makes no records; another option reads no stencil
+// lines.
+TEST(FaceSequenceReader, LongestStrandPass) {
+  kvtest::InDir d;
+  d.configure(asmtest::section_t());
+  tpolyhedra p;
+  asmtest::make_t_cage(p);
+  int32_t longest = -1;
+  polyhedra::readloadsequenceface(p, 1, &longest);
+  EXPECT_EQ(longest, 3);
+  EXPECT_TRUE(p.list_structures_edge.empty());
+  EXPECT_TRUE(p.list_linker.empty());
+  EXPECT_TRUE(p.list_structure_face.empty());
+  longest = -1;
+  polyhedra::readloadsequenceface(p, 2, &longest);
+  EXPECT_EQ(longest, -1);
+  EXPECT_TRUE(p.list_structure_face.empty());
+}
+
 // Variants of T that still read as T.
 TEST(FaceSequenceReader, HarmlessVariants) {
   std::string crlf;
