@@ -190,4 +190,58 @@ void getoccupationpolyhedra(const tpolyhedra& o_polyhedra, double& occupancy, in
 // (code 4).
 void verifyparameters2polyhedra(const tpolyhedra& in_polyhedra, int32_t n_params);
 
+// ---- lists of the bead and coarse roads ----------------------------------------
+
+// Replaces the ball, edge-structure, end-point, linker-position and linker
+// lists by empty ones (the face list and the position record stay).
+void allocatestructurespolyhedra(tpolyhedra& o_polyhedra);
+// Empties the edge-structure, linker and end-point lists; the heads stay.
+void destroystructurespolyhedra(tpolyhedra& o_polyhedra);
+// Releases every record of the edge ring, whatever their numbers.
+void destroystructures2edge(tring_structures_edge& in_list_structures_edge);
+void destroylinkers(tlist_linkers& in_linker);
+void destroyinfostructure(tstack<tlist_info_structure>& in_list_info);
+// The bead road's release: the mesh, the balls, the position record and the
+// end points; the other lists and the residue model stay.
+void destroypolyhedra(tpolyhedra& o_polyhedra);
+void destroyinfostructure2(tpolyhedra& o_polyhedra);
+void destroypositions(tstack<tballposition>& in_list_balls);
+
+// Border count, first border edge and normal of a face, and the position of
+// its reference vertex.
+void get_infoface_polyhedra(const tpolyhedra& o_polyhedra, int32_t face, int32_t& n_borders, int32_t& first_edge,
+                            std::array<double, 3>& normal, std::array<double, 3>& v_reference);
+void getinfosizepolyhedra(const tpolyhedra& o_polyhedra, double& out_r_expand);
+// Stores the ball radius, expands the mesh and stores the factor.
+void expand_polyhedra(tpolyhedra& o_polyhedra, double expaction_factor, double radius_ball);
+
+// Pushes a ball; total_balls grows by 1.
+void insert_position_balls(tpolyhedra& o_polyhedra, const std::array<double, 3>& postion);
+// Moves every ball into rows 1, 2, ... of the matrix (newest first),
+// emptying the list; total_balls drops by 1 per ball.
+void getdelete_position_ball(tpolyhedra& o_polyhedra, kit::MatrixR8& postion);
+// Estimated balls along the first n_edges mesh edges.
+void cont_total_balls(const tpolyhedra& o_polyhedra, int32_t n_edges, double mini_distance, int32_t& total_balls);
+
+// Keyed pushes: with `iindex` given, the key is 1 on an empty list and the
+// front node's key + 1 otherwise, written back into `iindex`.
+void insert_position_list_index(tstack<tballposition>& in_position, int32_t* iindex,
+                                const std::array<double, 3>& postion);
+void insert_info_structure(tpolyhedra& o_polyhedra, const std::array<double, 3>& origin,
+                           const std::array<double, 3>& versor, int32_t* iindex);
+// Lookups of the first node with the key; outputs unchanged when none.
+void get_position_list_index(const tstack<tballposition>& in_position, std::array<double, 3>& postion,
+                             int32_t iindex);
+void change_position_ball(tstack<tballposition>& in_position, const std::array<double, 3>& postion, int32_t iindex);
+void get_position_list_structures(const tstack<tlist_info_structure>& in_list, int32_t iindex,
+                                  std::array<double, 3>& postion, std::array<double, 3>* versor = nullptr);
+// The same lookup with a line on standard output for an empty list or an
+// unknown key.
+void get_points_endedge(const tstack<tlist_info_structure>& in_list_ver_pos_extr_dna, int32_t num_edge,
+                        std::array<double, 3>& origin, std::array<double, 3>& versor);
+// Sets origin and versor of the first entry with the key from row 1 of the
+// two matrices.
+void change_info_structure(tstack<tlist_info_structure>& in_list, int32_t iindex, const kit::MatrixR8& postion,
+                           const kit::MatrixR8& versor);
+
 }  // namespace polyhedra
