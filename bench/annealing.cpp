@@ -25,7 +25,9 @@ using namespace nrecipes01;
 
 struct NullObjective : EdgeFitObjective {
   double loadparameters2takefit(const kit::MatrixR8&, const kit::MatrixL&) override { return 1.0; }
-  double loadparametersbestedgefit(const kit::MatrixR8&, const kit::MatrixL&, int32_t) override { return 1.0; }
+  double loadparametersbestedgefit(const kit::MatrixR8&, const kit::MatrixL&, int32_t, bool) override {
+    return 1.0;
+  }
 };
 
 // Standard output to /dev/null for the life of the object.

@@ -243,7 +243,7 @@ void coldtemperature2atommodel(EdgeFitObjective& objective, tparamadjust& in_par
                           kScheduleKind);
     double t_mean = mean_temperature(mx_temperature_i, r.mask);
     getparmr8paramadjust(r, mx_parameters);
-    objective.loadparametersbestedgefit(mx_parameters, r.mask, 1);
+    objective.loadparametersbestedgefit(mx_parameters, r.mask, 1, false);
     value_run = objective.loadparameters2takefit(mx_parameters, r.mask);
     ener_0 = value_run;
     ener_best = ener_0;
@@ -296,7 +296,7 @@ void coldtemperature2atommodel(EdgeFitObjective& objective, tparamadjust& in_par
   }
 
   insertparamadjustr8(r, parameters_sol, 0);
-  value_run = objective.loadparametersbestedgefit(parameters_sol, r.mask, 0);
+  value_run = objective.loadparametersbestedgefit(parameters_sol, r.mask, 0, false);
   if (print_) {
     print_info_temps(ener_best, value_run, inter, 3);
     writeparamminfile(r, r.title_out, &write_reported);

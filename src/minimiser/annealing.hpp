@@ -32,9 +32,10 @@ class EdgeFitObjective {
   virtual ~EdgeFitObjective() = default;
   // Scores a trial matrix.
   virtual double loadparameters2takefit(const kit::MatrixR8& params, const kit::MatrixL& mask) = 0;
-  // Mode 1 loads the matrix into the edges; mode 0 applies it to them.
-  virtual double loadparametersbestedgefit(const kit::MatrixR8& params, const kit::MatrixL& mask,
-                                           int32_t mode) = 0;
+  // Mode 1 loads the matrix into the edges; mode 0 applies it to them. With
+  // print_ the cage also writes the linkers' length differences and costs.
+  virtual double loadparametersbestedgefit(const kit::MatrixR8& params, const kit::MatrixL& mask, int32_t mode,
+                                           bool print_) = 0;
 };
 
 // ---- Building blocks ----------------------------------------------------

@@ -32,6 +32,12 @@ struct tlistparam {
   tlistparam* next = nullptr;
 };
 
+// The loop count and the stop threshold, as a parameter file carries them.
+struct FitSettings {
+  int32_t n_inter = 0;
+  double fit_rest = 0.0;
+};
+
 // Every count, flag and threshold starts at 0, the file name blank and every
 // matrix unallocated; the file reader (or the automatic set-up of the size
 // scan) sets the scalars and then completes the record with initparamadjust.
@@ -58,6 +64,10 @@ struct tparamadjust {
   kit::MatrixL mask;              // true where a minimiser may move the entry
   kit::ArrayL mask_bin;           // the mask of each bit of the coded matrix
   tlistparam* list_param = nullptr;
+  // When set, every write of the record carries these in place of n_inter
+  // and fit_rest: a fit that runs with a loop count of its own keeps the
+  // user's in the file.
+  std::optional<FitSettings> written_settings;
 };
 
 // ln 2 rounded to single precision, widened: the unit of the bit widths.

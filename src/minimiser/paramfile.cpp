@@ -166,6 +166,20 @@ void automatic_setup(tparamadjust& r, int32_t n_rows, kit::MatrixR8& params, kit
 
 bool fits_field(const std::string& s) { return s.find('*') == std::string::npos; }
 
+// A key line: the key is the text before the first blank and the value text
+// what follows it. The line as the reader sees it is blank-padded to 300
+// characters, so a shorter line without a blank is all key; 300 characters
+// without one give an empty key.
+struct KeyLine {
+  std::string_view key, value;
+};
+KeyLine split_key_line(std::string_view line) {
+  const size_t blank = line.find(' ');
+  if (blank != std::string_view::npos) return {line.substr(0, blank), line.substr(blank + 1)};
+  if (line.size() < kLineLen) return {line, {}};
+  return {};
+}
+
 }  // namespace
 
 void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std::optional<int32_t> n_parameters,
@@ -194,17 +208,7 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
   FileReader in{*lines};
   std::string_view line;
   for (int32_t k = 1; k <= kKeyLines && in.line(line); ++k) {
-    // The line as the reader sees it is blank-padded to 300 characters: the
-    // key ends at the first blank or at the line's end, unless 300 characters
-    // run without one.
-    const size_t blank = line.find(' ');
-    std::string_view key, value;
-    if (blank != std::string_view::npos) {
-      key = line.substr(0, blank);
-      value = line.substr(blank + 1);
-    } else if (line.size() < kLineLen) {
-      key = line;
-    }
+    const auto [key, value] = split_key_line(line);
 
     if (key == "kind_Min:") {
       read_scalar(value, r.kind_min);
@@ -276,6 +280,25 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
   initparamadjust(r, mask, rmin, rmax, precision, tmin, tmax, params, &params);
 }
 
+std::optional<FitSettings> read_fit_settings(std::string_view title) {
+  const auto lines = kit::read_lines(std::string(kit::trim_trailing(title)));
+  if (!lines) return std::nullopt;
+  FitSettings s;
+  bool have_inter = false;
+  for (const std::string& full : *lines) {
+    const std::string_view line = std::string_view(full).substr(0, std::min(full.size(), kLineLen));
+    const auto [key, value] = split_key_line(line);
+    if (key == "n_interactions:") {
+      kit::ListReader rd(value);
+      have_inter = rd.get(s.n_inter) || have_inter;
+    } else if (key == "fit_restriction:") {
+      read_scalar(value, s.fit_rest);
+    }
+  }
+  if (!have_inter) return std::nullopt;
+  return s;
+}
+
 namespace {
 
 void append_matrix_row(std::string& b, int32_t row, const double* values, int32_t n_dim) {
@@ -318,12 +341,13 @@ void format_paramminfile(const tparamadjust& in_param_adjust, std::string& b) {
   const tparamadjust& r = in_param_adjust;
   const int32_t n = r.n_params;
   const int32_t d = r.n_dim;
+  const FitSettings written = r.written_settings.value_or(FitSettings{r.n_inter, r.fit_rest});
   b.clear();
   b += "n_interactions: ";
-  b += kit::fmt::I(r.n_inter, 12);
+  b += kit::fmt::I(written.n_inter, 12);
   b += "    # number of interaction (n>0) to start model minimization\n";
   b += "fit_restriction: ";
-  b += kit::fmt::F(r.fit_rest, 10, 3);
+  b += kit::fmt::F(written.fit_rest, 10, 3);
   b += "    # Value to restrict the fit minimization\n";
   b += "opt_automatic: ";
   b += kit::fmt::I(0, 3);

@@ -26,12 +26,18 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title,
                       std::optional<int32_t> n_parameters = std::nullopt,
                       std::optional<int32_t> in_option = std::nullopt);
 
-// Writes the record in the file's layout (4 n + 19 lines for n edges)
+// Writes the record in the file's layout (4 n + 19 lines for n edges; the
+// record's written_settings, when set, in place of n_inter and fit_rest)
 // through a temporary file and a rename, so an interrupted or failed write
 // leaves the old file whole. A failure is reported with code 1 (the run goes
 // on); with `reported` given, only when *reported is false, and it is then
 // set, so one fit reports one failure. Returns whether the file was written.
 bool writeparamminfile(const tparamadjust& in_param_adjust, std::string_view title, bool* reported = nullptr);
+
+// The "n_interactions:" and "fit_restriction:" values of a parameter file
+// (0 for a threshold it lacks); nullopt when the file cannot be read or has
+// no readable "n_interactions:". Reports nothing.
+std::optional<FitSettings> read_fit_settings(std::string_view title);
 
 // The file's text as writeparamminfile writes it, into `buffer` (cleared
 // first; its capacity is kept for the next call).

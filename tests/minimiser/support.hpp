@@ -40,7 +40,7 @@ struct StandIn : nrecipes01::EdgeFitObjective {
     ++scores;
     return cost(p);
   }
-  double loadparametersbestedgefit(const kit::MatrixR8& p, const kit::MatrixL&, int32_t mode) override {
+  double loadparametersbestedgefit(const kit::MatrixR8& p, const kit::MatrixL&, int32_t mode, bool) override {
     if (mode == 1) {
       ++loads_mode1;
       if (on_stage_start) on_stage_start();
