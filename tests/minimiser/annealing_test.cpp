@@ -379,6 +379,7 @@ TEST(Staged, TrialsAllocateNothingWithPrintingOff) {
     simuanneling(kX, kY, kSig, obj, r, 2, false, nullptr, dev.source());
     return kvtest::allocation_count() - before;
   };
+  allocations(10);  // the first run also grows the report line's buffer
   EXPECT_EQ(allocations(100), allocations(50));
 }
 
