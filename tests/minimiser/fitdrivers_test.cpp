@@ -176,6 +176,57 @@ TEST(AtomisticDriver, MethodsOtherThanAnnealing) {
   }
 }
 
+TEST(AtomisticDriver, AFileOfOneLevelComesBackUnchanged) {
+  // Six edges, row k holding 10k, -k and k/2 degrees and 0.5k angstrom.
+  std::vector<std::string> l = {
+      "n_interactions:            1    # number of interaction (n>0) to start model minimization",
+      "fit_restriction:      0.000    # Value to restrict the fit minimization",
+      "opt_automatic:   0                # flag to automatically start minimization procedure ",
+      "n_parameters:   6            # number of parameters (same number of edge by geometry) to minimize",
+      "",
+      "parameters:  # Value of parameters to minimize, columns 1 to 3  are in degrees and 4 in angstroms",
+      "  1       1.0000000E+001 -1.0000000E+000  5.0000000E-001  5.0000000E-001 ",
+      "  2       2.0000000E+001 -2.0000000E+000  1.0000000E+000  1.0000000E+000 ",
+      "  3       3.0000000E+001 -3.0000000E+000  1.5000000E+000  1.5000000E+000 ",
+      "  4       4.0000000E+001 -4.0000000E+000  2.0000000E+000  2.0000000E+000 ",
+      "  5       5.0000000E+001 -5.0000000E+000  2.5000000E+000  2.5000000E+000 ",
+      "  6       6.0000000E+001 -6.0000000E+000  3.0000000E+000  3.0000000E+000 ",
+      " ",
+      "restriction_min:  # Value of the minimum allowed of parameters, columns 1 to 3  are in degrees and 4 in "
+      "angstroms"};
+  for (int k = 1; k <= 6; ++k)
+    l.push_back("  " + std::to_string(k) + "      -9.0000000E+001 -1.1000000E+001 -1.1000000E+001 -1.0000000E+001 ");
+  l.push_back(" ");
+  l.push_back(
+      "restriction_max:  # Value of the maximum allowed of parameters, columns 1 to 3  are in degrees and 4 in "
+      "angstroms");
+  for (int k = 1; k <= 6; ++k)
+    l.push_back("  " + std::to_string(k) + "       9.0000000E+001  1.1000000E+001  1.1000000E+001  1.0000000E+001 ");
+  l.push_back(" ");
+  l.push_back("maska:   # mask to minimize or not (T: true and F: false), the parameters (edges) ");
+  for (int k = 1; k <= 6; ++k) l.push_back("  " + std::to_string(k) + "      T F F F ");
+  l.push_back(" ");
+  l.push_back("temp_min:   # final temperature of cooling used in minimization procedure (Simulated Annealing)");
+  l.push_back("  1       1.0000000E+001  1.0000000E+001  1.0000000E+001  1.0000000E+001 ");
+  l.push_back(" ");
+  l.push_back("temp_max:   # start temperature of cooling used in minimization procedure (Simulated Annealing)");
+  l.push_back("  1       1.0000000E+002  1.0000000E+002  1.0000000E+002  1.0000000E+002 ");
+  l.push_back("    ");
+  ASSERT_EQ(l.size(), 43u);
+  const std::string text = kvtest::join_lines(l);
+  kvtest::TempDir dir;
+  dir.write(kIn, text);
+  const auto res = in_dir(dir, [] {
+    CageLog log;
+    StandInCage cage(0, 6, log);
+    kit::MatrixR8 out;
+    startminimizationlenthlinkeratom(cage, kIn, kIn, out);
+  });
+  ASSERT_EQ(res.status, 0) << res.err;
+  EXPECT_EQ(count(res.out, "Minimization Start:"), 1) << "a manual file runs one stage";
+  EXPECT_EQ(dir.read(kIn), text);
+}
+
 TEST(AtomisticDriver, WrittenSettingsKeepTheUsersLoopCount) {
   kvtest::TempDir dir;
   dir.write("parm_modelage.temp", "n_interactions: 1\nfit_restriction: 0.0\nopt_automatic: 1\n");
