@@ -5,10 +5,11 @@ Not part of the program, the build or the tests. Run by hand from the
 repository root:
     python3 tools/catalogue-gen/extract_johnson.py TABLES.md [TABLES.md ...] src/catalogue
 
-Input: Markdown documents of solid blocks (procedure name, vertex table, face
-table). A table belongs to the last procedure of the list below that a line
-of prose names alone before it, so both "**`squarepyramid`**: ..." headings
-and "Vertex table of `snubdisphenoid`" lines introduce their tables. A vertex
+Input: Markdown documents of solid blocks or solid tables (procedure name,
+vertex table, face table). A table belongs to the last procedure of the list
+below that a line of prose names alone before it, so both
+"**`squarepyramid`**: ..." headings and "Vertex table of `snubdisphenoid`"
+lines introduce their tables. A vertex
 table has the header "| Vertex | x | y | z |"; a face table either
 "| Face | Vertices |" (the corners only, padded here with zeros to S + 1
 columns) or "| Face | Row |" (all S + 1 columns as stored). Every decimal
