@@ -7,10 +7,12 @@
 #include <array>
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "support/catalogue_validator.h"
+#include "support/subprocess.hpp"
 
 namespace catalogue_check::johnson {
 
@@ -31,6 +33,16 @@ inline void expect_vertex(const SolidArrays& s, int32_t i, const std::array<cons
   for (int32_t k = 1; k <= 3; ++k)
     EXPECT_EQ(s.matrix_vertexs(i, k), f32(want[static_cast<size_t>(k - 1)]))
         << "vertex " << i << " coordinate " << k << " printed " << want[static_cast<size_t>(k - 1)];
+}
+
+// Vertex 1, vertex V, face row 1 and face row F of a solid as printed.
+inline void expect_hand_rows(const CatalogueEntry& e, const std::array<const char*, 3>& first,
+                             const std::array<const char*, 3>& last, const Row& row1, const Row& row_f) {
+  const SolidArrays s = call(e);
+  expect_vertex(s, 1, first);
+  expect_vertex(s, e.v, last);
+  EXPECT_EQ(row_of(s, 1), row1);
+  EXPECT_EQ(row_of(s, e.f), row_f);
 }
 
 inline int32_t sides(const SolidArrays& s, int32_t j) { return static_cast<int32_t>(corners(s, j).size()); }
@@ -69,6 +81,20 @@ inline std::vector<Row> sorted_rows(const SolidArrays& s) {
   }
   std::sort(rows.begin(), rows.end());
   return rows;
+}
+
+// Calls `fill` in a child process on fresh arrays of the given sizes (a
+// vertex matrix of `vertex_rows` x 3), for the writer's size check.
+inline kvtest::ChildResult call_with_sizes(database::CatalogueProcedure fill, int32_t face_rows, int32_t face_cols,
+                                           int32_t vertex_rows) {
+  return kvtest::run_child([=] {
+    kit::MatrixI4 faces;
+    kit::MatrixR8 vertices;
+    std::string name(database::kPoliNameLen, ' ');
+    faces.allocate(face_rows, face_cols);
+    vertices.allocate(vertex_rows, 3);
+    fill(faces, vertices, name);
+  });
 }
 
 }  // namespace catalogue_check::johnson

@@ -93,12 +93,7 @@ const HandRows kHandRows[] = {
 TEST(TabulatedJohnson, HandCopiedCornersAndRows) {
   for (const HandRows& h : kHandRows) {
     SCOPED_TRACE("shape " + std::to_string(h.shape));
-    const CatalogueEntry e = catalogue_entry(h.shape);
-    const SolidArrays s = call(e);
-    expect_vertex(s, 1, h.first);
-    expect_vertex(s, e.v, h.last);
-    EXPECT_EQ(row_of(s, 1), h.row1);
-    EXPECT_EQ(row_of(s, e.f), h.row_f);
+    expect_hand_rows(catalogue_entry(h.shape), h.first, h.last, h.row1, h.row_f);
   }
   // The printed 1.5274111 is stored as its single-precision value.
   EXPECT_EQ(call(catalogue_entry(107)).matrix_vertexs(1, 1), 1.5274111032485962);
@@ -468,15 +463,8 @@ TEST(TabulatedJohnson, LargerArraysAndARepeatedCall) {
   EXPECT_EQ(std::memcmp(f.data(), s.list_faces.data(), f.size() * sizeof(int32_t)), 0);
   EXPECT_EQ(s.poli_name, name);
 
-  const auto r = kvtest::run_child([] {
-    kit::MatrixI4 faces;
-    kit::MatrixR8 vertices;
-    std::string n(45, ' ');
-    faces.allocate(12, 4);
-    vertices.allocate(7, 3);
-    database::snubdisphenoid(faces, vertices, n);
-  });
-  EXPECT_EQ(r.status, 2);
+  // A vertex matrix of 7 rows fails the run-time check.
+  EXPECT_EQ(call_with_sizes(&database::snubdisphenoid, 12, 4, 7).status, 2);
 }
 
 }  // namespace

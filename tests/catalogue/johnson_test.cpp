@@ -148,12 +148,7 @@ const HandRows kHandRows[] = {
 TEST(JohnsonTables, HandCopiedCornersAndRows) {
   for (const HandRows& h : kHandRows) {
     SCOPED_TRACE(h.name);
-    const CatalogueEntry e = johnson_entry(h.name);
-    const SolidArrays s = call(e);
-    expect_vertex(s, 1, h.first);
-    expect_vertex(s, e.v, h.last);
-    EXPECT_EQ(row_of(s, 1), h.row1);
-    EXPECT_EQ(row_of(s, e.f), h.row_f);
+    expect_hand_rows(johnson_entry(h.name), h.first, h.last, h.row1, h.row_f);
   }
 }
 
@@ -537,14 +532,7 @@ TEST(JohnsonArrays, LargerArraysKeepTheirOtherCells) {
 }
 
 TEST(JohnsonArrays, ArrayOneRowShortFailsTheCheck) {
-  const auto r = kvtest::run_child([] {
-    kit::MatrixI4 faces;
-    kit::MatrixR8 vertices;
-    std::string name(45, ' ');
-    faces.allocate(5, 5);
-    vertices.allocate(4, 3);
-    database::squarepyramid(faces, vertices, name);
-  });
+  const auto r = call_with_sizes(&database::squarepyramid, 5, 5, 4);
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("catalogue arrays smaller than the solid"), std::string::npos) << r.err;
 }

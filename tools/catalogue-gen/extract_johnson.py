@@ -158,7 +158,10 @@ def sig_digits(text):
     m = re.fullmatch(r'-?(\d+)(?:\.(\d*))?(?:[eE][-+]?\d+)?', text)
     if not m:
         fail('not a decimal: %r' % text)
-    digits = (m.group(1) + (m.group(2) or '')).lstrip('0').rstrip('0')
+    # Zeros at the end of a fraction count: "2.50" is not the shortest "2.5".
+    digits = (m.group(1) + (m.group(2) or '')).lstrip('0')
+    if m.group(2) is None:
+        digits = digits.rstrip('0')
     return max(len(digits), 1)
 
 
