@@ -534,7 +534,7 @@ TEST(JohnsonArrays, LargerArraysKeepTheirOtherCells) {
 TEST(JohnsonArrays, ArrayOneRowShortFailsTheCheck) {
   const auto r = call_with_sizes(&database::squarepyramid, 5, 5, 4);
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("catalogue arrays smaller than the solid"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("matrix_vertexs"), std::string::npos) << r.err;  // the short argument is named
 }
 
 }  // namespace
