@@ -116,8 +116,7 @@ FILES = [
     ('johnson_84_92.cpp', [m[0] for m in MEMBERS[45:54]]),
 ]
 
-NO_SHAPE_NOTE = ['No shape number reaches the three solids below: their rows cover only half',
-                 'of the antiprism band, so they do not close.']
+NO_SHAPE_NOTE = ['No shape number reaches the next three: their rows cover half the antiprism band.']
 
 
 def fail(msg):
@@ -400,6 +399,8 @@ def mend_gyrobifastigium(solid):
     for r in (0, 1, 3):
         rows[r] = [rows[r][0]] + rows[r][:0:-1]
     rows[2] = [4, 5, 3, 2]
+    solid['head'] = ['Two triangular prisms on a common square, their ridges crossed: the first',
+                     'on vertices 1, 2, 3, 6, 7, 8, the second with the ridge 4-5.']
     solid['comments'] = {1: ['rows 1 to 4: the second prism, whose ridge 4-5 stands over the square',
                              '2, 3, 8, 7 of the first; rows 5 to 8: the first prism.']}
 
@@ -465,6 +466,8 @@ def mend_elongated_square_gyrobicupola(solid):
             fail('elongatedsquaregyrobicupola: row %d is %s' % (r, solid['rows'][r - 1]))
     solid['comments'] = {10: ['rows 10 to 18: the second cupola, its top square turned 45 degrees',
                               'against the first one.']}
+    solid['head'] = ['The second top square (vertices 4, 3, 10, 11) stands turned 45 degrees',
+                     'against the first; the vertices are numbered by ascending x after the turn.']
 
 
 MENDS = {
@@ -485,6 +488,7 @@ def emit_solid(name, solid):
     out = []
     where = 'shape %d' % shape if shape is not None else 'no shape number'
     out.append('// %s%s (%s): %d vertices, %d faces.' % (title[0].upper(), title[1:], where, nv, nf))
+    out += ['// ' + t for t in solid.get('head', [])]
     k = ident(name)
     out.append('constexpr float %sXyz[%d][3] = {' % (k, nv))
     for p in solid['xyz']:
