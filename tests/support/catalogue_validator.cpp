@@ -36,7 +36,8 @@ std::string_view rule_text(Rule r) {
 }
 
 std::string to_string(const Failure& f) {
-  return "shape " + std::to_string(f.shape) + ", " + f.where + ": " + std::string(rule_text(f.rule)) + ": " +
+  const std::string who = f.shape < 0 ? f.procedure : "shape " + std::to_string(f.shape);
+  return who + ", " + f.where + ": " + std::string(rule_text(f.rule)) + ": " +
          f.detail;
 }
 
@@ -72,12 +73,10 @@ Vec3 vertex(const SolidArrays& s, int32_t i) {
 
 namespace {
 
-Vec3 sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 cross(const Vec3& a, const Vec3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-double norm(const Vec3& a) { return std::sqrt(dot(a, a)); }
+using vec::cross;
+using vec::dot;
+using vec::norm;
+using vec::sub;
 
 std::string num(double x) {
   std::ostringstream o;
@@ -88,14 +87,18 @@ std::string num(double x) {
 
 class Collector {
  public:
-  Collector(int shape, std::vector<Failure>& out) : shape_(shape), out_(out) {}
+  Collector(const CatalogueEntry& entry, std::vector<Failure>& out, std::vector<Rule> skip = {})
+      : shape_(entry.shape), procedure_(entry.procedure), out_(out), skip_(std::move(skip)) {}
   void add(Rule r, std::string where, std::string detail) {
-    out_.push_back({shape_, r, std::move(where), std::move(detail)});
+    if (std::find(skip_.begin(), skip_.end(), r) != skip_.end()) return;
+    out_.push_back({shape_, r, std::move(where), std::move(detail), procedure_});
   }
 
  private:
   int shape_;
+  std::string procedure_;
   std::vector<Failure>& out_;
+  std::vector<Rule> skip_;
 };
 
 bool is_sentinel(double x) { return std::isnan(x); }
@@ -160,10 +163,34 @@ std::vector<int> valences(const SolidArrays& s) {
   return val;
 }
 
+std::vector<std::vector<int32_t>> hull_planes(const SolidArrays& s, double tol) {
+  const int32_t nv = s.matrix_vertexs.rows();
+  std::set<std::vector<int32_t>> planes;
+  for (int32_t i = 1; i <= nv; ++i)
+    for (int32_t j = i + 1; j <= nv; ++j)
+      for (int32_t k = j + 1; k <= nv; ++k) {
+        const Vec3 p = vertex(s, i);
+        const Vec3 n = cross(sub(vertex(s, j), p), sub(vertex(s, k), p));
+        const double len = norm(n);
+        if (len < 1e-3) continue;  // three vertices (nearly) on a line
+        const Vec3 u{n.x / len, n.y / len, n.z / len};
+        bool above = false, below = false;
+        std::vector<int32_t> on;
+        for (int32_t m = 1; m <= nv; ++m) {
+          const double d = dot(sub(vertex(s, m), p), u);
+          if (d > tol) above = true;
+          else if (d < -tol) below = true;
+          else on.push_back(m);
+        }
+        if (!(above && below)) planes.insert(on);
+      }
+  return {planes.begin(), planes.end()};
+}
+
 std::vector<Failure> validate_solid(const CatalogueEntry& entry, const SolidArrays& solid,
                                     const ValidatorOptions& options) {
   std::vector<Failure> out;
-  Collector fail(entry.shape, out);
+  Collector fail(entry, out, options.skip);
   const int32_t nv = entry.v, nf = entry.f, ncol = entry.s + 1;
 
   if (solid.matrix_vertexs.rows() != nv || solid.matrix_vertexs.cols() != 3 || solid.list_faces.rows() != nf ||
@@ -275,10 +302,10 @@ std::vector<Failure> validate_solid(const CatalogueEntry& entry, const SolidArra
       fail.add(Rule::closed_surface, "pair " + pr, "edge in one face only (no reverse pair)");
   }
   const auto es = edges(solid);
-  if (static_cast<int32_t>(es.size()) != entry.e || entry.e != nv + nf - 2)
+  if (static_cast<int32_t>(es.size()) != entry.e || entry.e != nv + nf - options.euler)
     fail.add(Rule::closed_surface, "edges",
-             std::to_string(es.size()) + " distinct edges, E = " + std::to_string(entry.e) + ", V + F - 2 = " +
-                 std::to_string(nv + nf - 2));
+             std::to_string(es.size()) + " distinct edges, E = " + std::to_string(entry.e) + ", V + F - " +
+                 std::to_string(options.euler) + " = " + std::to_string(nv + nf - options.euler));
 
   // 7. Outward winding.
   const Vec3 c = centroid(solid);
@@ -323,6 +350,9 @@ std::vector<Failure> validate_solid(const CatalogueEntry& entry, const SolidArra
     for (int32_t i = 1; i <= nv; ++i) {
       const double d = dot(sub(vertex(solid, i), fc), u);
       if (d > tol) fail.add(Rule::convexity, where, "vertex " + std::to_string(i) + " in front of the face by " + num(d));
+      else if (options.min_depth > 0 && -d < options.min_depth &&
+               std::find(cs.begin(), cs.end(), i) == cs.end())
+        fail.add(Rule::convexity, where, "vertex " + std::to_string(i) + " only " + num(-d) + " behind the face");
     }
   }
   return out;
@@ -338,7 +368,7 @@ std::vector<Failure> validate_arrays(const CatalogueEntry& entry, const Validato
                   sizeof(double) * static_cast<size_t>(first.matrix_vertexs.size())) == 0 &&
       std::memcmp(first.list_faces.data(), second.list_faces.data(),
                   sizeof(int32_t) * static_cast<size_t>(first.list_faces.size())) == 0;
-  if (!same) out.push_back({entry.shape, Rule::repeat, "arrays", "two calls on fresh arrays differ"});
+  if (!same) Collector(entry, out, options.skip).add(Rule::repeat, "arrays", "two calls on fresh arrays differ");
   auto more = validate_solid(entry, first, options);
   out.insert(out.end(), more.begin(), more.end());
   return out;
@@ -354,7 +384,7 @@ bool on_face(const cshape::tedge* w, const cshape::tface* f) { return w->face_le
 std::vector<Failure> validate_mesh(const CatalogueEntry& entry, const SolidArrays& solid,
                                    const std::function<void(cshape::tshape&)>& load) {
   std::vector<Failure> out;
-  Collector fail(entry.shape, out);
+  Collector fail(entry, out);
   cshape::tshape mesh;
   kit::flush_out();
   ::testing::internal::CaptureStdout();
