@@ -320,8 +320,10 @@ void findbestposby3angpos(const tlistresatom& in_model_res, int32_t in_res, std:
   const Vec3R4 p2 = requireposatom(in_model_res, in_res, in_name_atom_2, who);
   const Vec3R4 p3 = requireposatom(in_model_res, in_res, in_name_atom_3, who);
   if (p1 == r) {
+    // No axis runs from an atom to itself.
     errormensagenspolyhedra(4, std::string(who) + " - residue " + std::to_string(in_res) + " has atom " +
-                                   std::string(in_name_atom_1) + " on atom " + std::string(in_atom_name_ref) + ".");
+                                   std::string(atomlabel(in_name_atom_1)) + " on atom " +
+                                   std::string(atomlabel(in_atom_name_ref)) + ".");
   }
   const Vec3R4 k = math::calculer4versor(p1, r);
   const Vec3R4 start = class_geometrictransf::calculepositionbyaxisangle(
