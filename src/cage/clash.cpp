@@ -262,7 +262,9 @@ void compareposatoms(const tlistresatom& in_model_res, const kit::ArrayI4& list_
                      bool& steric_clashes, float* dist_min, std::optional<bool> print_report, int32_t* res_1,
                      int32_t* res_2) {
   GridWork& w = g_work;
-  if (!gather(in_model_res, list_res, w) || static_cast<int64_t>(w.x.size()) < g_grid_min_atoms.load()) {
+  // A limit that is not a number sizes no grid; the loop compares it as is.
+  if (std::isnan(in_min_dist) || !gather(in_model_res, list_res, w) ||
+      static_cast<int64_t>(w.x.size()) < g_grid_min_atoms.load()) {
     compareposatoms_reference(in_model_res, list_res, in_min_dist, steric_clashes, dist_min, print_report, res_1,
                               res_2);
     return;

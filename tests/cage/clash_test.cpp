@@ -116,6 +116,8 @@ TEST(StericClash, Boundaries) {
       {"an empty residue is skipped", pair, list_of({3, 1, 3, 2}), 0.6f, true, 0.5f},
       {"an empty residue alone", pair, list_of({1, 3}), 0.6f, false, 320000.0f},
       {"limit 0 cannot clash", {{{" P  ", {0, 0, 0}}}, {{" P  ", {0, 0, 0}}}}, list_of({1, 2}), 0.0f, false, 0.0f},
+      {"a limit that is not a number", pair, list_of({1, 2}), std::nanf(""), false, 0.5f},
+      {"an infinite limit", pair, list_of({1, 2}), INFINITY, true, 0.5f},
   };
   for (bool grid : {false, true}) {
     const int64_t old = polyhedra::setclashgridminatoms(grid ? 0 : INT64_MAX);
