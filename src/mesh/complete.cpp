@@ -27,8 +27,8 @@ void make_shape(tshape& o_shape) {
   }
   send_shape_origin(o_shape);
   calcule_length_edges(o_shape);
-  // The merge of coplanar faces belongs to the hull of shape 116, whose load
-  // stops before this point until the hull builder exists.
+  // The hull's triangles that lie in one plane become one face.
+  if (o_shape.iindex == kHullShape) find_merge_equal_norm_faces(o_shape, kHullMergeLimit);
 }
 
 void make_wings(tshape& o_shape) {

@@ -1,0 +1,344 @@
+// Merging coplanar faces of the hull: two faces that share an edge and whose
+// stored normals differ by less than a limit become one face. The shared
+// edges disappear, the kept face takes over the other face's edges, and the
+// edges and faces are numbered again from 1 in ring order.
+#include <math.h>
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "geometry/vector.hpp"
+#include "mesh/errormensagensshape.hpp"
+#include "mesh/rings.hpp"
+#include "mesh/shape.hpp"
+
+namespace cshape {
+
+namespace {
+
+// The angle between two stored normals, as the dihedral angle of the
+// geometry is formed, with the quotient clamped to [-1, 1]: parallel normals
+// whose quotient rounds above 1 give 0, not a value that is not a number.
+double normals_angle(const Position& a, const Position& b) {
+  const math::Vec3R8 u1 = math::vetor2versor_r8(a);
+  const math::Vec3R8 u2 = math::vetor2versor_r8(b);
+  double c = math::calculeprodeescr8(u1, u2) / (math::calculemodvecr8(u1) * math::calculemodvecr8(u2));
+  if (c > 1.0) c = 1.0;
+  if (c < -1.0) c = -1.0;
+  return static_cast<double>(static_cast<float>(acos(c)));
+}
+
+tface* other_face(const tedge* e, const tface* f) { return e->face_left == f ? e->face_right : e->face_left; }
+
+tborder* first_border(const tface& f) { return f.border_edge_face != nullptr ? f.border_edge_face->next : nullptr; }
+
+// The first border of the run of borders of x whose edges have `other` on
+// their other side, when those borders form one run in x's ring and leave at
+// least one border out; null otherwise. `count` is the run's length.
+tborder* chain_start(const tface& x, const tface* other, int32_t& count) {
+  count = 0;
+  tborder* first = first_border(x);
+  if (first == nullptr) return nullptr;
+  int32_t total = 0, starts = 0;
+  tborder* start = nullptr;
+  tborder* b = first;
+  do {
+    const bool here = other_face(b->edge, &x) == other && b->edge->face_left != b->edge->face_right;
+    const bool before = other_face(b->prev->edge, &x) == other && b->prev->edge->face_left != b->prev->edge->face_right;
+    if (here) ++count;
+    if (here && !before) {
+      ++starts;
+      start = b;
+    }
+    ++total;
+    b = b->next;
+  } while (b != first);
+  if (count == 0 || count >= total || starts != 1) return nullptr;
+  return start;
+}
+
+bool share_vertex(const tedge* a, const tedge* b) {
+  return a->v_init == b->v_init || a->v_init == b->v_end || a->v_end == b->v_init || a->v_end == b->v_end;
+}
+
+// In face f's cycle, edge a is followed by edge b: a's wing after it and b's
+// wing before it, in the fields of the side on which f lies.
+void link_wings(tedge* a, tedge* b, const tface* f) {
+  if (a->face_left == f)
+    a->next_edge_left = b;
+  else if (a->face_right == f)
+    a->next_edge_right = b;
+  if (b->face_left == f)
+    b->prev_edge_left = a;
+  else if (b->face_right == f)
+    b->prev_edge_right = a;
+}
+
+template <class N>
+void unlink_node(N* header, N* node) {
+  if (node->next == node) {
+    header->next = nullptr;
+    header->prev = nullptr;
+    return;
+  }
+  node->prev->next = node->next;
+  node->next->prev = node->prev;
+  // A ring header never names a released node.
+  if (header->next == node) header->next = node->next;
+  if (header->prev == node) header->prev = header->next;
+}
+
+// Merges face O into face N over the run of their common edges. False, with
+// nothing changed, when those edges form no single run in both rings.
+bool merge_faces(tshape& s, tface* N, tface* O) {
+  int32_t cn = 0, co = 0;
+  tborder* bn = chain_start(*N, O, cn);
+  tborder* bo = chain_start(*O, N, co);
+  if (bn == nullptr || bo == nullptr || cn != co) return false;
+
+  // N's ring: P, the run, X. O's ring: Q, the run, Y.
+  tborder* P = bn->prev;
+  tborder* lastn = bn;
+  for (int32_t k = 1; k < cn; ++k) lastn = lastn->next;
+  tborder* X = lastn->next;
+  tborder* Q = bo->prev;
+  tborder* lasto = bo;
+  for (int32_t k = 1; k < co; ++k) lasto = lasto->next;
+  tborder* Y = lasto->next;
+
+  // O's edges in the order the merged cycle runs through them.
+  std::vector<tedge*> taken;
+  if (share_vertex(P->edge, Y->edge)) {
+    for (tborder* b = Y;; b = b->next) {
+      taken.push_back(b->edge);
+      if (b == Q) break;
+    }
+  } else if (share_vertex(P->edge, Q->edge)) {
+    for (tborder* b = Q;; b = b->prev) {
+      taken.push_back(b->edge);
+      if (b == Y) break;
+    }
+  } else {
+    errormensagensshape(0, bn->edge->face_left == N ? " Not are edge common, to join faces. CSHAPE.(1)"
+                                                    : " Not are edge common, to join faces. CSHAPE. (2)");
+  }
+  std::vector<tedge*> removed;
+  const int32_t old_n = N->n_borders;
+  const int32_t old_o = O->n_borders;
+
+  // Drop the run from N's ring.
+  tborder* h = N->border_edge_face;
+  for (tborder* b = bn;;) {
+    tborder* nb = b->next;
+    removed.push_back(b->edge);
+    b->prev->next = b->next;
+    b->next->prev = b->prev;
+    if (h->next == b) h->next = P;
+    if (h->prev == b) h->prev = P;
+    const bool last = b == lastn;
+    delete b;
+    if (last) break;
+    b = nb;
+  }
+  // O's edges after P.
+  tborder* cur = P;
+  for (tedge* e : taken) {
+    insert_nextedge_between_border(*N, cur, e, 0);
+    cur = cur->next;
+    if (e->face_left == O) e->face_left = N;
+    if (e->face_right == O) e->face_right = N;
+  }
+  N->n_borders = old_n + old_o - 2 * cn;
+  if (P != X || !taken.empty()) {
+    link_wings(P->edge, taken.front(), N);
+    link_wings(taken.back(), X->edge, N);
+  }
+
+  // The run's edges leave the edge ring; O leaves the face ring.
+  for (tedge* e : removed) {
+    unlink_node(s.ring_edge, e);
+    delete e;
+  }
+  s.n_edges -= static_cast<int32_t>(removed.size());
+  destroylistborder(*O);
+  unlink_node(s.ring_face, O);
+  delete O;
+  s.n_faces -= 1;
+  if (N->n_borders > s.n_maxvertex_infaces) s.n_maxvertex_infaces = N->n_borders;
+  return true;
+}
+
+// Numbers edges and faces 1, 2, ... in ring order and rebuilds the index.
+void renumber(tshape& s) {
+  int32_t k = 0;
+  if (tedge* first = rings::first_node<tedge>(s)) {
+    tedge* e = first;
+    do {
+      e->iindex = ++k;
+      e = e->next;
+    } while (e != first);
+  }
+  s.n_edges = k;
+  k = 0;
+  if (tface* first = rings::first_node<tface>(s)) {
+    tface* f = first;
+    do {
+      f->iindex = ++k;
+      f = f->next;
+    } while (f != first);
+  }
+  s.n_faces = k;
+  if (s.ring_edge != nullptr && s.ring_edge->next == nullptr) s.ring_edge->prev = nullptr;
+  if (s.ring_face != nullptr && s.ring_face->next == nullptr) s.ring_face->prev = nullptr;
+  reindex_shape(s);
+}
+
+// One pass of the scan for the kept face F: the faces after F in ring order
+// (numbers as they stood when the scan began), visited in that order; only
+// faces sharing an edge with F can merge, so only those are looked at.
+void merge_pass(tshape& s, tface* F, double limit) {
+  const int64_t big = int64_t{1} << 33;
+  auto dist = [&](const tface* g) {
+    const int64_t d = static_cast<int64_t>(g->iindex) - F->iindex;
+    return d > 0 ? d : d + big;
+  };
+  tface* cursor = F->next;
+  if (cursor == F) return;
+  for (;;) {
+    const int64_t dc = dist(cursor);
+    tface* best = nullptr;
+    int64_t best_d = std::numeric_limits<int64_t>::max();
+    tborder* first = first_border(*F);
+    if (first == nullptr) return;
+    tborder* b = first;
+    do {
+      tface* g = other_face(b->edge, F);
+      b = b->next;
+      if (g == nullptr || g == F) continue;
+      const int64_t d = dist(g);
+      if (d < dc || d >= best_d) continue;
+      if (!(fabs(limit) > fabs(normals_angle(g->normal, F->normal)))) continue;
+      int32_t cn = 0, co = 0;
+      if (chain_start(*F, g, cn) == nullptr || chain_start(*g, F, co) == nullptr || cn != co) continue;
+      best = g;
+      best_d = d;
+    } while (b != first);
+    if (best == nullptr) return;
+    tface* after = best->next;
+    merge_faces(s, F, best);
+    if (after == F) return;
+    cursor = after;
+  }
+}
+
+}  // namespace
+
+void find_merge_equal_norm_faces(tshape& in_shape, double in_angle_limit) {
+  tface* F = rings::first_node<tface>(in_shape);
+  if (F == nullptr) {
+    errormensagensshape(9, " face (find_merge_equal_norm_faces) ");
+    return;
+  }
+  for (;;) {
+    merge_pass(in_shape, F, in_angle_limit);
+    if (F->next == in_shape.ring_face->next) break;
+    F = F->next;
+  }
+  renumber(in_shape);
+}
+
+void join_faces(tshape& in_shape, int32_t in_face_1, int32_t in_delet_face) {
+  tface* N = rings::find_anywhere<tface>(in_shape, in_face_1);
+  tface* O = rings::find_anywhere<tface>(in_shape, in_delet_face);
+  if (N == nullptr || first_border(*N) == nullptr) {
+    errormensagensshape(9, " face (finddelete_comum_edge_inborderface 1 ) ");
+    return;
+  }
+  if (O == nullptr || first_border(*O) == nullptr) {
+    errormensagensshape(9, " face (finddelete_comum_edge_inborderface 2 ) ");
+    return;
+  }
+  if (N == O) return;
+  if (merge_faces(in_shape, N, O)) renumber(in_shape);
+}
+
+void erase_edge_mergeotheredges(tshape& in_shape, int32_t num_edge_deleted, int32_t new_face) {
+  const tedge* e = rings::find_anywhere<tedge>(in_shape, num_edge_deleted);
+  if (e == nullptr) return;
+  const bool left_is_new = e->face_left != nullptr && e->face_left->iindex == new_face;
+  const bool right_is_new = e->face_right != nullptr && e->face_right->iindex == new_face;
+  if (left_is_new && right_is_new)
+    errormensagensshape(0, " Not are edge common, to join faces. erase_edge_mergeotheredges (1). ");
+  if (!left_is_new && !right_is_new)
+    errormensagensshape(0, " Not are edge common, to join faces. CSHAPE. (3)");
+  const tface* old = left_is_new ? e->face_right : e->face_left;
+  if (old == nullptr) return;
+  join_faces(in_shape, new_face, old->iindex);
+}
+
+void deleteedge_loadwidgeedge(tedge& edge_deleted, int32_t num_new_face) {
+  (void)num_new_face;  // the merged face is the edge's left and right face at once
+  tedge& e = edge_deleted;
+  tedge* pl = e.prev_edge_left;
+  tedge* nl = e.next_edge_left;
+  tedge* pr = e.prev_edge_right;
+  tedge* nr = e.next_edge_right;
+  // At v_init the merged cycle runs pl -> nr, at v_end pr -> nl.
+  auto set_after = [&](tedge* x, tedge* y) {
+    if (x == nullptr) return;
+    if (x->next_edge_left == &e) x->next_edge_left = y;
+    if (x->next_edge_right == &e) x->next_edge_right = y;
+  };
+  auto set_before = [&](tedge* x, tedge* y) {
+    if (x == nullptr) return;
+    if (x->prev_edge_left == &e) x->prev_edge_left = y;
+    if (x->prev_edge_right == &e) x->prev_edge_right = y;
+  };
+  set_after(pl, nr);
+  set_before(nr, pl);
+  set_after(pr, nl);
+  set_before(nl, pr);
+}
+
+void change_side_ofedges_borderface(tborder* in_border_delet_face, tface* in_face_1) {
+  if (in_border_delet_face == nullptr) return;
+  // The ring's own face is the face its first two edges have in common.
+  const tedge* a = in_border_delet_face->edge;
+  const tedge* b = in_border_delet_face->next->edge;
+  const tface* owner = (a->face_left == b->face_left || a->face_left == b->face_right) ? a->face_left : a->face_right;
+  tborder* x = in_border_delet_face;
+  do {
+    if (x->edge->face_left == owner)
+      x->edge->face_left = in_face_1;
+    else if (x->edge->face_right == owner)
+      x->edge->face_right = in_face_1;
+    x = x->next;
+  } while (x != in_border_delet_face);
+}
+
+void erase_face_mergeotherfaces(tshape& in_shape, int32_t old_num_face) {
+  tface* O = rings::find_anywhere<tface>(in_shape, old_num_face);
+  if (O == nullptr) return;
+  destroylistborder(*O);
+  unlink_node(in_shape.ring_face, O);
+  delete O;
+  renumber(in_shape);
+}
+
+void find_comum_vertex_2edges(const tshape& o_shape, int32_t in_edge_iindex_1, int32_t in_edge_iindex_2,
+                              bool& has_comum_vertex, int32_t& out_vertex_comum) {
+  has_comum_vertex = false;
+  out_vertex_comum = -1;
+  const tedge* a = rings::find_anywhere<tedge>(o_shape, in_edge_iindex_1);
+  const tedge* b = rings::find_anywhere<tedge>(o_shape, in_edge_iindex_2);
+  if (a == nullptr || b == nullptr) return;
+  for (const tvertex* v : {a->v_init, a->v_end})
+    if (v == b->v_init || v == b->v_end) {
+      has_comum_vertex = true;
+      out_vertex_comum = v->iindex;
+      return;
+    }
+}
+
+}  // namespace cshape
