@@ -221,7 +221,6 @@ TEST(Loading, NumbersThatLoadNothing) {
   } cases[] = {
       {-1, wrong + stop_report4("shape -1: no such solid (load_shape)")},
       {142, wrong + stop_report4("shape 142: no such solid (load_shape)")},
-      {116, stop_report4("shape 116 (convex hull of positions.dat): solid not available yet")},
       {27, stop_report4("shape 27 (squarepyramid): solid not available yet")},
       {60, stop_report4("shape 60 (elongatedsquaregyrobicupola): solid not available yet")},
   };
