@@ -15,7 +15,6 @@
 #include <limits>
 #include <new>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "geometry/orientation.hpp"
@@ -36,20 +35,74 @@ using math::ExactPoint;
 
 constexpr double kStartAngle = 9.42477822303772;  // three single pi, formed in double
 
-// What the build keeps beside the mesh: the edges by vertex pair (in ring
-// order), the corners of every triangle, and the faults the closing check
-// reports.
-struct WrapState {
-  std::unordered_map<uint64_t, std::vector<tedge*>> edges_by_pair;
-  std::vector<std::array<int32_t, 3>> corners;  // by face number
-  int32_t fault_edge = 0;                       // first edge duplicated or given a third face
-};
-
 uint64_t pair_key(int32_t a, int32_t b) {
   const auto lo = static_cast<uint32_t>(std::min(a, b));
   const auto hi = static_cast<uint32_t>(std::max(a, b));
   return (static_cast<uint64_t>(hi) << 32) | lo;
 }
+
+// What the build keeps beside the mesh: the edges by vertex pair (in ring
+// order), the corners of every triangle, and the faults the closing check
+// reports.
+struct WrapState {
+  // The first edge of each vertex pair; the others follow through
+  // `same_pair`, indexed by edge number, in ring order.
+  // Open addressing on the pair key; a table at most half full.
+  std::vector<uint64_t> keys;
+  std::vector<tedge*> heads;
+  size_t used = 0;
+  std::vector<tedge*> same_pair;
+  std::vector<tedge*> joining;  // scratch
+
+  size_t slot(uint64_t key) const {
+    const size_t mask = keys.size() - 1;
+    size_t h = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 17) & mask;
+    while (keys[h] != 0 && keys[h] != key) h = (h + 1) & mask;
+    return h;
+  }
+  void grow() {
+    std::vector<uint64_t> old_keys;
+    std::vector<tedge*> old_heads;
+    old_keys.swap(keys);
+    old_heads.swap(heads);
+    const size_t size = old_keys.empty() ? 1024 : 2 * old_keys.size();
+    keys.assign(size, 0);
+    heads.assign(size, nullptr);
+    for (size_t k = 0; k < old_keys.size(); ++k)
+      if (old_keys[k] != 0) {
+        const size_t h = slot(old_keys[k]);
+        keys[h] = old_keys[k];
+        heads[h] = old_heads[k];
+      }
+  }
+  // The edges joining a and b, in ring order, into `joining`.
+  void gather(int32_t a, int32_t b) {
+    joining.clear();
+    if (keys.empty()) return;
+    for (tedge* e = heads[slot(pair_key(a, b))]; e != nullptr; e = same_pair[static_cast<size_t>(e->iindex)])
+      joining.push_back(e);
+  }
+  void add(int32_t a, int32_t b, tedge* edge) {
+    if (same_pair.size() <= static_cast<size_t>(edge->iindex)) same_pair.resize(2 * static_cast<size_t>(edge->iindex) + 16);
+    if (2 * (used + 1) > keys.size()) grow();
+    const uint64_t key = pair_key(a, b);
+    const size_t h = slot(key);
+    if (keys[h] == 0) {
+      keys[h] = key;
+      ++used;
+    }
+    tedge*& head = heads[h];
+    if (head == nullptr) {
+      head = edge;
+      return;
+    }
+    tedge* t = head;
+    while (same_pair[static_cast<size_t>(t->iindex)] != nullptr) t = same_pair[static_cast<size_t>(t->iindex)];
+    same_pair[static_cast<size_t>(t->iindex)] = edge;
+  }
+  std::vector<std::array<int32_t, 3>> corners;  // by face number
+  int32_t fault_edge = 0;                       // first edge duplicated or given a third face
+};
 
 // The hull's edge insertion over the edges joining a and b, in ring order.
 void attach_edge(tshape& s, int32_t a, int32_t b, int32_t f, const std::vector<tedge*>& joining, WrapState* st) {
@@ -105,7 +158,7 @@ void attach_edge(tshape& s, int32_t a, int32_t b, int32_t f, const std::vector<t
     first->prev = edge;
   }
   s.index.edges.put(edge->iindex, edge);
-  if (st != nullptr) st->edges_by_pair[pair_key(a, b)].push_back(edge);
+  if (st != nullptr) st->add(a, b, edge);
   if (edge->iindex > s.n_edges) errormensagensshape(4, "number of the edge loaded > number of the edge permited ");
   insert_border_face(*edge->face_left, edge);
 }
@@ -130,11 +183,10 @@ void build_face(tshape& s, int32_t num_face, int32_t v1, int32_t v2, int32_t v3,
     st->corners[static_cast<size_t>(num_face)] = {v1, v2, v3};
   }
   const int32_t ends[3][2] = {{v1, v2}, {v2, v3}, {v3, v1}};
-  static const std::vector<tedge*> kNone;
   for (const auto& e : ends) {
     if (st != nullptr) {
-      const auto it = st->edges_by_pair.find(pair_key(e[0], e[1]));
-      attach_edge(s, e[0], e[1], num_face, it == st->edges_by_pair.end() ? kNone : it->second, st);
+      st->gather(e[0], e[1]);
+      attach_edge(s, e[0], e[1], num_face, st->joining, st);
     } else {
       attach_edge(s, e[0], e[1], num_face, joining_by_walk(s, e[0], e[1]), nullptr);
     }
@@ -211,34 +263,178 @@ std::vector<int32_t> polygon_corners(const std::vector<int32_t>& pts, int32_t st
   return out;
 }
 
-// The wrapping step for the edge from A to B (B may stand off the set in the
-// spare slot 0) of a face whose stored normal is m. `side` is +1 when the
-// faces point out of the set, -1 while they point into it (the start face).
-// `fold` is the face's third corner, or 0: points in the face's own plane
-// on its side of AB are no candidates. Returns the corners r1 ... rk that
-// follow B on the polygon of the chosen plane (one corner when the plane
-// holds no other point), or nothing when no point is left.
-std::vector<int32_t> wrap_step(const PointSet& ps, int32_t A, int32_t B, const Position& m, int side, int32_t fold) {
-  const ExactPoint& pa = ps[A];
-  const ExactPoint& pb = ps[B];
+// Points of the set in a k-d tree of boxes (duplicates left out), for the
+// search of the extreme plane: a box whose eight corners lie strictly inside
+// the current plane holds no point that could change the result.
+long g_nodes = 0, g_steps = 0;
+//
+// Beside its box each node keeps a cylinder around its points: axis u
+// through their mean c (u points from the mean of the whole set to c, so
+// for a node of points near the surface it stands across the surface),
+// extent [amin, amax] along u and radius rho about it. Against a plane that
+// nearly touches the surface the cylinder is far thinner than the box.
+struct KdNode {
+  ExactPoint lo{}, hi{};
+  double c[3] = {0, 0, 0}, u[3] = {0, 0, 0};
+  double amin = 0, amax = 0, rho = 0;
+  int32_t left = -1, right = -1;  // children, or -1 for a leaf
+  int32_t begin = 0, end = 0;     // leaf: its points in `ids`
+};
+
+struct KdTree {
+  std::vector<KdNode> nodes;
+  std::vector<int32_t> ids;
+  std::vector<ExactPoint> pts;  // the points of `ids`, leaf by leaf
+  std::vector<int32_t> stack;   // scratch of the searches
+
+  int32_t build(const PointSet& ps, int32_t b, int32_t e) {
+    KdNode node;
+    node.begin = b;
+    node.end = e;
+    node.lo = node.hi = ps[ids[static_cast<size_t>(b)]];
+    for (int32_t k = b; k < e; ++k)
+      for (size_t c = 0; c < 3; ++c) {
+        node.lo[c] = std::min(node.lo[c], ps[ids[static_cast<size_t>(k)]][c]);
+        node.hi[c] = std::max(node.hi[c], ps[ids[static_cast<size_t>(k)]][c]);
+      }
+    const double cnt = static_cast<double>(e - b);
+    for (int32_t k = b; k < e; ++k)
+      for (size_t q = 0; q < 3; ++q) node.c[q] += ps[ids[static_cast<size_t>(k)]][q] / cnt;
+    double len = 0.0;
+    for (size_t q = 0; q < 3; ++q) {
+      node.u[q] = node.c[q] - mean[q];
+      len += node.u[q] * node.u[q];
+    }
+    len = sqrt(len);
+    if (len > 0.0) {
+      for (double& x : node.u) x /= len;
+    } else {
+      node.u[0] = 1.0;
+      node.u[1] = node.u[2] = 0.0;
+    }
+    for (int32_t k = b; k < e; ++k) {
+      const ExactPoint& p = ps[ids[static_cast<size_t>(k)]];
+      const double d[3] = {p[0] - node.c[0], p[1] - node.c[1], p[2] - node.c[2]};
+      const double a = d[0] * node.u[0] + d[1] * node.u[1] + d[2] * node.u[2];
+      const double r2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2] - a * a;
+      node.amin = std::min(node.amin, a);
+      node.amax = std::max(node.amax, a);
+      node.rho = std::max(node.rho, sqrt(std::max(r2, 0.0)));
+    }
+    // Room for the rounding of these sums.
+    const double slack = 1e-12 * (sqrt(node.c[0] * node.c[0] + node.c[1] * node.c[1] + node.c[2] * node.c[2]) +
+                                  node.amax - node.amin + node.rho);
+    node.amin -= slack;
+    node.amax += slack;
+    node.rho += slack;
+    const auto at = static_cast<int32_t>(nodes.size());
+    nodes.push_back(node);
+    if (e - b > 16) {
+      size_t axis = 0;
+      for (size_t c = 1; c < 3; ++c)
+        if (node.hi[c] - node.lo[c] > node.hi[axis] - node.lo[axis]) axis = c;
+      const int32_t mid = b + (e - b) / 2;
+      std::nth_element(ids.begin() + b, ids.begin() + mid, ids.begin() + e,
+                       [&](int32_t i, int32_t j) { return ps[i][axis] < ps[j][axis]; });
+      const int32_t l = build(ps, b, mid);
+      const int32_t r = build(ps, mid, e);
+      nodes[static_cast<size_t>(at)].left = l;
+      nodes[static_cast<size_t>(at)].right = r;
+    }
+    return at;
+  }
+
+  double mean[3] = {0, 0, 0};
+
+  explicit KdTree(const PointSet& ps) {
+    for (int32_t i = 1; i <= ps.n; ++i)
+      if (!ps.duplicate[static_cast<size_t>(i)]) ids.push_back(i);
+    for (int32_t i : ids)
+      for (size_t q = 0; q < 3; ++q) mean[q] += ps[i][q] / static_cast<double>(ids.size());
+    nodes.reserve(ids.size() / 2 + 8);
+    if (!ids.empty()) build(ps, 0, static_cast<int32_t>(ids.size()));
+    pts.reserve(ids.size());
+    for (int32_t i : ids) pts.push_back(ps[i]);
+  }
+};
+
+double box_gap(const KdNode& n, const ExactPoint& m) {
+  double d = 0.0;
+  for (size_t c = 0; c < 3; ++c) {
+    const double g = m[c] < n.lo[c] ? n.lo[c] - m[c] : (m[c] > n.hi[c] ? m[c] - n.hi[c] : 0.0);
+    d += g * g;
+  }
+  return d;
+}
+
+// What a wrapping step works on: the edge from A to B (B may stand off the
+// set in the spare slot 0), `side` +1 when the faces point out of the set
+// and -1 while they point into it (the start face), and the fold: points in
+// the face's own plane on its side of AB are no candidates.
+struct StepEdge {
+  const PointSet& ps;
+  int32_t A, B;
+  int side;
+  int32_t fold;
+  int fold_axis = 0, fold_sign = 0;
+  bool has_fold = false;
+
+  StepEdge(const PointSet& p, int32_t a, int32_t b, int sd, int32_t f) : ps(p), A(a), B(b), side(sd), fold(f) {
+    has_fold = fold != 0 && plane_axis(ps[A], ps[B], ps[fold], fold_axis, fold_sign);
+  }
+  bool candidate(int32_t i) const { return i != A && i != B && !ps.duplicate[static_cast<size_t>(i)]; }
+  // Points on the line AB, and fold points, cannot start the search.
+  bool unusable(int32_t i) const {
+    const ExactPoint& pa = ps[A];
+    const ExactPoint& pb = ps[B];
+    if (i == fold) return true;
+    if (collinear(pa, pb, ps[i])) return true;
+    return has_fold && math::orientation_sign(pa, pb, ps[fold], ps[i]) == 0 &&
+           math::orientation_sign_2d(pa, pb, ps[i], fold_axis) == fold_sign;
+  }
+};
+
+// The extreme plane (A, B, D) and the points exactly in it beyond AB.
+struct Extreme {
+  int32_t D = 0;
+  int axis = 0, sign = 0;
+  std::vector<int32_t> group;
+
+  void take(const StepEdge& st, int32_t d) {
+    D = d;
+    plane_axis(st.ps[st.A], st.ps[st.B], st.ps[D], axis, sign);
+    group.clear();
+  }
+  // One candidate against the current plane.
+  // Point i at pi (duplicates are no candidates).
+  void visit(const StepEdge& st, int32_t i, const ExactPoint& pi) {
+    if (i == D || i == st.A || i == st.B) return;
+    const ExactPoint& pa = st.ps[st.A];
+    const ExactPoint& pb = st.ps[st.B];
+    const int o = st.side * math::orientation_sign(pa, pb, st.ps[D], pi);
+    if (o > 0)
+      take(st, i);
+    else if (o == 0 && math::orientation_sign_2d(pa, pb, pi, axis) == sign)
+      group.push_back(i);
+  }
+};
+
+// The plain step: the smallest single-precision angle between the new
+// face's normal and m gives the first choice, then one exact pass over the
+// candidates in ascending number.
+bool extreme_plain(const StepEdge& st, const Position& m, Extreme& ex) {
+  const PointSet& ps = st.ps;
+  const ExactPoint& pa = ps[st.A];
+  const ExactPoint& pb = ps[st.B];
   const math::Vec3R4 d1{static_cast<float>(pb[0] - pa[0]), static_cast<float>(pb[1] - pa[1]),
                         static_cast<float>(pb[2] - pa[2])};
   const math::Vec3R4 mf{static_cast<float>(m[0]), static_cast<float>(m[1]), static_cast<float>(m[2])};
   const double mod2 = math::calculemodvecr4(mf);
-  int fold_axis = 0, fold_sign = 0;
-  const bool has_fold = fold != 0 && plane_axis(pa, pb, ps[fold], fold_axis, fold_sign);
-  auto unusable = [&](int32_t i) {
-    if (collinear(pa, pb, ps[i])) return true;
-    return has_fold && math::orientation_sign(pa, pb, ps[fold], ps[i]) == 0 &&
-           math::orientation_sign_2d(pa, pb, ps[i], fold_axis) == fold_sign;
-  };
-
-  // First choice: the smallest angle between the new normal and m.
   double min_angle = kStartAngle;
   int32_t next_point = 0;
   int32_t first_usable = 0;
   for (int32_t i = 1; i <= ps.n; ++i) {
-    if (i == A || i == B || ps.duplicate[static_cast<size_t>(i)]) continue;
+    if (!st.candidate(i)) continue;
     const ExactPoint& pc = ps[i];
     const math::Vec3R4 d2{static_cast<float>(pc[0] - pa[0]), static_cast<float>(pc[1] - pa[1]),
                           static_cast<float>(pc[2] - pa[2])};
@@ -255,38 +451,138 @@ std::vector<int32_t> wrap_step(const PointSet& ps, int32_t A, int32_t B, const P
       angle = acos(c);
     }
     if (min_angle > angle && angle >= 0.0) {
-      if (unusable(i)) continue;
+      if (st.unusable(i)) continue;
       min_angle = angle;
       next_point = i;
-    } else if (first_usable == 0 && !unusable(i)) {
+    } else if (first_usable == 0 && !st.unusable(i)) {
       first_usable = i;
     }
   }
   if (next_point == 0) next_point = first_usable;
-  if (next_point == 0) return {};
+  if (next_point == 0) return false;
+  ex.take(st, next_point);
+  for (int32_t i = 1; i <= ps.n; ++i)
+    if (!ps.duplicate[static_cast<size_t>(i)]) ex.visit(st, i, ps[i]);
+  return true;
+}
 
-  // Exact pass: the extreme plane and the points exactly in it beyond AB.
-  int32_t D = next_point;
-  int axis = 0, sign = 0;
-  plane_axis(pa, pb, ps[D], axis, sign);
-  std::vector<int32_t> group;
-  for (int32_t i = 1; i <= ps.n; ++i) {
-    if (i == A || i == B || i == D || ps.duplicate[static_cast<size_t>(i)]) continue;
-    const int o = side * math::orientation_sign(pa, pb, ps[D], ps[i]);
-    if (o > 0) {
-      D = i;
-      plane_axis(pa, pb, ps[D], axis, sign);
-      group.clear();
-    } else if (o == 0 && math::orientation_sign_2d(pa, pb, ps[i], axis) == sign) {
-      group.push_back(i);
+// The indexed step: a usable point near the edge starts the search, and the
+// tree passes over every box that lies strictly inside the current plane.
+// Whatever the start, the extreme plane through AB and its points are the
+// same as those of the plain step.
+bool extreme_indexed(const StepEdge& st, KdTree& tree, Extreme& ex) {
+  const PointSet& ps = st.ps;
+  if (tree.nodes.empty()) return false;
+  const ExactPoint& pa = ps[st.A];
+  const ExactPoint& pb = ps[st.B];
+  const ExactPoint mid{0.5 * (pa[0] + pb[0]), 0.5 * (pa[1] + pb[1]), 0.5 * (pa[2] + pb[2])};
+  // Start: of the usable points in the leaf nearest the edge's middle, the
+  // one whose plane through AB leaves the fewest of that leaf outside.
+  int32_t start = 0;
+  {
+    int32_t n = 0;
+    while (tree.nodes[static_cast<size_t>(n)].left >= 0) {
+      const KdNode& node = tree.nodes[static_cast<size_t>(n)];
+      n = box_gap(tree.nodes[static_cast<size_t>(node.left)], mid) <=
+                  box_gap(tree.nodes[static_cast<size_t>(node.right)], mid)
+              ? node.left
+              : node.right;
+    }
+    const KdNode& leaf = tree.nodes[static_cast<size_t>(n)];
+    for (int32_t k = leaf.begin; k < leaf.end; ++k) {
+      const int32_t i = tree.ids[static_cast<size_t>(k)];
+      if (!st.candidate(i) || st.unusable(i)) continue;
+      if (start == 0 || st.side * math::orientation_sign(pa, pb, ps[start], ps[i]) > 0) start = i;
     }
   }
-  if (group.empty()) return {D};
-  group.push_back(D);
+  if (start == 0)
+    for (int32_t i = 1; i <= ps.n && start == 0; ++i)
+      if (st.candidate(i) && !st.unusable(i)) start = i;
+  if (start == 0) return false;
+  ex.take(st, start);
+
+  // A box lies inside when its corner farthest along the plane's normal
+  // (taken towards the outside) is below the plane by more than the rounding
+  // of this double estimate can reach; any other box is searched.
+  double nrm[3] = {0, 0, 0}, perm[3] = {0, 0, 0};
+  int32_t normal_of = 0;
+  auto set_normal = [&] {
+    const ExactPoint& pd = ps[ex.D];
+    const double u[3] = {pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
+    const double v[3] = {pd[0] - pa[0], pd[1] - pa[1], pd[2] - pa[2]};
+    for (int k = 0; k < 3; ++k) {
+      const int i = (k + 1) % 3, j = (k + 2) % 3;
+      nrm[k] = st.side * (u[i] * v[j] - u[j] * v[i]);
+      perm[k] = fabs(u[i] * v[j]) + fabs(u[j] * v[i]);
+    }
+    normal_of = ex.D;
+  };
+  // How far the node may reach outside the plane, relative to its size;
+  // below -1e-10 it lies inside.
+  auto reach_out = [&](const KdNode& n) {
+    if (normal_of != ex.D) set_normal();
+    double value = 0.0, scale = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      const double w = (nrm[k] >= 0.0 ? n.hi[k] : n.lo[k]) - pa[k];
+      value += w * nrm[k];
+      scale += fabs(w) * (fabs(nrm[k]) + perm[k]);
+    }
+    if (value < -1e-14 * scale) return -1.0;
+    // The cylinder: its highest point along the normal.
+    double cn = 0.0, un = 0.0, nn = 0.0, reach = 0.0;
+    for (int k = 0; k < 3; ++k) {
+      cn += (n.c[k] - pa[k]) * nrm[k];
+      un += n.u[k] * nrm[k];
+      nn += nrm[k] * nrm[k];
+      reach += fabs(n.c[k] - pa[k]);
+    }
+    const double top = cn + std::max(n.amin * un, n.amax * un) + n.rho * sqrt(std::max(nn - un * un, 0.0));
+    const double size = (reach + fabs(n.amin) + fabs(n.amax) + n.rho) * (sqrt(nn) + perm[0] + perm[1] + perm[2]);
+    return size > 0.0 ? top / size : 0.0;
+  };
+  constexpr double kInside = -1e-10;
+  tree.stack.clear();
+  tree.stack.push_back(0);
+  while (!tree.stack.empty()) {
+    const KdNode& n = tree.nodes[static_cast<size_t>(tree.stack.back())];
+    tree.stack.pop_back();
+    if (reach_out(n) < kInside) continue;
+    if (n.left < 0) {
+      for (int32_t k = n.begin; k < n.end; ++k)
+        ex.visit(st, tree.ids[static_cast<size_t>(k)], tree.pts[static_cast<size_t>(k)]);
+      continue;
+    }
+    // The child that may reach farther out is searched first.
+    const double rl = reach_out(tree.nodes[static_cast<size_t>(n.left)]);
+    const double rr = reach_out(tree.nodes[static_cast<size_t>(n.right)]);
+    if (rl >= rr) {
+      if (rr >= kInside) tree.stack.push_back(n.right);
+      if (rl >= kInside) tree.stack.push_back(n.left);
+    } else {
+      if (rl >= kInside) tree.stack.push_back(n.left);
+      tree.stack.push_back(n.right);
+    }
+  }
+  return true;
+}
+
+// The wrapping step for the edge from A to B of a face whose stored normal
+// is m: the corners r1 ... rk that follow B on the polygon of the extreme
+// plane (one corner when the plane holds no other point), or nothing when no
+// point is left.
+std::vector<int32_t> wrap_step(const PointSet& ps, KdTree* tree, int32_t A, int32_t B, const Position& m, int side,
+                               int32_t fold) {
+  const StepEdge st(ps, A, B, side, fold);
+  Extreme ex;
+  if (!(tree != nullptr ? extreme_indexed(st, *tree, ex) : extreme_plain(st, m, ex))) return {};
+  if (ex.group.empty()) return {ex.D};
+  // Ascending numbers, as the plain pass gathers them.
+  std::vector<int32_t> group = ex.group;
+  group.push_back(ex.D);
   group.push_back(A);
   group.push_back(B);
   const std::vector<int32_t> corners =
-      polygon_corners(group, A, axis, sign, [&](int32_t i) -> const ExactPoint& { return ps[i]; });
+      polygon_corners(group, A, ex.axis, ex.sign, [&](int32_t i) -> const ExactPoint& { return ps[i]; });
   // corners: A, B, r1, ..., rk
   return std::vector<int32_t>(corners.begin() + 2, corners.end());
 }
@@ -444,7 +740,7 @@ void search_edges_free_in_face(tshape& o_shape, int32_t iindex_face, kit::Matrix
   }
 }
 
-void giftwrap(tshape& o_shape_rand) {
+void giftwrap(tshape& o_shape_rand, WrapSearch search) {
   tshape& s = o_shape_rand;
   kit::MatrixR8 points;
   read_position3d(points);
@@ -483,16 +779,19 @@ void giftwrap(tshape& o_shape_rand) {
   if (!(diagonal >= 1e-6 && diagonal <= 1e6)) refuse("the points spread over less than 1e-6 or more than 1e6");
   const double eps = 1e-6 * diagonal;
 
+  KdTree tree(ps);
+  KdTree* tree_or_null = search == WrapSearch::indexed ? &tree : nullptr;
+
   // Face 1: vertices 1, 2, 3 when they span a face of the hull; otherwise
   // wrapped from the plane z = z1 about the x direction through vertex 1.
   int32_t f1[3] = {1, 2, 3};
   if (!first_three_span_a_face(ps)) {
     ps.p[0] = {ps[1][0] + 1.0, ps[1][1], ps[1][2]};
-    const std::vector<int32_t> r = wrap_step(ps, 1, 0, {0.0, 0.0, 1.0}, -1, 0);
+    const std::vector<int32_t> r = wrap_step(ps, tree_or_null, 1, 0, {0.0, 0.0, 1.0}, -1, 0);
     if (r.empty()) refuse("all points lie on one line");
     const int32_t j = r.back();
     const Position m{0.0, -(ps[j][2] - ps[1][2]), ps[j][1] - ps[1][1]};
-    const std::vector<int32_t> r2 = wrap_step(ps, 1, j, m, -1, 0);
+    const std::vector<int32_t> r2 = wrap_step(ps, tree_or_null, 1, j, m, -1, 0);
     if (r2.empty()) refuse("all points lie on one line");
     f1[1] = j;
     f1[2] = r2.front();
@@ -531,10 +830,11 @@ void giftwrap(tshape& o_shape_rand) {
       int32_t fold = 0;
       for (int32_t v : c)
         if (v != A && v != B) fold = v;
-      const std::vector<int32_t> fan = wrap_step(ps, A, B, m, +1, fold);
+      const std::vector<int32_t> fan = wrap_step(ps, tree_or_null, A, B, m, +1, fold);
       if (fan.empty()) {
         int32_t edge = 0;
-        for (const tedge* e : st.edges_by_pair[pair_key(A, B)]) edge = e->iindex;
+        st.gather(A, B);
+        for (const tedge* e : st.joining) edge = e->iindex;
         refuse("the wrap did not close, edge " + std::to_string(edge));
       }
       int32_t prev = B;

@@ -4,7 +4,9 @@
 // edges and faces are numbered again from 1 in ring order.
 #include <math.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <limits>
 #include <vector>
 
@@ -89,39 +91,70 @@ void unlink_node(N* header, N* node) {
   if (header->prev == node) header->prev = header->next;
 }
 
-// Merges face O into face N over the run of their common edges. False, with
-// nothing changed, when those edges form no single run in both rings.
-bool merge_faces(tshape& s, tface* N, tface* O) {
-  int32_t cn = 0, co = 0;
-  tborder* bn = chain_start(*N, O, cn);
-  tborder* bo = chain_start(*O, N, co);
-  if (bn == nullptr || bo == nullptr || cn != co) return false;
+// How face O joins face N: the run of their common edges in each ring, the
+// borders around it (N: P, run, X; O: Q, run, Y) and the way O's ring is
+// read. Valid when the common edges form one run in both rings and the run
+// is an open chain whose ends meet the neighbouring borders, so that the
+// merged border ring is one walk.
+struct Junction {
+  tborder* bn = nullptr;
+  tborder* lastn = nullptr;
+  tborder* P = nullptr;
+  tborder* X = nullptr;
+  tborder* Q = nullptr;
+  tborder* Y = nullptr;
+  int32_t count = 0;
+  bool forward = true;
+};
 
-  // N's ring: P, the run, X. O's ring: Q, the run, Y.
-  tborder* P = bn->prev;
-  tborder* lastn = bn;
-  for (int32_t k = 1; k < cn; ++k) lastn = lastn->next;
-  tborder* X = lastn->next;
-  tborder* Q = bo->prev;
+bool find_junction(tface* N, tface* O, Junction& j) {
+  int32_t cn = 0, co = 0;
+  j.bn = chain_start(*N, O, cn);
+  tborder* bo = chain_start(*O, N, co);
+  if (j.bn == nullptr || bo == nullptr || cn != co) return false;
+  j.count = cn;
+  j.P = j.bn->prev;
+  j.lastn = j.bn;
+  for (int32_t k = 1; k < cn; ++k) j.lastn = j.lastn->next;
+  j.X = j.lastn->next;
+  j.Q = bo->prev;
   tborder* lasto = bo;
   for (int32_t k = 1; k < co; ++k) lasto = lasto->next;
-  tborder* Y = lasto->next;
+  j.Y = lasto->next;
+  if (share_vertex(j.P->edge, j.Y->edge)) {
+    j.forward = true;
+    return true;
+  }
+  if (share_vertex(j.P->edge, j.Q->edge)) {
+    j.forward = false;
+    return true;
+  }
+  return false;  // the common edges close a loop: O is not merged now
+}
+
+// Merges face O into face N over the run of their common edges. False, with
+// nothing changed, when they do not join as one walk.
+bool merge_faces(tshape& s, tface* N, tface* O) {
+  Junction jn;
+  if (!find_junction(N, O, jn)) return false;
+  tborder* const bn = jn.bn;
+  tborder* const lastn = jn.lastn;
+  tborder* const P = jn.P;
+  tborder* const X = jn.X;
+  const int32_t cn = jn.count;
 
   // O's edges in the order the merged cycle runs through them.
   std::vector<tedge*> taken;
-  if (share_vertex(P->edge, Y->edge)) {
-    for (tborder* b = Y;; b = b->next) {
+  if (jn.forward) {
+    for (tborder* b = jn.Y;; b = b->next) {
       taken.push_back(b->edge);
-      if (b == Q) break;
-    }
-  } else if (share_vertex(P->edge, Q->edge)) {
-    for (tborder* b = Q;; b = b->prev) {
-      taken.push_back(b->edge);
-      if (b == Y) break;
+      if (b == jn.Q) break;
     }
   } else {
-    errormensagensshape(0, bn->edge->face_left == N ? " Not are edge common, to join faces. CSHAPE.(1)"
-                                                    : " Not are edge common, to join faces. CSHAPE. (2)");
+    for (tborder* b = jn.Q;; b = b->prev) {
+      taken.push_back(b->edge);
+      if (b == jn.Y) break;
+    }
   }
   std::vector<tedge*> removed;
   const int32_t old_n = N->n_borders;
@@ -205,25 +238,31 @@ void merge_pass(tshape& s, tface* F, double limit) {
   };
   tface* cursor = F->next;
   if (cursor == F) return;
+  std::vector<std::pair<int64_t, tface*>> near;
   for (;;) {
     const int64_t dc = dist(cursor);
-    tface* best = nullptr;
-    int64_t best_d = std::numeric_limits<int64_t>::max();
     tborder* first = first_border(*F);
     if (first == nullptr) return;
+    near.clear();
     tborder* b = first;
     do {
       tface* g = other_face(b->edge, F);
       b = b->next;
       if (g == nullptr || g == F) continue;
       const int64_t d = dist(g);
-      if (d < dc || d >= best_d) continue;
+      if (d < dc) continue;
       if (!(fabs(limit) > fabs(normals_angle(g->normal, F->normal)))) continue;
-      int32_t cn = 0, co = 0;
-      if (chain_start(*F, g, cn) == nullptr || chain_start(*g, F, co) == nullptr || cn != co) continue;
-      best = g;
-      best_d = d;
+      near.emplace_back(d, g);
     } while (b != first);
+    std::sort(near.begin(), near.end());
+    tface* best = nullptr;
+    for (const auto& [d, g] : near) {
+      Junction jn;
+      if (find_junction(F, g, jn)) {
+        best = g;
+        break;
+      }
+    }
     if (best == nullptr) return;
     tface* after = best->next;
     merge_faces(s, F, best);

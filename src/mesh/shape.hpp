@@ -343,8 +343,12 @@ Position find_versor(const Position& point1, const Position& point2);
 
 // Builds the hull of "positions.dat" into a mesh with empty rings: the points
 // sorted by z, y, x become vertices 1 to N; the faces are triangles, wound
-// counter-clockwise seen from outside.
-void giftwrap(tshape& o_shape_rand);
+// counter-clockwise seen from outside. Each step takes the plane through its
+// edge that has no point outside it; `plain` looks at every point for it,
+// `indexed` passes over whole boxes of points that lie inside, with the
+// same result.
+enum class WrapSearch { indexed, plain };
+void giftwrap(tshape& o_shape_rand, WrapSearch search = WrapSearch::indexed);
 void build_face_trigonal(tshape& o_shape, int32_t num_face, int32_t vertex_1, int32_t vertex_2, int32_t vertex_3);
 void insert_edge_rand(tshape& o_shape, int32_t vertex_1, int32_t vertex_2, int32_t face_1);
 // Rows of `vertexs` (3 x 2): the end and start vertex of each of the face's

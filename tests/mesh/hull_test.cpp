@@ -576,6 +576,59 @@ TEST(GiftWrap, CatalogueRowsAsPointFiles) {
   }
 }
 
+// The indexed search builds, face for face and edge for edge, what the plain
+// search builds: the same rows in the same order, the same edge numbers.
+TEST(GiftWrap, IndexedSearchEqualsPlainSearch) {
+  std::mt19937 gen(5);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::uniform_int_distribution<int> cell(0, 3);
+  std::vector<std::vector<P3>> sets;
+  for (int set = 0; set < 12; ++set) {
+    std::vector<P3> pts;
+    const int n = set == 11 ? 2000 : 8 + 19 * set;
+    for (int i = 0; i < n; ++i) {
+      P3 p{};
+      if (set % 3 == 2) {
+        for (auto& x : p) x = cell(gen);
+      } else {
+        for (auto& x : p) x = unit(gen);
+        if (set % 3 == 0 || set == 11) {
+          const double r = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+          for (auto& x : p) x = 10 * x / r;
+        }
+      }
+      pts.push_back(p);
+    }
+    sets.push_back(pts);
+  }
+  for (size_t k = 0; k < sets.size(); ++k) {
+    std::string text[2];
+    for (int mode = 0; mode < 2; ++mode) {
+      kvtest::TempDir dir;
+      dir.write("positions.dat", point_file(sets[k]));
+      const std::string out = dir.file("summary.txt");
+      const auto r = kvtest::run_child(
+          [&] {
+            tshape s;
+            cshape::allocate_shape(s);
+            s.iindex = 116;
+            cshape::giftwrap(s, mode == 0 ? cshape::WrapSearch::plain : cshape::WrapSearch::indexed);
+            std::string d = describe(s);
+            cshape::make_shape(s);
+            d += describe(s);
+            FILE* f = std::fopen(out.c_str(), "w");
+            std::fputs(d.c_str(), f);
+            std::fclose(f);
+          },
+          "", dir.path());
+      ASSERT_EQ(r.status, 0) << r.out << r.err;
+      text[mode] = dir.read("summary.txt");
+    }
+    EXPECT_FALSE(text[0].empty());
+    EXPECT_EQ(text[0], text[1]) << "set " << k;
+  }
+}
+
 // ---- Merge fixtures ----------------------------------------------------------------------
 
 // Triangle rows with the closing 0 of a face table.
