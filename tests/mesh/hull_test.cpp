@@ -154,6 +154,46 @@ HullSummary hull_of(const std::string& file_text, bool complete) {
   return parse(text);
 }
 
+// The shared validator on the completed hull of `file_text`: its export as
+// the arrays of a catalogue row, and a fresh load through the mesh. Returns
+// the failures as text (empty when there are none).
+std::string validate_hull(const std::string& file_text) {
+  kvtest::TempDir dir;
+  dir.write("positions.dat", file_text);
+  const std::string out = dir.file("failures.txt");
+  const auto r = kvtest::run_child(
+      [&] {
+        auto load = [](tshape& s) {
+          int32_t n = 116;
+          cshape::load_shape(s, n);
+          cshape::make_shape(s);
+        };
+        tshape s;
+        load(s);
+        catalogue_check::SolidArrays solid;
+        int32_t num = 0, V = 0, E = 0, F = 0, S = 0;
+        cshape::loadvariablesgiftwrapshape(s, num, V, E, F, S, solid.poli_name, solid.list_faces,
+                                           solid.matrix_vertexs);
+        const catalogue_check::CatalogueEntry entry{116, "random_positions", nullptr, V, F, S, E};
+        catalogue_check::ValidatorOptions opt;
+        opt.zyx_order = true;
+        opt.any_precision = true;
+        opt.unused_vertices = true;
+        auto fails = catalogue_check::validate_solid(entry, solid, opt);
+        const auto more = catalogue_check::validate_mesh(entry, solid, load);
+        fails.insert(fails.end(), more.begin(), more.end());
+        FILE* f = std::fopen(out.c_str(), "w");
+        std::fputs(catalogue_check::to_string(fails).c_str(), f);
+        std::fclose(f);
+      },
+      "", dir.path());
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  return dir.read("failures.txt");
+}
+
+std::string qconvex_path();
+std::vector<std::string> qconvex(const std::vector<P3>& pts, const std::string& opts);
+
 // ---- The point file ---------------------------------------------------------------
 
 TEST(PointFile, LinesGivePointsOrStop) {
@@ -348,7 +388,12 @@ TEST(GiftWrap, UnitCubeBeforeAndAfterTheMerge) {
         "", dir.path());
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.out, "");
+    EXPECT_EQ(validate_hull(point_file(pts)), "");
   }
+  // A point inside is a vertex in no row.
+  auto inner = c;
+  inner.push_back({0.5, 0.5, 0.5});
+  EXPECT_EQ(validate_hull(point_file(inner)), "");
 }
 
 TEST(GiftWrap, StartFaceOffTheHull) {
@@ -359,6 +404,18 @@ TEST(GiftWrap, StartFaceOffTheHull) {
   // Face 1 = vertices (1, 5, 2) of the sorted order.
   ASSERT_FALSE(h.faces.empty());
   EXPECT_EQ(h.faces[0], (std::vector<P3>{{0, 0, 0}, {0, 4, 2}, {0, 1, 0}}));
+  if (qconvex_path().empty()) GTEST_SKIP() << "qconvex not found: install the Debian package qhull-bin";
+  const std::vector<P3> pts{{0, 0, 0}, {0, 1, 0}, {1, 0, 1}, {3, 1, 2}, {0, 4, 2}};
+  std::set<std::set<P3>> mine, theirs;
+  for (const auto& f : h.faces) mine.insert(std::set<P3>(f.begin(), f.end()));
+  const auto ti = qconvex(pts, "Qt i");
+  for (size_t i = 1; i < ti.size(); ++i) {
+    std::istringstream l(ti[i]);
+    std::set<P3> t;
+    for (int a = 0; l >> a;) t.insert(pts[static_cast<size_t>(a)]);
+    theirs.insert(t);
+  }
+  EXPECT_EQ(mine, theirs);
 }
 
 TEST(GiftWrap, DegenerateButValidSets) {
@@ -438,13 +495,20 @@ TEST(GiftWrap, TurnedCube) {
   const auto after = hull_of(point_file(pts), true);
   EXPECT_EQ(after.f, 6);
   EXPECT_EQ(after.e, 12);
+  EXPECT_EQ(validate_hull(point_file(pts)), "");
 }
 
 // ---- Against qconvex -----------------------------------------------------------------
 
+// The full path of qconvex on PATH ("" when there is none): the child is
+// started with execv, which searches no PATH.
 std::string qconvex_path() {
-  for (const char* d : {"/usr/bin/qconvex", "/usr/local/bin/qconvex"})
-    if (access(d, X_OK) == 0) return d;
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path != nullptr ? path : "/usr/bin");
+  for (std::string d; std::getline(dirs, d, ':');) {
+    const std::string f = (d.empty() ? "." : d) + "/qconvex";
+    if (access(f.c_str(), X_OK) == 0) return f;
+  }
   return "";
 }
 
@@ -567,6 +631,12 @@ TEST(GiftWrap, CatalogueRowsAsPointFiles) {
       std::vector<int32_t> r;
       for (const auto& p : f) r.push_back(number(p));
       EXPECT_EQ(rows.count(canonical(r)), 1u) << shape;
+    }
+    EXPECT_EQ(validate_hull(point_file(shuffled)), "") << shape;
+    if (shape == 3) {  // the dodecahedron: 36 triangles become 12 pentagons
+      const auto tri = hull_of(point_file(shuffled), false);
+      EXPECT_EQ(tri.f, 36);
+      EXPECT_EQ(h.s, 5);
     }
     if (have_q) {
       const auto merged = qconvex(pts, "A-0.9968 i");

@@ -38,6 +38,10 @@ bool has_procedure(int shape);
 struct ValidatorOptions {
   double tolerance = 1e-6;      // planarity and convexity, in units of the unit edge
   bool strict_x_order = false;  // no two vertices within 1e-6 in x
+  // For the hull of a point file:
+  bool zyx_order = false;        // vertices numbered by z, then y, then x (exact; equal rows allowed)
+  bool any_precision = false;    // coordinates need not be single-precision values
+  bool unused_vertices = false;  // vertices in no row are allowed (points inside the hull)
 };
 
 // Rules a failure can break.
