@@ -210,8 +210,8 @@ TEST(PointFile, LinesGivePointsOrStop) {
       {"1.0, 2.0, 3.0\r\n", {{1, 2, 3}}, ""},
       {"1,1,1\n2,2,2\n\n3,3,3\n4,4,4", {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}}, ""},
       {"1,1,1\n   \n2,2,2\n", {{1, 1, 1}, {2, 2, 2}}, ""},
-      {"1,2," + std::string(120, ' ').replace(95, 25, "3.1415926535897931234567") + "\n",
-       {{1, 2, 3.1415926535897931}}, ""},
+      // 130 characters; the digits of z run from column 99 to 130.
+      {"1,2," + std::string(94, ' ') + "3.141592653589793238462643383279\n", {{1, 2, 3.141592653589793}}, ""},
       {"0,0,0\n1 2 3\n", {}, "positions.dat line 2: three numbers x, y, z separated by commas expected (read_position3d)"},
       {"1,,3\n", {}, "positions.dat line 1: three numbers x, y, z separated by commas expected (read_position3d)"},
       {"\n1,2\n", {}, "positions.dat line 2: three numbers x, y, z separated by commas expected (read_position3d)"},
@@ -277,6 +277,23 @@ TEST(PointFile, MissingFileAndDirectory) {
   EXPECT_EQ(r.err, "STOP -------------- ERROR: positions.dat cannot be opened. ---------------------\n");
 }
 
+TEST(PointFile, MoreThanAMillionPoints) {
+  kvtest::TempDir dir;
+  {
+    std::ofstream f(dir.file("positions.dat"));
+    for (int i = 0; i < 1000001; ++i) f << "0,0,0\n";
+  }
+  const auto r = kvtest::run_child(
+      [] {
+        kit::MatrixR8 m;
+        cshape::read_position3d(m);
+      },
+      "", dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, report4("positions.dat: more than 1000000 points (read_position3d)"));
+  EXPECT_EQ(r.err, kStop4);
+}
+
 TEST(PointSort, ByZThenYThenXAndStable) {
   auto sorted = [](std::vector<P3> rows, int32_t p, int32_t r) {
     kit::MatrixR8 m;
@@ -296,6 +313,39 @@ TEST(PointSort, ByZThenYThenXAndStable) {
   EXPECT_EQ(z[2][0], 1.0);
   EXPECT_EQ(sorted({{3, 2, 1}}, 1, 2), (std::vector<P3>{{3, 2, 1}}));
   EXPECT_EQ(sorted({{0, 0, 2}, {0, 0, 1}}, 2, 3), (std::vector<P3>{{0, 0, 2}, {0, 0, 1}}));
+}
+
+// ---- The queue of faces ---------------------------------------------------------------
+
+TEST(FaceQueue, FirstInFirstOutAndTheUncalledSearch) {
+  cshape::tqueue q;
+  int32_t out = -1;
+  cshape::popqueue(q, out);
+  EXPECT_EQ(out, 0);
+  cshape::pushqueue(q, 1, 1, 2, 3);
+  cshape::pushqueue(q, 2, 4, 5, 6);
+  cshape::pushqueue(q, 3, 7, 8, 9);
+  // (5, 4, x) matches node 2 by p1 = p2 and p2 = p1: pattern A, after one
+  // trace line for node 1 and one for node 2.
+  const std::string text = meshtest::stdout_of([&] { cshape::searchqueue(q, 5, 4, 0, out); });
+  EXPECT_EQ(out, 2);
+  EXPECT_EQ(text,
+            "           5           4           0 ///           1           2           3\n"
+            "           5           4           0 ///           4           5           6\n"
+            " A\n");
+  meshtest::stdout_of([&] { cshape::searchqueue(q, 0, 8, 9, out); });  // pattern B on node 3
+  EXPECT_EQ(out, 3);
+  meshtest::stdout_of([&] { cshape::searchqueue(q, 0, 0, 0, out); });
+  EXPECT_EQ(out, 0);
+  for (int32_t want : {1, 2, 3, 0}) {
+    cshape::popqueue(q, out);
+    EXPECT_EQ(out, want);
+  }
+  cshape::pushqueue(q, 4, 1, 1, 1);  // the emptied queue takes a new first node
+  cshape::popqueue(q, out);
+  EXPECT_EQ(out, 4);
+  const auto v = cshape::find_versor({1, 1, 1}, {1, 4, 5});
+  EXPECT_EQ(v, (cshape::Position{0.0, 0.6, 0.8}));
 }
 
 // ---- Exact orientation -------------------------------------------------------------------
