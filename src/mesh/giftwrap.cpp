@@ -140,24 +140,7 @@ void attach_edge(tshape& s, int32_t a, int32_t b, int32_t f, const std::vector<t
   if (edge == nullptr) errormensagensshape(2, "insert_edge_rand ");
   search_adressvertex(s, edge->v_init, edge->v_end, a, b);
   search_adressface(s, edge->face_left, f);
-  tedge* h = s.ring_edge;
-  tedge* first = h->next;
-  if (first == nullptr) {
-    edge->iindex = 1;
-    h->next = edge;
-    h->prev = edge;
-    edge->next = edge;
-    edge->prev = edge;
-    s.index.edges_ascending = true;
-  } else {
-    tedge* last = first->prev;
-    edge->iindex = last->iindex + 1;
-    edge->prev = last;
-    edge->next = first;
-    last->next = edge;
-    first->prev = edge;
-  }
-  s.index.edges.put(edge->iindex, edge);
+  append_edge(s, edge);
   if (st != nullptr) st->add(a, b, edge);
   if (edge->iindex > s.n_edges) errormensagensshape(4, "number of the edge loaded > number of the edge permited ");
   insert_border_face(*edge->face_left, edge);

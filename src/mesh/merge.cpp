@@ -203,27 +203,22 @@ bool merge_faces(tshape& s, tface* N, tface* O) {
 }
 
 // Numbers edges and faces 1, 2, ... in ring order and rebuilds the index.
-void renumber(tshape& s) {
+template <class N>
+int32_t number_in_order(N* first) {
   int32_t k = 0;
-  if (tedge* first = rings::first_node<tedge>(s)) {
-    tedge* e = first;
+  if (first != nullptr) {
+    N* x = first;
     do {
-      e->iindex = ++k;
-      e = e->next;
-    } while (e != first);
+      x->iindex = ++k;
+      x = x->next;
+    } while (x != first);
   }
-  s.n_edges = k;
-  k = 0;
-  if (tface* first = rings::first_node<tface>(s)) {
-    tface* f = first;
-    do {
-      f->iindex = ++k;
-      f = f->next;
-    } while (f != first);
-  }
-  s.n_faces = k;
-  if (s.ring_edge != nullptr && s.ring_edge->next == nullptr) s.ring_edge->prev = nullptr;
-  if (s.ring_face != nullptr && s.ring_face->next == nullptr) s.ring_face->prev = nullptr;
+  return k;
+}
+
+void renumber(tshape& s) {
+  s.n_edges = number_in_order(rings::first_node<tedge>(s));
+  s.n_faces = number_in_order(rings::first_node<tface>(s));
   reindex_shape(s);
 }
 

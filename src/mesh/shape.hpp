@@ -210,6 +210,9 @@ void insert_vertex(tshape& o_shape, int32_t num_vertex, const Position& postion)
 void insert_face(tshape& o_shape, int32_t iindex_face, std::optional<int32_t> a = std::nullopt,
                  std::optional<int32_t> b = std::nullopt, std::optional<int32_t> c = std::nullopt);
 void insert_edge(tshape& o_shape, int32_t vertex_1, int32_t vertex_2, int32_t face_1);
+// Links a new edge after the last edge of the ring, numbered one above it
+// (1 in an empty ring), and records it in the index.
+void append_edge(tshape& o_shape, tedge* edge);
 void insert_border_face(tface& o_face, tedge* o_edge);
 void insert_nextedge_between_border(tface& in_face, tborder* in_border, tedge* o_edge,
                                     std::optional<int32_t> in_option = std::nullopt);

@@ -194,6 +194,24 @@ std::string validate_hull(const std::string& file_text) {
 std::string qconvex_path();
 std::vector<std::string> qconvex(const std::vector<P3>& pts, const std::string& opts);
 
+// Faces as sets of coordinate triples: ours, and those of `qconvex Qt i`.
+std::set<std::set<P3>> triangles(const HullSummary& h) {
+  std::set<std::set<P3>> out;
+  for (const auto& f : h.faces) out.insert(std::set<P3>(f.begin(), f.end()));
+  return out;
+}
+std::set<std::set<P3>> qconvex_triangles(const std::vector<P3>& pts) {
+  std::set<std::set<P3>> out;
+  const auto ti = qconvex(pts, "Qt i");
+  for (size_t i = 1; i < ti.size(); ++i) {
+    std::istringstream l(ti[i]);
+    std::set<P3> t;
+    for (int a = 0; l >> a;) t.insert(pts[static_cast<size_t>(a)]);
+    out.insert(t);
+  }
+  return out;
+}
+
 // ---- The point file ---------------------------------------------------------------
 
 TEST(PointFile, LinesGivePointsOrStop) {
@@ -455,17 +473,7 @@ TEST(GiftWrap, StartFaceOffTheHull) {
   ASSERT_FALSE(h.faces.empty());
   EXPECT_EQ(h.faces[0], (std::vector<P3>{{0, 0, 0}, {0, 4, 2}, {0, 1, 0}}));
   if (qconvex_path().empty()) GTEST_SKIP() << "qconvex not found: install the Debian package qhull-bin";
-  const std::vector<P3> pts{{0, 0, 0}, {0, 1, 0}, {1, 0, 1}, {3, 1, 2}, {0, 4, 2}};
-  std::set<std::set<P3>> mine, theirs;
-  for (const auto& f : h.faces) mine.insert(std::set<P3>(f.begin(), f.end()));
-  const auto ti = qconvex(pts, "Qt i");
-  for (size_t i = 1; i < ti.size(); ++i) {
-    std::istringstream l(ti[i]);
-    std::set<P3> t;
-    for (int a = 0; l >> a;) t.insert(pts[static_cast<size_t>(a)]);
-    theirs.insert(t);
-  }
-  EXPECT_EQ(mine, theirs);
+  EXPECT_EQ(triangles(h), qconvex_triangles({{0, 0, 0}, {0, 1, 0}, {1, 0, 1}, {3, 1, 2}, {0, 4, 2}}));
 }
 
 TEST(GiftWrap, DegenerateButValidSets) {
@@ -619,18 +627,7 @@ TEST(GiftWrap, AgreesWithQconvex) {
     for (size_t i = 1; i < fx.size(); ++i) q.insert(pts[static_cast<size_t>(std::stoi(fx[i]))]);
     EXPECT_EQ(h.used, q) << set;
     // Triangles as sets of coordinate triples (points in general position).
-    if (set < 20) {
-      std::set<std::set<P3>> mine, theirs;
-      for (const auto& f : h.faces) mine.insert(std::set<P3>(f.begin(), f.end()));
-      const auto ti = qconvex(pts, "Qt i");
-      for (size_t i = 1; i < ti.size(); ++i) {
-        std::istringstream l(ti[i]);
-        std::set<P3> t;
-        for (int a = 0; l >> a;) t.insert(pts[static_cast<size_t>(a)]);
-        theirs.insert(t);
-      }
-      EXPECT_EQ(mine, theirs) << set;
-    }
+    if (set < 20) EXPECT_EQ(triangles(h), qconvex_triangles(pts)) << set;
     const auto fs = qconvex(pts, "FS");
     ASSERT_GE(fs.size(), 2u);
     std::istringstream l(fs[1]);
@@ -751,6 +748,18 @@ TEST(GiftWrap, IndexedSearchEqualsPlainSearch) {
 
 // ---- Merge fixtures ----------------------------------------------------------------------
 
+// The corner counts of the faces, ascending.
+std::vector<int32_t> face_sizes(const tshape& s) {
+  std::vector<int32_t> out;
+  for (int32_t i = 1; i <= s.n_faces; ++i) {
+    kit::ArrayI4 v;
+    cshape::get_list_vertices_face(s, i, v);
+    out.push_back(v.length());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 // Triangle rows with the closing 0 of a face table.
 meshtest::Rows closed(meshtest::Rows rows) {
   for (auto& r : rows) r.push_back(0);
@@ -767,13 +776,7 @@ TEST(MergeFaces, PyramidWithSplitBaseAndTheClamp) {
   cshape::get_info_num_edges(s, ne);
   EXPECT_EQ(s.n_faces, 5);
   EXPECT_EQ(ne, 8);
-  int32_t quads = 0;
-  for (int32_t i = 1; i <= s.n_faces; ++i) {
-    kit::ArrayI4 v;
-    cshape::get_list_vertices_face(s, i, v);
-    if (v.length() == 4) ++quads;
-  }
-  EXPECT_EQ(quads, 1);
+  EXPECT_EQ(face_sizes(s), (std::vector<int32_t>{3, 3, 3, 3, 4}));
   for (int32_t i = 1; i <= ne; ++i) {
     cshape::Position a{}, b{};
     double len = 0;
@@ -799,13 +802,7 @@ TEST(MergeFaces, PyramidWithSplitBaseAndTheClamp) {
   cshape::get_info_num_edges(q, ne);
   EXPECT_EQ(q.n_faces, 5);
   EXPECT_EQ(ne, 8);
-  int32_t widest = 0;
-  for (int32_t i = 1; i <= q.n_faces; ++i) {
-    kit::ArrayI4 v;
-    cshape::get_list_vertices_face(q, i, v);
-    widest = std::max(widest, v.length());
-  }
-  EXPECT_EQ(widest, 4);
+  EXPECT_EQ(face_sizes(q), (std::vector<int32_t>{3, 3, 3, 3, 4}));
 }
 
 TEST(MergeFaces, FoldLimit) {
