@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <unordered_map>
 #include <utility>
 #include <limits>
 #include <vector>
@@ -107,11 +109,32 @@ struct Junction {
   bool forward = true;
 };
 
-bool find_junction(tface* N, tface* O, Junction& j) {
+// N's borders by edge, kept while N absorbs its neighbours, so that the run
+// in N's ring is found from O's side without a walk of N's whole ring.
+using BorderIndex = std::unordered_map<const tedge*, tborder*>;
+
+// The run of N's borders on the common edges, found through the index from
+// one common edge: back to its start, then forward over it.
+tborder* run_in(const tface& N, const tface* O, const BorderIndex& ix, const tedge* common, int32_t& count) {
+  count = 0;
+  const auto it = ix.find(common);
+  if (it == ix.end()) return nullptr;
+  auto is_common = [&](const tborder* b) {
+    return other_face(b->edge, &N) == O && b->edge->face_left != b->edge->face_right;
+  };
+  tborder* start = it->second;
+  for (int32_t k = 0; k < N.n_borders && is_common(start->prev); ++k) start = start->prev;
+  if (is_common(start->prev)) return nullptr;  // every border is common
+  for (tborder* b = start; is_common(b) && count <= N.n_borders; b = b->next) ++count;
+  return start;
+}
+
+bool find_junction(tface* N, tface* O, Junction& j, const BorderIndex* ix = nullptr) {
   int32_t cn = 0, co = 0;
-  j.bn = chain_start(*N, O, cn);
   tborder* bo = chain_start(*O, N, co);
-  if (j.bn == nullptr || bo == nullptr || cn != co) return false;
+  if (bo == nullptr) return false;
+  j.bn = ix != nullptr ? run_in(*N, O, *ix, bo->edge, cn) : chain_start(*N, O, cn);
+  if (j.bn == nullptr || cn != co) return false;
   j.count = cn;
   j.P = j.bn->prev;
   j.lastn = j.bn;
@@ -132,11 +155,19 @@ bool find_junction(tface* N, tface* O, Junction& j) {
   return false;  // the common edges close a loop: O is not merged now
 }
 
-// Merges face O into face N over the run of their common edges. False, with
-// nothing changed, when they do not join as one walk.
-bool merge_faces(tshape& s, tface* N, tface* O) {
-  Junction jn;
-  if (!find_junction(N, O, jn)) return false;
+// What a pass of the scan keeps for its kept face: the index of its
+// borders, the faces merged into it (released at the end of the pass, so
+// that stale entries of the pass still point at records), and the edges the
+// last merge handed over.
+struct PassState {
+  BorderIndex index;
+  std::vector<tface*> merged;
+  std::vector<tedge*> taken;
+};
+
+// Merges face O into face N over the run of their common edges, as found by
+// find_junction.
+void merge_faces(tshape& s, tface* N, tface* O, const Junction& jn, PassState* ps) {
   tborder* const bn = jn.bn;
   tborder* const lastn = jn.lastn;
   tborder* const P = jn.P;
@@ -144,7 +175,9 @@ bool merge_faces(tshape& s, tface* N, tface* O) {
   const int32_t cn = jn.count;
 
   // O's edges in the order the merged cycle runs through them.
-  std::vector<tedge*> taken;
+  std::vector<tedge*> own_taken;
+  std::vector<tedge*>& taken = ps != nullptr ? ps->taken : own_taken;
+  taken.clear();
   if (jn.forward) {
     for (tborder* b = jn.Y;; b = b->next) {
       taken.push_back(b->edge);
@@ -170,6 +203,7 @@ bool merge_faces(tshape& s, tface* N, tface* O) {
     if (h->next == b) h->next = P;
     if (h->prev == b) h->prev = P;
     const bool last = b == lastn;
+    if (ps != nullptr) ps->index.erase(b->edge);
     delete b;
     if (last) break;
     b = nb;
@@ -179,6 +213,7 @@ bool merge_faces(tshape& s, tface* N, tface* O) {
   for (tedge* e : taken) {
     insert_nextedge_between_border(*N, cur, e, 0);
     cur = cur->next;
+    if (ps != nullptr) ps->index[e] = cur;
     if (e->face_left == O) e->face_left = N;
     if (e->face_right == O) e->face_right = N;
   }
@@ -196,9 +231,20 @@ bool merge_faces(tshape& s, tface* N, tface* O) {
   s.n_edges -= static_cast<int32_t>(removed.size());
   destroylistborder(*O);
   unlink_node(s.ring_face, O);
-  delete O;
+  if (ps != nullptr) {
+    O->n_borders = -1;  // marks a face merged away during the pass
+    ps->merged.push_back(O);
+  } else {
+    delete O;
+  }
   s.n_faces -= 1;
   if (N->n_borders > s.n_maxvertex_infaces) s.n_maxvertex_infaces = N->n_borders;
+}
+
+bool merge_faces(tshape& s, tface* N, tface* O) {
+  Junction jn;
+  if (!find_junction(N, O, jn)) return false;
+  merge_faces(s, N, O, jn, nullptr);
   return true;
 }
 
@@ -224,45 +270,51 @@ void renumber(tshape& s) {
 
 // One pass of the scan for the kept face F: the faces after F in ring order
 // (numbers as they stood when the scan began), visited in that order; only
-// faces sharing an edge with F can merge, so only those are looked at.
-void merge_pass(tshape& s, tface* F, double limit) {
+// faces sharing an edge with F can merge, so only those are looked at. They
+// wait in a heap by ring distance; each merge adds the neighbours that the
+// merged face brought.
+void merge_pass(tshape& s, tface* F, double limit, PassState& ps) {
   const int64_t big = int64_t{1} << 33;
   auto dist = [&](const tface* g) {
     const int64_t d = static_cast<int64_t>(g->iindex) - F->iindex;
     return d > 0 ? d : d + big;
   };
-  tface* cursor = F->next;
-  if (cursor == F) return;
-  std::vector<std::pair<int64_t, tface*>> near;
-  for (;;) {
-    const int64_t dc = dist(cursor);
-    tborder* first = first_border(*F);
-    if (first == nullptr) return;
-    near.clear();
-    tborder* b = first;
-    do {
-      tface* g = other_face(b->edge, F);
-      b = b->next;
-      if (g == nullptr || g == F) continue;
-      const int64_t d = dist(g);
-      if (d < dc) continue;
-      if (!(fabs(limit) > fabs(normals_angle(g->normal, F->normal)))) continue;
-      near.emplace_back(d, g);
-    } while (b != first);
-    std::sort(near.begin(), near.end());
-    tface* best = nullptr;
-    for (const auto& [d, g] : near) {
-      Junction jn;
-      if (find_junction(F, g, jn)) {
-        best = g;
-        break;
-      }
-    }
-    if (best == nullptr) return;
-    tface* after = best->next;
-    merge_faces(s, F, best);
-    if (after == F) return;
-    cursor = after;
+  using Entry = std::pair<int64_t, tface*>;
+  std::vector<Entry> heap;
+  auto offer = [&](tedge* e, int64_t from) {
+    tface* g = other_face(e, F);
+    if (g == nullptr || g == F || g->n_borders < 0) return;
+    const int64_t d = dist(g);
+    if (d < from) return;
+    if (!(fabs(limit) > fabs(normals_angle(g->normal, F->normal)))) return;
+    heap.emplace_back(d, g);
+    std::push_heap(heap.begin(), heap.end(), std::greater<>());
+  };
+  tborder* first = first_border(*F);
+  if (first == nullptr || F->next == F) return;
+  tborder* b = first;
+  do {
+    offer(b->edge, 1);
+    b = b->next;
+  } while (b != first);
+  if (heap.empty()) return;
+  ps.index.clear();
+  b = first;
+  do {
+    ps.index[b->edge] = b;
+    b = b->next;
+  } while (b != first);
+  int64_t cursor = 1;
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+    const auto [d, g] = heap.back();
+    heap.pop_back();
+    if (d < cursor || g->n_borders < 0) continue;
+    cursor = d + 1;  // the scan goes on after g, merged or not
+    Junction jn;
+    if (!find_junction(F, g, jn, &ps.index)) continue;
+    merge_faces(s, F, g, jn, &ps);
+    for (tedge* e : ps.taken) offer(e, cursor);
   }
 }
 
@@ -274,8 +326,11 @@ void find_merge_equal_norm_faces(tshape& in_shape, double in_angle_limit) {
     errormensagensshape(9, " face (find_merge_equal_norm_faces) ");
     return;
   }
+  PassState ps;
   for (;;) {
-    merge_pass(in_shape, F, in_angle_limit);
+    merge_pass(in_shape, F, in_angle_limit, ps);
+    for (tface* g : ps.merged) delete g;
+    ps.merged.clear();
     if (F->next == in_shape.ring_face->next) break;
     F = F->next;
   }
