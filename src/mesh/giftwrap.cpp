@@ -2,18 +2,22 @@
 // form of a catalogue solid.
 //
 // Each free edge (A, B) of a face F is closed by the plane through A and B
-// that turns least away from F. The first choice is the single-precision
-// angle between the new face's normal and F's; exact orientation tests then
-// decide: a point strictly outside the chosen plane replaces the choice, and
-// the points exactly in the final plane on the far side of AB form one
-// convex polygon, which is laid down as a fan of triangles from A. Points
-// equal to an earlier point and points on the line AB never take part.
+// that turns least away from F. Exact orientation tests decide it: a point
+// strictly outside the current plane replaces its point, and the points
+// exactly in the final plane on the far side of AB form one convex polygon,
+// which is laid down as a fan of triangles from A. Points equal to an
+// earlier point and points on the line AB never take part. The plain search
+// starts from the point of smallest single-precision angle between the new
+// face's normal and F's and looks at every point; the indexed search starts
+// near the edge and passes over boxes of points that lie inside; both end in
+// the same plane and the same polygon.
 #include <math.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,9 +49,9 @@ uint64_t pair_key(int32_t a, int32_t b) {
 // order), the corners of every triangle, and the faults the closing check
 // reports.
 struct WrapState {
-  // The first edge of each vertex pair; the others follow through
+  // The first edge of each vertex pair, in a table of open addressing on
+  // the pair key (at most half full); the others follow through
   // `same_pair`, indexed by edge number, in ring order.
-  // Open addressing on the pair key; a table at most half full.
   std::vector<uint64_t> keys;
   std::vector<tedge*> heads;
   size_t used = 0;
@@ -762,8 +766,9 @@ void giftwrap(tshape& o_shape_rand, WrapSearch search) {
   if (!(diagonal >= 1e-6 && diagonal <= 1e6)) refuse("the points spread over less than 1e-6 or more than 1e6");
   const double eps = 1e-6 * diagonal;
 
-  KdTree tree(ps);
-  KdTree* tree_or_null = search == WrapSearch::indexed ? &tree : nullptr;
+  std::optional<KdTree> tree;
+  if (search == WrapSearch::indexed) tree.emplace(ps);
+  KdTree* tree_or_null = tree ? &*tree : nullptr;
 
   // Face 1: vertices 1, 2, 3 when they span a face of the hull; otherwise
   // wrapped from the plane z = z1 about the x direction through vertex 1.

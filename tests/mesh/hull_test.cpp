@@ -464,6 +464,20 @@ TEST(GiftWrap, UnitCubeBeforeAndAfterTheMerge) {
   EXPECT_EQ(validate_hull(point_file(inner)), "");
 }
 
+TEST(GiftWrap, MenuAnswer116LoadsTheHull) {
+  kvtest::TempDir dir;
+  dir.write("positions.dat", point_file(cube_corners()));
+  const auto r = kvtest::run_child(
+      [] {
+        tshape s;
+        int32_t n = 300;
+        cshape::load_shape(s, n);
+        if (n != 116 || s.iindex != 116 || s.n_faces != 12 || s.n_vertexs != 8) std::exit(3);
+      },
+      "116\n", dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST(GiftWrap, StartFaceOffTheHull) {
   const auto h = hull_of("0,0,0\n0,1,0\n1,0,1\n3,1,2\n0,4,2\n", false);
   EXPECT_EQ(h.f, 6);
