@@ -100,21 +100,32 @@ Expansion minor2(const Expansion& a, const Expansion& b, const Expansion& c, con
 
 }  // namespace
 
-int orientation_sign(const ExactPoint& a, const ExactPoint& b, const ExactPoint& d, const ExactPoint& c) {
+OrientedPlane::OrientedPlane(const ExactPoint& a, const ExactPoint& b, const ExactPoint& d) : a_(a), b_(b), d_(d) {
   const double ux = b[0] - a[0], uy = b[1] - a[1], uz = b[2] - a[2];
   const double vx = d[0] - a[0], vy = d[1] - a[1], vz = d[2] - a[2];
-  const double wx = c[0] - a[0], wy = c[1] - a[1], wz = c[2] - a[2];
-  const double m1a = uy * vz, m1b = uz * vy;
-  const double m2a = uz * vx, m2b = ux * vz;
-  const double m3a = ux * vy, m3b = uy * vx;
-  const double det = wx * (m1a - m1b) + wy * (m2a - m2b) + wz * (m3a - m3b);
-  const double permanent =
-      fabs(wx) * (fabs(m1a) + fabs(m1b)) + fabs(wy) * (fabs(m2a) + fabs(m2b)) + fabs(wz) * (fabs(m3a) + fabs(m3b));
+  m1a_ = uy * vz;
+  m1b_ = uz * vy;
+  m2a_ = uz * vx;
+  m2b_ = ux * vz;
+  m3a_ = ux * vy;
+  m3b_ = uy * vx;
+  p1_ = fabs(m1a_) + fabs(m1b_);
+  p2_ = fabs(m2a_) + fabs(m2b_);
+  p3_ = fabs(m3a_) + fabs(m3b_);
+}
+
+int OrientedPlane::sign(const ExactPoint& c) const {
+  const double wx = c[0] - a_[0], wy = c[1] - a_[1], wz = c[2] - a_[2];
+  const double det = wx * (m1a_ - m1b_) + wy * (m2a_ - m2b_) + wz * (m3a_ - m3b_);
+  const double permanent = fabs(wx) * p1_ + fabs(wy) * p2_ + fabs(wz) * p3_;
   const double bound = (7.0 + 56.0 * kEps) * kEps * permanent;
   if (det > bound) return 1;
   if (-det > bound) return -1;
   if (permanent == 0.0) return 0;
 
+  const ExactPoint& a = a_;
+  const ExactPoint& b = b_;
+  const ExactPoint& d = d_;
   const Expansion Ux = difference(b[0], a[0]), Uy = difference(b[1], a[1]), Uz = difference(b[2], a[2]);
   const Expansion Vx = difference(d[0], a[0]), Vy = difference(d[1], a[1]), Vz = difference(d[2], a[2]);
   const Expansion Wx = difference(c[0], a[0]), Wy = difference(c[1], a[1]), Wz = difference(c[2], a[2]);
@@ -122,6 +133,10 @@ int orientation_sign(const ExactPoint& a, const ExactPoint& b, const ExactPoint&
   const Expansion ny = minor2(Uz, Vx, Ux, Vz);
   const Expansion nz = minor2(Ux, Vy, Uy, Vx);
   return sign_of(add(add(multiply(Wx, nx), multiply(Wy, ny)), multiply(Wz, nz)));
+}
+
+int orientation_sign(const ExactPoint& a, const ExactPoint& b, const ExactPoint& d, const ExactPoint& c) {
+  return OrientedPlane(a, b, d).sign(c);
 }
 
 int orientation_sign_2d(const ExactPoint& a, const ExactPoint& b, const ExactPoint& c, int axis) {

@@ -20,6 +20,21 @@ using ExactPoint = std::array<double, 3>;
 
 int orientation_sign(const ExactPoint& a, const ExactPoint& b, const ExactPoint& d, const ExactPoint& c);
 
+// The plane (a, b, d) made ready for many points: sign(c) is
+// orientation_sign(a, b, d, c), with the products of (b - a) and (d - a)
+// formed once.
+class OrientedPlane {
+ public:
+  OrientedPlane() = default;
+  OrientedPlane(const ExactPoint& a, const ExactPoint& b, const ExactPoint& d);
+  int sign(const ExactPoint& c) const;
+
+ private:
+  ExactPoint a_{}, b_{}, d_{};
+  double m1a_ = 0, m1b_ = 0, m2a_ = 0, m2b_ = 0, m3a_ = 0, m3b_ = 0;
+  double p1_ = 0, p2_ = 0, p3_ = 0;
+};
+
 // Projection along `axis` (0 = x, 1 = y, 2 = z): the remaining coordinates
 // (u, v) in cyclic order, so that the result is the sign of component `axis`
 // of (b - a) x (c - a).

@@ -385,20 +385,22 @@ struct StepEdge {
 struct Extreme {
   int32_t D = 0;
   int axis = 0, sign = 0;
+  math::OrientedPlane plane;
   std::vector<int32_t> group;
 
   void take(const StepEdge& st, int32_t d) {
     D = d;
     plane_axis(st.ps[st.A], st.ps[st.B], st.ps[D], axis, sign);
+    plane = math::OrientedPlane(st.ps[st.A], st.ps[st.B], st.ps[D]);
     group.clear();
   }
-  // One candidate against the current plane.
-  // Point i at pi (duplicates are no candidates).
+  // Point i at pi against the current plane (duplicates are no
+  // candidates).
   void visit(const StepEdge& st, int32_t i, const ExactPoint& pi) {
     if (i == D || i == st.A || i == st.B) return;
     const ExactPoint& pa = st.ps[st.A];
     const ExactPoint& pb = st.ps[st.B];
-    const int o = st.side * math::orientation_sign(pa, pb, st.ps[D], pi);
+    const int o = st.side * plane.sign(pi);
     if (o > 0)
       take(st, i);
     else if (o == 0 && math::orientation_sign_2d(pa, pb, pi, axis) == sign)
