@@ -612,27 +612,43 @@ double area_volume(const HullSummary& h, double& volume) {
   return area;
 }
 
+// `n` points on the sphere of radius 10 or in the cube [-1, 1]^3.
+std::vector<P3> random_points(std::mt19937& gen, int n, bool sphere) {
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::vector<P3> pts;
+  for (int i = 0; i < n; ++i) {
+    P3 p{};
+    for (auto& x : p) x = unit(gen);
+    if (sphere) {
+      const double r = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+      for (auto& x : p) x = 10 * x / r;
+    }
+    pts.push_back(p);
+  }
+  return pts;
+}
+
+// Twenty sets of 8 to 200 points on a sphere and in a cube, then twenty
+// random subsets of the lattice {0, 1, 2, 3}^3 with repeats.
+std::vector<std::vector<P3>> test_sets() {
+  std::mt19937 gen(11);
+  std::uniform_int_distribution<int> cell(0, 3);
+  std::vector<std::vector<P3>> sets;
+  for (int set = 0; set < 20; ++set) sets.push_back(random_points(gen, 8 + (set * 192) / 19, set % 2 == 0));
+  for (int set = 20; set < 40; ++set) {
+    std::vector<P3> pts(static_cast<size_t>(20 + set));
+    for (auto& p : pts)
+      for (auto& x : p) x = cell(gen);
+    sets.push_back(pts);
+  }
+  return sets;
+}
+
 TEST(GiftWrap, AgreesWithQconvex) {
   if (qconvex_path().empty()) GTEST_SKIP() << "qconvex not found: install the Debian package qhull-bin";
-  std::mt19937 gen(11);
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  std::uniform_int_distribution<int> cell(0, 3);
+  const auto sets = test_sets();
   for (int set = 0; set < 40; ++set) {
-    std::vector<P3> pts;
-    const int n = set < 20 ? 8 + (set * 192) / 19 : 20 + set;
-    for (int i = 0; i < n; ++i) {
-      P3 p{};
-      if (set < 20) {
-        for (auto& x : p) x = 2 * unit(gen) - 1;
-        if (set % 2 == 0) {  // on a sphere
-          const double r = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-          for (auto& x : p) x = 10 * x / r;
-        }
-      } else {  // the lattice {0, 1, 2, 3}^3, with repeats
-        for (auto& x : p) x = cell(gen);
-      }
-      pts.push_back(p);
-    }
+    const std::vector<P3>& pts = sets[static_cast<size_t>(set)];
     const auto h = hull_of(point_file(pts), false);
     EXPECT_TRUE(h.both_faces) << set;
     // Vertices in edges against qconvex Fx.
@@ -710,28 +726,9 @@ TEST(GiftWrap, CatalogueRowsAsPointFiles) {
 // The indexed search builds, face for face and edge for edge, what the plain
 // search builds: the same rows in the same order, the same edge numbers.
 TEST(GiftWrap, IndexedSearchEqualsPlainSearch) {
+  auto sets = test_sets();
   std::mt19937 gen(5);
-  std::uniform_real_distribution<double> unit(-1.0, 1.0);
-  std::uniform_int_distribution<int> cell(0, 3);
-  std::vector<std::vector<P3>> sets;
-  for (int set = 0; set < 12; ++set) {
-    std::vector<P3> pts;
-    const int n = set == 11 ? 2000 : 8 + 19 * set;
-    for (int i = 0; i < n; ++i) {
-      P3 p{};
-      if (set % 3 == 2) {
-        for (auto& x : p) x = cell(gen);
-      } else {
-        for (auto& x : p) x = unit(gen);
-        if (set % 3 == 0 || set == 11) {
-          const double r = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-          for (auto& x : p) x = 10 * x / r;
-        }
-      }
-      pts.push_back(p);
-    }
-    sets.push_back(pts);
-  }
+  sets.push_back(random_points(gen, 2000, true));
   for (size_t k = 0; k < sets.size(); ++k) {
     std::string text[2];
     for (int mode = 0; mode < 2; ++mode) {
