@@ -12,6 +12,7 @@ command -v gfortran >/dev/null || need+=(gfortran)
 command -v gnuplot >/dev/null || need+=(gnuplot-nox)
 # numpy: the reference values of the linear-system tests (tests/geometry/linear_reference.py).
 /usr/bin/python3 -c 'import numpy' 2>/dev/null || need+=(python3-numpy)
+command -v qconvex >/dev/null || need+=(qhull-bin)
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"
   SUDO=""

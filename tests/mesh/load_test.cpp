@@ -222,7 +222,6 @@ TEST(Loading, NumbersThatLoadNothing) {
   const Case cases[] = {
       {-1, wrong + stop_report4("shape -1: no such solid (load_shape)")},
       {142, wrong + stop_report4("shape 142: no such solid (load_shape)")},
-      {116, stop_report4("shape 116 (convex hull of positions.dat): solid not available yet")},
   };
   std::vector<Case> all(std::begin(cases), std::end(cases));
   // A catalogue row whose procedure is not there yet.

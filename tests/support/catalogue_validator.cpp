@@ -227,13 +227,18 @@ std::vector<Failure> validate_solid(const CatalogueEntry& entry, const SolidArra
   for (int32_t i = 1; i <= nv; ++i)
     for (int32_t k = 1; k <= 3; ++k) {
       const double x = solid.matrix_vertexs(i, k);
-      if (!std::isfinite(x) || static_cast<double>(static_cast<float>(x)) != x)
+      if (!std::isfinite(x) || (!options.any_precision && static_cast<double>(static_cast<float>(x)) != x))
         fail.add(Rule::single_precision, "vertex " + std::to_string(i), "coordinate " + num(x));
     }
 
   // 4. Ascending x; within 1e-6 in x by y, then z.
   constexpr double kTie = 1e-6;
-  for (int32_t i = 1; i < nv; ++i) {
+  for (int32_t i = 1; i < nv && options.zyx_order; ++i) {
+    const Vec3 a = vertex(solid, i), b = vertex(solid, i + 1);
+    const bool ok = a.z != b.z ? a.z < b.z : (a.y != b.y ? a.y < b.y : a.x <= b.x);
+    if (!ok) fail.add(Rule::order, "vertex " + std::to_string(i + 1), "not after vertex " + std::to_string(i) + " by z, y, x");
+  }
+  for (int32_t i = 1; i < nv && !options.zyx_order; ++i) {
     const Vec3 a = vertex(solid, i), b = vertex(solid, i + 1);
     bool ok;
     if (std::fabs(b.x - a.x) <= kTie) {
@@ -285,8 +290,11 @@ std::vector<Failure> validate_solid(const CatalogueEntry& entry, const SolidArra
     }
   }
   if (!some_full) fail.add(Rule::row_format, "rows", "no row with S corners");
-  for (int32_t i = 1; i <= nv; ++i)
-    if (!used[static_cast<size_t>(i)]) fail.add(Rule::row_format, "vertex " + std::to_string(i), "in no row");
+  int32_t nused = 0;
+  for (int32_t i = 1; i <= nv; ++i) {
+    if (used[static_cast<size_t>(i)]) ++nused;
+    else if (!options.unused_vertices) fail.add(Rule::row_format, "vertex " + std::to_string(i), "in no row");
+  }
   if (!rows_ok) return out;
 
   // 6. Closed surface: each directed pair once, its reverse once.
@@ -302,10 +310,10 @@ std::vector<Failure> validate_solid(const CatalogueEntry& entry, const SolidArra
       fail.add(Rule::closed_surface, "pair " + pr, "edge in one face only (no reverse pair)");
   }
   const auto es = edges(solid);
-  if (static_cast<int32_t>(es.size()) != entry.e || entry.e != nv + nf - options.euler)
+  if (static_cast<int32_t>(es.size()) != entry.e || entry.e != nused + nf - options.euler)
     fail.add(Rule::closed_surface, "edges",
              std::to_string(es.size()) + " distinct edges, E = " + std::to_string(entry.e) + ", V + F - " +
-                 std::to_string(options.euler) + " = " + std::to_string(nv + nf - options.euler));
+                 std::to_string(options.euler) + " = " + std::to_string(nused + nf - options.euler));
 
   // 7. Outward winding.
   const Vec3 c = centroid(solid);

@@ -64,6 +64,10 @@ struct ValidatorOptions {
   // V - E + F that the closed-surface rule expects (2 for a sphere-like
   // surface; -6 for the star forms whose faces wrap the centre three times).
   int32_t euler = 2;
+  // For the hull of a point file:
+  bool zyx_order = false;        // vertices numbered by z, then y, then x (exact; equal rows allowed)
+  bool any_precision = false;    // coordinates need not be single-precision values
+  bool unused_vertices = false;  // vertices in no row are allowed (points inside the hull)
 };
 
 std::string_view rule_text(Rule r);
