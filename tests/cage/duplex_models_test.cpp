@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,30 +49,25 @@ std::vector<std::string> phosphorus_lines() {
   return p;
 }
 
-// The model of a kind built in a fresh directory holding the given
+// A record made by `make` in a fresh directory holding the given
 // "dna_db_0.pdb" (the whole template when empty).
-tdna build(int32_t kind, const std::vector<std::string>& template_file = {}) {
+tdna in_template_dir(const std::vector<std::string>& template_file, const std::function<void(tdna&)>& make) {
   kvtest::InDir here;
   if (template_file.empty())
     coarsetest::write_dna_db(here.dir());
   else
     here.dir().write("dna_db_0.pdb", kvtest::join_lines(template_file));
   tdna d;
-  polyhedra::new_dna_model(d, kind);
+  make(d);
   return d;
 }
 
-// The reader alone on the given "dna_db_0.pdb" (the whole template when
-// empty).
-tdna read_template(const std::vector<std::string>& template_file = {}) {
-  kvtest::InDir here;
-  if (template_file.empty())
-    coarsetest::write_dna_db(here.dir());
-  else
-    here.dir().write("dna_db_0.pdb", kvtest::join_lines(template_file));
-  tdna d;
-  polyhedra::read_dna_file(d, " P  ");
-  return d;
+// The model of a kind, and the reader alone.
+tdna build(int32_t kind, const std::vector<std::string>& file = {}) {
+  return in_template_dir(file, [&](tdna& d) { polyhedra::new_dna_model(d, kind); });
+}
+tdna read_template(const std::vector<std::string>& file = {}) {
+  return in_template_dir(file, [](tdna& d) { polyhedra::read_dna_file(d, " P  "); });
 }
 
 void expect_same_tables(const tdna& a, const tdna& b, const std::string& what) {

@@ -52,12 +52,47 @@ std::vector<P3> rows_of(const kit::MatrixR8& a, int32_t na, const kit::MatrixR8*
   return p;
 }
 
-// A code-4 stop (or the missing-file stop) of a model built in `dir`.
-void expect_code4(const std::function<void()>& body, const kvtest::TempDir& dir, const std::string& message) {
+// The linker model of the given "dna_ss_db.pdb", read in a fresh directory.
+tdna linker_of(const std::vector<std::string>& file) {
+  kvtest::InDir here;
+  here.dir().write("dna_ss_db.pdb", kvtest::join_lines(file));
+  tdna d;
+  polyhedra::read_dna_linker(d);
+  return d;
+}
+
+// A template file that breaks the layout.
+struct BadFile {
+  const char* what;
+  std::vector<std::string> file;
+  std::string message;  // of the code-4 stop
+};
+
+// Each bad `input` ends `make` with its code-4 stop before `control` is
+// written; without `input` the run stops after the code-1 frame, and no
+// file of that name is created.
+void expect_bad_files(void (*make)(tdna&), const std::string& input, const std::string& control,
+                      const std::vector<BadFile>& cases) {
+  const auto body = [make] {
+    tdna d;
+    make(d);
+  };
+  for (const BadFile& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvtest::TempDir dir;
+    dir.write(input, kvtest::join_lines(c.file));
+    const auto r = kvtest::run_child(body, "", dir.path());
+    EXPECT_EQ(r.out, coarsetest::code4_out(c.message));
+    EXPECT_EQ(r.err, coarsetest::kCode4Err);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file(control)));
+  }
+  kvtest::TempDir dir;
   const auto r = kvtest::run_child(body, "", dir.path());
-  EXPECT_EQ(r.out, coarsetest::code4_out(message));
-  EXPECT_EQ(r.err, coarsetest::kCode4Err);
+  EXPECT_EQ(r.out, coarsetest::missing_out(input));
+  EXPECT_EQ(r.err, coarsetest::missing_err(input));
   EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.file(input)));
 }
 
 TEST(AtomisticDuplex, LaidRigidlyAlongZ) {
@@ -192,12 +227,7 @@ TEST(AtomisticDuplex, FilesThatBreakTheLayoutStop) {
       l.replace(12, 4, " P  ");
       l.replace(30, 24, "   1.000   1.000   1.000");
     }
-  struct Case {
-    const char* what;
-    std::vector<std::string> file;
-    std::string message;
-  };
-  const Case cases[] = {
+  expect_bad_files(polyhedra::new_dna_model_ato, "model_dna.pdb", "dna_Z.pdb", {
       {"no second TER", one_ter,
        "read_dna_atomistic - model_dna.pdb: 1 TER lines; each strand must end with one, so 2 are needed."},
       {"no TER", {one_p[0], one_p[1]},
@@ -208,31 +238,7 @@ TEST(AtomisticDuplex, FilesThatBreakTheLayoutStop) {
       {"more pairs than atoms", too_many,
        "new_dna_model_ato - model_dna.pdb: 3 base pairs (half the \" P  \" lines); 2 to 2 are needed."},
       {"one place", one_place, "new_dna_model_ato - model_dna.pdb: the two points of the duplex axis coincide."},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    kvtest::TempDir dir;
-    dir.write("model_dna.pdb", kvtest::join_lines(c.file));
-    expect_code4(
-        [] {
-          tdna d;
-          polyhedra::new_dna_model_ato(d);
-        },
-        dir, c.message);
-    EXPECT_FALSE(std::filesystem::exists(dir.file("dna_Z.pdb")));
-  }
-
-  kvtest::TempDir dir;
-  const auto r = kvtest::run_child(
-      [] {
-        tdna d;
-        polyhedra::new_dna_model_ato(d);
-      },
-      "", dir.path());
-  EXPECT_EQ(r.out, coarsetest::missing_out("model_dna.pdb"));
-  EXPECT_EQ(r.err, coarsetest::missing_err("model_dna.pdb"));
-  EXPECT_EQ(r.status, 1);
-  EXPECT_FALSE(std::filesystem::exists(dir.file("model_dna.pdb")));
+  });
 }
 
 TEST(LinkerModel, StrandLaidAlongZ) {
@@ -271,10 +277,7 @@ TEST(LinkerModel, ReversalAndTheUnturnedVersor) {
       "ATOM      2  P   DA  A   2       1.000   0.000   0.000",
       "ATOM      3  P   DA  A   3       0.000   4.000   5.000", "TER"};
   {
-    kvtest::InDir here;
-    here.dir().write("dna_ss_db.pdb", kvtest::join_lines(three));
-    tdna d;
-    polyhedra::read_dna_linker(d);
+    const tdna d = linker_of(three);
     EXPECT_NEAR(dist(row(d.abase, 1), row(d.abase, 2)), std::sqrt(42.0), 1e-5);
     EXPECT_NEAR(dist(row(d.abase, 1), row(d.abase, 3)), 5.0, 1e-5);
     EXPECT_NEAR(dist(row(d.abase, 2), row(d.abase, 3)), std::sqrt(5.0), 1e-5);
@@ -287,10 +290,7 @@ TEST(LinkerModel, ReversalAndTheUnturnedVersor) {
       "ATOM      1  P   DA  A   1      -3.000   0.000   0.000",
       "ATOM      2  P   DA  A   2       0.000   1.000   1.000",
       "ATOM      3  P   DA  A   3       0.000   0.000   4.000", "TER"};
-  kvtest::InDir here;
-  here.dir().write("dna_ss_db.pdb", kvtest::join_lines(off));
-  tdna d;
-  polyhedra::read_dna_linker(d);
+  const tdna d = linker_of(off);
   EXPECT_NEAR(d.versor[0], 0.0, 1e-5);
   EXPECT_NEAR(d.versor[1], -0.96, 1e-5);
   EXPECT_NEAR(d.versor[2], -0.28, 1e-5);
@@ -315,10 +315,7 @@ TEST(LinkerModel, FilesThatBreakTheLayout) {
   std::vector<std::string> no_ter = coarsetest::linker_lines();
   no_ter.resize(no_ter.size() - 2);
   for (const auto& file : {after_ter, no_ter}) {
-    kvtest::InDir here;
-    here.dir().write("dna_ss_db.pdb", kvtest::join_lines(file));
-    tdna d;
-    polyhedra::read_dna_linker(d);
+    const tdna d = linker_of(file);
     EXPECT_EQ(d.n_atoms_a, 210);
     expect_rigid(atom_positions(coarsetest::linker_lines()), rows_of(d.abase, 210), 1e-4);
   }
@@ -327,42 +324,13 @@ TEST(LinkerModel, FilesThatBreakTheLayout) {
   std::vector<std::string> bad_x = all;
   bad_x[3].replace(30, 8, "  --1.00");
   std::vector<std::string> closed = {all[1], all[2], all[1], "TER"};
-  struct Case {
-    const char* what;
-    std::vector<std::string> file;
-    std::string message;
-  };
-  const Case cases[] = {
+  expect_bad_files(polyhedra::read_dna_linker, "dna_ss_db.pdb", "linker_ato.pdb", {
       {"one atom", {all[0], all[1], "TER", all[2]},
        "read_dna_linker - dna_ss_db.pdb: 1 ATOM lines; the strand needs at least 2."},
       {"empty file", {}, "read_dna_linker - dna_ss_db.pdb: 0 ATOM lines; the strand needs at least 2."},
       {"bad x", bad_x, "read_dna_linker - dna_ss_db.pdb, line 4: x is not a number."},
       {"ends at one place", closed, "read_dna_linker - dna_ss_db.pdb: the first and the last atom lie at the same place."},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    kvtest::TempDir dir;
-    dir.write("dna_ss_db.pdb", kvtest::join_lines(c.file));
-    expect_code4(
-        [] {
-          tdna d;
-          polyhedra::read_dna_linker(d);
-        },
-        dir, c.message);
-    EXPECT_FALSE(std::filesystem::exists(dir.file("linker_ato.pdb")));
-  }
-
-  kvtest::TempDir dir;
-  const auto r = kvtest::run_child(
-      [] {
-        tdna d;
-        polyhedra::read_dna_linker(d);
-      },
-      "", dir.path());
-  EXPECT_EQ(r.out, coarsetest::missing_out("dna_ss_db.pdb"));
-  EXPECT_EQ(r.err, coarsetest::missing_err("dna_ss_db.pdb"));
-  EXPECT_EQ(r.status, 1);
-  EXPECT_FALSE(std::filesystem::exists(dir.file("dna_ss_db.pdb")));
+  });
 }
 
 }  // namespace
