@@ -27,8 +27,6 @@ bool is_atom(std::string_view line) { return dnacolumns(line, 1, 4) == "ATOM"; }
 
 std::array<double, 3> row_of(const kit::MatrixR8& table, int32_t i) { return {table(i, 1), table(i, 2), table(i, 3)}; }
 
-void duplex_stop(const std::string& what) { errormensagenspolyhedra(4, "new_dna_model_ato - " + kDuplexFile + ": " + what); }
-
 }  // namespace
 
 // --- The all-atom duplex ---
@@ -51,8 +49,8 @@ void read_dna_atomistic(tdna& o_dna, std::optional<std::string_view> atom_name) 
   }
   const std::string who = "read_dna_atomistic - " + kDuplexFile;
   if (ter < 3)
-    errormensagenspolyhedra(4, who + ": " + std::to_string(ter - 1) +
-                                   " TER lines; each strand must end with one, so 2 are needed.");
+    errormensagenspolyhedra(4, who + ": a TER line must end strand A and another strand B; the file has " +
+                                   std::to_string(ter - 1) + ".");
   if (count_a == 0 || count_b == 0)
     errormensagenspolyhedra(4, who + ": strand " + (count_a == 0 ? "A" : "B") + " has no ATOM lines.");
   o_dna.n_atoms_a = count_a;
@@ -108,7 +106,9 @@ void find_cm_versor_dna_ato(tdna& o_dna) {
     p2[c] /= h;
   }
   const double d = genericfunctions::distance_points_3d_ar8(p1, p2);
-  if (!(d > 0.0) || !std::isfinite(d)) duplex_stop("the two points of the duplex axis coincide.");
+  if (!(d > 0.0) || !std::isfinite(d))
+    errormensagenspolyhedra(4, "find_cm_versor_dna_ato - " + kDuplexFile +
+                                   ": the two points of the duplex axis coincide.");
   const float df = static_cast<float>(d);
   for (int c = 0; c < 3; ++c) o_dna.versor[c] = static_cast<float>(p1[c] - p2[c]) / df;
 }
@@ -119,8 +119,9 @@ void new_dna_model_ato(tdna& o_dna) {
   read_dna_atomistic(o_dna, " P  ");
   const int32_t fewest = std::min(o_dna.n_atoms_a, o_dna.n_atoms_b);
   if (o_dna.bp < 2 || o_dna.bp > fewest)
-    duplex_stop(std::to_string(o_dna.bp) + " base pairs (half the \" P  \" lines); 2 to " + std::to_string(fewest) +
-                " are needed.");
+    errormensagenspolyhedra(4, "new_dna_model_ato - " + kDuplexFile + ": " + std::to_string(o_dna.bp) +
+                                   " base pairs (half the \" P  \" lines); 2 to " + std::to_string(fewest) +
+                                   " are needed.");
 
   find_cm_versor_dna_ato(o_dna);
   subtractdnacentre(o_dna.abase, o_dna.cm);
@@ -182,7 +183,8 @@ void read_dna_linker(tdna& o_dna) {
   for (; end < lines.size() && !is_ter(lines[end]); ++end)
     if (is_atom(lines[end])) ++count;
   if (count < 2)
-    errormensagenspolyhedra(4, who + ": " + std::to_string(count) + " ATOM lines; the strand needs at least 2.");
+    errormensagenspolyhedra(4, who + ": ATOM lines before the first TER line: " + std::to_string(count) +
+                                   "; the strand needs at least 2.");
   o_dna.n_atoms_a = count;
   genericfunctions::allocatematrix(o_dna.abase, count, 3);
   int32_t row = 0;

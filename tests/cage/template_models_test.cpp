@@ -229,15 +229,16 @@ TEST(AtomisticDuplex, FilesThatBreakTheLayoutStop) {
     }
   expect_bad_files(polyhedra::new_dna_model_ato, "model_dna.pdb", "dna_Z.pdb", {
       {"no second TER", one_ter,
-       "read_dna_atomistic - model_dna.pdb: 1 TER lines; each strand must end with one, so 2 are needed."},
+       "read_dna_atomistic - model_dna.pdb: a TER line must end strand A and another strand B; the file has 1."},
       {"no TER", {one_p[0], one_p[1]},
-       "read_dna_atomistic - model_dna.pdb: 0 TER lines; each strand must end with one, so 2 are needed."},
+       "read_dna_atomistic - model_dna.pdb: a TER line must end strand A and another strand B; the file has 0."},
       {"empty strand B", empty_b, "read_dna_atomistic - model_dna.pdb: strand B has no ATOM lines."},
       {"bad y", bad_y, "read_dna_atomistic - model_dna.pdb, line 6: y is not a number."},
-      {"one P line", one_p, "new_dna_model_ato - model_dna.pdb: 0 base pairs (half the \" P  \" lines); 2 to 2 are needed."},
+      {"one P line", one_p,
+       "new_dna_model_ato - model_dna.pdb: 0 base pairs (half the \" P  \" lines); 2 to 2 are needed."},
       {"more pairs than atoms", too_many,
        "new_dna_model_ato - model_dna.pdb: 3 base pairs (half the \" P  \" lines); 2 to 2 are needed."},
-      {"one place", one_place, "new_dna_model_ato - model_dna.pdb: the two points of the duplex axis coincide."},
+      {"one place", one_place, "find_cm_versor_dna_ato - model_dna.pdb: the two points of the duplex axis coincide."},
   });
 }
 
@@ -326,10 +327,12 @@ TEST(LinkerModel, FilesThatBreakTheLayout) {
   std::vector<std::string> closed = {all[1], all[2], all[1], "TER"};
   expect_bad_files(polyhedra::read_dna_linker, "dna_ss_db.pdb", "linker_ato.pdb", {
       {"one atom", {all[0], all[1], "TER", all[2]},
-       "read_dna_linker - dna_ss_db.pdb: 1 ATOM lines; the strand needs at least 2."},
-      {"empty file", {}, "read_dna_linker - dna_ss_db.pdb: 0 ATOM lines; the strand needs at least 2."},
+       "read_dna_linker - dna_ss_db.pdb: ATOM lines before the first TER line: 1; the strand needs at least 2."},
+      {"empty file", {},
+       "read_dna_linker - dna_ss_db.pdb: ATOM lines before the first TER line: 0; the strand needs at least 2."},
       {"bad x", bad_x, "read_dna_linker - dna_ss_db.pdb, line 4: x is not a number."},
-      {"ends at one place", closed, "read_dna_linker - dna_ss_db.pdb: the first and the last atom lie at the same place."},
+      {"ends at one place", closed,
+       "read_dna_linker - dna_ss_db.pdb: the first and the last atom lie at the same place."},
   });
 }
 
