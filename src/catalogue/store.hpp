@@ -35,9 +35,10 @@ constexpr SolidData make_solid(std::string_view name, const float (&xyz)[V][3], 
 void store_checked(const SolidData& solid, kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs,
                    std::string& poli_name);
 
-// Every other procedure: no check per store. The sizes are those the caller
-// allocated for the solid; they are compared once, and the values are then
-// written straight into the column-major storage.
+// Every other procedure: no check per store. The caller's arrays must hold
+// at least V x 3 and F x (S + 1) cells; that is checked once, before any
+// store, and the values are then written straight into the column-major
+// storage. Cells beyond the solid's rows and columns stay as they were.
 void store_unchecked(const SolidData& solid, kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs,
                      std::string& poli_name);
 
