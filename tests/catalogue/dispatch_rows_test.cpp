@@ -23,6 +23,9 @@ struct RowOptions {
 const RowOptions kRowOptions[] = {
     // Only shape 15 of the Catalan solids has vertices that share an x.
     {16, 26, {1e-6, true}},
+    // The constructed Johnson solids: distinct x, and every vertex off a face
+    // well behind it (the flattest joint, 174.7 degrees, leaves about 0.08).
+    {69, 95, {1e-6, true, 0.05}},
 };
 
 ValidatorOptions options_for(int shape) {
