@@ -31,11 +31,6 @@ constexpr double kPi = 3.14159265358979323846;
 SolidArrays solid(int shape) { return call(catalogue_entry(shape)); }
 
 Vec3 unit(const Vec3& a) { return {a.x / norm(a), a.y / norm(a), a.z / norm(a)}; }
-Vec3 normal(const SolidArrays& s, int32_t row) {
-  const auto cs = corners(s, row);
-  const Vec3 p = vertex(s, cs[0]);
-  return unit(cross(sub(vertex(s, cs[1]), p), sub(vertex(s, cs[2]), p)));
-}
 double degrees_between(const Vec3& a, const Vec3& b) { return std::acos(dot(unit(a), unit(b))) * 180 / kPi; }
 
 std::vector<int32_t> sorted(std::vector<int32_t> v) {
@@ -205,10 +200,10 @@ TEST(Gyroelongated, HandTopFacesAndTheFirstBandRow) {
   for (const GyroCase& c : kGyro) {
     SolidArrays s = solid(c.shape);
     EXPECT_NEAR(hand(s, c), c.hand, 1e-4) << "shape " << c.shape;
-    const Vec3 n = normal(s, 1);
+    const Vec3 n = row_normal(s, 1);
     EXPECT_NEAR(std::fabs(dot(sub(row_centre(s, c.top_b), row_centre(s, 1)), n)), c.tops_apart, 2e-6)
         << "shape " << c.shape;
-    EXPECT_NEAR(degrees_between(n, normal(s, c.top_b)), 180.0, 1e-4);
+    EXPECT_NEAR(degrees_between(n, row_normal(s, c.top_b)), 180.0, 1e-4);
     // The first band row's first edge lies on decagon A under cap A's face at 180 degrees.
     EXPECT_EQ(rows_across(s, c.first_band)[2], c.beside) << "shape " << c.shape;
     for (int32_t i = 1; i <= s.matrix_vertexs.rows(); ++i) s.matrix_vertexs(i, 1) = -s.matrix_vertexs(i, 1);
@@ -217,32 +212,8 @@ TEST(Gyroelongated, HandTopFacesAndTheFirstBandRow) {
   // In the cupolarotunda the centroid lies off the middle, towards the rotunda.
   const SolidArrays s = solid(70);
   const Vec3 g = centroid(s);
-  EXPECT_NEAR(std::fabs(dot(sub(g, row_centre(s, 1)), normal(s, 1))), 1.261572, 2e-6);
-  EXPECT_NEAR(std::fabs(dot(sub(g, row_centre(s, 12)), normal(s, 12))), 1.502938, 2e-6);
-}
-
-// The vertex nearest to p (the turned solid lands on its own vertices).
-int32_t nearest(const SolidArrays& s, const Vec3& p) {
-  int32_t best = 1;
-  for (int32_t i = 2; i <= s.matrix_vertexs.rows(); ++i)
-    if (distance(vertex(s, i), p) < distance(vertex(s, best), p)) best = i;
-  EXPECT_LT(distance(vertex(s, best), p), 1e-5);
-  return best;
-}
-
-// Vertex i turned by `degrees` about the axis through `c` along unit `n`,
-// counter-clockwise seen from the side n points to.
-std::vector<int32_t> turned_vertices(const SolidArrays& s, const Vec3& c, const Vec3& n, double degrees) {
-  const double t = degrees * kPi / 180, ct = std::cos(t), st = std::sin(t);
-  std::vector<int32_t> to(static_cast<size_t>(s.matrix_vertexs.rows()) + 1, 0);
-  for (int32_t i = 1; i <= s.matrix_vertexs.rows(); ++i) {
-    const Vec3 d = sub(vertex(s, i), c), x = cross(n, d);
-    const double along = dot(n, d) * (1 - ct);
-    to[static_cast<size_t>(i)] = nearest(s, {c.x + d.x * ct + x.x * st + n.x * along,
-                                             c.y + d.y * ct + x.y * st + n.y * along,
-                                             c.z + d.z * ct + x.z * st + n.z * along});
-  }
-  return to;
+  EXPECT_NEAR(std::fabs(dot(sub(g, row_centre(s, 1)), row_normal(s, 1))), 1.261572, 2e-6);
+  EXPECT_NEAR(std::fabs(dot(sub(g, row_centre(s, 12)), row_normal(s, 12))), 1.502938, 2e-6);
 }
 
 // Row `from` turned, corner by corner, equals row `onto`.
@@ -256,7 +227,7 @@ TEST(Gyroelongated, TurnByAFifthCarriesEveryBlockOntoItself) {
   for (const GyroCase& c : kGyro) {
     const SolidArrays s = solid(c.shape);
     const Vec3 ca = row_centre(s, 1);
-    const auto to = turned_vertices(s, ca, unit(sub(ca, row_centre(s, c.top_b))), 72);
+    const auto to = turn_map(s, ca, unit(sub(ca, row_centre(s, c.top_b))), 72);
     const int32_t na = c.cap_a_last - 1, nb = c.cap_b_last - c.top_b, nband = 20;
     for (int32_t k = 0; k < na; ++k) expect_row_onto(s, to, 2 + k, 2 + (k + c.step) % na, c.shape);
     const int step_b = c.shape == 69 ? 2 : 3;
@@ -476,7 +447,7 @@ Vec3 base_centre(const SolidArrays& s, int32_t top) {
 TEST(Cupolae, CentresAndAxes) {
   {
     const SolidArrays s = solid(90);
-    EXPECT_NEAR(degrees_between(normal(s, 1), normal(s, 10)), 180.0, 1e-4);
+    EXPECT_NEAR(degrees_between(row_normal(s, 1), row_normal(s, 10)), 180.0, 1e-4);
     EXPECT_NEAR(distance(row_centre(s, 1), row_centre(s, 10)), 3.8284271, 2e-6);
   }
   {
@@ -486,12 +457,12 @@ TEST(Cupolae, CentresAndAxes) {
   }
   {
     const SolidArrays s = solid(92);
-    EXPECT_NEAR(degrees_between(normal(s, 31), normal(s, 42)), 180.0, 1e-4);
+    EXPECT_NEAR(degrees_between(row_normal(s, 31), row_normal(s, 42)), 180.0, 1e-4);
     EXPECT_NEAR(distance(row_centre(s, 31), row_centre(s, 42)), 6.031259, 2e-6);
   }
   {
     const SolidArrays s = solid(93);
-    EXPECT_NEAR(degrees_between(normal(s, 31), normal(s, 42)), 116.5651, 1e-4);
+    EXPECT_NEAR(degrees_between(row_normal(s, 31), row_normal(s, 42)), 116.5651, 1e-4);
     // The two farthest vertices are the ends of the edge of rows 1 and 15.
     const Vec3 g = centroid(s);
     for (int32_t v : corners(s, 1)) {

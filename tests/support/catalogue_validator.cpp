@@ -263,6 +263,28 @@ Vec3 row_centre(const SolidArrays& s, int32_t row) {
   return c;
 }
 
+Vec3 row_normal(const SolidArrays& s, int32_t row) {
+  const auto cs = corners(s, row);
+  const Vec3 p = vertex(s, cs[0]);
+  const Vec3 n = cross(sub(vertex(s, cs[1]), p), sub(vertex(s, cs[2]), p));
+  return {n.x / norm(n), n.y / norm(n), n.z / norm(n)};
+}
+
+std::vector<int32_t> turn_map(const SolidArrays& s, const Vec3& c, const Vec3& axis, double degrees) {
+  const double t = degrees * 3.14159265358979323846 / 180, ct = std::cos(t), st = std::sin(t);
+  const int32_t nv = s.matrix_vertexs.rows();
+  std::vector<int32_t> to(static_cast<size_t>(nv) + 1, 0);
+  for (int32_t i = 1; i <= nv; ++i) {
+    const Vec3 d = sub(vertex(s, i), c), x = cross(axis, d);
+    const double along = dot(axis, d) * (1 - ct);
+    const Vec3 p{c.x + d.x * ct + x.x * st + axis.x * along, c.y + d.y * ct + x.y * st + axis.y * along,
+                 c.z + d.z * ct + x.z * st + axis.z * along};
+    for (int32_t k = 1; k <= nv; ++k)
+      if (distance(vertex(s, k), p) <= 1e-5) to[static_cast<size_t>(i)] = k;
+  }
+  return to;
+}
+
 std::vector<int32_t> rows_across(const SolidArrays& s, int32_t row) {
   std::map<std::pair<int32_t, int32_t>, int32_t> owner;  // directed edge -> row
   for (int32_t j = 1; j <= s.list_faces.rows(); ++j) {

@@ -145,8 +145,15 @@ std::vector<std::string> general_position_faults(const SolidArrays& s);
 
 // Rows f1 and f2 have exactly two corners in common (an edge).
 bool shares_edge(const SolidArrays& s, int32_t f1, int32_t f2);
-// The mean of a row's corners.
+// The mean of a row's corners, and its outward unit normal (from its first
+// three corners).
 Vec3 row_centre(const SolidArrays& s, int32_t row);
+Vec3 row_normal(const SolidArrays& s, int32_t row);
+// Where a turn by `degrees` about the line through `c` along the unit
+// vector `axis` (counter-clockwise seen from the side `axis` points to)
+// takes each vertex: element i is the vertex within 1e-5 of vertex i's
+// image, 0 when there is none. Element 0 is unused.
+std::vector<int32_t> turn_map(const SolidArrays& s, const Vec3& c, const Vec3& axis, double degrees);
 // Element k: the row on the other side of the edge from corner k + 1 to
 // corner k + 2 (cyclically) of `row`, 0 when no row lists that edge back.
 std::vector<int32_t> rows_across(const SolidArrays& s, int32_t row);
