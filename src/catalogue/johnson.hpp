@@ -52,7 +52,7 @@ void elongatedpentagonalgyrobirotunda(kit::MatrixI4& list_faces, kit::MatrixR8& 
 void gyroelongatedtriangularbicupola(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 67
 void gyroelongatedsquarebicupola(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 68
 
-// Johnson solids J46 to J72, built by tools/catalogue-gen/gen_johnson.py.
+// Johnson solids J46 to J83, built by tools/catalogue-gen/gen_johnson.py.
 void gyroelongatedpentagonalbicupola(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 69
 void gyroelongatedpentagonalcupolarotunda(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 70
 void gyroelongatedpentagonalbirotunda(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 71
@@ -80,5 +80,16 @@ void parabiaugmentedtruncateddodecahedron(kit::MatrixI4& list_faces, kit::Matrix
 void metabiaugmentedtruncateddodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 93
 void triaugmentedtruncateddodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 94
 void gyraterhombicosidodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 95
+void parabigyraterhombicosidodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 96
+void metabigyraterhombicosidodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 97
+void trigyraterhombicosidodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 98
+void diminishedrhombicosidodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 99
+void paragyratediminishedrhombicosidodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 100
+void metagyratediminishedrhombicosidodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 101
+void bigyratediminishedrhombicosidodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 102
+void parabidiminishedrhombicosidodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 103
+void metabidiminishedrhombicosidodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 104
+void gyratebidiminishedrhombicosidodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 105
+void tridiminishedrhombicosidodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 106
 
 }  // namespace database

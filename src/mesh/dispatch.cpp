@@ -114,17 +114,17 @@ const std::array<shape_entry, kCatalogueSolids>& shape_table() {
       {70, 52, 10, "metabiaugmentedtruncateddodecahedron", &database::metabiaugmentedtruncateddodecahedron},  // 93
       {75, 62, 10, "triaugmentedtruncateddodecahedron", &database::triaugmentedtruncateddodecahedron},  // 94
       {60, 62, 5, "gyraterhombicosidodecahedron", &database::gyraterhombicosidodecahedron},  // 95
-      {60, 62, 5, "parabigyraterhombicosidodecahedron", nullptr},  // 96
-      {60, 62, 5, "metabigyraterhombicosidodecahedron", nullptr},  // 97
-      {60, 62, 5, "trigyraterhombicosidodecahedron", nullptr},  // 98
-      {55, 52, 10, "diminishedrhombicosidodecahedron", nullptr},  // 99
-      {55, 52, 10, "paragyratediminishedrhombicosidodecahedron", nullptr},  // 100
-      {55, 52, 10, "metagyratediminishedrhombicosidodecahedron", nullptr},  // 101
-      {55, 52, 10, "bigyratediminishedrhombicosidodecahedron", nullptr},  // 102
-      {50, 42, 10, "parabidiminishedrhombicosidodecahedron", nullptr},  // 103
-      {50, 42, 10, "metabidiminishedrhombicosidodecahedron", nullptr},  // 104
-      {50, 42, 10, "gyratebidiminishedrhombicosidodecahedron", nullptr},  // 105
-      {45, 32, 10, "tridiminishedrhombicosidodecahedron", nullptr},  // 106
+      {60, 62, 5, "parabigyraterhombicosidodecahedron", &database::parabigyraterhombicosidodecahedron},  // 96
+      {60, 62, 5, "metabigyraterhombicosidodecahedron", &database::metabigyraterhombicosidodecahedron},  // 97
+      {60, 62, 5, "trigyraterhombicosidodecahedron", &database::trigyraterhombicosidodecahedron},  // 98
+      {55, 52, 10, "diminishedrhombicosidodecahedron", &database::diminishedrhombicosidodecahedron},  // 99
+      {55, 52, 10, "paragyratediminishedrhombicosidodecahedron", &database::paragyratediminishedrhombicosidodecahedron},  // 100
+      {55, 52, 10, "metagyratediminishedrhombicosidodecahedron", &database::metagyratediminishedrhombicosidodecahedron},  // 101
+      {55, 52, 10, "bigyratediminishedrhombicosidodecahedron", &database::bigyratediminishedrhombicosidodecahedron},  // 102
+      {50, 42, 10, "parabidiminishedrhombicosidodecahedron", &database::parabidiminishedrhombicosidodecahedron},  // 103
+      {50, 42, 10, "metabidiminishedrhombicosidodecahedron", &database::metabidiminishedrhombicosidodecahedron},  // 104
+      {50, 42, 10, "gyratebidiminishedrhombicosidodecahedron", &database::gyratebidiminishedrhombicosidodecahedron},  // 105
+      {45, 32, 10, "tridiminishedrhombicosidodecahedron", &database::tridiminishedrhombicosidodecahedron},  // 106
       {8, 12, 3, "snubdisphenoid", nullptr},  // 107
       {16, 26, 4, "snubsquareantiprism", nullptr},  // 108
       {10, 14, 4, "sphenocorona", nullptr},  // 109

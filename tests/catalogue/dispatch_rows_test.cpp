@@ -26,6 +26,8 @@ const RowOptions kRowOptions[] = {
     // The constructed Johnson solids: distinct x, and every vertex off a face
     // well behind it (the flattest joint, 174.7 degrees, leaves about 0.08).
     {69, 95, {1e-6, true, 0.05}},
+    // The rhombicosidodecahedron family leaves 0.309 behind every face.
+    {96, 106, {1e-6, true, 0.12}},
 };
 
 ValidatorOptions options_for(int shape) {

@@ -968,25 +968,33 @@ class RhombLabels:
         return out
 
 
-def turn_cupola(pts, rows, row_of_top, sense=1):
-    """Turns the cupola on the pentagon of row `row_of_top` (1-based) by 36
-    degrees about the line through the origin and its centre, counter-
-    clockwise seen from outside (sense -1: clockwise). Its corners move; the
-    base corners of the cupola's rows are replaced by the base vertex 36
-    degrees on. Returns new points and rows (rows keep their places)."""
+def cupola_of(pts, rows, row_of_top):
+    """The cupola on the pentagon of row `row_of_top` (1-based), the cupola's
+    axis pointing out of the solid (through the origin): its top, the
+    indices of its rows (the pentagon's among them) and its base ring,
+    counter-clockwise seen from outside."""
     top = rows[row_of_top - 1][0]
-    c = centre(pts, top)
-    n = unit(c)
-    cos36, sin36 = FIRST[36]
-    pts = list(pts)
-    for v in top:
-        pts[v] = rotate_about(pts[v], n, cos36, sense * sin36)
+    n = unit(centre(pts, top))
     members = [i for i, (r, _) in enumerate(rows) if any(v in top for v in r)]
     base = sorted(set(v for i in members for v in rows[i][0] if v not in top))
     e1 = unit(sub(pts[base[0]], mul(n, dot(pts[base[0]], n))))
     e2 = cross(n, e1)
     ang = {v: math.atan2(dot(pts[v], e2), dot(pts[v], e1)) for v in base}
     ring = sorted(base, key=lambda v: (ang[v] + 2 * math.pi) % (2 * math.pi))
+    return top, n, members, ring
+
+
+def turn_cupola(pts, rows, row_of_top, sense=1, degrees=36):
+    """Turns the cupola on the pentagon of row `row_of_top` (1-based) by 36
+    degrees about the line through the origin and its centre, counter-
+    clockwise seen from outside (sense -1: clockwise). Its corners move; the
+    base corners of the cupola's rows are replaced by the base vertex 36
+    degrees on. Returns new points and rows (rows keep their places)."""
+    top, n, members, ring = cupola_of(pts, rows, row_of_top)
+    cos_t, sin_t = FIRST[degrees]
+    pts = list(pts)
+    for v in top:
+        pts[v] = rotate_about(pts[v], n, cos_t, sense * sin_t)
     on = {ring[i]: ring[(i + sense) % len(ring)] for i in range(len(ring))}
     new_rows = list(rows)
     for i in members:
@@ -995,16 +1003,62 @@ def turn_cupola(pts, rows, row_of_top, sense=1):
     return pts, new_rows
 
 
-def j72():
+def diminish_cupola(pts, rows, row_of_top, name):
+    """Removes the cupola on the pentagon of row `row_of_top`: its eleven rows
+    leave, the base decagon takes the row of the first of them, counter-
+    clockwise seen from outside and beginning with that row's first vertex,
+    and the later rows close up. Returns the rows and the removed top."""
+    top, n, members, ring = cupola_of(pts, rows, row_of_top)
+    need(len(members) == 11 and len(ring) == 10, 'a cupola of eleven faces on ten base vertices')
+    first = min(members)
+    start = rows[first][0][0]
+    need(start in ring, 'the decagon begins at a base vertex')
+    out = []
+    for i, (r, what) in enumerate(rows):
+        if i == first:
+            out.append((rot_to(ring, start), 'decagon where the cupola on %s stood' % name))
+        elif i not in members:
+            out.append((r, what))
+    return out, top
+
+
+def rhomb_row(label):
+    """Row (1-based) of a labelled pentagon in the rows of the parent."""
+    if label in ('A', 'B'):
+        return 61 if label == 'A' else 62
+    k = int(label[1])
+    return 12 * k - 8 if label[0] == 'U' else 12 * k - 2
+
+
+def rhomb_member(gyrate, diminish, degrees=None):
+    """The labelled rhombicosidodecahedron with the cupolae on the pentagons
+    `gyrate` turned by 36 degrees and those on `diminish` removed."""
     base = rhombicosidodecahedron_points()
     hull = Hull(base)
     labels = RhombLabels(hull)
     rows0 = labels.rows()
-    pts, rows1 = turn_cupola(base, rows0, 10)
+    pts, rows1 = list(base), rows0
+    for name in gyrate:
+        pts, rows1 = turn_cupola(pts, rows1, rhomb_row(name), degrees=(degrees or {}).get(name, 36))
+    axes = [unit(centre(pts, rows0[rhomb_row(name) - 1][0])) for name in list(gyrate) + list(diminish)]
+    gone = set()
+    for name in diminish:
+        top = rows0[rhomb_row(name) - 1][0]
+        at = [i for i, (r, _) in enumerate(rows1) if r == top][0]
+        rows1, top = diminish_cupola(pts, rows1, at + 1, name)
+        gone |= set(top)
+    keep = [i for i in range(len(pts)) if i not in gone]
+    new = {old: i for i, old in enumerate(keep)}
+    pts = [pts[i] for i in keep]
+    rows1 = [([new[v] for v in r], what) for r, what in rows1]
 
     def rows(num, low):
         return rows1
-    return Built(pts, rows, extra={'unturned': rows0})
+    return Built(pts, rows, extra={'unturned': rows0, 'axes': axes})
+
+
+def j72():
+    return rhomb_member(['L1'], [])
 
 
 # ------------------------------------------------------------ the catalogue
@@ -1022,6 +1076,8 @@ FILES = [
      '// cupolae on some of their largest faces.'),
     ('johnson_gyrate_rhombicosidodecahedron.cpp', 'Shape 95: the rhombicosidodecahedron with one pentagonal cupola\n'
      '// turned by 36 degrees.'),
+    ('johnson_rhombicosidodecahedra.cpp', 'Shapes 96 to 106: the rhombicosidodecahedron with two or three of its\n'
+     '// pentagonal cupolae turned by 36 degrees, or one to three removed.'),
 ]
 
 # shape, procedure, table tag, file index, builder, edge, edge tolerance,
@@ -1056,7 +1112,36 @@ SOLIDS = [
     (94, 'triaugmentedtruncateddodecahedron', 'TriaugTruncDodeca', 4,
      lambda: td_member((2, 3), ['U5', 'L2', 'L5'], dec_start=False), 1.0, 1e-6, 3.145074, 3),
     (95, 'gyraterhombicosidodecahedron', 'GyrateRhomb', 5, j72, 1.0, 1e-6, 2.2329505, 60),
+    (96, 'parabigyraterhombicosidodecahedron', 'ParabigyrateRhomb', 6, lambda: rhomb_member(['L1', 'U4'], []), 1.0, 8e-7, 2.2329505, 60),
+    (97, 'metabigyraterhombicosidodecahedron', 'MetabigyrateRhomb', 6, lambda: rhomb_member(['L1', 'U3'], []), 1.0, 8e-7, 2.2329505, 60),
+    (98, 'trigyraterhombicosidodecahedron', 'TrigyrateRhomb', 6, lambda: rhomb_member(['L1', 'U3', 'L4'], []), 1.0, 8e-7, 2.2329505, 60),
+    (99, 'diminishedrhombicosidodecahedron', 'DiminishedRhomb', 6, lambda: rhomb_member([], ['U5']), 1.0, 5e-7, None, None),
+    (100, 'paragyratediminishedrhombicosidodecahedron', 'ParagyrateDimRhomb', 6, lambda: rhomb_member(['L2'], ['U5']), 1.0, 5e-7, None, None),
+    (101, 'metagyratediminishedrhombicosidodecahedron', 'MetagyrateDimRhomb', 6, lambda: rhomb_member(['L3'], ['U5']), 1.0, 1e-6, None, None),
+    (102, 'bigyratediminishedrhombicosidodecahedron', 'BigyrateDimRhomb', 6, lambda: rhomb_member(['U2', 'L3'], ['U5']), 1.0, 1e-6, None, None),
+    (103, 'parabidiminishedrhombicosidodecahedron', 'ParabidimRhomb', 6, lambda: rhomb_member([], ['U5', 'L2']), 1.0, 4e-7, None, None),
+    (104, 'metabidiminishedrhombicosidodecahedron', 'MetabidimRhomb', 6, lambda: rhomb_member([], ['U5', 'L3']), 1.0, 4e-7, None, None),
+    (105, 'gyratebidiminishedrhombicosidodecahedron', 'GyrateBidimRhomb', 6, lambda: rhomb_member(['L1'], ['U5', 'L3']), 1.0, 1e-6, None, None),
+    (106, 'tridiminishedrhombicosidodecahedron', 'TridimRhomb', 6, lambda: rhomb_member([], ['U5', 'L3', 'L1']), 1.0, 1e-6, None, None),
 ]
+
+# The rhombicosidodecahedron family: the relation of every two changed
+# positions, the edges by the kinds of their faces (t-s, s-p, s-s, t-p, s-d,
+# p-d) and the vertices by the faces round them (t s p s, t s s p, s p d).
+FAMILY = {
+    96: ('para', (50, 50, 10, 10, 0, 0), (40, 20, 0)),
+    97: ('meta', (50, 50, 10, 10, 0, 0), (40, 20, 0)),
+    98: ('meta', (45, 45, 15, 15, 0, 0), (30, 30, 0)),
+    99: (None, (45, 50, 0, 0, 5, 5), (45, 0, 10)),
+    100: ('para', (40, 45, 5, 5, 5, 5), (35, 10, 10)),
+    101: ('meta', (40, 45, 5, 5, 5, 5), (35, 10, 10)),
+    102: ('meta', (35, 40, 10, 10, 5, 5), (25, 20, 10)),
+    103: ('para', (30, 40, 0, 0, 10, 10), (30, 0, 20)),
+    104: ('meta', (30, 40, 0, 0, 10, 10), (30, 0, 20)),
+    105: ('meta', (25, 35, 5, 5, 10, 10), (20, 10, 20)),
+    106: ('meta', (15, 30, 0, 0, 15, 15), (15, 0, 30)),
+}
+RHOMB_RADIUS = 2.2329505
 
 # The hand of the gyroelongated solids: (c_A - c_B) . ((f_A - c_A) x (f_B - c_B)).
 HAND = {69: 0.7333, 70: 1.1711, 71: 1.6931}
@@ -1105,7 +1190,46 @@ def corner_cos(n):
     return c, s
 
 
-def check_solid(shape, proc, xyz, rows, edge, tol, divisor, at_divisor, counts):
+def family_checks(shape, xyz, rows, centre_at, axes):
+    relation, kinds, figures = FAMILY[shape]
+    for p in xyz:
+        need(abs(norm(sub(p, centre_at)) - RHOMB_RADIUS) <= 1e-6, 'a vertex off the sphere of the parent')
+    want = {'para': -1.0, 'meta': -1 / S5}.get(relation)
+    for i in range(len(axes)):
+        for j in range(i + 1, len(axes)):
+            need(abs(dot(axes[i], axes[j]) - want) <= 1e-9, 'changed positions not %s' % relation)
+    owner = {}
+    for j, r in enumerate(rows):
+        for e in edges_of(r):
+            owner[e] = j
+    letter = {3: 't', 4: 's', 5: 'p', 10: 'd'}
+    got = {}
+    for (u, v), j in owner.items():
+        if u < v:
+            k = ''.join(sorted(letter[len(rows[j])] + letter[len(rows[owner[(v, u)]])], key='tspd'.index))
+            got[k] = got.get(k, 0) + 1
+    need(tuple(got.get(k, 0) for k in ('ts', 'sp', 'ss', 'tp', 'sd', 'pd')) == kinds and
+         sum(got.values()) == sum(kinds), 'edges by the kinds of their faces %s' % sorted(got.items()))
+    figs = {}
+    for v in range(1, len(xyz) + 1):
+        ring = []
+        j = [i for i, r in enumerate(rows) if v in r][0]
+        for _ in range(len(rows)):
+            r = rows[j]
+            ring.append(len(r))
+            w = r[(r.index(v) + 1) % len(r)]
+            j = owner[(w, v)]
+            if j == [i for i, r in enumerate(rows) if v in r][0]:
+                break
+        forms = [ring[k:] + ring[:k] for k in range(len(ring))]
+        forms += [list(reversed(f)) for f in forms]
+        key = ''.join(letter[x] for x in min(forms))
+        figs[key] = figs.get(key, 0) + 1
+    need((figs.get('tsps', 0), figs.get('tssp', 0), figs.get('spd', 0)) == figures and
+         sum(figs.values()) == len(xyz), 'vertex figures %s' % sorted(figs.items()))
+
+
+def check_solid(shape, proc, xyz, rows, edge, tol, divisor, at_divisor, counts, centre_at=None, axes=()):
     """Every check on the rounded values; raises CheckFailed."""
     V, F, S, name = counts
     need(name == proc, 'dispatch row names %s' % name)
@@ -1122,6 +1246,7 @@ def check_solid(shape, proc, xyz, rows, edge, tol, divisor, at_divisor, counts):
     need(len(directed) // 2 == V + F - 2, '%d edges, V + F - 2 = %d' % (len(directed) // 2, V + F - 2))
     need(sorted(set(v for r in rows for v in r)) == list(range(1, V + 1)), 'a vertex in no row')
     g = centre(xyz, range(len(xyz)))
+    least_depth = 0.12 if shape in FAMILY else 0.05
     for j, r in enumerate(rows):
         p1, p2, p3 = xyz[r[0] - 1], xyz[r[1] - 1], xyz[r[2] - 1]
         need(dot(cross(sub(p2, p1), sub(p3, p1)), sub(p1, g)) > 0, 'row %d is wound inward' % (j + 1))
@@ -1139,19 +1264,15 @@ def check_solid(shape, proc, xyz, rows, edge, tol, divisor, at_divisor, counts):
         for i in range(len(xyz)):
             if i + 1 not in r:
                 depth = -dot(sub(xyz[i], c), n)
-                need(depth >= 0.05, 'row %d: vertex %d only %.6f behind its plane' % (j + 1, i + 1, depth))
-        need(max(abs(x) for x in n) <= 0.999, 'row %d: normal along an axis' % (j + 1))
-    for (u, v) in directed:
-        d = unit(sub(xyz[v - 1], xyz[u - 1]))
-        need(max(abs(x) for x in d) <= 0.999, 'edge %d-%d along an axis' % (u, v))
-    for i in range(1, len(xyz)):
-        need(xyz[i][0] - xyz[i - 1][0] >= 1e-4, 'x gap below 1e-4 at vertex %d' % (i + 1))
-    need(min(abs(x) for p in xyz for x in p) >= 1e-3, 'a coordinate within 1e-3 of 0')
-    dist = [norm(sub(p, g)) for p in xyz]
-    far = max(dist)
-    need(abs(far - divisor) <= 2e-6, 'greatest distance from the centroid %.7f, not %.7f' % (far, divisor))
-    n_far = sum(1 for x in dist if far - x <= 1e-5)
-    need(n_far == at_divisor, '%d vertices at the greatest distance, not %d' % (n_far, at_divisor))
+                need(depth >= least_depth, 'row %d: vertex %d only %.6f behind its plane' % (j + 1, i + 1, depth))
+    if shape in FAMILY:
+        family_checks(shape, xyz, rows, centre_at, axes)
+    if divisor is not None:
+        dist = [norm(sub(p, g)) for p in xyz]
+        far = max(dist)
+        need(abs(far - divisor) <= 2e-6, 'greatest distance from the centroid %.7f, not %.7f' % (far, divisor))
+        n_far = sum(1 for x in dist if far - x <= 1e-5)
+        need(n_far == at_divisor, '%d vertices at the greatest distance, not %d' % (n_far, at_divisor))
     if shape in HAND:
         cb = 12 if shape in (69, 70) else 17
         c_a, c_b, f_a = vcentre(xyz, rows[0]), vcentre(xyz, rows[cb - 1]), vcentre(xyz, rows[1])
@@ -1159,6 +1280,15 @@ def check_solid(shape, proc, xyz, rows, edge, tol, divisor, at_divisor, counts):
         f_b = min((vcentre(xyz, r) for r in lateral), key=lambda p: norm(sub(p, f_a)))
         hand = dot(sub(c_a, c_b), cross(sub(f_a, c_a), sub(f_b, c_b)))
         need(abs(hand - HAND[shape]) <= 1e-4, 'hand %.5f, not %.4f' % (hand, HAND[shape]))
+    # The placement: general position.
+    for j, r in enumerate(rows):
+        need(max(abs(x) for x in newell(xyz, r)) <= 0.999, 'row %d: normal along an axis' % (j + 1))
+    for (u, v) in directed:
+        d = unit(sub(xyz[v - 1], xyz[u - 1]))
+        need(max(abs(x) for x in d) <= 0.999, 'edge %d-%d along an axis' % (u, v))
+    for i in range(1, len(xyz)):
+        need(xyz[i][0] - xyz[i - 1][0] >= 1e-4, 'x gap below 1e-4 at vertex %d' % (i + 1))
+    need(min(abs(x) for p in xyz for x in p) >= 1e-3, 'a coordinate within 1e-3 of 0')
 
 
 def place(built, cand):
@@ -1182,7 +1312,8 @@ def make(entry, counts, built=None):
         cand = CANDIDATES[(start + i) % len(CANDIDATES)]
         xyz, rows = place(built, cand)
         try:
-            check_solid(shape, proc, xyz, [r for r, _ in rows], edge, tol, divisor, at_divisor, counts[shape])
+            check_solid(shape, proc, xyz, [r for r, _ in rows], edge, tol, divisor, at_divisor, counts[shape],
+                        cand[1], built.extra.get('axes', ()))
             return xyz, rows
         except CheckFailed as e:
             if first_failure is None:
@@ -1290,18 +1421,17 @@ def selftest():
     expect_refused('J46 mirrored', 69, built=mirrored)
     j68 = td_member((5, 1), ['L5'])
     j68_rows = j68.rows
-    state = {}
+    straight = list(j68.pts)
 
     def turned_rows(num, low):
-        rows = j68_rows(num, low)
-        pts, rows = turn_cupola(j68.pts0, rows, 32)
-        return rows
-    j68.pts0 = list(j68.pts)
-    probe = {i: i + 1 for i in range(len(j68.pts))}
-    j68.pts, _ = turn_cupola(j68.pts0, j68_rows(probe, lowest(probe)), 32)
+        return turn_cupola(straight, j68_rows(num, low), 32)[1]
+    probe = {i: i + 1 for i in range(len(straight))}
+    j68.pts = turn_cupola(straight, j68_rows(probe, lowest(probe)), 32)[0]
     j68.rows = turned_rows
     expect_refused('J68 with its cupola turned by 36 degrees', 91, built=j68)
-    if refused != 3:
+    expect_refused('J77 with its gyrated cupola meta to the decagon', 100, built=rhomb_member(['L3'], ['U5']))
+    expect_refused('J73 with one top turned by 18 degrees', 96, built=rhomb_member(['L1', 'U4'], [], {'U4': 18}))
+    if refused != 5:
         sys.exit(1)
     sys.stderr.write('selftest: every broken solid refused\n')
 
