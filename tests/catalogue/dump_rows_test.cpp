@@ -78,6 +78,17 @@ const std::map<int, DumpExpectation>& expectations() {
       {93, {{}, kNoValue, 0.313192, "f:  1  5"}},
       {94, {{}, 0.908898, 0.317958, "f:  1  5"}},
       {95, {{}, 1.000000, 0.447838, "f:  1 50"}},
+      {96, {{}, 1.000000, 0.447838, "f:  1 50"}},
+      {97, {{}, 1.000000, 0.447838, "f:  1 50"}},
+      {98, {{}, 1.000000, 0.447838, "f:  1 50"}},
+      {99, {{}, kNoValue, kNoValue, "f:  1 38"}},
+      {100, {{}, kNoValue, kNoValue, "f:  1 38"}},
+      {101, {{}, kNoValue, kNoValue, "f:  1 38"}},
+      {102, {{}, kNoValue, kNoValue, "f:  1 38"}},
+      {103, {{}, kNoValue, kNoValue, "f:  1 28"}},
+      {104, {{}, kNoValue, kNoValue, "f:  1 31"}},
+      {105, {{}, kNoValue, kNoValue, "f:  1 31"}},
+      {106, {{}, kNoValue, kNoValue, "f:  1 21"}},
   };
   return table;
 }
@@ -180,7 +191,20 @@ TEST_P(DumpRows, LoadCompleteAndDumpThroughTheTool) {
   if (known->second.ratio != kNoValue) {
     EXPECT_NEAR(least / greatest, known->second.ratio, 5e-5);
   }
-  EXPECT_NEAR(distance(a, b) / greatest, known->second.edge_r, 5e-5);
+  if (known->second.edge_r != kNoValue) {
+    EXPECT_NEAR(distance(a, b) / greatest, known->second.edge_r, 5e-5);
+  }
+  // The diminished rhombicosidodecahedra: their centroid is not the centre,
+  // but the vertices still lie on one sphere, every edge 0.447838 of its
+  // radius.
+  if (entry.shape >= 99 && entry.shape <= 106) {
+    const Sphere sphere = fit_sphere(p);
+    for (const Vec3& q : p) EXPECT_NEAR(distance(q, sphere.centre), sphere.radius, 2e-5);
+    for (const auto& [u, w] : edges(solid))
+      EXPECT_NEAR(distance(p[static_cast<size_t>(u - 1)], p[static_cast<size_t>(w - 1)]) / sphere.radius, 0.447838,
+                  5e-5)
+          << "edge " << u << "-" << w;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, DumpRows, ::testing::ValuesIn(rows_with_procedure()), [](const auto& info) {

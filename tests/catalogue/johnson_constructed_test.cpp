@@ -1,6 +1,6 @@
 // The constructed Johnson solids J46 to J71 (shapes 69 to 94): unit edges,
-// regular faces equal to the hull's, general position, the scale divisors,
-// the sides of every row, the hand of the gyroelongated solids, the worked
+// regular faces equal to the hull's, general position and the sides of
+// every row (these two tables run on to shape 106), the scale divisors, the hand of the gyroelongated solids, the worked
 // examples, apex distances and degrees, the labelled dodecahedron, which
 // rows meet, and the centres and axes of the cupolae.
 #include <gtest/gtest.h>
@@ -70,10 +70,14 @@ class ConstructedMetrics : public ::testing::TestWithParam<int> {};
 TEST_P(ConstructedMetrics, EdgesRegularFacesHullFacesGeneralPosition) {
   const int shape = GetParam();
   const SolidArrays s = solid(shape);
-  // Shape 73 is stored at edge sqrt(2.5); the augmented prisms hold every
-  // edge within 4e-7.
+  // Shape 73 is stored at edge sqrt(2.5). The spread of the edges about
+  // their length, by the rounding of the coordinates to single precision:
+  // 4e-7 for the augmented prisms, up to 1e-6 for the rest.
   const double edge = shape == 73 ? 1.5811388 : 1.0;
-  const double tol = shape >= 72 && shape <= 80 ? 4e-7 : 1e-6;
+  double tol = 1e-6;
+  if ((shape >= 72 && shape <= 80) || shape == 103 || shape == 104) tol = 4e-7;
+  if (shape >= 96 && shape <= 98) tol = 8e-7;
+  if (shape == 99 || shape == 100) tol = 5e-7;
   for (const auto& fault : edges_off_length(s, edge, tol)) ADD_FAILURE() << fault;
   for (const auto& fault : irregular_corners(s)) ADD_FAILURE() << fault;
   for (const auto& fault : general_position_faults(s)) ADD_FAILURE() << fault;
@@ -83,7 +87,7 @@ TEST_P(ConstructedMetrics, EdgesRegularFacesHullFacesGeneralPosition) {
   EXPECT_EQ(rows, hull_planes(s));
 }
 
-INSTANTIATE_TEST_SUITE_P(Johnson, ConstructedMetrics, ::testing::Range(69, 96));
+INSTANTIATE_TEST_SUITE_P(Johnson, ConstructedMetrics, ::testing::Range(69, 107));
 
 // ---- The mesh loader's divisor, and the least distances. ----
 
@@ -133,6 +137,8 @@ TEST(ConstructedDistances, GreatestAndLeastFromTheCentroid) {
 TEST(ConstructedRows, SidesInOrder) {
   const std::string td_two = "10, 3, 10, 3, 3, 10, 3, 3, 10, 3, 3, 10, 3, 3, 10, 3, 10, 3, 10, 3, 3, 10, 3, 3, 3, 3, "
                              "10, 3, 3, 3, (5 4 3 4 3 4 3 4 3 4 3)x2";
+  const std::string diminished_once = "(4 3 4 5 3 4)x6, 4, 10, 5, 4, 3, 4, 5, 3, 4, 4, 4, 5, 3, 4, 5, 5";
+  const std::string diminished_meta = "(4 3 4 5 3 4)x4, 4, 3, 4, 5, 10, 4, 10, 5, 4, 5, 4, 4, 4, 5, 3, 4, 5, 5";
   const std::map<int, std::string> cases = {
       {69, "5, (4 3)x5, 5, (4 3)x5, 3x20"},
       {70, "5, (4 3)x5, 5, (5 3 3)x5, 3x20"},
@@ -161,6 +167,18 @@ TEST(ConstructedRows, SidesInOrder) {
       {93, td_two},
       {94, "10, (3 10 3)x4, 3, 3, 10, 3, 10, 3, 3, 3, (3 10 3)x2, 3, 3, (5 4 3 4 3 4 3 4 3 4 3)x3"},
       {95, "(4 3 4 5 3 4)x10, 5, 5"},
+      {96, "(4 3 4 5 3 4)x10, 5, 5"},
+      {97, "(4 3 4 5 3 4)x10, 5, 5"},
+      {98, "(4 3 4 5 3 4)x10, 5, 5"},
+      {99, diminished_once},
+      {100, diminished_once},
+      {101, diminished_once},
+      {102, diminished_once},
+      {103, "(4 3 4 5 3 4)x2, 4, 3, 4, 5, 10, 4, 3, 4, 5, 3, 4, 4, 5, 4, 4, 10, 5, 4, 3, 4, 5, 3, 4, 4, 4, 5, 3, 4, 5, "
+            "5"},
+      {104, diminished_meta},
+      {105, diminished_meta},
+      {106, "4, 3, 4, 5, 10, 4, 3, 4, 5, 3, 4, 4, 5, 4, 4, 3, 4, 5, 10, 4, 10, 5, 4, 5, 4, 4, 4, 5, 3, 4, 5, 5"},
   };
   for (const auto& [shape, text] : cases) {
     const SolidArrays s = solid(shape);

@@ -298,6 +298,21 @@ TEST(ValidatorHelpers, RowMap) {
   EXPECT_FALSE(row_map(a, {{7, 5, 6}, {7, 6}}).has_value());
 }
 
+TEST(ValidatorHelpers, FittedSphere) {
+  // The cube's corners lie on the sphere about (1, 1, 1) of radius sqrt(3)/2;
+  // moving one corner out moves the fit off that sphere.
+  std::vector<Vec3> p;
+  const SolidArrays cube = box(1.0);
+  for (int32_t i = 1; i <= 8; ++i) p.push_back(vertex(cube, i));
+  const Sphere s = fit_sphere(p);
+  EXPECT_NEAR(s.centre.x, 1.0, 1e-12);
+  EXPECT_NEAR(s.centre.y, 1.0, 1e-12);
+  EXPECT_NEAR(s.centre.z, 1.0, 1e-12);
+  EXPECT_NEAR(s.radius, std::sqrt(3.0) / 2, 1e-12);
+  p[7].x += 0.1;
+  EXPECT_GT(std::fabs(fit_sphere(p).centre.x - 1.0), 1e-3);
+}
+
 TEST(ValidatorHelpers, CupolaTurnedIntoCoplanarFacesFailsTheLeastDepth) {
   // The augmented truncated dodecahedron with its cupola (pentagon row 32)
   // turned by 36 degrees: each cupola triangle then lies in the plane of a

@@ -369,6 +369,35 @@ void turn_cupola(SolidArrays& s, int32_t top, int steps) {
   }
 }
 
+Sphere fit_sphere(const std::vector<Vec3>& points) {
+  // |p|^2 = 2 c.p + k for every point, in the least-squares sense; then
+  // r^2 = k + |c|^2.
+  double a[4][5] = {};
+  for (const Vec3& p : points) {
+    const double row[4] = {2 * p.x, 2 * p.y, 2 * p.z, 1};
+    const double rhs = dot(p, p);
+    for (int i = 0; i < 4; ++i) {
+      for (int j = 0; j < 4; ++j) a[i][j] += row[i] * row[j];
+      a[i][4] += row[i] * rhs;
+    }
+  }
+  for (int col = 0; col < 4; ++col) {
+    int piv = col;
+    for (int r = col + 1; r < 4; ++r)
+      if (std::fabs(a[r][col]) > std::fabs(a[piv][col])) piv = r;
+    for (int j = 0; j < 5; ++j) std::swap(a[col][j], a[piv][j]);
+    for (int r = 0; r < 4; ++r) {
+      if (r == col || a[col][col] == 0) continue;
+      const double m = a[r][col] / a[col][col];
+      for (int j = col; j < 5; ++j) a[r][j] -= m * a[col][j];
+    }
+  }
+  Sphere out;
+  out.centre = {a[0][4] / a[0][0], a[1][4] / a[1][1], a[2][4] / a[2][2]};
+  out.radius = std::sqrt(a[3][4] / a[3][3] + dot(out.centre, out.centre));
+  return out;
+}
+
 std::vector<Failure> validate_solid(const CatalogueEntry& entry, const SolidArrays& solid,
                                     const ValidatorOptions& options) {
   std::vector<Failure> out;

@@ -173,4 +173,11 @@ std::optional<std::map<int32_t, int32_t>> row_map(const std::vector<std::vector<
 // The moved coordinates are rounded to single precision.
 void turn_cupola(SolidArrays& s, int32_t top, int steps);
 
+// The sphere fitted through points by least squares: its centre and radius.
+struct Sphere {
+  Vec3 centre;
+  double radius = 0;
+};
+Sphere fit_sphere(const std::vector<Vec3>& points);
+
 }  // namespace catalogue_check
