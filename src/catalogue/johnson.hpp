@@ -92,4 +92,15 @@ void metabidiminishedrhombicosidodecahedron(kit::MatrixI4& list_faces, kit::Matr
 void gyratebidiminishedrhombicosidodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 105
 void tridiminishedrhombicosidodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 106
 
+// Johnson solids J84 to J92.
+void snubdisphenoid(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 107
+void snubsquareantiprism(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 108
+void sphenocorona(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 109
+void augmentedsphenocorona(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 110
+void sphenomegacorona(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 111
+void hebesphenomegacorona(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 112
+void disphenocingulum(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 113
+void bilunabirotunda(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 114
+void triangularhebesphenorotunda(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 115
+
 }  // namespace database

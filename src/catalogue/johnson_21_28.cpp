@@ -114,8 +114,7 @@ constexpr int32_t kGyroelongatedtriangularcupolaRows[20][7] = {
     {1, 5, 2, 0, 0, 0, 0},
 };
 
-// No shape number reaches the three solids below: their rows cover only half
-// of the antiprism band, so they do not close.
+// No shape number reaches the next three: their rows cover half the antiprism band.
 
 // Gyroelongated square cupola (no shape number): 20 vertices, 18 faces.
 constexpr float kGyroelongatedsquarecupolaXyz[20][3] = {
@@ -278,6 +277,8 @@ constexpr int32_t kGyroelongatedpentagonalrotundaRows[27][11] = {
 };
 
 // Gyrobifastigium (shape 49): 8 vertices, 8 faces.
+// Two triangular prisms on a common square, their ridges crossed: the first
+// on vertices 1, 2, 3, 6, 7, 8, the second with the ridge 4-5.
 constexpr float kGyrobifastigiumXyz[8][3] = {
     {2.8660254f, 1.8660254f, -2.0f},
     {2.8660254f, 2.3660254f, -1.1339746f},

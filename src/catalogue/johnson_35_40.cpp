@@ -97,6 +97,8 @@ constexpr int32_t kElongatedtriangulargyrobicupolaRows[20][5] = {
 };
 
 // Elongated square gyrobicupola (shape 60): 24 vertices, 26 faces.
+// The second top square (vertices 4, 3, 10, 11) stands turned 45 degrees
+// against the first; the vertices are numbered by ascending x after the turn.
 constexpr float kElongatedsquaregyrobicupolaXyz[24][3] = {
     {-4.0226774f, -3.7945616f, -9.4356785f},
     {-3.9182575f, -2.831963f, -9.1856785f},

@@ -28,17 +28,20 @@ constexpr SolidData make_solid(std::string_view name, const float (&xyz)[V][3], 
           &rows[0][0]};
 }
 
-// The Platonic solids' way: the name field must hold at least 45 characters
-// on entry, and every store goes through the arrays' bounds checks, so the
-// first store outside an array ends the run as a failed run-time check with
-// what was written before it kept.
+// The way of the Platonic and the regular star solids: the name field must
+// hold at least 45 characters on entry, and every store is checked against
+// the arrays' bounds just before it is made (column, then row), so the first
+// store outside an array ends the run as a failed run-time check naming the
+// index, the dimension, the array and the bound, with what was written
+// before it kept.
 void store_checked(const SolidData& solid, kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs,
                    std::string& poli_name);
 
-// Every other procedure: no check per store. The caller's arrays must hold
-// at least V x 3 and F x (S + 1) cells; that is checked once, before any
-// store, and the values are then written straight into the column-major
-// storage. Cells beyond the solid's rows and columns stay as they were.
+// Every other procedure: no check per store. Before anything is written, a
+// name field shorter than 45 characters or an array smaller than the solid
+// ends the run as a failed run-time check naming the solid and the short
+// argument; the values are then written straight into the column-major
+// storage.
 void store_unchecked(const SolidData& solid, kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs,
                      std::string& poli_name);
 

@@ -125,15 +125,15 @@ const std::array<shape_entry, kCatalogueSolids>& shape_table() {
       {50, 42, 10, "metabidiminishedrhombicosidodecahedron", &database::metabidiminishedrhombicosidodecahedron},  // 104
       {50, 42, 10, "gyratebidiminishedrhombicosidodecahedron", &database::gyratebidiminishedrhombicosidodecahedron},  // 105
       {45, 32, 10, "tridiminishedrhombicosidodecahedron", &database::tridiminishedrhombicosidodecahedron},  // 106
-      {8, 12, 3, "snubdisphenoid", nullptr},  // 107
-      {16, 26, 4, "snubsquareantiprism", nullptr},  // 108
-      {10, 14, 4, "sphenocorona", nullptr},  // 109
-      {11, 17, 4, "augmentedsphenocorona", nullptr},  // 110
-      {12, 18, 4, "sphenomegacorona", nullptr},  // 111
-      {14, 21, 4, "hebesphenomegacorona", nullptr},  // 112
-      {16, 24, 4, "disphenocingulum", nullptr},  // 113
-      {14, 14, 5, "bilunabirotunda", nullptr},  // 114
-      {18, 20, 6, "triangularhebesphenorotunda", nullptr},  // 115
+      {8, 12, 3, "snubdisphenoid", &database::snubdisphenoid},  // 107
+      {16, 26, 4, "snubsquareantiprism", &database::snubsquareantiprism},  // 108
+      {10, 14, 4, "sphenocorona", &database::sphenocorona},  // 109
+      {11, 17, 4, "augmentedsphenocorona", &database::augmentedsphenocorona},  // 110
+      {12, 18, 4, "sphenomegacorona", &database::sphenomegacorona},  // 111
+      {14, 21, 4, "hebesphenomegacorona", &database::hebesphenomegacorona},  // 112
+      {16, 24, 4, "disphenocingulum", &database::disphenocingulum},  // 113
+      {14, 14, 5, "bilunabirotunda", &database::bilunabirotunda},  // 114
+      {18, 20, 6, "triangularhebesphenorotunda", &database::triangularhebesphenorotunda},  // 115
   }};
   return table;
 }

@@ -28,6 +28,9 @@ const RowOptions kRowOptions[] = {
     {69, 95, {1e-6, true, 0.05}},
     // The rhombicosidodecahedron family leaves 0.309 behind every face.
     {96, 106, {1e-6, true, 0.12}},
+    // The tabulated Johnson solids J84 to J92: strictly ascending x, and every
+    // vertex off a face at least 0.12 behind its plane.
+    {107, 115, {1e-6, true, 0.12}},
 };
 
 ValidatorOptions options_for(int shape) {

@@ -17,6 +17,7 @@
 
 #include "catalogue/johnson.hpp"
 #include "mesh/shape.hpp"
+#include "johnson_support.hpp"
 #include "support/catalogue_validator.h"
 #include "support/subprocess.hpp"
 
@@ -27,6 +28,7 @@ using vec::cross;
 using vec::dot;
 using vec::norm;
 using vec::sub;
+using namespace johnson;
 
 // The entry of a Johnson procedure by its name: its dispatch row, or for the
 // three without one, the counts of their own tables.
@@ -40,23 +42,6 @@ CatalogueEntry johnson_entry(std::string_view name) {
     return {-1, name, &database::gyroelongatedpentagonalrotunda, 30, 27, 10, 55};
   ADD_FAILURE() << "no Johnson procedure " << name;
   return {};
-}
-
-// The single-precision value of a printed decimal, widened.
-double f32(const char* text) { return static_cast<double>(std::strtof(text, nullptr)); }
-
-using Row = std::vector<int32_t>;
-
-Row row_of(const SolidArrays& s, int32_t j) {
-  Row r;
-  for (int32_t k = 1; k <= s.list_faces.cols(); ++k) r.push_back(s.list_faces(j, k));
-  return r;
-}
-
-void expect_vertex(const SolidArrays& s, int32_t i, const std::array<const char*, 3>& want) {
-  for (int32_t k = 1; k <= 3; ++k)
-    EXPECT_EQ(s.matrix_vertexs(i, k), f32(want[static_cast<size_t>(k - 1)]))
-        << "vertex " << i << " coordinate " << k << " printed " << want[static_cast<size_t>(k - 1)];
 }
 
 // Vertex 1, vertex V, face row 1 and face row F with its zeros, as printed
@@ -163,12 +148,7 @@ const HandRows kHandRows[] = {
 TEST(JohnsonTables, HandCopiedCornersAndRows) {
   for (const HandRows& h : kHandRows) {
     SCOPED_TRACE(h.name);
-    const CatalogueEntry e = johnson_entry(h.name);
-    const SolidArrays s = call(e);
-    expect_vertex(s, 1, h.first);
-    expect_vertex(s, e.v, h.last);
-    EXPECT_EQ(row_of(s, 1), h.row1);
-    EXPECT_EQ(row_of(s, e.f), h.row_f);
+    expect_hand_rows(johnson_entry(h.name), h.first, h.last, h.row1, h.row_f);
   }
 }
 
@@ -211,42 +191,6 @@ TEST(JohnsonTables, StoredOdditiesAreKept) {
   const SolidArrays j35 = call(catalogue_entry(58));
   EXPECT_EQ(j35.matrix_vertexs(13, 1), f32("-1.4878211"));
   EXPECT_EQ(j35.matrix_vertexs(14, 1), f32("-1.4878205"));
-}
-
-// Faces by the edges they share.
-using EdgeFaces = std::map<std::pair<int32_t, int32_t>, std::vector<int32_t>>;
-EdgeFaces faces_of_edges(const SolidArrays& s) {
-  EdgeFaces m;
-  for (int32_t j = 1; j <= s.list_faces.rows(); ++j) {
-    const auto cs = corners(s, j);
-    for (size_t k = 0; k < cs.size(); ++k) {
-      const int32_t a = cs[k], b = cs[(k + 1) % cs.size()];
-      m[{std::min(a, b), std::max(a, b)}].push_back(j);
-    }
-  }
-  return m;
-}
-
-// The face across edge a-b from face j (0 when there is none).
-int32_t across(const EdgeFaces& m, int32_t a, int32_t b, int32_t j) {
-  const auto it = m.find({std::min(a, b), std::max(a, b)});
-  if (it == m.end()) return 0;
-  for (int32_t f : it->second)
-    if (f != j) return f;
-  return 0;
-}
-
-int32_t sides(const SolidArrays& s, int32_t j) { return static_cast<int32_t>(corners(s, j).size()); }
-
-std::vector<Row> sorted_rows(const SolidArrays& s) {
-  std::vector<Row> rows;
-  for (int32_t j = 1; j <= s.list_faces.rows(); ++j) {
-    Row r = corners(s, j);
-    std::sort(r.begin(), r.end());
-    rows.push_back(r);
-  }
-  std::sort(rows.begin(), rows.end());
-  return rows;
 }
 
 std::map<size_t, int> kinds_of(const std::vector<Row>& faces) {
@@ -588,16 +532,9 @@ TEST(JohnsonArrays, LargerArraysKeepTheirOtherCells) {
 }
 
 TEST(JohnsonArrays, ArrayOneRowShortFailsTheCheck) {
-  const auto r = kvtest::run_child([] {
-    kit::MatrixI4 faces;
-    kit::MatrixR8 vertices;
-    std::string name(45, ' ');
-    faces.allocate(5, 5);
-    vertices.allocate(4, 3);
-    database::squarepyramid(faces, vertices, name);
-  });
+  const auto r = call_with_sizes(&database::squarepyramid, 5, 5, 4);
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("catalogue arrays smaller than the solid"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("matrix_vertexs"), std::string::npos) << r.err;  // the short argument is named
 }
 
 }  // namespace

@@ -183,13 +183,13 @@ TEST(PrismsAndAntiprisms, PrintedValuesAndExceptions) {
   for (int32_t k = 1; k <= 3; ++k) EXPECT_EQ(da.matrix_vertexs(1, k), f(a1[k - 1]));
 }
 
-// Every other procedure writes the whole name field whatever it held, and
-// refuses arrays of sizes other than its own in one check.
+// Every other procedure writes the 45 characters of the name field whatever
+// they held, and refuses arrays smaller than its own in one check.
 TEST(UncheckedStores, NameFieldAndOneSizeCheck) {
   const CatalogueEntry e = catalogue_entry(12);
   kit::MatrixI4 fc;
   kit::MatrixR8 vx;
-  std::string n;
+  std::string n(45, '#');
   fc.allocate(e.f, e.s + 1);
   vx.allocate(e.v, 3);
   e.fill(fc, vx, n);

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "catalogue/solids.hpp"
+#include "catalogue/star_entries.h"
 #include "runtime/format.hpp"
 
 namespace catalogue_check {
@@ -364,6 +365,45 @@ TEST(Validator, NumberWithoutAProcedure) {
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].rule, Rule::no_procedure);
     EXPECT_EQ(failures[0].shape, shape);
+  }
+}
+
+TEST(Validator, ClosedSurfaceAtTheGivenEulerCharacteristic) {
+  // The great dodecahedron: 12 vertices, 30 edges, 12 faces, V - E + F = -6.
+  const CatalogueEntry& e = star_entry("greatdodecahedron");
+  ValidatorOptions sphere;
+  sphere.strict_x_order = true;
+  sphere.skip = {Rule::convexity};
+  const auto failures = validate_arrays(e, sphere);
+  EXPECT_TRUE(has(failures, Rule::closed_surface, "edges", "V + F - 2 = 22")) << to_string(failures);
+  EXPECT_EQ(rules_of(failures), std::set<Rule>{Rule::closed_surface}) << to_string(failures);
+  EXPECT_NE(to_string(failures).find("greatdodecahedron, edges: closed surface"), std::string::npos)
+      << "a solid without a shape number is named by its procedure\n" << to_string(failures);
+
+  ValidatorOptions star = sphere;
+  star.euler = -6;
+  EXPECT_TRUE(validate_arrays(e, star).empty()) << to_string(validate_arrays(e, star));
+}
+
+TEST(Validator, LeavesOutExactlyTheListedRules) {
+  // The tetrahedron with row 2 reversed breaks the closed surface, the
+  // winding and the convexity of row 2; leaving rules out drops exactly
+  // their failures.
+  CatalogueEntry e = catalogue_entry(0);
+  SolidArrays s = call(e);
+  reverse_row(s, 2);
+  const auto all = validate_solid(e, s);
+  ASSERT_EQ(rules_of(all), (std::set<Rule>{Rule::closed_surface, Rule::winding, Rule::convexity})) << to_string(all);
+  const std::vector<std::vector<Rule>> skips = {
+      {Rule::winding}, {Rule::closed_surface, Rule::convexity}, {Rule::name, Rule::order}};
+  for (const auto& skip : skips) {
+    ValidatorOptions o;
+    o.skip = skip;
+    const auto some = validate_solid(e, s, o);
+    std::vector<Failure> want;
+    for (const auto& f : all)
+      if (std::find(skip.begin(), skip.end(), f.rule) == skip.end()) want.push_back(f);
+    EXPECT_EQ(to_string(some), to_string(want)) << skip.size() << " rules left out";
   }
 }
 

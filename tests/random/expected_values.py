@@ -294,6 +294,74 @@ def polynomials():
     print('# poly_term_rr, 17 values', ['0x%08X' % bits(v) for v in u17])
 
 
+# --- running sums and products, outer products, length, roots of unity -------
+
+def running(arr, sd, op, threshold):
+    n = len(arr)
+    if n == 0:
+        return []
+    r = [None] * n
+    r[0] = op(sd, arr[0])
+    if n < threshold:
+        for j in range(1, n):
+            r[j] = op(r[j - 1], arr[j])
+        return r
+    m = n // 2
+    inner = running([op(arr[2 * j], arr[2 * j + 1]) for j in range(m)], sd, op, threshold)
+    for j in range(m):
+        r[2 * j + 1] = inner[j]
+    j = 1
+    while 2 * j + 1 <= n:
+        r[2 * j] = op(r[2 * j - 1], arr[2 * j])
+        j += 1
+    return r
+
+
+def arrays():
+    tiny = 2.0 ** -24
+    for n in (15, 16, 17):
+        r = running([tiny] * n, 1.0, fadd, 16)
+        print('# cumsum_r seed 1, %d x 2^-24:' % n, ['0x%08X' % bits(v) for v in r])
+    p = [f32(x) for x in (1.1, 1.3, 0.7, 1.9, 0.3, 2.2, 1.7, 0.9)]
+    print('# cumprod of 8 (pair path):', ['0x%08X' % bits(v) for v in running(p, 1.0, fmul, 8)])
+    print('# cumprod of the first 7 (short path):', ['0x%08X' % bits(v) for v in running(p[:7], 1.0, fmul, 8)])
+    t = f32(0.1)
+    print('# outerprod_r(0.1f, 0.1f) 0x%08X %r; outerprod_d(0.1, 0.1) 0x%016X %r'
+          % (bits(fmul(t, t)), fmul(t, t), dbits(0.1 * 0.1), 0.1 * 0.1))
+    libm = ctypes.CDLL('libm.so.6')
+    for fn in ('sinf', 'cosf', 'sqrtf'):
+        getattr(libm, fn).restype = ctypes.c_float
+        getattr(libm, fn).argtypes = [ctypes.c_float]
+
+    def vabs(v):
+        s = 0.0
+        for x in v:
+            s = fadd(s, fmul(x, x))
+        return libm.sqrtf(s)
+
+    q = 2.0 ** -12
+    print('# vabs small first 0x%08X, large first 0x%08X'
+          % (bits(vabs([q, q, q, q, 1.0])), bits(vabs([1.0, q, q, q, q]))))
+    twopi = fromb(0x40C90FDB)
+
+    def zroots(n, nn):
+        z = [(1.0, 0.0)] + [None] * (nn - 1)
+        theta = f32(twopi / f32(n)) if n != 0 else float('inf')
+        k = 1
+        while k < nn:
+            a = f32(f32(k) * theta)
+            z[k] = (libm.cosf(a), libm.sinf(a))
+            for m in range(2, min(nn - k, k) + 1):
+                z[k + m - 1] = cmul(z[m - 1], z[k])
+            k *= 2
+        return z
+
+    show = lambda v: ('0x%08X' % bits(v[0]), '0x%08X' % bits(v[1]), v)
+    print('# zroots_unity(4, 4)', [show(v) for v in zroots(4, 4)])
+    print('# zroots_unity(-4, 4)', [show(v) for v in zroots(-4, 4)])
+    print('# zroots_unity(3, 7) z(4), z(7)', show(zroots(3, 7)[3]), show(zroots(3, 7)[6]))
+
+
 # --- J1 -----------------------------------------------------------------------
 
 R = [72362614232.0, -7895059235.0, 242396853.1, -2972611.439, 15704.4826, -30.16036606]
@@ -334,4 +402,5 @@ if __name__ == '__main__':
     generator()
     progressions()
     polynomials()
+    arrays()
     bessel()

@@ -36,7 +36,8 @@ std::string_view rule_text(Rule r) {
 }
 
 std::string to_string(const Failure& f) {
-  return "shape " + std::to_string(f.shape) + ", " + f.where + ": " + std::string(rule_text(f.rule)) + ": " +
+  const std::string who = f.shape < 0 ? f.procedure : "shape " + std::to_string(f.shape);
+  return who + ", " + f.where + ": " + std::string(rule_text(f.rule)) + ": " +
          f.detail;
 }
 
@@ -86,14 +87,18 @@ std::string num(double x) {
 
 class Collector {
  public:
-  Collector(int shape, std::vector<Failure>& out) : shape_(shape), out_(out) {}
+  Collector(const CatalogueEntry& entry, std::vector<Failure>& out, std::vector<Rule> skip = {})
+      : shape_(entry.shape), procedure_(entry.procedure), out_(out), skip_(std::move(skip)) {}
   void add(Rule r, std::string where, std::string detail) {
-    out_.push_back({shape_, r, std::move(where), std::move(detail)});
+    if (std::find(skip_.begin(), skip_.end(), r) != skip_.end()) return;
+    out_.push_back({shape_, r, std::move(where), std::move(detail), procedure_});
   }
 
  private:
   int shape_;
+  std::string procedure_;
   std::vector<Failure>& out_;
+  std::vector<Rule> skip_;
 };
 
 bool is_sentinel(double x) { return std::isnan(x); }
@@ -401,7 +406,7 @@ Sphere fit_sphere(const std::vector<Vec3>& points) {
 std::vector<Failure> validate_solid(const CatalogueEntry& entry, const SolidArrays& solid,
                                     const ValidatorOptions& options) {
   std::vector<Failure> out;
-  Collector fail(entry.shape, out);
+  Collector fail(entry, out, options.skip);
   const int32_t nv = entry.v, nf = entry.f, ncol = entry.s + 1;
 
   if (solid.matrix_vertexs.rows() != nv || solid.matrix_vertexs.cols() != 3 || solid.list_faces.rows() != nf ||
@@ -513,10 +518,10 @@ std::vector<Failure> validate_solid(const CatalogueEntry& entry, const SolidArra
       fail.add(Rule::closed_surface, "pair " + pr, "edge in one face only (no reverse pair)");
   }
   const auto es = edges(solid);
-  if (static_cast<int32_t>(es.size()) != entry.e || entry.e != nv + nf - 2)
+  if (static_cast<int32_t>(es.size()) != entry.e || entry.e != nv + nf - options.euler)
     fail.add(Rule::closed_surface, "edges",
-             std::to_string(es.size()) + " distinct edges, E = " + std::to_string(entry.e) + ", V + F - 2 = " +
-                 std::to_string(nv + nf - 2));
+             std::to_string(es.size()) + " distinct edges, E = " + std::to_string(entry.e) + ", V + F - " +
+                 std::to_string(options.euler) + " = " + std::to_string(nv + nf - options.euler));
 
   // 7. Outward winding.
   const Vec3 c = centroid(solid);
@@ -579,7 +584,7 @@ std::vector<Failure> validate_arrays(const CatalogueEntry& entry, const Validato
                   sizeof(double) * static_cast<size_t>(first.matrix_vertexs.size())) == 0 &&
       std::memcmp(first.list_faces.data(), second.list_faces.data(),
                   sizeof(int32_t) * static_cast<size_t>(first.list_faces.size())) == 0;
-  if (!same) out.push_back({entry.shape, Rule::repeat, "arrays", "two calls on fresh arrays differ"});
+  if (!same) Collector(entry, out, options.skip).add(Rule::repeat, "arrays", "two calls on fresh arrays differ");
   auto more = validate_solid(entry, first, options);
   out.insert(out.end(), more.begin(), more.end());
   return out;
@@ -595,7 +600,7 @@ bool on_face(const cshape::tedge* w, const cshape::tface* f) { return w->face_le
 std::vector<Failure> validate_mesh(const CatalogueEntry& entry, const SolidArrays& solid,
                                    const std::function<void(cshape::tshape&)>& load) {
   std::vector<Failure> out;
-  Collector fail(entry.shape, out);
+  Collector fail(entry, out);
   cshape::tshape mesh;
   kit::flush_out();
   ::testing::internal::CaptureStdout();

@@ -23,7 +23,8 @@
 
 namespace catalogue_check {
 
-// One catalogue entry: shape number, procedure (and name text), V, F, S, E.
+// One catalogue entry: shape number (-1 for a solid without one, whose
+// failures then name the procedure), procedure (and name text), V, F, S, E.
 struct CatalogueEntry {
   int shape;
   std::string_view procedure;
@@ -37,12 +38,6 @@ inline void PrintTo(const CatalogueEntry& e, std::ostream* os) { *os << "shape "
 // number gives an entry without counts or procedure.
 CatalogueEntry catalogue_entry(int shape);
 bool has_procedure(int shape);
-
-struct ValidatorOptions {
-  double tolerance = 1e-6;      // planarity and convexity, in units of the unit edge
-  bool strict_x_order = false;  // no two vertices within 1e-6 in x
-  double min_depth = 0;         // when positive, every vertex off a face lies at least this far behind its plane
-};
 
 // Rules a failure can break.
 enum class Rule {
@@ -61,6 +56,18 @@ enum class Rule {
   wings,        // an edge without both faces, or a wing that does not meet it
   face_list,    // get_list_vertices_face differs from the row
 };
+struct ValidatorOptions {
+  double tolerance = 1e-6;      // planarity and convexity, in units of the unit edge
+  bool strict_x_order = false;  // no two vertices within 1e-6 in x
+  double min_depth = 0;         // when positive, every vertex off a face lies at least this far behind its plane
+  // Rules left out for solids they do not fit (star forms, pieces through
+  // the centre, non-convex surfaces); none by default.
+  std::vector<Rule> skip = {};
+  // V - E + F that the closed-surface rule expects (2 for a sphere-like
+  // surface; -6 for the star forms whose faces wrap the centre three times).
+  int32_t euler = 2;
+};
+
 std::string_view rule_text(Rule r);
 
 struct Failure {
@@ -68,6 +75,7 @@ struct Failure {
   Rule rule;
   std::string where;   // "row 3", "vertex 5", "edge 7", "name", ...
   std::string detail;
+  std::string procedure = {};  // named in place of a missing shape number
 };
 std::string to_string(const Failure& f);
 std::string to_string(const std::vector<Failure>& fs);

@@ -5,10 +5,11 @@ Not part of the program, the build or the tests. Run by hand from the
 repository root:
     python3 tools/catalogue-gen/extract_johnson.py TABLES.md [TABLES.md ...] src/catalogue
 
-Input: Markdown documents of solid blocks (procedure name, vertex table, face
-table). A table belongs to the last procedure of the list below that a line
-of prose names alone before it, so both "**`squarepyramid`**: ..." headings
-and "Vertex table of `snubdisphenoid`" lines introduce their tables. A vertex
+Input: Markdown documents of solid blocks or solid tables (procedure name,
+vertex table, face table). A table belongs to the last procedure of the list
+below that a line of prose names alone before it, so both
+"**`squarepyramid`**: ..." headings and "Vertex table of `snubdisphenoid`"
+lines introduce their tables. A vertex
 table has the header "| Vertex | x | y | z |"; a face table either
 "| Face | Vertices |" (the corners only, padded here with zeros to S + 1
 columns) or "| Face | Row |" (all S + 1 columns as stored). Every decimal
@@ -115,8 +116,7 @@ FILES = [
     ('johnson_84_92.cpp', [m[0] for m in MEMBERS[45:54]]),
 ]
 
-NO_SHAPE_NOTE = ['No shape number reaches the three solids below: their rows cover only half',
-                 'of the antiprism band, so they do not close.']
+NO_SHAPE_NOTE = ['No shape number reaches the next three: their rows cover half the antiprism band.']
 
 
 def fail(msg):
@@ -157,7 +157,10 @@ def sig_digits(text):
     m = re.fullmatch(r'-?(\d+)(?:\.(\d*))?(?:[eE][-+]?\d+)?', text)
     if not m:
         fail('not a decimal: %r' % text)
-    digits = (m.group(1) + (m.group(2) or '')).lstrip('0').rstrip('0')
+    # Zeros at the end of a fraction count: "2.50" is not the shortest "2.5".
+    digits = (m.group(1) + (m.group(2) or '')).lstrip('0')
+    if m.group(2) is None:
+        digits = digits.rstrip('0')
     return max(len(digits), 1)
 
 
@@ -396,6 +399,8 @@ def mend_gyrobifastigium(solid):
     for r in (0, 1, 3):
         rows[r] = [rows[r][0]] + rows[r][:0:-1]
     rows[2] = [4, 5, 3, 2]
+    solid['head'] = ['Two triangular prisms on a common square, their ridges crossed: the first',
+                     'on vertices 1, 2, 3, 6, 7, 8, the second with the ridge 4-5.']
     solid['comments'] = {1: ['rows 1 to 4: the second prism, whose ridge 4-5 stands over the square',
                              '2, 3, 8, 7 of the first; rows 5 to 8: the first prism.']}
 
@@ -461,6 +466,8 @@ def mend_elongated_square_gyrobicupola(solid):
             fail('elongatedsquaregyrobicupola: row %d is %s' % (r, solid['rows'][r - 1]))
     solid['comments'] = {10: ['rows 10 to 18: the second cupola, its top square turned 45 degrees',
                               'against the first one.']}
+    solid['head'] = ['The second top square (vertices 4, 3, 10, 11) stands turned 45 degrees',
+                     'against the first; the vertices are numbered by ascending x after the turn.']
 
 
 MENDS = {
@@ -481,6 +488,7 @@ def emit_solid(name, solid):
     out = []
     where = 'shape %d' % shape if shape is not None else 'no shape number'
     out.append('// %s%s (%s): %d vertices, %d faces.' % (title[0].upper(), title[1:], where, nv, nf))
+    out += ['// ' + t for t in solid.get('head', [])]
     k = ident(name)
     out.append('constexpr float %sXyz[%d][3] = {' % (k, nv))
     for p in solid['xyz']:
