@@ -2,7 +2,6 @@
 
 #include "catalogue/johnson.hpp"
 #include "catalogue/solids.hpp"
-#include "mesh/errormensagensshape.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 
@@ -145,10 +144,6 @@ bool readvariablesshape(int32_t num_shape, int32_t& n_vertexs, int32_t& n_faces,
     return false;
   }
   const shape_entry& e = shape_table()[static_cast<size_t>(num_shape)];
-  if (e.fill == nullptr) {
-    errormensagensshape(4, "shape " + std::to_string(num_shape) + " (" + std::string(e.procedure) +
-                               "): solid not available yet");
-  }
   n_vertexs = e.n_vertexs;
   n_faces = e.n_faces;
   n_maxvertex_infaces = e.n_maxvertex_infaces;

@@ -1,6 +1,5 @@
-// The shared validator over the dispatch rows: rows 0 to 26 must each have
-// their procedure and pass, and so must every later row once its procedure
-// is in the table. A new catalogue row needs no change here beyond its
+// The shared validator over the dispatch rows: every row, 0 to 115, must
+// have its procedure and pass. A row needs no change here beyond its
 // options, if the defaults do not fit it.
 #include <gtest/gtest.h>
 
@@ -12,8 +11,6 @@
 
 namespace catalogue_check {
 namespace {
-
-constexpr int kFirstGroupLast = 26;  // the regular solids, prisms, antiprisms and Catalan solids
 
 // Options by row; rows outside every range take the defaults.
 struct RowOptions {
@@ -41,8 +38,7 @@ ValidatorOptions options_for(int shape) {
 
 std::vector<int> rows_to_check() {
   std::vector<int> rows;
-  for (int shape = 0; shape < cshape::kCatalogueSolids; ++shape)
-    if (shape <= kFirstGroupLast || has_procedure(shape)) rows.push_back(shape);
+  for (int shape = 0; shape < cshape::kCatalogueSolids; ++shape) rows.push_back(shape);
   return rows;
 }
 
