@@ -1,6 +1,6 @@
-// The constructed Johnson solids J46 to J71 (shapes 69 to 94): unit edges,
-// regular faces equal to the hull's, general position and the sides of
-// every row (these two tables run on to shape 106), the scale divisors, the hand of the gyroelongated solids, the worked
+// The constructed Johnson solids J46 to J71 (shapes 69 to 94; their edges,
+// regular faces and hull faces stand in the Johnson metric table): the
+// sides of every row (this table runs on to shape 106), the scale divisors, the hand of the gyroelongated solids, the worked
 // examples, apex distances and degrees, the labelled dodecahedron, which
 // rows meet, and the centres and axes of the cupolae.
 #include <gtest/gtest.h>
@@ -33,11 +33,6 @@ SolidArrays solid(int shape) { return call(catalogue_entry(shape)); }
 Vec3 unit(const Vec3& a) { return {a.x / norm(a), a.y / norm(a), a.z / norm(a)}; }
 double degrees_between(const Vec3& a, const Vec3& b) { return std::acos(dot(unit(a), unit(b))) * 180 / kPi; }
 
-std::vector<int32_t> sorted(std::vector<int32_t> v) {
-  std::sort(v.begin(), v.end());
-  return v;
-}
-
 // Sides of the rows written as in a table: "5, (4 3)x5, 3x20".
 std::vector<int> sides_of(const std::string& text) {
   std::vector<int> out;
@@ -62,32 +57,6 @@ std::vector<int> sides_of(const std::string& text) {
   }
   return out;
 }
-
-// ---- Metrics of every constructed row. ----
-
-class ConstructedMetrics : public ::testing::TestWithParam<int> {};
-
-TEST_P(ConstructedMetrics, EdgesRegularFacesHullFacesGeneralPosition) {
-  const int shape = GetParam();
-  const SolidArrays s = solid(shape);
-  // Shape 73 is stored at edge sqrt(2.5). The spread of the edges about
-  // their length, by the rounding of the coordinates to single precision:
-  // 4e-7 for the augmented prisms, up to 1e-6 for the rest.
-  const double edge = shape == 73 ? 1.5811388 : 1.0;
-  double tol = 1e-6;
-  if ((shape >= 72 && shape <= 80) || shape == 103 || shape == 104) tol = 4e-7;
-  if (shape >= 96 && shape <= 98) tol = 8e-7;
-  if (shape == 99 || shape == 100) tol = 5e-7;
-  for (const auto& fault : edges_off_length(s, edge, tol)) ADD_FAILURE() << fault;
-  for (const auto& fault : irregular_corners(s)) ADD_FAILURE() << fault;
-  for (const auto& fault : general_position_faults(s)) ADD_FAILURE() << fault;
-  Rows rows;
-  for (const auto& r : row_table(s)) rows.push_back(sorted(r));
-  std::sort(rows.begin(), rows.end());
-  EXPECT_EQ(rows, hull_planes(s));
-}
-
-INSTANTIATE_TEST_SUITE_P(Johnson, ConstructedMetrics, ::testing::Range(69, 107));
 
 // ---- The mesh loader's divisor, and the least distances. ----
 
