@@ -74,25 +74,6 @@ TEST(GyrateRhombicosidodecahedron, FacesAcrossTheTurnedCupolasBase) {
   }
 }
 
-TEST(GyrateRhombicosidodecahedron, TurnedBackItIsTheLabelledRhombicosidodecahedron) {
-  SolidArrays s = call(catalogue_entry(95));
-  turn_cupola(s, 10, -1);
-  EXPECT_TRUE(edges_off_length(s, 1.0, 2e-6).empty());
-  // Every vertex now has a triangle, a square, a pentagon and a square round it.
-  const auto kinds = edge_kinds(s);
-  EXPECT_EQ(kinds, (std::map<std::pair<int, int>, int>{{{3, 4}, 60}, {{4, 5}, 60}}));
-  // A fifth of a turn about the axis of rows 61 and 62 moves every row of the
-  // ring twelve rows on, first vertex onto first vertex.
-  const Vec3 a = row_centre(s, 61), b = row_centre(s, 62);
-  const Vec3 d = sub(a, b);
-  const auto to = turn_map(s, a, {d.x / norm(d), d.y / norm(d), d.z / norm(d)}, 72);
-  for (int32_t r = 1; r <= 60; ++r) {
-    std::vector<int32_t> image;
-    for (int32_t v : corners(s, r)) image.push_back(to[static_cast<size_t>(v)]);
-    EXPECT_EQ(image, corners(s, r <= 48 ? r + 12 : r - 48)) << "row " << r;
-  }
-}
-
 // ---- A rhombicosidodecahedron built here, with cupolae turned or dropped. ----
 
 // Unit-edge rhombicosidodecahedron about the origin: the cyclic
@@ -391,10 +372,17 @@ TEST(FamilyFaces, TurnedTopsAndTheSquaresBeyondThem) {
 }
 
 TEST(FamilyFaces, TurnedBackTheGyrateOnesAreTheLabelledParent) {
-  const std::map<int, std::vector<int32_t>> tops = {{96, {10, 40}}, {97, {10, 28}}, {98, {10, 28, 46}}};
+  // Turning the corners of every turned top back by 36 degrees (and the base
+  // corners of its eleven rows) gives a solid whose every vertex has a
+  // triangle, a square, a pentagon and a square round it; a fifth of a turn
+  // about the axis of rows 61 and 62 moves every row of the ring twelve rows
+  // on, first vertex onto first vertex.
+  const std::map<int, std::vector<int32_t>> tops = {
+      {95, {10}}, {96, {10, 40}}, {97, {10, 28}}, {98, {10, 28, 46}}};
   for (const auto& [shape, rows] : tops) {
     SolidArrays s = call(catalogue_entry(shape));
     for (int32_t top : rows) turn_cupola(s, top, -1);
+    EXPECT_TRUE(edges_off_length(s, 1.0, 2e-6).empty()) << "shape " << shape;
     EXPECT_EQ(edge_kinds(s), (std::map<std::pair<int, int>, int>{{{3, 4}, 60}, {{4, 5}, 60}})) << "shape " << shape;
     const Vec3 a = row_centre(s, 61), b = row_centre(s, 62);
     const Vec3 d = sub(a, b);
