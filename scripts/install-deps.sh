@@ -10,6 +10,7 @@ command -v gfortran >/dev/null || need+=(gfortran)
 [ -f /usr/lib/x86_64-linux-gnu/cmake/GTest/GTestConfig.cmake ] || [ -d /usr/src/googletest ] || need+=(libgtest-dev libgmock-dev)
 [ -d /usr/lib/x86_64-linux-gnu/cmake/benchmark ] || need+=(libbenchmark-dev)
 command -v gnuplot >/dev/null || need+=(gnuplot-nox)
+[ -x /usr/bin/python3 ] || need+=(python3)  # the catalogue generators' own checks
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"
   SUDO=""
