@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Offline generator of the constructed Johnson solids, shapes 69 to 95.
+"""Offline generator of the constructed Johnson solids, shapes 69 to 106.
 
 Not part of the program or of the tests. Run by hand from this folder:
     python3 gen_johnson.py --out-dir ../../src/catalogue   write the tables
@@ -176,7 +176,6 @@ class Hull:
         raise CheckFailed('faces share no edge')
 
     def normal(self, f):
-        c = centre(self.pts, f)
         return unit(cross(sub(self.pts[f[1]], self.pts[f[0]]), sub(self.pts[f[2]], self.pts[f[0]])))
 
 
@@ -188,7 +187,9 @@ def begin_with_edge(f, u, v):
 
 def close_with_edge(f, u, v):
     """f rotated so that its row closes (last corner back to first) with u -> v."""
-    return rot_to(f, v)
+    r = rot_to(f, v)
+    need(r[-1] == u, 'row does not close along its edge')
+    return r
 
 
 class Points:
@@ -289,8 +290,7 @@ def gyroelongated(cap_a, cap_b):
             out.append((hull.of([a(th + 18), b(th), b(th + 36)]), 'band: up triangle %d' % k))
         return out
 
-    lateral_b = 12 if cap_a == 'cupola' else 17
-    return Built(P.pts, rows, extra={'cap_b_row': lateral_b, 'cap_b_kind': cap_b})
+    return Built(P.pts, rows)
 
 
 # ------------------------------------------------ augmented prisms (72 to 80)
@@ -441,7 +441,7 @@ def augmented_dodecahedron(pyramids):
             what = 'pyramid on D%d' % lab
             out += [(hull.of(r), what) for r in ([a, p3, p4], [a, p4, p5], [a, p2, p3], [a, p1, p2], [p1, a, p5])]
         return out
-    return Built(P.pts, rows, extra={'dodeca_rows': rows0})
+    return Built(P.pts, rows)
 
 
 # ---------------------------------------------- diminished icosahedra (85 to 87)
@@ -874,7 +874,7 @@ def td_member(lower_first, augmented, in_place_of=None, dec_start=True):
                 out.append((low(sq), 'cupola on %s: square on pentagon edge %d' % (name, i + 1)))
                 out.append((low(tri), 'cupola on %s: triangle with apex %d' % (name, (i + 1) % 5 + 1)))
         return out
-    return Built(P.pts, rows, extra={'labels': lab, 'tops': cup})
+    return Built(P.pts, rows)
 
 
 # ------------------------------------------------ rhombicosidodecahedra (95)
@@ -1054,7 +1054,7 @@ def rhomb_member(gyrate, diminish, degrees=None):
 
     def rows(num, low):
         return rows1
-    return Built(pts, rows, extra={'unturned': rows0, 'axes': axes})
+    return Built(pts, rows, extra={'axes': axes})
 
 
 def j72():
