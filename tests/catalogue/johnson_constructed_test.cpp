@@ -15,6 +15,8 @@
 #include <tuple>
 #include <vector>
 
+#include "catalogue/johnson.hpp"
+#include "catalogue/johnson_support.hpp"
 #include "support/catalogue_validator.h"
 
 namespace catalogue_check {
@@ -466,6 +468,28 @@ TEST(Cupolae, CentresAndAxes) {
       EXPECT_NEAR(distance(b[i], b[(i + 1) % 3]), 4.236068, 2e-6);
       EXPECT_NEAR(distance(p[i], p[(i + 1) % 3]), 5.130495, 2e-6);
     }
+  }
+}
+
+// ---- Arrays smaller than the solid. ----
+
+TEST(ConstructedArrays, AnArrayTooSmallFailsTheCheckBeforeAnyStore) {
+  const struct {
+    database::CatalogueProcedure fill;
+    int32_t face_rows, face_cols, vertex_rows;
+    const char* text;
+  } cases[] = {
+      {&database::augmentedtriangularprism, 8, 4, 7,
+       "augmentedtriangularprism: array 'list_faces' of 8 x 4 is smaller than the solid's 8 x 5"},
+      {&database::gyraterhombicosidodecahedron, 61, 6, 60,
+       "gyraterhombicosidodecahedron: array 'list_faces' of 61 x 6 is smaller than the solid's 62 x 6"},
+      {&database::tridiminishedrhombicosidodecahedron, 32, 11, 44,
+       "tridiminishedrhombicosidodecahedron: array 'matrix_vertexs' of 44 x 3 is smaller than the solid's 45 x 3"},
+  };
+  for (const auto& c : cases) {
+    const auto r = johnson::call_with_sizes(c.fill, c.face_rows, c.face_cols, c.vertex_rows);
+    EXPECT_EQ(r.status, 2) << c.text;
+    EXPECT_NE(r.err.find(c.text), std::string::npos) << r.err;
   }
 }
 
