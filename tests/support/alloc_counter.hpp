@@ -19,6 +19,14 @@ inline std::atomic<int64_t> g_allocation_count{0};
 // Allocations through operator new since the program started.
 inline int64_t allocation_count() { return g_allocation_count.load(std::memory_order_relaxed); }
 
+// Heap allocations made while `body` runs.
+template <class F>
+long allocations_during(F&& body) {
+  const int64_t start = allocation_count();
+  body();
+  return static_cast<long>(allocation_count() - start);
+}
+
 inline void* counted_allocation(std::size_t n) noexcept {
   g_allocation_count.fetch_add(1, std::memory_order_relaxed);
   return std::malloc(n != 0 ? n : 1);
