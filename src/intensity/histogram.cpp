@@ -127,8 +127,7 @@ void chunkwithslots(const tbinlayout& L, const tcolumns& c, int64_t first, int64
   const bool with_counts = group_counts != nullptr;
   for (int64_t b0 = 0; b0 < blocks; b0 += s.n) {
     const int64_t nb = std::min<int64_t>(s.n, blocks - b0);
-#pragma omp parallel for schedule(dynamic, 1)
-    for (int64_t b = 0; b < nb; ++b) {
+    auto block = [&](int64_t b) {
       double* h = s.hist.data() + b * n;
       std::fill(h, h + n, 0.0);
       int64_t* cnt = nullptr;
@@ -142,6 +141,13 @@ void chunkwithslots(const tbinlayout& L, const tcolumns& c, int64_t first, int64
       const int64_t i0 = (first - 1) + (b0 + b) * kPairBlockRows;
       const int64_t i1 = std::min(i0 + kPairBlockRows - 1, last - 1);
       blockpairs(L, c, i0, i1, last - 1, w, v2, h, cnt, be);
+    };
+    // One block, or one thread, runs without a parallel region.
+    if (nb > 1 && omp_get_max_threads() > 1) {
+#pragma omp parallel for schedule(dynamic, 1)
+      for (int64_t b = 0; b < nb; ++b) block(b);
+    } else {
+      for (int64_t b = 0; b < nb; ++b) block(b);
     }
     // The block histograms join in ascending block order.
     for (int64_t b = 0; b < nb; ++b) {
@@ -181,8 +187,7 @@ tcolumns columnsof(const kit::MatrixR8& positions) {
 
 void reportbeyond(const tbeyond& beyond, int64_t n_cannals) {
   if (beyond.count == 0) return;
-  kit::say("kbin > n_cannals", beyond.first_k, n_cannals, beyond.first_d);
-  kit::say(" pairs beyond the last bin: ", beyond.count);
+  kit::say("kbin > n_cannals", beyond.first_k, n_cannals, beyond.first_d, " pairs beyond the last bin: ", beyond.count);
 }
 
 // A bin count that the arrays can hold, or the allocation stop.
