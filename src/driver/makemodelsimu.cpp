@@ -89,15 +89,17 @@ void runsimulation(tmodelsimu& in_shelf) {
   kit::say("");
   kit::say("");
 
-  // The time line takes the place of the report's last line.
-  const std::string report = intensity::reportfilename(in_shelf.file_pattern_out);
+  writesimulationtime(intensity::reportfilename(in_shelf.file_pattern_out), line);
+}
+
+void writesimulationtime(const std::string& report, const std::string& line) {
   const auto lines = kit::read_lines(report);
   std::error_code ec;
   if (!lines && std::filesystem::exists(report, ec)) {
     genericfunctions::report_open_failure(report);
     return;
   }
-  if (!kit::write_line_as_last(report, lines ? lines->size() : 0, " " + line + "\n \n \n"))
+  if (!kit::write_line_as_last(report, lines ? lines->size() : 0, " " + line + "\n \n \n "))
     genericfunctions::report_open_failure(report);
 }
 

@@ -33,4 +33,9 @@ std::string simulationtime(int64_t milliseconds);
 // place of the run report's last line, followed by three empty lines.
 void runsimulation(tmodelsimu& in_shelf);
 
+// " " + line in place of the report's last line (line 1 of an empty or new
+// report), then three empty lines; the file ends there. A report that cannot
+// be opened gets the open-failure line.
+void writesimulationtime(const std::string& report, const std::string& line);
+
 }  // namespace cinterface
