@@ -1,0 +1,370 @@
+#include "intensity/histogram.hpp"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "geometry/vector.hpp"
+#include "intensity/electdens.hpp"
+#include "intensity/grids.hpp"
+#include "runtime/format.hpp"
+#include "runtime/stop.hpp"
+#include "util/allocation.hpp"
+#include "util/errormensagens.hpp"
+
+namespace intensity {
+
+namespace {
+
+// nint of a value that may be huge or not a number: such values land far
+// beyond every table.
+int64_t nint(double x) {
+  if (!(std::fabs(x) < 4.0e18)) return std::numeric_limits<int64_t>::max() / 4;
+  return static_cast<int64_t>(std::round(x));
+}
+
+// The literal distance of two rows, as distance_points_3d_ar8 forms it.
+inline double literaldistance(double d2) { return pow(d2, 0.5); }
+
+// Pairs of one row handled together: the vector pass fills these tiles, the
+// scalar pass adds them in order.
+constexpr int kTile = 256;
+
+struct tcolumns {
+  const double* x;
+  const double* y;
+  const double* z;
+  const double* rho;
+};
+
+// The fast pass over one tile of partners j of row i: the squared distance,
+// the weight and the bin from the correctly rounded square root. A pair gets
+// bin 0 (take the literal path) when its distance is not clearly beyond the
+// fine zone, or when d/s lies within about 2^-40 (relative) of a half
+// integer, where the two roots could round to different bins.
+__attribute__((target_clones("avx2", "default"))) void tilepass(const tcolumns& c, int64_t i, int64_t j0, int n,
+                                                                 double inv_s, double e_clear, int64_t k_off,
+                                                                 double w, double v2, double* d2, double* wt,
+                                                                 int32_t* kb) {
+  const double xi = c.x[i], yi = c.y[i], zi = c.z[i], ri = c.rho[i];
+  for (int t = 0; t < n; ++t) {
+    const int64_t j = j0 + t;
+    const double dx = xi - c.x[j];
+    const double dy = yi - c.y[j];
+    const double dz = zi - c.z[j];
+    const double s2 = (dx * dx + dy * dy) + dz * dz;
+    const double d = std::sqrt(s2);
+    const double u = d * inv_s;
+    const double h = u + 0.5;
+    const bool small = h < 1.0e9;
+    const int32_t k = static_cast<int32_t>(small ? h : 0.0);
+    const double r = h - static_cast<double>(k);
+    const double tol = (u + 1.0) * 0x1p-40;
+    const bool clear = (d > e_clear) & small & (r > tol) & (r < 1.0 - tol);
+    d2[t] = s2;
+    wt[t] = v2 * ((c.rho[j] * ri) * w);
+    kb[t] = clear ? static_cast<int32_t>(k + k_off) : 0;
+  }
+}
+
+// Adds the pairs of rows [i0, i1] (0-based) with partners up to `last` into
+// hist (0-based, n bins).
+void blockpairs(const tbinlayout& L, const tcolumns& c, int64_t i0, int64_t i1, int64_t last, double w,
+                double v2, double* hist, int64_t* counts, tbeyond& beyond) {
+  const double inv_s = 1.0 / L.s;
+  // Beyond this distance (with a margin far above rounding) the index is
+  // the regular one: 1 - nint((e - a)/s) + n_delta + nint(d/s).
+  const double e_clear = L.e + (std::fabs(L.e) + L.s) * 0x1p-30;
+  const int64_t k_off = 1 - nint((L.e - L.a) / L.s) + L.n_delta;
+  const int64_t n = L.n_cannals;
+  alignas(64) double d2[kTile];
+  alignas(64) double wt[kTile];
+  alignas(64) int32_t kb[kTile];
+  for (int64_t i = i0; i <= i1; ++i) {
+    for (int64_t j0 = i + 1; j0 <= last; j0 += kTile) {
+      const int m = static_cast<int>(std::min<int64_t>(kTile, last - j0 + 1));
+      tilepass(c, i, j0, m, inv_s, e_clear, k_off, w, v2, d2, wt, kb);
+      for (int t = 0; t < m; ++t) {
+        int64_t k = kb[t];
+        if (k <= 0) k = binindex(L, literaldistance(d2[t]));
+        if (k > n) {
+          if (beyond.count == 0) {
+            beyond.first_k = k;
+            beyond.first_d = literaldistance(d2[t]);
+          }
+          ++beyond.count;
+          continue;
+        }
+        hist[k - 1] += wt[t];
+        if (counts != nullptr) ++counts[k - 1];
+      }
+    }
+  }
+}
+
+// Work arrays of the histogram: one block histogram (and count array) per
+// block of a batch, allocated once per call.
+struct tslots {
+  kit::MatrixR8 hist;                // n_cannals x slots
+  kit::Array<int64_t, 2> counts;     // the same, with the count hook
+  kit::Array<tbeyond, 1> beyond;     // per slot
+  int32_t n = 0;
+};
+
+int32_t slotcount() {
+  const int threads = std::max(1, omp_get_max_threads());
+  return 2 * threads;
+}
+
+void chunkwithslots(const tbinlayout& L, const tcolumns& c, int64_t first, int64_t last, double w, double v2,
+                    double* group, int64_t* group_counts, tbeyond& beyond, tslots& s) {
+  const int64_t rows = last - first + 1;
+  if (rows < 2) return;
+  const int64_t blocks = (rows + kPairBlockRows - 1) / kPairBlockRows;
+  const int64_t n = L.n_cannals;
+  const bool with_counts = group_counts != nullptr;
+  for (int64_t b0 = 0; b0 < blocks; b0 += s.n) {
+    const int64_t nb = std::min<int64_t>(s.n, blocks - b0);
+    auto block = [&](int64_t b) {
+      double* h = s.hist.data() + b * n;
+      std::fill(h, h + n, 0.0);
+      int64_t* cnt = nullptr;
+      if (with_counts) {
+        cnt = s.counts.data() + b * n;
+        std::fill(cnt, cnt + n, int64_t{0});
+      }
+      tbeyond& be = s.beyond.data()[b];
+      be = tbeyond{};
+      // Rows as 0-based element indexes of the columns.
+      const int64_t i0 = (first - 1) + (b0 + b) * kPairBlockRows;
+      const int64_t i1 = std::min(i0 + kPairBlockRows - 1, last - 1);
+      blockpairs(L, c, i0, i1, last - 1, w, v2, h, cnt, be);
+    };
+    // One block, or one thread, runs without a parallel region.
+    if (nb > 1 && omp_get_max_threads() > 1) {
+#pragma omp parallel for schedule(dynamic, 1)
+      for (int64_t b = 0; b < nb; ++b) block(b);
+    } else {
+      for (int64_t b = 0; b < nb; ++b) block(b);
+    }
+    // The block histograms join in ascending block order.
+    for (int64_t b = 0; b < nb; ++b) {
+      const double* h = s.hist.data() + b * n;
+      for (int64_t k = 0; k < n; ++k) group[k] += h[k];
+      if (with_counts) {
+        const int64_t* cnt = s.counts.data() + b * n;
+        for (int64_t k = 0; k < n; ++k) group_counts[k] += cnt[k];
+      }
+      const tbeyond& be = s.beyond.data()[b];
+      if (be.count > 0) {
+        if (beyond.count == 0) {
+          beyond.first_k = be.first_k;
+          beyond.first_d = be.first_d;
+        }
+        beyond.count += be.count;
+      }
+    }
+  }
+}
+
+void allocateslots(tslots& s, int64_t n_cannals, bool with_counts) {
+  s.n = slotcount();
+  const int32_t n = static_cast<int32_t>(n_cannals);
+  genericfunctions::allocatematrix(s.hist, n, s.n);
+  if (with_counts) s.counts.allocate(n, s.n);
+  s.beyond.allocate(s.n);
+}
+
+tcolumns columnsof(const kit::MatrixR8& positions) {
+  const int64_t rows = positions.rows();
+  const double* base = positions.data();
+  // Row r (1-based) is element r - 1 of each column; the callers check the
+  // rows they pass against the table.
+  return tcolumns{base, base + rows, base + 2 * rows, base + 3 * rows};
+}
+
+void reportbeyond(const tbeyond& beyond, int64_t n_cannals) {
+  if (beyond.count == 0) return;
+  kit::say("kbin > n_cannals", beyond.first_k, n_cannals, beyond.first_d, " pairs beyond the last bin: ", beyond.count);
+}
+
+// A bin count that the arrays can hold, or the allocation stop.
+int32_t bincount(int64_t n) {
+  if (n > std::numeric_limits<int32_t>::max() || n < 0)
+    genericfunctions::errormensagens(2, "allocateR8Array");
+  return static_cast<int32_t>(n);
+}
+
+}  // namespace
+
+tbinlayout makebinlayout(double s, double a, double e, double p, double dmax) {
+  tbinlayout L;
+  L.s = s;
+  L.a = a;
+  const bool fine = e > a && p > 0.0;
+  L.e = fine ? e : a;
+  L.p = fine ? p : 0.0;
+  if (fine) {
+    const double nd = std::floor((e - a) / p);
+    L.n_delta = nd < 1.0e15 ? static_cast<int64_t>(nd) : static_cast<int64_t>(1.0e15);
+  }
+  const double regular = std::ceil(dmax / s);
+  const int64_t nr = regular < 1.0e15 ? (regular > 0.0 ? static_cast<int64_t>(regular) : 0)
+                                      : static_cast<int64_t>(1.0e15);
+  L.n_cannals = L.n_delta + nr + 10;
+  return L;
+}
+
+void laybins(const tbinlayout& L, kit::ArrayR8& bins) {
+  const int64_t n = bins.length();
+  if (n == 0) return;
+  double* B = bins.data();  // bin i is B[i - 1]; every i below stays within 1 .. n
+  B[0] = 0.0;
+  bool laid = L.n_delta == 0;
+  int64_t i = 1;
+  while (i < n) {
+    ++i;
+    B[i - 1] = B[i - 2] + L.s;
+    if (!laid && L.a < B[i - 1] && B[i - 1] <= L.e) {
+      laid = true;
+      for (int64_t j = 1; j <= L.n_delta && i <= n; ++j) {
+        B[i - 1] = L.a + j * L.p;
+        ++i;
+      }
+      --i;
+    }
+  }
+}
+
+int64_t binindex(const tbinlayout& L, double d) {
+  int64_t k;
+  if (d <= L.a) {
+    k = nint(d / L.s) + 1;
+  } else if (d <= L.e) {
+    k = nint(L.a / L.s) + 1 + nint((d - L.a) / L.p);
+  } else {
+    k = 1 - nint((L.e - L.a) / L.s) + nint(d / L.s) + L.n_delta;
+  }
+  return k < 1 ? 1 : k;
+}
+
+void histogramchunk(const tbinlayout& layout, const kit::MatrixR8& positions, int64_t first, int64_t last,
+                    double w, double v2, kit::ArrayR8& hist, tbeyond& beyond, kit::Array<int64_t, 1>* counts) {
+  kit::check(first >= 1 && last <= positions.rows() && positions.cols() >= 4, "pair rows within the table");
+  kit::check(hist.length() == layout.n_cannals, "histogram of n_cannals bins");
+  if (counts != nullptr) kit::check(counts->length() == layout.n_cannals, "counts of n_cannals bins");
+  tslots s;
+  allocateslots(s, layout.n_cannals, counts != nullptr);
+  chunkwithslots(layout, columnsof(positions), first, last, w, v2, hist.data(),
+                 counts != nullptr ? counts->data() : nullptr, beyond, s);
+}
+
+kit::Array<int64_t, 1>*& paircountshook() {
+  static kit::Array<int64_t, 1>* hook = nullptr;
+  return hook;
+}
+
+void makeallposhistdistance(tintensity& in_intensity, const kit::MatrixR8& positions,
+                            const kit::MatrixR8& infos_shapes, int32_t tip_polydispersion) {
+  tintensity& t = in_intensity;
+  // Each group's weight comes from its kind; without one the weight is unset.
+  if (tip_polydispersion < 1 || tip_polydispersion > 3) genericfunctions::errormensagens(4, "tip_poly:");
+  if (!(t.step_histogram > 0.0)) genericfunctions::errormensagens(4, "step_histogram: first value must be > 0");
+  const tbinlayout L =
+      makebinlayout(t.step_histogram, t.start_precision, t.end_precision, t.plus_precision, t.max_distance);
+  t.n_cannals = L.n_cannals;
+  const int32_t n = bincount(L.n_cannals);
+  genericfunctions::allocater8array(t.hist_bins, n);
+  genericfunctions::allocater8array(t.hist_distances, n);
+  laybins(L, t.hist_bins);
+
+  kit::Array<int64_t, 1>* counts = paircountshook();
+  if (counts != nullptr) counts->allocate(n);
+  const double v = math::volumesphere_r8(t.radius_ball);
+  const double v2 = v * v;
+  kit::ArrayR8 group;
+  genericfunctions::allocater8array(group, n);
+  tslots s;
+  allocateslots(s, L.n_cannals, counts != nullptr);
+  const int64_t rows = positions.rows();
+  kit::check(positions.cols() >= 4, "position table of four columns");
+  const tcolumns c = columnsof(positions);
+
+  telectdens head;
+  initlinkedelect(head);
+  double normal = 0.0;
+  double total = 0.0;
+  int64_t b = 1;
+  for (int32_t g = 1; g <= infos_shapes.rows(); ++g) {
+    const double cg = infos_shapes(g, 3);
+    total += cg;
+    const int64_t count = static_cast<int64_t>(cg);
+    // A group without beads has no pairs to weigh; its weight would only
+    // divide 0 by 0.
+    if (count < 1) continue;
+    const int64_t e = b + count - 1;
+    kit::check(e <= rows, "size group rows within the position table");
+    int64_t d = 1;
+    if (t.divisor >= 1.0) {
+      const double q = std::floor((cg + 1.0) / t.divisor);
+      if (q >= 1.0) d = q < static_cast<double>(count + 1) ? static_cast<int64_t>(q) : count + 1;
+    }
+    t.divide_hist = d;
+    double w = 0.0;
+    calculefactorgauss(infos_shapes, g, tip_polydispersion, w);
+    normal += w;
+    kit::say("factor_gauss ", w);
+    group.fill(0.0);
+    tbeyond beyond;
+    int64_t from = b;
+    for (int64_t ch = 1; ch <= d; ++ch) {
+      kit::say("histogram", ch, " of ", d, " ");
+      const int64_t to = ch == d ? e : b + static_cast<int64_t>(static_cast<double>(ch) * t.divisor) - 1;
+      for (int64_t r = from; r <= to; ++r) insertdenselect(head, positions(static_cast<int32_t>(r), 4));
+      chunkwithslots(L, c, from, to, w, v2, group.data(), counts != nullptr ? counts->data() : nullptr, beyond, s);
+      from = to;
+    }
+    reportbeyond(beyond, L.n_cannals);
+    const double dg = static_cast<double>(static_cast<float>(d));
+    for (int32_t k = 1; k <= n; ++k) t.hist_distances(k) += group(k) * dg / (cg * cg);
+    b = e + 1;
+  }
+  const double n2 = static_cast<double>(t.n_positions * t.n_positions);
+  for (int32_t k = 1; k <= n; ++k) t.hist_distances(k) = t.hist_distances(k) * n2 / normal;
+  calculenormaldenselect(head, total, t.elect_normal, t.radius_ball, t.elect_mult);
+  deletelinkedelect(head);
+}
+
+void makehistogramdistance(tintensity& o_intensity, const kit::MatrixR8& positions) {
+  tintensity& t = o_intensity;
+  loadhistogramdistance(t);
+  if (!t.hist_distances.allocated()) return;
+  const int32_t n = t.hist_distances.length();
+  const double e2 = t.elect_normal * t.elect_normal;
+  const int32_t rows = positions.rows();
+  tbeyond beyond;
+  for (int32_t i = 1; i < rows; ++i)
+    for (int32_t j = i + 1; j <= rows; ++j) {
+      const double dx = positions(i, 1) - positions(j, 1);
+      const double dy = positions(i, 2) - positions(j, 2);
+      const double dz = positions(i, 3) - positions(j, 3);
+      const double dist = literaldistance((dx * dx + dy * dy) + dz * dz);
+      const double u = dist / t.step_histogram;
+      int64_t k = u < 4.0e18 ? static_cast<int64_t>(u) : std::numeric_limits<int64_t>::max();
+      if (k == 0) k = 1;
+      if (k > n) {
+        if (beyond.count == 0) {
+          beyond.first_k = k;
+          beyond.first_d = dist;
+        }
+        ++beyond.count;
+        continue;
+      }
+      t.hist_distances(static_cast<int32_t>(k)) += (positions(i, 4) * positions(j, 4)) / e2;
+    }
+  reportbeyond(beyond, n);
+}
+
+}  // namespace intensity
