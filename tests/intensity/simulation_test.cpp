@@ -113,8 +113,7 @@ TEST(Simulation, OrientedModesStopUntilTheyAreBuilt) {
   struct {
     int32_t mode;
     const char* name;
-  } const cases[] = {{5, "intensity mode 5 (oriented histograms): not available yet"},
-                     {9, "intensity mode 9 (point-to-point image): not available yet"}};
+  } const cases[] = {{9, "intensity mode 9 (point-to-point image): not available yet"}};
   for (const auto& c : cases) {
     InDir d;
     const int32_t mode = c.mode;

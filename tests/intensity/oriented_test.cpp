@@ -1,0 +1,384 @@
+// Oriented histograms, the oriented intensity, plane labels and the image
+// mirror, by direct calls.
+#include "intensity/oriented.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "geometry/constants.hpp"
+#include "intensity/fixtures.hpp"
+#include "intensity/histogram.hpp"
+#include "intensity/images.hpp"
+#include "runtime/console.hpp"
+#include "support/subprocess.hpp"
+#include "util/binary_files.hpp"
+
+namespace {
+
+using inttest::table;
+
+constexpr double kPi = 3.1415927410125732;
+
+// Standard output into a file for the life of the object. The oriented
+// histograms run an OpenMP team, which a forked child of a process that has
+// already used one cannot start, so those calls are made in this process.
+class CaptureOut {
+ public:
+  CaptureOut() : path_(std::filesystem::current_path() / "stdout.txt") {
+    kit::flush_out();
+    std::fflush(stdout);
+    saved_ = ::dup(1);
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(fd, 1);
+    ::close(fd);
+  }
+  ~CaptureOut() { restore(); }
+  CaptureOut(const CaptureOut&) = delete;
+  CaptureOut& operator=(const CaptureOut&) = delete;
+  std::string text() {
+    restore();
+    std::ifstream in(path_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+ private:
+  void restore() {
+    if (saved_ < 0) return;
+    kit::flush_out();
+    std::fflush(stdout);
+    ::dup2(saved_, 1);
+    ::close(saved_);
+    saved_ = -1;
+  }
+  std::filesystem::path path_;
+  int saved_ = -1;
+};
+
+// The histogram of one group's pairs on one axis, by the fast or the literal
+// path.
+kit::ArrayR8 pairs(const intensity::tbinlayout& L, const kit::MatrixR8& pos, const math::Vec3R8& axis, bool literal,
+                   int32_t dig = 1) {
+  kit::ArrayR8 h;
+  h.allocate(static_cast<int32_t>(L.n_cannals));
+  kit::ArrayR8 proj;
+  proj.allocate(pos.rows());
+  intensity::tbeyond beyond;
+  intensity::orientedpairs(L, pos, 1, pos.rows(), dig, axis, 1.0, 1.0, proj.data(), h.data(), beyond, literal);
+  return h;
+}
+
+kit::MatrixR8 lattice(int n) {
+  kit::MatrixR8 m;
+  m.allocate(n * n * n, 4);
+  int32_t r = 0;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      for (int k = 0; k < n; ++k) {
+        ++r;
+        m(r, 1) = i - n / 2;
+        m(r, 2) = j - n / 2;
+        m(r, 3) = k - n / 2;
+        m(r, 4) = (r % 2) ? 1.0 : 0.5;
+      }
+  return m;
+}
+
+TEST(OrientedPairs, FastPathGivesTheLiteralHistogramBitForBit) {
+  const double d = 1.0 / std::sqrt(3.0), h = 1.0 / std::sqrt(2.0);
+  const math::Vec3R8 axes[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {d, d, d}, {-d, d, d}, {h, h, 0}, {0, h, -h},
+                               {std::cos(0.3) * std::sin(1.1), std::sin(0.3) * std::sin(1.1), std::cos(1.1)}};
+  struct Model {
+    const char* name;
+    kit::MatrixR8 pos;
+    intensity::tbinlayout layout;
+  } const models[] = {
+      {"random ball", inttest::ball(300, 40.0, {1.0, 0.5}), intensity::makebinlayout(0.1, 0.0, 0.0, 0.0, 170.0)},
+      {"random ball, fine zone", inttest::ball(300, 40.0, {1.0}), intensity::makebinlayout(1.0, 0.0, 16.0, 0.25, 170.0)},
+      {"lattice, s = 2", lattice(6), intensity::makebinlayout(2.0, 0.0, 0.0, 0.0, 20.0)},
+      {"lattice, s = 2, edge e = 4", lattice(6), intensity::makebinlayout(2.0, 0.0, 4.0, 0.5, 20.0)},
+  };
+  for (const Model& m : models) {
+    for (const math::Vec3R8& u : axes) {
+      SCOPED_TRACE(std::string(m.name) + " axis " + std::to_string(u[0]) + " " + std::to_string(u[1]) + " " +
+                   std::to_string(u[2]));
+      const kit::ArrayR8 fast = pairs(m.layout, m.pos, u, false);
+      const kit::ArrayR8 lit = pairs(m.layout, m.pos, u, true);
+      ASSERT_EQ(std::memcmp(fast.data(), lit.data(), sizeof(double) * static_cast<size_t>(fast.length())), 0);
+    }
+  }
+}
+
+TEST(OrientedPairs, EdgePairsOnZLandWhereTheLiteralProjectionPutsThem) {
+  // s = 2: d/s = 1.5 sits on the edge between bins 2 and 3; the single pi of
+  // the fold moves (4, 0, -3) just below 3 and leaves (4, 0, 3) at 3.
+  const intensity::tbinlayout L = intensity::makebinlayout(2.0, 0.0, 0.0, 0.0, 20.0);
+  const math::Vec3R8 z{0, 0, 1};
+  EXPECT_EQ(intensity::binindex(L, intensity::projecteddistance({4, 0, -3}, z)), 2);
+  EXPECT_EQ(intensity::binindex(L, intensity::projecteddistance({4, 0, 3}, z)), 3);
+  for (bool literal : {false, true}) {
+    const kit::ArrayR8 h1 = pairs(L, table({{0, 0, 3, 1}, {4, 0, 0, 1}}), z, literal);
+    EXPECT_EQ(h1(2), 1.0);
+    const kit::ArrayR8 h2 = pairs(L, table({{0, 0, 0, 1}, {4, 0, 3, 1}}), z, literal);
+    EXPECT_EQ(h2(3), 1.0);
+  }
+}
+
+TEST(OrientedPairs, PairsAlongTheAxisLandInTheBinOfTheirLength) {
+  const intensity::tbinlayout L = intensity::makebinlayout(1.0, 0.0, 0.0, 0.0, 30.0);
+  const double d = 1.0 / std::sqrt(3.0);
+  const math::Vec3R8 axes[] = {{0, 0, 1}, {d, d, d}, {0.6, 0.8, 0.0}};
+  for (const math::Vec3R8& u : axes) {
+    const double len = 7.0;
+    const math::Vec3R8 v{u[0] * len, u[1] * len, u[2] * len};
+    const double p = intensity::projecteddistance(v, u);
+    EXPECT_FALSE(std::isnan(p));
+    EXPECT_NEAR(p, len, 1e-6);
+    for (bool literal : {false, true}) {
+      const kit::ArrayR8 h = pairs(L, table({{0, 0, 0, 1}, {v[0], v[1], v[2], 1}}), u, literal);
+      EXPECT_EQ(h(8), 1.0);
+    }
+  }
+}
+
+TEST(OrientedPairs, BinsBeyondTheTableAreSkippedAndCounted) {
+  // Three beads on z: 0, 5 and 50; the table ends at ceil(10/1) + 10 = 20.
+  const intensity::tbinlayout L = intensity::makebinlayout(1.0, 0.0, 0.0, 0.0, 10.0);
+  for (bool literal : {false, true}) {
+    kit::ArrayR8 h;
+    h.allocate(static_cast<int32_t>(L.n_cannals));
+    kit::ArrayR8 proj;
+    proj.allocate(3);
+    intensity::tbeyond beyond;
+    intensity::orientedpairs(L, table({{0, 0, 0, 1}, {0, 0, 5, 1}, {0, 0, 50, 1}}), 1, 3, 1, {0, 0, 1}, 1.0, 1.0,
+                             proj.data(), h.data(), beyond, literal);
+    EXPECT_EQ(beyond.count, 2);
+    EXPECT_EQ(beyond.first_k, 51);
+    EXPECT_EQ(h(6), 1.0);
+  }
+}
+
+TEST(SavedOrientations, EveryOtherAngleAndTheLastOnes) {
+  std::string saved;
+  for (int b = 0; b < 3; ++b)
+    for (int i = 0; i < 5; ++i)
+      if (intensity::savedorientation(i, b, 5, 3, 2, 2)) saved += "(" + std::to_string(i) + "," + std::to_string(b) + ")";
+  EXPECT_EQ(saved, "(0,0)(2,0)(4,0)(0,1)(0,2)(2,2)(4,2)");
+  // Save steps of 0 count as 1: every orientation.
+  int all = 0;
+  for (int b = 0; b < 3; ++b)
+    for (int i = 0; i < 5; ++i) all += intensity::savedorientation(i, b, 5, 3, 0, 0);
+  EXPECT_EQ(all, 15);
+}
+
+// A record of two beads 10 A apart on z, one group, n_alpha x n_beta
+// orientations.
+intensity::tintensity orientedrecord(int32_t na, int32_t nb, double astep, double bstep) {
+  intensity::tintensity t = inttest::record(1.0, 0.0, 0.0, 20.3, 1.0, 10000.0, 2);
+  t.tip_debye = 5;
+  t.n_alpha = na;
+  t.n_beta = nb;
+  t.alpha_step = astep;
+  t.beta_step = bstep;
+  t.alpha_end = (na - 1) * astep;
+  t.beta_end = (nb - 1) * bstep;
+  t.n_points_profile = 10;
+  t.q_max = 1.0;
+  t.scale_factor = 1.0;
+  t.save_alpha = 1;
+  t.save_beta = 1;
+  t.diagonal = 1;
+  return t;
+}
+
+TEST(OrientedHistograms, TwoBeadsWithAndWithoutSelfPairs) {
+  kvtest::InDir dir;
+  const kit::MatrixR8 pos = table({{0, 0, 0, 1}, {0, 0, 10, 1}});
+  const kit::MatrixR8 grp = inttest::groups({{1.0, 1.0, 2.0}});
+  struct Case {
+    int32_t diagonal;
+    double beta0, beta90;  // I at q = 0.1
+  } const cases[] = {
+      // (1 + cos(10 q)) / 2 with the single-precision cosine; 2 at 90 degrees.
+      {1, (1.0 + static_cast<double>(std::cos(1.0f))) / 2.0, 1.0},
+      // Self pairs add 2 V^2 in bin 1: (2 + 4 + 2 cos 1) / 4; at 90 degrees
+      // every pair is in bin 1: (2 + 6) / 4.
+      {0, (6.0 + 2.0 * static_cast<double>(std::cos(1.0f))) / 4.0, 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.diagonal);
+    intensity::tintensity t = orientedrecord(1, 2, 0.0, kPi / 2.0);
+    t.diagonal = c.diagonal;
+    {
+      CaptureOut quiet;
+      intensity::makeallposhistdistanceorientedopti(t, pos, grp, 3, true, "pair");
+    }
+    EXPECT_NEAR(t.intensity3d(1, 1, 1), c.beta0, 1e-7);
+    EXPECT_NEAR(t.intensity3d(1, 1, 2), c.beta90, 1e-7);
+    if (c.diagonal == 1) EXPECT_NEAR(t.intensity3d(10, 1, 1), (1.0 + static_cast<double>(std::cos(10.0f))) / 2.0, 1e-7);
+  }
+}
+
+TEST(OrientedHistograms, MergedFileInMergeOrderAndConsoleLines) {
+  kvtest::InDir dir;
+  const kit::MatrixR8 pos = table({{0, 0, 0, 1}, {0, 0, 10, 1}});
+  const kit::MatrixR8 grp = inttest::groups({{1.0, 1.0, 2.0}});
+  intensity::tintensity t = orientedrecord(5, 3, 10.0 * kPi / 180.0, 10.0 * kPi / 180.0);
+  t.save_alpha = 2;
+  t.save_beta = 2;
+  std::string out;
+  {
+    CaptureOut capture;
+    intensity::makeallposhistdistanceorientedopti(t, pos, grp, 3, true, "m");
+    out = capture.text();
+  }
+  auto count = [&](const std::string& what) {
+    int n = 0;
+    for (size_t p = out.find(what); p != std::string::npos; p = out.find(what, p + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\n Histogram "), 15);
+  EXPECT_EQ(count(" Writing Histogram"), 7);
+  // File numbers, each on its own line.
+  for (int f : {1, 3, 5, 6, 11, 13, 15}) {
+    const std::string line = "\n " + std::string(11 - std::to_string(f).size(), ' ') + std::to_string(f) + "\n";
+    EXPECT_NE(out.find(line), std::string::npos) << f;
+  }
+  kit::MatrixR8 h;
+  {
+    CaptureOut quiet;
+    ASSERT_TRUE(genericfunctions::readmatrixinfilebin(h, "H-m.dat", 14));
+  }
+  const double pairs_deg[7][2] = {{0, 0}, {20, 0}, {40, 0}, {0, 10}, {0, 20}, {20, 20}, {40, 20}};
+  for (int s = 1; s <= 7; ++s) {
+    EXPECT_NEAR(h(1, 2 * s - 1), pairs_deg[s - 1][0], 1e-5);
+    EXPECT_NEAR(h(1, 2 * s), pairs_deg[s - 1][1], 1e-5);
+  }
+}
+
+TEST(OrientedHistograms, ChunksShareTheirBoundaryRowAndSizeZeroGivesOneChunk) {
+  // Ten beads on a line far from each other; on z every pair lands in its
+  // own distance bin, so the pair count shows which pairs were formed.
+  kit::MatrixR8 pos;
+  pos.allocate(10, 4);
+  for (int i = 1; i <= 10; ++i) {
+    pos(i, 3) = i * i;
+    pos(i, 4) = 1.0;
+  }
+  struct Case {
+    double divisor;
+    double pairs;
+  } const cases[] = {{4.0, 6 + 21}, {0.0, 45}};
+  for (const Case& c : cases) {
+    kvtest::InDir dir;
+    intensity::tintensity t = orientedrecord(1, 1, 0.0, 0.0);
+    t.divisor = c.divisor;
+    t.max_distance = 200.0;
+    kit::MatrixR8 h;
+    {
+      CaptureOut quiet;
+      intensity::makeallposhistdistanceorientedopti(t, pos, inttest::groups({{1.0, 1.0, 10.0}}), 3, true, "c");
+      ASSERT_TRUE(genericfunctions::readmatrixinfilebin(h, "H-c.dat", 2));
+    }
+    // H = D V^2 (pairs of bin k) with one group: D = 2 chunks or 1.
+    const double v = 4.188790446185777;
+    double sum = 0.0;
+    for (int k = 2; k <= h.rows(); ++k) sum += h(k, 2);
+    const double d = c.divisor == 4.0 ? 2.0 : 1.0;
+    EXPECT_NEAR(sum / (d * v * v), c.pairs, 1e-9) << c.divisor;
+  }
+}
+
+TEST(OrientedIntensity, LargeCosineArgumentsStayFinite) {
+  kit::ArrayR8 H = kit::ArrayR8::of({0.0, 1.0});
+  kit::ArrayR8 B = kit::ArrayR8::of({0.0, 2000.0});
+  kit::ArrayR8 q = kit::ArrayR8::of({60.0});
+  kit::BlocR8 I;
+  I.allocate(1, 1, 1);
+  intensity::calculedebyepantosorientedi(H, B, 1.0, 1, 1.0, 0.0, 1.0, 1.0, 1.0, q, I, 1, 1, false);
+  EXPECT_TRUE(std::isfinite(I(1, 1, 1)));
+}
+
+TEST(PlaneLabels, TruncatedDegreesInFourCharacters) {
+  struct Case {
+    double degrees;
+    const char* label;
+  } const cases[] = {{0.0, "0000"}, {29.9999, "0029"}, {90.0, "0090"}, {180.0, "0180"},
+                     {1234.0, "1234"}, {-5.0, "000*"}, {10000.0, "****"}};
+  for (const Case& c : cases) EXPECT_EQ(intensity::planelabel(c.degrees * kPi / 180.0), c.label) << c.degrees;
+}
+
+TEST(PlaneLabels, CollidingLabelsStopTheRun) {
+  intensity::tintensity t;
+  t.n_beta = 3;
+  t.beta_step = 0.5 * kPi / 180.0;
+  const auto r = kvtest::run_child([&] { intensity::checkplanelabels(t); });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE((r.out + r.err).find("plane_angle: image labels collide"), std::string::npos);
+  t.beta_step = 10.0 * kPi / 180.0;
+  EXPECT_EQ(kvtest::run_child([&] { intensity::checkplanelabels(t); }).status, 0);
+}
+
+TEST(ImageMirror, QuadrantCodesOnALabelledImage) {
+  // Element (i, j) = 10 i + j before the mirror; tables derived by hand.
+  struct Case {
+    int32_t code;
+    double rows[4][4];
+  } const cases[] = {
+      {0, {{11, 12, 13, 14}, {21, 22, 23, 24}, {31, 32, 33, 34}, {41, 42, 43, 44}}},
+      {1, {{44, 43, 43, 44}, {34, 33, 33, 34}, {34, 33, 33, 34}, {44, 43, 43, 44}}},
+      {3, {{11, 12, 12, 11}, {21, 22, 22, 21}, {21, 22, 22, 21}, {11, 12, 12, 11}}},
+      {5, {{44, 43, 42, 41}, {34, 33, 32, 31}, {31, 32, 33, 34}, {41, 42, 43, 44}}},
+  };
+  for (const Case& c : cases) {
+    kit::MatrixR8 m;
+    m.allocate(4, 4);
+    for (int i = 1; i <= 4; ++i)
+      for (int j = 1; j <= 4; ++j) m(i, j) = 10 * i + j;
+    intensity::makeimage2dquadrantmirror(m, c.code);
+    for (int i = 1; i <= 4; ++i)
+      for (int j = 1; j <= 4; ++j) EXPECT_EQ(m(i, j), c.rows[i - 1][j - 1]) << "code " << c.code << " " << i << j;
+  }
+}
+
+TEST(Images, NoPlanesWriteNoFiles) {
+  kvtest::InDir dir;
+  kit::BlocR8 I;
+  I.allocate(4, 3, 0);
+  kit::Bloc4R8 stack;
+  const auto r = kvtest::run_child([&] {
+    intensity::makeimage2d(kit::ArrayR8::of({0.1, 0.2, 0.3, 0.4}), I, 0.0, 1.0, 0.5, 0.0, 0.0, 0.1, "I-Image2D-x", 4,
+                           1e-6, stack);
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, " ------------- Start procedure to make Image --------------------------\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.dir().path()));
+}
+
+TEST(Images, VolumeStepEndsWithItsStopAndNoIndexBelowOne) {
+  kvtest::InDir dir;
+  kit::Bloc4R8 stack;
+  stack.allocate(16, 16, 2, 2);
+  for (int b = 1; b <= 2; ++b)
+    for (int j = 1; j <= 16; ++j)
+      for (int i = 1; i <= 16; ++i) stack(i, j, b, 1) = 1.0 + i + j;
+  const auto r = kvtest::run_child([&] {
+    intensity::makeimage4d(stack, 0.0, 2.0 * kPi, 0.25, 0.0, kPi / 2.0, kPi / 4.0, "vol", 1e-3);
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("STOP 2651"), std::string::npos);
+  const std::string text = dir.dir().read("vol_.dat");
+  EXPECT_FALSE(text.empty());
+  EXPECT_EQ(text.find("   0"), std::string::npos);
+  EXPECT_EQ(text.find("  -"), std::string::npos);
+}
+
+}  // namespace
