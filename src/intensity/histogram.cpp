@@ -39,66 +39,82 @@ struct tcolumns {
   const double* rho;
 };
 
-// The fast pass over one tile of partners j of row i: the squared distance,
-// the weight and the bin from the correctly rounded square root. A pair gets
-// bin 0 (take the literal path) when its distance is not clearly beyond the
-// fine zone, or when d/s lies within about 2^-40 (relative) of a half
-// integer, where the two roots could round to different bins.
+// The fast pass over one tile of partners j0 .. j0 + n - 1 of row i: the
+// weight, and the bin from the correctly rounded square root, where that is
+// sure to be the literal bin. u = d/s is rounded to the nearest integer by
+// the 2^52 shift (ties to even, which never matters: a pair whose u lies
+// within about 2^-40 (relative) of a half integer takes the literal path, as
+// does every pair not clearly beyond the fine zone). A pair on the fast path
+// gets d2 = -1 and its bin in kb; any other pair keeps its squared distance
+// in d2 for the literal path. Selects only, no branches, so that the loop
+// vectorises.
 __attribute__((target_clones("avx2", "default"))) void tilepass(const tcolumns& c, int64_t i, int64_t j0, int n,
-                                                                 double inv_s, double e_clear, int64_t k_off,
-                                                                 double w, double v2, double* d2, double* wt,
-                                                                 int32_t* kb) {
+                                                                 double inv_s, double e_clear, double k_off,
+                                                                 double k_last, double w, double v2,
+                                                                 double* __restrict d2,
+                                                                 double* __restrict wt, double* __restrict kb) {
   const double xi = c.x[i], yi = c.y[i], zi = c.z[i], ri = c.rho[i];
+  const double* __restrict xs = c.x + j0;
+  const double* __restrict ys = c.y + j0;
+  const double* __restrict zs = c.z + j0;
+  const double* __restrict rs = c.rho + j0;
   for (int t = 0; t < n; ++t) {
-    const int64_t j = j0 + t;
-    const double dx = xi - c.x[j];
-    const double dy = yi - c.y[j];
-    const double dz = zi - c.z[j];
+    const double dx = xi - xs[t];
+    const double dy = yi - ys[t];
+    const double dz = zi - zs[t];
     const double s2 = (dx * dx + dy * dy) + dz * dz;
     const double d = std::sqrt(s2);
     const double u = d * inv_s;
-    const double h = u + 0.5;
-    const bool small = h < 1.0e9;
-    const int32_t k = static_cast<int32_t>(small ? h : 0.0);
-    const double r = h - static_cast<double>(k);
+    const double kd = (u + 0x1p52) - 0x1p52;
+    const double r = std::fabs(u - kd);
     const double tol = (u + 1.0) * 0x1p-40;
-    const bool clear = (d > e_clear) & small & (r > tol) & (r < 1.0 - tol);
-    d2[t] = s2;
-    wt[t] = v2 * ((c.rho[j] * ri) * w);
-    kb[t] = clear ? static_cast<int32_t>(k + k_off) : 0;
+    const double k = kd + k_off;
+    const bool clear = (d > e_clear) & (u < 1.0e9) & (0.5 - r > tol) & (k <= k_last);
+    wt[t] = v2 * ((rs[t] * ri) * w);
+    kb[t] = k;
+    d2[t] = clear ? -1.0 : s2;
   }
 }
 
 // Adds the pairs of rows [i0, i1] (0-based) with partners up to `last` into
 // hist (0-based, n bins).
+template <bool kCounts>
 void blockpairs(const tbinlayout& L, const tcolumns& c, int64_t i0, int64_t i1, int64_t last, double w,
                 double v2, double* hist, int64_t* counts, tbeyond& beyond) {
   const double inv_s = 1.0 / L.s;
   // Beyond this distance (with a margin far above rounding) the index is
   // the regular one: 1 - nint((e - a)/s) + n_delta + nint(d/s).
   const double e_clear = L.e + (std::fabs(L.e) + L.s) * 0x1p-30;
-  const int64_t k_off = 1 - nint((L.e - L.a) / L.s) + L.n_delta;
+  const double k_off = static_cast<double>(1 - nint((L.e - L.a) / L.s) + L.n_delta);
   const int64_t n = L.n_cannals;
+  // A fast bin beyond the table takes the literal path too.
+  const double k_last = static_cast<double>(n);
   alignas(64) double d2[kTile];
   alignas(64) double wt[kTile];
-  alignas(64) int32_t kb[kTile];
+  alignas(64) double kb[kTile];
   for (int64_t i = i0; i <= i1; ++i) {
     for (int64_t j0 = i + 1; j0 <= last; j0 += kTile) {
       const int m = static_cast<int>(std::min<int64_t>(kTile, last - j0 + 1));
-      tilepass(c, i, j0, m, inv_s, e_clear, k_off, w, v2, d2, wt, kb);
+      tilepass(c, i, j0, m, inv_s, e_clear, k_off, k_last, w, v2, d2, wt, kb);
       for (int t = 0; t < m; ++t) {
-        int64_t k = kb[t];
-        if (k <= 0) k = binindex(L, literaldistance(d2[t]));
+        if (d2[t] < 0.0) [[likely]] {
+          const int64_t k = static_cast<int64_t>(kb[t]);
+          hist[k - 1] += wt[t];
+          if constexpr (kCounts) ++counts[k - 1];
+          continue;
+        }
+        const double dist = literaldistance(d2[t]);
+        const int64_t k = binindex(L, dist);
         if (k > n) {
           if (beyond.count == 0) {
             beyond.first_k = k;
-            beyond.first_d = literaldistance(d2[t]);
+            beyond.first_d = dist;
           }
           ++beyond.count;
           continue;
         }
         hist[k - 1] += wt[t];
-        if (counts != nullptr) ++counts[k - 1];
+        if constexpr (kCounts) ++counts[k - 1];
       }
     }
   }
@@ -140,7 +156,11 @@ void chunkwithslots(const tbinlayout& L, const tcolumns& c, int64_t first, int64
       // Rows as 0-based element indexes of the columns.
       const int64_t i0 = (first - 1) + (b0 + b) * kPairBlockRows;
       const int64_t i1 = std::min(i0 + kPairBlockRows - 1, last - 1);
-      blockpairs(L, c, i0, i1, last - 1, w, v2, h, cnt, be);
+      if (with_counts) {
+        blockpairs<true>(L, c, i0, i1, last - 1, w, v2, h, cnt, be);
+      } else {
+        blockpairs<false>(L, c, i0, i1, last - 1, w, v2, h, cnt, be);
+      }
     };
     // One block, or one thread, runs without a parallel region.
     if (nb > 1 && omp_get_max_threads() > 1) {
