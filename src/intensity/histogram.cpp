@@ -106,11 +106,7 @@ void blockpairs(const tbinlayout& L, const tcolumns& c, int64_t i0, int64_t i1, 
         const double dist = literaldistance(d2[t]);
         const int64_t k = binindex(L, dist);
         if (k > n) {
-          if (beyond.count == 0) {
-            beyond.first_k = k;
-            beyond.first_d = dist;
-          }
-          ++beyond.count;
+          beyond.add(k, dist);
           continue;
         }
         hist[k - 1] += wt[t];
@@ -178,13 +174,7 @@ void chunkwithslots(const tbinlayout& L, const tcolumns& c, int64_t first, int64
         for (int64_t k = 0; k < n; ++k) group_counts[k] += cnt[k];
       }
       const tbeyond& be = s.beyond.data()[b];
-      if (be.count > 0) {
-        if (beyond.count == 0) {
-          beyond.first_k = be.first_k;
-          beyond.first_d = be.first_d;
-        }
-        beyond.count += be.count;
-      }
+      beyond.add(be.first_k, be.first_d, be.count);
     }
   }
 }
@@ -375,11 +365,7 @@ void makehistogramdistance(tintensity& o_intensity, const kit::MatrixR8& positio
       int64_t k = u < 4.0e18 ? static_cast<int64_t>(u) : std::numeric_limits<int64_t>::max();
       if (k == 0) k = 1;
       if (k > n) {
-        if (beyond.count == 0) {
-          beyond.first_k = k;
-          beyond.first_d = dist;
-        }
-        ++beyond.count;
+        beyond.add(k, dist);
         continue;
       }
       t.hist_distances(static_cast<int32_t>(k)) += (positions(i, 4) * positions(j, 4)) / e2;

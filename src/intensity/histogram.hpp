@@ -43,6 +43,14 @@ struct tbeyond {
   int64_t count = 0;
   int64_t first_k = 0;
   double first_d = 0.0;
+  void add(int64_t k, double d, int64_t pairs = 1) {
+    if (pairs < 1) return;
+    if (count == 0) {
+      first_k = k;
+      first_d = d;
+    }
+    count += pairs;
+  }
 };
 
 // Rows of a chunk that one block histogram takes: pairs (i, j) with i in a

@@ -58,28 +58,17 @@ inline intensity::tintensity record(double step, double end, double plus, double
 }  // namespace inttest
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "support/subprocess.hpp"
+#include "driver/driver_support.hpp"
 
 namespace inttest {
 
-// A fresh working directory for the object's lifetime.
-class InDir {
- public:
-  InDir() : old_(std::filesystem::current_path()) { std::filesystem::current_path(dir_.path()); }
-  ~InDir() { std::filesystem::current_path(old_); }
-  InDir(const InDir&) = delete;
-  InDir& operator=(const InDir&) = delete;
-  const kvtest::TempDir& dir() const { return dir_; }
-  bool has(const std::string& name) const { return std::filesystem::exists(dir_.file(name)); }
-  std::vector<std::string> lines(const std::string& name) const { return kvtest::lines_of(dir_.read(name)); }
+using drvtest::InDir;
 
- private:
-  kvtest::TempDir dir_;
-  std::filesystem::path old_;
-};
+inline bool has(const InDir& d, const std::string& name) { return std::filesystem::exists(d.dir().file(name)); }
+inline std::vector<std::string> lines(const InDir& d, const std::string& name) {
+  return kvtest::lines_of(d.dir().read(name));
+}
 
 }  // namespace inttest

@@ -30,14 +30,14 @@ TEST(Simulation, HistogramRunWritesItsTables) {
   int32_t size = 0;
   intensity::makesimulation(t, groups({{1.0, 1.0, 2.0}}), size, kBase, 20.0, true, 3, 4, &pos);
   EXPECT_EQ(size, 1);
-  const auto h = d.lines("H-pair.dat");
+  const auto h = inttest::lines(d, "H-pair.dat");
   ASSERT_EQ(h.size(), 51u);
   for (const auto& l : h) EXPECT_EQ(l.size(), 32u);
   EXPECT_EQ(h[10], "1.00000000E+001 1.75459654E+001 ");
-  const auto i = d.lines("I-pair.dat");
+  const auto i = inttest::lines(d, "I-pair.dat");
   ASSERT_EQ(i.size(), 6u);
   EXPECT_EQ(i[2], "1.00000000E-001 9.18915347E-001 ");
-  EXPECT_EQ(d.lines("parameters_pair.dat").size(), 26u);
+  EXPECT_EQ(inttest::lines(d, "parameters_pair.dat").size(), 26u);
 }
 
 TEST(Simulation, ModeZeroWritesTheEmptyTableAndTheReport) {
@@ -46,10 +46,10 @@ TEST(Simulation, ModeZeroWritesTheEmptyTableAndTheReport) {
   int32_t size = 0;
   const kit::MatrixR8 pos = table({{0, 0, 0, 1}, {0, 0, 10, 1}});
   intensity::makesimulation(t, groups({{1.0, 1.0, 2.0}}), size, kBase, 20.0, true, 1, 4, &pos);
-  EXPECT_EQ(d.lines("I-pair.dat"),
+  EXPECT_EQ(inttest::lines(d, "I-pair.dat"),
             (std::vector<std::string>{"0.00000000E+000 0.00000000E+000 ", "0.00000000E+000 0.00000000E+000 "}));
-  EXPECT_FALSE(d.has("H-pair.dat"));
-  EXPECT_TRUE(d.has("parameters_pair.dat"));
+  EXPECT_FALSE(inttest::has(d, "H-pair.dat"));
+  EXPECT_TRUE(inttest::has(d, "parameters_pair.dat"));
 }
 
 // Run mode 5 in intensity mode 1: the histogram file must hold 41 lines of
@@ -78,7 +78,7 @@ struct RunModeFive : ::testing::Test {
       int32_t size = 0;
       intensity::makesimulation(t, groups({{0.0, 1.0, 0.001}}), size, kBase, 20.0, true, 1, 5, &pos);
     });
-    wrote_intensity = d.has("I-pair.dat");
+    wrote_intensity = inttest::has(d, "I-pair.dat");
     return r;
   }
   bool wrote_intensity = false;
@@ -131,7 +131,7 @@ TEST(Simulation, OrientedModesStopUntilTheyAreBuilt) {
     });
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find(std::string("*** Name: ") + c.name), std::string::npos) << r.out;
-    EXPECT_FALSE(d.has("I-pair.dat"));
+    EXPECT_FALSE(inttest::has(d, "I-pair.dat"));
   }
 }
 
