@@ -260,17 +260,6 @@ int64_t binindex(const tbinlayout& L, double d) {
   return k < 1 ? 1 : k;
 }
 
-void histogramchunk(const tbinlayout& layout, const kit::MatrixR8& positions, int64_t first, int64_t last,
-                    double w, double v2, kit::ArrayR8& hist, tbeyond& beyond, kit::Array<int64_t, 1>* counts) {
-  kit::check(first >= 1 && last <= positions.rows() && positions.cols() >= 4, "pair rows within the table");
-  kit::check(hist.length() == layout.n_cannals, "histogram of n_cannals bins");
-  if (counts != nullptr) kit::check(counts->length() == layout.n_cannals, "counts of n_cannals bins");
-  tslots s;
-  allocateslots(s, layout.n_cannals, counts != nullptr);
-  chunkwithslots(layout, columnsof(positions), first, last, w, v2, hist.data(),
-                 counts != nullptr ? counts->data() : nullptr, beyond, s);
-}
-
 kit::Array<int64_t, 1>*& paircountshook() {
   static kit::Array<int64_t, 1>* hook = nullptr;
   return hook;
@@ -310,12 +299,12 @@ void makeallposhistdistance(tintensity& in_intensity, const kit::MatrixR8& posit
   for (int32_t g = 1; g <= infos_shapes.rows(); ++g) {
     const double cg = infos_shapes(g, 3);
     total += cg;
-    const int64_t count = static_cast<int64_t>(cg);
     // A group without beads has no pairs to weigh; its weight would only
     // divide 0 by 0.
-    if (count < 1) continue;
+    if (!(cg >= 1.0)) continue;
+    kit::check(cg < static_cast<double>(rows - b + 2), "size group rows within the position table");
+    const int64_t count = static_cast<int64_t>(cg);
     const int64_t e = b + count - 1;
-    kit::check(e <= rows, "size group rows within the position table");
     int64_t d = 1;
     if (t.divisor >= 1.0) {
       const double q = std::floor((cg + 1.0) / t.divisor);
