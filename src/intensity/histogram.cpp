@@ -125,9 +125,14 @@ struct tslots {
   int32_t n = 0;
 };
 
-int32_t slotcount() {
-  const int threads = std::max(1, omp_get_max_threads());
-  return 2 * threads;
+// Block histograms held at once: every block of the largest chunk when they
+// fit in 2^22 values, so that the threads share out all blocks of a chunk in
+// one go; at least two per thread.
+int32_t slotcount(int64_t n_cannals, int64_t rows) {
+  const int64_t threads = std::max(1, omp_get_max_threads());
+  const int64_t blocks = (rows + kPairBlockRows - 1) / kPairBlockRows;
+  const int64_t room = (int64_t{1} << 22) / std::max<int64_t>(n_cannals, 1);
+  return static_cast<int32_t>(std::max(2 * threads, std::min(blocks, room)));
 }
 
 void chunkwithslots(const tbinlayout& L, const tcolumns& c, int64_t first, int64_t last, double w, double v2,
@@ -179,8 +184,8 @@ void chunkwithslots(const tbinlayout& L, const tcolumns& c, int64_t first, int64
   }
 }
 
-void allocateslots(tslots& s, int64_t n_cannals, bool with_counts) {
-  s.n = slotcount();
+void allocateslots(tslots& s, int64_t n_cannals, int64_t rows, bool with_counts) {
+  s.n = slotcount(n_cannals, rows);
   const int32_t n = static_cast<int32_t>(n_cannals);
   genericfunctions::allocatematrix(s.hist, n, s.n);
   if (with_counts) s.counts.allocate(n, s.n);
@@ -286,8 +291,8 @@ void makeallposhistdistance(tintensity& in_intensity, const kit::MatrixR8& posit
   kit::ArrayR8 group;
   genericfunctions::allocater8array(group, n);
   tslots s;
-  allocateslots(s, L.n_cannals, counts != nullptr);
   const int64_t rows = positions.rows();
+  allocateslots(s, L.n_cannals, rows, counts != nullptr);
   kit::check(positions.cols() >= 4, "position table of four columns");
   const tcolumns c = columnsof(positions);
 
