@@ -1,7 +1,7 @@
 #include "mesh/dispatch.hpp"
 
+#include "catalogue/johnson.hpp"
 #include "catalogue/solids.hpp"
-#include "mesh/errormensagensshape.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 
@@ -44,95 +44,95 @@ const std::array<shape_entry, kCatalogueSolids>& shape_table() {
       {62, 60, 4, "trapezoidalhexecontahedron", &database::trapezoidalhexecontahedron},  // 24
       {62, 120, 3, "hexakisicosahedron", &database::hexakisicosahedron},  // 25
       {92, 60, 5, "pentagonalhexecontahedron", &database::pentagonalhexecontahedron},  // 26
-      {5, 5, 4, "squarepyramid", nullptr},  // 27
-      {6, 6, 5, "pentagonalpyramid", nullptr},  // 28
-      {9, 8, 6, "triangularcupola", nullptr},  // 29
-      {12, 10, 8, "squarecupola", nullptr},  // 30
-      {15, 12, 10, "pentagonalcupola", nullptr},  // 31
-      {20, 17, 10, "pentagonalrotunda", nullptr},  // 32
-      {7, 7, 4, "elongatedtriangularpyramid", nullptr},  // 33
-      {9, 9, 4, "elongatedsquarepyramid", nullptr},  // 34
-      {11, 11, 5, "elongatedpentagonalpyramid", nullptr},  // 35
-      {9, 13, 4, "gyroelongatedsquarepyramid", nullptr},  // 36
-      {11, 16, 5, "gyroelongatedpentagonalpyramid", nullptr},  // 37
-      {5, 6, 3, "triangulardipyramid", nullptr},  // 38
-      {7, 10, 3, "pentagonaldipyramid", nullptr},  // 39
-      {8, 9, 4, "elongatedtriangulardipyramid", nullptr},  // 40
-      {10, 12, 4, "elongatedsquaredipyramid", nullptr},  // 41
-      {12, 15, 4, "elongatedpentagonaldipyramid", nullptr},  // 42
-      {10, 16, 3, "gyroelongatedsquaredipyramid", nullptr},  // 43
-      {15, 14, 6, "elongatedtriangularcupola", nullptr},  // 44
-      {20, 18, 8, "elongatedsquarecupola", nullptr},  // 45
-      {25, 22, 10, "elongatedpentagonalcupola", nullptr},  // 46
-      {30, 27, 10, "elongatedpentagonalrotunds", nullptr},  // 47
-      {15, 20, 6, "gyroelongatedtriangularcupola", nullptr},  // 48
-      {8, 8, 4, "gyrobifastigium", nullptr},  // 49
-      {12, 14, 4, "triangularorthobicupola", nullptr},  // 50
-      {16, 18, 4, "squareorthobicupola", nullptr},  // 51
-      {16, 18, 4, "squaregyrobicupola", nullptr},  // 52
-      {20, 22, 5, "pentagonalorthobicupola", nullptr},  // 53
-      {20, 22, 5, "pentagonalgyrobicupola", nullptr},  // 54
-      {25, 27, 5, "pentagonalorthocupolarontunda", nullptr},  // 55
-      {25, 27, 5, "pentagonalgyrocupolarotunda", nullptr},  // 56
-      {30, 32, 5, "pentagonalorthobirotunda", nullptr},  // 57
-      {18, 20, 4, "elongatedtriangularorthobicupola", nullptr},  // 58
-      {18, 20, 4, "elongatedtriangulargyrobicupola", nullptr},  // 59
-      {24, 26, 4, "elongatedsquaregyrobicupola", nullptr},  // 60
-      {30, 32, 5, "elongatedpentagonalorthobicupola", nullptr},  // 61
-      {30, 32, 5, "elongatedpentagonalgyrobicupola", nullptr},  // 62
-      {35, 37, 5, "elongatedpentagonalorthocupolarotunda", nullptr},  // 63
-      {35, 37, 5, "elongatedpentagonalgyrocupolarotunda", nullptr},  // 64
-      {40, 42, 5, "elongatedpentagonalorthobirotunda", nullptr},  // 65
-      {40, 42, 5, "elongatedpentagonalgyrobirotunda", nullptr},  // 66
-      {18, 26, 4, "gyroelongatedtriangularbicupola", nullptr},  // 67
-      {24, 34, 4, "gyroelongatedsquarebicupola", nullptr},  // 68
-      {30, 42, 5, "gyroelongatedpentagonalbicupola", nullptr},  // 69
-      {35, 47, 5, "gyroelongatedpentagonalcupolarotunda", nullptr},  // 70
-      {40, 52, 5, "gyroelongatedpentagonalbirotunda", nullptr},  // 71
-      {7, 8, 4, "augmentedtriangularprism", nullptr},  // 72
-      {8, 11, 4, "biaugmentedtriangularprism", nullptr},  // 73
-      {9, 14, 3, "triaugmentedtriangularprism", nullptr},  // 74
-      {11, 10, 5, "augmentedpentagonalprism", nullptr},  // 75
-      {12, 13, 5, "biaugmentedpentagonalprism", nullptr},  // 76
-      {13, 11, 6, "augmentedhexagonalprism", nullptr},  // 77
-      {14, 14, 6, "parabiaugmentedhexagonalprism", nullptr},  // 78
-      {14, 14, 6, "metabiaugmentedhexagonalprism", nullptr},  // 79
-      {15, 17, 6, "triaugmentedhexagonalprism", nullptr},  // 80
-      {21, 16, 5, "augmenteddodecahedron", nullptr},  // 81
-      {22, 20, 5, "parabiaugmenteddodecahedron", nullptr},  // 82
-      {22, 20, 5, "metabiaugmenteddodecahedron", nullptr},  // 83
-      {23, 24, 5, "triaugmenteddodecahedron", nullptr},  // 84
-      {10, 12, 5, "metabidiminishedicosahedron", nullptr},  // 85
-      {9, 8, 5, "tridiminishedicosahedron", nullptr},  // 86
-      {10, 10, 5, "augmentedtridiminishedicosahedron", nullptr},  // 87
-      {15, 14, 6, "augmentedtruncatedtetrahedron", nullptr},  // 88
-      {28, 22, 8, "augmentedtruncatedcube", nullptr},  // 89
-      {32, 30, 8, "biaugmentedtruncatedcube", nullptr},  // 90
-      {65, 42, 10, "augmentedtruncateddodecahedron", nullptr},  // 91
-      {70, 52, 10, "parabiaugmentedtruncateddodecahedron", nullptr},  // 92
-      {70, 52, 10, "metabiaugmentedtruncateddodecahedron", nullptr},  // 93
-      {75, 62, 10, "triaugmentedtruncateddodecahedron", nullptr},  // 94
-      {60, 62, 5, "gyraterhombicosidodecahedron", nullptr},  // 95
-      {60, 62, 5, "parabigyraterhombicosidodecahedron", nullptr},  // 96
-      {60, 62, 5, "metabigyraterhombicosidodecahedron", nullptr},  // 97
-      {60, 62, 5, "trigyraterhombicosidodecahedron", nullptr},  // 98
-      {55, 52, 10, "diminishedrhombicosidodecahedron", nullptr},  // 99
-      {55, 52, 10, "paragyratediminishedrhombicosidodecahedron", nullptr},  // 100
-      {55, 52, 10, "metagyratediminishedrhombicosidodecahedron", nullptr},  // 101
-      {55, 52, 10, "bigyratediminishedrhombicosidodecahedron", nullptr},  // 102
-      {50, 42, 10, "parabidiminishedrhombicosidodecahedron", nullptr},  // 103
-      {50, 42, 10, "metabidiminishedrhombicosidodecahedron", nullptr},  // 104
-      {50, 42, 10, "gyratebidiminishedrhombicosidodecahedron", nullptr},  // 105
-      {45, 32, 10, "tridiminishedrhombicosidodecahedron", nullptr},  // 106
-      {8, 12, 3, "snubdisphenoid", nullptr},  // 107
-      {16, 26, 4, "snubsquareantiprism", nullptr},  // 108
-      {10, 14, 4, "sphenocorona", nullptr},  // 109
-      {11, 17, 4, "augmentedsphenocorona", nullptr},  // 110
-      {12, 18, 4, "sphenomegacorona", nullptr},  // 111
-      {14, 21, 4, "hebesphenomegacorona", nullptr},  // 112
-      {16, 24, 4, "disphenocingulum", nullptr},  // 113
-      {14, 14, 5, "bilunabirotunda", nullptr},  // 114
-      {18, 20, 6, "triangularhebesphenorotunda", nullptr},  // 115
+      {5, 5, 4, "squarepyramid", &database::squarepyramid},  // 27
+      {6, 6, 5, "pentagonalpyramid", &database::pentagonalpyramid},  // 28
+      {9, 8, 6, "triangularcupola", &database::triangularcupola},  // 29
+      {12, 10, 8, "squarecupola", &database::squarecupola},  // 30
+      {15, 12, 10, "pentagonalcupola", &database::pentagonalcupola},  // 31
+      {20, 17, 10, "pentagonalrotunda", &database::pentagonalrotunda},  // 32
+      {7, 7, 4, "elongatedtriangularpyramid", &database::elongatedtriangularpyramid},  // 33
+      {9, 9, 4, "elongatedsquarepyramid", &database::elongatedsquarepyramid},  // 34
+      {11, 11, 5, "elongatedpentagonalpyramid", &database::elongatedpentagonalpyramid},  // 35
+      {9, 13, 4, "gyroelongatedsquarepyramid", &database::gyroelongatedsquarepyramid},  // 36
+      {11, 16, 5, "gyroelongatedpentagonalpyramid", &database::gyroelongatedpentagonalpyramid},  // 37
+      {5, 6, 3, "triangulardipyramid", &database::triangulardipyramid},  // 38
+      {7, 10, 3, "pentagonaldipyramid", &database::pentagonaldipyramid},  // 39
+      {8, 9, 4, "elongatedtriangulardipyramid", &database::elongatedtriangulardipyramid},  // 40
+      {10, 12, 4, "elongatedsquaredipyramid", &database::elongatedsquaredipyramid},  // 41
+      {12, 15, 4, "elongatedpentagonaldipyramid", &database::elongatedpentagonaldipyramid},  // 42
+      {10, 16, 3, "gyroelongatedsquaredipyramid", &database::gyroelongatedsquaredipyramid},  // 43
+      {15, 14, 6, "elongatedtriangularcupola", &database::elongatedtriangularcupola},  // 44
+      {20, 18, 8, "elongatedsquarecupola", &database::elongatedsquarecupola},  // 45
+      {25, 22, 10, "elongatedpentagonalcupola", &database::elongatedpentagonalcupola},  // 46
+      {30, 27, 10, "elongatedpentagonalrotunds", &database::elongatedpentagonalrotunds},  // 47
+      {15, 20, 6, "gyroelongatedtriangularcupola", &database::gyroelongatedtriangularcupola},  // 48
+      {8, 8, 4, "gyrobifastigium", &database::gyrobifastigium},  // 49
+      {12, 14, 4, "triangularorthobicupola", &database::triangularorthobicupola},  // 50
+      {16, 18, 4, "squareorthobicupola", &database::squareorthobicupola},  // 51
+      {16, 18, 4, "squaregyrobicupola", &database::squaregyrobicupola},  // 52
+      {20, 22, 5, "pentagonalorthobicupola", &database::pentagonalorthobicupola},  // 53
+      {20, 22, 5, "pentagonalgyrobicupola", &database::pentagonalgyrobicupola},  // 54
+      {25, 27, 5, "pentagonalorthocupolarontunda", &database::pentagonalorthocupolarontunda},  // 55
+      {25, 27, 5, "pentagonalgyrocupolarotunda", &database::pentagonalgyrocupolarotunda},  // 56
+      {30, 32, 5, "pentagonalorthobirotunda", &database::pentagonalorthobirotunda},  // 57
+      {18, 20, 4, "elongatedtriangularorthobicupola", &database::elongatedtriangularorthobicupola},  // 58
+      {18, 20, 4, "elongatedtriangulargyrobicupola", &database::elongatedtriangulargyrobicupola},  // 59
+      {24, 26, 4, "elongatedsquaregyrobicupola", &database::elongatedsquaregyrobicupola},  // 60
+      {30, 32, 5, "elongatedpentagonalorthobicupola", &database::elongatedpentagonalorthobicupola},  // 61
+      {30, 32, 5, "elongatedpentagonalgyrobicupola", &database::elongatedpentagonalgyrobicupola},  // 62
+      {35, 37, 5, "elongatedpentagonalorthocupolarotunda", &database::elongatedpentagonalorthocupolarotunda},  // 63
+      {35, 37, 5, "elongatedpentagonalgyrocupolarotunda", &database::elongatedpentagonalgyrocupolarotunda},  // 64
+      {40, 42, 5, "elongatedpentagonalorthobirotunda", &database::elongatedpentagonalorthobirotunda},  // 65
+      {40, 42, 5, "elongatedpentagonalgyrobirotunda", &database::elongatedpentagonalgyrobirotunda},  // 66
+      {18, 26, 4, "gyroelongatedtriangularbicupola", &database::gyroelongatedtriangularbicupola},  // 67
+      {24, 34, 4, "gyroelongatedsquarebicupola", &database::gyroelongatedsquarebicupola},  // 68
+      {30, 42, 5, "gyroelongatedpentagonalbicupola", &database::gyroelongatedpentagonalbicupola},  // 69
+      {35, 47, 5, "gyroelongatedpentagonalcupolarotunda", &database::gyroelongatedpentagonalcupolarotunda},  // 70
+      {40, 52, 5, "gyroelongatedpentagonalbirotunda", &database::gyroelongatedpentagonalbirotunda},  // 71
+      {7, 8, 4, "augmentedtriangularprism", &database::augmentedtriangularprism},  // 72
+      {8, 11, 4, "biaugmentedtriangularprism", &database::biaugmentedtriangularprism},  // 73
+      {9, 14, 3, "triaugmentedtriangularprism", &database::triaugmentedtriangularprism},  // 74
+      {11, 10, 5, "augmentedpentagonalprism", &database::augmentedpentagonalprism},  // 75
+      {12, 13, 5, "biaugmentedpentagonalprism", &database::biaugmentedpentagonalprism},  // 76
+      {13, 11, 6, "augmentedhexagonalprism", &database::augmentedhexagonalprism},  // 77
+      {14, 14, 6, "parabiaugmentedhexagonalprism", &database::parabiaugmentedhexagonalprism},  // 78
+      {14, 14, 6, "metabiaugmentedhexagonalprism", &database::metabiaugmentedhexagonalprism},  // 79
+      {15, 17, 6, "triaugmentedhexagonalprism", &database::triaugmentedhexagonalprism},  // 80
+      {21, 16, 5, "augmenteddodecahedron", &database::augmenteddodecahedron},  // 81
+      {22, 20, 5, "parabiaugmenteddodecahedron", &database::parabiaugmenteddodecahedron},  // 82
+      {22, 20, 5, "metabiaugmenteddodecahedron", &database::metabiaugmenteddodecahedron},  // 83
+      {23, 24, 5, "triaugmenteddodecahedron", &database::triaugmenteddodecahedron},  // 84
+      {10, 12, 5, "metabidiminishedicosahedron", &database::metabidiminishedicosahedron},  // 85
+      {9, 8, 5, "tridiminishedicosahedron", &database::tridiminishedicosahedron},  // 86
+      {10, 10, 5, "augmentedtridiminishedicosahedron", &database::augmentedtridiminishedicosahedron},  // 87
+      {15, 14, 6, "augmentedtruncatedtetrahedron", &database::augmentedtruncatedtetrahedron},  // 88
+      {28, 22, 8, "augmentedtruncatedcube", &database::augmentedtruncatedcube},  // 89
+      {32, 30, 8, "biaugmentedtruncatedcube", &database::biaugmentedtruncatedcube},  // 90
+      {65, 42, 10, "augmentedtruncateddodecahedron", &database::augmentedtruncateddodecahedron},  // 91
+      {70, 52, 10, "parabiaugmentedtruncateddodecahedron", &database::parabiaugmentedtruncateddodecahedron},  // 92
+      {70, 52, 10, "metabiaugmentedtruncateddodecahedron", &database::metabiaugmentedtruncateddodecahedron},  // 93
+      {75, 62, 10, "triaugmentedtruncateddodecahedron", &database::triaugmentedtruncateddodecahedron},  // 94
+      {60, 62, 5, "gyraterhombicosidodecahedron", &database::gyraterhombicosidodecahedron},  // 95
+      {60, 62, 5, "parabigyraterhombicosidodecahedron", &database::parabigyraterhombicosidodecahedron},  // 96
+      {60, 62, 5, "metabigyraterhombicosidodecahedron", &database::metabigyraterhombicosidodecahedron},  // 97
+      {60, 62, 5, "trigyraterhombicosidodecahedron", &database::trigyraterhombicosidodecahedron},  // 98
+      {55, 52, 10, "diminishedrhombicosidodecahedron", &database::diminishedrhombicosidodecahedron},  // 99
+      {55, 52, 10, "paragyratediminishedrhombicosidodecahedron", &database::paragyratediminishedrhombicosidodecahedron},  // 100
+      {55, 52, 10, "metagyratediminishedrhombicosidodecahedron", &database::metagyratediminishedrhombicosidodecahedron},  // 101
+      {55, 52, 10, "bigyratediminishedrhombicosidodecahedron", &database::bigyratediminishedrhombicosidodecahedron},  // 102
+      {50, 42, 10, "parabidiminishedrhombicosidodecahedron", &database::parabidiminishedrhombicosidodecahedron},  // 103
+      {50, 42, 10, "metabidiminishedrhombicosidodecahedron", &database::metabidiminishedrhombicosidodecahedron},  // 104
+      {50, 42, 10, "gyratebidiminishedrhombicosidodecahedron", &database::gyratebidiminishedrhombicosidodecahedron},  // 105
+      {45, 32, 10, "tridiminishedrhombicosidodecahedron", &database::tridiminishedrhombicosidodecahedron},  // 106
+      {8, 12, 3, "snubdisphenoid", &database::snubdisphenoid},  // 107
+      {16, 26, 4, "snubsquareantiprism", &database::snubsquareantiprism},  // 108
+      {10, 14, 4, "sphenocorona", &database::sphenocorona},  // 109
+      {11, 17, 4, "augmentedsphenocorona", &database::augmentedsphenocorona},  // 110
+      {12, 18, 4, "sphenomegacorona", &database::sphenomegacorona},  // 111
+      {14, 21, 4, "hebesphenomegacorona", &database::hebesphenomegacorona},  // 112
+      {16, 24, 4, "disphenocingulum", &database::disphenocingulum},  // 113
+      {14, 14, 5, "bilunabirotunda", &database::bilunabirotunda},  // 114
+      {18, 20, 6, "triangularhebesphenorotunda", &database::triangularhebesphenorotunda},  // 115
   }};
   return table;
 }
@@ -144,10 +144,6 @@ bool readvariablesshape(int32_t num_shape, int32_t& n_vertexs, int32_t& n_faces,
     return false;
   }
   const shape_entry& e = shape_table()[static_cast<size_t>(num_shape)];
-  if (e.fill == nullptr) {
-    errormensagensshape(4, "shape " + std::to_string(num_shape) + " (" + std::string(e.procedure) +
-                               "): solid not available yet");
-  }
   n_vertexs = e.n_vertexs;
   n_faces = e.n_faces;
   n_maxvertex_infaces = e.n_maxvertex_infaces;

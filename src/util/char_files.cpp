@@ -1,8 +1,6 @@
 #include "util/char_files.hpp"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -20,53 +18,33 @@ namespace {
 constexpr size_t kCharLen = 150;
 constexpr size_t kArrayLineLen = 1000001;
 
-// The whole file; nullopt when it cannot be read. A missing file is empty
-// when `missing_is_empty`.
-std::optional<std::string> read_raw(const std::string& path, bool missing_is_empty) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (missing_is_empty && !fs::exists(path, ec) && !ec) return std::string();
-  if (fs::is_directory(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
-}
-
 }  // namespace
 
 void writecharfile(std::string_view title, std::string_view char_tx, int32_t in_line) {
   kit::check(char_tx.size() == kCharLen, "writecharfile: char_tx must be 150 characters");
   kit::check(in_line >= 1, "writecharfile: in_line below 1");
   const std::string path = matrix_file_path(title);
-  const std::optional<std::string> old = read_raw(path, true);
-  if (!old) {
+  // A missing file starts empty; one that exists but cannot be read is left.
+  std::error_code ec;
+  const bool missing = !std::filesystem::exists(path, ec) && !ec;
+  std::optional<std::vector<kit::RawLine>> read = missing ? std::vector<kit::RawLine>{} : kit::read_raw_lines(path);
+  if (!read) {
     report_open_failure(title);
     return;
   }
-  // The file as lines, each with its own line end (the last may have none).
-  std::vector<std::string> lines;
-  for (size_t start = 0; start < old->size();) {
-    const size_t nl = old->find('\n', start);
-    const size_t end = nl == std::string::npos ? old->size() : nl + 1;
-    lines.emplace_back(old->substr(start, end - start));
-    start = end;
-  }
+  std::vector<kit::RawLine>& lines = *read;
   const auto n = static_cast<size_t>(in_line);
-  if (!lines.empty() && lines.back().back() != '\n' && lines.size() < n) lines.back() += '\n';
-  while (lines.size() < n - 1) lines.emplace_back("\n");
-  std::string line = " ";
-  line += char_tx;
+  if (!lines.empty() && lines.back().end.empty() && lines.size() < n) lines.back().end = "\n";
+  while (lines.size() < n - 1) lines.push_back({"", "\n"});
+  const std::string text = " " + std::string(char_tx);
   if (lines.size() < n) {
-    lines.push_back(line + "\n");
+    lines.push_back({text, "\n"});
   } else {
-    std::string& old_line = lines[n - 1];
-    line += old_line.ends_with("\r\n") ? "\r\n" : "\n";
-    old_line = line;
+    lines[n - 1].text = text;
+    if (lines[n - 1].end.empty()) lines[n - 1].end = "\n";
   }
   std::string content;
-  for (const std::string& l : lines) content += l;
+  for (const kit::RawLine& l : lines) content += l.text + l.end;
   if (!kit::rewrite_file(path, content)) report_open_failure(title);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geometry/images.hpp"
+#include "support/matrices.hpp"
 #include "support/subprocess.hpp"
 
 namespace {
@@ -77,12 +78,7 @@ TEST(Images, RotationsAgreeWithScalingAndKeepConstants) {
 }
 
 TEST(Images, InversionOfGreyValues) {
-  kit::MatrixR8 m;
-  m.allocate(2, 2);
-  m(1, 1) = 1;
-  m(1, 2) = 2;
-  m(2, 1) = 3;
-  m(2, 2) = 4;
+  kit::MatrixR8 m = kvtest::matrix_of(2, 2, {1, 2, 3, 4});
   kit::MatrixR8 out;
   invertpxvalueimage(m, &out);
   EXPECT_EQ(out(1, 1), 4.0);

@@ -243,25 +243,6 @@ TEST(Dispatch, NumbersOutsideTheCatalogue) {
   }
 }
 
-TEST(Dispatch, EntryWithoutItsSolidStops) {
-  const struct {
-    int32_t n;
-    const char* name;
-  } cases[] = {{27, "shape 27 (squarepyramid): solid not available yet"},
-               {115, "shape 115 (triangularhebesphenorotunda): solid not available yet"}};
-  for (const auto& c : cases) {
-    const auto r = kvtest::run_child([&] {
-      Dispatched d;
-      d.run(c.n);
-      // Not reached: nothing may be set or allocated before the stop.
-      kit::say("returned", d.v, d.faces.allocated(), d.vertices.allocated());
-    });
-    EXPECT_EQ(r.status, 1) << c.n;
-    EXPECT_EQ(r.err, "STOP -------------- ERROR: bad variable definition. ---------------------\n");
-    EXPECT_EQ(r.out, meshtest::rule() + "\n \n ******* ERROR: variable definition. *** Name: " + c.name + "\n \n");
-  }
-}
-
 TEST(Dispatch, AllocatedArrayOnEntryFailsTheCheck) {
   const auto r = kvtest::run_child([] {
     Dispatched d;

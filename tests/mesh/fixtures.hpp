@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mesh/dispatch.hpp"
 #include "mesh/shape.hpp"
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"

@@ -215,15 +215,13 @@ TEST(Loading, TriangleRowOfAPrismClosesOnItself) {
 
 TEST(Loading, NumbersThatLoadNothing) {
   const std::string wrong = " ERROR: wrong number of geometry. Please see geometries list.\n";
-  const struct {
+  struct Case {
     int32_t n;
     std::string out;
-  } cases[] = {
+  };
+  const Case cases[] = {
       {-1, wrong + stop_report4("shape -1: no such solid (load_shape)")},
       {142, wrong + stop_report4("shape 142: no such solid (load_shape)")},
-      {116, stop_report4("shape 116 (convex hull of positions.dat): solid not available yet")},
-      {27, stop_report4("shape 27 (squarepyramid): solid not available yet")},
-      {60, stop_report4("shape 60 (elongatedsquaregyrobicupola): solid not available yet")},
   };
   for (const auto& c : cases) {
     const auto r = kvtest::run_child([&] {

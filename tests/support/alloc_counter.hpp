@@ -19,12 +19,12 @@ inline std::atomic<int64_t> g_allocation_count{0};
 // Allocations through operator new since the program started.
 inline int64_t allocation_count() { return g_allocation_count.load(std::memory_order_relaxed); }
 
-// Heap allocations made while `body` runs.
+// Allocations made while `body` runs.
 template <class F>
-long allocations_during(F&& body) {
-  const int64_t start = allocation_count();
+int64_t allocations_during(F&& body) {
+  const int64_t before = allocation_count();
   body();
-  return static_cast<long>(allocation_count() - start);
+  return allocation_count() - before;
 }
 
 inline void* counted_allocation(std::size_t n) noexcept {

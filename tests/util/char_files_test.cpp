@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,14 @@ TEST(CharAndArrayFiles, MissingFileAndCallerErrors) {
     EXPECT_EQ(c.out, report) << r.what;
     EXPECT_FALSE(std::filesystem::exists(dir.file("gone.txt"))) << r.what;
   }
+
+  // A writer that cannot replace its file reports it once and leaves it.
+  std::filesystem::create_directory(dir.file("adir"));
+  const kvtest::ChildResult w = kvtest::run_child([] { writecharfile("adir", text150("x"), 2); }, "", dir.path());
+  EXPECT_EQ(w.status, 0);
+  EXPECT_EQ(w.out, " File, adir" + std::string(46, ' ') + ", with problems:  " + std::string(10, ' ') + "21\n")
+      << "EISDIR";
+  EXPECT_TRUE(std::filesystem::is_empty(dir.file("adir")));
 
   const struct {
     const char* what;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/matrices.hpp"
 #include "support/subprocess.hpp"
 #include "util/pdb_matrix_files.hpp"
 
@@ -16,14 +17,7 @@ namespace {
 
 using namespace genericfunctions;
 
-kit::MatrixR8 matrix_of(int rows, int cols, std::initializer_list<double> row_major) {
-  kit::MatrixR8 m;
-  m.allocate(rows, cols);
-  auto it = row_major.begin();
-  for (int i = 1; i <= rows; ++i)
-    for (int j = 1; j <= cols; ++j) m(i, j) = *it++;
-  return m;
-}
+using kvtest::matrix_of;
 
 // A record: its first 30 columns from `head`, blank-padded, then `fields`.
 std::string rec(std::string head, const std::string& fields) {
