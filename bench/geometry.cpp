@@ -19,33 +19,8 @@
 #include "geometry/rotations.hpp"
 #include "geometry/series.hpp"
 #include "geometry/vector.hpp"
+#include "support/alloc_counter.hpp"
 
-namespace {
-std::atomic<long> g_allocs{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -57,9 +32,8 @@ namespace gt = class_geometrictransf;
 // on one untimed run before the timed loop and reported as a counter.
 template <class F>
 void count_allocations(benchmark::State& state, long calls, F&& body) {
-  const long start = g_allocs.load();
-  body();
-  state.counters["allocs_per_call"] = static_cast<double>(g_allocs.load() - start) / static_cast<double>(calls);
+  state.counters["allocs_per_call"] =
+      static_cast<double>(kvtest::allocations_during(body)) / static_cast<double>(calls);
 }
 
 std::vector<Vec3R4> points_r4(int n) {

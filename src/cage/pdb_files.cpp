@@ -12,6 +12,7 @@
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 #include "util/allocation.hpp"
+#include "util/hybrid36.hpp"
 
 namespace polyhedra {
 
@@ -104,14 +105,14 @@ std::string pdbatomline(const tatom& a, int32_t i_res) {
   std::string s;
   s.reserve(kLineLen);
   s += f::A(a.rec_name, 6);
-  s += f::I(a.serial_number, 5);
+  s += genericfunctions::hybrid36(a.serial_number, 5);
   s += ' ';
   s += f::A(a.atom_name, 4);
   s += f::A(a.alt_loc, 1);
   s += f::A(a.res_name, 3);
   s += ' ';
   s += f::A(a.chain_iden, 1);
-  s += f::I(i_res, 4);
+  s += genericfunctions::hybrid36(i_res, 4);
   s += f::A(a.res_icode, 1);
   s += "   ";
   for (float c : a.position) s += f::F(c, 8, 3);
@@ -124,10 +125,10 @@ std::string pdbatomline(const tatom& a, int32_t i_res) {
 }
 
 std::string pdbconectline(const tlistconection& e) {
-  std::string s = "CONECT" + kit::fmt::I(*e.serial_number, 5);
+  std::string s = "CONECT" + genericfunctions::hybrid36(*e.serial_number, 5);
   for (const int32_t* p : {e.serial_number_conected_1, e.serial_number_conected_2, e.serial_number_conected_3,
                            e.serial_number_conected_4})
-    if (p != nullptr) s += kit::fmt::I(*p, 5);
+    if (p != nullptr) s += genericfunctions::hybrid36(*p, 5);
   return s;
 }
 
@@ -228,6 +229,16 @@ void printconections(const tlistconection* head, std::string_view title) {
   printconections(head, file);
 }
 
+void printresrange(ArrayAtom& heads, kit::ArrayI4& counts, int32_t first, int32_t last, int32_t& i_serial_number,
+                   PdbAppendFile& file) {
+  if (last < 1) return;
+  const int32_t dir = first <= last ? 1 : -1;
+  for (int32_t i = first;; i += dir) {
+    if (counts(i) >= 1) printresatom(heads(i), counts(i), i, i_serial_number, file);
+    if (i == last) break;
+  }
+}
+
 void printpdbatom(tlistresatom& in_model_atom, std::optional<std::string_view> in_title, int32_t* serial_atom,
                   std::optional<int32_t> in_res_0_a, std::optional<int32_t> in_res_end_a,
                   std::optional<int32_t> in_res_0_b, std::optional<int32_t> in_res_end_b,
@@ -248,16 +259,8 @@ void printpdbatom(tlistresatom& in_model_atom, std::optional<std::string_view> i
   const int32_t b0 = range_b ? *in_res_0_b : 1;
   const int32_t b_end = range_b ? *in_res_end_b : m.n_bres;
 
-  auto strand = [&](ArrayAtom& heads, kit::ArrayI4& counts, int32_t first, int32_t last) {
-    if (last < 1) return;
-    const int32_t dir = first <= last ? 1 : -1;
-    for (int32_t i = first;; i += dir) {
-      if (counts(i) >= 1) printresatom(heads(i), counts(i), i, serial, file);
-      if (i == last) break;
-    }
-  };
-  strand(m.res_aid, m.n_atoms_in_ares, a0, a_end);
-  strand(m.res_bid, m.n_atoms_in_bres, b0, b_end);
+  printresrange(m.res_aid, m.n_atoms_in_ares, a0, a_end, serial, file);
+  printresrange(m.res_bid, m.n_atoms_in_bres, b0, b_end, serial, file);
 
   if (serial_atom != nullptr) *serial_atom = serial;
   if (in_print_conections.value_or(true)) printconections(m.listconections, file);
@@ -304,6 +307,27 @@ void write_polyhedra_pdb(const kit::MatrixR8& allballs, std::optional<std::strin
   }
   out.close();
   if (out.fail()) errormensagenspolyhedra(1, pdbreportname(name));
+}
+
+void printpolypdbatomistic(tpolyhedra& in_polyhedra, std::optional<std::string_view> in_title) {
+  const std::string name = in_title ? file_name(*in_title) : std::string("teste3.pdb");
+  if (!startpdbfile(name)) return;
+  PdbAppendFile file(name);
+  if (!file.ok()) return;
+  tlistresatom& m = in_polyhedra.res_model;
+  int32_t serial = 0;
+  kit::MatrixI4 ribbons;
+  in_polyhedra.list_structure_face.for_each([&](tstructures_face& face) {
+    getliststructuresfaceribbons(face, ribbons);
+    for (int32_t r = 1; r <= face.n_ribbons; ++r)
+      printresrange(m.res_aid, m.n_atoms_in_ares, ribbons(r, 3), ribbons(r, 4), serial, file);
+    serial = serial + 1;
+    const int32_t last_res = face.n_ribbons >= 1 ? ribbons(face.n_ribbons, 4) : 0;
+    file.line(kit::fixed("TER   " + genericfunctions::hybrid36(serial, 5) + "      DA  A" +
+                             genericfunctions::hybrid36(last_res, 4),
+                         kLineLen));
+  });
+  printconections(m.listconections, file);
 }
 
 }  // namespace polyhedra

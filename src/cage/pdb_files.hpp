@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "cage/residue_model.hpp"
+#include "cage/tpolyhedra.hpp"
 #include "runtime/array.hpp"
 
 namespace polyhedra {
@@ -101,5 +102,17 @@ class PdbAppendFile {
 // The stream forms of the residue and connection writers.
 void printresatom(tatom& in_atom, int32_t n_atoms, int32_t i_res, int32_t& i_serial_number, PdbAppendFile& file);
 void printconections(const tlistconection* head, PdbAppendFile& file);
+// Residues first..last of one strand (downwards when first > last; nothing
+// when last < 1), empty residues skipped, serials running on from
+// i_serial_number.
+void printresrange(ArrayAtom& heads, kit::ArrayI4& counts, int32_t first, int32_t last, int32_t& i_serial_number,
+                   PdbAppendFile& file);
+
+// Writes the cage face by face, starting the file afresh (default
+// "teste3.pdb"): per face the strand-A residues of its segments in order,
+// then a TER record numbered one past the last atom with the face's last
+// residue; at the end the CONECT records of the cage's residue model. No END
+// record.
+void printpolypdbatomistic(tpolyhedra& in_polyhedra, std::optional<std::string_view> in_title = std::nullopt);
 
 }  // namespace polyhedra

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "cage/residue_model.hpp"
-#include "cage/tpolyhedra_standin.hpp"
+#include "cage/tpolyhedra.hpp"
 #include "runtime/array.hpp"
 
 namespace cmodelage2 {

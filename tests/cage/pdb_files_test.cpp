@@ -67,16 +67,16 @@ TEST(PdbLayout, AtomLineColumnByColumn) {
   tatom b = a;
   b.res_id = 7;
   EXPECT_EQ(polyhedra::pdbatomline(b, 3).substr(22, 4), "   3");
-  // Numbers too wide fill their field with asterisks; a tiny negative keeps
-  // its sign.
+  // Serials above 99999 and residue numbers above 9999 go on in hybrid-36;
+  // a tiny negative keeps its sign.
   b.serial_number = 100000;
   b.position[2] = -0.0004f;
   b.alt_loc = "x";
   b.res_icode = "i";
   b.charge = "2-";
   const std::string wide = polyhedra::pdbatomline(b, 10000);
-  EXPECT_EQ(wide.substr(6, 5), "*****");
-  EXPECT_EQ(wide.substr(22, 4), "****");
+  EXPECT_EQ(wide.substr(6, 5), "A0000");
+  EXPECT_EQ(wide.substr(22, 4), "A000");
   EXPECT_EQ(wide.substr(46, 8), "  -0.000");
   EXPECT_EQ(wide.substr(16, 1), "x");
   EXPECT_EQ(wide.substr(26, 1), "i");
@@ -97,7 +97,8 @@ TEST(PdbLayout, ConectLinesHoldOneToFourPartners) {
   e.serial_number_conected_4 = &s[4];
   EXPECT_EQ(polyhedra::pdbconectline(e), "CONECT   12   13   14   15   16");
   s[0] = 123456;
-  EXPECT_EQ(polyhedra::pdbconectline(e).substr(6, 5), "*****");
+  // 123456 = 100000 + 23456, and 23456 = 18 * 36^2 + 3 * 36 + 20.
+  EXPECT_EQ(polyhedra::pdbconectline(e).substr(6, 5), "A0I3K");
 }
 
 // A model with residues holding the given atom counts in strand A (and B):

@@ -1,0 +1,349 @@
+#include "cage/clash.hpp"
+
+#include <math.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cage/errormensagenspolyhedra.hpp"
+#include "cage/residue_geometry.hpp"
+#include "geometry/angles.hpp"
+#include "geometry/frames.hpp"
+#include "geometry/rotations.hpp"
+#include "geometry/vector.hpp"
+#include "runtime/console.hpp"
+#include "runtime/format.hpp"
+#include "util/errormensagens.hpp"
+#include "util/progress.hpp"
+
+namespace polyhedra {
+
+namespace {
+
+constexpr std::string_view kReportName = "steric_clashes.out";
+constexpr float kStartMinimum = 320000.0f;
+constexpr int32_t kProgressAbove = 200;  // residues
+constexpr float kCoordinateLimit = 1.0e6f;
+
+std::atomic<int64_t> g_grid_min_atoms{kClashGridMinAtomsDefault};
+
+// The distance of the check, formed as the loop always formed it.
+inline float pair_distance(const std::array<float, 3>& a, const std::array<float, 3>& b) {
+  const float dx = a[0] - b[0];
+  const float dy = a[1] - b[1];
+  const float dz = a[2] - b[2];
+  return powf((dx * dx + dy * dy) + dz * dz, 0.5f);
+}
+
+// The clash report: "steric_clashes.out" (rewritten from its start) and
+// standard output, block by block.
+class ClashReport {
+ public:
+  explicit ClashReport(bool on) : on_(on) {
+    if (!on_) return;
+    file_.open(std::string(kReportName), std::ios::out | std::ios::trunc);
+    if (!file_.is_open()) genericfunctions::errormensagens(1, kReportName);
+  }
+  ClashReport(const ClashReport&) = delete;
+  ClashReport& operator=(const ClashReport&) = delete;
+  ~ClashReport() { close(); }
+
+  void block(float d, int32_t res_i, const std::string& atom_i, int32_t res_j, const std::string& atom_j) {
+    if (!on_) return;
+    const std::string lines[] = {
+        " ",
+        "------ Pay attention ----",
+        " Steric Clashes detected.",
+        " ",
+        "Distance: " + kit::fmt::F(d, 10, 5),
+        "Residue:" + kit::fmt::I(res_i, 5) + " Atom: " + kit::fmt::A(atom_i, 4) + " and Residue:" +
+            kit::fmt::I(res_j, 5) + " Atom: " + kit::fmt::A(atom_j, 4),
+        " ",
+    };
+    if (file_.is_open()) {
+      for (const auto& l : lines) file_ << l << '\n';
+    }
+    for (const auto& l : lines) kit::out(l);
+  }
+
+  void close() {
+    if (!file_.is_open()) return;
+    file_.close();
+    if (file_.fail()) genericfunctions::errormensagens(1, kReportName);
+  }
+
+ private:
+  bool on_;
+  std::ofstream file_;
+};
+
+// The literal double loop. With `measure` false only the progress bars are
+// drawn.
+void reference_loop(const tlistresatom& m, const kit::ArrayI4& list_res, float limit, bool& steric_clashes,
+                    float* dist_min, ClashReport& report, int32_t* res_1, int32_t* res_2, bool measure,
+                    bool progress) {
+  const int32_t n = list_res.length();
+  for (int32_t i = 1; i <= n - 1; ++i) {
+    if (progress && n > kProgressAbove) genericfunctions::progressbartest(i, n);
+    if (!measure) continue;
+    const int32_t ra = list_res(i);
+    for_each_atom(m.res_aid(ra), m.n_atoms_in_ares(ra), [&](const tatom& a) {
+      for (int32_t j = i + 1; j <= n; ++j) {
+        const int32_t rb = list_res(j);
+        for_each_atom(m.res_aid(rb), m.n_atoms_in_ares(rb), [&](const tatom& b) {
+          const float d = pair_distance(a.position, b.position);
+          if (dist_min != nullptr && d < *dist_min) *dist_min = d;
+          if (d < limit) {
+            if (res_1 != nullptr) *res_1 = ra;
+            if (res_2 != nullptr) *res_2 = rb;
+            steric_clashes = true;
+            report.block(d, ra, a.atom_name, rb, b.atom_name);
+          }
+        });
+      }
+    });
+  }
+}
+
+// ---- the cell grid -------------------------------------------------------------
+
+struct Clash {
+  int32_t i, a, j, b;  // list positions and atom ordinals within their residues
+  int32_t u, v;        // gathered atom indices
+  float d;
+};
+
+struct Cell {
+  uint64_t key;
+  int32_t begin, end;  // range in GridWork::order
+};
+
+// Buffers of the grid, kept between calls.
+struct GridWork {
+  std::vector<float> x, y, z;
+  std::vector<int32_t> lpos, ord;
+  std::vector<const tatom*> atom;
+  std::vector<std::pair<uint64_t, int32_t>> keyed;
+  std::vector<int32_t> order;
+  std::vector<Cell> cells;
+  std::vector<Clash> clashes;
+};
+
+thread_local GridWork g_work;
+
+constexpr int kKeyBits = 21;
+constexpr int64_t kKeyOffset = int64_t{1} << 20;  // cell indices stay within +-5e5 + 1
+
+// Gathers the listed atoms; false when a coordinate is not finite or lies
+// beyond the grid's range.
+bool gather(const tlistresatom& m, const kit::ArrayI4& list_res, GridWork& w) {
+  w.x.clear();
+  w.y.clear();
+  w.z.clear();
+  w.lpos.clear();
+  w.ord.clear();
+  w.atom.clear();
+  const int32_t n = list_res.length();
+  bool ok = true;
+  for (int32_t p = 1; p <= n; ++p) {
+    const int32_t r = list_res(p);
+    int32_t k = 0;
+    for_each_atom(m.res_aid(r), m.n_atoms_in_ares(r), [&](const tatom& a) {
+      for (float v : a.position) {
+        if (!std::isfinite(v) || fabsf(v) > kCoordinateLimit) ok = false;
+      }
+      w.x.push_back(a.position[0]);
+      w.y.push_back(a.position[1]);
+      w.z.push_back(a.position[2]);
+      w.lpos.push_back(p);
+      w.ord.push_back(++k);
+      w.atom.push_back(&a);
+    });
+  }
+  return ok;
+}
+
+uint64_t cell_key(int64_t ix, int64_t iy, int64_t iz) {
+  return (static_cast<uint64_t>(ix + kKeyOffset) << (2 * kKeyBits)) |
+         (static_cast<uint64_t>(iy + kKeyOffset) << kKeyBits) | static_cast<uint64_t>(iz + kKeyOffset);
+}
+
+// Finds every pair of atoms of different list positions nearer than the
+// cell edge h, keeps the smallest distance and collects the clashes.
+void grid_pairs(GridWork& w, float limit, double h, float& min_found) {
+  const int32_t n_atoms = static_cast<int32_t>(w.x.size());
+  w.keyed.resize(n_atoms);
+  for (int32_t u = 0; u < n_atoms; ++u) {
+    const auto ix = static_cast<int64_t>(floor(static_cast<double>(w.x[u]) / h));
+    const auto iy = static_cast<int64_t>(floor(static_cast<double>(w.y[u]) / h));
+    const auto iz = static_cast<int64_t>(floor(static_cast<double>(w.z[u]) / h));
+    w.keyed[u] = {cell_key(ix, iy, iz), u};
+  }
+  std::sort(w.keyed.begin(), w.keyed.end());
+  w.order.resize(n_atoms);
+  w.cells.clear();
+  for (int32_t s = 0; s < n_atoms; ++s) {
+    w.order[s] = w.keyed[s].second;
+    if (s == 0 || w.keyed[s].first != w.keyed[s - 1].first) w.cells.push_back({w.keyed[s].first, s, s});
+    w.cells.back().end = s + 1;
+  }
+
+  // Squared distances at or above this bound give d >= h for sure.
+  const double h2 = h * h * 1.0001;
+  min_found = std::numeric_limits<float>::infinity();
+  w.clashes.clear();
+  const auto consider = [&](int32_t u, int32_t v) {
+    if (w.lpos[u] == w.lpos[v]) return;
+    if (w.lpos[u] > w.lpos[v]) std::swap(u, v);
+    const float dx = w.x[u] - w.x[v];
+    const float dy = w.y[u] - w.y[v];
+    const float dz = w.z[u] - w.z[v];
+    const float d2 = (dx * dx + dy * dy) + dz * dz;
+    if (static_cast<double>(d2) >= h2) return;
+    const float d = powf(d2, 0.5f);
+    if (d < min_found) min_found = d;
+    if (d < limit) w.clashes.push_back({w.lpos[u], w.ord[u], w.lpos[v], w.ord[v], u, v, d});
+  };
+
+  // The cell itself and its 13 neighbours that come after it in key order,
+  // so that every pair of cells is visited once.
+  static constexpr int kHalf[13][3] = {{0, 0, 1},  {0, 1, -1}, {0, 1, 0},   {0, 1, 1},  {1, -1, -1},
+                                       {1, -1, 0}, {1, -1, 1}, {1, 0, -1},  {1, 0, 0},  {1, 0, 1},
+                                       {1, 1, -1}, {1, 1, 0},  {1, 1, 1}};
+  const auto find_cell = [&](uint64_t key) -> const Cell* {
+    const auto it = std::lower_bound(w.cells.begin(), w.cells.end(), key,
+                                     [](const Cell& c, uint64_t k) { return c.key < k; });
+    return (it != w.cells.end() && it->key == key) ? &*it : nullptr;
+  };
+  constexpr uint64_t kMask = (uint64_t{1} << kKeyBits) - 1;
+  for (const Cell& c : w.cells) {
+    for (int32_t s = c.begin; s < c.end; ++s)
+      for (int32_t t = s + 1; t < c.end; ++t) consider(w.order[s], w.order[t]);
+    const auto cx = static_cast<int64_t>(c.key >> (2 * kKeyBits)) - kKeyOffset;
+    const auto cy = static_cast<int64_t>((c.key >> kKeyBits) & kMask) - kKeyOffset;
+    const auto cz = static_cast<int64_t>(c.key & kMask) - kKeyOffset;
+    for (const auto& o : kHalf) {
+      const Cell* nb = find_cell(cell_key(cx + o[0], cy + o[1], cz + o[2]));
+      if (nb == nullptr) continue;
+      for (int32_t s = c.begin; s < c.end; ++s)
+        for (int32_t t = nb->begin; t < nb->end; ++t) consider(w.order[s], w.order[t]);
+    }
+  }
+  std::sort(w.clashes.begin(), w.clashes.end(), [](const Clash& p, const Clash& q) {
+    if (p.i != q.i) return p.i < q.i;
+    if (p.a != q.a) return p.a < q.a;
+    if (p.j != q.j) return p.j < q.j;
+    return p.b < q.b;
+  });
+}
+
+}  // namespace
+
+int64_t setclashgridminatoms(int64_t atoms) { return g_grid_min_atoms.exchange(atoms); }
+
+void compareposatoms_reference(const tlistresatom& in_model_res, const kit::ArrayI4& list_res, float in_min_dist,
+                               bool& steric_clashes, float* dist_min, std::optional<bool> print_report,
+                               int32_t* res_1, int32_t* res_2) {
+  steric_clashes = false;
+  if (dist_min != nullptr) *dist_min = kStartMinimum;
+  ClashReport report(print_report.value_or(false));
+  // A limit of 0 or below cannot clash: the loop runs only for the minimum.
+  const bool measure = in_min_dist > 0.0f || dist_min != nullptr;
+  reference_loop(in_model_res, list_res, in_min_dist, steric_clashes, dist_min, report, res_1, res_2, measure, true);
+  report.close();
+}
+
+void compareposatoms(const tlistresatom& in_model_res, const kit::ArrayI4& list_res, float in_min_dist,
+                     bool& steric_clashes, float* dist_min, std::optional<bool> print_report, int32_t* res_1,
+                     int32_t* res_2) {
+  GridWork& w = g_work;
+  if (!gather(in_model_res, list_res, w) || static_cast<int64_t>(w.x.size()) < g_grid_min_atoms.load()) {
+    compareposatoms_reference(in_model_res, list_res, in_min_dist, steric_clashes, dist_min, print_report, res_1,
+                              res_2);
+    return;
+  }
+  steric_clashes = false;
+  if (dist_min != nullptr) *dist_min = kStartMinimum;
+  ClashReport report(print_report.value_or(false));
+  const int32_t n = list_res.length();
+  const bool measure = in_min_dist > 0.0f || dist_min != nullptr;
+  if (measure) {
+    const double below = std::max(static_cast<double>(in_min_dist), 2.0);
+    float min_found = 0.0f;
+    grid_pairs(w, in_min_dist, below * 1.0001, min_found);
+    if (dist_min != nullptr) {
+      if (static_cast<double>(min_found) < below) {
+        // Every pair nearer than `below` was measured: the minimum is exact.
+        if (min_found < *dist_min) *dist_min = min_found;
+      } else {
+        // No pair that near: the minimum lies beyond the grid's reach.
+        bool none = false;
+        ClashReport quiet(false);
+        reference_loop(in_model_res, list_res, -std::numeric_limits<float>::infinity(), none, dist_min, quiet,
+                       nullptr, nullptr, true, false);
+      }
+    }
+  } else {
+    w.clashes.clear();
+  }
+  // Replay the clashes with the progress bars as the loop draws them.
+  size_t next = 0;
+  for (int32_t i = 1; i <= n - 1; ++i) {
+    if (n > kProgressAbove) genericfunctions::progressbartest(i, n);
+    for (; next < w.clashes.size() && w.clashes[next].i == i; ++next) {
+      const Clash& c = w.clashes[next];
+      report.block(c.d, list_res(c.i), w.atom[c.u]->atom_name, list_res(c.j), w.atom[c.v]->atom_name);
+    }
+  }
+  if (!w.clashes.empty()) {
+    steric_clashes = true;
+    if (res_1 != nullptr) *res_1 = list_res(w.clashes.back().i);
+    if (res_2 != nullptr) *res_2 = list_res(w.clashes.back().j);
+  }
+  report.close();
+}
+
+// ---- placement -----------------------------------------------------------------
+
+void findbestposby3angpos(const tlistresatom& in_model_res, int32_t in_res, std::string_view in_atom_name_ref,
+                          float in_distance, std::string_view in_name_atom_1, float in_angle_1,
+                          std::string_view in_name_atom_2, float in_angle_2, std::string_view in_name_atom_3,
+                          float in_angle_3, std::array<float, 3>& out_position) {
+  constexpr std::string_view who = "findBestPosBy3AngPos";
+  const Vec3R4 r = requireposatom(in_model_res, in_res, in_atom_name_ref, who);
+  const Vec3R4 p1 = requireposatom(in_model_res, in_res, in_name_atom_1, who);
+  const Vec3R4 p2 = requireposatom(in_model_res, in_res, in_name_atom_2, who);
+  const Vec3R4 p3 = requireposatom(in_model_res, in_res, in_name_atom_3, who);
+  if (p1 == r) {
+    errormensagenspolyhedra(4, std::string(who) + " - residue " + std::to_string(in_res) + " has atom " +
+                                   std::string(in_name_atom_1) + " on atom " + std::string(in_atom_name_ref) + ".");
+  }
+  const Vec3R4 k = math::calculer4versor(p1, r);
+  const Vec3R4 start = class_geometrictransf::calculepositionbyaxisangle(
+      k, math::degree2radr4(180.0f - in_angle_1), 0.0f, in_distance, r);
+  const float target_2 = math::degree2radr4(in_angle_2);
+  const float target_3 = math::degree2radr4(in_angle_3);
+  const auto fits = [&](const Vec3R4& p) {
+    const float m2 = genericfunctions::measureangle_ar4(p2, r, p);
+    const float m3 = genericfunctions::measureangle_ar4(p3, r, p);
+    return fabsf(target_2 - m2) <= 0.2f && fabsf(target_3 - m3) <= 0.009f;
+  };
+  Vec3R4 p = start;
+  if (!fits(p)) {
+    float turn = -0.02f;
+    while (turn <= 6.2831855f) {
+      turn += 0.001f;
+      p = start;
+      class_geometrictransf::rotaroundaxisqt(p, k, turn, r, 1.0f);
+      if (fits(p)) break;
+    }
+  }
+  out_position = p;
+}
+
+}  // namespace polyhedra

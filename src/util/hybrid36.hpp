@@ -1,0 +1,17 @@
+#pragma once
+// The hybrid-36 numbers of large PDB files: a number that fits its field in
+// decimal is written in decimal, right-aligned; a larger one continues in
+// base 36 with upper-case digits from "A000..." and then lower-case digits
+// from "a000...", so that serials beyond 99999 (width 5) and residue numbers
+// beyond 9999 (width 4) still name their atom or residue in the same columns.
+// A number beyond the lower-case range, or a negative number too wide for the
+// field, fills the field with asterisks.
+#include <cstdint>
+#include <string>
+
+namespace genericfunctions {
+
+// `value` in a field of `width` characters (1 to 9).
+std::string hybrid36(int64_t value, int width);
+
+}  // namespace genericfunctions

@@ -1,0 +1,105 @@
+// The cage PDB file: faces in ring order, TER records, CONECT records, and
+// hybrid-36 numbers in large cages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "cage/pdb_files.hpp"
+#include "cage/tpolyhedra.hpp"
+#include "model_fixture.hpp"
+#include "support/subprocess.hpp"
+
+namespace {
+
+using cagetest::add_atom;
+using polyhedra::tpolyhedra;
+
+std::string padded(const std::string& s) { return s + std::string(100 - s.size(), ' ') + "\n"; }
+
+TEST(CagePdb, FacesInRingOrderWithTerAndConect) {
+  tpolyhedra cage;
+  polyhedra::tlistresatom& m = cage.res_model;
+  polyhedra::initlistresatom(m, 4);
+  add_atom(m, 1, " P  ", {1, 2, 3}).serial_number = 11;
+  add_atom(m, 2, " O3'", {4, 5, 6}).serial_number = 12;
+  add_atom(m, 4, " P  ", {7, 8, 9}).serial_number = 13;
+  polyhedra::tstructures_face& f2 = cage.list_structure_face.insert(2);
+  f2.list_ribbons.append(2, 1, 4, 4);
+  f2.n_ribbons = 1;
+  polyhedra::tstructures_face& f1 = cage.list_structure_face.insert(1);
+  f1.list_ribbons.append(1, 1, 1, 2);
+  f1.list_ribbons.append(1, 2, 3, 3);
+  f1.n_ribbons = 2;
+  polyhedra::insertconections(m, 2, " O3'", 4, " P  ");
+
+  kvtest::TempDir dir;
+  const std::string name = dir.file("cube_atomistic.pdb");
+  dir.write("cube_atomistic.pdb", std::string(2000, 'x') + "\nEND\n");
+  polyhedra::printpolypdbatomistic(cage, name);
+  const std::string want =
+      padded("ATOM      1  P   DA  A   4       7.000   8.000   9.000  1.00  0.00           P") +
+      padded("TER       2      DA  A   4") +
+      padded("ATOM      3  P   DA  A   1       1.000   2.000   3.000  1.00  0.00           P") +
+      padded("ATOM      4  O3' DA  A   2       4.000   5.000   6.000  1.00  0.00           O") +
+      padded("TER       5      DA  A   3") + "CONECT    4    1\nCONECT    1    4\n";
+  ASSERT_EQ(want.size(), 539u);
+  EXPECT_EQ(dir.read("cube_atomistic.pdb"), want);
+}
+
+TEST(CagePdb, UnopenableFileIsReportedOnce) {
+  tpolyhedra cage;
+  polyhedra::initlistresatom(cage.res_model, 1);
+  kvtest::TempDir dir;
+  std::filesystem::create_directory(dir.file("sub"));
+  const auto r = kvtest::run_child([&] { polyhedra::printpolypdbatomistic(cage, dir.file("sub/none/x.pdb")); });
+  EXPECT_EQ(r.status, 0);
+  size_t frames = 0;
+  for (const auto& l : kvtest::lines_of(r.out)) frames += l.find("*** ERROR: File,") != std::string::npos;
+  EXPECT_EQ(frames, 1u) << r.out;
+}
+
+TEST(CagePdb, LargeCagesUseHybrid36) {
+  tpolyhedra cage;
+  polyhedra::tlistresatom& m = cage.res_model;
+  polyhedra::initlistresatom(m, 10000);
+  // Residue 1 holds 100,001 atoms, linked in order; atom 99,999 is " O3'"
+  // and atom 100,001 " P  ".
+  constexpr int32_t n = 100001;
+  polyhedra::tatom* tail = &m.res_aid(1);
+  for (int32_t k = 1; k <= n; ++k) {
+    polyhedra::tatom& a = m.new_atom("test");
+    a.rec_name = "ATOM  ";
+    a.atom_name = k == 99999 ? " O3'" : (k == n ? " P  " : " C  ");
+    a.res_name = "DA ";
+    a.chain_iden = "A";
+    a.serial_number = k;
+    tail->next = &a;
+    tail = &a;
+  }
+  m.n_atoms_in_ares(1) = n;
+  add_atom(m, 9999, " P  ", {0, 0, 0}).serial_number = n + 1;
+  add_atom(m, 10000, " P  ", {0, 0, 0}).serial_number = n + 2;
+  polyhedra::insertconections(m, 1, " O3'", 1, " P  ");
+  polyhedra::tstructures_face& f = cage.list_structure_face.insert(1);
+  f.list_ribbons.append(1, 1, 1, 1);
+  f.list_ribbons.append(2, 1, 9999, 10000);
+  f.n_ribbons = 2;
+
+  kvtest::TempDir dir;
+  polyhedra::printpolypdbatomistic(cage, dir.file("big.pdb"));
+  const auto lines = kvtest::lines_of(dir.read("big.pdb"));
+  ASSERT_EQ(lines.size(), static_cast<size_t>(n + 2 + 1 + 2));
+  EXPECT_EQ(lines[99998].substr(6, 5), "99999");
+  EXPECT_EQ(lines[99999].substr(6, 5), "A0000");
+  EXPECT_EQ(lines[100000].substr(6, 5), "A0001");
+  EXPECT_EQ(lines[100000].substr(22, 4), "   1");
+  EXPECT_EQ(lines[100001].substr(22, 4), "9999");
+  EXPECT_EQ(lines[100002].substr(22, 4), "A000");
+  EXPECT_EQ(lines[100002].substr(6, 5), "A0003");
+  EXPECT_EQ(lines[100003].substr(0, 26), "TER   A0004      DA  AA000");
+  EXPECT_EQ(lines[100004], "CONECT99999A0001");
+  EXPECT_EQ(lines[100005], "CONECTA000199999");
+}
+
+}  // namespace

@@ -1,0 +1,334 @@
+// The steric clash check: report bytes, boundaries, the report file's
+// lifecycle, the grid path against the literal loop, and the placement of an
+// atom by three angles.
+#include "cage/clash.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "cage/pdb_files.hpp"
+#include "cage/residue_geometry.hpp"
+#include "dnatemplate/databasedna.hpp"
+#include "geometry/angles.hpp"
+#include "model_fixture.hpp"
+#include "runtime/console.hpp"
+#include "support/subprocess.hpp"
+
+namespace {
+
+using cagetest::add_atom;
+using cagetest::make_model;
+using polyhedra::tlistresatom;
+
+kit::ArrayI4 list_of(std::initializer_list<int32_t> v) { return kit::ArrayI4::of(v); }
+
+// One check in a child process inside `dir`, through the grid (threshold 0)
+// or the literal loop; the child ends by writing its results on one line.
+struct CheckRun {
+  kvtest::ChildResult child;
+  std::string file;  // "steric_clashes.out", or "<none>"
+};
+CheckRun run_check(const kvtest::TempDir& dir, bool grid, const tlistresatom& m, const kit::ArrayI4& list, float limit,
+              bool want_min, std::optional<bool> report) {
+  std::filesystem::remove(dir.file("steric_clashes.out"));
+  CheckRun r;
+  r.child = kvtest::run_child(
+      [&] {
+        bool flag = false;
+        float dmin = -1.0f;
+        int32_t r1 = -7, r2 = -7;
+        if (grid) {
+          polyhedra::setclashgridminatoms(0);
+          polyhedra::compareposatoms(m, list, limit, flag, want_min ? &dmin : nullptr, report, &r1, &r2);
+        } else {
+          polyhedra::compareposatoms_reference(m, list, limit, flag, want_min ? &dmin : nullptr, report, &r1, &r2);
+        }
+        std::ostringstream s;
+        s << "RESULT " << flag << " " << std::bit_cast<uint32_t>(dmin) << " " << r1 << " " << r2;
+        kit::out(s.str());
+      },
+      "", dir.path());
+  std::ifstream f(dir.file("steric_clashes.out"), std::ios::binary);
+  r.file = f ? std::string(std::istreambuf_iterator<char>(f), {}) : "<none>";
+  return r;
+}
+
+std::string block(const std::string& distance, const std::string& residues) {
+  return " \n------ Pay attention ----\n Steric Clashes detected.\n \nDistance: " + distance + "\n" + residues +
+         "\n \n";
+}
+
+// Residue 1: P (0,0,0), OP1 (8,0,0); residue 2: O3' (8.25,0,0), C3' (0,0.5,0).
+void two_residues(tlistresatom& m) {
+  make_model(m, {{{" P  ", {0, 0, 0}}, {" OP1", {8, 0, 0}}}, {{" O3'", {8.25f, 0, 0}}, {" C3'", {0, 0.5f, 0}}}});
+}
+
+TEST(StericClash, ReportBlocksInLoopOrder) {
+  tlistresatom m;
+  two_residues(m);
+  kvtest::TempDir dir;
+  const std::string b_05 = block("   0.50000", "Residue:    1 Atom:  P   and Residue:    2 Atom:  C3'");
+  const std::string b_025 = block("   0.25000", "Residue:    1 Atom:  OP1 and Residue:    2 Atom:  O3'");
+  const std::string c_025 = block("   0.25000", "Residue:    2 Atom:  O3' and Residue:    1 Atom:  OP1");
+  const std::string c_05 = block("   0.50000", "Residue:    2 Atom:  C3' and Residue:    1 Atom:  P  ");
+  const uint32_t quarter = std::bit_cast<uint32_t>(0.25f);
+  struct Case {
+    kit::ArrayI4 list;
+    std::string blocks;
+    std::string last;
+  };
+  const std::vector<Case> cases = {
+      {list_of({1, 2}), b_05 + b_025, "1 1 2"},
+      {list_of({2, 1}), c_025 + c_05, "1 2 1"},
+  };
+  for (bool grid : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(grid ? "grid" : "loop");
+      const CheckRun r = run_check(dir, grid, m, c.list, 0.6f, true, true);
+      EXPECT_EQ(r.file, c.blocks);
+      EXPECT_EQ(r.child.out, c.blocks + "RESULT 1 " + std::to_string(quarter) + " " + c.last.substr(2) + "\n");
+      EXPECT_EQ(r.child.status, 0);
+    }
+  }
+}
+
+TEST(StericClash, Boundaries) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<cagetest::AtomSpec>> residues;
+    kit::ArrayI4 list;
+    float limit;
+    bool flag;
+    float dmin;
+  };
+  const std::vector<std::vector<cagetest::AtomSpec>> pair = {{{" P  ", {0, 0, 0}}}, {{" P  ", {0.5f, 0, 0}}}, {}};
+  const std::vector<Case> cases = {
+      {"at the limit", pair, list_of({1, 2}), 0.5f, false, 0.5f},
+      {"just above the distance", pair, list_of({1, 2}), std::nextafterf(0.5f, 1.0f), true, 0.5f},
+      {"one residue", pair, list_of({1}), 0.6f, false, 320000.0f},
+      {"a residue listed twice meets itself", pair, list_of({1, 1}), 0.6f, true, 0.0f},
+      {"an empty residue is skipped", pair, list_of({3, 1, 3, 2}), 0.6f, true, 0.5f},
+      {"an empty residue alone", pair, list_of({1, 3}), 0.6f, false, 320000.0f},
+      {"limit 0 cannot clash", {{{" P  ", {0, 0, 0}}}, {{" P  ", {0, 0, 0}}}}, list_of({1, 2}), 0.0f, false, 0.0f},
+  };
+  for (bool grid : {false, true}) {
+    const int64_t old = polyhedra::setclashgridminatoms(grid ? 0 : INT64_MAX);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (grid ? " (grid)" : " (loop)"));
+      tlistresatom m;
+      make_model(m, c.residues);
+      bool flag = !c.flag;
+      float dmin = -1.0f;
+      polyhedra::compareposatoms(m, c.list, c.limit, flag, &dmin);
+      EXPECT_EQ(flag, c.flag);
+      EXPECT_EQ(dmin, c.dmin);
+    }
+    polyhedra::setclashgridminatoms(old);
+  }
+}
+
+TEST(StericClash, ProgressBarAboveTwoHundredResidues) {
+  for (int32_t n : {200, 201}) {
+    tlistresatom m;
+    std::vector<std::vector<cagetest::AtomSpec>> res(n, {{" P  ", {0, 0, 0}}});
+    for (int32_t i = 0; i < n; ++i) res[i][0].position = {10.0f * i, 0, 0};
+    make_model(m, res);
+    kit::ArrayI4 list;
+    list.allocate(n);
+    for (int32_t i = 1; i <= n; ++i) list(i) = i;
+    kvtest::TempDir dir;
+    const CheckRun r = run_check(dir, false, m, list, 0.6f, false, std::nullopt);
+    EXPECT_EQ(r.child.out.find("Please wait, program is working.") != std::string::npos, n == 201) << n;
+    EXPECT_EQ(r.file, "<none>") << "no report asked";
+  }
+}
+
+TEST(StericClash, ReportFileLifecycle) {
+  tlistresatom m;
+  make_model(m, {{{" P  ", {0, 0, 0}}}, {{" P  ", {5, 0, 0}}}});
+  kvtest::TempDir dir;
+  for (std::optional<bool> report : {std::optional<bool>(true), std::optional<bool>(false), std::optional<bool>()}) {
+    dir.write("steric_clashes.out", "old report\n");
+    kvtest::run_child(
+        [&] {
+          bool flag = false;
+          polyhedra::compareposatoms(m, list_of({1, 2}), 0.6f, flag, nullptr, report);
+        },
+        "", dir.path());
+    EXPECT_EQ(dir.read("steric_clashes.out"), report.value_or(false) ? "" : "old report\n");
+  }
+  // A clean check with limit 0 and the report on leaves an empty report.
+  const CheckRun zero = run_check(dir, true, m, list_of({1, 2}), 0.0f, false, true);
+  EXPECT_EQ(zero.file, "");
+
+  // A directory in the report's place: one code-1 frame, the blocks still
+  // reach standard output, the check goes on.
+  tlistresatom c;
+  two_residues(c);
+  std::filesystem::remove(dir.file("steric_clashes.out"));
+  std::filesystem::create_directory(dir.file("steric_clashes.out"));
+  for (bool grid : {false, true}) {
+    const auto r = kvtest::run_child(
+        [&] {
+          polyhedra::setclashgridminatoms(grid ? 0 : INT64_MAX);
+          bool flag = false;
+          polyhedra::compareposatoms(c, list_of({1, 2}), 0.6f, flag, nullptr, true);
+          kit::out(flag ? "flag" : "no flag");
+        },
+        "", dir.path());
+    const auto lines = kvtest::lines_of(r.out);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], kvtest::rule70()) << r.out;
+    EXPECT_EQ(lines[2].rfind(" *** ERROR: File, steric_clashes.out", 0), 0u) << r.out;
+    size_t frames = 0;
+    for (const auto& l : lines) frames += l.find("*** ERROR") != std::string::npos;
+    EXPECT_EQ(frames, 1u);
+    EXPECT_NE(r.out.find(block("   0.25000", "Residue:    1 Atom:  OP1 and Residue:    2 Atom:  O3'")),
+              std::string::npos);
+    EXPECT_EQ(lines.back(), "flag");
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+// Seeded cage-like models: chains of atoms 1.6 A apart, dense clusters,
+// empty residues, duplicates in the list.
+struct Fixture {
+  const char* what;
+  int32_t residues;
+  int max_atoms;
+  bool clusters;
+  bool duplicates;
+  bool nan;
+};
+
+void build_fixture(const Fixture& f, uint32_t seed, tlistresatom& m, kit::ArrayI4& list, float& present) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  std::uniform_int_distribution<int> n_atoms(0, f.max_atoms);
+  const char* names[] = {" P  ", " OP1", " OP2", " O5'", " C5'", " C3'", " O3'"};
+  polyhedra::initlistresatom(m, f.residues);
+  std::array<float, 3> p{0, 0, 0};
+  for (int32_t r = 1; r <= f.residues; ++r) {
+    const int n = (r == 1 || r == 2) ? 3 : n_atoms(rng);
+    const bool cluster = f.clusters && r % 7 == 3;
+    for (int k = 0; k < n; ++k) {
+      std::array<float, 3> step{u(rng), u(rng), u(rng)};
+      const float len = std::sqrt(step[0] * step[0] + step[1] * step[1] + step[2] * step[2]) + 1e-3f;
+      const float s = cluster ? 0.3f : 1.6f;
+      for (int c = 0; c < 3; ++c) p[c] += s * step[c] / len;
+      add_atom(m, r, names[k % 7], p);
+    }
+    // Every 50th residue folds back near the start: clashes at several
+    // list positions.
+    if (r % 50 == 0) p = {u(rng), u(rng), u(rng)};
+  }
+  if (f.nan) m.res_aid(2).next->position[1] = std::nanf("");
+  const auto& a = m.res_aid(1).next->next->position;
+  const auto& b = m.res_aid(2).next->position;
+  const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+  present = std::pow((dx * dx + dy * dy) + dz * dz, 0.5f);
+  const int32_t extra = f.duplicates ? f.residues / 10 + 1 : 0;
+  list.allocate(f.residues + extra);
+  std::vector<int32_t> order(f.residues);
+  for (int32_t i = 0; i < f.residues; ++i) order[i] = i + 1;
+  std::shuffle(order.begin() + f.residues / 2, order.end(), rng);
+  for (int32_t i = 0; i < f.residues; ++i) list(i + 1) = order[i];
+  for (int32_t e = 1; e <= extra; ++e) list(f.residues + e) = 1 + (e * 37) % f.residues;
+}
+
+TEST(StericClash, GridMatchesTheLoop) {
+  const std::vector<Fixture> fixtures = {
+      {"two residues", 2, 4, false, false, false},
+      {"small chain", 12, 20, false, false, false},
+      {"dense clusters and empty residues", 90, 9, true, false, false},
+      {"duplicates in the list", 60, 12, true, true, false},
+      {"a NaN coordinate", 40, 10, false, false, true},
+      {"over 200 residues, clashes at several positions", 260, 5, true, true, false},
+      {"1000 residues", 1000, 4, true, false, false},
+  };
+  kvtest::TempDir dir;
+  uint32_t seed = 20261212;
+  for (const auto& f : fixtures) {
+    tlistresatom m;
+    kit::ArrayI4 list;
+    float present = 0.0f;
+    build_fixture(f, seed++, m, list, present);
+    for (float limit : {0.0f, 0.6f, present}) {
+      SCOPED_TRACE(std::string(f.what) + ", limit " + std::to_string(limit));
+      const CheckRun loop = run_check(dir, false, m, list, limit, true, true);
+      const CheckRun grid = run_check(dir, true, m, list, limit, true, true);
+      EXPECT_EQ(grid.child.status, 0);
+      EXPECT_EQ(grid.child.out, loop.child.out);
+      EXPECT_EQ(grid.file, loop.file);
+      EXPECT_NE(loop.child.out.find("RESULT"), std::string::npos);
+      if (limit == 0.6f && f.clusters) EXPECT_NE(loop.file, "") << "the fixture has clashes";
+    }
+  }
+}
+
+TEST(AtomPlacement, ThreeAngles) {
+  struct Case {
+    const char* what;
+    std::array<float, 3> op2;
+    float angle_3;
+    std::array<float, 3> want;
+  };
+  const float t = 6.28372717f;
+  const std::vector<Case> cases = {
+      {"accepted at once", {0, -1.5f, 0}, 90.0f, {1.611f, 0, 0}},
+      {"no turn fits: the last one tried", {0, 0, 1.5f}, 45.0f, {1.611f * std::cos(t), 1.611f * std::sin(t), 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tlistresatom m;
+    make_model(m, {{{" P  ", {0, 0, 0}}, {" O5'", {0, 0, -1.6f}}, {" OP1", {0, 1.5f, 0}}, {" OP2", c.op2}}});
+    std::array<float, 3> out{};
+    polyhedra::findbestposby3angpos(m, 1, " P  ", 1.611f, " O5'", 90.0f, " OP1", 90.0f, " OP2", c.angle_3, out);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(out[k], c.want[k], 1e-5f) << k;
+  }
+}
+
+TEST(AtomPlacement, OnTheBuiltInTemplate) {
+  kvtest::TempDir dir;
+  const std::string path = dir.file("dna_db_0.pdb");
+  ASSERT_TRUE(databasedna::writednadb(path));
+  tlistresatom m;
+  polyhedra::readpdbatom(m, path, 10);
+  ASSERT_GE(m.n_ares, 2);
+  std::vector<std::array<float, 3>> before;
+  polyhedra::for_each_atom(m.res_aid(2), m.n_atoms_in_ares(2), [&](const polyhedra::tatom& a) {
+    before.push_back(a.position);
+  });
+  std::array<float, 3> x{};
+  polyhedra::findbestposby3angpos(m, 2, " P  ", 1.611f, " O5'", 105.72918f, " OP1", 118.14871f, " OP2", 108.75899f,
+                                  x);
+  std::array<float, 3> p{}, o5{}, op1{}, op2{};
+  ASSERT_TRUE(polyhedra::getposatoms(m.res_aid(2), m.n_atoms_in_ares(2), 3, " P  ", p));
+  ASSERT_TRUE(polyhedra::getposatoms(m.res_aid(2), m.n_atoms_in_ares(2), 3, " O5'", o5));
+  ASSERT_TRUE(polyhedra::getposatoms(m.res_aid(2), m.n_atoms_in_ares(2), 3, " OP1", op1));
+  ASSERT_TRUE(polyhedra::getposatoms(m.res_aid(2), m.n_atoms_in_ares(2), 3, " OP2", op2));
+  const double d = std::hypot(double(x[0] - p[0]), std::hypot(double(x[1] - p[1]), double(x[2] - p[2])));
+  EXPECT_NEAR(d, 1.611, 1e-4);
+  const double deg = 3.14159265358979 / 180.0;
+  EXPECT_NEAR(genericfunctions::measureangle_ar4(o5, p, x), 105.72918 * deg, 1e-4);
+  const double m2 = genericfunctions::measureangle_ar4(op1, p, x);
+  const double m3 = genericfunctions::measureangle_ar4(op2, p, x);
+  if (std::fabs(m3 - 108.75899 * deg) <= 0.009 + 1e-6) {
+    EXPECT_LE(std::fabs(m2 - 118.14871 * deg), 0.2 + 1e-6);
+  } else {
+    ADD_FAILURE() << "no turn placed OP2 within 0.009 rad: " << m3 / deg;
+  }
+  std::vector<std::array<float, 3>> after;
+  polyhedra::for_each_atom(m.res_aid(2), m.n_atoms_in_ares(2), [&](const polyhedra::tatom& a) {
+    after.push_back(a.position);
+  });
+  EXPECT_EQ(after, before) << "the residue is not changed";
+}
+
+}  // namespace
