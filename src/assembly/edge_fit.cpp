@@ -40,7 +40,7 @@ struct tfit_workspace {
     const Vec3* fix1 = nullptr;
     int32_t edge_prev = 0;
     int32_t edge_next = 0;
-    float ideal = 0.0f;
+    const tstructure_linker* rec = nullptr;  // its ideal length is read at every call
   };
   std::vector<Edge> edges;
   std::vector<Link> links;
@@ -73,21 +73,25 @@ Vec3d edge_shift(const Vec3d& e1, const Vec3d& e2, const Vec3d& e1e, const Vec3d
   return shift;
 }
 
+}  // namespace
+
+std::array<double, 3> edgeshift(const std::array<double, 3>& e1, const std::array<double, 3>& e2,
+                                double expaction_factor, float s) {
+  const Vec3d m0{(e1[0] + e2[0]) / 2.0, (e1[1] + e2[1]) / 2.0, (e1[2] + e2[2]) / 2.0};
+  const Vec3d u = math::calculeversor_r8({0.0, 0.0, 0.0}, m0);
+  const Vec3d e1e{e1[0] / expaction_factor, e1[1] / expaction_factor, e1[2] / expaction_factor};
+  const Vec3d e2e{e2[0] / expaction_factor, e2[1] / expaction_factor, e2[2] / expaction_factor};
+  return edge_shift(e1, e2, e1e, e2e, m0, u, s);
+}
+
+namespace {
+
 // The shift of edge `row` computed from the mesh, as every literal move does.
 Vec3d literal_shift(const tpolyhedra& p, int32_t row, float s, Vec3d& e1) {
   Vec3d e2{};
   double length = 0.0;
   cshape::get_info_edge(p.o_shape, row, e1, e2, length);
-  Vec3d shift{0.0, 0.0, 0.0};
-  if (std::fabs(s) > 0.0f) {
-    const double big_e = p.expaction_factor;
-    const Vec3d m0{(e1[0] + e2[0]) / 2.0, (e1[1] + e2[1]) / 2.0, (e1[2] + e2[2]) / 2.0};
-    const Vec3d u = math::calculeversor_r8({0.0, 0.0, 0.0}, m0);
-    const Vec3d e1e{e1[0] / big_e, e1[1] / big_e, e1[2] / big_e};
-    const Vec3d e2e{e2[0] / big_e, e2[1] / big_e, e2[2] / big_e};
-    shift = edge_shift(e1, e2, e1e, e2e, m0, u, s);
-  }
-  return shift;
+  return edgeshift(e1, e2, p.expaction_factor, s);
 }
 
 void check_matrix(const tpolyhedra& p, const kit::MatrixR4& m) {
@@ -191,7 +195,7 @@ tfit_workspace& workspace(tpolyhedra& p) {
     if (k.cur1 == nullptr) no_end_point(l.iindex, l.edge_next);
     k.edge_prev = l.edge_prev;
     k.edge_next = l.edge_next;
-    k.ideal = l.ideal_length;
+    k.rec = &l;
     w->links.push_back(k);
   });
   const int32_t n = p.n_linkers > static_cast<int32_t>(w->links.size()) ? p.n_linkers
@@ -277,7 +281,7 @@ double measure(tfit_workspace& w, bool fixed) {
       const Vec3& p0 = fixed ? *l.fix0 : *l.cur0;
       const Vec3& p1 = fixed ? *l.fix1 : *l.cur1;
       len[k] = math::calculedistance3dr4(p0, p1);
-      ide[k] = l.ideal;
+      ide[k] = l.rec->ideal_length;
       dif[k] = len[k] - ide[k];
     }
     ++k;
@@ -307,9 +311,8 @@ void check_columns(const kit::MatrixR8& parameters) {
 }
 
 int32_t mesh_edges(const tpolyhedra& p) {
-  int32_t iindex = 0, n_vertexs = 0, n_edges = 0, n_faces = 0;
-  std::string name;
-  cshape::get_info_shape(p.o_shape, iindex, n_vertexs, n_edges, n_faces, name);
+  int32_t n_edges = 0;
+  cshape::get_info_num_edges(p.o_shape, n_edges);
   return n_edges;
 }
 
@@ -340,7 +343,7 @@ void resetfitworkspace(tpolyhedra& in_polyhedra) { in_polyhedra.fit_workspace.re
 void loadparameters2takefit(tpolyhedra& in_polyhedra, const kit::MatrixR8& parameters, kit::ArrayR8& yfit,
                             const kit::MatrixL& in_mask, std::optional<bool> print_) {
   const int32_t n_params = parameters.rows();
-  verifyparameters2polyhedra(in_polyhedra, n_params);
+  if (n_params != mesh_edges(in_polyhedra)) verifyparameters2polyhedra(in_polyhedra, n_params);
   check_columns(parameters);
   set_all(yfit, 0.0);
   double value = 0.0;

@@ -24,6 +24,10 @@
 
 namespace polyhedra {
 
+// The shift of the edge e1-e2 by s on a cage of radius expaction_factor.
+std::array<double, 3> edgeshift(const std::array<double, 3>& e1, const std::array<double, 3>& e2,
+                                double expaction_factor, float s);
+
 // ---- objective -------------------------------------------------------------------
 
 // Scores a trial matrix on the current strand ends, recomputed from the
