@@ -1,27 +1,10 @@
 #include "driver/configurefile.hpp"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-
 #include "runtime/files.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 
 namespace cinterface {
-
-std::optional<std::vector<std::string>> openconfigure() {
-  const std::string name(kConfigureFile);
-  std::error_code ec;
-  if (!std::filesystem::exists(name, ec) && !ec) {
-    std::ofstream create(name, std::ios::binary);
-  }
-  return kit::read_lines(name);
-}
-
-void stopconfigureunopenable() {
-  kit::stop("-------------- ERROR: configure.dat cannot be opened. ---------------------");
-}
 
 tkeyline splitkeyline(std::string_view line, size_t width) {
   const std::string l = kit::fixed(line, width);

@@ -15,21 +15,19 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/files.hpp"
 #include "runtime/read.hpp"
 
 namespace cinterface {
 
-inline constexpr std::string_view kConfigureFile = "configure.dat";
+using kit::kConfigureFile;
 inline constexpr size_t kGeneralWidth = 100;
 inline constexpr size_t kSectionWidth = 50;
 
-// The lines of "configure.dat" in the working directory, which is created
-// empty when it is missing; nullopt when it cannot be opened (a directory of
-// that name included).
-std::optional<std::vector<std::string>> openconfigure();
-
-// Ends the run after an unopenable "configure.dat" has been reported.
-[[noreturn]] void stopconfigureunopenable();
+// Opening "configure.dat" (created empty when missing) and the stop after an
+// unopenable one are shared with the face-sequence reader of the cage.
+using kit::openconfigure;
+using kit::stopconfigureunopenable;
 
 struct tkeyline {
   std::string key;    // empty for a line with a blank first column

@@ -8,31 +8,80 @@
 
 #include <unistd.h>
 
+#include "runtime/stop.hpp"
+
 namespace kit {
 
-std::vector<std::string> split_lines(std::string_view text) {
-  std::vector<std::string> lines;
+std::vector<RawLine> split_raw_lines(std::string_view text) {
+  std::vector<RawLine> lines;
   size_t start = 0;
   while (start < text.size()) {
-    size_t nl = text.find('\n', start);
-    size_t end = nl == std::string_view::npos ? text.size() : nl;
-    size_t stop = end;
-    if (nl != std::string_view::npos && stop > start && text[stop - 1] == '\r') --stop;
-    lines.emplace_back(text.substr(start, stop - start));
-    if (nl == std::string_view::npos) break;
+    const size_t nl = text.find('\n', start);
+    if (nl == std::string_view::npos) {
+      lines.push_back(RawLine{std::string(text.substr(start)), ""});
+      break;
+    }
+    // A CR belongs to the line end only directly before the LF.
+    const bool crlf = nl > start && text[nl - 1] == '\r';
+    const size_t stop = crlf ? nl - 1 : nl;
+    lines.push_back(RawLine{std::string(text.substr(start, stop - start)), crlf ? "\r\n" : "\n"});
     start = nl + 1;
   }
   return lines;
 }
 
-std::optional<std::vector<std::string>> read_lines(const std::string& path) {
+std::vector<std::string> split_lines(std::string_view text) {
+  std::vector<std::string> lines;
+  for (auto& l : split_raw_lines(text)) lines.push_back(std::move(l.text));
+  return lines;
+}
+
+namespace {
+
+std::optional<std::string> read_whole(const std::string& path) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return std::nullopt;
-  return split_lines(text);
+  return text;
+}
+
+void create_configure_when_missing() {
+  const std::string name(kConfigureFile);
+  std::error_code ec;
+  if (!std::filesystem::exists(name, ec) && !ec) {
+    std::ofstream create(name, std::ios::binary);
+  }
+}
+
+}  // namespace
+
+std::optional<std::vector<RawLine>> read_raw_lines(const std::string& path) {
+  auto text = read_whole(path);
+  if (!text) return std::nullopt;
+  return split_raw_lines(*text);
+}
+
+std::optional<std::vector<std::string>> read_lines(const std::string& path) {
+  auto text = read_whole(path);
+  if (!text) return std::nullopt;
+  return split_lines(*text);
+}
+
+std::optional<std::vector<std::string>> openconfigure() {
+  create_configure_when_missing();
+  return read_lines(std::string(kConfigureFile));
+}
+
+std::optional<std::vector<RawLine>> openconfigure_raw() {
+  create_configure_when_missing();
+  return read_raw_lines(std::string(kConfigureFile));
+}
+
+void stopconfigureunopenable() {
+  stop("-------------- ERROR: configure.dat cannot be opened. ---------------------");
 }
 
 bool rewrite_file(const std::string& path, std::string_view content) {

@@ -13,11 +13,40 @@
 
 namespace kit {
 
-// Every line of the file; nullopt when it cannot be opened or is a directory.
+// One line as it stands in the file: its text, without the line end, and the
+// line end it had: "\n", "\r\n", or "" for a last line without one. text + end
+// gives the line's bytes back.
+struct RawLine {
+  std::string text;
+  std::string end;
+};
+
+// Splits a text into raw lines: the one splitting rule of every line reader.
+// A text that ends with a line end has no empty line after it.
+std::vector<RawLine> split_raw_lines(std::string_view text);
+
+// Every raw line of the file; nullopt when it cannot be opened or is a
+// directory.
+std::optional<std::vector<RawLine>> read_raw_lines(const std::string& path);
+
+// Every line of the file (texts only); nullopt as for read_raw_lines.
 std::optional<std::vector<std::string>> read_lines(const std::string& path);
 
 // Splits a text into lines by the same rules.
 std::vector<std::string> split_lines(std::string_view text);
+
+// The configuration file of the run, in the working directory.
+inline constexpr std::string_view kConfigureFile = "configure.dat";
+
+// The lines of "configure.dat", which is created empty when it is missing;
+// nullopt when it cannot be opened (a directory of that name included).
+std::optional<std::vector<std::string>> openconfigure();
+// The same as raw lines, for code that rewrites part of the file and keeps
+// the rest byte for byte.
+std::optional<std::vector<RawLine>> openconfigure_raw();
+
+// Ends the run after an unopenable "configure.dat" has been reported.
+[[noreturn]] void stopconfigureunopenable();
 
 // Writes `content` to `path` through a temporary file and a rename. Returns
 // false (and leaves the old file as it was) when that fails.

@@ -9,20 +9,7 @@
 
 namespace drvtest {
 
-// Makes a fresh directory the working directory for the object's lifetime.
-class InDir {
- public:
-  InDir() : old_(std::filesystem::current_path()) { std::filesystem::current_path(dir_.path()); }
-  ~InDir() { std::filesystem::current_path(old_); }
-  InDir(const InDir&) = delete;
-  InDir& operator=(const InDir&) = delete;
-  const kvtest::TempDir& dir() const { return dir_; }
-  void configure(const std::string& text) const { dir_.write("configure.dat", text); }
-
- private:
-  kvtest::TempDir dir_;
-  std::filesystem::path old_;
-};
+using kvtest::InDir;
 
 // Lines joined with a line end after each.
 using kvtest::join_lines;

@@ -6,6 +6,7 @@
 
 #include "runtime/files.hpp"
 #include "runtime/numeric.hpp"
+#include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 #include "support/subprocess.hpp"
 
@@ -22,6 +23,68 @@ TEST(LineFiles, ReadRules) {
   EXPECT_FALSE(kit::read_lines(d.file("missing")));
   std::filesystem::create_directory(d.file("dir"));
   EXPECT_FALSE(kit::read_lines(d.file("dir"))) << "a directory cannot be read as a file";
+}
+
+// Raw lines keep each line's own end, so the bytes can be put back exactly;
+// the text of each is what read_lines gives.
+TEST(LineFiles, RawLinesKeepTheirEnds) {
+  const struct {
+    const char* text;
+    std::vector<kit::RawLine> want;
+  } cases[] = {
+      {"one\r\ntwo\n\nlast", {{"one", "\r\n"}, {"two", "\n"}, {"", "\n"}, {"last", ""}}},
+      {"x\n", {{"x", "\n"}}},
+      {"", {}},
+      {"\r\n", {{"", "\r\n"}}},
+      {"a\rb\r", {{"a\rb\r", ""}}},  // a CR not before LF is part of the text
+      {"a\r\r\n", {{"a\r", "\r\n"}}},
+  };
+  kvtest::TempDir d;
+  for (const auto& c : cases) {
+    const auto got = kit::split_raw_lines(c.text);
+    ASSERT_EQ(got.size(), c.want.size()) << c.text;
+    std::string joined;
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].text, c.want[i].text) << c.text << " line " << i;
+      EXPECT_EQ(got[i].end, c.want[i].end) << c.text << " line " << i;
+      joined += got[i].text + got[i].end;
+      texts.push_back(got[i].text);
+    }
+    EXPECT_EQ(joined, c.text);
+    EXPECT_EQ(kit::split_lines(c.text), texts);
+    d.write("f", c.text);
+    const auto from_file = kit::read_raw_lines(d.file("f"));
+    ASSERT_TRUE(from_file);
+    EXPECT_EQ(from_file->size(), got.size());
+  }
+  std::filesystem::create_directory(d.file("dir"));
+  EXPECT_FALSE(kit::read_raw_lines(d.file("dir")));
+}
+
+// "configure.dat" is created empty when missing; a directory of that name
+// cannot be opened.
+TEST(LineFiles, ConfigureFileOpening) {
+  kvtest::TempDir d;
+  auto r = kvtest::run_child(
+      [] {
+        const auto lines = kit::openconfigure();
+        const auto raw = kit::openconfigure_raw();
+        if (!lines || !lines->empty() || !raw || !raw->empty()) kit::stop("not opened empty");
+        if (!std::filesystem::is_regular_file("configure.dat")) kit::stop("not created");
+      },
+      "", d.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  kvtest::TempDir e;
+  std::filesystem::create_directory(e.file("configure.dat"));
+  r = kvtest::run_child(
+      [] {
+        if (kit::openconfigure() || kit::openconfigure_raw()) kit::stop("a directory was opened");
+        kit::stopconfigureunopenable();
+      },
+      "", e.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "STOP -------------- ERROR: configure.dat cannot be opened. ---------------------\n");
 }
 
 TEST(LineFiles, RewriteAndLastLine) {

@@ -2,6 +2,7 @@
 // Runs a piece of code in a child process and captures what it writes on
 // standard output and standard error and how it ends. Used to test stops,
 // reporters and failed run-time checks, which end the process.
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,6 +40,21 @@ class TempDir {
 
  private:
   std::string path_;
+};
+
+// Makes a fresh directory the working directory for the object's lifetime.
+class InDir {
+ public:
+  InDir() : old_(std::filesystem::current_path()) { std::filesystem::current_path(dir_.path()); }
+  ~InDir() { std::filesystem::current_path(old_); }
+  InDir(const InDir&) = delete;
+  InDir& operator=(const InDir&) = delete;
+  const TempDir& dir() const { return dir_; }
+  void configure(const std::string& text) const { dir_.write("configure.dat", text); }
+
+ private:
+  TempDir dir_;
+  std::filesystem::path old_;
 };
 
 // Lines joined with a line end after each.

@@ -1,0 +1,54 @@
+#pragma once
+// The face-sequence section of "configure.dat": its reader, which makes the
+// edge, linker and face records of a cage from the section (or generates a
+// random design from the mesh with "seq_automatic: 1" and writes it back),
+// and its writer, which rewrites the section from the records. The layout is
+// described in docs/face-sequences.md.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cage/tpolyhedra.hpp"
+#include "runtime/array.hpp"
+#include "util/dna_masks.hpp"
+
+namespace polyhedra {
+
+// Reads the section into the cage record, whose mesh is loaded, whose
+// `num_linkers_def`, `factor_occup` and `sew` are set and whose structure
+// lists are empty. in_option 0 (the default) makes the records; 1 makes none
+// and gives the longest double-strand segment of the stencil lines in
+// max_res2edges; any other value reads no stencil lines. Random bases come
+// from `draw`, or from the program's generator when it is null. Every fault
+// of the section stops the run with a message naming the line.
+void readloadsequenceface(tpolyhedra& o_polyhedra, std::optional<int32_t> in_option = std::nullopt,
+                          int32_t* max_res2edges = nullptr, const genericfunctions::DeviateSource* draw = nullptr);
+
+// Rewrites the section of "configure.dat" from the cage's records: the
+// lines up to and including the header stay byte for byte, everything after
+// it is replaced. A number too wide for its column, or a file that cannot be
+// read or replaced, is reported and leaves the file as it was; the run goes
+// on.
+void writesequence(const tpolyhedra& in_polyhedra);
+
+// The letters of face iindex_face in strand order and its stencil line, as
+// arrays of single characters; a face without record changes neither.
+void getcharinfostruturesface(const tpolyhedra& in_polyhedra, int32_t iindex_face, kit::ArrayC& asequence,
+                              kit::ArrayC& out_infos);
+
+// The strand of edge num_edge that belongs to face in_face (strand a for the
+// face that gave it, strand b for the other), allocated with the edge's base
+// pairs, with its residue range and side letter "A" or "B" when asked. A face
+// that is neither leaves seq allocated and unfilled and the rest unset.
+void getsequencestruturesedgeface(const tpolyhedra& o_polyhedra, int32_t num_edge, int32_t in_face,
+                                  kit::ArrayC& seq, int32_t* res_0 = nullptr, int32_t* res_end = nullptr,
+                                  char* side_out = nullptr);
+
+// Writes the cage's mesh dump to the file in_title (50 characters).
+void writepolyhedrastructure(const tpolyhedra& in_polyhedra, std::string_view in_title);
+
+// Does nothing.
+void writemodelatom();
+
+}  // namespace polyhedra

@@ -1,0 +1,355 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "assembly/facesequence.hpp"
+#include "assembly/facesequence_lines.hpp"
+#include "assembly/records.hpp"
+#include "cage/errormensagenspolyhedra.hpp"
+#include "mesh/shape.hpp"
+#include "runtime/files.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/text.hpp"
+#include "util/allocation.hpp"
+
+namespace polyhedra {
+
+namespace {
+
+constexpr std::string_view kWrongNumber =
+    "Wrong number of sequence. Please check  value of 'n_sequences:' and number of faces ('face:') ";
+
+[[noreturn]] void badsection(const std::string& text) {
+  errormensagenspolyhedra(4, text);
+  kit::check_failed("code 4 returned");  // not reached: code 4 ends the run
+}
+
+std::string facelinetext(int32_t r) { return "Face line " + std::to_string(r) + " in 'configure.dat'"; }
+std::string stenciltext(int32_t i) { return "Stencil line " + std::to_string(i) + " in 'configure.dat'"; }
+
+bool isbase(char c) { return c == 'A' || c == 'T' || c == 'C' || c == 'G'; }
+
+// One reading of the section: the file's lines, the settings read so far and
+// the letter table.
+struct treading {
+  treading(tpolyhedra& c, const std::vector<std::string>& l, const genericfunctions::DeviateSource* d)
+      : cage(c), lines(l), draw(d) {}
+
+  tpolyhedra& cage;
+  const std::vector<std::string>& lines;
+  const genericfunctions::DeviateSource* draw;
+  int32_t n_faces_mesh = 0;
+  int32_t n_edges_mesh = 0;
+  size_t at = 0;  // the next line to read (0-based)
+  tlinkertemplatelength template_length;
+
+  // The letter table: row r holds the r-th face line, 'O' where it has none;
+  // row_letters(r) is how many letters the line gave.
+  kit::MatrixC table;
+  kit::ArrayI4 row_letters;
+  bool table_made = false;
+  int32_t max_res = 0;
+
+  // The next line, or the stop when the file ends first.
+  const std::string& nextline() {
+    if (at >= lines.size()) badsection(std::string(kWrongNumber));
+    return lines[at++];
+  }
+
+  void readfacelines(int32_t n_seq);
+  void readribbonsface(int32_t n_seq);
+  void getmaxres2edges(int32_t n_seq, int32_t& max_res2edges);
+  void createsequenceribbonsface();
+};
+
+// Face lines (the table): the characters strictly between the first and the
+// last '/' of each line, one per column.
+void treading::readfacelines(int32_t n_seq) {
+  genericfunctions::allocatecmatrix(table, 1, n_seq, max_res);
+  table.fill('O');
+  genericfunctions::allocatearr_i(row_letters, n_seq);
+  for (int32_t r = 1; r <= n_seq; ++r) {
+    const std::string& line = nextline();
+    const size_t first = line.find('/');
+    const size_t last = line.rfind('/');
+    if (first == std::string::npos || last == first) continue;
+    const int32_t n = static_cast<int32_t>(last - first - 1);
+    if (n > max_res) {
+      badsection(facelinetext(r) + " has " + std::to_string(n) + " letters, more than 'max_residues:' " +
+                 std::to_string(max_res) + ".");
+    }
+    for (int32_t c = 1; c <= n; ++c) table(r, c) = line[first + static_cast<size_t>(c)];
+    row_letters(r) = n;
+  }
+  table_made = true;
+}
+
+// Stencil lines: each is checked whole (syntax, its face, its width, its
+// letters) before any record of it is made.
+void treading::readribbonsface(int32_t n_seq) {
+  tpolyhedra& p = cage;
+  kit::ArrayL mask;
+  genericfunctions::allocatelarray(mask, n_faces_mesh, true);
+  p.n_residues = 0;
+  p.n_residues_ds = 0;
+  p.n_residues_ss = 0;
+  p.n_linkers = 0;
+  p.max_res2edge = 0;
+  p.n_faces = n_seq;
+  int32_t expected = 1;  // residues run on by one from 1
+  std::vector<tstencilsegment> segs;
+  for (int32_t i = 1; i <= n_seq; ++i) {
+    const std::string& line = nextline();
+    // 1. Syntax.
+    if (!splitstencilline(line, segs)) badsection(stenciltext(i) + ": it needs two '/'.");
+    const int32_t s = static_cast<int32_t>(segs.size());
+    for (int32_t j = 1; j <= s; ++j) {
+      const char* want = j % 2 == 1 ? "DS" : "SS";
+      if (segs[j - 1].kind != want) {
+        badsection(stenciltext(i) + ": segment " + std::to_string(j) + " is '" + segs[j - 1].kind +
+                   "', expected '" + want + "'.");
+      }
+    }
+    if (s % 2 != 0) badsection(stenciltext(i) + ": it has an odd number of segments (" + std::to_string(s) + ").");
+    for (int32_t j = 1; j <= s; ++j) {
+      const tstencilsegment& g = segs[j - 1];
+      const std::string seg = stenciltext(i) + ": segment " + std::to_string(j);
+      if (!g.has_range) badsection(seg + " has no readable residue range.");
+      if (g.res_end < g.res_0) badsection(seg + " ends before it starts.");
+      if (g.res_0 != expected) {
+        badsection(seg + " starts at residue " + std::to_string(g.res_0) + ", expected " + std::to_string(expected) +
+                   ".");
+      }
+      expected = g.res_end + 1;
+    }
+    // 2. The face: the first free one with s/2 borders.
+    const int32_t n_borders = s / 2;
+    int32_t face = 0;
+    cshape::get_face4border(p.o_shape, n_borders, face, mask);
+    if (face == 0) {
+      badsection(stenciltext(i) + " has " + std::to_string(s) + " segments, but no remaining face of the polyhedron has " +
+                 std::to_string(n_borders) + " borders.");
+    }
+    // 3. The width.
+    const int32_t f0 = segs.front().res_0;
+    const int32_t total = segs.back().res_end - f0 + 1;
+    if (total > max_res) {
+      badsection(stenciltext(i) + " needs " + std::to_string(total) + " letters, more than 'max_residues:' " +
+                 std::to_string(max_res) + ".");
+    }
+    // 4. The letters, from the row of the face's number.
+    for (const auto& g : segs) {
+      const bool random = table(face, g.res_0 - f0 + 1) == '*';
+      for (int32_t res = g.res_0; res <= g.res_end; ++res) {
+        const int32_t col = res - f0 + 1;
+        if (col > row_letters(face)) {
+          badsection(facelinetext(face) + " is too short: no letter for residue " + std::to_string(res) + ".");
+        }
+        const char c = table(face, col);
+        if (c == 'O' || (!random && !isbase(c))) {
+          badsection(facelinetext(face) + ", residue " + std::to_string(res) + ": '" + std::string(1, c) +
+                     "' is not A, T, C or G.");
+        }
+      }
+    }
+    // The records.
+    kit::ArrayI4 edges, vertices;
+    cshape::get_list_edges_face(p.o_shape, face, edges);
+    cshape::get_list_vertices_face(p.o_shape, face, vertices);
+    const int32_t n = edges.length();
+    kit::check(n == n_borders && vertices.length() == n, "a face's border lists match its border count");
+    int32_t k = 0;
+    int32_t prev = segs.back().res_end;
+    for (int32_t j = 1; j <= s; ++j) {
+      const tstencilsegment& g = segs[j - 1];
+      const int32_t next = j < s ? segs[j].res_0 : segs.front().res_0;
+      const int32_t len = g.length();
+      kit::ArrayC letters;
+      genericfunctions::allocatecarray(letters, 1, len);
+      for (int32_t c = 1; c <= len; ++c) letters(c) = table(face, g.res_0 - f0 + c);
+      if (j % 2 == 1) {
+        ++k;
+        p.n_residues_ds += len;
+        p.max_res2edge = std::max(p.max_res2edge, len);
+        insertinfostructures2edge(p, edges(k), g.res_0, g.res_end, prev, next, letters, face, vertices(k),
+                                  vertices(k % n + 1), false, draw);
+        insert_info2face(p, face, edges(k), 1, len, g.res_0, g.res_end);
+      } else {
+        p.n_linkers += 1;
+        p.n_residues_ss += len;
+        if (len != p.num_linkers_def) badsection(" Value of len_linkers: is incompatible with the sequence provided. ");
+        int32_t linker = 0;
+        insertinfostructures2linker(p, edges(k), edges(k % n + 1), g.res_0, g.res_end, prev, next, letters, &linker,
+                                    face, draw, &template_length);
+        insert_info2face(p, face, linker, 2, len, g.res_0, g.res_end);
+      }
+      prev = g.res_end;
+    }
+  }
+  p.n_residues = p.n_residues_ds + p.n_residues_ss;
+}
+
+// The longest double-strand segment of the next n_seq stencil lines.
+void treading::getmaxres2edges(int32_t n_seq, int32_t& max_res2edges) {
+  max_res2edges = 0;
+  std::vector<tstencilsegment> segs;
+  for (int32_t i = 1; i <= n_seq; ++i) {
+    splitstencilline(nextline(), segs);
+    for (const auto& g : segs)
+      if (g.kind == "DS" && g.has_range) max_res2edges = std::max(max_res2edges, g.length());
+  }
+}
+
+// The generated design: face by face, corner by corner, the double strand on
+// the border edge and then the linker at the corner after it, with random
+// letters; the second face of an edge takes the complement of the first.
+void treading::createsequenceribbonsface() {
+  tpolyhedra& p = cage;
+  p.n_edges = n_edges_mesh;
+  p.n_faces = n_faces_mesh;
+  p.n_linkers = 2 * n_edges_mesh;
+  p.n_residues = 0;
+  p.n_residues_ds = 0;
+  p.n_residues_ss = 0;
+  p.max_res_faces = 0;
+  const int32_t nld = p.num_linkers_def;
+  const double rise = static_cast<double>(3.34f);
+  int32_t c = 0;
+  for (int32_t f = 1; f <= n_faces_mesh; ++f) {
+    int32_t n_borders = 0, first_edge = 0, reference = 0;
+    cshape::Position normal{};
+    cshape::get_info_face(p.o_shape, f, n_borders, first_edge, normal, reference);
+    kit::ArrayI4 edges, vertices;
+    cshape::get_list_edges_face(p.o_shape, f, edges);
+    cshape::get_list_vertices_face(p.o_shape, f, vertices);
+    const int32_t n = edges.length();
+    int32_t t = 0;
+    int32_t f0 = 0;
+    for (int32_t k = 1; k <= n; ++k) {
+      cshape::Position a{}, b{};
+      double length = 0.0;
+      cshape::get_info_edge(p.o_shape, edges(k), a, b, length);
+      const double l = length * p.factor_occup;
+      const int32_t n_bp = std::max(1, static_cast<int32_t>(std::floor(l / rise - nld - 1)));
+      t += n_bp;
+      const int32_t a_ds = c + 1;
+      const int32_t b_ds = c + n_bp;
+      const int32_t prev_ds = k == 1 ? -1 : c;
+      c = b_ds;
+      if (k == 1) f0 = a_ds;
+      kit::ArrayC letters;
+      genericfunctions::allocatecarray(letters, 1, n_bp);
+      letters.fill('*');
+      p.n_residues_ds += n_bp;
+      insertinfostructures2edge(p, edges(k), a_ds, b_ds, prev_ds, b_ds + 1, letters, f, vertices(k),
+                                vertices(k % n + 1), true, draw);
+      insert_info2face(p, f, edges(k), 1, n_bp, a_ds, b_ds);
+
+      const int32_t a_ss = b_ds + 1;
+      const int32_t b_ss = b_ds + nld;
+      const int32_t next_ss = k == n ? f0 : b_ss + 1;
+      c = b_ss;
+      genericfunctions::allocatecarray(letters, 1, nld);
+      letters.fill('*');
+      t += nld;
+      p.n_residues_ss += nld;
+      int32_t linker = 0;
+      insertinfostructures2linker(p, edges(k), edges(k % n + 1), a_ss, b_ss, b_ds, next_ss, letters, &linker, f, draw,
+                                  &template_length);
+      insert_info2face(p, f, linker, 2, nld, a_ss, b_ss);
+    }
+    if (n > 0) insertinforesstructures2edge(p, edges(1), c);
+    p.max_res_faces = std::max(p.max_res_faces, t);
+  }
+  p.n_residues = p.n_residues_ds + p.n_residues_ss;
+}
+
+// The records a reading must leave: a record for every face of the mesh, both
+// strands on every edge, a linker at every corner.
+void checkcomplete(const tpolyhedra& p, int32_t n_faces, int32_t n_edges) {
+  for (int32_t f = 1; f <= n_faces; ++f)
+    kit::check(p.list_structure_face.find(f) != nullptr, "every face has its record");
+  for (int32_t e = 1; e <= n_edges; ++e) {
+    const tstructure_edge* r = p.list_structures_edge.find(e);
+    kit::check(r != nullptr && r->e_dna.link_face_bseq != 0.0, "every edge has both strands");
+  }
+  kit::check(p.n_linkers == 2 * n_edges && p.list_linker.size() == 2 * n_edges, "a linker at every corner");
+}
+
+}  // namespace
+
+void readloadsequenceface(tpolyhedra& o_polyhedra, std::optional<int32_t> in_option, int32_t* max_res2edges,
+                          const genericfunctions::DeviateSource* draw) {
+  kit::check(o_polyhedra.list_structures_edge.empty() && o_polyhedra.list_linker.empty() &&
+                 o_polyhedra.list_structure_face.empty(),
+             "the face sequences are read into a cage without structure records");
+  const auto lines = kit::openconfigure();
+  if (!lines) {
+    errormensagenspolyhedra(1, kit::fixed(kit::kConfigureFile, kit::kFileNameLen));
+    kit::stopconfigureunopenable();
+  }
+  const int32_t option = in_option.value_or(0);
+
+  treading r(o_polyhedra, *lines, draw);
+  int32_t shape = 0, n_vertexs = 0;
+  std::string name;
+  cshape::get_info_shape(o_polyhedra.o_shape, shape, n_vertexs, r.n_edges_mesh, r.n_faces_mesh, name);
+
+  bool block_open = false;
+  bool stencil_armed = true;
+  bool generated = false;
+  int32_t seq_automatic = 0;  // a missing key counts as 0
+  int32_t n_seq = -1;         // no "n_sequences:" yet
+  int32_t max_res = -1;
+  while (r.at < lines->size()) {
+    const std::string& line = (*lines)[r.at++];
+    const tfacesequencekey k = splitfacesequencekey(line);
+    if (k.key == "FACES_SEQUENCES:") {
+      block_open = true;
+    } else if (k.key == "seq_automatic:") {
+      readfacesequencevalue(k.value, seq_automatic);
+      // A design is generated at most once per reading.
+      if (seq_automatic == 1 && option == 0 && !generated) {
+        r.createsequenceribbonsface();
+        generated = true;
+      }
+    } else if (k.key == "n_sequences:") {
+      readfacesequencevalue(k.value, n_seq);
+    } else if (k.key == "len_res:") {
+      // accepted without effect
+    } else if (k.key == "max_residues:") {
+      if (!block_open || seq_automatic != 0 || generated) continue;
+      readfacesequencevalue(k.value, max_res);
+      if (n_seq < 0) badsection("n_sequences:");
+      if (n_seq != r.n_faces_mesh) badsection(std::string(kWrongNumber));
+      if (max_res < 0) badsection("max_residues:");
+      o_polyhedra.max_res_faces = max_res;
+      r.max_res = max_res;
+      r.readfacelines(n_seq);
+      block_open = false;
+    } else if (k.key == "FACES_STENCIL_SEQUENCES:") {
+      if (!stencil_armed || seq_automatic != 0 || generated) continue;
+      stencil_armed = false;
+      if (option == 0) {
+        if (!r.table_made) badsection("max_residues:");
+        if (n_seq != r.n_faces_mesh) badsection(std::string(kWrongNumber));
+        r.readribbonsface(n_seq);
+      } else if (option == 1) {
+        int32_t longest = 0;
+        r.getmaxres2edges(std::max(n_seq, 0), longest);
+        if (max_res2edges != nullptr) *max_res2edges = longest;
+      }
+    }
+  }
+  if (option != 0) return;
+  if (generated) writesequence(o_polyhedra);
+  if (o_polyhedra.list_structure_face.empty()) {
+    errormensagenspolyhedra(4,
+                            "No face sequences in 'configure.dat': the section 'FACES_SEQUENCES:' is missing or "
+                            "describes no face.");
+  }
+  checkcomplete(o_polyhedra, r.n_faces_mesh, r.n_edges_mesh);
+}
+
+}  // namespace polyhedra

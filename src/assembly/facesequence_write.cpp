@@ -1,0 +1,207 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "assembly/facesequence.hpp"
+#include "assembly/facesequence_lines.hpp"
+#include "assembly/queries.hpp"
+#include "cage/errormensagenspolyhedra.hpp"
+#include "mesh/shape.hpp"
+#include "runtime/files.hpp"
+#include "runtime/format.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/text.hpp"
+#include "util/allocation.hpp"
+
+namespace polyhedra {
+
+namespace {
+
+// The first number, in writing order, that does not fit its column.
+struct tfieldoverflow {
+  bool found = false;
+  std::string what;
+  int32_t value = 0;
+};
+
+// Appends v in a field of width w (at least m digits); a number too wide is
+// remembered when it is the first.
+void putnumber(std::string& out, int32_t v, int w, int m, const char* what, tfieldoverflow* overflow) {
+  const std::string field = kit::fmt::I(v, w, m);
+  if (overflow != nullptr && !overflow->found && field.find('*') != std::string::npos) {
+    overflow->found = true;
+    overflow->what = what;
+    overflow->value = v;
+  }
+  out += field;
+}
+
+// The letters and the stencil line of one face record.
+void facetexts(const tpolyhedra& in_polyhedra, const tstructures_face& face, kit::ArrayC& letters,
+               std::string& stencil, tfieldoverflow* overflow) {
+  const int32_t f = face.iindex;
+  genericfunctions::allocatecarray(letters, 1, face.n_res);
+  letters.fill('0');
+  kit::MatrixI4 ribbons;
+  getliststructuresfaceribbons(face, ribbons);
+
+  stencil = "face:";
+  putnumber(stencil, f, 5, -1, "face number", overflow);
+  stencil += " DNA /";
+  int32_t next_letter = 1;
+  for (int32_t r = 1; r <= ribbons.rows(); ++r) {
+    const int32_t number = ribbons(r, 1);
+    const int32_t kind = ribbons(r, 2);
+    kit::ArrayC seq;
+    int32_t res_0 = 0, res_end = 0;
+    if (kind == 1) {
+      const tstructure_edge* e = in_polyhedra.list_structures_edge.find(number);
+      kit::check(e != nullptr, "a face names an edge without record");
+      char side = ' ';
+      getsequencestruturesedgeface(in_polyhedra, number, f, seq, &res_0, &res_end, &side);
+      kit::check(side == 'A' || side == 'B', "an edge record does not belong to a face that names it");
+      const kit::ArrayC& strand = side == 'A' ? e->e_dna.asequence : e->e_dna.bsequence;
+      kit::check(strand.length() == e->e_dna.bp, "an edge strand's letters differ from its base pairs");
+      stencil += " DS";
+      putnumber(stencil, number, 3, 3, "edge number", overflow);
+      stencil.push_back(side);
+      stencil += ":";
+    } else if (kind == 2) {
+      kit::check(in_polyhedra.list_linker.find(number) != nullptr, "a face names a linker without record");
+      getsequencelinkers(in_polyhedra, number, seq, &res_0, &res_end);
+      stencil += " SS";
+      putnumber(stencil, number, 3, 3, "linker number", overflow);
+      stencil += "L:";
+    } else {
+      continue;
+    }
+    putnumber(stencil, res_0, 5, -1, "residue number", overflow);
+    stencil += "-";
+    putnumber(stencil, res_end, 5, -1, "residue number", overflow);
+    stencil += ",";
+    kit::check(next_letter - 1 + seq.length() <= letters.length(), "a face's segments hold more letters than it");
+    for (int32_t i = 1; i <= seq.length(); ++i) letters(next_letter++) = seq(i);
+  }
+  // The last segment's comma becomes a blank, and the line closes with '/'.
+  stencil.back() = ' ';
+  stencil += "/";
+}
+
+void tochars(const std::string& s, kit::ArrayC& out) {
+  genericfunctions::allocatecarray(out, 1, static_cast<int32_t>(s.size()));
+  for (size_t i = 0; i < s.size(); ++i) out(static_cast<int32_t>(i) + 1) = s[i];
+}
+
+std::string fromchars(const kit::ArrayC& a) {
+  std::string s;
+  s.reserve(static_cast<size_t>(a.length()));
+  for (int32_t i = 1; i <= a.length(); ++i) s.push_back(a(i));
+  return s;
+}
+
+void reportunwritable() { errormensagenspolyhedra(1, kit::fixed(kit::kConfigureFile, kit::kFileNameLen)); }
+
+}  // namespace
+
+void getsequencestruturesedgeface(const tpolyhedra& o_polyhedra, int32_t num_edge, int32_t in_face,
+                                  kit::ArrayC& seq, int32_t* res_0, int32_t* res_end, char* side_out) {
+  const tstructure_edge* e = o_polyhedra.list_structures_edge.find(num_edge);
+  if (e == nullptr) return;
+  genericfunctions::allocatecarray(seq, 1, e->e_dna.bp);
+  const double face = static_cast<double>(in_face);
+  const kit::ArrayC* strand = nullptr;
+  if (e->e_dna.link_face_aseq == face) {
+    strand = &e->e_dna.asequence;
+    if (res_0 != nullptr) *res_0 = e->res_0_a;
+    if (res_end != nullptr) *res_end = e->res_end_a;
+    if (side_out != nullptr) *side_out = 'A';
+  } else if (e->e_dna.link_face_bseq == face) {
+    strand = &e->e_dna.bsequence;
+    if (res_0 != nullptr) *res_0 = e->res_0_b;
+    if (res_end != nullptr) *res_end = e->res_end_b;
+    if (side_out != nullptr) *side_out = 'B';
+  }
+  if (strand == nullptr) return;
+  const int32_t n = std::min(strand->length(), seq.length());
+  for (int32_t i = 1; i <= n; ++i) seq(i) = (*strand)(i);
+}
+
+void getcharinfostruturesface(const tpolyhedra& in_polyhedra, int32_t iindex_face, kit::ArrayC& asequence,
+                              kit::ArrayC& out_infos) {
+  const tstructures_face* face = in_polyhedra.list_structure_face.find(iindex_face);
+  if (face == nullptr) return;
+  std::string stencil;
+  facetexts(in_polyhedra, *face, asequence, stencil, nullptr);
+  tochars(stencil, out_infos);
+}
+
+void writesequence(const tpolyhedra& in_polyhedra) {
+  // The whole section is made, and every number checked, before the file is
+  // touched.
+  tfieldoverflow head;
+  tfieldoverflow stencils;
+  std::vector<std::string> section;
+  section.push_back("seq_automatic:" + kit::fmt::I(0, 5));
+  std::string line = "n_sequences:";
+  putnumber(line, in_polyhedra.n_faces, 5, -1, "face count", &head);
+  section.push_back(line);
+  line = "max_residues:";
+  putnumber(line, in_polyhedra.max_res_faces, 5, -1, "max_residues:", &head);
+  section.push_back(line);
+  std::vector<std::string> stencil_lines;
+  if (!head.found) {
+    for (int32_t f = 1; f <= in_polyhedra.n_faces; ++f) {
+      const tstructures_face* face = in_polyhedra.list_structure_face.find(f);
+      kit::check(face != nullptr, "a face of the cage has no record");
+      kit::ArrayC letters;
+      std::string stencil;
+      facetexts(in_polyhedra, *face, letters, stencil, &stencils);
+      line = "face:";
+      putnumber(line, f, 5, -1, "face number", &head);
+      line += ": /" + fromchars(letters) + "/";
+      section.push_back(std::move(line));
+      stencil_lines.push_back(std::move(stencil));
+    }
+  }
+  const tfieldoverflow& overflow = head.found ? head : stencils;
+  if (overflow.found) {
+    errormensagenspolyhedra(9, "configure.dat not rewritten: " + overflow.what + " " + std::to_string(overflow.value) +
+                                   " does not fit its field.");
+    return;
+  }
+  section.push_back(" ");
+  section.push_back("FACES_STENCIL_SEQUENCES:");
+  for (auto& s : stencil_lines) section.push_back(std::move(s));
+
+  const auto raw = kit::openconfigure_raw();
+  if (!raw) {
+    reportunwritable();
+    return;
+  }
+  // Everything up to and including the header stays as it is; without a
+  // header the whole file stays and the header is added.
+  std::string content;
+  bool header = false;
+  for (const auto& l : *raw) {
+    content += l.text;
+    content += l.end.empty() ? "\n" : l.end;
+    if (splitfacesequencekey(l.text).key == "FACES_SEQUENCES:") {
+      header = true;
+      break;
+    }
+  }
+  if (!header) content += "FACES_SEQUENCES:\n";
+  for (const auto& s : section) {
+    content += s;
+    content += '\n';
+  }
+  if (!kit::rewrite_file(std::string(kit::kConfigureFile), content)) reportunwritable();
+}
+
+void writepolyhedrastructure(const tpolyhedra& in_polyhedra, std::string_view in_title) {
+  cshape::print_shapes(in_polyhedra.o_shape, in_title);
+}
+
+void writemodelatom() {}
+
+}  // namespace polyhedra

@@ -1,0 +1,328 @@
+// Writing the face-sequence section back, and the generated design of
+// "seq_automatic: 1" with its rewrite.
+#include <cmath>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "assembly/facesequence.hpp"
+#include "assembly/records.hpp"
+#include "assembly_fixtures.hpp"
+#include "runtime/format.hpp"
+#include "runtime/stop.hpp"
+
+namespace {
+
+using asmtest::text;
+using polyhedra::tpolyhedra;
+
+std::string repeat(const std::string& s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
+
+// T's section after its header line.
+std::string t_body() {
+  return kvtest::join_lines(std::vector<std::string>(asmtest::kSectionT.begin() + 1, asmtest::kSectionT.end()));
+}
+
+void read_t(tpolyhedra& p) {
+  kvtest::InDir d;
+  d.configure(asmtest::section_t());
+  asmtest::make_t_cage(p);
+  polyhedra::readloadsequenceface(p);
+}
+
+size_t entries(const std::string& dir) {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
+  return n;
+}
+
+TEST(FaceSequenceWriter, KeepsEverythingUpToTheHeader) {
+  tpolyhedra p;
+  read_t(p);
+  const std::string kept = "number: 0\r\n" + std::string(1500, 'x') + "\n" + "  FACES_SEQUENCES:   \r\n";
+  const struct {
+    const char* what;
+    std::string before, after;
+  } cases[] = {
+      {"header with blanks, CRLF and a long line", kept + "seq_automatic:    1\nface: old\nold", kept + t_body()},
+      {"no header, last line without end", "number: 3", "number: 3\nFACES_SEQUENCES:\n" + t_body()},
+      {"header without line end", "FACES_SEQUENCES:", asmtest::section_t()},
+      {"empty file", "", asmtest::section_t()},
+  };
+  for (const auto& c : cases) {
+    kvtest::InDir d;
+    d.configure(c.before);
+    polyhedra::writesequence(p);
+    EXPECT_EQ(d.dir().read("configure.dat"), c.after) << c.what;
+    polyhedra::writesequence(p);
+    EXPECT_EQ(d.dir().read("configure.dat"), c.after) << c.what << ": written twice";
+    EXPECT_EQ(entries(d.dir().path()), 1u) << c.what << ": no temporary file is left";
+  }
+}
+
+TEST(FaceSequenceWriter, NoFaces) {
+  tpolyhedra p;
+  kvtest::InDir d;
+  d.configure("FACES_SEQUENCES:\n");
+  polyhedra::writesequence(p);
+  EXPECT_EQ(d.dir().read("configure.dat"),
+            kvtest::join_lines({"FACES_SEQUENCES:", "seq_automatic:    0", "n_sequences:    0", "max_residues:    0",
+                                " ", "FACES_STENCIL_SEQUENCES:"}));
+}
+
+// Numbers too wide for their columns leave the file alone; the run goes on.
+TEST(FaceSequenceWriter, OverWideNumbers) {
+  const struct {
+    int32_t linker, res_end;
+    const char* line;
+  } cases[] = {
+      {1000, 3, "   -> configure.dat not rewritten: linker number 1000 does not fit its field."},
+      {7, 100000, "   -> configure.dat not rewritten: residue number 100000 does not fit its field."},
+  };
+  for (const auto& c : cases) {
+    kvtest::TempDir d;
+    d.write("configure.dat", "keep\nFACES_SEQUENCES:\nold\n");
+    const auto r = kvtest::run_child(
+        [&] {
+          tpolyhedra p;
+          p.n_faces = 1;
+          p.max_res_faces = 10;
+          kit::ArrayC a = asmtest::letters("ACG");
+          polyhedra::insertinfostructures2edge(p, 1, c.res_end - 2, c.res_end, 0, 0, a, 1, 0, 0, false);
+          polyhedra::insert_info2face(p, 1, 1, 1, 3, c.res_end - 2, c.res_end);
+          polyhedra::tstructure_linker& l = p.list_linker.append(c.linker, true);
+          l.asequence = asmtest::letters("AG");
+          polyhedra::insert_info2face(p, 1, c.linker, 2, 2, 4, 5);
+          polyhedra::writesequence(p);
+          kit::say("after");
+        },
+        "", d.path());
+    EXPECT_TRUE(asmtest::has_line(r.out, c.line)) << r.out;
+    EXPECT_TRUE(asmtest::has_line(r.out, " after"));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(d.read("configure.dat"), "keep\nFACES_SEQUENCES:\nold\n");
+    EXPECT_EQ(entries(d.path()), 1u);
+  }
+
+  // A file that cannot be read is reported and the run goes on.
+  kvtest::TempDir d;
+  std::filesystem::create_directory(d.file("configure.dat"));
+  const auto r = kvtest::run_child(
+      [] {
+        tpolyhedra p;
+        polyhedra::writesequence(p);
+        kit::say("after");
+      },
+      "", d.path());
+  EXPECT_TRUE(asmtest::has_line(r.out, " *** ERROR: File, configure.dat" + std::string(37, ' ') +
+                                           ", with problems to be read."))
+      << r.out;
+  EXPECT_TRUE(asmtest::has_line(r.out, " after"));
+  EXPECT_EQ(r.status, 0);
+}
+
+// ---- generated designs ------------------------------------------------------------
+
+// Generates on `p` (already made) from "seq_automatic: 1" in a fresh
+// directory; returns the rewritten file.
+std::string generate(tpolyhedra& p, asmtest::Scripted& gen, const std::string& file = "FACES_SEQUENCES:\nseq_automatic: 1\n") {
+  kvtest::InDir d;
+  d.configure(file);
+  genericfunctions::DeviateSource src = gen.source();
+  polyhedra::readloadsequenceface(p, std::nullopt, nullptr, &src);
+  return d.dir().read("configure.dat");
+}
+
+// Reads a file back into a fresh cage of the same shape.
+void read_back(tpolyhedra& q, int32_t shape, double radius, int32_t linkers, const std::string& file,
+               asmtest::Scripted& gen) {
+  kvtest::InDir d;
+  d.configure(file);
+  asmtest::make_cage(q, shape, radius, linkers);
+  genericfunctions::DeviateSource src = gen.source();
+  polyhedra::readloadsequenceface(q, std::nullopt, nullptr, &src);
+}
+
+void expect_same_records(const tpolyhedra& p, const tpolyhedra& q) {
+  ASSERT_EQ(p.list_structures_edge.size(), q.list_structures_edge.size());
+  p.list_structures_edge.for_each([&](const polyhedra::tstructure_edge& a) {
+    const polyhedra::tstructure_edge* b = q.list_structures_edge.find(a.edge_iindex);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(std::vector<int32_t>({a.res_0_a, a.res_end_a, a.res_prev_a, a.res_next_a, a.res_0_b, a.res_end_b,
+                                    a.res_prev_b, a.res_next_b, a.vertex_res_0, a.vertex_res_end, a.e_dna.bp}),
+              std::vector<int32_t>({b->res_0_a, b->res_end_a, b->res_prev_a, b->res_next_a, b->res_0_b, b->res_end_b,
+                                    b->res_prev_b, b->res_next_b, b->vertex_res_0, b->vertex_res_end, b->e_dna.bp}))
+        << "edge " << a.edge_iindex;
+    EXPECT_EQ(text(a.e_dna.asequence), text(b->e_dna.asequence));
+    EXPECT_EQ(text(a.e_dna.bsequence), text(b->e_dna.bsequence));
+    EXPECT_EQ(a.e_dna.link_face_aseq, b->e_dna.link_face_aseq);
+    EXPECT_EQ(a.e_dna.link_face_bseq, b->e_dna.link_face_bseq);
+  });
+  ASSERT_EQ(p.list_linker.size(), q.list_linker.size());
+  p.list_linker.for_each([&](const polyhedra::tstructure_linker& a) {
+    const polyhedra::tstructure_linker* b = q.list_linker.find(a.iindex);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(std::vector<int32_t>({a.res_0, a.res_end, a.res_prev, a.res_next, a.edge_prev, a.edge_next, a.face,
+                                    a.vertex}),
+              std::vector<int32_t>({b->res_0, b->res_end, b->res_prev, b->res_next, b->edge_prev, b->edge_next,
+                                    b->face, b->vertex}))
+        << "linker " << a.iindex;
+    EXPECT_EQ(a.ideal_length, b->ideal_length);
+    EXPECT_EQ(text(a.asequence), text(b->asequence));
+  });
+  std::vector<int32_t> pw, qw;
+  p.list_structure_face.for_each([&](const polyhedra::tstructures_face& f) { pw.push_back(f.iindex); });
+  q.list_structure_face.for_each([&](const polyhedra::tstructures_face& f) { qw.push_back(f.iindex); });
+  EXPECT_EQ(pw, qw);
+  p.list_structure_face.for_each([&](const polyhedra::tstructures_face& a) {
+    const polyhedra::tstructures_face* b = q.list_structure_face.find(a.iindex);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a.n_res, b->n_res);
+    EXPECT_EQ(a.n_ribbons, b->n_ribbons);
+    kit::MatrixI4 ra, rb;
+    polyhedra::getliststructuresfaceribbons(a, ra);
+    polyhedra::getliststructuresfaceribbons(*b, rb);
+    ASSERT_EQ(ra.size(), rb.size());
+    EXPECT_TRUE(std::equal(ra.data(), ra.data() + ra.size(), rb.data())) << "face " << a.iindex;
+  });
+  EXPECT_EQ(p.n_faces, q.n_faces);
+  EXPECT_EQ(p.n_linkers, q.n_linkers);
+  EXPECT_EQ(p.n_residues, q.n_residues);
+  EXPECT_EQ(p.n_residues_ds, q.n_residues_ds);
+  EXPECT_EQ(p.n_residues_ss, q.n_residues_ss);
+  EXPECT_EQ(p.max_res_faces, q.max_res_faces);
+}
+
+TEST(GeneratedDesign, CubeWritesTheHandDerivedSection) {
+  tpolyhedra p;
+  asmtest::make_cage(p, 1, 100.0, 5);
+  asmtest::Scripted gen;
+  const std::string file = generate(p, gen);
+  EXPECT_EQ(gen.draws, 456) << "12 edges of 28 base pairs and 24 linkers of 5";
+  const auto lines = kvtest::lines_of(file);
+  ASSERT_EQ(lines.size(), 1u + 3u + 6u + 2u + 6u);
+  EXPECT_EQ(lines[0], "FACES_SEQUENCES:");
+  EXPECT_EQ(lines[1], "seq_automatic:    0");
+  EXPECT_EQ(lines[2], "n_sequences:    6");
+  EXPECT_EQ(lines[3], "max_residues:  132");
+  EXPECT_EQ(lines[4], "face:    1: /" + repeat("ATCG", 33) + "/");
+  EXPECT_EQ(lines[4].size(), 146u);
+  EXPECT_EQ(lines[5], "face:    2: /" + repeat("ATCG", 7) + "ATCGA" + repeat("CTAG", 7) + "TCGAT" + repeat("CGAT", 7) +
+                          "CGATC" + repeat("GATC", 7) + "GATCG" + "/");
+  EXPECT_EQ(lines[10], " ");
+  EXPECT_EQ(lines[11], "FACES_STENCIL_SEQUENCES:");
+  EXPECT_EQ(lines[12],
+            "face:    1 DNA / DS001A:    1-   28, SS001L:   29-   33, DS002A:   34-   61, SS002L:   62-   66, DS003A:   "
+            "67-   94, SS003L:   95-   99, DS004A:  100-  127, SS004L:  128-  132 /");
+  EXPECT_EQ(lines[12].size(), 177u);
+  EXPECT_EQ(lines[13],
+            "face:    2 DNA / DS005A:  133-  160, SS005L:  161-  165, DS004B:  166-  193, SS006L:  194-  198, DS006A:  "
+            "199-  226, SS007L:  227-  231, DS007A:  232-  259, SS008L:  260-  264 /");
+  EXPECT_EQ(lines[17],
+            "face:    6 DNA / DS012B:  661-  688, SS021L:  689-  693, DS010B:  694-  721, SS022L:  722-  726, DS008B:  "
+            "727-  754, SS023L:  755-  759, DS007B:  760-  787, SS024L:  788-  792 /");
+  const polyhedra::tstructure_edge* e4 = p.list_structures_edge.find(4);
+  ASSERT_NE(e4, nullptr);
+  EXPECT_EQ(text(e4->e_dna.asequence), repeat("GATC", 7));
+  EXPECT_EQ(text(e4->e_dna.bsequence), repeat("CTAG", 7));
+  EXPECT_EQ(p.n_edges, 12);
+  EXPECT_EQ(p.n_linkers, 24);
+
+  // Reading the file back draws nothing and makes the same records.
+  tpolyhedra q;
+  asmtest::Scripted none;
+  read_back(q, 1, 100.0, 5, file, none);
+  EXPECT_EQ(none.draws, 0);
+  expect_same_records(p, q);
+  EXPECT_EQ(q.n_edges, 0) << "the file does not set the edge count";
+  EXPECT_EQ(q.max_res2edge, 28);
+  EXPECT_EQ(p.max_res2edge, 0) << "generation does not set the longest strand";
+
+  // A design is generated once per reading, whatever follows.
+  tpolyhedra r;
+  asmtest::make_cage(r, 1, 100.0, 5);
+  asmtest::Scripted again;
+  generate(r, again, "FACES_SEQUENCES:\nseq_automatic: 1\nseq_automatic: 1\nseq_automatic: 0\n" + file);
+  EXPECT_EQ(again.draws, 456);
+  EXPECT_EQ(r.list_structures_edge.size(), 12);
+  EXPECT_EQ(r.list_linker.size(), 24);
+}
+
+TEST(GeneratedDesign, BasePairsPerEdge) {
+  // (edge length, occupancy, linker length) -> base pairs, on a cube whose
+  // edges have that length: floor(L * occupancy / 3.34f - linkers - 1), at
+  // least 1, in double with the single-precision 3.34.
+  const struct {
+    double length, occupancy;
+    int32_t linkers, bp;
+  } cases[] = {{100.0, 1.0, 5, 23},  {26.71, 1.0, 5, 1},  {26.72, 1.0, 5, 2},
+               {10.0, 1.0, 5, 1},    {100.0, 0.949999988079071, 5, 22}, {100.0, 0.5, 5, 8},
+               {100.199999, 1.0, 5, 24}};
+  for (const auto& c : cases) {
+    tpolyhedra p;
+    asmtest::make_cage(p, 1, c.length * std::sqrt(3.0) / 2.0, c.linkers, c.occupancy);
+    asmtest::Scripted gen;
+    generate(p, gen);
+    p.list_structures_edge.for_each(
+        [&](const polyhedra::tstructure_edge& e) { EXPECT_EQ(e.e_dna.bp, c.bp) << c.length << " " << c.occupancy; });
+  }
+
+  // A prism: triangles give lines of 6 segments, squares of 8.
+  tpolyhedra p;
+  asmtest::make_cage(p, 5, 100.0, 5);
+  asmtest::Scripted gen;
+  const std::string file = generate(p, gen);
+  const auto lines = kvtest::lines_of(file);
+  ASSERT_EQ(lines.size(), 1u + 3u + 5u + 2u + 5u);
+  for (size_t i = 11; i < 16; ++i) EXPECT_EQ(lines[i].size(), i < 13 ? 137u : 177u) << lines[i];
+  tpolyhedra q;
+  asmtest::Scripted none;
+  read_back(q, 5, 100.0, 5, file, none);
+  expect_same_records(p, q);
+}
+
+TEST(GeneratedDesign, KeyLines) {
+  const struct {
+    std::string line;
+    bool generates;
+  } cases[] = {
+      {"   seq_automatic: 1", true},
+      {"seq_automatic: 1,x", true},
+      {"seq_automatic : 1", false},
+      {"SEQ_AUTOMATIC: 1", false},
+      {"seq_automatic:" + std::string(9, ' ') + "1", false},  // the value past the eighth character
+      {"seq_automatic:       /", false},
+      {"seq_automatic: 1.0", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    kvtest::TempDir d;
+    d.write("configure.dat", "FACES_SEQUENCES:\n" + c.line + "\n");
+    const auto r = kvtest::run_child(
+        [] {
+          tpolyhedra p;
+          asmtest::make_cage(p, 1, 100.0, 5);
+          polyhedra::readloadsequenceface(p);
+          if (p.list_structures_edge.size() != 12) kit::stop("not generated");
+        },
+        "", d.path());
+    if (c.generates) {
+      EXPECT_EQ(r.status, 0) << c.line << r.err;
+      EXPECT_NE(d.read("configure.dat").find("seq_automatic:    0\nn_sequences:    6\n"), std::string::npos)
+          << c.line;
+    } else {
+      EXPECT_TRUE(asmtest::has_line(r.out, asmtest::code4("No face sequences in 'configure.dat': the section "
+                                                          "'FACES_SEQUENCES:' is missing or describes no face.")))
+          << c.line << "\n"
+          << r.out;
+      EXPECT_EQ(r.err, asmtest::kBadVariableStop) << c.line;
+      EXPECT_EQ(r.status, 1) << c.line;
+    }
+  }
+}
+
+}  // namespace
