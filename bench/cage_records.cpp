@@ -2,7 +2,7 @@
 // builder make: every strand end of every edge (4E lookups) and every linker
 // (2E lookups), on cages of 6, 30 and 1500 edges whose records are generated
 // from the mesh. The time per lookup should not grow with the edge count, and
-// a lookup allocates nothing.
+// a lookup allocates nothing (counted on one untimed pass).
 //
 // The 500-gon prism has more edges and linkers than the three-digit columns
 // of the face-sequence section hold, so its setup reports that
@@ -19,6 +19,7 @@
 #include "assembly/queries.hpp"
 #include "bench_shapes.hpp"
 #include "cage/tpolyhedra.hpp"
+#include "support/alloc_counter.hpp"
 
 namespace {
 
@@ -56,12 +57,15 @@ void BM_StrandEndLookups(benchmark::State& state) {
     for (int32_t r : {e.res_0_a, e.res_end_a, e.res_0_b, e.res_end_b}) ends.push_back({e.edge_iindex, r});
   });
   std::array<float, 3> pos{};
-  for (auto _ : state) {
+  auto body = [&] {
     for (const auto& e : ends) {
       polyhedra::getposstruturesedge(p, e.edge, e.res, pos, true);
       benchmark::DoNotOptimize(pos);
     }
-  }
+  };
+  state.counters["allocs_per_lookup"] =
+      static_cast<double>(kvtest::allocations_during(body)) / static_cast<double>(ends.size());
+  for (auto _ : state) body();
   state.counters["edges"] = static_cast<double>(p.list_structures_edge.size());
   state.counters["ns_per_lookup"] = benchmark::Counter(static_cast<double>(state.iterations() * ends.size()),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -73,13 +77,16 @@ void BM_LinkerLookups(benchmark::State& state) {
   make_cage(p, state.range(0));
   const int32_t n = p.list_linker.size();
   int32_t r0 = 0, r1 = 0, rp = 0, rn = 0, ep = 0, en = 0;
-  for (auto _ : state) {
+  auto body = [&] {
     for (int32_t k = 1; k <= n; ++k) {
       polyhedra::getprevnextedges2linker(p, k, r0, r1, rp, rn, &ep, &en);
       benchmark::DoNotOptimize(r0);
       benchmark::DoNotOptimize(en);
     }
-  }
+  };
+  state.counters["allocs_per_lookup"] =
+      static_cast<double>(kvtest::allocations_during(body)) / static_cast<double>(n);
+  for (auto _ : state) body();
   state.counters["edges"] = static_cast<double>(p.list_structures_edge.size());
   state.counters["ns_per_lookup"] = benchmark::Counter(static_cast<double>(state.iterations() * n),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -90,6 +90,9 @@ void insertinfostructures2edge(tpolyhedra& o_polyhedra, int32_t num_edge, int32_
       genericfunctions::createcomplementaryseq(e->e_dna.asequence, e->e_dna.bsequence);
       in_sequence = e->e_dna.bsequence;
     }
+    int32_t n = 0;
+    getsizesequence(in_sequence, n);
+    kit::check(n == in_sequence.length(), "a record's letters hold the filler 'O'");
     // Strands of different lengths are never complementary (and a shorter
     // strand b is not read past its end).
     bool equal = false;

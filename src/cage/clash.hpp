@@ -29,8 +29,10 @@
 
 namespace polyhedra {
 
-// Gathered atoms below which the clash check uses the literal loop.
-inline constexpr int64_t kClashGridMinAtomsDefault = 1024;
+// Gathered atoms below which the clash check uses the literal loop. The
+// grid overtakes the loop at about 50 atoms (bench/cage_clash.cpp, small
+// lists); below that the loop's quadratic cost is a few microseconds.
+inline constexpr int64_t kClashGridMinAtomsDefault = 64;
 // Sets that count (0: the grid for every list); returns the previous one.
 int64_t setclashgridminatoms(int64_t atoms);
 

@@ -1,5 +1,6 @@
 #include "mesh/dispatch.hpp"
 
+#include "catalogue/johnson.hpp"
 #include "catalogue/solids.hpp"
 #include "mesh/errormensagensshape.hpp"
 #include "runtime/format.hpp"
@@ -44,48 +45,48 @@ const std::array<shape_entry, kCatalogueSolids>& shape_table() {
       {62, 60, 4, "trapezoidalhexecontahedron", &database::trapezoidalhexecontahedron},  // 24
       {62, 120, 3, "hexakisicosahedron", &database::hexakisicosahedron},  // 25
       {92, 60, 5, "pentagonalhexecontahedron", &database::pentagonalhexecontahedron},  // 26
-      {5, 5, 4, "squarepyramid", nullptr},  // 27
-      {6, 6, 5, "pentagonalpyramid", nullptr},  // 28
-      {9, 8, 6, "triangularcupola", nullptr},  // 29
-      {12, 10, 8, "squarecupola", nullptr},  // 30
-      {15, 12, 10, "pentagonalcupola", nullptr},  // 31
-      {20, 17, 10, "pentagonalrotunda", nullptr},  // 32
-      {7, 7, 4, "elongatedtriangularpyramid", nullptr},  // 33
-      {9, 9, 4, "elongatedsquarepyramid", nullptr},  // 34
-      {11, 11, 5, "elongatedpentagonalpyramid", nullptr},  // 35
-      {9, 13, 4, "gyroelongatedsquarepyramid", nullptr},  // 36
-      {11, 16, 5, "gyroelongatedpentagonalpyramid", nullptr},  // 37
-      {5, 6, 3, "triangulardipyramid", nullptr},  // 38
-      {7, 10, 3, "pentagonaldipyramid", nullptr},  // 39
-      {8, 9, 4, "elongatedtriangulardipyramid", nullptr},  // 40
-      {10, 12, 4, "elongatedsquaredipyramid", nullptr},  // 41
-      {12, 15, 4, "elongatedpentagonaldipyramid", nullptr},  // 42
-      {10, 16, 3, "gyroelongatedsquaredipyramid", nullptr},  // 43
-      {15, 14, 6, "elongatedtriangularcupola", nullptr},  // 44
-      {20, 18, 8, "elongatedsquarecupola", nullptr},  // 45
-      {25, 22, 10, "elongatedpentagonalcupola", nullptr},  // 46
-      {30, 27, 10, "elongatedpentagonalrotunds", nullptr},  // 47
-      {15, 20, 6, "gyroelongatedtriangularcupola", nullptr},  // 48
-      {8, 8, 4, "gyrobifastigium", nullptr},  // 49
-      {12, 14, 4, "triangularorthobicupola", nullptr},  // 50
-      {16, 18, 4, "squareorthobicupola", nullptr},  // 51
-      {16, 18, 4, "squaregyrobicupola", nullptr},  // 52
-      {20, 22, 5, "pentagonalorthobicupola", nullptr},  // 53
-      {20, 22, 5, "pentagonalgyrobicupola", nullptr},  // 54
-      {25, 27, 5, "pentagonalorthocupolarontunda", nullptr},  // 55
-      {25, 27, 5, "pentagonalgyrocupolarotunda", nullptr},  // 56
-      {30, 32, 5, "pentagonalorthobirotunda", nullptr},  // 57
-      {18, 20, 4, "elongatedtriangularorthobicupola", nullptr},  // 58
-      {18, 20, 4, "elongatedtriangulargyrobicupola", nullptr},  // 59
-      {24, 26, 4, "elongatedsquaregyrobicupola", nullptr},  // 60
-      {30, 32, 5, "elongatedpentagonalorthobicupola", nullptr},  // 61
-      {30, 32, 5, "elongatedpentagonalgyrobicupola", nullptr},  // 62
-      {35, 37, 5, "elongatedpentagonalorthocupolarotunda", nullptr},  // 63
-      {35, 37, 5, "elongatedpentagonalgyrocupolarotunda", nullptr},  // 64
-      {40, 42, 5, "elongatedpentagonalorthobirotunda", nullptr},  // 65
-      {40, 42, 5, "elongatedpentagonalgyrobirotunda", nullptr},  // 66
-      {18, 26, 4, "gyroelongatedtriangularbicupola", nullptr},  // 67
-      {24, 34, 4, "gyroelongatedsquarebicupola", nullptr},  // 68
+      {5, 5, 4, "squarepyramid", &database::squarepyramid},  // 27
+      {6, 6, 5, "pentagonalpyramid", &database::pentagonalpyramid},  // 28
+      {9, 8, 6, "triangularcupola", &database::triangularcupola},  // 29
+      {12, 10, 8, "squarecupola", &database::squarecupola},  // 30
+      {15, 12, 10, "pentagonalcupola", &database::pentagonalcupola},  // 31
+      {20, 17, 10, "pentagonalrotunda", &database::pentagonalrotunda},  // 32
+      {7, 7, 4, "elongatedtriangularpyramid", &database::elongatedtriangularpyramid},  // 33
+      {9, 9, 4, "elongatedsquarepyramid", &database::elongatedsquarepyramid},  // 34
+      {11, 11, 5, "elongatedpentagonalpyramid", &database::elongatedpentagonalpyramid},  // 35
+      {9, 13, 4, "gyroelongatedsquarepyramid", &database::gyroelongatedsquarepyramid},  // 36
+      {11, 16, 5, "gyroelongatedpentagonalpyramid", &database::gyroelongatedpentagonalpyramid},  // 37
+      {5, 6, 3, "triangulardipyramid", &database::triangulardipyramid},  // 38
+      {7, 10, 3, "pentagonaldipyramid", &database::pentagonaldipyramid},  // 39
+      {8, 9, 4, "elongatedtriangulardipyramid", &database::elongatedtriangulardipyramid},  // 40
+      {10, 12, 4, "elongatedsquaredipyramid", &database::elongatedsquaredipyramid},  // 41
+      {12, 15, 4, "elongatedpentagonaldipyramid", &database::elongatedpentagonaldipyramid},  // 42
+      {10, 16, 3, "gyroelongatedsquaredipyramid", &database::gyroelongatedsquaredipyramid},  // 43
+      {15, 14, 6, "elongatedtriangularcupola", &database::elongatedtriangularcupola},  // 44
+      {20, 18, 8, "elongatedsquarecupola", &database::elongatedsquarecupola},  // 45
+      {25, 22, 10, "elongatedpentagonalcupola", &database::elongatedpentagonalcupola},  // 46
+      {30, 27, 10, "elongatedpentagonalrotunds", &database::elongatedpentagonalrotunds},  // 47
+      {15, 20, 6, "gyroelongatedtriangularcupola", &database::gyroelongatedtriangularcupola},  // 48
+      {8, 8, 4, "gyrobifastigium", &database::gyrobifastigium},  // 49
+      {12, 14, 4, "triangularorthobicupola", &database::triangularorthobicupola},  // 50
+      {16, 18, 4, "squareorthobicupola", &database::squareorthobicupola},  // 51
+      {16, 18, 4, "squaregyrobicupola", &database::squaregyrobicupola},  // 52
+      {20, 22, 5, "pentagonalorthobicupola", &database::pentagonalorthobicupola},  // 53
+      {20, 22, 5, "pentagonalgyrobicupola", &database::pentagonalgyrobicupola},  // 54
+      {25, 27, 5, "pentagonalorthocupolarontunda", &database::pentagonalorthocupolarontunda},  // 55
+      {25, 27, 5, "pentagonalgyrocupolarotunda", &database::pentagonalgyrocupolarotunda},  // 56
+      {30, 32, 5, "pentagonalorthobirotunda", &database::pentagonalorthobirotunda},  // 57
+      {18, 20, 4, "elongatedtriangularorthobicupola", &database::elongatedtriangularorthobicupola},  // 58
+      {18, 20, 4, "elongatedtriangulargyrobicupola", &database::elongatedtriangulargyrobicupola},  // 59
+      {24, 26, 4, "elongatedsquaregyrobicupola", &database::elongatedsquaregyrobicupola},  // 60
+      {30, 32, 5, "elongatedpentagonalorthobicupola", &database::elongatedpentagonalorthobicupola},  // 61
+      {30, 32, 5, "elongatedpentagonalgyrobicupola", &database::elongatedpentagonalgyrobicupola},  // 62
+      {35, 37, 5, "elongatedpentagonalorthocupolarotunda", &database::elongatedpentagonalorthocupolarotunda},  // 63
+      {35, 37, 5, "elongatedpentagonalgyrocupolarotunda", &database::elongatedpentagonalgyrocupolarotunda},  // 64
+      {40, 42, 5, "elongatedpentagonalorthobirotunda", &database::elongatedpentagonalorthobirotunda},  // 65
+      {40, 42, 5, "elongatedpentagonalgyrobirotunda", &database::elongatedpentagonalgyrobirotunda},  // 66
+      {18, 26, 4, "gyroelongatedtriangularbicupola", &database::gyroelongatedtriangularbicupola},  // 67
+      {24, 34, 4, "gyroelongatedsquarebicupola", &database::gyroelongatedsquarebicupola},  // 68
       {30, 42, 5, "gyroelongatedpentagonalbicupola", nullptr},  // 69
       {35, 47, 5, "gyroelongatedpentagonalcupolarotunda", nullptr},  // 70
       {40, 52, 5, "gyroelongatedpentagonalbirotunda", nullptr},  // 71
@@ -124,15 +125,15 @@ const std::array<shape_entry, kCatalogueSolids>& shape_table() {
       {50, 42, 10, "metabidiminishedrhombicosidodecahedron", nullptr},  // 104
       {50, 42, 10, "gyratebidiminishedrhombicosidodecahedron", nullptr},  // 105
       {45, 32, 10, "tridiminishedrhombicosidodecahedron", nullptr},  // 106
-      {8, 12, 3, "snubdisphenoid", nullptr},  // 107
-      {16, 26, 4, "snubsquareantiprism", nullptr},  // 108
-      {10, 14, 4, "sphenocorona", nullptr},  // 109
-      {11, 17, 4, "augmentedsphenocorona", nullptr},  // 110
-      {12, 18, 4, "sphenomegacorona", nullptr},  // 111
-      {14, 21, 4, "hebesphenomegacorona", nullptr},  // 112
-      {16, 24, 4, "disphenocingulum", nullptr},  // 113
-      {14, 14, 5, "bilunabirotunda", nullptr},  // 114
-      {18, 20, 6, "triangularhebesphenorotunda", nullptr},  // 115
+      {8, 12, 3, "snubdisphenoid", &database::snubdisphenoid},  // 107
+      {16, 26, 4, "snubsquareantiprism", &database::snubsquareantiprism},  // 108
+      {10, 14, 4, "sphenocorona", &database::sphenocorona},  // 109
+      {11, 17, 4, "augmentedsphenocorona", &database::augmentedsphenocorona},  // 110
+      {12, 18, 4, "sphenomegacorona", &database::sphenomegacorona},  // 111
+      {14, 21, 4, "hebesphenomegacorona", &database::hebesphenomegacorona},  // 112
+      {16, 24, 4, "disphenocingulum", &database::disphenocingulum},  // 113
+      {14, 14, 5, "bilunabirotunda", &database::bilunabirotunda},  // 114
+      {18, 20, 6, "triangularhebesphenorotunda", &database::triangularhebesphenorotunda},  // 115
   }};
   return table;
 }

@@ -28,7 +28,11 @@ struct Digits {
 // printf of one value with a precision, at any length (glibc prints the exact
 // binary value rounded to nearest even).
 std::string printf_real(const char* form, int precision, double v) {
-  const int n = std::snprintf(nullptr, 0, form, precision, v);
+  // Most values fit a small buffer: one call then; a longer one is printed
+  // again at its length.
+  char small[64];
+  const int n = std::snprintf(small, sizeof small, form, precision, v);
+  if (n < static_cast<int>(sizeof small)) return std::string(small, static_cast<size_t>(n));
   std::string s(static_cast<size_t>(n) + 1, '\0');
   std::snprintf(s.data(), s.size(), form, precision, v);
   s.resize(static_cast<size_t>(n));

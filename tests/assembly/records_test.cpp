@@ -147,10 +147,16 @@ TEST(StructureRecords, EdgeStrands) {
   EXPECT_EQ(e->res_prev_a, 40);
   EXPECT_EQ(e->res_prev_b, 50);
 
-  // A filler reaching a record is a failed run-time check.
-  const auto r = kvtest::run_child([] {
+  // A filler reaching a record, on either strand, is a failed run-time check.
+  auto r = kvtest::run_child([] {
     tpolyhedra q;
     new_edge(q, 1, "AOC");
+  });
+  EXPECT_EQ(r.status, 2);
+  r = kvtest::run_child([] {
+    tpolyhedra q;
+    new_edge(q, 1, "ACG");
+    new_edge(q, 1, "TOC");
   });
   EXPECT_EQ(r.status, 2);
 }

@@ -23,6 +23,9 @@ struct RowOptions {
 const RowOptions kRowOptions[] = {
     // Only shape 15 of the Catalan solids has vertices that share an x.
     {16, 26, {1e-6, true}},
+    // The tabulated Johnson solids J84 to J92: strictly ascending x, and every
+    // vertex off a face at least 0.12 behind its plane.
+    {107, 115, {1e-6, true, 0.12}},
 };
 
 ValidatorOptions options_for(int shape) {

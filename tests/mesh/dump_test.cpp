@@ -152,27 +152,22 @@ TEST(Dump, OneFaceOnStandardOutput) {
 
 const std::string kTool = std::string(KV_BINARY_DIR) + "/tools/shapedump/shapedump";
 
-TEST(ShapeDumpTool, DumpsEverySolidOfTheFirstGroup) {
+// Every catalogue row through the tool is in tests/catalogue/dump_rows_test.cpp.
+TEST(ShapeDumpTool, TetrahedronCubeAndStops) {
   kvtest::TempDir dir;
   auto r = kvtest::run_program({kTool, "0"}, dir.path());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(dir.read("data_geometry.dat"), kTetrahedron);
-  for (int32_t n = 0; n <= 14; ++n) {
-    r = kvtest::run_program({kTool, std::to_string(n), "12.5"}, dir.path());
-    EXPECT_EQ(r.status, 0) << n << r.err;
-    tshape s;
-    meshtest::load_complete(s, n);
-    const auto lines = kvtest::lines_of(dir.read("data_geometry.dat"));
-    EXPECT_EQ(lines.size(), static_cast<size_t>(2 + (s.n_edges + 2) + (s.n_faces + 2) + (s.n_vertexs + 2))) << n;
-    EXPECT_EQ(lines[0], s.poli_name);
-  }
   // The cube at radius 10: every coordinate is +-10/sqrt(3).
   r = kvtest::run_program({kTool, "1", "10"}, dir.path());
   const auto lines = kvtest::lines_of(dir.read("data_geometry.dat"));
   EXPECT_EQ(lines[3], "   1=>  2  1 f:  1  3 e_left:  4->  2 e_right:  9->  5::  11.547");
   EXPECT_EQ(lines[lines.size() - 9], "  1=> -5.77350 -5.77350 -5.77350");
-  r = kvtest::run_program({kTool, "27"}, dir.path());
-  EXPECT_EQ(r.status, 1);
+  const meshtest::RowWithoutSolid row = meshtest::first_row_without_solid();
+  if (row.n >= 0) {
+    r = kvtest::run_program({kTool, std::to_string(row.n)}, dir.path());
+    EXPECT_EQ(r.status, 1) << row.n;
+  }
   r = kvtest::run_program({kTool}, dir.path());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "usage: shapedump N [R]\n");

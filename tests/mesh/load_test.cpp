@@ -215,17 +215,20 @@ TEST(Loading, TriangleRowOfAPrismClosesOnItself) {
 
 TEST(Loading, NumbersThatLoadNothing) {
   const std::string wrong = " ERROR: wrong number of geometry. Please see geometries list.\n";
-  const struct {
+  struct Case {
     int32_t n;
     std::string out;
-  } cases[] = {
+  };
+  const Case cases[] = {
       {-1, wrong + stop_report4("shape -1: no such solid (load_shape)")},
       {142, wrong + stop_report4("shape 142: no such solid (load_shape)")},
       {116, stop_report4("shape 116 (convex hull of positions.dat): solid not available yet")},
-      {27, stop_report4("shape 27 (squarepyramid): solid not available yet")},
-      {60, stop_report4("shape 60 (elongatedsquaregyrobicupola): solid not available yet")},
   };
-  for (const auto& c : cases) {
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  // A catalogue row whose procedure is not there yet.
+  const meshtest::RowWithoutSolid row = meshtest::first_row_without_solid();
+  if (row.n >= 0) all.push_back({row.n, stop_report4(row.text)});
+  for (const auto& c : all) {
     const auto r = kvtest::run_child([&] {
       tshape s;
       int32_t n = c.n;

@@ -73,12 +73,10 @@ Vec3 vertex(const SolidArrays& s, int32_t i) {
 
 namespace {
 
-Vec3 sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 cross(const Vec3& a, const Vec3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-double norm(const Vec3& a) { return std::sqrt(dot(a, a)); }
+using vec::cross;
+using vec::dot;
+using vec::norm;
+using vec::sub;
 
 std::string num(double x) {
   std::ostringstream o;
@@ -163,6 +161,30 @@ std::vector<int> valences(const SolidArrays& s) {
     ++val[static_cast<size_t>(b)];
   }
   return val;
+}
+
+std::vector<std::vector<int32_t>> hull_planes(const SolidArrays& s, double tol) {
+  const int32_t nv = s.matrix_vertexs.rows();
+  std::set<std::vector<int32_t>> planes;
+  for (int32_t i = 1; i <= nv; ++i)
+    for (int32_t j = i + 1; j <= nv; ++j)
+      for (int32_t k = j + 1; k <= nv; ++k) {
+        const Vec3 p = vertex(s, i);
+        const Vec3 n = cross(sub(vertex(s, j), p), sub(vertex(s, k), p));
+        const double len = norm(n);
+        if (len < 1e-3) continue;  // three vertices (nearly) on a line
+        const Vec3 u{n.x / len, n.y / len, n.z / len};
+        bool above = false, below = false;
+        std::vector<int32_t> on;
+        for (int32_t m = 1; m <= nv; ++m) {
+          const double d = dot(sub(vertex(s, m), p), u);
+          if (d > tol) above = true;
+          else if (d < -tol) below = true;
+          else on.push_back(m);
+        }
+        if (!(above && below)) planes.insert(on);
+      }
+  return {planes.begin(), planes.end()};
 }
 
 std::vector<Failure> validate_solid(const CatalogueEntry& entry, const SolidArrays& solid,
@@ -328,6 +350,9 @@ std::vector<Failure> validate_solid(const CatalogueEntry& entry, const SolidArra
     for (int32_t i = 1; i <= nv; ++i) {
       const double d = dot(sub(vertex(solid, i), fc), u);
       if (d > tol) fail.add(Rule::convexity, where, "vertex " + std::to_string(i) + " in front of the face by " + num(d));
+      else if (options.min_depth > 0 && -d < options.min_depth &&
+               std::find(cs.begin(), cs.end(), i) == cs.end())
+        fail.add(Rule::convexity, where, "vertex " + std::to_string(i) + " only " + num(-d) + " behind the face");
     }
   }
   return out;

@@ -6,6 +6,7 @@
 // mesh: a silent load and completion, the edge count, both faces and the four
 // wings of every edge, and every face's vertex list equal to its row. Each
 // failure names the shape, where it was found and the rule it breaks.
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -56,6 +57,7 @@ enum class Rule {
 struct ValidatorOptions {
   double tolerance = 1e-6;      // planarity and convexity, in units of the unit edge
   bool strict_x_order = false;  // no two vertices within 1e-6 in x
+  double min_depth = 0;         // when positive, every vertex off a face lies at least this far behind its plane
   // Rules left out for solids they do not fit (star forms, pieces through
   // the centre, non-convex surfaces); none by default.
   std::vector<Rule> skip = {};
@@ -113,6 +115,14 @@ std::vector<Failure> validate_catalogue_row(int shape, const ValidatorOptions& o
 struct Vec3 {
   double x = 0, y = 0, z = 0;
 };
+namespace vec {
+inline Vec3 sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vec3 cross(const Vec3& a, const Vec3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline double dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline double norm(const Vec3& a) { return std::sqrt(dot(a, a)); }
+}  // namespace vec
 Vec3 vertex(const SolidArrays& s, int32_t i);
 Vec3 centroid(const SolidArrays& s);
 std::vector<int32_t> corners(const SolidArrays& s, int32_t row);  // up to the first 0
@@ -122,5 +132,9 @@ double signed_volume(const SolidArrays& s);
 std::vector<std::pair<int32_t, int32_t>> edges(const SolidArrays& s);
 // Number of edges at each vertex (index 1..V).
 std::vector<int> valences(const SolidArrays& s);
+// The faces of the convex hull of the vertices, each as its sorted vertex
+// set: every plane through three vertices with all vertices on one side
+// (within `tol`), found by brute force over the triples. Sorted, no repeats.
+std::vector<std::vector<int32_t>> hull_planes(const SolidArrays& s, double tol = 1e-5);
 
 }  // namespace catalogue_check

@@ -1,0 +1,324 @@
+// Simulated annealing: the schedule, the neighbour move, the acceptance rule,
+// the progress report, the stage rule and the staged annealing of the
+// atomistic cage.
+#include "minimiser/annealing.hpp"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "minimiser/paramfile.hpp"
+#include "runtime/console.hpp"
+#include "runtime/format.hpp"
+#include "runtime/numeric.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/text.hpp"
+#include "util/allocation.hpp"
+#include "util/errormensagens.hpp"
+
+namespace nrecipes01 {
+
+namespace {
+
+constexpr int32_t kScheduleKind = 2;  // both annealing loops cool exponentially
+constexpr int32_t kMaxRedraws = 200;  // redraws of an entry before it is set to its bound
+constexpr int32_t kReportEvery = 125;  // level x trial multiple of the periodic report
+
+bool same_shape(const kit::MatrixR8& a, const kit::MatrixR8& b) {
+  return a.allocated() && b.allocated() && a.rows() == b.rows() && a.cols() == b.cols();
+}
+bool same_shape(const kit::MatrixR8& a, const kit::MatrixL& b) {
+  return a.allocated() && b.allocated() && a.rows() == b.rows() && a.cols() == b.cols();
+}
+
+void copy_values(kit::MatrixR8& dst, const kit::MatrixR8& src) {
+  kit::check(same_shape(dst, src), "annealing: work matrices of different shapes");
+  std::copy(src.data(), src.data() + src.size(), dst.data());
+}
+
+}  // namespace
+
+void calcule_temperature(double temperature_low, double temperature_high, double& temperature_i, int32_t n_inter,
+                         int32_t inter, int32_t kind_sche) {
+  const double l = temperature_low;
+  const double h = temperature_high;
+  if (kind_sche <= 1) {
+    const double n1 = static_cast<double>(static_cast<float>(kit::wrap_sub(n_inter, 1)));
+    const double i1 = static_cast<double>(static_cast<float>(kit::wrap_sub(inter, 1)));
+    temperature_i = ((l - h) / n1) * i1 + h;
+  } else if (kind_sche == 2) {
+    const float e = -static_cast<float>(static_cast<double>(inter) * (1.0 / 200.0));
+    temperature_i = static_cast<double>(std::exp(e)) * l;
+  } else {
+    const double n1 = static_cast<double>(static_cast<float>(kit::wrap_sub(n_inter, 1)));
+    const double num = n1 * (l * h);
+    const double den = static_cast<double>(inter) * (h - l) + (static_cast<double>(n_inter) * l - h);
+    temperature_i = num / den;
+  }
+}
+
+void schedule_temperatures(const kit::MatrixL& mask, const kit::MatrixR8& mx_temperature_low,
+                           const kit::MatrixR8& mx_temperature_high, kit::MatrixR8& mx_temperature,
+                           int32_t n_inter, int32_t inter, int32_t kind_sche) {
+  for (int32_t i = 1; i <= mask.rows(); ++i) {
+    for (int32_t j = 1; j <= mask.cols(); ++j) {
+      if (!mask(i, j)) continue;
+      calcule_temperature(mx_temperature_low(i, j), mx_temperature_high(i, j), mx_temperature(i, j), n_inter,
+                          inter, kind_sche);
+    }
+  }
+}
+
+void search_neighbour(const kit::MatrixR8& mx_parameters, const kit::MatrixR8& mx_temperature,
+                      kit::MatrixR8& parameters_neighbour, const kit::MatrixR8& rest_min,
+                      const kit::MatrixR8& rest_max, const kit::MatrixL& mask,
+                      const genericfunctions::DeviateSource& draw) {
+  // Shapes are checked once; the loop then works on the raw column-major
+  // storage (entry (p, d) at (p - 1) + rows (d - 1)).
+  kit::check(same_shape(mx_parameters, mx_temperature) && same_shape(mx_parameters, parameters_neighbour) &&
+                 same_shape(mx_parameters, rest_min) && same_shape(mx_parameters, rest_max) &&
+                 same_shape(mx_parameters, mask),
+             "search_neighbour: matrices of different shapes");
+  const int32_t rows = mx_parameters.rows();
+  const int32_t cols = mx_parameters.cols();
+  const double* cur = mx_parameters.data();
+  const double* temp = mx_temperature.data();
+  const double* lo = rest_min.data();
+  const double* hi = rest_max.data();
+  const bool* free = mask.data();
+  double* out = parameters_neighbour.data();
+  for (int32_t p = 0; p < rows; ++p) {
+    for (int32_t d = 0; d < cols; ++d) {
+      const size_t k = static_cast<size_t>(p) + static_cast<size_t>(rows) * static_cast<size_t>(d);
+      float u = 0.0f;
+      draw(u);
+      if (!free[k]) continue;
+      double v = cur[k] + static_cast<double>(u + u - 1.0f) * temp[k];
+      int32_t redraws = 0;
+      while (v < lo[k] || v > hi[k]) {
+        draw(u);
+        v = cur[k] + static_cast<double>(u + u - 1.0f) * temp[k];
+        if (++redraws > kMaxRedraws) {
+          if (v < lo[k]) {
+            v = lo[k];
+          } else if (v > hi[k]) {
+            v = hi[k];
+          }
+          break;
+        }
+      }
+      out[k] = v;
+    }
+  }
+}
+
+double mean_temperature(const kit::MatrixR8& mx_temperature, const kit::MatrixL& mask) {
+  double sum = 0.0;
+  int32_t count = 0;
+  for (int32_t j = 1; j <= mask.cols(); ++j) {
+    for (int32_t i = 1; i <= mask.rows(); ++i) {
+      if (!mask(i, j)) continue;
+      sum += mx_temperature(i, j);
+      ++count;
+    }
+  }
+  return sum / static_cast<double>(count);
+}
+
+TrialOutcome judge_trial(double e_best, double e_current, double e_trial, double t_mean,
+                         const genericfunctions::DeviateSource& draw) {
+  if (e_trial < e_best) return TrialOutcome::new_best;
+  float u = 0.0f;
+  draw(u);
+  const double p = std::exp((e_current - e_trial) / t_mean);
+  return (e_current > e_trial || p > static_cast<double>(u)) ? TrialOutcome::accepted : TrialOutcome::rejected;
+}
+
+void print_info_temps(double e_new, double e_other, int32_t inter, int32_t mini, std::optional<int32_t> step) {
+  struct Mode {
+    const char* phrase;
+    char sign;
+    bool actual_is_new;
+  };
+  static constexpr Mode kModes[] = {
+      {"Minimization Start:", '=', true},
+      {"YES Minimized:", '<', true},
+      {"Procedure to minimize structure:", '>', false},
+      {"Procedure to minimize structure:", '=', false},
+  };
+  kit::check(mini >= 0 && mini <= 3, "print_info_temps: mode outside 0..3");
+  const Mode& m = kModes[mini];
+  thread_local std::string line;
+  line.clear();
+  line += "--------------- ";
+  line += kit::fmt::A(kit::fixed(m.phrase, 33));  // left-aligned, blank-padded
+  line += " -----------";
+  kit::out(line);
+  line.clear();
+  line += "Actual Fit: ";
+  line += kit::fmt::F(m.actual_is_new ? e_new : e_other, 18, 10);
+  line += ' ';
+  line += m.sign;
+  line += " Best Fit:";
+  line += kit::fmt::F(m.actual_is_new ? e_other : e_new, 18, 10);
+  line += " n interations :";
+  line += kit::fmt::I(inter, 4);
+  line += '(';
+  if (step) {
+    line += kit::fmt::I(*step, 2);
+    line += ')';
+  }
+  kit::out(line);
+}
+
+void changeparamtemp(tparamadjust& in_param_adjust) {
+  tparamadjust& r = in_param_adjust;
+  const int32_t s = r.step_auto;
+  kit::check(s >= 1 && s <= 5, "changeParamTemp: stage outside 1..5");
+  if (s == 5) {
+    r.step_auto = 6;
+    return;
+  }
+  const int32_t cooled = s <= 3 ? std::min(s, r.n_dim) : std::min(4, r.n_dim);
+  for (int32_t i = 1; i <= r.n_params; ++i) {
+    for (int32_t j = 1; j <= cooled; ++j) {
+      r.temp_max(i, j) = r.temp_min(i, j);
+      r.temp_min(i, j) = r.temp_min(i, j) / 10.0;
+    }
+    if (s == 4) {
+      r.temp_min(i, 1) = 100.0 * r.temp_min(i, 1);
+      r.temp_max(i, 1) = 100.0 * r.temp_max(i, 1);
+    }
+    const int32_t free_cols = s <= 3 ? s + 1 : 4;
+    for (int32_t j = 1; j <= r.n_dim; ++j) r.mask(i, j) = j <= free_cols;
+  }
+  r.step_auto = s + 1;
+}
+
+void restartnewparamtemp(tparamadjust& in_param_adjust) {
+  tparamadjust& r = in_param_adjust;
+  for (int32_t i = 1; i <= r.n_params; ++i) {
+    r.temp_max(i, 1) = 2.5 * r.temp_max(i, 1);
+    r.temp_min(i, 1) = r.temp_min(i, 1) / 2.0;
+    for (int32_t j = 2; j <= r.n_dim; ++j) {
+      r.temp_max(i, j) = r.temp_min(i, j);
+      r.temp_min(i, j) = r.temp_min(i, j) / 10.0;
+    }
+    // A restarted run begins as stage 1 of a staged run: the first angle free.
+    for (int32_t j = 1; j <= r.n_dim; ++j) r.mask(i, j) = j == 1;
+  }
+  r.step_auto = 1;
+  r.kind_auto = 1;
+}
+
+void coldtemperature2atommodel(EdgeFitObjective& objective, tparamadjust& in_param_adjust, bool print_,
+                               double* in_ener_best, const genericfunctions::DeviateSource& draw) {
+  tparamadjust& r = in_param_adjust;
+  if (r.step_auto < 1 || r.step_auto > 5) {
+    // A record past its stages would store and write a best matrix never
+    // set: it gets one stage, as a manual file does.
+    genericfunctions::errormensagens(5, "step_auto - coldTemperature2AtomModel");
+    r.step_auto = 5;
+  }
+  kit::MatrixR8 mx_parameters, parameters_sol, parameters_neighbour, mx_temperature_i;
+  kit::MatrixR8 mx_temperature_low, mx_temperature_high;
+  genericfunctions::allocatematrix(mx_parameters, r.n_params, r.n_dim);
+  genericfunctions::allocatematrix(parameters_sol, r.n_params, r.n_dim);
+  genericfunctions::allocatematrix(parameters_neighbour, r.n_params, r.n_dim);
+  genericfunctions::allocatematrix(mx_temperature_i, r.n_params, r.n_dim);
+
+  double value_run = 0.0;
+  double ener_0 = 0.0;
+  double ener_best = 0.0;
+  int32_t inter = 1;
+  bool write_reported = false;
+
+  while (r.step_auto <= 5) {
+    // One stage, from the best matrix so far.
+    inter = 1;
+    const int32_t n_inter = r.n_inter;
+    const int32_t n_inter4temp = r.n_inter4temp;
+    getparmr8temp(r, mx_temperature_low, mx_temperature_high);
+    schedule_temperatures(r.mask, mx_temperature_low, mx_temperature_high, mx_temperature_i, n_inter, inter,
+                          kScheduleKind);
+    double t_mean = mean_temperature(mx_temperature_i, r.mask);
+    getparmr8paramadjust(r, mx_parameters);
+    objective.loadparametersbestedgefit(mx_parameters, r.mask, 1, false);
+    value_run = objective.loadparameters2takefit(mx_parameters, r.mask);
+    ener_0 = value_run;
+    ener_best = ener_0;
+    copy_values(parameters_sol, mx_parameters);
+    copy_values(parameters_neighbour, mx_parameters);
+    insertparamadjustr8(r, parameters_sol, 0);
+    print_info_temps(ener_best, value_run, inter, 0);
+
+    bool stage_over = false;
+    while (inter < n_inter && !stage_over) {
+      ++inter;
+      int32_t inter4temp = 0;
+      while (inter4temp < n_inter4temp) {
+        ++inter4temp;
+        search_neighbour(mx_parameters, mx_temperature_i, parameters_neighbour, r.rest_min, r.rest_max, r.mask,
+                         draw);
+        const double e_neighbour = objective.loadparameters2takefit(parameters_neighbour, r.mask);
+        if (ener_best < r.fit_rest) {
+          stage_over = true;  // good enough: this trial is dropped
+          break;
+        }
+        const TrialOutcome outcome = judge_trial(ener_best, ener_0, e_neighbour, t_mean, draw);
+        if (outcome == TrialOutcome::new_best) {
+          inter4temp = 1;  // a new best gives the level its trials again
+          copy_values(parameters_sol, parameters_neighbour);
+          copy_values(mx_parameters, parameters_neighbour);
+          ener_0 = e_neighbour;
+          print_info_temps(e_neighbour, ener_best, inter, 1, r.step_auto);
+          ener_best = e_neighbour;
+          insertparamadjustr8(r, parameters_sol, 0);
+          if (print_) writeparamminfile(r, r.title_out, &write_reported);
+          continue;
+        }
+        if (outcome == TrialOutcome::accepted) {
+          copy_values(mx_parameters, parameters_neighbour);
+          ener_0 = e_neighbour;
+        }
+        if (kit::wrap_mul(inter, inter4temp) % kReportEvery == 0) {
+          print_info_temps(ener_best, e_neighbour, inter, 2, r.step_auto);
+        }
+      }
+      if (stage_over) break;
+      schedule_temperatures(r.mask, mx_temperature_low, mx_temperature_high, mx_temperature_i, n_inter, inter,
+                            kScheduleKind);
+      t_mean = mean_temperature(mx_temperature_i, r.mask);
+    }
+
+    changeparamtemp(r);
+    if (ener_best < r.fit_rest) break;
+  }
+
+  insertparamadjustr8(r, parameters_sol, 0);
+  value_run = objective.loadparametersbestedgefit(parameters_sol, r.mask, 0, false);
+  if (print_) {
+    print_info_temps(ener_best, value_run, inter, 3);
+    writeparamminfile(r, r.title_out, &write_reported);
+  }
+  if (in_ener_best != nullptr) *in_ener_best = ener_best;
+}
+
+void simuanneling(const kit::ArrayR8& x, const kit::ArrayR8& y, const kit::ArrayR8& sig,
+                  EdgeFitObjective& objective, tparamadjust& in_param_adjust, int32_t kind_model, bool in_print,
+                  double* in_ener_best, const genericfunctions::DeviateSource& draw) {
+  kit::check(x.length() >= 1 && y.length() >= 1 && sig.length() >= 1,
+             "simuAnneling: x, y and sig need one element each");
+  switch (kind_model) {
+    case 1:
+      genericfunctions::errormensagens(4, "kind_model 1 (cold_temperature): not available yet");
+      return;
+    case 2:
+      coldtemperature2atommodel(objective, in_param_adjust, in_print, in_ener_best, draw);
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace nrecipes01

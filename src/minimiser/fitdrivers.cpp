@@ -1,0 +1,125 @@
+#include "minimiser/fitdrivers.hpp"
+
+#include <string>
+
+#include "minimiser/paramfile.hpp"
+#include "runtime/format.hpp"
+#include "runtime/text.hpp"
+#include "util/allocation.hpp"
+#include "util/errormensagens.hpp"
+
+namespace nrecipes01 {
+
+namespace {
+
+constexpr int32_t kHullShape = 116;  // the hull of the point file
+constexpr int32_t kAnnealing = 2;    // kind_min and kind_model of the staged annealing
+
+const std::string kParmIn = kit::fixed("parm_modelage.in", kit::kFileNameLen);
+const std::string kParmTemp = kit::fixed("parm_modelage.temp", kit::kFileNameLen);
+
+// The fitting interface's one-element x, y and sig.
+struct FitData {
+  kit::ArrayR8 x = kit::ArrayR8::of({1.0});
+  kit::ArrayR8 y = kit::ArrayR8::of({0.0});
+  kit::ArrayR8 sig = kit::ArrayR8::of({0.5});
+};
+
+void copy_matrix(const kit::MatrixR8& src, kit::MatrixR8& dst) {
+  genericfunctions::allocatematrix(dst, src.rows(), src.cols());
+  for (int64_t k = 0; k < src.size(); ++k) dst.data()[k] = src.data()[k];
+}
+
+int32_t edge_count(const CageFit& cage, int32_t* num_shape = nullptr) {
+  int32_t shape = 0, edges = 0;
+  cage.get_info_polyhedra(shape, edges);
+  if (num_shape != nullptr) *num_shape = shape;
+  return edges;
+}
+
+}  // namespace
+
+void startminimizationlenthlinkeratom(CageFit& in_polyhedra, std::string_view title_in, std::string_view title_out,
+                                      kit::MatrixR8& out_params, kit::MatrixL* mask,
+                                      std::optional<FitSettings> written) {
+  tparamadjust record;
+  record.title_out = kit::fixed(title_out, kit::kFileNameLen);
+  record.written_settings = written;
+  int32_t shape = 0;
+  const int32_t edges = edge_count(in_polyhedra, &shape);
+  readparamminfile(record, title_in, edges, shape == kHullShape ? 1 : 0);
+  in_polyhedra.verifyparameters2polyhedra(record.params_ref_r8.rows());
+  in_polyhedra.creatednadssewpolygon();
+  switch (record.kind_min) {
+    case kAnnealing: {
+      const FitData d;
+      simuanneling(d.x, d.y, d.sig, in_polyhedra, record, kAnnealing);
+      break;
+    }
+    case 1:
+    case 3:
+      break;  // the matrix stays as read
+    default:
+      genericfunctions::errormensagens(5, "kind_min, minization - startMinimizationLenthLinkerAtom");
+  }
+  copy_matrix(record.params_ref_r8, out_params);
+  if (mask != nullptr) {
+    genericfunctions::allocatemt_l(*mask, record.mask.rows(), record.mask.cols());
+    for (int64_t k = 0; k < record.mask.size(); ++k) mask->data()[k] = record.mask.data()[k];
+  }
+  deleteparamadjust(record);
+}
+
+void createpolyhedrafit_structures2edge(const CageFit& in_polyhedra, kit::MatrixR8& best_params, double r_expand,
+                                        bool& out_steric_clashes, float in_min_dist_steric) {
+  tparamadjust record;
+  readparamminfile(record, kParmIn, edge_count(in_polyhedra));
+  record.title_out = kParmTemp;
+  const std::unique_ptr<CageFit> local = in_polyhedra.copy_polyhedra();
+  local->creatednadssewpolygon();
+  const FitData d;
+  simuanneling(d.x, d.y, d.sig, *local, record, kAnnealing, false);
+  copy_matrix(record.params_ref_r8, best_params);
+  record.n_inter = 1;
+  writeparamminfile(record, kParmTemp);
+  kit::say("   Polyhedron Radius Test: ", r_expand);
+  local->rotateedgesewpolygonwithdnalinker(best_params, 1, &out_steric_clashes, in_min_dist_steric);
+  deleteparamadjust(record);
+}
+
+void fit_finalstructures2edge(CageFit& in_polyhedra, kit::MatrixR8& best_params) {
+  tparamadjust record;
+  record.title_out = kParmIn;
+  // "parm_modelage.temp" carries one level; the file written back keeps the
+  // user's loop count and threshold.
+  record.written_settings = read_fit_settings(kParmIn);
+  readparamminfile(record, kParmTemp, edge_count(in_polyhedra));
+  record.n_inter = 1;
+  in_polyhedra.verifyparameters2polyhedra(record.params_ref_r8.rows());
+  in_polyhedra.creatednadssewpolygon();
+  const FitData d;
+  simuanneling(d.x, d.y, d.sig, in_polyhedra, record, kAnnealing);
+  copy_matrix(record.params_ref_r8, best_params);
+  in_polyhedra.rotateedgesewpolygonwithdnalinker(best_params, 0, nullptr, std::nullopt);
+  deleteparamadjust(record);
+}
+
+void loadcageatomminimized(CageFit& in_polyhedra, const kit::MatrixR8& parameters_sol) {
+  tparamadjust record;
+  record.title_out = kParmIn;
+  record.written_settings = read_fit_settings(kParmIn);
+  readparamminfile(record, kParmTemp, edge_count(in_polyhedra));
+  record.step_auto = 5;
+  record.n_inter = 1;
+  insertparamadjustr8(record, parameters_sol, 0);
+  in_polyhedra.verifyparameters2polyhedra(record.params_ref_r8.rows());
+  in_polyhedra.creatednadssewpolygon();
+  in_polyhedra.loadparametersbestedgefit(parameters_sol, record.mask, 1, true);
+  in_polyhedra.loadparameters2takefit(parameters_sol, record.mask);
+  in_polyhedra.loadparametersbestedgefit(parameters_sol, record.mask, 0, false);
+  writeparamminfile(record, kParmIn);
+  in_polyhedra.rotateedgesewpolygonwithdnalinker(parameters_sol, 0, nullptr, std::nullopt);
+  deleteparamadjust(record);
+}
+
+}  // namespace nrecipes01

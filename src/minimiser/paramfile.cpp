@@ -1,0 +1,407 @@
+// Reader and writer of the parameter-adjustment file.
+#include "minimiser/paramfile.hpp"
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "geometry/angles.hpp"
+#include "geometry/constants.hpp"
+#include "runtime/files.hpp"
+#include "runtime/format.hpp"
+#include "runtime/read.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/text.hpp"
+#include "util/allocation.hpp"
+#include "util/errormensagens.hpp"
+
+namespace nrecipes01 {
+
+namespace {
+
+// pi / 180 of the single pi, as one double quotient; the length column of a
+// temperature row is converted with it.
+constexpr double kDegToRad = 0.017453293005625408;
+static_assert(math::kPi / 180.0 == kDegToRad);
+
+constexpr size_t kLineLen = 300;  // characters of a line the reader sees
+constexpr int32_t kKeyLines = 11;
+constexpr int32_t kMaxRows = 999;  // the widest row count the writer's I3 holds
+
+// Degrees to radians as the file's angle columns are read, and back as they
+// are written: product first, then the division, in double.
+double deg2rad(double v) { return (v * math::kPi) / 180.0; }
+double rad2deg(double v) { return (v * 180.0) / math::kPi; }
+
+[[noreturn]] void bad_definition(const std::string& name) {
+  genericfunctions::errormensagens(4, name);
+  kit::check_failed("code 4 returned");
+}
+
+// The six matrices of a file, in the order the key table names them.
+enum Block { kParams, kRestMin, kRestMax, kMask, kTempMin, kTempMax, kBlocks };
+constexpr std::array<std::string_view, kBlocks> kBlockKeys = {"parameters:", "restriction_min:", "restriction_max:",
+                                                              "maska:",      "temp_min:",        "temp_max:"};
+
+struct FileReader {
+  const std::vector<std::string>& lines;
+  size_t next = 0;
+
+  // The next line, cut to the characters the reader sees; false at the end.
+  bool line(std::string_view& out) {
+    if (next >= lines.size()) return false;
+    out = std::string_view(lines[next++]);
+    if (out.size() > kLineLen) out = out.substr(0, kLineLen);
+    return true;
+  }
+};
+
+// Characters from..to (1-based) of a line, as far as the line reaches.
+std::string_view columns(std::string_view line, size_t from, size_t to) {
+  if (line.size() < from) return {};
+  return line.substr(from - 1, std::min(to, line.size()) - from + 1);
+}
+
+// A finite free-format real standing wholly in `field`.
+bool read_real(std::string_view field, double& v) {
+  double x = std::numeric_limits<double>::quiet_NaN();
+  kit::ListReader rd(field);
+  if (!rd.get(x) || !std::isfinite(x)) return false;
+  v = x;
+  return true;
+}
+
+template <class T>
+void read_scalar(std::string_view value, T& target) {
+  T v{};
+  kit::ListReader rd(value);
+  if (rd.get(v)) target = v;
+}
+
+std::string row_error(std::string_view key, int32_t i) {
+  return std::string(key) + " row " + std::to_string(i) + " - readParamMinFile";
+}
+
+// n_rows row lines of four value fields and the closing line; columns 1 to 3
+// are angles in degrees.
+void readmatrix(FileReader& in, std::string_view key, kit::MatrixR8& m, int32_t n_rows, int32_t n_dim) {
+  genericfunctions::allocatematrix(m, n_rows, n_dim);
+  std::string_view line;
+  for (int32_t i = 1; i <= n_rows; ++i) {
+    if (!in.line(line)) bad_definition(row_error(key, i));
+    for (int32_t j = 1; j <= n_dim; ++j) {
+      const size_t from = 10 + 16 * static_cast<size_t>(j - 1);
+      double v = 0.0;
+      if (!read_real(columns(line, from, from + 14), v)) bad_definition(row_error(key, i));
+      m(i, j) = j <= 3 ? deg2rad(v) : v;
+    }
+  }
+  in.line(line);  // the closing line; a file may end without it
+}
+
+void readlmatrix(FileReader& in, std::string_view key, kit::MatrixL& m, int32_t n_rows, int32_t n_dim) {
+  genericfunctions::allocatelmatrix(m, n_rows, n_dim);
+  std::string_view line;
+  for (int32_t i = 1; i <= n_rows; ++i) {
+    if (!in.line(line)) bad_definition(row_error(key, i));
+    for (int32_t j = 1; j <= n_dim; ++j) {
+      const size_t at = 10 + 2 * static_cast<size_t>(j - 1);
+      const char c = line.size() >= at ? line[at - 1] : ' ';
+      if (c == 'T' || c == 't') {
+        m(i, j) = true;
+      } else if (c == 'F' || c == 'f') {
+        m(i, j) = false;
+      } else {
+        bad_definition(row_error(key, i));
+      }
+    }
+  }
+  in.line(line);
+}
+
+// One row in degrees, copied to every edge: all four columns converted.
+void readtemperature(FileReader& in, std::string_view key, kit::MatrixR8& m, int32_t n_rows, int32_t n_dim) {
+  kit::MatrixR8 row;
+  readmatrix(in, key, row, 1, n_dim);
+  genericfunctions::allocatematrix(m, n_rows, n_dim);
+  for (int32_t i = 1; i <= n_rows; ++i) {
+    for (int32_t j = 1; j <= n_dim; ++j) m(i, j) = j <= 3 ? row(1, j) : row(1, j) * kDegToRad;
+  }
+}
+
+// creatematrix / createlmatrix: every row equal to `values`.
+void creatematrix(kit::MatrixR8& m, int32_t n_rows, const std::array<double, 4>& values) {
+  genericfunctions::allocatematrix(m, n_rows, 4);
+  for (int32_t i = 1; i <= n_rows; ++i)
+    for (int32_t j = 1; j <= 4; ++j) m(i, j) = values[static_cast<size_t>(j - 1)];
+}
+void createlmatrix(kit::MatrixL& m, int32_t n_rows, const std::array<bool, 4>& values) {
+  genericfunctions::allocatelmatrix(m, n_rows, 4);
+  for (int32_t i = 1; i <= n_rows; ++i)
+    for (int32_t j = 1; j <= 4; ++j) m(i, j) = values[static_cast<size_t>(j - 1)];
+}
+
+double rad_r4(float degrees) { return static_cast<double>(math::degree2radr4(degrees)); }
+
+// The automatic defaults: first angle free within +-90 degrees, the two
+// others fixed within +-11 degrees, the length fixed within +-10 angstrom,
+// start 0, temperatures 10 and 100 (degrees in radians, also for the length).
+void automatic_setup(tparamadjust& r, int32_t n_rows, kit::MatrixR8& params, kit::MatrixR8& rmin,
+                     kit::MatrixR8& rmax, kit::MatrixL& mask, kit::MatrixR8& tmin, kit::MatrixR8& tmax) {
+  r.kind_auto = 1;
+  r.step_auto = 1;
+  r.n_dim = 4;
+  r.n_params = n_rows;
+  creatematrix(params, n_rows, {0.0, 0.0, 0.0, 0.0});
+  creatematrix(rmin, n_rows, {rad_r4(-90.0f), rad_r4(-11.0f), rad_r4(-11.0f), -10.0});
+  creatematrix(rmax, n_rows, {rad_r4(90.0f), rad_r4(11.0f), rad_r4(11.0f), 10.0});
+  createlmatrix(mask, n_rows, {true, false, false, false});
+  const double t10 = rad_r4(10.0f);
+  const double t100 = rad_r4(100.0f);
+  creatematrix(tmin, n_rows, {t10, t10, t10, t10});
+  creatematrix(tmax, n_rows, {t100, t100, t100, t100});
+}
+
+bool fits_field(const std::string& s) { return s.find('*') == std::string::npos; }
+
+// A key line: the key is the text before the first blank and the value text
+// what follows it. The line as the reader sees it is blank-padded to 300
+// characters, so a shorter line without a blank is all key; 300 characters
+// without one give an empty key.
+struct KeyLine {
+  std::string_view key, value;
+};
+KeyLine split_key_line(std::string_view line) {
+  const size_t blank = line.find(' ');
+  if (blank != std::string_view::npos) return {line.substr(0, blank), line.substr(blank + 1)};
+  if (line.size() < kLineLen) return {line, {}};
+  return {};
+}
+
+}  // namespace
+
+void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std::optional<int32_t> n_parameters,
+                      std::optional<int32_t> in_option) {
+  (void)in_option;  // the point-file hull gets the same automatic bounds
+  tparamadjust& r = in_param_adjust;
+  const std::string name(kit::trim_trailing(title));
+  const auto lines = kit::read_lines(name);
+  if (!lines) {
+    genericfunctions::errormensagens(1, kit::fixed(title, kit::kFileNameLen));
+    kit::stop("-------------- ERROR: " + name + " cannot be opened. ---------------------");
+  }
+
+  r.kind_min = 2;
+  int32_t precision = 6;
+  r.n_inter4temp = 100;
+  r.n_dim = 4;
+  r.step_auto = 5;
+
+  kit::MatrixR8 params, rmin, rmax, tmin, tmax;
+  kit::MatrixL mask;
+  std::array<bool, kBlocks> have{};
+  int32_t flag = 0;
+  bool have_inter = false;
+
+  FileReader in{*lines};
+  std::string_view line;
+  for (int32_t k = 1; k <= kKeyLines && in.line(line); ++k) {
+    const auto [key, value] = split_key_line(line);
+
+    if (key == "kind_Min:") {
+      read_scalar(value, r.kind_min);
+    } else if (key == "n_interactions:") {
+      int32_t v = 0;
+      kit::ListReader rd(value);
+      if (rd.get(v)) {
+        r.n_inter = v;
+        have_inter = true;
+      }
+    } else if (key == "n_interactions4temp:") {
+      read_scalar(value, r.n_inter4temp);
+    } else if (key == "fit_restriction:") {
+      double v = r.fit_rest;
+      read_scalar(value, v);
+      // The writer's F10.3 field must be able to give it back.
+      if (!fits_field(kit::fmt::F(v, 10, 3))) bad_definition("fit_restriction:");
+      r.fit_rest = v;
+    } else if (key == "precision:") {
+      read_scalar(value, precision);
+    } else if (key == "opt_automatic:") {
+      read_scalar(value, flag);
+      r.kind_auto = flag;
+      if (flag != 0 && flag != 1) bad_definition("opt_automatic:");
+      if (flag == 1) {
+        kit::check(n_parameters.has_value(), "readParamMinFile: the automatic set-up needs the edge count");
+        if (*n_parameters < 1 || *n_parameters > kMaxRows) bad_definition("n_parameters:");
+        automatic_setup(r, *n_parameters, params, rmin, rmax, mask, tmin, tmax);
+        have.fill(true);
+      }
+    } else if (flag != 0) {
+      continue;  // count and block lines are not honoured in an automatic file
+    } else if (key == "n_parameters:" || key == "n_dimensions:") {
+      int32_t& target = key == "n_parameters:" ? r.n_params : r.n_dim;
+      read_scalar(value.substr(0, std::min<size_t>(14, value.size())), target);
+      if (key == "n_dimensions:" && r.n_dim != 4) bad_definition("n_dimensions:");
+      if (key == "n_parameters:" && (r.n_params < 0 || r.n_params > kMaxRows)) bad_definition("n_parameters:");
+    } else {
+      for (int b = 0; b < kBlocks; ++b) {
+        if (key != kBlockKeys[static_cast<size_t>(b)]) continue;
+        if (r.n_params < 1) bad_definition("n_parameters: must come before the blocks - readParamMinFile");
+        switch (b) {
+          case kParams: readmatrix(in, key, params, r.n_params, r.n_dim); break;
+          case kRestMin: readmatrix(in, key, rmin, r.n_params, r.n_dim); break;
+          case kRestMax: readmatrix(in, key, rmax, r.n_params, r.n_dim); break;
+          case kMask: readlmatrix(in, key, mask, r.n_params, r.n_dim); break;
+          case kTempMin: readtemperature(in, key, tmin, r.n_params, r.n_dim); break;
+          case kTempMax: readtemperature(in, key, tmax, r.n_params, r.n_dim); break;
+          default: break;
+        }
+        have[static_cast<size_t>(b)] = true;
+        break;
+      }
+    }
+  }
+
+  // A cage never annealed must not be written as if it had been fitted.
+  if (!have_inter) bad_definition("n_interactions: missing - readParamMinFile");
+  for (int b = 0; b < kBlocks; ++b) {
+    if (!have[static_cast<size_t>(b)]) {
+      bad_definition(std::string(kBlockKeys[static_cast<size_t>(b)]) +
+                     " block missing (only the first eleven key lines are read) - readParamMinFile");
+    }
+  }
+  for (const kit::MatrixR8* m : {&params, &rmin, &rmax, &tmin, &tmax}) {
+    if (m->rows() != mask.rows()) bad_definition("n_parameters: changed between the blocks - readParamMinFile");
+  }
+
+  initparamadjust(r, mask, rmin, rmax, precision, tmin, tmax, params, &params);
+}
+
+std::optional<FitSettings> read_fit_settings(std::string_view title) {
+  const auto lines = kit::read_lines(std::string(kit::trim_trailing(title)));
+  if (!lines) return std::nullopt;
+  FitSettings s;
+  bool have_inter = false;
+  for (const std::string& full : *lines) {
+    const std::string_view line = std::string_view(full).substr(0, std::min(full.size(), kLineLen));
+    const auto [key, value] = split_key_line(line);
+    if (key == "n_interactions:") {
+      kit::ListReader rd(value);
+      have_inter = rd.get(s.n_inter) || have_inter;
+    } else if (key == "fit_restriction:") {
+      read_scalar(value, s.fit_rest);
+    }
+  }
+  if (!have_inter) return std::nullopt;
+  return s;
+}
+
+namespace {
+
+void append_matrix_row(std::string& b, int32_t row, const double* values, int32_t n_dim) {
+  b += kit::fmt::I(row, 3);
+  b += "      ";
+  for (int32_t j = 1; j <= n_dim; ++j) {
+    const double v = values[j - 1];
+    b += kit::fmt::ES(j <= 3 ? rad2deg(v) : v, 15, 7, 3);
+    b += ' ';
+  }
+  b += '\n';
+}
+
+void append_matrix(std::string& b, std::string_view header, const kit::MatrixR8& m, int32_t n_rows,
+                   int32_t n_dim) {
+  b += header;
+  b += '\n';
+  double row[4] = {};
+  kit::check(n_dim <= 4, "writeParamMinFile: more than four columns");
+  for (int32_t i = 1; i <= n_rows; ++i) {
+    for (int32_t j = 1; j <= n_dim; ++j) row[j - 1] = m(i, j);
+    append_matrix_row(b, i, row, n_dim);
+  }
+}
+
+// The first edge's temperatures with every column in degrees: the length
+// column is turned here, the angle columns by the row rule.
+void append_temperature(std::string& b, std::string_view header, const kit::MatrixR8& m, int32_t n_dim) {
+  b += header;
+  b += '\n';
+  double row[4] = {};
+  kit::check(n_dim <= 4, "writeParamMinFile: more than four columns");
+  for (int32_t j = 1; j <= n_dim; ++j) row[j - 1] = j <= 3 ? m(1, j) : rad2deg(m(1, j));
+  append_matrix_row(b, 1, row, n_dim);
+}
+
+}  // namespace
+
+void format_paramminfile(const tparamadjust& in_param_adjust, std::string& b) {
+  const tparamadjust& r = in_param_adjust;
+  const int32_t n = r.n_params;
+  const int32_t d = r.n_dim;
+  const FitSettings written = r.written_settings.value_or(FitSettings{r.n_inter, r.fit_rest});
+  b.clear();
+  b += "n_interactions: ";
+  b += kit::fmt::I(written.n_inter, 12);
+  b += "    # number of interaction (n>0) to start model minimization\n";
+  b += "fit_restriction: ";
+  b += kit::fmt::F(written.fit_rest, 10, 3);
+  b += "    # Value to restrict the fit minimization\n";
+  b += "opt_automatic: ";
+  b += kit::fmt::I(0, 3);
+  b += "                # flag to automatically start minimization procedure \n";
+  b += "n_parameters: ";
+  b += kit::fmt::I(n, 3);
+  b += "            # number of parameters (same number of edge by geometry) to minimize\n";
+  b += '\n';
+  append_matrix(b,
+                "parameters:  # Value of parameters to minimize, columns 1 to 3  are in degrees and 4 in "
+                "angstroms",
+                r.params_ref_r8, n, d);
+  b += " \n";
+  append_matrix(b,
+                "restriction_min:  # Value of the minimum allowed of parameters, columns 1 to 3  are in degrees "
+                "and 4 in angstroms",
+                r.rest_min, n, d);
+  b += " \n";
+  append_matrix(b,
+                "restriction_max:  # Value of the maximum allowed of parameters, columns 1 to 3  are in degrees "
+                "and 4 in angstroms",
+                r.rest_max, n, d);
+  b += " \n";
+  b += "maska:   # mask to minimize or not (T: true and F: false), the parameters (edges) \n";
+  for (int32_t i = 1; i <= n; ++i) {
+    b += kit::fmt::I(i, 3);
+    b += "      ";
+    for (int32_t j = 1; j <= d; ++j) b += r.mask(i, j) ? "T " : "F ";
+    b += '\n';
+  }
+  b += " \n";
+  append_temperature(b,
+                     "temp_min:   # final temperature of cooling used in minimization procedure (Simulated "
+                     "Annealing)",
+                     r.temp_min, d);
+  b += " \n";
+  append_temperature(b,
+                     "temp_max:   # start temperature of cooling used in minimization procedure (Simulated "
+                     "Annealing)",
+                     r.temp_max, d);
+  b += "    \n";
+}
+
+bool writeparamminfile(const tparamadjust& in_param_adjust, std::string_view title, bool* reported) {
+  // One buffer for every write of the run: a rewrite at each new best reuses
+  // its capacity.
+  thread_local std::string buffer;
+  format_paramminfile(in_param_adjust, buffer);
+  if (kit::rewrite_file(std::string(kit::trim_trailing(title)), buffer)) return true;
+  if (reported == nullptr || !*reported) {
+    genericfunctions::errormensagens(1, kit::fixed(title, kit::kFileNameLen));
+    if (reported != nullptr) *reported = true;
+  }
+  return false;
+}
+
+}  // namespace nrecipes01

@@ -1,0 +1,46 @@
+#pragma once
+// The parameter-adjustment file ("parm_modelage.in", "parm_modelage.temp"):
+// the loop counts of the minimiser, its stop threshold and, per polyhedron
+// edge, start values, bounds, mask and annealing temperatures. Angles are
+// degrees in the file and radians in the record; docs/parameter-file.md
+// describes the layout for users.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "minimiser/paramadjust.hpp"
+
+namespace nrecipes01 {
+
+// Fills the record from the file `title` (a blank-padded name) and completes
+// it with initparamadjust. Exactly eleven key lines are read (a taken block's
+// rows and closing line do not count). "opt_automatic: 1" builds every
+// matrix from the automatic defaults with n_parameters rows (the caller's
+// edge count) and stage 1; a manual file starts at stage 5.
+//
+// A file that cannot be opened, a missing "n_interactions:", a missing or
+// broken block, and values the writer could not write back stop the run with
+// a message; no fit runs on a half-read record. in_option (1 for the hull of
+// a point file) changes nothing.
+void readparamminfile(tparamadjust& in_param_adjust, std::string_view title,
+                      std::optional<int32_t> n_parameters = std::nullopt,
+                      std::optional<int32_t> in_option = std::nullopt);
+
+// Writes the record in the file's layout (4 n + 19 lines for n edges; the
+// record's written_settings, when set, in place of n_inter and fit_rest)
+// through a temporary file and a rename, so an interrupted or failed write
+// leaves the old file whole. A failure is reported with code 1 (the run goes
+// on); with `reported` given, only when *reported is false, and it is then
+// set, so one fit reports one failure. Returns whether the file was written.
+bool writeparamminfile(const tparamadjust& in_param_adjust, std::string_view title, bool* reported = nullptr);
+
+// The "n_interactions:" and "fit_restriction:" values of a parameter file
+// (0 for a threshold it lacks); nullopt when the file cannot be read or has
+// no readable "n_interactions:". Reports nothing.
+std::optional<FitSettings> read_fit_settings(std::string_view title);
+
+// The file's text as writeparamminfile writes it, into `buffer` (cleared
+// first; its capacity is kept for the next call).
+void format_paramminfile(const tparamadjust& in_param_adjust, std::string& buffer);
+
+}  // namespace nrecipes01

@@ -1,0 +1,340 @@
+// The parameter-adjustment file: reading the keys and blocks, the stops on
+// files that cannot give a whole record, and the writer's exact layout.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "minimiser/paramfile.hpp"
+#include "minimiser/support.hpp"
+#include "runtime/format.hpp"
+#include "runtime/text.hpp"
+#include "support/subprocess.hpp"
+
+namespace {
+
+using namespace nrecipes01;
+
+const std::string kName = kit::fixed("parm_modelage.in", kit::kFileNameLen);
+
+std::vector<std::string> two_edge_lines() { return kvtest::lines_of(mintest::fixture("two_edges.in")); }
+
+// Reads `text` as "parm_modelage.in" in a scratch directory.
+tparamadjust read_text(const std::string& text, int32_t edges = 2) {
+  kvtest::TempDir dir;
+  dir.write("parm_modelage.in", text);
+  tparamadjust r;
+  readparamminfile(r, dir.file("parm_modelage.in"), edges);
+  return r;
+}
+
+// Every member of a record, to 17 digits: two readings are the same record
+// when their descriptions are equal.
+std::string describe(const tparamadjust& r) {
+  char buf[64];
+  std::string s;
+  auto num = [&](double v) {
+    std::snprintf(buf, sizeof buf, "%.17g ", v);
+    s += buf;
+  };
+  for (int32_t v : {r.n_params, r.n_dim, r.n_bits_total, r.precision_, r.kind_min, r.n_inter, r.n_inter4temp,
+                    r.step_auto, r.kind_auto})
+    s += std::to_string(v) + " ";
+  num(r.fit_rest);
+  for (const kit::MatrixR8* m : {&r.params_ref_r8, &r.params_ref_0_r8, &r.rest_min, &r.rest_max, &r.temp_min,
+                                 &r.temp_max}) {
+    s += "| ";
+    for (int64_t k = 0; k < m->size(); ++k) num(m->data()[k]);
+  }
+  s += "| ";
+  for (int64_t k = 0; k < r.mask.size(); ++k) s += r.mask.data()[k] ? "T" : "F";
+  return s;
+}
+
+TEST(Reader, TheTwoEdgeFile) {
+  const std::string text = mintest::fixture("two_edges.in");
+  const tparamadjust r = read_text(text);
+  EXPECT_EQ(r.n_inter, 50);
+  EXPECT_EQ(r.fit_rest, 0.5);
+  EXPECT_EQ(r.kind_auto, 0);
+  EXPECT_EQ(r.n_params, 2);
+  EXPECT_EQ(r.n_dim, 4);
+  EXPECT_EQ(r.kind_min, 2);
+  EXPECT_EQ(r.n_inter4temp, 100);
+  EXPECT_EQ(r.precision_, 6);
+  EXPECT_EQ(r.step_auto, 5);
+  // 12 degrees as (12 pi) / 180 with the single pi; the length unchanged.
+  EXPECT_EQ(r.params_ref_r8(1, 1), 0.20943951606750488);
+  EXPECT_EQ(r.params_ref_r8(1, 2), 0.0);
+  EXPECT_EQ(r.params_ref_r8(1, 3), 0.0);
+  EXPECT_EQ(r.params_ref_r8(1, 4), 1.5);
+  EXPECT_EQ(r.params_ref_0_r8(1, 1), 0.20943951606750488);
+  EXPECT_EQ(r.params_ref_r8(2, 4), -0.5);
+  for (int32_t i = 1; i <= 2; ++i) {
+    EXPECT_EQ(r.rest_min(i, 1), -1.5707963705062866);
+    EXPECT_EQ(r.rest_min(i, 2), -0.19198622306187949);
+    EXPECT_EQ(r.rest_min(i, 3), -0.19198622306187949);
+    EXPECT_EQ(r.rest_min(i, 4), -10.0);
+    EXPECT_TRUE(r.mask(i, 1));
+    EXPECT_FALSE(r.mask(i, 2) || r.mask(i, 3) || r.mask(i, 4));
+    // Ten degrees: the angle columns by the row rule, the length column by
+    // the one double quotient pi / 180.
+    EXPECT_EQ(r.temp_min(i, 1), 0.17453293005625406);
+    EXPECT_EQ(r.temp_min(i, 2), 0.17453293005625406);
+    EXPECT_EQ(r.temp_min(i, 3), 0.17453293005625406);
+    EXPECT_EQ(r.temp_min(i, 4), 0.1745329300562541);
+  }
+  EXPECT_EQ(describe(read_text(mintest::crlf(text))), describe(r)) << "CRLF reads like LF";
+}
+
+TEST(Reader, TheThreeLineAutomaticFile) {
+  const std::string text = "n_interactions: 50\nfit_restriction: 0.0\nopt_automatic: 1\n";
+  const tparamadjust r = read_text(text, 6);
+  EXPECT_EQ(r.n_inter, 50);
+  EXPECT_EQ(r.fit_rest, 0.0);
+  EXPECT_EQ(r.kind_auto, 1);
+  EXPECT_EQ(r.step_auto, 1);
+  EXPECT_EQ(r.kind_min, 2);
+  EXPECT_EQ(r.n_inter4temp, 100);
+  ASSERT_EQ(r.n_params, 6);
+  EXPECT_EQ(r.n_dim, 4);
+  for (int32_t i = 1; i <= 6; ++i) {
+    // Degrees through the single-precision conversion.
+    EXPECT_EQ(r.rest_min(i, 1), -1.5707963705062866);
+    EXPECT_EQ(r.rest_max(i, 1), 1.5707963705062866);
+    EXPECT_EQ(r.rest_min(i, 2), -0.19198623299598694);
+    EXPECT_EQ(r.rest_max(i, 3), 0.19198623299598694);
+    EXPECT_EQ(r.rest_min(i, 4), -10.0);
+    EXPECT_EQ(r.rest_max(i, 4), 10.0);
+    for (int32_t j = 1; j <= 4; ++j) {
+      EXPECT_EQ(r.temp_min(i, j), 0.1745329350233078);
+      EXPECT_EQ(r.temp_max(i, j), 1.7453292608261108);
+      EXPECT_EQ(r.params_ref_r8(i, j), 0.0);
+      EXPECT_EQ(r.mask(i, j), j == 1);
+    }
+  }
+  EXPECT_EQ(r.n_bits_total, 6 * 85);
+  EXPECT_EQ(describe(read_text(mintest::crlf(text), 6)), describe(r));
+}
+
+TEST(Reader, KeyLines) {
+  auto with_line5 = [](const std::string& line) {
+    auto l = two_edge_lines();
+    l[4] = line;
+    return kvtest::join_lines(l);
+  };
+  const std::string cut = "kind_Min: " + std::string(289, ' ') + "45";  // character 300 is the 4
+  ASSERT_EQ(cut.size(), 301u);
+  const struct {
+    const char* what;
+    std::string text;
+    int32_t kind_min;
+    int32_t n_params;
+  } cases[] = {
+      {"a capital K matches no key", with_line5("Kind_Min: 1"), 2, 2},
+      {"a comment after the value", with_line5("kind_Min: 3   # comment"), 3, 2},
+      {"the row count lies beyond 14 characters", with_line5("n_parameters:" + std::string(20, ' ') + "30"), 2, 2},
+      {"only 300 characters are seen", with_line5(cut), 4, 2},
+  };
+  for (const auto& c : cases) {
+    const tparamadjust r = read_text(c.text);
+    EXPECT_EQ(r.kind_min, c.kind_min) << c.what;
+    EXPECT_EQ(r.n_params, c.n_params) << c.what;
+    EXPECT_EQ(describe(read_text(mintest::crlf(c.text))), describe(r)) << c.what << " (CRLF)";
+  }
+
+  // The writer's layout with the flag 1: the counts and blocks are passed
+  // over and the automatic matrices stand with the caller's edge count.
+  auto l = two_edge_lines();
+  l[2] = "opt_automatic:   1                # flag to automatically start minimization procedure ";
+  const tparamadjust a = read_text(kvtest::join_lines(l), 6);
+  EXPECT_EQ(a.n_params, 6);
+  EXPECT_EQ(a.step_auto, 1);
+  EXPECT_EQ(a.n_inter, 50);
+  EXPECT_EQ(a.fit_rest, 0.5);
+  EXPECT_EQ(a.params_ref_r8(1, 1), 0.0) << "not the file's 12 degrees";
+  EXPECT_EQ(a.rest_min(6, 2), -0.19198623299598694);
+}
+
+// The frame of a code-4 stop naming `name`.
+void expect_bad_definition(const kvtest::ChildResult& r, const std::string& name, const std::string& what) {
+  EXPECT_EQ(r.out, kvtest::join_lines({kvtest::rule70(), " ",
+                                       " ******* ERROR: variable definition. *** Name: " + name, " "}))
+      << what;
+  EXPECT_EQ(r.err, "STOP -------------- ERROR: bad variable definition. ---------------------\n") << what;
+  EXPECT_EQ(r.status, 1) << what;
+  EXPECT_EQ(r.signal, 0) << what;
+}
+
+kvtest::ChildResult read_in_child(const std::string& text) {
+  kvtest::TempDir dir;
+  dir.write("parm_modelage.in", text);
+  return kvtest::run_child(
+      [] {
+        tparamadjust r;
+        readparamminfile(r, kName, 2);
+      },
+      "", dir.path());
+}
+
+TEST(ReaderErrors, MissingFileStopsBeforeAnyFit) {
+  kvtest::TempDir dir;
+  const auto r = kvtest::run_child(
+      [] {
+        tparamadjust rec;
+        readparamminfile(rec, kName, 6);
+        kit::say("fitted anyway");
+      },
+      "", dir.path());
+  const std::string message = " *** ERROR: File, parm_modelage.in" + std::string(34, ' ') + ", with problems to be read.";
+  EXPECT_EQ(message.size(), 95u);
+  EXPECT_EQ(r.out, kvtest::join_lines({kvtest::rule70(), " ", message, " ", kvtest::rule70()}));
+  EXPECT_EQ(r.err, "STOP -------------- ERROR: parm_modelage.in cannot be opened. ---------------------\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST(ReaderErrors, NoReadableLoopCount) {
+  auto l = two_edge_lines();
+  l[0] = "n_interactions: 40.5";
+  expect_bad_definition(read_in_child(kvtest::join_lines(l)), "n_interactions: missing - readParamMinFile",
+                        "40.5 is not an integer");
+  l.erase(l.begin());
+  l.insert(l.begin() + 3, "");  // keep the eleven key lines
+  expect_bad_definition(read_in_child(kvtest::join_lines(l)), "n_interactions: missing - readParamMinFile",
+                        "no line at all");
+}
+
+TEST(ReaderErrors, BrokenManualFiles) {
+  const auto base = two_edge_lines();
+  auto edit = [&](const std::function<void(std::vector<std::string>&)>& f) {
+    auto l = base;
+    f(l);
+    return kvtest::join_lines(l);
+  };
+  const std::string missing = " block missing (only the first eleven key lines are read) - readParamMinFile";
+  const struct {
+    const char* what;
+    std::string text;
+    std::string name;
+  } cases[] = {
+      {"a block missing", edit([](auto& l) { l.erase(l.begin() + 13, l.begin() + 17); }),
+       "restriction_max:" + missing},
+      {"a closing line missing swallows the next header", edit([](auto& l) { l.erase(l.begin() + 8); }),
+       "restriction_min:" + missing},
+      {"a comment line pushes temp_max: out", edit([](auto& l) { l.insert(l.begin() + 4, "# my cage"); }),
+       "temp_max:" + missing},
+      {"a blank field", edit([](auto& l) { l[6].replace(25, 15, std::string(15, ' ')); }),
+       "parameters: row 1 - readParamMinFile"},
+      {"a mask letter X", edit([](auto& l) { l[19] = "  2      T X F F "; }), "maska: row 2 - readParamMinFile"},
+      {"opt_automatic: 2", edit([](auto& l) { l[2] = "opt_automatic: 2"; }), "opt_automatic:"},
+      {"n_dimensions: 3", edit([](auto& l) { l[4] = "n_dimensions: 3"; }), "n_dimensions:"},
+      {"a block before n_parameters:", edit([](auto& l) { l[3] = ""; }),
+       "n_parameters: must come before the blocks - readParamMinFile"},
+      {"the file ends inside a block", edit([](auto& l) { l.resize(19); }), "maska: row 2 - readParamMinFile"},
+      {"a threshold of one million", edit([](auto& l) { l[1] = "fit_restriction: 1000000"; }), "fit_restriction:"},
+      {"a threshold of minus 100000", edit([](auto& l) { l[1] = "fit_restriction: -100000"; }), "fit_restriction:"},
+      {"a row count above 999", edit([](auto& l) { l[3] = "n_parameters: 1000"; }), "n_parameters:"},
+  };
+  for (const auto& c : cases) expect_bad_definition(read_in_child(c.text), c.name, c.what);
+
+  // The widest threshold the writer's field holds is still taken.
+  EXPECT_EQ(read_text(edit([](auto& l) { l[1] = "fit_restriction: 999999.999"; })).fit_rest, 999999.999);
+}
+
+TEST(Writer, TheTwoEdgeFileByteForByte) {
+  const std::string text = mintest::fixture("two_edges.in");
+  const tparamadjust r = read_text(text);
+  kvtest::TempDir dir;
+  ASSERT_TRUE(writeparamminfile(r, dir.file("out.in")));
+  EXPECT_EQ(dir.read("out.in"), text);
+  const auto lines = kvtest::lines_of(text);
+  ASSERT_EQ(lines.size(), 27u);  // 4 n + 19
+  EXPECT_EQ(lines[4], "");
+  EXPECT_EQ(lines[26], "    ");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no stray file";
+}
+
+TEST(Writer, RoundTrip) {
+  tparamadjust r = read_text(mintest::fixture("two_edges.in"));
+  r.n_inter = 77;
+  r.fit_rest = 12.34567;
+  r.kind_min = 3;
+  r.n_inter4temp = 20;
+  r.precision_ = 4;
+  r.params_ref_r8(1, 1) = 0.123456789;
+  r.params_ref_r8(2, 4) = -3.14159265;
+  r.temp_max(2, 1) = 9.0;  // only the first edge's temperatures are written
+  kvtest::TempDir dir;
+  ASSERT_TRUE(writeparamminfile(r, dir.file("parm_modelage.in")));
+  tparamadjust back;
+  readparamminfile(back, dir.file("parm_modelage.in"), 2);
+  EXPECT_EQ(back.n_inter, 77);
+  EXPECT_EQ(back.n_params, 2);
+  EXPECT_EQ(back.fit_rest, 12.346);
+  EXPECT_EQ(back.kind_min, 2);
+  EXPECT_EQ(back.n_inter4temp, 100);
+  EXPECT_EQ(back.precision_, 6);
+  EXPECT_EQ(back.kind_auto, 0);
+  for (int32_t i = 1; i <= 2; ++i) {
+    for (int32_t j = 1; j <= 4; ++j) {
+      EXPECT_NEAR(back.params_ref_r8(i, j), r.params_ref_r8(i, j), 6e-8 * std::abs(r.params_ref_r8(i, j)));
+      EXPECT_NEAR(back.rest_max(i, j), r.rest_max(i, j), 6e-8 * std::abs(r.rest_max(i, j)));
+      EXPECT_NEAR(back.temp_max(i, j), r.temp_max(1, j), 6e-8 * std::abs(r.temp_max(1, j)));
+      EXPECT_EQ(back.mask(i, j), r.mask(i, j));
+    }
+  }
+}
+
+TEST(Writer, NumberForms) {
+  // The automatic record: 11 and 100 degrees as single-precision radians.
+  const tparamadjust a = read_text("n_interactions: 50\nfit_restriction: 0.0\nopt_automatic: 1\n", 1);
+  kvtest::TempDir dir;
+  ASSERT_TRUE(writeparamminfile(a, dir.file("a.in")));
+  const auto l = kvtest::lines_of(dir.read("a.in"));
+  ASSERT_EQ(l.size(), 23u);
+  EXPECT_EQ(l[2], "opt_automatic:   0                # flag to automatically start minimization procedure ");
+  EXPECT_EQ(l[6], "  1       0.0000000E+000  0.0000000E+000  0.0000000E+000  0.0000000E+000 ");
+  EXPECT_EQ(l[9], "  1      -9.0000000E+001 -1.1000001E+001 -1.1000001E+001 -1.0000000E+001 ");
+  EXPECT_EQ(l[15], "  1      T F F F ");
+  EXPECT_EQ(l[21], "  1       9.9999998E+001  9.9999998E+001  9.9999998E+001  9.9999998E+001 ");
+
+  // 90 written without exponent, and a negative zero.
+  auto two = two_edge_lines();
+  two[6] = "  1      90              -0.0            0.0             1.5 ";
+  const tparamadjust r = read_text(kvtest::join_lines(two));
+  ASSERT_TRUE(writeparamminfile(r, dir.file("b.in")));
+  EXPECT_EQ(kvtest::lines_of(dir.read("b.in"))[6],
+            "  1       9.0000000E+001 -0.0000000E+000  0.0000000E+000  1.5000000E+000 ");
+}
+
+TEST(Writer, RefusedRewriteKeepsTheOldFile) {
+  const tparamadjust r = read_text(mintest::fixture("two_edges.in"));
+  kvtest::TempDir dir;
+  const std::string old = "n_interactions: 5\nfit_restriction: 0.0\nopt_automatic: 1\n";
+  dir.write("parm_modelage.in", old);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+  const auto res = kvtest::run_child(
+      [&] {
+        // The directory refuses new files only to an ordinary user.
+        if (::geteuid() == 0 && ::setuid(65534) != 0) std::_Exit(3);
+        bool reported = false;
+        const bool first = writeparamminfile(r, kName, &reported);
+        const bool second = writeparamminfile(r, kName, &reported);
+        kit::say(std::string(first || second ? "written" : "refused"));
+      },
+      "", dir.path());
+  ::chmod(dir.path().c_str(), 0755);
+  const std::string message = " *** ERROR: File, parm_modelage.in" + std::string(34, ' ') + ", with problems to be read.";
+  EXPECT_EQ(res.out, kvtest::join_lines({kvtest::rule70(), " ", message, " ", kvtest::rule70(), " refused"}));
+  EXPECT_EQ(res.status, 0);
+  EXPECT_EQ(dir.read("parm_modelage.in"), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no stray file";
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+#include "minimiser/support.hpp"
+
+#include <fstream>
+#include <sstream>
+
+#include "minimiser/paramfile.hpp"
+#include "support/subprocess.hpp"
+
+namespace mintest {
+
+std::string fixture(const std::string& name) {
+  std::ifstream in(std::string(KV_SOURCE_DIR) + "/tests/minimiser/data/" + name, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+nrecipes01::tparamadjust automatic_record(int32_t edges, int32_t n_inter, double fit_rest, int32_t n_inter4temp) {
+  kvtest::TempDir dir;
+  dir.write("parm_modelage.in", "n_interactions: " + std::to_string(n_inter) + "\nfit_restriction: " +
+                                    std::to_string(fit_rest) + "\nopt_automatic: 1\nn_interactions4temp: " +
+                                    std::to_string(n_inter4temp) + "\n");
+  nrecipes01::tparamadjust r;
+  nrecipes01::readparamminfile(r, dir.file("parm_modelage.in"), edges);
+  return r;
+}
+
+}  // namespace mintest

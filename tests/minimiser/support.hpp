@@ -1,0 +1,79 @@
+#pragma once
+// Shared pieces of the minimiser tests: scripted deviates, a stand-in
+// objective, fixture files and small matrix helpers.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "minimiser/annealing.hpp"
+#include "minimiser/paramadjust.hpp"
+#include "runtime/array.hpp"
+#include "util/dna_masks.hpp"
+
+namespace mintest {
+
+// Deviates from a script: the listed values in turn, then `rest` for ever;
+// counts every draw.
+struct Deviates {
+  std::vector<float> script;
+  float rest = 0.5f;
+  int64_t drawn = 0;
+  genericfunctions::DeviateSource source() {
+    return [this](float& u) {
+      const size_t k = static_cast<size_t>(drawn++);
+      u = k < script.size() ? script[k] : rest;
+    };
+  }
+};
+
+// A stand-in for the cage: its cost is a function of the matrix; every call
+// is counted by kind.
+struct StandIn : nrecipes01::EdgeFitObjective {
+  std::function<double(const kit::MatrixR8&)> cost = [](const kit::MatrixR8&) { return 1.0; };
+  int64_t scores = 0;
+  int64_t loads_mode1 = 0;
+  int64_t loads_mode0 = 0;
+  kit::MatrixR8 last_applied;           // the matrix of the last mode-0 load
+  std::function<void()> on_stage_start;  // called at every mode-1 load
+  double loadparameters2takefit(const kit::MatrixR8& p, const kit::MatrixL&) override {
+    ++scores;
+    return cost(p);
+  }
+  double loadparametersbestedgefit(const kit::MatrixR8& p, const kit::MatrixL&, int32_t mode, bool) override {
+    if (mode == 1) {
+      ++loads_mode1;
+      if (on_stage_start) on_stage_start();
+    } else {
+      ++loads_mode0;
+      last_applied = p;
+    }
+    return cost(p);
+  }
+};
+
+inline kit::MatrixR8 matrix(int32_t rows, int32_t cols, double v) {
+  kit::MatrixR8 m;
+  m.allocate(rows, cols);
+  m.fill(v);
+  return m;
+}
+inline kit::MatrixL lmatrix(int32_t rows, int32_t cols, bool v) {
+  kit::MatrixL m;
+  m.allocate(rows, cols);
+  m.fill(v);
+  return m;
+}
+
+// Source-tree fixture text.
+std::string fixture(const std::string& name);
+
+// Text with every LF preceded by a CR.
+std::string crlf(const std::string& text);
+
+// Automatic record of `edges` rows, read from the three-line file in a
+// scratch directory.
+nrecipes01::tparamadjust automatic_record(int32_t edges, int32_t n_inter, double fit_rest = 0.0,
+                                          int32_t n_inter4temp = 100);
+
+}  // namespace mintest
