@@ -25,8 +25,14 @@ int32_t pointcount(const tintensity& t) {
   return t.intensity3d.allocated() && t.intensity3d.extent(1) < n ? t.intensity3d.extent(1) : n;
 }
 
-void zeropoints(tintensity& t, int32_t n) {
+// Zeroes I(1 .. n); with init the first point becomes q = 0 with the
+// intensity i_zero. Returns the first point still to compute.
+int32_t startpoints(tintensity& t, int32_t n, bool init, double i_zero) {
   for (int32_t k = 1; k <= n; ++k) point(t, k) = 0.0;
+  if (!init || n < 1) return 1;
+  t.q(1) = 0.0;
+  point(t, 1) = i_zero;
+  return 2;
 }
 
 }  // namespace
@@ -52,13 +58,7 @@ void calculedebyepantos(tintensity& in_intensity, bool calule_f, bool init) {
   tintensity& t = in_intensity;
   kit::say("***-------------teste ");
   const int32_t nq = pointcount(t);
-  zeropoints(t, nq);
-  int32_t k0 = 1;
-  if (init && nq >= 1) {
-    t.q(1) = 0.0;
-    point(t, 1) = 1.0;
-    k0 = 2;
-  }
+  const int32_t k0 = startpoints(t, nq, init, 1.0);
   const int32_t nb = t.hist_distances.length();
   const double v = math::volumesphere_r8(t.radius_ball);
   const double n = static_cast<double>(t.n_positions);
@@ -100,15 +100,9 @@ void calculedebye(tintensity& o_intensity, const kit::MatrixR8* positions, bool 
   const double v = math::volumesphere_r8(t.radius_ball);
   const double v2 = v * v;
   const int32_t nq = pointcount(t);
-  zeropoints(t, nq);
   // The pair loops run over the first n_positions rows, never past the table.
   const int32_t nb = t.n_positions < rows ? static_cast<int32_t>(t.n_positions < 0 ? 0 : t.n_positions) : rows;
-  int32_t k0 = 1;
-  if (init && nq >= 1) {
-    t.q(1) = 0.0;
-    point(t, 1) = static_cast<double>(t.n_positions * t.n_positions) * v2;
-    k0 = 2;
-  }
+  const int32_t k0 = startpoints(t, nq, init, static_cast<double>(t.n_positions * t.n_positions) * v2);
   for (int32_t k = k0; k <= nq; ++k) {
     const double q = t.q(k);
     const double f = beadamplitude(q, t.radius_ball, calule_f);

@@ -39,66 +39,78 @@ struct tcolumns {
   const double* rho;
 };
 
-// The fast pass over one tile of partners j of row i: the squared distance,
-// the weight and the bin from the correctly rounded square root. A pair gets
-// bin 0 (take the literal path) when its distance is not clearly beyond the
-// fine zone, or when d/s lies within about 2^-40 (relative) of a half
-// integer, where the two roots could round to different bins.
+// The fast pass over one tile of partners j0 .. j0 + n - 1 of row i: the
+// weight, and the bin from the correctly rounded square root, where that is
+// sure to be the literal bin. u = d/s is rounded to the nearest integer by
+// the 2^52 shift (ties to even, which never matters: a pair whose u lies
+// within about 2^-40 (relative) of a half integer takes the literal path, as
+// does every pair not clearly beyond the fine zone). A pair on the fast path
+// gets d2 = -1 and its bin in kb; any other pair keeps its squared distance
+// in d2 for the literal path. Selects only, no branches, so that the loop
+// vectorises.
 __attribute__((target_clones("avx2", "default"))) void tilepass(const tcolumns& c, int64_t i, int64_t j0, int n,
-                                                                 double inv_s, double e_clear, int64_t k_off,
-                                                                 double w, double v2, double* d2, double* wt,
-                                                                 int32_t* kb) {
+                                                                 double inv_s, double e_clear, double k_off,
+                                                                 double k_last, double w, double v2,
+                                                                 double* __restrict d2,
+                                                                 double* __restrict wt, double* __restrict kb) {
   const double xi = c.x[i], yi = c.y[i], zi = c.z[i], ri = c.rho[i];
+  const double* __restrict xs = c.x + j0;
+  const double* __restrict ys = c.y + j0;
+  const double* __restrict zs = c.z + j0;
+  const double* __restrict rs = c.rho + j0;
   for (int t = 0; t < n; ++t) {
-    const int64_t j = j0 + t;
-    const double dx = xi - c.x[j];
-    const double dy = yi - c.y[j];
-    const double dz = zi - c.z[j];
+    const double dx = xi - xs[t];
+    const double dy = yi - ys[t];
+    const double dz = zi - zs[t];
     const double s2 = (dx * dx + dy * dy) + dz * dz;
     const double d = std::sqrt(s2);
     const double u = d * inv_s;
-    const double h = u + 0.5;
-    const bool small = h < 1.0e9;
-    const int32_t k = static_cast<int32_t>(small ? h : 0.0);
-    const double r = h - static_cast<double>(k);
+    const double kd = (u + 0x1p52) - 0x1p52;
+    const double r = std::fabs(u - kd);
     const double tol = (u + 1.0) * 0x1p-40;
-    const bool clear = (d > e_clear) & small & (r > tol) & (r < 1.0 - tol);
-    d2[t] = s2;
-    wt[t] = v2 * ((c.rho[j] * ri) * w);
-    kb[t] = clear ? static_cast<int32_t>(k + k_off) : 0;
+    const double k = kd + k_off;
+    const bool clear = (d > e_clear) & (u < 1.0e9) & (0.5 - r > tol) & (k <= k_last);
+    wt[t] = v2 * ((rs[t] * ri) * w);
+    kb[t] = k;
+    d2[t] = clear ? -1.0 : s2;
   }
 }
 
 // Adds the pairs of rows [i0, i1] (0-based) with partners up to `last` into
 // hist (0-based, n bins).
+template <bool kCounts>
 void blockpairs(const tbinlayout& L, const tcolumns& c, int64_t i0, int64_t i1, int64_t last, double w,
                 double v2, double* hist, int64_t* counts, tbeyond& beyond) {
   const double inv_s = 1.0 / L.s;
   // Beyond this distance (with a margin far above rounding) the index is
   // the regular one: 1 - nint((e - a)/s) + n_delta + nint(d/s).
   const double e_clear = L.e + (std::fabs(L.e) + L.s) * 0x1p-30;
-  const int64_t k_off = 1 - nint((L.e - L.a) / L.s) + L.n_delta;
+  const double k_off = static_cast<double>(1 - nint((L.e - L.a) / L.s) + L.n_delta);
   const int64_t n = L.n_cannals;
-  alignas(64) double d2[kTile];
-  alignas(64) double wt[kTile];
-  alignas(64) int32_t kb[kTile];
+  // A fast bin beyond the table takes the literal path too.
+  const double k_last = static_cast<double>(n);
+  alignas(64) double d2[kTile] = {};
+  alignas(64) double wt[kTile] = {};
+  alignas(64) double kb[kTile] = {};
   for (int64_t i = i0; i <= i1; ++i) {
     for (int64_t j0 = i + 1; j0 <= last; j0 += kTile) {
       const int m = static_cast<int>(std::min<int64_t>(kTile, last - j0 + 1));
-      tilepass(c, i, j0, m, inv_s, e_clear, k_off, w, v2, d2, wt, kb);
+      tilepass(c, i, j0, m, inv_s, e_clear, k_off, k_last, w, v2, d2, wt, kb);
       for (int t = 0; t < m; ++t) {
-        int64_t k = kb[t];
-        if (k <= 0) k = binindex(L, literaldistance(d2[t]));
+        if (d2[t] < 0.0) [[likely]] {
+          const int64_t k = static_cast<int64_t>(kb[t]);
+          hist[k - 1] += wt[t];
+          if constexpr (kCounts) ++counts[k - 1];
+          continue;
+        }
+        const double dist = literaldistance(d2[t]);
+        const int64_t k = binindex(L, dist);
         if (k > n) {
-          if (beyond.count == 0) {
-            beyond.first_k = k;
-            beyond.first_d = literaldistance(d2[t]);
-          }
-          ++beyond.count;
+          beyond.add(k, dist);
           continue;
         }
         hist[k - 1] += wt[t];
-        if (counts != nullptr) ++counts[k - 1];
+        if constexpr (kCounts) ++counts[k - 1];
       }
     }
   }
@@ -113,9 +125,14 @@ struct tslots {
   int32_t n = 0;
 };
 
-int32_t slotcount() {
-  const int threads = std::max(1, omp_get_max_threads());
-  return 2 * threads;
+// Block histograms held at once: every block of the largest chunk when they
+// fit in 2^22 values, so that the threads share out all blocks of a chunk in
+// one go; at least two per thread.
+int32_t slotcount(int64_t n_cannals, int64_t rows) {
+  const int64_t threads = std::max(1, omp_get_max_threads());
+  const int64_t blocks = (rows + kPairBlockRows - 1) / kPairBlockRows;
+  const int64_t room = (int64_t{1} << 22) / std::max<int64_t>(n_cannals, 1);
+  return static_cast<int32_t>(std::max(2 * threads, std::min(blocks, room)));
 }
 
 void chunkwithslots(const tbinlayout& L, const tcolumns& c, int64_t first, int64_t last, double w, double v2,
@@ -140,7 +157,11 @@ void chunkwithslots(const tbinlayout& L, const tcolumns& c, int64_t first, int64
       // Rows as 0-based element indexes of the columns.
       const int64_t i0 = (first - 1) + (b0 + b) * kPairBlockRows;
       const int64_t i1 = std::min(i0 + kPairBlockRows - 1, last - 1);
-      blockpairs(L, c, i0, i1, last - 1, w, v2, h, cnt, be);
+      if (with_counts) {
+        blockpairs<true>(L, c, i0, i1, last - 1, w, v2, h, cnt, be);
+      } else {
+        blockpairs<false>(L, c, i0, i1, last - 1, w, v2, h, cnt, be);
+      }
     };
     // One block, or one thread, runs without a parallel region.
     if (nb > 1 && omp_get_max_threads() > 1) {
@@ -158,19 +179,13 @@ void chunkwithslots(const tbinlayout& L, const tcolumns& c, int64_t first, int64
         for (int64_t k = 0; k < n; ++k) group_counts[k] += cnt[k];
       }
       const tbeyond& be = s.beyond.data()[b];
-      if (be.count > 0) {
-        if (beyond.count == 0) {
-          beyond.first_k = be.first_k;
-          beyond.first_d = be.first_d;
-        }
-        beyond.count += be.count;
-      }
+      beyond.add(be.first_k, be.first_d, be.count);
     }
   }
 }
 
-void allocateslots(tslots& s, int64_t n_cannals, bool with_counts) {
-  s.n = slotcount();
+void allocateslots(tslots& s, int64_t n_cannals, int64_t rows, bool with_counts) {
+  s.n = slotcount(n_cannals, rows);
   const int32_t n = static_cast<int32_t>(n_cannals);
   genericfunctions::allocatematrix(s.hist, n, s.n);
   if (with_counts) s.counts.allocate(n, s.n);
@@ -250,17 +265,6 @@ int64_t binindex(const tbinlayout& L, double d) {
   return k < 1 ? 1 : k;
 }
 
-void histogramchunk(const tbinlayout& layout, const kit::MatrixR8& positions, int64_t first, int64_t last,
-                    double w, double v2, kit::ArrayR8& hist, tbeyond& beyond, kit::Array<int64_t, 1>* counts) {
-  kit::check(first >= 1 && last <= positions.rows() && positions.cols() >= 4, "pair rows within the table");
-  kit::check(hist.length() == layout.n_cannals, "histogram of n_cannals bins");
-  if (counts != nullptr) kit::check(counts->length() == layout.n_cannals, "counts of n_cannals bins");
-  tslots s;
-  allocateslots(s, layout.n_cannals, counts != nullptr);
-  chunkwithslots(layout, columnsof(positions), first, last, w, v2, hist.data(),
-                 counts != nullptr ? counts->data() : nullptr, beyond, s);
-}
-
 kit::Array<int64_t, 1>*& paircountshook() {
   static kit::Array<int64_t, 1>* hook = nullptr;
   return hook;
@@ -287,8 +291,8 @@ void makeallposhistdistance(tintensity& in_intensity, const kit::MatrixR8& posit
   kit::ArrayR8 group;
   genericfunctions::allocater8array(group, n);
   tslots s;
-  allocateslots(s, L.n_cannals, counts != nullptr);
   const int64_t rows = positions.rows();
+  allocateslots(s, L.n_cannals, rows, counts != nullptr);
   kit::check(positions.cols() >= 4, "position table of four columns");
   const tcolumns c = columnsof(positions);
 
@@ -300,12 +304,12 @@ void makeallposhistdistance(tintensity& in_intensity, const kit::MatrixR8& posit
   for (int32_t g = 1; g <= infos_shapes.rows(); ++g) {
     const double cg = infos_shapes(g, 3);
     total += cg;
-    const int64_t count = static_cast<int64_t>(cg);
     // A group without beads has no pairs to weigh; its weight would only
     // divide 0 by 0.
-    if (count < 1) continue;
+    if (!(cg >= 1.0)) continue;
+    kit::check(cg < static_cast<double>(rows - b + 2), "size group rows within the position table");
+    const int64_t count = static_cast<int64_t>(cg);
     const int64_t e = b + count - 1;
-    kit::check(e <= rows, "size group rows within the position table");
     int64_t d = 1;
     if (t.divisor >= 1.0) {
       const double q = std::floor((cg + 1.0) / t.divisor);
@@ -355,11 +359,7 @@ void makehistogramdistance(tintensity& o_intensity, const kit::MatrixR8& positio
       int64_t k = u < 4.0e18 ? static_cast<int64_t>(u) : std::numeric_limits<int64_t>::max();
       if (k == 0) k = 1;
       if (k > n) {
-        if (beyond.count == 0) {
-          beyond.first_k = k;
-          beyond.first_d = dist;
-        }
-        ++beyond.count;
+        beyond.add(k, dist);
         continue;
       }
       t.hist_distances(static_cast<int32_t>(k)) += (positions(i, 4) * positions(j, 4)) / e2;

@@ -43,22 +43,22 @@ struct tbeyond {
   int64_t count = 0;
   int64_t first_k = 0;
   double first_d = 0.0;
+  void add(int64_t k, double d, int64_t pairs = 1) {
+    if (pairs < 1) return;
+    if (count == 0) {
+      first_k = k;
+      first_d = d;
+    }
+    count += pairs;
+  }
 };
 
 // Rows of a chunk that one block histogram takes: pairs (i, j) with i in a
 // block and i < j up to the chunk's end are summed, in loop order, into a
 // zeroed block histogram; the block histograms are added in ascending block
-// order, so the sums do not depend on the thread count.
+// order, so the sums do not depend on the thread count. The blocks of a
+// chunk run on the threads of the parallel run time.
 inline constexpr int64_t kPairBlockRows = 4096;
-
-// Adds to hist(1 .. n_cannals) the weight v2 ((rho_j rho_i) w) of every pair
-// i < j of rows first .. last of positions (x, y, z, density value per row),
-// at the bin of its distance (distance_points_3d_ar8). Pairs beyond the table
-// are counted in beyond; with counts (n_cannals elements) every pair is also
-// counted in its bin. Runs on the threads of the parallel run time.
-void histogramchunk(const tbinlayout& layout, const kit::MatrixR8& positions, int64_t first, int64_t last,
-                    double w, double v2, kit::ArrayR8& hist, tbeyond& beyond,
-                    kit::Array<int64_t, 1>* counts = nullptr);
 
 // The histogram of the position table: the bins of the record's step, fine
 // zone and max_distance; every size group (rows of infos_shapes, column 3 its

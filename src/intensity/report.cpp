@@ -45,7 +45,10 @@ void writeintensityparameters(const tintensity& in_intensity, std::string_view i
   b.push_back(blankline);
   if (tip == 2) {
     b.push_back(empty);
-    for (int32_t i = 1; i <= in_matrix.rows(); ++i) {
+    // A table without a bead-count column (the analytic dimensions) lists
+    // no size groups.
+    const int32_t groups = in_matrix.cols() >= 3 ? in_matrix.rows() : 0;
+    for (int32_t i = 1; i <= groups; ++i) {
       b.push_back(" The model had: " + f::F(in_matrix(i, 3), 12, 0) + " Subunits. ");
       b.push_back(blankline);
     }

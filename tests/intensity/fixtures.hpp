@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "beadball.hpp"
 #include "intensity/tintensity.hpp"
 #include "runtime/array.hpp"
 
@@ -40,32 +41,6 @@ inline kit::MatrixR8 groups(std::initializer_list<std::vector<double>> rows) {
   return m;
 }
 
-// Beads drawn uniformly in a sphere of `radius` by a fixed linear
-// congruential sequence, ratios from `ratios` in turn.
-inline kit::MatrixR8 ball(int32_t n, double radius, std::initializer_list<double> ratios, uint64_t seed = 12345) {
-  kit::MatrixR8 m;
-  m.allocate(n, 4);
-  uint64_t s = seed;
-  auto next = [&s] {
-    s = s * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<double>(s >> 11) * 0x1p-53 * 2.0 - 1.0;
-  };
-  const std::vector<double> r(ratios);
-  for (int32_t i = 1; i <= n; ++i) {
-    double x, y, z;
-    do {
-      x = next();
-      y = next();
-      z = next();
-    } while ((x * x + y * y) + z * z > 1.0);
-    m(i, 1) = radius * x;
-    m(i, 2) = radius * y;
-    m(i, 3) = radius * z;
-    m(i, 4) = r[static_cast<size_t>(i - 1) % r.size()];
-  }
-  return m;
-}
-
 // A record with the histogram settings of a bead run.
 inline intensity::tintensity record(double step, double end, double plus, double max_distance, double radius,
                                     double divisor, int64_t n_positions) {
@@ -83,28 +58,17 @@ inline intensity::tintensity record(double step, double end, double plus, double
 }  // namespace inttest
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "support/subprocess.hpp"
+#include "driver/driver_support.hpp"
 
 namespace inttest {
 
-// A fresh working directory for the object's lifetime.
-class InDir {
- public:
-  InDir() : old_(std::filesystem::current_path()) { std::filesystem::current_path(dir_.path()); }
-  ~InDir() { std::filesystem::current_path(old_); }
-  InDir(const InDir&) = delete;
-  InDir& operator=(const InDir&) = delete;
-  const kvtest::TempDir& dir() const { return dir_; }
-  bool has(const std::string& name) const { return std::filesystem::exists(dir_.file(name)); }
-  std::vector<std::string> lines(const std::string& name) const { return kvtest::lines_of(dir_.read(name)); }
+using drvtest::InDir;
 
- private:
-  kvtest::TempDir dir_;
-  std::filesystem::path old_;
-};
+inline bool has(const InDir& d, const std::string& name) { return std::filesystem::exists(d.dir().file(name)); }
+inline std::vector<std::string> lines(const InDir& d, const std::string& name) {
+  return kvtest::lines_of(d.dir().read(name));
+}
 
 }  // namespace inttest

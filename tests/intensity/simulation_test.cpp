@@ -7,6 +7,7 @@
 
 #include "fixtures.hpp"
 #include "intensity/simulation.hpp"
+#include "intensity/tables.hpp"
 #include "util/binary_files.hpp"
 
 namespace {
@@ -30,14 +31,14 @@ TEST(Simulation, HistogramRunWritesItsTables) {
   int32_t size = 0;
   intensity::makesimulation(t, groups({{1.0, 1.0, 2.0}}), size, kBase, 20.0, true, 3, 4, &pos);
   EXPECT_EQ(size, 1);
-  const auto h = d.lines("H-pair.dat");
+  const auto h = inttest::lines(d, "H-pair.dat");
   ASSERT_EQ(h.size(), 51u);
   for (const auto& l : h) EXPECT_EQ(l.size(), 32u);
   EXPECT_EQ(h[10], "1.00000000E+001 1.75459654E+001 ");
-  const auto i = d.lines("I-pair.dat");
+  const auto i = inttest::lines(d, "I-pair.dat");
   ASSERT_EQ(i.size(), 6u);
   EXPECT_EQ(i[2], "1.00000000E-001 9.18915347E-001 ");
-  EXPECT_EQ(d.lines("parameters_pair.dat").size(), 26u);
+  EXPECT_EQ(inttest::lines(d, "parameters_pair.dat").size(), 26u);
 }
 
 TEST(Simulation, ModeZeroWritesTheEmptyTableAndTheReport) {
@@ -46,10 +47,10 @@ TEST(Simulation, ModeZeroWritesTheEmptyTableAndTheReport) {
   int32_t size = 0;
   const kit::MatrixR8 pos = table({{0, 0, 0, 1}, {0, 0, 10, 1}});
   intensity::makesimulation(t, groups({{1.0, 1.0, 2.0}}), size, kBase, 20.0, true, 1, 4, &pos);
-  EXPECT_EQ(d.lines("I-pair.dat"),
+  EXPECT_EQ(inttest::lines(d, "I-pair.dat"),
             (std::vector<std::string>{"0.00000000E+000 0.00000000E+000 ", "0.00000000E+000 0.00000000E+000 "}));
-  EXPECT_FALSE(d.has("H-pair.dat"));
-  EXPECT_TRUE(d.has("parameters_pair.dat"));
+  EXPECT_FALSE(inttest::has(d, "H-pair.dat"));
+  EXPECT_TRUE(inttest::has(d, "parameters_pair.dat"));
 }
 
 // Run mode 5 in intensity mode 1: the histogram file must hold 41 lines of
@@ -78,7 +79,7 @@ struct RunModeFive : ::testing::Test {
       int32_t size = 0;
       intensity::makesimulation(t, groups({{0.0, 1.0, 0.001}}), size, kBase, 20.0, true, 1, 5, &pos);
     });
-    wrote_intensity = d.has("I-pair.dat");
+    wrote_intensity = inttest::has(d, "I-pair.dat");
     return r;
   }
   bool wrote_intensity = false;
@@ -109,6 +110,23 @@ TEST_F(RunModeFive, ShortOrSpoiltHistogramFilesStopTheRun) {
   }
 }
 
+TEST(Simulation, HistogramFileLinesAreReadWhole) {
+  // Lines of the program's own table, 32 characters: the second number
+  // lies beyond the first 17.
+  InDir d;
+  std::string text;
+  for (int i = 1; i <= 3; ++i) text += "1.00000000E+00" + std::to_string(i) + " 2.50000000E+000 \n";
+  d.dir().write("H-pair.dat", text);
+  intensity::tintensity t;
+  t.tip_debye = 1;
+  t.n_cannals = 3;
+  t.n_alpha = 1;
+  intensity::readhistdistance(t, kBase);
+  ASSERT_EQ(t.vector_matrix.rows(), 3);
+  EXPECT_EQ(t.hist_bins(3), 1000.0);
+  EXPECT_EQ(t.vector_matrix(3, 1), 2.5);
+}
+
 TEST(Simulation, OrientedModesStopUntilTheyAreBuilt) {
   struct {
     int32_t mode;
@@ -130,7 +148,7 @@ TEST(Simulation, OrientedModesStopUntilTheyAreBuilt) {
     });
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find(std::string("*** Name: ") + c.name), std::string::npos) << r.out;
-    EXPECT_FALSE(d.has("I-pair.dat"));
+    EXPECT_FALSE(inttest::has(d, "I-pair.dat"));
   }
 }
 

@@ -80,7 +80,7 @@ TEST(Tables, OrientationColumnsAndTheirAngles) {
   intensity::load_intensity_q_mt(t);
   t.intensity3d(1, 3, 2) = 7.0;
   intensity::printfile2d("I-x.dat", t.q, t.intensity3d, t);
-  const auto lines = d.lines("I-x.dat");
+  const auto lines = inttest::lines(d, "I-x.dat");
   ASSERT_EQ(lines.size(), 3u);
   ASSERT_EQ(lines[0].size(), 8u * 16u);
   auto field = [&](size_t row, int col) { return lines[row].substr(static_cast<size_t>(col - 1) * 16, 16); };
@@ -96,7 +96,7 @@ TEST(Tables, OrientationColumnsAndTheirAngles) {
   t.n_beta = 1;
   t.beta_0 = 3.141592653589793;
   intensity::printfile2d("I-y.dat", t.q, t.intensity3d, t);
-  EXPECT_EQ(d.lines("I-y.dat")[1].substr(16, 16), "1.79999995E+002 ");
+  EXPECT_EQ(inttest::lines(d, "I-y.dat")[1].substr(16, 16), "1.79999995E+002 ");
 }
 
 TEST(Tables, TwoColumnTableOptionsAndColumnSampling) {
@@ -109,7 +109,7 @@ TEST(Tables, TwoColumnTableOptionsAndColumnSampling) {
   ASSERT_TRUE(genericfunctions::readmatrixinfilebin(back, "t2.dat"));
   EXPECT_EQ(back(2, 2), 3.0);
   intensity::printfile("t3.dat", x, y, 3);
-  EXPECT_FALSE(d.has("t3.dat"));
+  EXPECT_FALSE(inttest::has(d, "t3.dat"));
 
   kit::MatrixR8 m;
   m.allocate(1, 59);
@@ -178,7 +178,7 @@ TEST(Polydisperse, TailBeyondTheNewGridIsDroppedWithALine) {
 std::vector<std::string> block(const intensity::tintensity& t, int32_t tip, const kit::MatrixR8& m) {
   InDir d;
   intensity::writeintensityparameters(t, "pair" + std::string(46, ' '), m, tip, m, 1);
-  return d.lines("parameters_pair.dat");
+  return inttest::lines(d, "parameters_pair.dat");
 }
 
 TEST(Report, CommonLinesAndNumberLayouts) {
@@ -231,7 +231,7 @@ TEST(Report, BlockReplacesTheLastLineOfAnEarlierReport) {
   intensity::tintensity t;
   const kit::MatrixR8 m = inttest::groups({{1, 1, 2}});
   intensity::writeintensityparameters(t, "pair", m, 3, m, 1);
-  const auto lines = d.lines("parameters_pair.dat");
+  const auto lines = inttest::lines(d, "parameters_pair.dat");
   ASSERT_EQ(lines.size(), 18u);
   EXPECT_EQ(lines[0], "model line");
   EXPECT_EQ(lines[1], " ");
