@@ -760,52 +760,42 @@ TEST(CoarseCage, TurnsAndColumnFour) {
 // ---- guards ------------------------------------------------------------------------
 
 TEST(CoarseCage, Guards) {
-  // The shortest edge against two rises: 6.744 A stops, 6.777 A builds.
-  {
-    TDir t;
+  struct Case {
+    const char* name;
+    int ds_rows, ds_width;
+    double radius;
+    std::string stop;  // empty: the cage builds
+  };
+  const std::vector<Case> cases = {
+      // The shortest edge against two rises (6.76 A).
+      {"edges of 6.744 A", 6, 5, 4.13, " subunit radius > Scale (expansion) radius "},
+      {"edges of 6.777 A", 6, 5, 4.15, ""},
+      {"too few rows for the edges", 4, 5, 50.0,
+       "sew_polygon_with_structures - data_geometry.dat: the DS_SEQUENCES block holds 4 rows; the polyhedron has 6 "
+       "edges."},
+      {"a width the block cannot hold", 6, 1200, 50.0,
+       "write_data_structure - data_geometry.dat: max_residues_ds: 1200 is wider than 999."},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TDir t(k.ds_rows, k.ds_width);
     const std::string before = slurp("data_geometry.dat");
-    const auto r = kvtest::run_child([] {
+    const auto r = kvtest::run_child([&k] {
       tpolyhedra p;
-      build_t(p, matrix(6, 3), 4.13);
+      build_t(p, matrix(6, 3), k.radius);
     });
+    if (k.stop.empty()) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_NE(slurp("data_geometry.dat"), before);
+      EXPECT_TRUE(std::filesystem::exists("shape_control.pdb"));
+      continue;
+    }
+    // The stop comes before either file is written.
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find(" ******* ERROR: variable definition. *** Name:  subunit radius > Scale (expansion) radius \n"),
-              std::string::npos)
-        << r.out;
-    EXPECT_EQ(r.out, coarsetest::code4_out(" subunit radius > Scale (expansion) radius "));
+    EXPECT_EQ(r.out, coarsetest::code4_out(k.stop));
     EXPECT_EQ(r.err, coarsetest::kCode4Err);
     EXPECT_EQ(slurp("data_geometry.dat"), before);
-    const auto ok = kvtest::run_child([] {
-      tpolyhedra p;
-      build_t(p, matrix(6, 3), 4.15);
-    });
-    EXPECT_EQ(ok.status, 0) << ok.err;
-    EXPECT_NE(slurp("data_geometry.dat"), before);
-  }
-  // Too few rows for the edges.
-  {
-    TDir t(4);
-    const auto r = kvtest::run_child([] {
-      tpolyhedra p;
-      build_t(p, matrix(6, 3));
-    });
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, coarsetest::code4_out("sew_polygon_with_structures - data_geometry.dat: the DS_SEQUENCES block "
-                                           "holds 4 rows; the polyhedron has 6 edges."));
-  }
-  // A width the block cannot hold stops before either file is written.
-  {
-    TDir t(6, 1200);
-    const std::string before = slurp("data_geometry.dat");
-    const auto r = kvtest::run_child([] {
-      tpolyhedra p;
-      build_t(p, matrix(6, 3));
-    });
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, coarsetest::code4_out("write_data_structure - data_geometry.dat: max_residues_ds: 1200 is wider "
-                                           "than 999."));
     EXPECT_FALSE(std::filesystem::exists("shape_control.pdb"));
-    EXPECT_EQ(slurp("data_geometry.dat"), before);
   }
 }
 
