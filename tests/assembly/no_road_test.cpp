@@ -8,6 +8,7 @@
 #include "assembly/edge_fit.hpp"
 #include "assembly/edge_strands.hpp"
 #include "assembly/facesequence.hpp"
+#include "assembly/linker_moves.hpp"
 #include "cage/pdb_files.hpp"
 #include "cage_build.hpp"
 #include "dnatemplate/databasedna.hpp"
@@ -136,6 +137,19 @@ TEST(NoRoad, ConsoleDriverOfTheEndPointConstructions) {
   EXPECT_NE(r.out.find(" position_O3 - >>> t"), std::string::npos);
   EXPECT_NE(r.out.find(" new  funcion"), std::string::npos);
   EXPECT_NE(r.out.find(" old  funcion"), std::string::npos);
+}
+
+// q0 (1, 0, 5), q1 the origin, q2 (0, 0, 1): the dihedral of (1, 0, 0)
+// turned about z is the turning angle. 0.25 rad is within 1 degree first at
+// 0.24, the 25th angle tried; every step prints its line.
+TEST(NoRoad, DihedralSearchOnOnePoint) {
+  float angle = -1.0f;
+  const std::string out =
+      asmtest::captured([&] { polyhedra::findanglerot2dihedralangle({1, 0, 5}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 0.25f, angle); });
+  EXPECT_FLOAT_EQ(angle, 0.24f);
+  int32_t lines = 0;
+  for (const auto& l : kvtest::lines_of(out)) lines += l.rfind(" rotou", 0) == 0 && l.find("dihedral") != std::string::npos;
+  EXPECT_EQ(lines, 25) << out;
 }
 
 }  // namespace

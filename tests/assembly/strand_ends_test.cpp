@@ -23,9 +23,7 @@ using polyhedra::tlistresatom;
 using polyhedra::tpolyhedra;
 using Vec3 = std::array<float, 3>;
 
-Vec3 at(const tlistresatom& m, int32_t res, std::string_view name) {
-  return polyhedra::requireposatom(m, res, name, "test");
-}
+using asmtest::at;
 double degrees_at(const Vec3& a, const Vec3& b, const Vec3& c) {
   double u[3], v[3], uu = 0, vv = 0, uv = 0;
   for (int i = 0; i < 3; ++i) {
