@@ -63,8 +63,8 @@ std::string counted(int32_t n, const char* one, const char* many) {
 
 // The tables must give every edge its row and every corner of the largest
 // face its row.
-void checkblocks(const tpolyhedra& o_polyhedra, const char* who, const kit::MatrixC& seq_ds,
-                 const kit::MatrixC& seq_ss, const tshapecounts& c) {
+void checkblocks(const tpolyhedra& o_polyhedra, const char* who, const kit::MatrixC& seq_ds, const kit::MatrixC& seq_ss,
+                 const tshapecounts& c) {
   const std::string where = std::string(who) + " - " + kGeometryDataFile + ": ";
   if (seq_ds.rows() < c.n_edges)
     errormensagenspolyhedra(4, where + "the DS_SEQUENCES block holds " + counted(seq_ds.rows(), "row", "rows") +

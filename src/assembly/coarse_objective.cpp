@@ -129,8 +129,7 @@ void writeinfo2poly(const tpolyhedra& o_polyhedra, std::string_view title) {
     int32_t pos_1 = 0, pos_2 = 0, edge_1 = 0, edge_2 = 0;
     getinfolinkers(o_polyhedra.list_linker, i, length, pos_1, pos_2, edge_1, edge_2, dist_ends);
     line("linker: " + I(i, 3) + " len: " + ES(length, 15, 8, 3) + " edge_1 " + I(edge_1, 3) + " edge_2 " +
-         I(edge_2, 3) + " pos_1: " + I(pos_1, 3) + "  pos_2: " + I(pos_2, 3) + " len_ends: " +
-         ES(dist_ends, 15, 8, 3));
+         I(edge_2, 3) + " pos_1: " + I(pos_1, 3) + "  pos_2: " + I(pos_2, 3) + " len_ends: " + ES(dist_ends, 15, 8, 3));
   }
   line(kit::Line("").str());
   line(kit::Line("---- linkers postions ------------").str());

@@ -104,9 +104,8 @@ void sew_dna_points(tpolyhedra& o_polyhedra, const tdna& o_dna, const std::array
   // Centre of the 2n beads, kept in single precision.
   math::Vec3R8 cm{}, axis{};
   genericfunctions::findcmversormatrix(a, b, n, cm, axis);
-  send_obj_origin(a, std::array<float, 3>{static_cast<float>(cm[0]), static_cast<float>(cm[1]),
-                                          static_cast<float>(cm[2])},
-                  &b);
+  send_obj_origin(
+      a, std::array<float, 3>{static_cast<float>(cm[0]), static_cast<float>(cm[1]), static_cast<float>(cm[2])}, &b);
 
   if (nonzero(in_versor)) {
     float alpha = 0.0f, gamma = 0.0f;
@@ -161,11 +160,9 @@ void insertcgrainstructures2edge(tpolyhedra& o_polyhedra, int32_t num_edge, cons
   const kit::MatrixR8& sa = e.e_dna.abase;
   const kit::MatrixR8& sb = e.e_dna.bbase;
   insert_info_structure(o_polyhedra, rowof(sa, 1), math::calculer8versor(rowof(sa, 2), rowof(sa, 1)), &e.res_0_a);
-  insert_info_structure(o_polyhedra, rowof(sa, n), math::calculer8versor(rowof(sa, n - 1), rowof(sa, n)),
-                        &e.res_end_a);
+  insert_info_structure(o_polyhedra, rowof(sa, n), math::calculer8versor(rowof(sa, n - 1), rowof(sa, n)), &e.res_end_a);
   insert_info_structure(o_polyhedra, rowof(sb, 1), math::calculer8versor(rowof(sb, 2), rowof(sb, 1)), &e.res_0_b);
-  insert_info_structure(o_polyhedra, rowof(sb, n), math::calculer8versor(rowof(sb, n - 1), rowof(sb, n)),
-                        &e.res_end_b);
+  insert_info_structure(o_polyhedra, rowof(sb, n), math::calculer8versor(rowof(sb, n - 1), rowof(sb, n)), &e.res_end_b);
 }
 
 void sew_dna_points2(tpolyhedra& o_polyhedra, const tdna& o_dna, const std::array<double, 3>& vertex_1,
@@ -180,8 +177,7 @@ void sewtemplateballs(tpolyhedra& o_polyhedra, const tdna& o_dna, const std::arr
                       const std::array<double, 3>& versor, double delta, int32_t face_1, int32_t face_2,
                       std::string_view who) {
   kit::MatrixR8 a, b;
-  if (!a.try_allocate({o_dna.n_atoms_a, 3}) || !b.try_allocate({o_dna.n_atoms_b, 3}))
-    errormensagenspolyhedra(2, who);
+  if (!a.try_allocate({o_dna.n_atoms_a, 3}) || !b.try_allocate({o_dna.n_atoms_b, 3})) errormensagenspolyhedra(2, who);
   for (int32_t i = 1; i <= o_dna.n_atoms_a; ++i)
     setrow(a, i, {o_dna.abase(i, 1), o_dna.abase(i, 2), delta + o_dna.abase(i, 3)});
   for (int32_t i = 1; i <= o_dna.n_atoms_b; ++i)

@@ -39,8 +39,8 @@ constexpr int32_t kMaxLinkerLetters = static_cast<int32_t>(kSequenceColumns) - (
 }
 
 [[noreturn]] void badread(size_t line_no, const std::string& what) {
-  errormensagenspolyhedra(4, "readsequence - " + std::string(kGeometryDataFile) + ", line " +
-                                 std::to_string(line_no) + ": " + what);
+  errormensagenspolyhedra(
+      4, "readsequence - " + std::string(kGeometryDataFile) + ", line " + std::to_string(line_no) + ": " + what);
   kit::check_failed("code 4 returned");  // not reached: code 4 ends the run
 }
 
@@ -97,8 +97,8 @@ void readsequencelines(tdatalines& file, kit::MatrixC& in_matrix, int32_t n_seq,
       badread(line_no, "the letter count is not an integer.");
     if (n < 0) badread(line_no, "the letter count " + std::to_string(n) + " is negative.");
     if (n > width)
-      badread(line_no, std::to_string(n) + " letters; " + std::string(width_key) + " allows " +
-                           std::to_string(width) + ".");
+      badread(line_no,
+              std::to_string(n) + " letters; " + std::string(width_key) + " allows " + std::to_string(width) + ".");
     if (cols.first_letter - 1 + static_cast<size_t>(n) > kSequenceColumns)
       badread(line_no, std::to_string(n) + " letters from column " + std::to_string(cols.first_letter) +
                            " pass column " + std::to_string(kSequenceColumns) + ".");
@@ -199,18 +199,16 @@ void write_data_structure(tpolyhedra& in_polyhedra, std::string& title) {
                std::to_string(kMaxEdgeLetters) + ".");
     const std::string b = partnerletters(seq_a, seq_b);
     const int32_t n = static_cast<int32_t>(a.size());
-    edge_lines.push_back("edge: " + I(e, 4) + " DNA A(" + I(n, 4) + ") /" + a + "/ DNA B(" + I(n, 4) + ") /" + b +
-                         "/");
+    edge_lines.push_back("edge: " + I(e, 4) + " DNA A(" + I(n, 4) + ") /" + a + "/ DNA B(" + I(n, 4) + ") /" + b + "/");
   }
   for (int32_t k = 1; k <= 2 * n_edges; ++k) {
     kit::ArrayC seq;
     getsequencelinkers(in_polyhedra, k, seq);
     const std::string a = lettersof(seq);
     if (static_cast<int32_t>(a.size()) > kMaxLinkerLetters)
-      badwrite("linker " + std::to_string(k) + " has " + std::to_string(a.size()) +
-               " letters; a linker line holds " + std::to_string(kMaxLinkerLetters) + ".");
-    linker_lines.push_back("linker: " + I(k, 4) + " DNA A(" + I(static_cast<int32_t>(a.size()), 4) + ") /" + a +
-                           "/");
+      badwrite("linker " + std::to_string(k) + " has " + std::to_string(a.size()) + " letters; a linker line holds " +
+               std::to_string(kMaxLinkerLetters) + ".");
+    linker_lines.push_back("linker: " + I(k, 4) + " DNA A(" + I(static_cast<int32_t>(a.size()), 4) + ") /" + a + "/");
   }
 
   // The bead file: strand beads edge by edge, then the balls front first.
@@ -260,8 +258,10 @@ void readsequence(tpolyhedra& o_polyhedra, kit::MatrixC& seq_ds, kit::MatrixC& s
   }
   tdatalines file{std::move(*lines), 0};
   tblockreading blocks[2] = {
-      {"DS_SEQUENCES:", "n_sequences_ds:", "max_residues_ds:", readdssequence, seq_ds, o_polyhedra.max_res_edges, false, std::nullopt},
-      {"SS_SEQUENCES:", "n_sequences_ss:", "max_residues_ss:", readsssequence, seq_ss, o_polyhedra.max_res_linkers, false, std::nullopt},
+      {"DS_SEQUENCES:", "n_sequences_ds:", "max_residues_ds:", readdssequence, seq_ds, o_polyhedra.max_res_edges, false,
+       std::nullopt},
+      {"SS_SEQUENCES:", "n_sequences_ss:", "max_residues_ss:", readsssequence, seq_ss, o_polyhedra.max_res_linkers,
+       false, std::nullopt},
   };
   while (file.at < file.lines.size()) {
     const size_t line_no = file.at + 1;
@@ -275,8 +275,7 @@ void readsequence(tpolyhedra& o_polyhedra, kit::MatrixC& seq_ds, kit::MatrixC& s
       } else if (key == b.rows_key) {
         b.rows = readcount(k.value, line_no, key);
       } else if (key == b.width_key && b.flag) {
-        if (!b.rows)
-          badread(line_no, std::string(key) + " comes without a readable " + b.rows_key + " before it.");
+        if (!b.rows) badread(line_no, std::string(key) + " comes without a readable " + b.rows_key + " before it.");
         const int32_t width = readcount(k.value, line_no, key);
         b.width = width;
         genericfunctions::allocatecmatrix(b.table, 1, *b.rows, width);

@@ -1,6 +1,10 @@
 // The coarse cage: bead strands on an edge, the sequence blocks of
 // "data_geometry.dat", the corner linkers, the two builders and the gap
 // objective, on the tetrahedron cage T of the coarse fixtures.
+#include "assembly/coarse_cage.hpp"
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,9 +16,6 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "assembly/coarse_cage.hpp"
 #include "assembly/coarse_objective.hpp"
 #include "assembly/coarse_strands.hpp"
 #include "assembly/geometry_data_file.hpp"
@@ -336,8 +337,12 @@ kit::MatrixR8 points(const std::vector<Vec3>& pts) {
 TEST(CoarseStrands, SendObjectToOrigin) {
   using Set = std::vector<Vec3>;
   const std::vector<OriginCase> cases = {
-      {"given centre", {{1.5, 2, 3}, {0, 0, 0}}, Set{{4, 4, 4}}, std::array<float, 3>{1, 2, 3},
-       {{0.5, 0, 0}, {-1, -2, -3}}, {{3, 2, 1}}},
+      {"given centre",
+       {{1.5, 2, 3}, {0, 0, 0}},
+       Set{{4, 4, 4}},
+       std::array<float, 3>{1, 2, 3},
+       {{0.5, 0, 0}, {-1, -2, -3}},
+       {{3, 2, 1}}},
       {"one set", {{0, 0, 0}, {2, 4, 6}}, std::nullopt, std::nullopt, {{-1, -2, -3}, {1, 2, 3}}, {}},
       {"two sets", {{0, 0, 0}}, Set{{2, 0, 0}}, std::nullopt, {{-1, 0, 0}}, {{1, 0, 0}}},
       {"a set without rows", {}, Set{{2, 2, 2}, {4, 4, 4}}, std::nullopt, {}, {{-1, -1, -1}, {1, 1, 1}}},
@@ -371,7 +376,8 @@ polyhedra::tdna ball_template(int32_t n_b = 3) {
 
 std::vector<Vec3> balls(const tpolyhedra& p) {
   std::vector<Vec3> b;
-  for (const polyhedra::tballposition* x = p.list_balls.head.next; x != nullptr; x = x->next) b.push_back({x->x, x->y, x->z});
+  for (const polyhedra::tballposition* x = p.list_balls.head.next; x != nullptr; x = x->next)
+    b.push_back({x->x, x->y, x->z});
   return b;  // the newest ball first
 }
 
@@ -397,8 +403,9 @@ TEST(CoarseStrands, TemplateStrandsAsBalls) {
     bool half;
     float alpha, gamma;
   };
-  for (const Case& k : {Case{"(0,0,1)", {0, 0, 1}, false, -0.0f, -kRight}, Case{"(1,0,0)", {1, 0, 0}, true, kRight, -kRight},
-                        Case{"(0,0,0.0005)", {0, 0, 0.0005}, true, -0.0f, -kRight}}) {
+  for (const Case& k :
+       {Case{"(0,0,1)", {0, 0, 1}, false, -0.0f, -kRight}, Case{"(1,0,0)", {1, 0, 0}, true, kRight, -kRight},
+        Case{"(0,0,0.0005)", {0, 0, 0.0005}, true, -0.0f, -kRight}}) {
     SCOPED_TRACE(k.name);
     const auto [b, total] = lay(k.versor);
     ASSERT_EQ(b.size(), 7u);
@@ -512,6 +519,37 @@ TEST(CoarseCage, BuildOfT) {
   EXPECT_EQ(kvtest::lines_of(slurp("shape_control.pdb")).back(), "TER ");
 }
 
+TEST(CoarseCage, CornerLinkerEdgeCases) {
+  TDir t;
+  tpolyhedra p;
+  build_t(p, matrix(6, 3));
+  const EdgeInfo a = edge_info(p, 1), b = edge_info(p, 2);
+  const int32_t balls = p.total_balls;
+
+  // A row of fillers: a linker without letters or beads, its gap its length.
+  polyhedra::make_list_linkers_cg(p, 1, 2, a.a, a.b, b.a, b.b, asmtest::letters("OOOO"));
+  const polyhedra::tstructure_linker& l = *p.list_linker.last();
+  EXPECT_EQ(l.iindex, 13);
+  EXPECT_EQ(l.asequence.length(), 0);
+  EXPECT_EQ(p.total_balls, balls);
+  polyhedra::calculealllenslinkers(p.list_linker, p.list_ver_pos_extr_dna);
+  EXPECT_GT(l.length, 0.0);
+  EXPECT_EQ(l.dist_ends, l.length);
+
+  // Edges without a shared vertex, and a strand end the list lacks.
+  const auto apart = kvtest::run_child([&] {
+    polyhedra::make_list_linkers_cg(p, 1, 2, 101, 102, 103, 104, asmtest::letters("AC"));
+  });
+  EXPECT_EQ(apart.status, 2);
+  EXPECT_NE(apart.err.find("border edges 1 and 2 share no vertex"), std::string::npos) << apart.err;
+  const auto lost = kvtest::run_child([&] {
+    p.list_ver_pos_extr_dna.pop();  // key 24, the end of strand B of edge 6
+    polyhedra::calculealllenslinkers(p.list_linker, p.list_ver_pos_extr_dna);
+  });
+  EXPECT_EQ(lost.status, 2);
+  EXPECT_NE(lost.err.find("strand end 24 is missing"), std::string::npos) << lost.err;
+}
+
 TEST(CoarseCage, GeometryDataFileAfterTheBuild) {
   TDir t;
   tpolyhedra p;
@@ -575,30 +613,47 @@ std::vector<std::string> rows_of(const kit::MatrixC& m) {
 }
 
 TEST(GeometryDataFile, ReaderTable) {
-  const std::vector<std::string> dump = {"TETRAHEDRON", " ", " EDGES: ", "   1=>  1  2 f:  1  3 e_left:  2->  3",
-                                         " FACES: ", "  1 :  3 EDGES: =>   1=>   2=>   3=>   1", " VERTICES: "};
+  const std::vector<std::string> dump = {"TETRAHEDRON", " ",
+                                         " EDGES: ",    "   1=>  1  2 f:  1  3 e_left:  2->  3",
+                                         " FACES: ",    "  1 :  3 EDGES: =>   1=>   2=>   3=>   1",
+                                         " VERTICES: "};
   const std::vector<ReadCase> cases = {
       {"leading blanks before the keys",
        {"   DS_SEQUENCES:", "  n_sequences_ds:  2", " len_res_ds:  1", "    max_residues_ds:  3",
         "edge:    1 DNA A(   2) /AC/ DNA B(   2) /TG/", "edge:    2 DNA A(   3) /GGT/ DNA B(   3) /CCA/"},
-       std::vector<std::string>{"ACO", "GGT"}, std::nullopt, 5, 0},
+       std::vector<std::string>{"ACO", "GGT"},
+       std::nullopt,
+       5,
+       0},
       {"a width line before any block is passed over",
        {"n_sequences_ds:  1", "max_residues_ds:  3", "edge:    1 DNA A(   3) /AAA/ DNA B(   3) /TTT/"},
-       std::nullopt, std::nullopt, 0, 0},
+       std::nullopt,
+       std::nullopt,
+       0,
+       0},
       {"a second block wins",
        {"DS_SEQUENCES:", "n_sequences_ds:  1", "max_residues_ds:  2", "edge:    1 DNA A(   2) /AA/ DNA B(   2) /TT/",
         "DS_SEQUENCES:", "n_sequences_ds:  2", "max_residues_ds:  3", "edge:    1 DNA A(   1) /C/ DNA B(   1) /G/",
         "edge:    2 DNA A(   3) /TTT/ DNA B(   3) /AAA/"},
-       std::vector<std::string>{"COO", "TTT"}, std::nullopt, 4, 0},
+       std::vector<std::string>{"COO", "TTT"},
+       std::nullopt,
+       4,
+       0},
       {"too many rows use up the SS header",
        {"DS_SEQUENCES:", "n_sequences_ds:  3", "max_residues_ds:  2", "edge:    1 DNA A(   2) /AC/ DNA B(   2) /TG/",
         " ", "SS_SEQUENCES:", "n_sequences_ss:  1", "max_residues_ss:  2", "linker:    1 DNA A(   2) /TT/"},
-       std::vector<std::string>{"AC", "OO", "OO"}, std::nullopt, 2, 0},
+       std::vector<std::string>{"AC", "OO", "OO"},
+       std::nullopt,
+       2,
+       0},
       {"a line without DNA A, and the SS columns",
        {"DS_SEQUENCES:", "n_sequences_ds:  2", "max_residues_ds:  2", "edge:    1 RNA A(   2) /AC/",
         "edge:    2 DNA A(   2) /GA/ DNA B(   2) /CT/", "SS_SEQUENCES:", "n_sequences_ss:  2", "max_residues_ss:  4",
         "linker:    1 DNA A(   3) /CAT/", "linker:    2 DNA A(   4) /GGGG/"},
-       std::vector<std::string>{"OO", "GA"}, std::vector<std::string>{"CATO", "GGGG"}, 2, 7},
+       std::vector<std::string>{"OO", "GA"},
+       std::vector<std::string>{"CATO", "GGGG"},
+       2,
+       7},
       {"a mesh dump alone", dump, std::nullopt, std::nullopt, 0, 0},
   };
   for (const ReadCase& k : cases) {
@@ -943,7 +998,8 @@ TEST(CoarseObjective, NewStructurePoly) {
   };
   const double plain = score([&](tpolyhedra& p, double& s) { polyhedra::newstructurepoly(p, first3, s); });
   EXPECT_EQ(score([&](tpolyhedra& p, double& s) { polyhedra::newstructurepoly(p, params, s); }), plain);
-  const double with_4 = score([&](tpolyhedra& p, double& s) { polyhedra::newstructurepoly(p, params, s, false, true); });
+  const double with_4 =
+      score([&](tpolyhedra& p, double& s) { polyhedra::newstructurepoly(p, params, s, false, true); });
   EXPECT_NE(with_4, plain);
   EXPECT_EQ(score([&](tpolyhedra& p, double& s) { polyhedra::newstructurepoly(p, params, s, false, false); }), with_4);
 
@@ -1002,7 +1058,8 @@ TEST(CoarseCage, BuilderFromEdgeLengths) {
   for (int32_t e = 1; e <= 6; ++e) {
     const polyhedra::tdna& d = p.list_structures_edge.find(e)->e_dna;
     for (const kit::MatrixR8* strand : {&d.abase, &d.bbase})
-      for (int32_t i = 1; i <= 24; ++i, ++at) expect_near3(beads[at], row(*strand, i), 5.1e-4, "bead " + std::to_string(at));
+      for (int32_t i = 1; i <= 24; ++i, ++at)
+        expect_near3(beads[at], row(*strand, i), 5.1e-4, "bead " + std::to_string(at));
   }
   EXPECT_EQ(slurp("data_geometry.dat"), design);
 
