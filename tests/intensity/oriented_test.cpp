@@ -18,6 +18,7 @@
 #include "intensity/fixtures.hpp"
 #include "intensity/histogram.hpp"
 #include "intensity/images.hpp"
+#include "intensity/pointimage.hpp"
 #include "runtime/console.hpp"
 #include "support/subprocess.hpp"
 #include "util/binary_files.hpp"
@@ -379,6 +380,78 @@ TEST(Images, VolumeStepEndsWithItsStopAndNoIndexBelowOne) {
   EXPECT_FALSE(text.empty());
   EXPECT_EQ(text.find("   0"), std::string::npos);
   EXPECT_EQ(text.find("  -"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The point-to-point image -------------------------------------------------
+
+intensity::tintensity pointrecord(int32_t n_beta) {
+  intensity::tintensity t = inttest::record(1.0, 0.0, 0.0, 40.6, 1.0, 10000.0, 2);
+  t.tip_debye = 9;
+  t.n_alpha = 1;
+  t.n_beta = n_beta;
+  t.alpha_end = 2.0 * kPi;
+  t.beta_step = kPi / 2.0;
+  t.n_points_profile = 8;
+  t.scale_factor = 1.0;
+  t.background = 1e-6;
+  return t;
+}
+
+TEST(PointImage, OneVectorRowPerCountedPair) {
+  kvtest::InDir dir;
+  // Ten beads, chunk size 4: rows 1-4 and 4-10 give 6 + 21 pairs.
+  kit::MatrixR8 pos = inttest::ball(10, 10.0, {1.0});
+  intensity::tintensity t = pointrecord(1);
+  t.divisor = 4.0;
+  {
+    CaptureOut quiet;
+    intensity::makeallposhistdistanceoriented(t, pos, inttest::groups({{1.0, 1.0, 10.0}}), 3);
+  }
+  ASSERT_EQ(t.vector_matrix.rows(), 27);
+  // Row 1 is bead 2 - bead 1; the last row bead 10 - bead 9.
+  EXPECT_EQ(t.vector_matrix(1, 1), pos(2, 1) - pos(1, 1));
+  EXPECT_EQ(t.vector_matrix(27, 3), pos(10, 3) - pos(9, 3));
+  EXPECT_EQ(t.divide_hist, 2);
+}
+
+std::string pointimage(double separation, int32_t n_beta) {
+  kvtest::InDir dir;
+  intensity::tintensity t = pointrecord(n_beta);
+  {
+    CaptureOut quiet;
+    intensity::makeallposhistdistanceoriented(t, table({{0, 0, 0, 1}, {separation, 0, 0, 1}}),
+                                              inttest::groups({{1.0, 1.0, 2.0}}), 3);
+    intensity::makedebyepantospoin2point(t, "img");
+  }
+  EXPECT_FALSE(t.vector_matrix.allocated());
+  return dir.dir().read("img.dat");
+}
+
+TEST(PointImage, TheImageDependsOnThePairs) {
+  const std::string ten = pointimage(10.0, 2), twenty = pointimage(20.0, 2);
+  EXPECT_EQ(ten.size(), 8u * (8u * 16u + 1u));
+  EXPECT_NE(ten, twenty);
+}
+
+TEST(PointImage, NoPlaneAngleKeepsTheBackground) {
+  const std::string text = pointimage(10.0, 0);
+  std::string row;
+  for (int i = 0; i < 8; ++i) row += "1.00000000E-006 ";
+  std::string all;
+  for (int i = 0; i < 8; ++i) all += row + "\n";
+  EXPECT_EQ(text, all);
+}
+
+TEST(PointImage, MissingVectorMatrixStopsTheRun) {
+  kvtest::InDir dir;
+  intensity::tintensity t = pointrecord(0);
+  const auto r = kvtest::run_child([&] { intensity::makedebyepantospoin2point(t, "img"); });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "STOP *** ERROR: deallocate in_intensity%vector_matrix  ***\n");
 }
 
 }  // namespace
