@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <omp.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -12,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <vector>
 #include <string>
 
 #include "geometry/constants.hpp"
@@ -19,6 +22,7 @@
 #include "intensity/histogram.hpp"
 #include "intensity/images.hpp"
 #include "intensity/pointimage.hpp"
+#include "intensity/simulation.hpp"
 #include "runtime/console.hpp"
 #include "support/subprocess.hpp"
 #include "util/binary_files.hpp"
@@ -452,6 +456,127 @@ TEST(PointImage, MissingVectorMatrixStopsTheRun) {
   const auto r = kvtest::run_child([&] { intensity::makedebyepantospoin2point(t, "img"); });
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "STOP *** ERROR: deallocate in_intensity%vector_matrix  ***\n");
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Same bytes for any thread count ------------------------------------------
+
+// Every file of a directory, by name.
+std::map<std::string, std::string> files(const kvtest::TempDir& d) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(d.path())) {
+    if (e.path().filename() == "stdout.txt") continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    out[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return out;
+}
+
+TEST(OrientedSimulation, SameFilesForAnyThreadCount) {
+  // 500 beads with densities 1 and 0.5, two chunks, save steps 2 and 3, 10
+  // planes of 7 in-plane angles.
+  const kit::MatrixR8 pos = inttest::ball(500, 30.0, {1.0, 0.5}, 777);
+  const std::string base = "thr" + std::string(47, ' ');
+  std::vector<std::map<std::string, std::string>> runs;
+  const int before = omp_get_max_threads();
+  for (int threads : {1, 3, 8}) {
+    SCOPED_TRACE(threads);
+    kvtest::InDir dir;
+    omp_set_num_threads(threads);
+    intensity::tintensity t = inttest::record(0.5, 4.0, 0.25, 2.03 * 60.0, 1.0, 300.0, 500);
+    t.tip_debye = 5;
+    t.n_alpha = 7;
+    t.alpha_step = 15.0 * kPi / 180.0;
+    t.alpha_end = 90.0 * kPi / 180.0;
+    t.n_beta = 10;
+    t.beta_step = 10.0 * kPi / 180.0;
+    t.beta_end = 90.0 * kPi / 180.0;
+    t.n_points_profile = 12;
+    t.q_max = 0.6;
+    t.scale_factor = 1.0;
+    t.background_img = 1e-6;
+    t.save_alpha = 2;
+    t.save_beta = 3;
+    t.diagonal = 1;
+    int32_t size = 0;
+    {
+      CaptureOut quiet;
+      intensity::makesimulation(t, inttest::groups({{1.0, 1.0, 500.0}}), size, base, 60.0, false, 1, 4, &pos);
+    }
+    runs.push_back(files(dir.dir()));
+  }
+  omp_set_num_threads(before);
+  // "H-", "I-", the report, "plotIGNU.dat" and the two files of each plane.
+  EXPECT_TRUE(runs[0].count("H-thr.dat"));
+  EXPECT_TRUE(runs[0].count("I-thr.dat"));
+  EXPECT_TRUE(runs[0].count("plotIGNU.dat"));
+  int images = 0;
+  for (const auto& [name, bytes] : runs[0]) images += name.rfind("I-Image2D-thr", 0) == 0 && name.find(".png") == std::string::npos;
+  EXPECT_EQ(images, 20);
+  for (size_t r = 1; r < runs.size(); ++r) {
+    ASSERT_EQ(runs[r].size(), runs[0].size());
+    for (const auto& [name, bytes] : runs[0]) {
+      if (name.find(".png") != std::string::npos) continue;
+      EXPECT_TRUE(runs[r].at(name) == bytes) << name;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+bool gnuplotinstalled() {
+  const char* path = std::getenv("PATH");
+  std::string rest = path != nullptr ? path : "";
+  for (size_t p = 0; p <= rest.size();) {
+    const size_t q = std::min(rest.find(':', p), rest.size());
+    if (::access((rest.substr(p, q - p) + "/gnuplot").c_str(), X_OK) == 0) return true;
+    p = q + 1;
+  }
+  return false;
+}
+
+std::vector<std::string> linesof(const std::string& text) {
+  std::vector<std::string> out;
+  size_t p = 0;
+  for (size_t q = text.find('\n'); q != std::string::npos; p = q + 1, q = text.find('\n', p))
+    out.push_back(text.substr(p, q - p));
+  return out;
+}
+
+TEST(OrientedImages, TwoBeadPlanesTheirFilesAndPicture) {
+  kvtest::InDir dir;
+  // Beads 10 A apart on z; in-plane angles 0 and 90, planes 0 and 90; ten q.
+  intensity::tintensity t = orientedrecord(2, 2, kPi / 2.0, kPi / 2.0);
+  t.background_img = 1e-6;
+  kit::Bloc4R8 stack;
+  {
+    CaptureOut quiet;
+    intensity::makeallposhistdistanceorientedopti(t, table({{0, 0, 0, 1}, {0, 0, 10, 1}}),
+                                                  inttest::groups({{1.0, 1.0, 2.0}}), 3, true, "pair");
+    intensity::makeimage2d(t.q, t.intensity3d, 0.0, kPi / 2.0, kPi / 2.0, 0.0, kPi / 2.0, kPi / 2.0,
+                           "I-Image2D-pair", 10, t.background_img, stack);
+  }
+  ASSERT_EQ(stack.extent(1), 20);
+  for (const char* label : {"0000", "0090"}) {
+    const std::vector<std::string> values = linesof(dir.dir().read(std::string("I-Image2D-pair") + label + "_.dat"));
+    const std::vector<std::string> grey = linesof(dir.dir().read(std::string("I-Image2D-pair") + label + "_log.dat"));
+    ASSERT_EQ(values.size(), 20u) << label;
+    ASSERT_EQ(grey.size(), 20u) << label;
+    for (const std::string& l : values) EXPECT_EQ(l.size(), 320u);
+    for (const std::string& l : grey) EXPECT_EQ(l.size(), 80u);
+  }
+  EXPECT_EQ(dir.dir().read("plotIGNU.dat"),
+            "  set autoscale \n  set palette gray\n  unset key \n  set xrange [0:  20]\n  set yrange [0:  20]\n"
+            " \n  plot  'I-Image2D-pair0090_log.dat' matrix with image  \n  set terminal png \n"
+            "  set output 'I-Image2D-pair0090_log.png' \n  replot \n  \n");
+  if (!gnuplotinstalled()) GTEST_SKIP() << "gnuplot is not installed (Debian package gnuplot-nox): no picture";
+  const std::string png = dir.dir().read("I-Image2D-pair0090_log.png");
+  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
 
 }  // namespace
