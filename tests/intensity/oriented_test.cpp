@@ -19,6 +19,7 @@
 
 #include "geometry/constants.hpp"
 #include "intensity/fixtures.hpp"
+#include "intensity/grids.hpp"
 #include "intensity/histogram.hpp"
 #include "intensity/images.hpp"
 #include "intensity/pointimage.hpp"
@@ -558,7 +559,10 @@ TEST(OrientedImages, TwoBeadPlanesTheirFilesAndPicture) {
     CaptureOut quiet;
     intensity::makeallposhistdistanceorientedopti(t, table({{0, 0, 0, 1}, {0, 0, 10, 1}}),
                                                   inttest::groups({{1.0, 1.0, 2.0}}), 3, true, "pair");
-    intensity::makeimage2d(t.q, t.intensity3d, 0.0, kPi / 2.0, kPi / 2.0, 0.0, kPi / 2.0, kPi / 2.0,
+    kit::ArrayR8 q;
+    q.allocate(10);
+    intensity::fillqgrid(t, q);
+    intensity::makeimage2d(q, t.intensity3d, 0.0, kPi / 2.0, kPi / 2.0, 0.0, kPi / 2.0, kPi / 2.0,
                            "I-Image2D-pair", 10, t.background_img, stack);
   }
   ASSERT_EQ(stack.extent(1), 20);
