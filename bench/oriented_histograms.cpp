@@ -6,6 +6,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -66,6 +67,7 @@ void run(benchmark::State& state, bool literal, int64_t rows_per_chunk, int orie
     hist[static_cast<size_t>(t)].allocate(n);
   }
   int64_t pairs = 0;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     int64_t total = 0;
 #pragma omp parallel for schedule(static) num_threads(threads) reduction(+ : total)
@@ -80,8 +82,14 @@ void run(benchmark::State& state, bool literal, int64_t rows_per_chunk, int orie
     pairs += total;
     benchmark::DoNotOptimize(hist[0].data());
   }
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   state.counters["pairs_per_s_per_thread"] =
       benchmark::Counter(static_cast<double>(pairs) / threads, benchmark::Counter::kIsRate);
+  // The efficiency rate(T)/rate(1), from the one-thread run of the same case.
+  static double one_thread_rate = 0.0;
+  const double rate = static_cast<double>(pairs) / threads / elapsed;
+  if (threads == 1 && !literal) one_thread_rate = rate;
+  if (!literal && one_thread_rate > 0.0) state.counters["efficiency"] = rate / one_thread_rate;
   state.counters["machine_threads"] = omp_get_num_procs();
 }
 
