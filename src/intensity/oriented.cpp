@@ -10,6 +10,7 @@
 #include "geometry/angles.hpp"
 #include "geometry/constants.hpp"
 #include "geometry/series.hpp"
+#include "intensity/debye.hpp"
 #include "intensity/electdens.hpp"
 #include "intensity/grids.hpp"
 #include "intensity/tables.hpp"
@@ -21,13 +22,6 @@
 #include "util/errormensagens.hpp"
 
 namespace intensity {
-
-namespace {
-
-// The single-precision threshold of the series branches.
-constexpr double kSeriesBelow = static_cast<double>(0.005f);
-
-}  // namespace
 
 bool savedorientation(int64_t i, int64_t b, int64_t n_alpha, int64_t n_beta, int64_t save_alpha,
                       int64_t save_beta) {
@@ -52,27 +46,12 @@ void calculedebyepantosorientedi(const kit::ArrayR8& in_hist_distances_total, co
   const double m = elect_mult, e = elect_normal, N = n_beads;
   for (int32_t j = 1; j <= nq; ++j) {
     const double q = in_q(j);
-    double F = 1.0;
-    if (in_form) {
-      const double x = radius * q;
-      const float xf = static_cast<float>(x);
-      double sx, cx;
-      if (q > kSeriesBelow) {
-        sx = static_cast<double>(std::sin(xf));
-        cx = static_cast<double>(std::cos(xf));
-      } else {
-        sx = math::aproxsin(xf);
-        cx = math::aproxcos(xf);
-      }
-      F = (3.0 * (sx - cx * x)) / ((x * x) * x);
-    }
+    const double F = beadamplitude(q, radius, in_form);
     const double f2 = F * F;
     double S = 0.0;
     for (int32_t k = 0; k < nb; ++k) {
       const double y = B[k] * q;
-      // Beyond the series' range its powers overflow: the library cosine.
-      const double cy = y < kSeriesBelow ? math::aproxcos(static_cast<float>(y))
-                                         : static_cast<double>(std::cos(static_cast<float>(y)));
+      const double cy = phasecosine(y);
       S += (cy * (f2 + f2)) * H[k];
     }
     const double I = (((m * m) * N) * f2 + S) / (((v * v) * (e * e)) * (N * N));

@@ -8,6 +8,7 @@
 #include "geometry/angles.hpp"
 #include "geometry/polar_angles.hpp"
 #include "geometry/series.hpp"
+#include "intensity/debye.hpp"
 #include "intensity/electdens.hpp"
 #include "intensity/grids.hpp"
 #include "intensity/histogram.hpp"
@@ -26,7 +27,6 @@ namespace intensity {
 
 namespace {
 
-constexpr double kSeriesBelow = static_cast<double>(0.005f);
 
 // The chunk count of a group: floor((c + 1)/divisor), 1 below 1 (a divisor
 // of 0 included).
@@ -39,21 +39,6 @@ int64_t chunkcount(double cg, double divisor) {
 int64_t chunkend(int64_t n0, int64_t c, int64_t dg, int64_t eg, double divisor) {
   if (c == dg) return eg;
   return n0 + static_cast<int64_t>(static_cast<double>(c) * divisor) - 1;
-}
-
-// The bead amplitude at q: the sphere of radius r, the series at small q.
-double amplitude(double r, double q) {
-  const double x = r * q;
-  const float xf = static_cast<float>(x);
-  double sx, cx;
-  if (q > kSeriesBelow) {
-    sx = static_cast<double>(std::sin(xf));
-    cx = static_cast<double>(std::cos(xf));
-  } else {
-    sx = math::aproxsin(xf);
-    cx = math::aproxcos(xf);
-  }
-  return (3.0 * (sx - cx * x)) / ((x * x) * x);
 }
 
 }  // namespace
@@ -166,14 +151,13 @@ void makedebyepantospoin2point(tintensity& in_intensity, std::string_view title)
       const double beta = static_cast<double>(t.n_beta - 1) * t.beta_step + t.beta_0;
       const math::Vec3R8 u{std::fabs(std::cos(phi) * std::sin(beta)), std::fabs(std::sin(phi) * std::sin(beta)),
                            std::fabs(std::cos(beta))};
-      const double F = amplitude(t.radius_ball, q);
+      const double F = beadamplitude(q, t.radius_ball, true);
       const double f2 = F * F;
       double S = 0.0;
       for (int32_t r = 1; r <= rows; ++r) {
         const math::Vec3R8 d{t.vector_matrix(r, 1), t.vector_matrix(r, 2), t.vector_matrix(r, 3)};
         const double yk = q * projecteddistance(d, u);
-        const double cy = yk < kSeriesBelow ? math::aproxcos(static_cast<float>(yk))
-                                            : static_cast<double>(std::cos(static_cast<float>(yk)));
+        const double cy = phasecosine(yk);
         S += ((f2 + f2) * t.vector_matrix(r, 4)) * cy;
       }
       const double I = (((m * m) * static_cast<double>(N)) * f2 + S) / (((v * v) * (e * e)) * N2);

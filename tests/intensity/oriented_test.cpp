@@ -229,7 +229,9 @@ TEST(OrientedHistograms, TwoBeadsWithAndWithoutSelfPairs) {
     }
     EXPECT_NEAR(t.intensity3d(1, 1, 1), c.beta0, 1e-7);
     EXPECT_NEAR(t.intensity3d(1, 1, 2), c.beta90, 1e-7);
-    if (c.diagonal == 1) EXPECT_NEAR(t.intensity3d(10, 1, 1), (1.0 + static_cast<double>(std::cos(10.0f))) / 2.0, 1e-7);
+    if (c.diagonal == 1) {
+      EXPECT_NEAR(t.intensity3d(10, 1, 1), (1.0 + static_cast<double>(std::cos(10.0f))) / 2.0, 1e-7);
+    }
   }
 }
 
