@@ -216,8 +216,10 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
                                 c_last, t.elect_normal, t.elect_mult, q, I3, i + 1, b + 1, !many);
   };
 
+  // No more threads than in-plane angles: the others would only wait.
+  const int team = std::max(1, std::min(threads, na));
   for (int32_t b = 0; b < nbeta; ++b) {
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(team)
     for (int32_t i = 0; i < na; ++i) orientation(i, b, work[static_cast<size_t>(omp_get_thread_num())]);
   }
 

@@ -586,3 +586,33 @@ TEST(OrientedImages, TwoBeadPlanesTheirFilesAndPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OrientedHistograms, OrientationAverageIsTheDebyeIntensity) {
+  // Two beads 10 A apart on z, planes every degree from 0 to 90, fine bins
+  // of 1/256 A up to 16 A: Simpson's rule over beta of I(q, beta) sin(beta)
+  // gives the average (1 + sin(10 q)/(10 q))/2.
+  kvtest::InDir dir;
+  intensity::tintensity t = orientedrecord(1, 91, 0.0, kPi / 180.0);
+  t.end_precision = 16.0;
+  t.plus_precision = 0.00390625;
+  {
+    CaptureOut quiet;
+    intensity::makeallposhistdistanceorientedopti(t, table({{0, 0, 0, 1}, {0, 0, 10, 1}}),
+                                                  inttest::groups({{1.0, 1.0, 2.0}}), 3, true, "avg");
+  }
+  const double h = kPi / 180.0;
+  for (int j = 1; j <= 10; ++j) {
+    const double q = 0.1 * j;
+    double sum = 0.0;
+    for (int b = 0; b <= 90; ++b) {
+      const double f = t.intensity3d(j, 1, b + 1) * std::sin(b * h);
+      sum += (b == 0 || b == 90) ? f : (b % 2 ? 4.0 * f : 2.0 * f);
+    }
+    const double average = sum * h / 3.0;
+    EXPECT_NEAR(average, (1.0 + std::sin(10.0 * q) / (10.0 * q)) / 2.0, 1e-4) << q;
+  }
+}
+
+}  // namespace
