@@ -661,3 +661,48 @@ TEST(OrientedHistograms, DirectSumOfTwelveBeadsOnNineAxes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ImageFilling, SamplesPerPixelAndTheLastPlacedSampleWins) {
+  kvtest::InDir dir;
+  // Sample (m, a) of plane 1 is 100 m + a: a pixel's mean names the samples
+  // it took. Nine in-plane angles a quarter of pi apart cover the turn, so
+  // nothing is mirrored.
+  kit::BlocR8 samples;
+  samples.allocate(10, 9, 1);
+  for (int m = 1; m <= 10; ++m)
+    for (int a = 1; a <= 9; ++a) samples(m, a, 1) = 100.0 * m + a;
+  kit::Bloc4R8 stack;
+  stack.allocate(16, 16, 1, 2);
+  {
+    CaptureOut quiet;
+    intensity::makeimage2dsmoothmirrprint(samples, 10, 9, 0.0, kPi / 4.0, 1e-6, stack, 2.0 * kPi, "plane", 1);
+  }
+  // Centre c = 8; row i = c + y, column j = c + x.
+  EXPECT_EQ(stack(11, 8, 1, 1), 403.0);                               // r 3, u 2: one sample
+  EXPECT_EQ(stack(12, 11, 1, 1), (602.0 + 603.0) / 2.0);              // r 5, u between 1 and 2
+  EXPECT_EQ(stack(10, 9, 1, 1), ((302.0 + 303.0) + 402.0 + 403.0) / 4.0);  // neither whole
+
+  // Placement: the angles 0 and the full turn put their samples on the same
+  // pixels of the x axis; the later angle's value stays.
+  kit::BlocR8 two;
+  two.allocate(4, 2, 1);
+  for (int m = 1; m <= 4; ++m) {
+    two(m, 1, 1) = 10.0 + m;
+    two(m, 2, 1) = 20.0 + m;
+  }
+  kit::Bloc4R8 placed;
+  {
+    CaptureOut quiet;
+    intensity::makeimage2d(kit::ArrayR8::of({0.25, 0.5, 0.75, 1.0}), two, 0.0, 2.0 * kPi, 2.0 * kPi, 0.0, 0.0, 0.1,
+                           "I-Image2D-two", 4, 1e-6, placed);
+  }
+  // c = 4, s = 4: at angle 0 sample m sits m pixels from the centre on row
+  // 4; at the full turn of the single pi, cos is just below 1, so sample
+  // m + 1 truncates onto the same pixel, later in the loop, and stays.
+  for (int m = 1; m <= 3; ++m) EXPECT_EQ(placed(4, 4 + m, 1, 1), 21.0 + m) << m;
+  EXPECT_TRUE(std::filesystem::exists(dir.dir().file("I-Image2D-two0000_.dat")));
+}
+
+}  // namespace
