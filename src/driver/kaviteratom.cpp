@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "driver/modelstep.hpp"
 #include "driver/readinfileparametersatom.hpp"
 #include "runtime/console.hpp"
 
@@ -26,7 +27,8 @@ void releaseparams(ArrayParams& params) {
 
 }  // namespace
 
-void makemodelsimu(tmodelsimu&) {}
+// The scattering step follows the model step once it is built.
+void makemodelsimu(tmodelsimu& in_shelf) { makemodelstep(in_shelf); }
 
 void makemodelsimuanalitic(tmodelsimu&) {}
 
