@@ -143,6 +143,7 @@ TEST(ReadyModel, OtherNamesChangeNothingAndPrintNothing) {
       r.table.allocate(2, 4);
       r.table(1, 1) = 7.0;
       read(m, r);
+      kit::flush_out();
       if (r.table.rows() == 2 && r.table(1, 1) == 7.0 && !r.groups.allocated() && r.max_distance == -1.0 &&
           r.density == -1.0 && m.list_model_positions == nullptr)
         std::_Exit(0);
