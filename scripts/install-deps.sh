@@ -10,8 +10,10 @@ command -v gfortran >/dev/null || need+=(gfortran)
 [ -f /usr/lib/x86_64-linux-gnu/cmake/GTest/GTestConfig.cmake ] || [ -d /usr/src/googletest ] || need+=(libgtest-dev libgmock-dev)
 [ -d /usr/lib/x86_64-linux-gnu/cmake/benchmark ] || need+=(libbenchmark-dev)
 command -v gnuplot >/dev/null || need+=(gnuplot-nox)
+[ -x /usr/bin/python3 ] || need+=(python3)  # the catalogue generators' own checks
 # numpy: the reference values of the linear-system tests (tests/geometry/linear_reference.py).
 /usr/bin/python3 -c 'import numpy' 2>/dev/null || need+=(python3-numpy)
+command -v qconvex >/dev/null || need+=(qhull-bin)
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"
   SUDO=""
