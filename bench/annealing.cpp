@@ -15,6 +15,7 @@
 #include <string>
 
 #include "../tests/support/alloc_counter.hpp"
+#include "../tests/support/silence.hpp"
 #include "minimiser/annealing.hpp"
 #include "minimiser/paramfile.hpp"
 #include "runtime/console.hpp"
@@ -30,27 +31,7 @@ struct NullObjective : EdgeFitObjective {
   }
 };
 
-// Standard output to /dev/null for the life of the object.
-class Silence {
- public:
-  Silence() {
-    kit::flush_out();
-    std::fflush(stdout);
-    saved_ = ::dup(1);
-    const int fd = ::open("/dev/null", O_WRONLY);
-    ::dup2(fd, 1);
-    ::close(fd);
-  }
-  ~Silence() {
-    kit::flush_out();
-    std::fflush(stdout);
-    ::dup2(saved_, 1);
-    ::close(saved_);
-  }
-
- private:
-  int saved_ = -1;
-};
+using kvtest::Silence;
 
 std::string scratch_dir() {
   const auto dir = std::filesystem::temp_directory_path() / ("kv_bench_annealing_" + std::to_string(::getpid()));

@@ -7,7 +7,6 @@
 //
 // Goal: the grid at least 50 times faster than the loop at 10^5 atoms
 // (counter "speedup").
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 
 #include "cage/clash.hpp"
 #include "cage/residue_model.hpp"
+#include "support/silence.hpp"
 
 namespace {
 
@@ -65,7 +65,7 @@ void build_cage(tlistresatom& m, kit::ArrayI4& list, int32_t atoms, bool clashes
   const int32_t per_res_line = per_line / kAtomsPerResidue;
   const int32_t step = std::max(residues / 100, per_res_line + 1);
   const int32_t chosen = std::max((residues - per_res_line) / step, 1);
-  const int32_t per_residue = (100 + chosen - 1) / chosen;
+  const int32_t per_residue = std::max(100 / chosen, 1);
   for (int32_t r = 1; r + per_res_line <= residues; r += step) {
     polyhedra::tatom* a = m.res_aid(r).next;
     polyhedra::tatom* b = m.res_aid(r + per_res_line).next;
@@ -75,23 +75,6 @@ void build_cage(tlistresatom& m, kit::ArrayI4& list, int32_t atoms, bool clashes
   }
 }
 
-// Standard output goes to /dev/null while the checks run (the report blocks
-// and the progress bars).
-struct QuietStdout {
-  QuietStdout() {
-    std::fflush(stdout);
-    saved = ::dup(1);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::close(null);
-  }
-  ~QuietStdout() {
-    std::fflush(stdout);
-    ::dup2(saved, 1);
-    ::close(saved);
-  }
-  int saved;
-};
 
 struct Result {
   bool flag = false;
@@ -103,7 +86,7 @@ struct Result {
 Result run_once(bool grid, const tlistresatom& m, const kit::ArrayI4& list, float limit) {
   Result r;
   {
-    QuietStdout quiet;
+    kvtest::Silence quiet;  // the report blocks and the progress bars
     if (grid) {
       polyhedra::compareposatoms(m, list, limit, r.flag, &r.dmin, true, &r.r1, &r.r2);
     } else {

@@ -28,35 +28,33 @@ void build(polyhedra::tlistresatom& m) {
 }
 
 volatile float g_angle = 0.001f;
+const polyhedra::Vec3R4 kAxis{0.6f, 0.0f, 0.8f}, kThrough{1.0f, 2.0f, 3.0f};
 
-void BM_rotmanyresaroundaxis_a(benchmark::State& state) {
+// Times `turn` (both halves of the model as the two ranges), with its
+// allocations counted on one untimed call.
+template <class Turn>
+void run_turn(benchmark::State& state, Turn turn) {
   polyhedra::tlistresatom m;
   build(m);
-  const polyhedra::Vec3R4 axis{0.6f, 0.0f, 0.8f}, through{1.0f, 2.0f, 3.0f};
-  const auto call = [&] {
-    polyhedra::rotmanyresaroundaxis_a(m, 1, kResidues / 2, kResidues / 2 + 1, kResidues, axis, g_angle, through);
-  };
+  const auto call = [&] { turn(m, 1, kResidues / 2, kResidues / 2 + 1, kResidues); };
   state.counters["allocs_per_call"] = static_cast<double>(kvtest::allocations_during(call));
   for (auto _ : state) call();
   state.counters["atoms_per_s"] =
       benchmark::Counter(static_cast<double>(kResidues * kAtomsPerResidue) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate);
 }
+
+void BM_rotmanyresaroundaxis_a(benchmark::State& state) {
+  run_turn(state, [](polyhedra::tlistresatom& m, int32_t a0, int32_t a1, int32_t b0, int32_t b1) {
+    polyhedra::rotmanyresaroundaxis_a(m, a0, a1, b0, b1, kAxis, g_angle, kThrough);
+  });
+}
 BENCHMARK(BM_rotmanyresaroundaxis_a)->Unit(benchmark::kMillisecond);
 
 void BM_rotmanyresxyaroundz_a(benchmark::State& state) {
-  polyhedra::tlistresatom m;
-  build(m);
-  const polyhedra::Vec3R4 axis{0.6f, 0.0f, 0.8f}, through{1.0f, 2.0f, 3.0f};
-  const auto call = [&] {
-    polyhedra::rotmanyresxyaroundz_a(m, 1, kResidues / 2, kResidues / 2 + 1, kResidues, axis, {g_angle, g_angle},
-                                     through);
-  };
-  state.counters["allocs_per_call"] = static_cast<double>(kvtest::allocations_during(call));
-  for (auto _ : state) call();
-  state.counters["atoms_per_s"] =
-      benchmark::Counter(static_cast<double>(kResidues * kAtomsPerResidue) * static_cast<double>(state.iterations()),
-                         benchmark::Counter::kIsRate);
+  run_turn(state, [](polyhedra::tlistresatom& m, int32_t a0, int32_t a1, int32_t b0, int32_t b1) {
+    polyhedra::rotmanyresxyaroundz_a(m, a0, a1, b0, b1, kAxis, {g_angle, g_angle}, kThrough);
+  });
 }
 BENCHMARK(BM_rotmanyresxyaroundz_a)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 // arithmetic written inline here. A replaced operator new counts heap
 // allocations; "allocs_per_call" must stay 0 for the vector helpers.
 #include <benchmark/benchmark.h>
+#include <omp.h>
 #include <fcntl.h>
 #include <math.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 
 #include "geometry/angles.hpp"
 #include "geometry/frames.hpp"
+#include "geometry/images.hpp"
 #include "geometry/pointsets.hpp"
 #include "geometry/rotations.hpp"
 #include "geometry/series.hpp"
@@ -411,5 +413,30 @@ void BM_getmaxdistance(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<long>(n) * (n - 1) / 2);
 }
 BENCHMARK(BM_getmaxdistance)->Unit(benchmark::kMillisecond);
+
+// ---- Image scaling over a 2048 x 2048 detector, 1 and 8 threads ------------------
+// The parallel efficiency is the 1-thread time over 8 times the 8-thread time;
+// "checksum" must be the same for both.
+void BM_scaleimage(benchmark::State& state) {
+  const int n = 2048;
+  const int threads = static_cast<int>(state.range(0));
+  kit::MatrixR8 in, out;
+  in.allocate(n, n);
+  for (int j = 1; j <= n; ++j)
+    for (int i = 1; i <= n; ++i) in(i, j) = std::sin(0.01 * i) * std::cos(0.013 * j);
+  const int saved = omp_get_max_threads();
+  omp_set_num_threads(threads);
+  for (auto _ : state) {
+    math::scaleimage(in, out, 0.8);
+    benchmark::DoNotOptimize(out.data());
+  }
+  omp_set_num_threads(saved);
+  double sum = 0.0;
+  for (int j = 1; j <= n; ++j)
+    for (int i = 1; i <= n; ++i) sum += out(i, j) * (i + 3.0 * j);
+  state.counters["checksum"] = sum;
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(n) * n);
+}
+BENCHMARK(BM_scaleimage)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -12,6 +12,8 @@ command -v gfortran >/dev/null || need+=(gfortran)
 command -v gnuplot >/dev/null || need+=(gnuplot-nox)
 # The PDB reader the cage-file tests check the written cage with.
 /usr/bin/python3 -c "import gemmi" 2>/dev/null || need+=(python3-gemmi)
+# numpy: the reference values of the linear-system tests (tests/geometry/linear_reference.py).
+/usr/bin/python3 -c 'import numpy' 2>/dev/null || need+=(python3-numpy)
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"
   SUDO=""

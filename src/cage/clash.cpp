@@ -262,7 +262,9 @@ void compareposatoms(const tlistresatom& in_model_res, const kit::ArrayI4& list_
                      bool& steric_clashes, float* dist_min, std::optional<bool> print_report, int32_t* res_1,
                      int32_t* res_2) {
   GridWork& w = g_work;
-  if (!gather(in_model_res, list_res, w) || static_cast<int64_t>(w.x.size()) < g_grid_min_atoms.load()) {
+  // A limit that is not a number sizes no grid; the loop compares it as is.
+  if (std::isnan(in_min_dist) || !gather(in_model_res, list_res, w) ||
+      static_cast<int64_t>(w.x.size()) < g_grid_min_atoms.load()) {
     compareposatoms_reference(in_model_res, list_res, in_min_dist, steric_clashes, dist_min, print_report, res_1,
                               res_2);
     return;
@@ -320,8 +322,10 @@ void findbestposby3angpos(const tlistresatom& in_model_res, int32_t in_res, std:
   const Vec3R4 p2 = requireposatom(in_model_res, in_res, in_name_atom_2, who);
   const Vec3R4 p3 = requireposatom(in_model_res, in_res, in_name_atom_3, who);
   if (p1 == r) {
+    // No axis runs from an atom to itself.
     errormensagenspolyhedra(4, std::string(who) + " - residue " + std::to_string(in_res) + " has atom " +
-                                   std::string(in_name_atom_1) + " on atom " + std::string(in_atom_name_ref) + ".");
+                                   std::string(atomlabel(in_name_atom_1)) + " on atom " +
+                                   std::string(atomlabel(in_atom_name_ref)) + ".");
   }
   const Vec3R4 k = math::calculer4versor(p1, r);
   const Vec3R4 start = class_geometrictransf::calculepositionbyaxisangle(

@@ -16,12 +16,6 @@ namespace polyhedra {
 
 namespace {
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 // Adds every atom (or every atom named `only`) of residues r0..r1 of one
 // strand to the sums.
 void add_range(const ArrayAtom& heads, const kit::ArrayI4& counts, int32_t r0, int32_t r1, Vec3R8& sum,
@@ -45,9 +39,15 @@ std::string range_text(int32_t r0, int32_t r1) { return std::to_string(r0) + " t
 
 }  // namespace
 
+std::string_view atomlabel(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
 void missingatomstop(std::string_view procedure, int32_t res, std::string_view atom_name) {
   errormensagenspolyhedra(4, std::string(procedure) + " - residue " + std::to_string(res) + " has no atom " +
-                                 std::string(trimmed(atom_name)) + ".");
+                                 std::string(atomlabel(atom_name)) + ".");
   kit::check_failed("missing atom");  // not reached: code 4 ends the run
 }
 

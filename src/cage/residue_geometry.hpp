@@ -34,6 +34,9 @@ inline void for_each_atom(Head& head, int32_t n, F&& f) {
 Vec3R4 requireposatom(const tlistresatom& in_model_res, int32_t res, std::string_view atom_name,
                       std::string_view procedure, char chain = 'A');
 
+// An atom name without its padding blanks, as the reports show it.
+std::string_view atomlabel(std::string_view atom_name);
+
 // Stops the run (code 4): "<procedure> - residue <res> has no atom <name>.".
 [[noreturn]] void missingatomstop(std::string_view procedure, int32_t res, std::string_view atom_name);
 

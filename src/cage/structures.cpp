@@ -13,28 +13,6 @@ void node_allocation_failed(std::string_view who) {
   kit::check_failed("node allocation failed");  // not reached: code 2 ends the run
 }
 
-namespace {
-
-// The record a new key goes after in an ascending cyclic ring: the one with
-// the largest key below it, else the one with the largest key. One walk of
-// `count` records from `first`.
-template <class Node, class Key>
-Node* cyclic_predecessor(Node* first, int32_t count, int32_t key, Key key_of) {
-  Node* below = nullptr;
-  Node* largest = nullptr;
-  Node* r = first;
-  for (int32_t k = 0; k < count && r != nullptr; ++k) {
-    const int32_t rk = key_of(*r);
-    if (largest == nullptr || rk >= key_of(*largest)) largest = r;
-    if (rk < key && (below == nullptr || rk >= key_of(*below))) below = r;
-    r = r->next;
-    if (r == first) break;
-  }
-  return below != nullptr ? below : largest;
-}
-
-}  // namespace
-
 // ---- segments of a face --------------------------------------------------------
 
 tinfo_ribbons& tlist_ribbons::append(int32_t iindex_by_polyhedra, int32_t kind_structure, int32_t res_0,
@@ -65,81 +43,6 @@ void tlist_ribbons::clear() noexcept {
   store_.release_all();
 }
 
-// ---- edge ring ---------------------------------------------------------------------
-
-tstructure_edge& tring_structures_edge::insert(int32_t edge_iindex, std::string_view who) {
-  tstructure_edge* after = find(edge_iindex);
-  if (after == nullptr && head.next != nullptr) {
-    after = cyclic_predecessor(head.next, size(), edge_iindex,
-                               [](const tstructure_edge& e) { return e.edge_iindex; });
-  }
-  tstructure_edge& r = store_.make(who);
-  r.edge_iindex = edge_iindex;
-  if (head.next == nullptr) {
-    head.next = head.prev = &r;
-    r.next = r.prev = &r;
-  } else {
-    r.prev = after;
-    r.next = after->next;
-    after->next->prev = &r;
-    after->next = &r;
-  }
-  index_.try_emplace(edge_iindex, &r);
-  return r;
-}
-
-tstructure_edge* tring_structures_edge::find(int32_t edge_iindex) noexcept {
-  const auto it = index_.find(edge_iindex);
-  return it == index_.end() ? nullptr : it->second;
-}
-
-const tstructure_edge* tring_structures_edge::find(int32_t edge_iindex) const noexcept {
-  const auto it = index_.find(edge_iindex);
-  return it == index_.end() ? nullptr : it->second;
-}
-
-void tring_structures_edge::clear() noexcept {
-  head.next = head.prev = nullptr;
-  index_.clear();
-  store_.release_all();
-}
-
-// ---- face ring ---------------------------------------------------------------------
-
-tstructures_face& tring_structures_face::insert(int32_t iindex, std::string_view who) {
-  tstructures_face* after = find(iindex);
-  if (after == nullptr && head.next != nullptr) {
-    after = cyclic_predecessor(head.next, size(), iindex, [](const tstructures_face& f) { return f.iindex; });
-  }
-  tstructures_face& r = store_.make(who);
-  r.iindex = iindex;
-  if (head.next == nullptr) {
-    head.next = &r;
-    r.next = &r;
-  } else {
-    r.next = after->next;
-    after->next = &r;
-  }
-  index_.try_emplace(iindex, &r);
-  return r;
-}
-
-tstructures_face* tring_structures_face::find(int32_t iindex) noexcept {
-  const auto it = index_.find(iindex);
-  return it == index_.end() ? nullptr : it->second;
-}
-
-const tstructures_face* tring_structures_face::find(int32_t iindex) const noexcept {
-  const auto it = index_.find(iindex);
-  return it == index_.end() ? nullptr : it->second;
-}
-
-void tring_structures_face::clear() noexcept {
-  head.next = nullptr;
-  index_.clear();
-  store_.release_all();
-}
-
 // ---- linkers -----------------------------------------------------------------------
 
 tstructure_linker& tlist_linkers::append(int32_t iindex, bool ring, std::string_view who) {
@@ -152,18 +55,8 @@ tstructure_linker& tlist_linkers::append(int32_t iindex, bool ring, std::string_
     last_->next = &r;
   }
   last_ = &r;
-  index_.try_emplace(iindex, &r);
+  index_.add(iindex, &r);
   return r;
-}
-
-tstructure_linker* tlist_linkers::find(int32_t iindex) noexcept {
-  const auto it = index_.find(iindex);
-  return it == index_.end() ? nullptr : it->second;
-}
-
-const tstructure_linker* tlist_linkers::find(int32_t iindex) const noexcept {
-  const auto it = index_.find(iindex);
-  return it == index_.end() ? nullptr : it->second;
 }
 
 void tlist_linkers::clear() noexcept {

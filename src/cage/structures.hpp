@@ -168,25 +168,51 @@ struct tstructures_face {
   tstructures_face* next = nullptr;
 };
 
-// The edge records of a cage.
-class tring_structures_edge {
+// The index by number of a list: a number maps to the record a walk from
+// the head would find first.
+template <class Node>
+class tnumber_index {
  public:
-  tstructure_edge head;  // next and prev: the record inserted first
+  // Keeps an earlier record of the same number (it comes first in a walk).
+  void add(int32_t key, Node* node) { map_.try_emplace(key, node); }
+  // The newest record of the number comes first (stacks).
+  void add_front(int32_t key, Node* node) { map_[key] = node; }
+  void drop(int32_t key, const Node* node) {
+    const auto it = map_.find(key);
+    if (it != map_.end() && it->second == node) map_.erase(it);
+  }
+  Node* find(int32_t key) const noexcept {
+    const auto it = map_.find(key);
+    return it == map_.end() ? nullptr : it->second;
+  }
+  void clear() noexcept { map_.clear(); }
 
-  tring_structures_edge() = default;
-  tring_structures_edge(const tring_structures_edge&) = delete;
-  tring_structures_edge& operator=(const tring_structures_edge&) = delete;
-  tring_structures_edge(tring_structures_edge&&) noexcept = default;
-  tring_structures_edge& operator=(tring_structures_edge&&) noexcept = default;
+ private:
+  std::unordered_map<int32_t, Node*> map_;
+};
 
-  // A new zeroed record with the number `edge_iindex`, linked into the ring:
-  // after the record with the largest smaller number, or after the record
-  // with the largest number when none is smaller. A number the ring already
-  // holds goes right after the record found by that number, and both stay.
-  tstructure_edge& insert(int32_t edge_iindex, std::string_view who = "insertInfoStructures2edge");
+// A ring kept in ascending cyclic order of the number `Key`: the edge ring
+// (doubly linked) and the face ring (linked by `next` only). `DefaultWho`
+// names the allocation in a report.
+template <class Node, int32_t Node::*Key, const char* DefaultWho>
+class tsorted_ring {
+ public:
+  Node head;  // next (and prev, when the node has one): the record inserted first
+
+  tsorted_ring() = default;
+  tsorted_ring(const tsorted_ring&) = delete;
+  tsorted_ring& operator=(const tsorted_ring&) = delete;
+  tsorted_ring(tsorted_ring&&) noexcept = default;
+  tsorted_ring& operator=(tsorted_ring&&) noexcept = default;
+
+  // A new zeroed record with the number `key`, linked into the ring: after
+  // the record with the largest smaller number, or after the record with the
+  // largest number when none is smaller. A number the ring already holds
+  // goes right after the record found by that number, and both stay.
+  Node& insert(int32_t key, std::string_view who = DefaultWho);
   // The first record with that number in ring order, or null.
-  tstructure_edge* find(int32_t edge_iindex) noexcept;
-  const tstructure_edge* find(int32_t edge_iindex) const noexcept;
+  Node* find(int32_t key) noexcept { return index_.find(key); }
+  const Node* find(int32_t key) const noexcept { return index_.find(key); }
   int32_t size() const noexcept { return store_.count(); }
   bool empty() const noexcept { return head.next == nullptr; }
   // Calls f(record) for every record from the head's next, each once.
@@ -198,51 +224,76 @@ class tring_structures_edge {
   void for_each(F&& f) const {
     walk(*this, f);
   }
-  void clear() noexcept;
+  void clear() noexcept {
+    head.next = nullptr;
+    if constexpr (kDoubly) head.prev = nullptr;
+    index_.clear();
+    store_.release_all();
+  }
 
  private:
-  template <class Self, class F>
-  static void walk(Self& self, F& f);
+  static constexpr bool kDoubly = requires(Node n) { n.prev; };
 
-  tnode_store<tstructure_edge> store_;
-  std::unordered_map<int32_t, tstructure_edge*> index_;
+  template <class Self, class F>
+  static void walk(Self& self, F& f) {
+    auto* r = self.head.next;
+    for (int32_t k = 0; k < self.size() && r != nullptr; ++k) {
+      f(*r);
+      r = r->next;
+      if (r == self.head.next) break;
+    }
+  }
+
+  tnode_store<Node> store_;
+  tnumber_index<Node> index_;
 };
 
+inline constexpr char kEdgeRecordWho[] = "insertInfoStructures2edge";
+inline constexpr char kFaceRecordWho[] = "insert_info2face - list_ribbons.";
+
+// The edge records of a cage.
+using tring_structures_edge = tsorted_ring<tstructure_edge, &tstructure_edge::edge_iindex, kEdgeRecordWho>;
 // The face records of a cage.
-class tring_structures_face {
- public:
-  tstructures_face head;  // next: the record inserted first
+using tring_structures_face = tsorted_ring<tstructures_face, &tstructures_face::iindex, kFaceRecordWho>;
 
-  tring_structures_face() = default;
-  tring_structures_face(const tring_structures_face&) = delete;
-  tring_structures_face& operator=(const tring_structures_face&) = delete;
-  tring_structures_face(tring_structures_face&&) noexcept = default;
-  tring_structures_face& operator=(tring_structures_face&&) noexcept = default;
-
-  // A new zeroed face with the number `iindex`, placed by the same rule as
-  // the edge records.
-  tstructures_face& insert(int32_t iindex, std::string_view who = "insert_info2face - list_ribbons.");
-  tstructures_face* find(int32_t iindex) noexcept;
-  const tstructures_face* find(int32_t iindex) const noexcept;
-  int32_t size() const noexcept { return store_.count(); }
-  bool empty() const noexcept { return head.next == nullptr; }
-  template <class F>
-  void for_each(F&& f) {
-    walk(*this, f);
+template <class Node, int32_t Node::*Key, const char* DefaultWho>
+Node& tsorted_ring<Node, Key, DefaultWho>::insert(int32_t key, std::string_view who) {
+  Node* after = find(key);
+  if (after == nullptr && head.next != nullptr) {
+    // One walk: the record with the largest number below `key`, else the one
+    // with the largest number.
+    Node* below = nullptr;
+    Node* largest = nullptr;
+    Node* r = head.next;
+    for (int32_t k = 0; k < size() && r != nullptr; ++k) {
+      const int32_t rk = r->*Key;
+      if (largest == nullptr || rk >= largest->*Key) largest = r;
+      if (rk < key && (below == nullptr || rk >= below->*Key)) below = r;
+      r = r->next;
+      if (r == head.next) break;
+    }
+    after = below != nullptr ? below : largest;
   }
-  template <class F>
-  void for_each(F&& f) const {
-    walk(*this, f);
+  Node& n = store_.make(who);
+  n.*Key = key;
+  if (head.next == nullptr) {
+    head.next = &n;
+    n.next = &n;
+    if constexpr (kDoubly) {
+      head.prev = &n;
+      n.prev = &n;
+    }
+  } else {
+    n.next = after->next;
+    if constexpr (kDoubly) {
+      n.prev = after;
+      after->next->prev = &n;
+    }
+    after->next = &n;
   }
-  void clear() noexcept;
-
- private:
-  template <class Self, class F>
-  static void walk(Self& self, F& f);
-
-  tnode_store<tstructures_face> store_;
-  std::unordered_map<int32_t, tstructures_face*> index_;
-};
+  index_.add(key, &n);
+  return n;
+}
 
 // The linker records of a cage, in insertion order.
 class tlist_linkers {
@@ -265,8 +316,8 @@ class tlist_linkers {
   tstructure_linker& append(int32_t iindex, bool ring, std::string_view who = "insertInfoStructures2linker");
   // The last linker, or null for an empty list.
   tstructure_linker* last() const noexcept { return last_; }
-  tstructure_linker* find(int32_t iindex) noexcept;
-  const tstructure_linker* find(int32_t iindex) const noexcept;
+  tstructure_linker* find(int32_t iindex) noexcept { return index_.find(iindex); }
+  const tstructure_linker* find(int32_t iindex) const noexcept { return index_.find(iindex); }
   int32_t size() const noexcept { return store_.count(); }
   bool empty() const noexcept { return head.next == nullptr; }
   // Calls f(linker) from the first linker on, each once; stops at a null
@@ -287,7 +338,7 @@ class tlist_linkers {
   void take(tlist_linkers& o) noexcept;
 
   tnode_store<tstructure_linker> store_;
-  std::unordered_map<int32_t, tstructure_linker*> index_;
+  tnumber_index<tstructure_linker> index_;
   tstructure_linker* last_ = nullptr;
 };
 
@@ -305,26 +356,6 @@ void tlist_ribbons::walk(Self& self, F& f) {
     f(*r);
     if (r == self.head.prev) break;
     r = r->next;
-  }
-}
-
-template <class Self, class F>
-void tring_structures_edge::walk(Self& self, F& f) {
-  auto* e = self.head.next;
-  for (int32_t k = 0; k < self.size() && e != nullptr; ++k) {
-    f(*e);
-    e = e->next;
-    if (e == self.head.next) break;
-  }
-}
-
-template <class Self, class F>
-void tring_structures_face::walk(Self& self, F& f) {
-  auto* s = self.head.next;
-  for (int32_t k = 0; k < self.size() && s != nullptr; ++k) {
-    f(*s);
-    s = s->next;
-    if (s == self.head.next) break;
   }
 }
 

@@ -19,7 +19,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "cage/residue_model.hpp"
 #include "cage/structures.hpp"
@@ -75,7 +74,7 @@ class tstack {
     Node& n = store_.make(who);
     if (key) {
       n.iindex = *key;
-      index_[*key] = &n;
+      index_.add_front(*key, &n);
     }
     n.next = head.next;
     head.next = &n;
@@ -86,18 +85,11 @@ class tstack {
     Node* front = head.next;
     if (front == nullptr) return;
     head.next = front->next;
-    const auto it = index_.find(front->iindex);
-    if (it != index_.end() && it->second == front) index_.erase(it);
+    index_.drop(front->iindex, front);
     store_.release_last();
   }
-  Node* find(int32_t key) noexcept {
-    const auto it = index_.find(key);
-    return it == index_.end() ? nullptr : it->second;
-  }
-  const Node* find(int32_t key) const noexcept {
-    const auto it = index_.find(key);
-    return it == index_.end() ? nullptr : it->second;
-  }
+  Node* find(int32_t key) noexcept { return index_.find(key); }
+  const Node* find(int32_t key) const noexcept { return index_.find(key); }
   int32_t size() const noexcept { return store_.count(); }
   bool empty() const noexcept { return head.next == nullptr; }
   void clear() noexcept {
@@ -108,7 +100,7 @@ class tstack {
 
  private:
   tnode_store<Node> store_;
-  std::unordered_map<int32_t, Node*> index_;
+  tnumber_index<Node> index_;
 };
 
 // The workspace of the edge fit, defined and filled by the code that fits.

@@ -2,18 +2,15 @@
 
 #include <omp.h>
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 
 #include "driver/configurefile.hpp"
 #include "geometry/angles.hpp"
 #include "runtime/format.hpp"
 #include "runtime/numeric.hpp"
 #include "runtime/text.hpp"
+#include "util/matrix_file_names.hpp"
 
 namespace intensity {
 
@@ -22,18 +19,6 @@ namespace {
 constexpr int32_t kSectionLines = 15;
 // The smallest angle step, radians: the single-precision 1e-6.
 constexpr double kStepFloor = static_cast<double>(1e-6f);
-
-// The status of a failed open of `name`, as the system gives it.
-int32_t openstatus(const std::string& name) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(name, ec)) return EISDIR;
-  errno = 0;
-  if (std::FILE* f = std::fopen(name.c_str(), "rb")) {
-    std::fclose(f);
-    return EIO;
-  }
-  return errno != 0 ? errno : EIO;
-}
 
 // One angle line: start, end and step in degrees into radians, the step
 // floored, the count of orientations, the echo line.
@@ -95,10 +80,9 @@ void readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& 
   t.num_processors = 0;
   t.axis = {0.0, 0.0, 0.0};
 
-  const std::string name = kit::fixed(cinterface::kConfigureFile, kit::kFileNameLen);
   const auto text = cinterface::openconfigure();
   if (!text) {
-    kit::say("File, ", name, ", with problems:  ", openstatus(std::string(cinterface::kConfigureFile)));
+    genericfunctions::report_open_failure(cinterface::kConfigureFile);
     cinterface::stopconfigureunopenable();
   }
   const int32_t available = static_cast<int32_t>(text->size());

@@ -36,6 +36,24 @@ inline constexpr double kEulerDenomR8 = 1.0000000116860974e-07;
 inline constexpr double kSphereFactor = 4.188790446185777;
 // Square root of 2 pi, for the Gaussian densities.
 inline constexpr double kSqrt2Pi = 2.5066283095076436;
+// Three right angles: 1.5 times the single pi formed in double, and the
+// single-precision value (4.71238899230957 widened); five right angles, 2.5
+// times the single pi in double.
+inline constexpr double kThreeRightAngles = 4.71238911151886;
+inline constexpr float kThreeRightAnglesR4 = 4.712389f;
+inline constexpr double kFiveRightAngles = 7.853981852531433;
+// Polar angles and elevations: the axis band, below which a point counts as
+// lying on the axis, and the wider band of the single and integer elevations.
+inline constexpr float kAxisBandR4 = 0.0005f;
+inline constexpr double kAxisBandR8 = 0.0005000000237487257;
+inline constexpr float kWideBandR4 = 0.05f;
+inline constexpr double kWideBandR8 = 0.05000000074505806;
+// Orientation angles: the abscissa below which atan(y / x) is not taken.
+inline constexpr float kSmallAbscissaR4 = 1e-5f;
+inline constexpr double kSmallAbscissaR8 = 9.999999747378752e-06;
+// Angles at or below this magnitude are not reduced to one turn.
+inline constexpr float kReductionR4 = 0.01f;
+inline constexpr double kReductionR8 = 0.009999999776482582;
 
 static_assert(static_cast<double>(kPiR4) == kPi);
 static_assert(static_cast<double>(kPiR4) / 2.0 == kRightAngle);
@@ -47,5 +65,12 @@ static_assert(static_cast<double>(kFloorR4) == kFloorR8);
 static_assert(static_cast<double>(kEulerSmallR4) == kEulerSmallR8);
 static_assert(static_cast<double>(kEulerDenomR4) == kEulerDenomR8);
 static_assert(static_cast<double>(4.0f / 3.0f) * kPi == kSphereFactor);
+static_assert(1.5 * kPi == kThreeRightAngles);
+static_assert(1.5f * kPiR4 == kThreeRightAnglesR4);
+static_assert(2.5 * kPi == kFiveRightAngles);
+static_assert(static_cast<double>(kAxisBandR4) == kAxisBandR8);
+static_assert(static_cast<double>(kWideBandR4) == kWideBandR8);
+static_assert(static_cast<double>(kSmallAbscissaR4) == kSmallAbscissaR8);
+static_assert(static_cast<double>(kReductionR4) == kReductionR8);
 
 }  // namespace math

@@ -26,4 +26,16 @@ void calculeaplhagamma2zr4(const math::Vec3R4& in_versor, float& alpha, float& g
 // y >= 0 and minus the right angle for y < 0.
 void calculeaplhagammar4(const math::Vec3R4& in_versor, float& alpha, float& gamma);
 
+// The same angles as calculeaplhagammar4, computed in double: each arc
+// tangent, its sign applied, is rounded to single precision, and the right
+// angles are the single value widened.
+void calculeaplhagammar8(const math::Vec3R8& in_versor, double& alpha, double& gamma);
+
+// Spherical angles of a direction: gamma = atan(y / x) when |x| is above
+// 1e-5, else the right angle for y >= 0 and minus it for y < 0; alpha, the
+// polar angle from +z (0 to pi), is acos(z / r) when the length r is at
+// least 1e-5, else 0. A direction in the zero band gives 0 and 0.
+void calculeaplhagammaspheric_r8(const math::Vec3R8& in_versor, double& alpha, double& gamma);
+void calculeaplhagammaspheric_r4(const math::Vec3R4& in_versor, float& alpha, float& gamma);
+
 }  // namespace genericfunctions

@@ -11,11 +11,10 @@
 // (the filler 'O' may stand among them). A pairs with T, C with G; any other
 // letter is its own complement.
 #include <cstdint>
-#include <functional>
 #include <string_view>
 
-#include "random/ran_state1.hpp"
 #include "runtime/array.hpp"
+#include "util/deviates.hpp"
 
 namespace genericfunctions {
 
@@ -39,17 +38,13 @@ void createcomplementaryseq(const kit::ArrayC& seq_a, kit::ArrayC& seq_b);
 void verifycomplementaryseq(const kit::ArrayC& seq_a, const kit::ArrayC& seq_b, bool& equal,
                             kit::ArrayL& diference);
 
-// Where createrandomsequence takes its deviates: each call stores the next
-// uniform deviate, strictly between 0 and 1, in `harvest`.
-using DeviateSource = std::function<void(float& harvest)>;
-
 // Every element of in_sequence := a random base, one deviate r per element in
 // increasing order: trunc(4.0f * r) = 0, 1, 2, 3 gives A, T, C, G.
 void createrandomsequence(kit::ArrayC& in_sequence, const DeviateSource& draw);
 
 // The same, drawing from the program's single generator.
 inline void createrandomsequence(kit::ArrayC& in_sequence) {
-  createrandomsequence(in_sequence, [](float& harvest) { ran_state1::ran1_s(harvest); });
+  createrandomsequence(in_sequence, program_deviate);
 }
 
 }  // namespace genericfunctions

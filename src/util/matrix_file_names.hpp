@@ -16,4 +16,9 @@ std::string matrix_file_path(std::string_view title);
 // Code-1 report "*** ERROR: File, <name>, with problems to be read.".
 void report_matrix_file_problem(std::string_view title);
 
+// The open-failure line of the line-file readers: the free-format line
+// "File, ", the name padded to 50 characters, ", with problems:  " and the
+// status of the failed open (the system's error number).
+void report_open_failure(std::string_view title);
+
 }  // namespace genericfunctions

@@ -116,6 +116,8 @@ TEST(StericClash, Boundaries) {
       {"an empty residue is skipped", pair, list_of({3, 1, 3, 2}), 0.6f, true, 0.5f},
       {"an empty residue alone", pair, list_of({1, 3}), 0.6f, false, 320000.0f},
       {"limit 0 cannot clash", {{{" P  ", {0, 0, 0}}}, {{" P  ", {0, 0, 0}}}}, list_of({1, 2}), 0.0f, false, 0.0f},
+      {"a limit that is not a number", pair, list_of({1, 2}), std::nanf(""), false, 0.5f},
+      {"an infinite limit", pair, list_of({1, 2}), INFINITY, true, 0.5f},
   };
   for (bool grid : {false, true}) {
     const int64_t old = polyhedra::setclashgridminatoms(grid ? 0 : INT64_MAX);
@@ -267,7 +269,9 @@ TEST(StericClash, GridMatchesTheLoop) {
       EXPECT_EQ(grid.child.out, loop.child.out);
       EXPECT_EQ(grid.file, loop.file);
       EXPECT_NE(loop.child.out.find("RESULT"), std::string::npos);
-      if (limit == 0.6f && f.clusters) EXPECT_NE(loop.file, "") << "the fixture has clashes";
+      if (limit == 0.6f && f.clusters) {
+        EXPECT_NE(loop.file, "") << "the fixture has clashes";
+      }
     }
   }
 }
@@ -292,6 +296,16 @@ TEST(AtomPlacement, ThreeAngles) {
     polyhedra::findbestposby3angpos(m, 1, " P  ", 1.611f, " O5'", 90.0f, " OP1", 90.0f, " OP2", c.angle_3, out);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(out[k], c.want[k], 1e-5f) << k;
   }
+  // Atom 1 on the reference atom gives no axis: a stop.
+  tlistresatom m;
+  make_model(m, {{{" P  ", {0, 0, 0}}, {" O5'", {0, 0, 0}}, {" OP1", {0, 1.5f, 0}}, {" OP2", {0, -1.5f, 0}}}});
+  const auto r = kvtest::run_child([&] {
+    std::array<float, 3> out{};
+    polyhedra::findbestposby3angpos(m, 1, " P  ", 1.611f, " O5'", 90.0f, " OP1", 90.0f, " OP2", 90.0f, out);
+  });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("*** Name: findBestPosBy3AngPos - residue 1 has atom O5' on atom P."), std::string::npos)
+      << r.out;
 }
 
 TEST(AtomPlacement, OnTheBuiltInTemplate) {

@@ -88,6 +88,15 @@ TEST(ResidueGeometry, AlignAndMove) {
          EXPECT_EQ(pos(m, 1), (Vec3R4{1, 2, 3}));
          EXPECT_EQ(pos(m, 2), (Vec3R4{1, 5, 7}));
        }},
+      {"a zero direction turns nothing",
+       [](tlistresatom& m) {
+         m.res_aid(2).next->position = {1, 2, 3};  // O3' onto P of residue 1
+         polyhedra::allign2atomsres2axis(m, 1, " P  ", 2, " O3'", {1, 0, 0});
+         polyhedra::allignres2axis(m, 1, 3, {0, 0, 0}, {1, 0, 0}, Vec3R4{5, 5, 5});
+         EXPECT_EQ(pos(m, 1, 2), (Vec3R4{2, 2, 2}));
+         EXPECT_EQ(pos(m, 2, 2), (Vec3R4{4, 0, 0}));
+         EXPECT_EQ(pos(m, 3), (Vec3R4{2, 1, 0}));
+       }},
       {"shift onto a position, reference read before the move",
        [](tlistresatom& m) {
          polyhedra::translatemodelres2position(m, 2, " O3'", 1, 3, {10, 10, 10});

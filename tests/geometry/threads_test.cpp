@@ -2,10 +2,13 @@
 // eight threads, results identical to a serial run.
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <thread>
 #include <vector>
 
 #include "geometry/angles.hpp"
+#include "geometry/polar_angles.hpp"
 #include "geometry/series.hpp"
 #include "geometry/vector.hpp"
 
@@ -45,6 +48,20 @@ TEST(ScatteringThreads, EightThreadsMatchTheSerialRun) {
   for (int t = 0; t < 8; ++t) threads.emplace_back(run, t, 8, std::ref(parallel));
   for (auto& t : threads) t.join();
   for (int i = 0; i < n; ++i) ASSERT_TRUE(serial[static_cast<size_t>(i)] == parallel[static_cast<size_t>(i)]) << i;
+}
+
+// The pixel angle of the image code, taken inside an OpenMP loop over the
+// pixels of a 201 x 201 detector.
+TEST(ScatteringThreads, PixelAnglesInAnOpenMPLoop) {
+  const int n = 201, c = 100;
+  std::vector<double> serial(static_cast<size_t>(n * n)), parallel(static_cast<size_t>(n * n));
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) serial[static_cast<size_t>(i * n + j)] = math::calculeanglequad_r8(i - c, j - c);
+#pragma omp parallel for schedule(dynamic, 3) num_threads(8)
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) parallel[static_cast<size_t>(i * n + j)] = math::calculeanglequad_r8(i - c, j - c);
+  EXPECT_EQ(serial, parallel);
+  EXPECT_EQ(serial[static_cast<size_t>(c * n + c)], 0.0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/matrices.hpp"
 #include "support/subprocess.hpp"
 #include "util/matrix_files.hpp"
 
@@ -18,14 +19,7 @@ namespace {
 
 using namespace genericfunctions;
 
-kit::MatrixR8 matrix_of(int rows, int cols, std::initializer_list<double> row_major) {
-  kit::MatrixR8 m;
-  m.allocate(rows, cols);
-  auto it = row_major.begin();
-  for (int i = 1; i <= rows; ++i)
-    for (int j = 1; j <= cols; ++j) m(i, j) = *it++;
-  return m;
-}
+using kvtest::matrix_of;
 
 std::vector<std::vector<double>> rows_of(const kit::MatrixR8& m) {
   std::vector<std::vector<double>> r;

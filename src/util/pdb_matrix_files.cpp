@@ -1,0 +1,83 @@
+#include "util/pdb_matrix_files.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "runtime/files.hpp"
+#include "runtime/format.hpp"
+#include "runtime/read.hpp"
+#include "util/allocation.hpp"
+#include "util/hybrid36.hpp"
+#include "util/matrix_file_names.hpp"
+
+namespace genericfunctions {
+
+namespace {
+
+// Columns from..to (1-based) of `line` read as one free-format number; 0 when
+// the field lies past the line's end or holds no number.
+double field_number(const std::string& line, size_t from, size_t to) {
+  if (line.size() < from) return 0.0;
+  const std::string_view field = std::string_view(line).substr(from - 1, to - from + 1);
+  double v = 0.0;
+  kit::ListReader reader(field);
+  if (!reader.get(v)) return 0.0;
+  return v;
+}
+
+bool atom_line(const std::string& line) {
+  return line.starts_with("ATOM") || line.starts_with("HETATM");
+}
+
+}  // namespace
+
+void writematrixinpdbfile(const kit::MatrixR8& matrix, std::string_view title) {
+  std::ofstream out(matrix_file_path(title), std::ios::binary | std::ios::trunc);
+  if (!out) {
+    report_matrix_file_problem(title);
+    return;
+  }
+  const int32_t rows = matrix.rows(), cols = matrix.cols();
+  std::string text;
+  for (int32_t i = 1; i <= rows; ++i) {
+    if (cols != 3 && cols != 4) {
+      kit::say("ERROR IN MATRIX SIZE - writeMatrixInPdbFile ");
+      continue;
+    }
+    text += "ATOM  ";
+    text += hybrid36(i, 5);
+    text += "  P       A";
+    text += hybrid36(i, 4);
+    text += "    ";
+    for (int32_t j = 1; j <= 3; ++j) text += kit::fmt::F(matrix(i, j), 8, 3);
+    if (cols == 4) text += kit::fmt::F(matrix(i, 4), 6, 2);
+    text += '\n';
+  }
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+int32_t readpdbfile(std::string_view in_title, kit::MatrixR8& table_positions) {
+  const std::optional<std::vector<std::string>> lines = kit::read_lines(matrix_file_path(in_title));
+  if (!lines) {
+    report_open_failure(in_title);
+    table_positions.release();
+    return 0;
+  }
+  const auto n_lines = static_cast<int32_t>(std::min<size_t>(lines->size(), INT32_MAX));
+  allocatematrix(table_positions, n_lines, 4);
+  int32_t row = 0;
+  for (const std::string& line : *lines) {
+    if (!atom_line(line)) continue;
+    ++row;
+    table_positions(row, 1) = field_number(line, 31, 38);
+    table_positions(row, 2) = field_number(line, 39, 46);
+    table_positions(row, 3) = field_number(line, 47, 54);
+    table_positions(row, 4) = field_number(line, 55, 60);
+  }
+  return row;
+}
+
+}  // namespace genericfunctions
