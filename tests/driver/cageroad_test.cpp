@@ -2,17 +2,21 @@
 // generated sequences, the size-scan road, the missing parameter file and the
 // road each run mode takes. Expected lines, counts and layouts come from the
 // job's description, never from a run's output.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "cage/tpolyhedra.hpp"
 #include "cageroad_support.hpp"
 #include "support/subprocess.hpp"
 
@@ -411,6 +415,102 @@ TEST(CageRoad, TetrahedronWithGeneratedSequences) {
   const CageRun& second = cagetest::kept_run("tetrahedron-again", again);
   EXPECT_EQ(second.result.status, 0);
   EXPECT_EQ(second.read("configure.dat"), run.read("configure.dat"));
+}
+
+// ---- the size-scan road -------------------------------------------------------------
+
+std::vector<double> numbers(const std::string& line) {
+  std::vector<double> v;
+  std::istringstream in(line);
+  std::string w;
+  while (in >> w) {
+    try {
+      v.push_back(std::stod(w));
+    } catch (const std::exception&) {
+    }
+  }
+  return v;
+}
+
+TEST(CageRoad, SizeScanRoadFindsACleanSizeAroundTheBestScannedOne) {
+  auto files = cagetest::example_files();
+  files["configure.dat"] = scan_configure();
+  const CageRun& run = cagetest::kept_run("scan", files);
+  EXPECT_EQ(run.result.status, 0);
+  EXPECT_EQ(run.result.err, kStopNormal);
+  const auto lines = lines_of(run.result.out);
+  ASSERT_GT(lines.size(), 40u);
+  EXPECT_EQ(lines[0], " >>> ***  0.94999998807907104                5");
+
+  // The configuration's table: 35 rows between two rules, then the best.
+  const std::string rule = " " + std::string(53, '-');
+  size_t first_rule = 0;
+  while (first_rule < lines.size() && lines[first_rule] != rule) ++first_rule;
+  ASSERT_LT(first_rule + 37, lines.size());
+  ASSERT_EQ(lines[first_rule + 36], rule);
+  std::vector<std::array<double, 2>> rows;
+  for (size_t k = first_rule + 1; k <= first_rule + 35; ++k) {
+    const auto v = numbers(lines[k]);
+    ASSERT_EQ(v.size(), 2u) << lines[k];
+    rows.push_back({v[0], v[1]});
+  }
+  polyhedra::tpolyhedra cube;
+  polyhedra::newpolyhedra(cube, 1, 76.0, 1.0, 4);
+  double edge76 = 0.0;
+  polyhedra::getmaxlenedges(cube, edge76);
+  const double r = 76.0 / (edge76 * 0.949999988079071) * 66.80000305175781;
+  EXPECT_NEAR(r, 60.8953, 1e-3);
+  EXPECT_NEAR(rows[0][0], r * 0.8999999761581421, 1e-9 * r);
+  const double step = rows[1][0] - rows[0][0];
+  for (size_t k = 1; k < 35; ++k) EXPECT_NEAR(rows[k][0] - rows[k - 1][0], step, 1e-9) << k;
+  EXPECT_NEAR(rows[34][0] + step, r * 1.2999999523162842, 1e-9 * r);
+  size_t p = 0;
+  for (size_t k = 1; k < 35; ++k)
+    if (rows[k][1] < rows[p][1]) p = k;
+  const auto final_line = numbers(lines[first_rule + 37]);
+  ASSERT_EQ(lines[first_rule + 37].rfind(" final: ", 0), 0u);
+  ASSERT_EQ(final_line.size(), 2u);
+  EXPECT_EQ(final_line[0], rows[p][1]);
+  EXPECT_EQ(final_line[1], rows[p][0]);
+
+  // The probe radii around the best row: a(0) = s1 x 0.99f, a(36) = s35 x 1.05f.
+  const auto a = [&](size_t i) {
+    if (i == 0) return rows[0][0] * static_cast<double>(0.99f);
+    if (i == 36) return rows[34][0] * static_cast<double>(1.05f);
+    return rows[i - 1][0];
+  };
+  const size_t q = p + 1;
+  const double h = std::fabs(a(q + 1) - a(q - 1)) / 4.0;
+  const double lo = a(q) - h, hi = a(q) + h;
+  const double probe_step = std::fabs(hi - lo) / 5.0;
+  std::vector<double> probes;
+  double x = lo - probe_step;
+  for (int k = 0; k < 5; ++k) probes.push_back(x = x + probe_step);
+  std::vector<std::string> tests;
+  for (const auto& l : lines)
+    if (l.rfind("    Polyhedron Radius Test: ", 0) == 0) tests.push_back(l);
+  ASSERT_EQ(tests.size(), 1u) << "the first size tried is clean";
+  const double tried = numbers(tests[0]).at(0);
+  EXPECT_NE(std::find(probes.begin(), probes.end(), tried), probes.end()) << tests[0];
+  size_t final_size = 0;
+  for (const auto& l : lines) {
+    const size_t at = l.find(" The cage final size (radius) is:");
+    if (at == std::string::npos) continue;
+    ++final_size;
+    EXPECT_EQ(numbers(l.substr(at + 33)), std::vector<double>{tried}) << l;
+  }
+  EXPECT_EQ(final_size, 1u);
+
+  // A header may follow the progress marks of a clash check on their line.
+  size_t headers = 0;
+  for (const auto& l : lines) headers += l.find("--------------- Minimization Start:") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(headers, 35u + 5 + 5 + 1);
+  EXPECT_FALSE(run.exists("parm_modelage.temp"));
+  const auto parm = lines_of(run.read("parm_modelage.in"));
+  ASSERT_GE(parm.size(), 2u);
+  EXPECT_EQ(parm[0].substr(0, 28), "n_interactions:           50");
+  EXPECT_EQ(parm[1].substr(0, 27), "fit_restriction:      0.000");
+  EXPECT_TRUE(run.exists("cube_atomistic.pdb"));
 }
 
 // ---- errors and the road of each run mode ------------------------------------------
