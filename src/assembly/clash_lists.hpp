@@ -34,6 +34,13 @@ void verifyallstericclashes(const tlistresatom& in_model_res, bool& out_steric_c
 // involve the linker are measured once at set-up; each step measures the
 // linker's own pairs and the linker against the rest. Flag and smallest
 // distance equal verifylinkerstericclashes's bit for bit.
+//
+// A pair of the linker and the rest can change either result only when it
+// is nearer than the smallest distance of the rest alone (that distance is
+// an upper bound of the result, and when the rest does not clash it is at
+// least the clash distance). The rest's atoms are therefore sorted into
+// cells a little wider than that distance, and each linker atom is measured
+// against the 27 cells around it only.
 class LinkerClashProbe {
  public:
   LinkerClashProbe(const tpolyhedra& in_polyhedra, const tlistresatom& in_model_res, int32_t i_linker,
@@ -42,10 +49,18 @@ class LinkerClashProbe {
 
  private:
   std::vector<int32_t> linker_res_;          // slots of the linker
-  std::vector<std::array<float, 3>> rest_;   // atoms of the other residues
+  std::vector<std::array<float, 3>> rest_;   // atoms of the other residues, sorted by cell
   bool rest_clash_ = false;
   float rest_min_ = 320000.0f;
   float min_dist_ = 0.0f;
+  // The cells: origin, edge, counts per axis and the first atom of each
+  // cell (cell_start_ has one entry more than there are cells); no grid
+  // when the cells would be too wide or too many.
+  bool grid_ = false;
+  std::array<double, 3> origin_{};
+  double cell_ = 0.0;
+  std::array<int64_t, 3> dims_{};
+  std::vector<int32_t> cell_start_;
 };
 
 }  // namespace polyhedra

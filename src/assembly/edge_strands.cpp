@@ -18,6 +18,7 @@
 #include "geometry/frames.hpp"
 #include "geometry/vector.hpp"
 #include "runtime/format.hpp"
+#include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 
 namespace polyhedra {
@@ -130,6 +131,83 @@ void calculepositionendlinker(const tlistresatom& in_model_res, int32_t in_res,
   for (std::string_view name : {" P  ", " O5'", " OP1", " OP2"}) (void)requireposatom(in_model_res, in_res, name, kWho);
   findbestposby3angpos(in_model_res, in_res, " P  ", 1.611f, " O5'", 105.72918f, " OP1", 118.14871f, " OP2",
                        108.75899f, out_position_o3);
+}
+
+// Further constructions of the preceding O3', kept for comparison.
+
+void calculepositionendlinker2(const tlistresatom& in_model_res, int32_t in_res, std::array<float, 3>& position_o3) {
+  constexpr std::string_view kWho = "calculePositionEndLinker2";
+  const Vec3 t1 = requireposatom(in_model_res, in_res, " C5'", kWho);
+  const Vec3 o5a = requireposatom(in_model_res, in_res, " O5'", kWho);
+  const Vec3 pa = requireposatom(in_model_res, in_res, " P  ", kWho);
+  Vec3 o5{o5a[0] - t1[0], o5a[1] - t1[1], o5a[2] - t1[2]};
+  Vec3 p{pa[0] - t1[0], pa[1] - t1[1], pa[2] - t1[2]};
+  Vec3 a1{};
+  class_geometrictransf::calculeanglerot2z_r4(o5, a1);
+  class_geometrictransf::rot2zscaletrans_r4(o5, a1);
+  class_geometrictransf::rot2zscaletrans_r4(p, a1);
+  const Vec3 t2 = o5;
+  p = {p[0] - t2[0], p[1] - t2[1], p[2] - t2[2]};
+  Vec3 a2{};
+  class_geometrictransf::calculeanglerot2z_r4(p, a2);
+  Vec3 ref{0.40492526f, -1.4861251f, 2.0429578f};
+  class_geometrictransf::rotfromzscaletrans(ref, {-a2[0], -a2[1], -a2[2]});
+  ref = {ref[0] + t2[0], ref[1] + t2[1], ref[2] + t2[2]};
+  class_geometrictransf::rotfromzscaletrans(ref, {-a1[0], -a1[1], -a1[2]});
+  position_o3 = {ref[0] + t1[0], ref[1] + t1[1], ref[2] + t1[2]};
+}
+
+void calculepositionendlinker_test(const tlistresatom& in_model_res, int32_t in_res,
+                                   std::array<float, 3>& position_o3) {
+  constexpr std::string_view kWho = "calculePositionEndLinker_test";
+  const Vec3 p = requireposatom(in_model_res, in_res, " P  ", kWho);
+  const Vec3 o5 = requireposatom(in_model_res, in_res, " O5'", kWho);
+  Vec3 a{};
+  class_geometrictransf::calculeanglerot2z_r4({o5[0] - p[0], o5[1] - p[1], o5[2] - p[2]}, a);
+  Vec3 ref{-0.75688976f, -1.2163974f, -0.713173f};
+  class_geometrictransf::rotfromxscaletrans(ref, {1.5707963f, -1.2442503f, -0.89484894f});
+  class_geometrictransf::rotfromzscaletrans(ref, {-a[0], -a[1], -a[2]});
+  position_o3 = {ref[0] + p[0], ref[1] + p[1], ref[2] + p[2]};
+  kit::say("position_O3 - >>> t", position_o3[0], position_o3[1], position_o3[2]);
+}
+
+void calculepositionendlinker_test2(tlistresatom& in_model_res, int32_t in_res, std::array<float, 3>& position_o3,
+                                    std::array<float, 3>& angle2x) {
+  constexpr std::string_view kWho = "calculePositionEndLinker_test2";
+  const Vec3 p = requireposatom(in_model_res, in_res, " P  ", kWho);
+  const int32_t last = in_model_res.n_ares < 15 ? in_model_res.n_ares : 15;
+  for (int32_t k = 1; k <= last; ++k)
+    rotres2directionscaletrans(in_model_res.res_aid(k), in_model_res.n_atoms_in_ares(k), {0, 0, 0}, {0, 0, 0},
+                               Vec3{-p[0], -p[1], -p[2]});
+  const Vec3 o5 = requireposatom(in_model_res, in_res, " O5'", kWho);
+  for (int32_t k = 1; k <= last; ++k) rotres2z(in_model_res.res_aid(k), in_model_res.n_atoms_in_ares(k), o5);
+  const Vec3 op1 = requireposatom(in_model_res, in_res, " OP1", kWho);
+  class_geometrictransf::calculeanglerot2x(op1, angle2x);
+  for (int32_t k = 1; k <= last; ++k) rotres2x(in_model_res.res_aid(k), in_model_res.n_atoms_in_ares(k), op1);
+  position_o3 = requireposatom(in_model_res, in_res - 1, " O3'", kWho);
+}
+
+void testes(const tpolyhedra& /*in_polyhedra*/) {
+  kit::say("");
+  kit::say(std::string(35, '*'));
+  kit::say(">> start testes:   module class_polyhedra");
+  tlistresatom model;
+  readpdbatom(model, "in_testes.pdb", 1);
+  tlistresatom w1, w2;
+  createcopyallres(model, w1, 1, 10);
+  createcopyallres(model, w2, 1, 10);
+  const Vec3 o3 = requireposatom(w1, 4, " O3'", "testes");
+  kit::say("original", o3[0], o3[1], o3[2]);
+  Vec3 x{};
+  findbestposby3angpos(w1, 5, " P  ", 1.6f, " O5'", 105.72918f, " OP1", 118.14871f, " OP2", 108.75899f, x);
+  findbestposby3angpos(w1, 5, " O3'", 1.6f, " C3'", 119.30023f, " C2'", 115.40041f, " OP2", 108.75899f, x);
+  Vec3 angle2x{};
+  calculepositionendlinker_test2(w2, 6, x, angle2x);
+  calculepositionendlinker_test(w1, 6, x);
+  kit::say("new  funcion", x[0], x[1], x[2]);
+  calculepositionendlinker2(w1, 6, x);
+  kit::say("old  funcion", x[0], x[1], x[2]);
+  kit::stop_normal("");
 }
 
 // ---- building the strands ---------------------------------------------------------

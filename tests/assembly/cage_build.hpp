@@ -7,7 +7,11 @@
 #include <cstdint>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "assembly/edge_strands.hpp"
+#include "cage/residue_geometry.hpp"
+#include "runtime/console.hpp"
 #include "assembly_fixtures.hpp"
 #include "cage/tpolyhedra.hpp"
 #include "mesh/shape.hpp"
@@ -26,5 +30,19 @@ inline void build_strands(polyhedra::tpolyhedra& p, int32_t shape, double radius
 
 // Radius of the tetrahedron whose edges are 100 A: edge = radius * sqrt(8/3).
 inline double tetra_radius_for_edge(double edge) { return edge / std::sqrt(8.0 / 3.0); }
+
+// The position of a named atom (the run stops when it is missing).
+inline std::array<float, 3> at(const polyhedra::tlistresatom& m, int32_t res, std::string_view name) {
+  return polyhedra::requireposatom(m, res, name, "test");
+}
+
+// What `body` writes on standard output.
+template <class F>
+std::string captured(F&& body) {
+  testing::internal::CaptureStdout();
+  body();
+  kit::flush_out();
+  return testing::internal::GetCapturedStdout();
+}
 
 }  // namespace asmtest

@@ -345,6 +345,7 @@ TEST(EdgeFitFaults, ShapeOfTheMatrixAndEmptyRings) {
       {"one row too many at the commit", 7, 4, 1, 0, ""},
       {"one row too few at the placement", 5, 4, 2, 2, ""},
       {"three columns at the placement", 6, 3, 2, 2, ""},
+      {"one row too many at the placement", 7, 4, 2, 0, ""},
   };
   for (const Case& c : cases) {
     const auto r = kvtest::run_child([&] {

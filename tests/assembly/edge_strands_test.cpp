@@ -29,9 +29,7 @@ float dist(const Vec3& a, const Vec3& b) {
   return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
-Vec3 at(const tlistresatom& m, int32_t res, std::string_view name) {
-  return polyhedra::requireposatom(m, res, name, "test");
-}
+using asmtest::at;
 
 bool has_atom(const tlistresatom& m, int32_t res, std::string_view name) {
   Vec3 p{};

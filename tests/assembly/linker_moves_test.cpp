@@ -11,6 +11,7 @@
 #include "cage/residue_geometry.hpp"
 #include "geometry/vector.hpp"
 #include "runtime/console.hpp"
+#include "cage_build.hpp"
 #include "support/subprocess.hpp"
 
 namespace {
@@ -19,9 +20,7 @@ using polyhedra::tlistresatom;
 using polyhedra::tpolyhedra;
 using Vec3 = std::array<float, 3>;
 
-Vec3 at(const tlistresatom& m, int32_t res, std::string_view name) {
-  return polyhedra::requireposatom(m, res, name, "test");
-}
+using asmtest::at;
 void expect_near(const Vec3& got, const Vec3& want, float tol, const std::string& what) {
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], tol) << what << " component " << i;
 }
