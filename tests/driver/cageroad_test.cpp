@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -141,15 +142,6 @@ Design readdesign(const std::string& configure) {
     d.faces.push_back(segs);
   }
   return d;
-}
-
-char complement(char c) {
-  switch (c) {
-    case 'A': return 'T';
-    case 'T': return 'A';
-    case 'C': return 'G';
-    default: return 'C';
-  }
 }
 
 // Residue names, atom counts, filled edges and the bonds along the strands
@@ -391,8 +383,9 @@ TEST(CageRoad, TetrahedronWithGeneratedSequences) {
   }
   ASSERT_EQ(side_a.size(), 6u);
   for (const auto& [id, a] : side_a) {
-    std::string c;
-    for (char x : a) c += complement(x);
+    // Base by base: A with T, C with G.
+    std::string c = a;
+    for (char& x : c) x = "TAGC"[std::string_view("ATCG").find(x) % 4];
     EXPECT_EQ(side_b[id], c) << "edge " << id << ": the two strands pair base by base";
   }
 
