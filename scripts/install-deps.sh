@@ -12,8 +12,11 @@ command -v gfortran >/dev/null || need+=(gfortran)
 command -v gnuplot >/dev/null || need+=(gnuplot-nox)
 # The PDB reader the cage-file tests check the written cage with.
 /usr/bin/python3 -c "import gemmi" 2>/dev/null || need+=(python3-gemmi)
-# numpy: the reference values of the linear-system tests (tests/geometry/linear_reference.py).
+[ -x /usr/bin/python3 ] || need+=(python3)  # the catalogue generators' own checks
+# numpy: the reference values of the linear-system tests (tests/geometry/linear_reference.py)
+# and of the intensity tests (tests/intensity/reference_debye.py).
 /usr/bin/python3 -c 'import numpy' 2>/dev/null || need+=(python3-numpy)
+command -v qconvex >/dev/null || need+=(qhull-bin)
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"
   SUDO=""

@@ -52,6 +52,46 @@ void elongatedpentagonalgyrobirotunda(kit::MatrixI4& list_faces, kit::MatrixR8& 
 void gyroelongatedtriangularbicupola(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 67
 void gyroelongatedsquarebicupola(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 68
 
+// Johnson solids J46 to J83, built by tools/catalogue-gen/gen_johnson.py.
+void gyroelongatedpentagonalbicupola(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 69
+void gyroelongatedpentagonalcupolarotunda(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 70
+void gyroelongatedpentagonalbirotunda(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 71
+void augmentedtriangularprism(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 72
+void biaugmentedtriangularprism(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 73
+void triaugmentedtriangularprism(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 74
+void augmentedpentagonalprism(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 75
+void biaugmentedpentagonalprism(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 76
+void augmentedhexagonalprism(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 77
+void parabiaugmentedhexagonalprism(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 78
+void metabiaugmentedhexagonalprism(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 79
+void triaugmentedhexagonalprism(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 80
+void augmenteddodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 81
+void parabiaugmenteddodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 82
+void metabiaugmenteddodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 83
+void triaugmenteddodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 84
+void metabidiminishedicosahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 85
+void tridiminishedicosahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 86
+void augmentedtridiminishedicosahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 87
+void augmentedtruncatedtetrahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 88
+void augmentedtruncatedcube(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 89
+void biaugmentedtruncatedcube(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 90
+void augmentedtruncateddodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 91
+void parabiaugmentedtruncateddodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 92
+void metabiaugmentedtruncateddodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 93
+void triaugmentedtruncateddodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 94
+void gyraterhombicosidodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 95
+void parabigyraterhombicosidodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 96
+void metabigyraterhombicosidodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 97
+void trigyraterhombicosidodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 98
+void diminishedrhombicosidodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 99
+void paragyratediminishedrhombicosidodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 100
+void metagyratediminishedrhombicosidodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 101
+void bigyratediminishedrhombicosidodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 102
+void parabidiminishedrhombicosidodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 103
+void metabidiminishedrhombicosidodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 104
+void gyratebidiminishedrhombicosidodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 105
+void tridiminishedrhombicosidodecahedron(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 106
+
 // Johnson solids J84 to J92.
 void snubdisphenoid(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 107
 void snubsquareantiprism(kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs, std::string& poli_name);  // 108

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "driver/readinfileparametersatom.hpp"
-#include "model/sizegroups.hpp"
 #include "runtime/console.hpp"
 
 namespace cinterface {
@@ -26,14 +25,6 @@ void releaseparams(ArrayParams& params) {
 }
 
 }  // namespace
-
-void makemodelsimu(tmodelsimu& in_shelf) {
-  // Run modes 2 and below build the model; a cage ends the run in there.
-  if (in_shelf.tip_modelage <= 2) {
-    cmodelage2::makeefmodelage(in_shelf.o_model, in_shelf.shape_total_balls, in_shelf.table_positions,
-                               in_shelf.make_mc, in_shelf.max_distance);
-  }
-}
 
 void makemodelsimuanalitic(tmodelsimu&) {}
 

@@ -6,9 +6,9 @@
 
 namespace cinterface {
 
-// The modelling road (every run mode but 3): run modes 2 and below build the
-// model, which for a cage ends the run; the other run modes return at once.
-// The analytic road (run mode 3) is still empty.
+// The modelling road (every run mode but 3: the checks of the intensity
+// settings, the model step, the timed simulation) and the analytic road (run
+// mode 3, still empty).
 void makemodelsimu(tmodelsimu& in_shelf);
 void makemodelsimuanalitic(tmodelsimu& in_shelf);
 

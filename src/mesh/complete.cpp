@@ -1,6 +1,9 @@
 // Completion of a loaded mesh: wings, border order, centring and scale,
 // edge lengths, and the normals of a turned mesh.
+#include <algorithm>
+#include <iterator>
 #include <new>
+#include <vector>
 
 #include "geometry/vector.hpp"
 #include "mesh/errormensagensshape.hpp"
@@ -27,9 +30,39 @@ void make_shape(tshape& o_shape) {
   }
   send_shape_origin(o_shape);
   calcule_length_edges(o_shape);
-  // The merge of coplanar faces belongs to the hull of shape 116, whose load
-  // stops before this point until the hull builder exists.
+  // The hull's triangles that lie in one plane become one face.
+  if (o_shape.iindex == kHullShape) find_merge_equal_norm_faces(o_shape, kHullMergeLimit);
 }
+
+namespace {
+
+// Edge e against edge x, whose wings are being found: the wing that e fills
+// when it meets x at one end (cases A to D). True once all four are set.
+bool fit_wing(tedge& x, tedge* e) {
+  const int32_t a = x.v_init->iindex;
+  const int32_t b = x.v_end->iindex;
+  const tface* L = x.face_left;
+  const tface* R = x.face_right;
+  const int32_t ei = e->v_init->iindex;
+  const int32_t ee = e->v_end->iindex;
+  if (ei == a && ee != b) {  // A: starts at a
+    if (same_face(e->face_right, L)) x.prev_edge_left = e;
+    if (same_face(e->face_left, R)) x.next_edge_right = e;
+  } else if (ee == a && ei != b) {  // B: ends at a
+    if (same_face(e->face_left, L)) x.prev_edge_left = e;
+    if (same_face(e->face_right, R)) x.next_edge_right = e;
+  } else if (ei == b && ee != a) {  // C: starts at b
+    if (same_face(e->face_left, L)) x.next_edge_left = e;
+    if (same_face(e->face_right, R)) x.prev_edge_right = e;
+  } else if (ee == b && ei != a) {  // D: ends at b
+    if (same_face(e->face_right, L)) x.next_edge_left = e;
+    if (same_face(e->face_left, R)) x.prev_edge_right = e;
+  }
+  return x.prev_edge_left != nullptr && x.prev_edge_right != nullptr && x.next_edge_left != nullptr &&
+         x.next_edge_right != nullptr;
+}
+
+}  // namespace
 
 void make_wings(tshape& o_shape) {
   tedge* first = rings::first_node<tedge>(o_shape);
@@ -37,12 +70,65 @@ void make_wings(tshape& o_shape) {
     errormensagensshape(9, " the edge (make_wings)");
     return;
   }
-  tedge* e = first;
-  for (;;) {
-    insert_wings(o_shape, e);
-    if (e->next == first) break;
-    e = e->next;
+  if (first->next == first || !rings::indexed<tedge>(o_shape)) {
+    tedge* e = first;
+    for (;;) {
+      insert_wings(o_shape, e);
+      if (e->next == first) break;
+      e = e->next;
+    }
+    return;
   }
+  // Only edges that share a vertex with x can fill a wing of x: each edge
+  // visits those, in ring order (the ring ascends), as the full scan would.
+  // The edges at each vertex number, gathered in ring order.
+  int32_t top = 0;
+  int64_t count = 0;
+  tedge* e = first;
+  do {
+    top = std::max({top, e->v_init->iindex, e->v_end->iindex});
+    if (e->v_init->iindex < 0 || e->v_end->iindex < 0) top = -1;
+    ++count;
+    e = e->next;
+  } while (e != first && top >= 0);
+  if (top < 0 || top > 4 * count + 1024) {
+    for (e = first;; e = e->next) {
+      insert_wings(o_shape, e);
+      if (e->next == first) break;
+    }
+    return;
+  }
+  std::vector<int32_t> start(static_cast<size_t>(top) + 2, 0);
+  e = first;
+  do {
+    ++start[static_cast<size_t>(e->v_init->iindex) + 1];
+    ++start[static_cast<size_t>(e->v_end->iindex) + 1];
+    e = e->next;
+  } while (e != first);
+  for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+  std::vector<tedge*> at(static_cast<size_t>(start.back()), nullptr);
+  std::vector<int32_t> fill(start.begin(), start.end() - 1);
+  e = first;
+  do {
+    at[static_cast<size_t>(fill[static_cast<size_t>(e->v_init->iindex)]++)] = e;
+    at[static_cast<size_t>(fill[static_cast<size_t>(e->v_end->iindex)]++)] = e;
+    e = e->next;
+  } while (e != first);
+  std::vector<tedge*> near;
+  e = first;
+  do {
+    const auto* p0 = at.data() + start[static_cast<size_t>(e->v_init->iindex)];
+    const auto* p1 = at.data() + start[static_cast<size_t>(e->v_init->iindex) + 1];
+    const auto* q0 = at.data() + start[static_cast<size_t>(e->v_end->iindex)];
+    const auto* q1 = at.data() + start[static_cast<size_t>(e->v_end->iindex) + 1];
+    near.clear();
+    std::merge(p0, p1, q0, q1, std::back_inserter(near),
+               [](const tedge* u, const tedge* v) { return u->iindex < v->iindex; });
+    near.erase(std::unique(near.begin(), near.end()), near.end());
+    for (tedge* n : near)
+      if (fit_wing(*e, n)) break;
+    e = e->next;
+  } while (e != first);
 }
 
 void insert_wings(tshape& o_shape, tedge* aux) {
@@ -55,31 +141,9 @@ void insert_wings(tshape& o_shape, tedge* aux) {
     errormensagensshape(9, " edge (insert_wings). ");
     return;
   }
-  tedge& x = *aux;
-  const int32_t a = x.v_init->iindex;
-  const int32_t b = x.v_end->iindex;
-  const tface* L = x.face_left;
-  const tface* R = x.face_right;
   tedge* e = first;
   for (;;) {
-    const int32_t ei = e->v_init->iindex;
-    const int32_t ee = e->v_end->iindex;
-    if (ei == a && ee != b) {  // A: starts at a
-      if (same_face(e->face_right, L)) x.prev_edge_left = e;
-      if (same_face(e->face_left, R)) x.next_edge_right = e;
-    } else if (ee == a && ei != b) {  // B: ends at a
-      if (same_face(e->face_left, L)) x.prev_edge_left = e;
-      if (same_face(e->face_right, R)) x.next_edge_right = e;
-    } else if (ei == b && ee != a) {  // C: starts at b
-      if (same_face(e->face_left, L)) x.next_edge_left = e;
-      if (same_face(e->face_right, R)) x.prev_edge_right = e;
-    } else if (ee == b && ei != a) {  // D: ends at b
-      if (same_face(e->face_right, L)) x.next_edge_left = e;
-      if (same_face(e->face_left, R)) x.prev_edge_right = e;
-    }
-    if (x.prev_edge_left != nullptr && x.prev_edge_right != nullptr && x.next_edge_left != nullptr &&
-        x.next_edge_right != nullptr)
-      break;
+    if (fit_wing(*aux, e)) break;
     if (e->next == first) break;
     e = e->next;
   }

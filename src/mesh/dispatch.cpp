@@ -2,7 +2,6 @@
 
 #include "catalogue/johnson.hpp"
 #include "catalogue/solids.hpp"
-#include "mesh/errormensagensshape.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 
@@ -87,44 +86,44 @@ const std::array<shape_entry, kCatalogueSolids>& shape_table() {
       {40, 42, 5, "elongatedpentagonalgyrobirotunda", &database::elongatedpentagonalgyrobirotunda},  // 66
       {18, 26, 4, "gyroelongatedtriangularbicupola", &database::gyroelongatedtriangularbicupola},  // 67
       {24, 34, 4, "gyroelongatedsquarebicupola", &database::gyroelongatedsquarebicupola},  // 68
-      {30, 42, 5, "gyroelongatedpentagonalbicupola", nullptr},  // 69
-      {35, 47, 5, "gyroelongatedpentagonalcupolarotunda", nullptr},  // 70
-      {40, 52, 5, "gyroelongatedpentagonalbirotunda", nullptr},  // 71
-      {7, 8, 4, "augmentedtriangularprism", nullptr},  // 72
-      {8, 11, 4, "biaugmentedtriangularprism", nullptr},  // 73
-      {9, 14, 3, "triaugmentedtriangularprism", nullptr},  // 74
-      {11, 10, 5, "augmentedpentagonalprism", nullptr},  // 75
-      {12, 13, 5, "biaugmentedpentagonalprism", nullptr},  // 76
-      {13, 11, 6, "augmentedhexagonalprism", nullptr},  // 77
-      {14, 14, 6, "parabiaugmentedhexagonalprism", nullptr},  // 78
-      {14, 14, 6, "metabiaugmentedhexagonalprism", nullptr},  // 79
-      {15, 17, 6, "triaugmentedhexagonalprism", nullptr},  // 80
-      {21, 16, 5, "augmenteddodecahedron", nullptr},  // 81
-      {22, 20, 5, "parabiaugmenteddodecahedron", nullptr},  // 82
-      {22, 20, 5, "metabiaugmenteddodecahedron", nullptr},  // 83
-      {23, 24, 5, "triaugmenteddodecahedron", nullptr},  // 84
-      {10, 12, 5, "metabidiminishedicosahedron", nullptr},  // 85
-      {9, 8, 5, "tridiminishedicosahedron", nullptr},  // 86
-      {10, 10, 5, "augmentedtridiminishedicosahedron", nullptr},  // 87
-      {15, 14, 6, "augmentedtruncatedtetrahedron", nullptr},  // 88
-      {28, 22, 8, "augmentedtruncatedcube", nullptr},  // 89
-      {32, 30, 8, "biaugmentedtruncatedcube", nullptr},  // 90
-      {65, 42, 10, "augmentedtruncateddodecahedron", nullptr},  // 91
-      {70, 52, 10, "parabiaugmentedtruncateddodecahedron", nullptr},  // 92
-      {70, 52, 10, "metabiaugmentedtruncateddodecahedron", nullptr},  // 93
-      {75, 62, 10, "triaugmentedtruncateddodecahedron", nullptr},  // 94
-      {60, 62, 5, "gyraterhombicosidodecahedron", nullptr},  // 95
-      {60, 62, 5, "parabigyraterhombicosidodecahedron", nullptr},  // 96
-      {60, 62, 5, "metabigyraterhombicosidodecahedron", nullptr},  // 97
-      {60, 62, 5, "trigyraterhombicosidodecahedron", nullptr},  // 98
-      {55, 52, 10, "diminishedrhombicosidodecahedron", nullptr},  // 99
-      {55, 52, 10, "paragyratediminishedrhombicosidodecahedron", nullptr},  // 100
-      {55, 52, 10, "metagyratediminishedrhombicosidodecahedron", nullptr},  // 101
-      {55, 52, 10, "bigyratediminishedrhombicosidodecahedron", nullptr},  // 102
-      {50, 42, 10, "parabidiminishedrhombicosidodecahedron", nullptr},  // 103
-      {50, 42, 10, "metabidiminishedrhombicosidodecahedron", nullptr},  // 104
-      {50, 42, 10, "gyratebidiminishedrhombicosidodecahedron", nullptr},  // 105
-      {45, 32, 10, "tridiminishedrhombicosidodecahedron", nullptr},  // 106
+      {30, 42, 5, "gyroelongatedpentagonalbicupola", &database::gyroelongatedpentagonalbicupola},  // 69
+      {35, 47, 5, "gyroelongatedpentagonalcupolarotunda", &database::gyroelongatedpentagonalcupolarotunda},  // 70
+      {40, 52, 5, "gyroelongatedpentagonalbirotunda", &database::gyroelongatedpentagonalbirotunda},  // 71
+      {7, 8, 4, "augmentedtriangularprism", &database::augmentedtriangularprism},  // 72
+      {8, 11, 4, "biaugmentedtriangularprism", &database::biaugmentedtriangularprism},  // 73
+      {9, 14, 3, "triaugmentedtriangularprism", &database::triaugmentedtriangularprism},  // 74
+      {11, 10, 5, "augmentedpentagonalprism", &database::augmentedpentagonalprism},  // 75
+      {12, 13, 5, "biaugmentedpentagonalprism", &database::biaugmentedpentagonalprism},  // 76
+      {13, 11, 6, "augmentedhexagonalprism", &database::augmentedhexagonalprism},  // 77
+      {14, 14, 6, "parabiaugmentedhexagonalprism", &database::parabiaugmentedhexagonalprism},  // 78
+      {14, 14, 6, "metabiaugmentedhexagonalprism", &database::metabiaugmentedhexagonalprism},  // 79
+      {15, 17, 6, "triaugmentedhexagonalprism", &database::triaugmentedhexagonalprism},  // 80
+      {21, 16, 5, "augmenteddodecahedron", &database::augmenteddodecahedron},  // 81
+      {22, 20, 5, "parabiaugmenteddodecahedron", &database::parabiaugmenteddodecahedron},  // 82
+      {22, 20, 5, "metabiaugmenteddodecahedron", &database::metabiaugmenteddodecahedron},  // 83
+      {23, 24, 5, "triaugmenteddodecahedron", &database::triaugmenteddodecahedron},  // 84
+      {10, 12, 5, "metabidiminishedicosahedron", &database::metabidiminishedicosahedron},  // 85
+      {9, 8, 5, "tridiminishedicosahedron", &database::tridiminishedicosahedron},  // 86
+      {10, 10, 5, "augmentedtridiminishedicosahedron", &database::augmentedtridiminishedicosahedron},  // 87
+      {15, 14, 6, "augmentedtruncatedtetrahedron", &database::augmentedtruncatedtetrahedron},  // 88
+      {28, 22, 8, "augmentedtruncatedcube", &database::augmentedtruncatedcube},  // 89
+      {32, 30, 8, "biaugmentedtruncatedcube", &database::biaugmentedtruncatedcube},  // 90
+      {65, 42, 10, "augmentedtruncateddodecahedron", &database::augmentedtruncateddodecahedron},  // 91
+      {70, 52, 10, "parabiaugmentedtruncateddodecahedron", &database::parabiaugmentedtruncateddodecahedron},  // 92
+      {70, 52, 10, "metabiaugmentedtruncateddodecahedron", &database::metabiaugmentedtruncateddodecahedron},  // 93
+      {75, 62, 10, "triaugmentedtruncateddodecahedron", &database::triaugmentedtruncateddodecahedron},  // 94
+      {60, 62, 5, "gyraterhombicosidodecahedron", &database::gyraterhombicosidodecahedron},  // 95
+      {60, 62, 5, "parabigyraterhombicosidodecahedron", &database::parabigyraterhombicosidodecahedron},  // 96
+      {60, 62, 5, "metabigyraterhombicosidodecahedron", &database::metabigyraterhombicosidodecahedron},  // 97
+      {60, 62, 5, "trigyraterhombicosidodecahedron", &database::trigyraterhombicosidodecahedron},  // 98
+      {55, 52, 10, "diminishedrhombicosidodecahedron", &database::diminishedrhombicosidodecahedron},  // 99
+      {55, 52, 10, "paragyratediminishedrhombicosidodecahedron", &database::paragyratediminishedrhombicosidodecahedron},  // 100
+      {55, 52, 10, "metagyratediminishedrhombicosidodecahedron", &database::metagyratediminishedrhombicosidodecahedron},  // 101
+      {55, 52, 10, "bigyratediminishedrhombicosidodecahedron", &database::bigyratediminishedrhombicosidodecahedron},  // 102
+      {50, 42, 10, "parabidiminishedrhombicosidodecahedron", &database::parabidiminishedrhombicosidodecahedron},  // 103
+      {50, 42, 10, "metabidiminishedrhombicosidodecahedron", &database::metabidiminishedrhombicosidodecahedron},  // 104
+      {50, 42, 10, "gyratebidiminishedrhombicosidodecahedron", &database::gyratebidiminishedrhombicosidodecahedron},  // 105
+      {45, 32, 10, "tridiminishedrhombicosidodecahedron", &database::tridiminishedrhombicosidodecahedron},  // 106
       {8, 12, 3, "snubdisphenoid", &database::snubdisphenoid},  // 107
       {16, 26, 4, "snubsquareantiprism", &database::snubsquareantiprism},  // 108
       {10, 14, 4, "sphenocorona", &database::sphenocorona},  // 109
@@ -145,10 +144,6 @@ bool readvariablesshape(int32_t num_shape, int32_t& n_vertexs, int32_t& n_faces,
     return false;
   }
   const shape_entry& e = shape_table()[static_cast<size_t>(num_shape)];
-  if (e.fill == nullptr) {
-    errormensagensshape(4, "shape " + std::to_string(num_shape) + " (" + std::string(e.procedure) +
-                               "): solid not available yet");
-  }
   n_vertexs = e.n_vertexs;
   n_faces = e.n_faces;
   n_maxvertex_infaces = e.n_maxvertex_infaces;

@@ -19,7 +19,7 @@ struct shape_entry {
   int32_t n_faces;              // F
   int32_t n_maxvertex_infaces;  // S, the most corners of one face
   std::string_view procedure;   // name of the catalogue procedure
-  database::CatalogueProcedure fill;  // null while the solid is not built
+  database::CatalogueProcedure fill;  // the procedure (every entry has one)
 };
 
 // Entry k is shape number k.
@@ -28,8 +28,7 @@ const std::array<shape_entry, kCatalogueSolids>& shape_table();
 // For a number from 0 to 115: sets n_vertexs, n_faces and n_maxvertex_infaces
 // (in this order), allocates matrix_vertexs (V x 3) and list_faces
 // (F x (S + 1)), both zero-filled and unallocated on entry (a failed run-time
-// check otherwise), calls the solid's procedure and returns true. An entry
-// without its procedure stops with code 4 before anything is set. Any other
+// check otherwise), calls the solid's procedure and returns true. Any other
 // number writes " ERROR: wrong number of geometry. Please see geometries
 // list." and returns false with nothing changed.
 bool readvariablesshape(int32_t num_shape, int32_t& n_vertexs, int32_t& n_faces, int32_t& n_maxvertex_infaces,

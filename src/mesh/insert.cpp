@@ -208,8 +208,16 @@ void insert_edge(tshape& o_shape, int32_t vertex_1, int32_t vertex_2, int32_t fa
   if (edge == nullptr) errormensagensshape(2, "insert_edge ");
   search_adressvertex(o_shape, edge->v_init, edge->v_end, a, b);
   search_adressface(o_shape, edge->face_left, face_1);
+  append_edge(o_shape, edge);
+  if (edge->iindex > o_shape.n_edges)
+    errormensagensshape(4, "number of the edge loaded > number of the edge permited ");
+  insert_border_face(*edge->face_left, edge);
+}
+
+void append_edge(tshape& o_shape, tedge* edge) {
   tedge* h = o_shape.ring_edge;
-  if (last == nullptr) {
+  tedge* first = h->next;
+  if (first == nullptr) {
     edge->iindex = 1;
     h->next = edge;
     h->prev = edge;
@@ -217,6 +225,7 @@ void insert_edge(tshape& o_shape, int32_t vertex_1, int32_t vertex_2, int32_t fa
     edge->prev = edge;
     o_shape.index.edges_ascending = true;
   } else {
+    tedge* last = first->prev;
     edge->iindex = last->iindex + 1;
     edge->prev = last;
     edge->next = first;
@@ -225,9 +234,6 @@ void insert_edge(tshape& o_shape, int32_t vertex_1, int32_t vertex_2, int32_t fa
     if (edge->iindex <= last->iindex) o_shape.index.edges_ascending = false;
   }
   o_shape.index.edges.put(edge->iindex, edge);
-  if (edge->iindex > o_shape.n_edges)
-    errormensagensshape(4, "number of the edge loaded > number of the edge permited ");
-  insert_border_face(*edge->face_left, edge);
 }
 
 void load_face_table(tshape& o_shape, int32_t num_shape, kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs) {

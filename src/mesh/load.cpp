@@ -9,7 +9,6 @@
 namespace cshape {
 
 namespace {
-constexpr int32_t kHullShape = 116;
 constexpr int32_t kAnalyticRoad = 142;
 }  // namespace
 
@@ -20,8 +19,11 @@ void load_shape(tshape& o_shape, int32_t& num_shape) {
 
 void readobj_database2(int32_t& num_shape, tshape& o_shape) {
   if (num_shape > kHullShape && num_shape != kAnalyticRoad) selectshape(num_shape);
-  if (num_shape == kHullShape)
-    errormensagensshape(4, "shape 116 (convex hull of positions.dat): solid not available yet");
+  if (num_shape == kHullShape) {
+    o_shape.iindex = kHullShape;
+    giftwrap(o_shape);
+    return;
+  }
 
   kit::MatrixI4 list_faces;
   kit::MatrixR8 matrix_vertexs;

@@ -9,14 +9,36 @@
 
 namespace cshape {
 
+namespace {
+
+// Whether a hull built again from the point file has the mesh's vertices and
+// face rows.
+bool same_hull(tshape& mesh, tshape& rebuilt) {
+  if (mesh.n_vertexs != rebuilt.n_vertexs || mesh.n_faces != rebuilt.n_faces) return false;
+  for (int32_t i = 1; i <= mesh.n_faces; ++i) {
+    kit::ArrayI4 a, b;
+    get_list_vertices_face(mesh, i, a);
+    get_list_vertices_face(rebuilt, i, b);
+    if (a.length() != b.length()) return false;
+    for (int32_t k = 1; k <= a.length(); ++k)
+      if (a(k) != b(k)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void calcule_load_normal_face(tshape& o_shape, double r_expansion) {
-  if (o_shape.iindex == 116)
-    errormensagensshape(4, "shape 116 (convex hull of positions.dat): solid not available yet");
   kit::MatrixI4 list_faces;
   kit::MatrixR8 matrix_vertexs;
-  if (!readvariablesshape(o_shape.iindex, o_shape.n_vertexs, o_shape.n_faces, o_shape.n_maxvertex_infaces,
-                          o_shape.poli_name, list_faces, matrix_vertexs))
+  if (o_shape.iindex == kHullShape) {
+    int32_t num_shape = 0;
+    loadvariablesgiftwrapshape(o_shape, num_shape, o_shape.n_vertexs, o_shape.n_edges, o_shape.n_faces,
+                               o_shape.n_maxvertex_infaces, o_shape.poli_name, list_faces, matrix_vertexs);
+  } else if (!readvariablesshape(o_shape.iindex, o_shape.n_vertexs, o_shape.n_faces, o_shape.n_maxvertex_infaces,
+                                 o_shape.poli_name, list_faces, matrix_vertexs)) {
     return;
+  }
   const double h = o_shape.factor_expansion * r_expansion / 2.0;
   for (int32_t i = 1; i <= o_shape.n_faces; ++i) {
     const int32_t a = list_faces(i, 1);
@@ -39,6 +61,8 @@ void resize_shape(tshape& o_shape, double new_r_expasion) {
   load_shape(temporary, num_shape);
   make_shape(temporary);
   expand_shape(temporary, new_r_expasion);
+  if (o_shape.iindex == kHullShape && !same_hull(o_shape, temporary))
+    errormensagensshape(4, "positions.dat changed since shape 116 was built (resize_shape)");
   kit::MatrixR8 positions;
   getvertices(temporary, positions);
   for (int32_t i = 1; i <= o_shape.n_vertexs; ++i) {

@@ -210,6 +210,9 @@ void insert_vertex(tshape& o_shape, int32_t num_vertex, const Position& postion)
 void insert_face(tshape& o_shape, int32_t iindex_face, std::optional<int32_t> a = std::nullopt,
                  std::optional<int32_t> b = std::nullopt, std::optional<int32_t> c = std::nullopt);
 void insert_edge(tshape& o_shape, int32_t vertex_1, int32_t vertex_2, int32_t face_1);
+// Links a new edge after the last edge of the ring, numbered one above it
+// (1 in an empty ring), and records it in the index.
+void append_edge(tshape& o_shape, tedge* edge);
 void insert_border_face(tface& o_face, tedge* o_edge);
 void insert_nextedge_between_border(tface& in_face, tborder* in_border, tedge* o_edge,
                                     std::optional<int32_t> in_option = std::nullopt);
@@ -298,10 +301,90 @@ void rotate_vertices2directionscaletrans(tshape& o_shape, const Position& angle_
 // Writes the dump to the file `in_title` (blank-padded to 50 for its report;
 // the name is the title without trailing blanks), or to "data_geometry.dat".
 void print_shapes(const tshape& o_shape, std::optional<std::string_view> in_title = std::nullopt);
+// The same dump, byte for byte, onto a stream (for writers that put more
+// after it).
+void print_shapes(const tshape& o_shape, std::ostream& out);
 // One block each, to `in_file` or, when it is null, to standard output.
 void print_edges(const tshape& o_shape, std::ostream* in_file = nullptr);
 void print_faces(const tshape& o_shape, std::ostream* in_file = nullptr);
 void print_vertices(const tshape& o_shape, std::ostream* in_file = nullptr);
 void print_borders_face(const tshape& in_shape, int32_t i_face);
+
+// ---- Shape 116: the hull of the point file ----------------------------------
+
+inline constexpr int32_t kHullShape = 116;
+inline constexpr const char* kPointFile = "positions.dat";
+// Faces whose stored normals differ by less than this (radians, the single
+// value of 0.08 widened) are merged into one face of the hull.
+inline constexpr double kHullMergeLimit = 0.07999999821186066;
+
+// Reads "positions.dat" (created empty when missing): one point x, y, z per
+// line, separated by commas; blank lines are passed over. A line without
+// three numbers, a coordinate that is not finite, more than 1000000 points
+// or a file that cannot be opened stop the run.
+void read_position3d(kit::MatrixR8& vertexs);
+// Stable sort of the rows p to r - 1 by z, then y, then x (exact compares).
+void mergesort(int32_t p, int32_t r, kit::MatrixR8& in_array);
+// Merges the sorted runs p..q-1 and q..r-1.
+void merge_zyx(int32_t p, int32_t q, int32_t r, kit::MatrixR8& in_array);
+
+// A node of the queue of faces waiting to be wrapped; the head node carries
+// no data, its `next` is the first node and its `tail` the last.
+struct tqueue {
+  int32_t iindex = 0;
+  int32_t p1 = 0;
+  int32_t p2 = 0;
+  int32_t p3 = 0;
+  tqueue* next = nullptr;
+  tqueue* tail = nullptr;  // head only
+};
+void pushqueue(tqueue& in_queue, int32_t in_iindex, int32_t p1, int32_t p2, int32_t p3);
+// The first waiting face (0 when none), removed from the queue.
+void popqueue(tqueue& in_queue, int32_t& out_iindex);
+// The first queued face sharing two of p1, p2, p3 in the fixed patterns, with
+// a trace line per node visited; nothing calls it.
+void searchqueue(const tqueue& in_queue, int32_t p1, int32_t p2, int32_t p3, int32_t& out_iindex);
+// Unit vector from point1 to point2; nothing calls it.
+Position find_versor(const Position& point1, const Position& point2);
+
+// Builds the hull of "positions.dat" into a mesh with empty rings: the points
+// sorted by z, y, x become vertices 1 to N; the faces are triangles, wound
+// counter-clockwise seen from outside. Each step takes the plane through its
+// edge that has no point outside it; `plain` looks at every point for it,
+// `indexed` passes over whole boxes of points that lie inside, with the
+// same result.
+enum class WrapSearch { indexed, plain };
+void giftwrap(tshape& o_shape_rand, WrapSearch search = WrapSearch::indexed);
+void build_face_trigonal(tshape& o_shape, int32_t num_face, int32_t vertex_1, int32_t vertex_2, int32_t vertex_3);
+void insert_edge_rand(tshape& o_shape, int32_t vertex_1, int32_t vertex_2, int32_t face_1);
+// Rows of `vertexs` (3 x 2): the end and start vertex of each of the face's
+// first three edges that has no right face, else 0, 0.
+void search_edges_free_in_face(tshape& o_shape, int32_t iindex_face, kit::MatrixI4& vertexs);
+void search_free_edges(tshape& o_shape, int32_t iindex_edge, int32_t& vertex_1, int32_t& vertex_2);
+// The mesh as a catalogue procedure gives it: V x 3 positions and a face
+// table of F rows and S + 1 columns, zero-padded.
+void loadvariablesgiftwrapshape(tshape& in_shape, int32_t& num_shape, int32_t& n_vertexs, int32_t& n_edges,
+                                int32_t& n_faces, int32_t& n_maxvertex_infaces, std::string& poli_name,
+                                kit::MatrixI4& list_faces, kit::MatrixR8& matrix_vertexs);
+
+// ---- Merging coplanar faces ----------------------------------------------------
+
+// Merges every face into the face it shares an edge with when their stored
+// normals differ by less than the limit (radians); numbers stay consecutive.
+void find_merge_equal_norm_faces(tshape& in_shape, double in_angle_limit);
+// Merges face in_delet_face into in_face_1 over their common edges (when they
+// form one chain); nothing happens when they share none.
+void join_faces(tshape& in_shape, int32_t in_face_1, int32_t in_delet_face);
+// Removes one edge and merges its other face into new_face.
+void erase_edge_mergeotheredges(tshape& in_shape, int32_t num_edge_deleted, int32_t new_face);
+// The wings of the four edges next to a removed edge.
+void deleteedge_loadwidgeedge(tedge& edge_deleted, int32_t num_new_face);
+// Every edge of the border ring of in_border_delet_face that refers to that
+// face refers to in_face_1 instead.
+void change_side_ofedges_borderface(tborder* in_border_delet_face, tface* in_face_1);
+// Removes a face (and its borders) from the face ring and renumbers.
+void erase_face_mergeotherfaces(tshape& in_shape, int32_t old_num_face);
+void find_comum_vertex_2edges(const tshape& o_shape, int32_t in_edge_iindex_1, int32_t in_edge_iindex_2,
+                              bool& has_comum_vertex, int32_t& out_vertex_comum);
 
 }  // namespace cshape

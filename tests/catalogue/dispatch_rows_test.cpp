@@ -1,6 +1,5 @@
-// The shared validator over the dispatch rows: rows 0 to 26 must each have
-// their procedure and pass, and so must every later row once its procedure
-// is in the table. A new catalogue row needs no change here beyond its
+// The shared validator over the dispatch rows: every row, 0 to 115, must
+// have its procedure and pass. A row needs no change here beyond its
 // options, if the defaults do not fit it.
 #include <gtest/gtest.h>
 
@@ -13,8 +12,6 @@
 namespace catalogue_check {
 namespace {
 
-constexpr int kFirstGroupLast = 26;  // the regular solids, prisms, antiprisms and Catalan solids
-
 // Options by row; rows outside every range take the defaults.
 struct RowOptions {
   int from, to;
@@ -23,6 +20,11 @@ struct RowOptions {
 const RowOptions kRowOptions[] = {
     // Only shape 15 of the Catalan solids has vertices that share an x.
     {16, 26, {1e-6, true}},
+    // The constructed Johnson solids: distinct x, and every vertex off a face
+    // well behind it (the flattest joint, 174.7 degrees, leaves about 0.08).
+    {69, 95, {1e-6, true, 0.05}},
+    // The rhombicosidodecahedron family leaves 0.309 behind every face.
+    {96, 106, {1e-6, true, 0.12}},
     // The tabulated Johnson solids J84 to J92: strictly ascending x, and every
     // vertex off a face at least 0.12 behind its plane.
     {107, 115, {1e-6, true, 0.12}},
@@ -36,8 +38,7 @@ ValidatorOptions options_for(int shape) {
 
 std::vector<int> rows_to_check() {
   std::vector<int> rows;
-  for (int shape = 0; shape < cshape::kCatalogueSolids; ++shape)
-    if (shape <= kFirstGroupLast || has_procedure(shape)) rows.push_back(shape);
+  for (int shape = 0; shape < cshape::kCatalogueSolids; ++shape) rows.push_back(shape);
   return rows;
 }
 

@@ -26,11 +26,16 @@ const std::string kTool = std::string(KV_BINARY_DIR) + "/tools/shapedump/shapedu
 // edge lines ("   1=>  5  2 f:  1  2"). `ratio`: least over greatest vertex
 // distance from the mean; `edge_r`: edge 1's length over the greatest
 // distance.
+// For the constructed solids, whose vertex numbers follow their own
+// placement, `edge1_faces` gives columns 14 to 21 of edge 1 ("f:  1  2"),
+// and a ratio of kNoValue is not known in advance.
 struct DumpExpectation {
   std::vector<std::string> edges;
   double ratio;
   double edge_r;
+  std::string edge1_faces = {};
 };
+constexpr double kNoValue = -1;
 
 const std::map<int, DumpExpectation>& expectations() {
   static const std::map<int, DumpExpectation> table = {
@@ -45,6 +50,45 @@ const std::map<int, DumpExpectation>& expectations() {
       {60, {{"   1=> 13 18 f:  1  2"}, 1.000000, 0.714813}},
       {63, {{"   1=>  5  7 f:  1  2", "  70=> 34 28 f: 36 37"}, 0.876293, 0.552040}},
       {68, {{"   1=>  6 14 f:  1  2", "  56=> 20 13 f: 33 34"}, 0.973546, 0.726983}},
+      // The constructed solids: the faces of edge 1 follow from the row rules.
+      {69, {{}, kNoValue, 0.597192, "f:  1  2"}},
+      {70, {{}, kNoValue, 0.562589, "f:  1  2"}},
+      {71, {{}, kNoValue, 0.500566, "f:  1  3"}},
+      {72, {{}, kNoValue, 1.141214, "f:  1  4"}},
+      {73, {{}, kNoValue, 1.064114, "f:  1  5"}},
+      {74, {{}, kNoValue, 1.004236, "f:  1 12"}},
+      {75, {{}, kNoValue, 0.788362, "f:  1  3"}},
+      {76, {{}, kNoValue, 0.727383, "f:  1  3"}},
+      {77, {{}, kNoValue, 0.688647, "f:  1  3"}},
+      {78, {{}, 0.710706, 0.635674, "f:  1  3"}},
+      {79, {{}, kNoValue, 0.657866, "f:  1  3"}},
+      {80, {{}, 0.710706, 0.635674, "f:  1 14"}},
+      {81, {{}, kNoValue, 0.640538, "f:  1  5"}},
+      {82, {{}, kNoValue, 0.610036, "f:  1  4"}},
+      {83, {{}, kNoValue, 0.625216, "f:  1  4"}},
+      {84, {{}, kNoValue, 0.612671, "f:  1  4"}},
+      {85, {{}, 0.836264, 0.963898, ""}},
+      {86, {{}, 0.905454, 1.001034, "f:  1  4"}},
+      {87, {{}, 0.593050, 0.680941, "f:  1  4"}},
+      {88, {{}, 0.736535, 0.700140, ""}},
+      {89, {{}, 0.813247, 0.506423, "f:  1  2"}},
+      {90, {{}, 0.871699, 0.490042, "f:  1  2"}},
+      {91, {{}, 0.877256, 0.315808, "f:  1  5"}},
+      {92, {{}, 0.947704, 0.319151, "f:  1  5"}},
+      {93, {{}, kNoValue, 0.313192, "f:  1  5"}},
+      {94, {{}, 0.908898, 0.317958, "f:  1  5"}},
+      {95, {{}, 1.000000, 0.447838, "f:  1 50"}},
+      {96, {{}, 1.000000, 0.447838, "f:  1 50"}},
+      {97, {{}, 1.000000, 0.447838, "f:  1 50"}},
+      {98, {{}, 1.000000, 0.447838, "f:  1 50"}},
+      {99, {{}, kNoValue, kNoValue, "f:  1 38"}},
+      {100, {{}, kNoValue, kNoValue, "f:  1 38"}},
+      {101, {{}, kNoValue, kNoValue, "f:  1 38"}},
+      {102, {{}, kNoValue, kNoValue, "f:  1 38"}},
+      {103, {{}, kNoValue, kNoValue, "f:  1 28"}},
+      {104, {{}, kNoValue, kNoValue, "f:  1 31"}},
+      {105, {{}, kNoValue, kNoValue, "f:  1 31"}},
+      {106, {{}, kNoValue, kNoValue, "f:  1 21"}},
       {107, {{"   1=>  7  8 f:  1  4", "  18=>  7  1 f: 11 12"}, 0.727443, 1.075138}},
       {108, {{"   1=> 14 12 f:  1  6", "  40=> 11 15 f: 25 26"}, 0.797552, 0.814783}},
       {109, {{"   1=>  2  1 f:  1  6", "  22=>  9  8 f: 12 13"}, 0.821521, 1.001537}},
@@ -127,6 +171,9 @@ TEST_P(DumpRows, LoadCompleteAndDumpThroughTheTool) {
     ASSERT_LE(k, entry.e);
     EXPECT_EQ(lines[first_edge + static_cast<size_t>(k - 1)].substr(0, 21), want);
   }
+  if (!known->second.edge1_faces.empty()) {
+    EXPECT_EQ(lines[first_edge].substr(13, 8), known->second.edge1_faces);
+  }
   // The vertex block "  i=> x y z", already centred.
   std::vector<Vec3> p;
   for (int32_t i = 0; i < entry.v; ++i) {
@@ -150,8 +197,23 @@ TEST_P(DumpRows, LoadCompleteAndDumpThroughTheTool) {
   }
   const Vec3 a = p[static_cast<size_t>(column(lines[first_edge], 6) - 1)];
   const Vec3 b = p[static_cast<size_t>(column(lines[first_edge], 9) - 1)];
-  EXPECT_NEAR(least / greatest, known->second.ratio, 5e-5);
-  EXPECT_NEAR(distance(a, b) / greatest, known->second.edge_r, 5e-5);
+  if (known->second.ratio != kNoValue) {
+    EXPECT_NEAR(least / greatest, known->second.ratio, 5e-5);
+  }
+  if (known->second.edge_r != kNoValue) {
+    EXPECT_NEAR(distance(a, b) / greatest, known->second.edge_r, 5e-5);
+  }
+  // The diminished rhombicosidodecahedra: their centroid is not the centre,
+  // but the vertices still lie on one sphere, every edge 0.447838 of its
+  // radius.
+  if (entry.shape >= 99 && entry.shape <= 106) {
+    const Sphere sphere = fit_sphere(p);
+    for (const Vec3& q : p) EXPECT_NEAR(distance(q, sphere.centre), sphere.radius, 2e-5);
+    for (const auto& [u, w] : edges(solid))
+      EXPECT_NEAR(distance(p[static_cast<size_t>(u - 1)], p[static_cast<size_t>(w - 1)]) / sphere.radius, 0.447838,
+                  5e-5)
+          << "edge " << u << "-" << w;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, DumpRows, ::testing::ValuesIn(rows_with_procedure()), [](const auto& info) {

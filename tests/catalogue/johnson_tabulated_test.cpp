@@ -36,28 +36,9 @@ Vec3 unit(const Vec3& a) {
   return {a.x / n, a.y / n, a.z / n};
 }
 
-Vec3 face_centre(const SolidArrays& s, int32_t j) {
-  const auto cs = corners(s, j);
-  Vec3 c;
-  for (int32_t v : cs) {
-    const Vec3 p = vertex(s, v);
-    c.x += p.x / static_cast<double>(cs.size());
-    c.y += p.y / static_cast<double>(cs.size());
-    c.z += p.z / static_cast<double>(cs.size());
-  }
-  return c;
-}
-
-// Outward unit normal of row j from its first three corners.
-Vec3 face_normal(const SolidArrays& s, int32_t j) {
-  const auto cs = corners(s, j);
-  const Vec3 p = vertex(s, cs[0]);
-  return unit(cross(sub(vertex(s, cs[1]), p), sub(vertex(s, cs[2]), p)));
-}
-
 // Interior angle between two faces that share an edge, in degrees.
 double dihedral(const SolidArrays& s, int32_t a, int32_t b) {
-  return 180.0 - std::acos(dot(face_normal(s, a), face_normal(s, b))) * 180.0 / kPi;
+  return 180.0 - std::acos(dot(row_normal(s, a), row_normal(s, b))) * 180.0 / kPi;
 }
 
 double dist(const SolidArrays& s, int32_t a, int32_t b) { return distance(vertex(s, a), vertex(s, b)); }
@@ -206,7 +187,7 @@ TEST_P(TabulatedInvariants, FacesPerVertexAxesAndOrder) {
   auto off_axes = [](const Vec3& u) { return std::max({std::fabs(u.x), std::fabs(u.y), std::fabs(u.z)}) <= 0.999; };
   for (const auto& [a, b] : edges(s))
     EXPECT_TRUE(off_axes(unit(sub(vertex(s, b), vertex(s, a))))) << "edge " << a << "-" << b;
-  for (int32_t j = 1; j <= s.list_faces.rows(); ++j) EXPECT_TRUE(off_axes(face_normal(s, j))) << "row " << j;
+  for (int32_t j = 1; j <= s.list_faces.rows(); ++j) EXPECT_TRUE(off_axes(row_normal(s, j))) << "row " << j;
   for (int32_t i = 1; i < nv; ++i) EXPECT_LT(s.matrix_vertexs(i, 1), s.matrix_vertexs(i + 1, 1)) << "vertex " << i;
 }
 
@@ -281,7 +262,7 @@ TEST(TabulatedJohnson, SnubSquareAntiprismSquares) {
   const SolidArrays s = call(catalogue_entry(108));
   EXPECT_EQ(corners(s, 1), (Row{14, 12, 5, 7}));
   EXPECT_EQ(corners(s, 14), (Row{3, 6, 11, 9}));
-  const Vec3 n = face_normal(s, 1), m = face_normal(s, 14);
+  const Vec3 n = row_normal(s, 1), m = row_normal(s, 14);
   EXPECT_NEAR(dot(n, m), -1.0, 1e-9);  // parallel planes, facing away from each other
   // Heights of the vertex planes from the plane of row 1 towards row 14, to
   // the rounding of single-precision coordinates near 6 (about 5e-7 each).

@@ -204,25 +204,27 @@ class JohnsonMetrics : public ::testing::TestWithParam<int> {};
 TEST_P(JohnsonMetrics, UnitEdgesRegularFacesAndHullFaces) {
   const int shape = GetParam();
   const SolidArrays s = call(catalogue_entry(shape));
-  // The elongated dipyramids J14 to J16 are stored at edge sqrt(2.5).
-  const double edge = (shape >= 40 && shape <= 42) ? 1.5811388 : 1.0;
-  for (const auto& [a, b] : edges(s))
-    EXPECT_NEAR(distance(vertex(s, a), vertex(s, b)), edge, 1e-6) << "edge " << a << "-" << b;
-  for (int32_t j = 1; j <= s.list_faces.rows(); ++j) {
-    const auto cs = corners(s, j);
-    const size_t n = cs.size();
-    const double want = 180.0 * static_cast<double>(n - 2) / static_cast<double>(n);
-    for (size_t k = 0; k < n; ++k) {
-      const Vec3 p = vertex(s, cs[k]);
-      const Vec3 u = sub(vertex(s, cs[(k + n - 1) % n]), p), w = sub(vertex(s, cs[(k + 1) % n]), p);
-      const double angle = std::acos(dot(u, w) / (norm(u) * norm(w))) * 180.0 / 3.14159265358979323846;
-      EXPECT_NEAR(angle, want, 1e-4) << "row " << j << " corner " << cs[k];
-    }
-  }
+  // The elongated dipyramids J14 to J16 and the biaugmented triangular prism
+  // are stored at edge sqrt(2.5). The spread of the edges of the constructed
+  // solids, by the rounding of their coordinates to single precision: 4e-7
+  // for the augmented prisms and two of the diminished
+  // rhombicosidodecahedra, 5e-7 and 8e-7 for some others, 1e-6 for the rest.
+  const double edge = (shape >= 40 && shape <= 42) || shape == 73 ? 1.5811388 : 1.0;
+  double tol = 1e-6;
+  if ((shape >= 72 && shape <= 80) || shape == 103 || shape == 104) tol = 4e-7;
+  if (shape >= 96 && shape <= 98) tol = 8e-7;
+  if (shape == 99 || shape == 100) tol = 5e-7;
+  for (const auto& fault : edges_off_length(s, edge, tol)) ADD_FAILURE() << fault;
+  for (const auto& fault : irregular_corners(s)) ADD_FAILURE() << fault;
   EXPECT_EQ(sorted_rows(s), hull_planes(s));
+  // The constructed solids stand in general position.
+  if (shape >= 69) {
+    for (const auto& fault : general_position_faults(s)) ADD_FAILURE() << fault;
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Johnson, JohnsonMetrics, ::testing::Range(27, 69));
+// J1 to J45 as tabulated, J46 to J83 as constructed.
+INSTANTIATE_TEST_SUITE_P(Johnson, JohnsonMetrics, ::testing::Range(27, 107));
 
 TEST(JohnsonMetrics, Volumes) {
   const struct {

@@ -93,14 +93,6 @@ TEST(Octahedron, TwoTrianglesAndTheTinyX) {
   EXPECT_EQ(corners(s, 8), (std::vector<int32_t>{2, 6, 3}));
 }
 
-bool shares_edge(const SolidArrays& s, int32_t f1, int32_t f2) {
-  auto a = corners(s, f1), b = corners(s, f2);
-  int common = 0;
-  for (int32_t x : a)
-    for (int32_t y : b) common += x == y;
-  return common == 2;
-}
-
 TEST(Dodecahedron, FacesTwoToSixSurroundFaceOne) {
   const SolidArrays s = call(entry(3));
   for (int32_t j = 2; j <= 6; ++j) EXPECT_TRUE(shares_edge(s, 1, j)) << j;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -211,6 +213,122 @@ INSTANTIATE_TEST_SUITE_P(
         MeshCase{"the name lost on the way", [](cshape::tshape& m) { m.poli_name = std::string(45, ' '); }, nullptr,
                  {Rule::name, "mesh", ""}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// ---- The geometric helpers, each on a fixture that breaks what it checks. ----
+
+// A solid from its vertex rows and face rows (S + 1 columns, zero padded).
+SolidArrays fixture(const std::vector<Vec3>& v, const std::vector<std::vector<int32_t>>& rows) {
+  SolidArrays s;
+  size_t s_max = 0;
+  for (const auto& r : rows) s_max = std::max(s_max, r.size());
+  s.matrix_vertexs.allocate(static_cast<int32_t>(v.size()), 3);
+  for (size_t i = 0; i < v.size(); ++i) {
+    s.matrix_vertexs(static_cast<int32_t>(i + 1), 1) = v[i].x;
+    s.matrix_vertexs(static_cast<int32_t>(i + 1), 2) = v[i].y;
+    s.matrix_vertexs(static_cast<int32_t>(i + 1), 3) = v[i].z;
+  }
+  s.list_faces.allocate(static_cast<int32_t>(rows.size()), static_cast<int32_t>(s_max + 1));
+  for (size_t j = 0; j < rows.size(); ++j)
+    for (size_t k = 0; k < rows[j].size(); ++k)
+      s.list_faces(static_cast<int32_t>(j + 1), static_cast<int32_t>(k + 1)) = rows[j][k];
+  return s;
+}
+
+// The unit cube on the axes, 0.5 to 1.5 in every coordinate, stretched in x.
+SolidArrays box(double x_edge) {
+  std::vector<Vec3> v;
+  for (int i = 0; i < 8; ++i) v.push_back({0.5 + x_edge * (i & 1), 0.5 + ((i >> 1) & 1), 0.5 + ((i >> 2) & 1)});
+  return fixture(v, {{1, 3, 4, 2}, {5, 6, 8, 7}, {1, 2, 6, 5}, {3, 7, 8, 4}, {1, 5, 7, 3}, {2, 4, 8, 6}});
+}
+
+TEST(ValidatorHelpers, EdgesOffTheirLength) {
+  EXPECT_TRUE(edges_off_length(box(1.0), 1.0, 1e-6).empty());
+  // The four edges along x are 1 + 1e-5 long, the other eight stay 1.
+  const auto off = edges_off_length(box(1.0 + 1e-5), 1.0, 1e-6);
+  EXPECT_EQ(off.size(), 4u);
+  EXPECT_NE(off[0].find("edge 1-2 of length 1.00001"), std::string::npos) << off[0];
+}
+
+TEST(ValidatorHelpers, RhombusIsNoSquare) {
+  // Unit edges, corners of 60 and 120 degrees.
+  const double h = std::sqrt(3.0) / 2;
+  const SolidArrays rhombus = fixture({{1, 1, 1}, {2, 1, 1}, {2.5, 1 + h, 1}, {1.5, 1 + h, 1}}, {{1, 2, 3, 4}});
+  EXPECT_TRUE(edges_off_length(rhombus, 1.0, 1e-6).empty());
+  const auto bad = irregular_corners(rhombus);
+  ASSERT_EQ(bad.size(), 4u);
+  EXPECT_EQ(bad[0], "row 1 corner 1 of 60 degrees");
+  EXPECT_TRUE(irregular_corners(box(1.0)).empty());
+}
+
+TEST(ValidatorHelpers, GeneralPosition) {
+  // The cube's twelve edges and six normals all run along an axis.
+  EXPECT_EQ(general_position_faults(box(1.0)).size(), 18u);
+  // A tetrahedron turned off the axes, then with one coordinate 0.
+  SolidArrays t = fixture({{1.1, 2.3, 0.7}, {1.9, 2.0, 1.5}, {1.3, 3.1, 1.6}, {2.2, 3.0, 0.9}},
+                          {{1, 3, 2}, {1, 2, 4}, {1, 4, 3}, {2, 3, 4}});
+  EXPECT_TRUE(general_position_faults(t).empty()) << general_position_faults(t)[0];
+  t.matrix_vertexs(3, 2) = 0.0;
+  const auto bad = general_position_faults(t);
+  ASSERT_EQ(bad.size(), 1u);
+  EXPECT_EQ(bad[0], "vertex 3 coordinate 2 is 0");
+}
+
+TEST(ValidatorHelpers, RowsAcrossAndSharedEdges) {
+  const SolidArrays cube = box(1.0);
+  // Row 1 (1 3 4 2): across 1-3 row 5, 3-4 row 4, 4-2 row 6, 2-1 row 3.
+  EXPECT_EQ(rows_across(cube, 1), (std::vector<int32_t>{5, 4, 6, 3}));
+  EXPECT_TRUE(shares_edge(cube, 1, 5));
+  EXPECT_FALSE(shares_edge(cube, 1, 2));  // opposite faces
+  const Vec3 c = row_centre(cube, 2);
+  EXPECT_EQ(c.x, 1.0);
+  EXPECT_EQ(c.y, 1.0);
+  EXPECT_EQ(c.z, 1.5);
+  // An open table: the edge 3-4 of row 1 is listed back by no row.
+  const SolidArrays open = fixture({{1, 1, 1}, {2, 1, 1}, {2, 2, 1}, {1, 2, 1}}, {{1, 2, 3, 4}, {2, 1, 4}});
+  EXPECT_EQ(rows_across(open, 1), (std::vector<int32_t>{2, 0, 0, 2}));
+}
+
+TEST(ValidatorHelpers, RowMap) {
+  const std::vector<std::vector<int32_t>> a = {{1, 2, 3}, {1, 3, 4}};
+  const auto m = row_map(a, {{7, 5, 6}, {7, 6, 9}});
+  ASSERT_TRUE(m.has_value());
+  EXPECT_EQ(*m, (std::map<int32_t, int32_t>{{1, 7}, {2, 5}, {3, 6}, {4, 9}}));
+  // Vertex 1 would go to 7 and to 6; two vertices onto one; a row too short.
+  EXPECT_FALSE(row_map(a, {{7, 5, 6}, {6, 7, 9}}).has_value());
+  EXPECT_FALSE(row_map(a, {{7, 5, 6}, {7, 6, 5}}).has_value());
+  EXPECT_FALSE(row_map(a, {{7, 5, 6}, {7, 6}}).has_value());
+}
+
+TEST(ValidatorHelpers, FittedSphere) {
+  // The cube's corners lie on the sphere about (1, 1, 1) of radius sqrt(3)/2;
+  // moving one corner out moves the fit off that sphere.
+  std::vector<Vec3> p;
+  const SolidArrays cube = box(1.0);
+  for (int32_t i = 1; i <= 8; ++i) p.push_back(vertex(cube, i));
+  const Sphere s = fit_sphere(p);
+  EXPECT_NEAR(s.centre.x, 1.0, 1e-12);
+  EXPECT_NEAR(s.centre.y, 1.0, 1e-12);
+  EXPECT_NEAR(s.centre.z, 1.0, 1e-12);
+  EXPECT_NEAR(s.radius, std::sqrt(3.0) / 2, 1e-12);
+  p[7].x += 0.1;
+  EXPECT_GT(std::fabs(fit_sphere(p).centre.x - 1.0), 1e-3);
+}
+
+TEST(ValidatorHelpers, CupolaTurnedIntoCoplanarFacesFailsTheLeastDepth) {
+  // The augmented truncated dodecahedron with its cupola (pentagon row 32)
+  // turned by 36 degrees: each cupola triangle then lies in the plane of a
+  // triangle of the truncated dodecahedron.
+  const CatalogueEntry e = catalogue_entry(91);
+  SolidArrays s = call(e);
+  ValidatorOptions deep;
+  deep.strict_x_order = true;
+  deep.min_depth = 0.05;
+  ASSERT_TRUE(validate_solid(e, s, deep).empty());
+  turn_cupola(s, 32, 1);
+  EXPECT_TRUE(edges_off_length(s, 1.0, 1e-5).empty());
+  EXPECT_FALSE(has_rule(validate_solid(e, s), Rule::convexity)) << to_string(validate_solid(e, s));
+  EXPECT_TRUE(has(validate_solid(e, s, deep), Rule::convexity, "", "behind the face"));
+}
 
 TEST(Validator, CubeThroughTheMeshIsClean) {
   const CatalogueEntry e = catalogue_entry(1);

@@ -243,20 +243,6 @@ TEST(Dispatch, NumbersOutsideTheCatalogue) {
   }
 }
 
-TEST(Dispatch, EntryWithoutItsSolidStops) {
-  const meshtest::RowWithoutSolid row = meshtest::first_row_without_solid();
-  if (row.n < 0) GTEST_SKIP() << "every dispatch row has its procedure";
-  const auto r = kvtest::run_child([&] {
-    Dispatched d;
-    d.run(row.n);
-    // Not reached: nothing may be set or allocated before the stop.
-    kit::say("returned", d.v, d.faces.allocated(), d.vertices.allocated());
-  });
-  EXPECT_EQ(r.status, 1) << row.n;
-  EXPECT_EQ(r.err, "STOP -------------- ERROR: bad variable definition. ---------------------\n");
-  EXPECT_EQ(r.out, meshtest::rule() + "\n \n ******* ERROR: variable definition. *** Name: " + row.text + "\n \n");
-}
-
 TEST(Dispatch, AllocatedArrayOnEntryFailsTheCheck) {
   const auto r = kvtest::run_child([] {
     Dispatched d;

@@ -163,11 +163,6 @@ TEST(ShapeDumpTool, TetrahedronCubeAndStops) {
   const auto lines = kvtest::lines_of(dir.read("data_geometry.dat"));
   EXPECT_EQ(lines[3], "   1=>  2  1 f:  1  3 e_left:  4->  2 e_right:  9->  5::  11.547");
   EXPECT_EQ(lines[lines.size() - 9], "  1=> -5.77350 -5.77350 -5.77350");
-  const meshtest::RowWithoutSolid row = meshtest::first_row_without_solid();
-  if (row.n >= 0) {
-    r = kvtest::run_program({kTool, std::to_string(row.n)}, dir.path());
-    EXPECT_EQ(r.status, 1) << row.n;
-  }
   r = kvtest::run_program({kTool}, dir.path());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "usage: shapedump N [R]\n");

@@ -110,19 +110,4 @@ inline std::string report9(const std::string& name) {
   return rule() + "\n \n *** ERROR: there isn't list of: " + name + "\n \n" + rule() + "\n";
 }
 
-// A dispatch row that has no procedure yet, chosen at run time (the first
-// one), and the text of its stop; -1 and "" once every row has its solid.
-struct RowWithoutSolid {
-  int32_t n = -1;
-  std::string text;
-};
-inline RowWithoutSolid first_row_without_solid() {
-  const auto& table = cshape::shape_table();
-  for (size_t k = 0; k < table.size(); ++k)
-    if (table[k].fill == nullptr)
-      return {static_cast<int32_t>(k), "shape " + std::to_string(k) + " (" + std::string(table[k].procedure) +
-                                           "): solid not available yet"};
-  return {};
-}
-
 }  // namespace meshtest

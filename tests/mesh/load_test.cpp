@@ -222,13 +222,8 @@ TEST(Loading, NumbersThatLoadNothing) {
   const Case cases[] = {
       {-1, wrong + stop_report4("shape -1: no such solid (load_shape)")},
       {142, wrong + stop_report4("shape 142: no such solid (load_shape)")},
-      {116, stop_report4("shape 116 (convex hull of positions.dat): solid not available yet")},
   };
-  std::vector<Case> all(std::begin(cases), std::end(cases));
-  // A catalogue row whose procedure is not there yet.
-  const meshtest::RowWithoutSolid row = meshtest::first_row_without_solid();
-  if (row.n >= 0) all.push_back({row.n, stop_report4(row.text)});
-  for (const auto& c : all) {
+  for (const auto& c : cases) {
     const auto r = kvtest::run_child([&] {
       tshape s;
       int32_t n = c.n;

@@ -187,6 +187,222 @@ std::vector<std::vector<int32_t>> hull_planes(const SolidArrays& s, double tol) 
   return {planes.begin(), planes.end()};
 }
 
+std::vector<std::string> edges_off_length(const SolidArrays& s, double length, double tol) {
+  std::vector<std::string> out;
+  for (const auto& [a, b] : edges(s)) {
+    const double d = distance(vertex(s, a), vertex(s, b));
+    if (!(std::fabs(d - length) <= tol))
+      out.push_back("edge " + std::to_string(a) + "-" + std::to_string(b) + " of length " + num(d));
+  }
+  return out;
+}
+
+std::vector<std::string> irregular_corners(const SolidArrays& s, double tol_deg) {
+  constexpr double kDeg = 180.0 / 3.14159265358979323846;
+  std::vector<std::string> out;
+  for (int32_t j = 1; j <= s.list_faces.rows(); ++j) {
+    const auto cs = corners(s, j);
+    const size_t n = cs.size();
+    const double want = 180.0 * static_cast<double>(n - 2) / static_cast<double>(n);
+    for (size_t k = 0; k < n; ++k) {
+      const Vec3 p = vertex(s, cs[k]);
+      const Vec3 u = sub(vertex(s, cs[(k + n - 1) % n]), p), w = sub(vertex(s, cs[(k + 1) % n]), p);
+      const double angle = std::acos(dot(u, w) / (norm(u) * norm(w))) * kDeg;
+      if (!(std::fabs(angle - want) <= tol_deg))
+      {
+        std::ostringstream o;
+        o.precision(10);
+        o << "row " << j << " corner " << cs[k] << " of " << angle << " degrees";
+        out.push_back(o.str());
+      }
+    }
+  }
+  return out;
+}
+
+namespace {
+
+double largest_component(const Vec3& a) {
+  const double n = norm(a);
+  return std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)}) / n;
+}
+
+}  // namespace
+
+std::vector<std::string> general_position_faults(const SolidArrays& s) {
+  std::vector<std::string> out;
+  for (int32_t i = 1; i <= s.matrix_vertexs.rows(); ++i)
+    for (int32_t k = 1; k <= 3; ++k)
+      if (!(std::fabs(s.matrix_vertexs(i, k)) >= 1e-3))
+        out.push_back("vertex " + std::to_string(i) + " coordinate " + std::to_string(k) + " is " +
+                      num(s.matrix_vertexs(i, k)));
+  for (const auto& [a, b] : edges(s))
+    if (largest_component(sub(vertex(s, b), vertex(s, a))) > 0.999)
+      out.push_back("edge " + std::to_string(a) + "-" + std::to_string(b) + " along an axis");
+  for (int32_t j = 1; j <= s.list_faces.rows(); ++j) {
+    const auto cs = corners(s, j);
+    const Vec3 p = vertex(s, cs[0]);
+    if (largest_component(cross(sub(vertex(s, cs[1]), p), sub(vertex(s, cs[2]), p))) > 0.999)
+      out.push_back("row " + std::to_string(j) + " normal along an axis");
+  }
+  return out;
+}
+
+bool shares_edge(const SolidArrays& s, int32_t f1, int32_t f2) {
+  const auto a = corners(s, f1), b = corners(s, f2);
+  int common = 0;
+  for (int32_t x : a)
+    for (int32_t y : b) common += x == y;
+  return common == 2;
+}
+
+Vec3 row_centre(const SolidArrays& s, int32_t row) {
+  const auto cs = corners(s, row);
+  Vec3 c;
+  for (int32_t v : cs) {
+    const Vec3 p = vertex(s, v);
+    c.x += p.x / static_cast<double>(cs.size());
+    c.y += p.y / static_cast<double>(cs.size());
+    c.z += p.z / static_cast<double>(cs.size());
+  }
+  return c;
+}
+
+Vec3 row_normal(const SolidArrays& s, int32_t row) {
+  const auto cs = corners(s, row);
+  const Vec3 p = vertex(s, cs[0]);
+  const Vec3 n = cross(sub(vertex(s, cs[1]), p), sub(vertex(s, cs[2]), p));
+  return {n.x / norm(n), n.y / norm(n), n.z / norm(n)};
+}
+
+std::vector<int32_t> turn_map(const SolidArrays& s, const Vec3& c, const Vec3& axis, double degrees) {
+  const double t = degrees * 3.14159265358979323846 / 180, ct = std::cos(t), st = std::sin(t);
+  const int32_t nv = s.matrix_vertexs.rows();
+  std::vector<int32_t> to(static_cast<size_t>(nv) + 1, 0);
+  for (int32_t i = 1; i <= nv; ++i) {
+    const Vec3 d = sub(vertex(s, i), c), x = cross(axis, d);
+    const double along = dot(axis, d) * (1 - ct);
+    const Vec3 p{c.x + d.x * ct + x.x * st + axis.x * along, c.y + d.y * ct + x.y * st + axis.y * along,
+                 c.z + d.z * ct + x.z * st + axis.z * along};
+    for (int32_t k = 1; k <= nv; ++k)
+      if (distance(vertex(s, k), p) <= 1e-5) to[static_cast<size_t>(i)] = k;
+  }
+  return to;
+}
+
+std::vector<int32_t> rows_across(const SolidArrays& s, int32_t row) {
+  std::map<std::pair<int32_t, int32_t>, int32_t> owner;  // directed edge -> row
+  for (int32_t j = 1; j <= s.list_faces.rows(); ++j) {
+    const auto cs = corners(s, j);
+    for (size_t k = 0; k < cs.size(); ++k) owner[{cs[k], cs[(k + 1) % cs.size()]}] = j;
+  }
+  const auto cs = corners(s, row);
+  std::vector<int32_t> out;
+  for (size_t k = 0; k < cs.size(); ++k) {
+    const auto it = owner.find({cs[(k + 1) % cs.size()], cs[k]});
+    out.push_back(it == owner.end() ? 0 : it->second);
+  }
+  return out;
+}
+
+std::vector<std::vector<int32_t>> row_table(const SolidArrays& s) {
+  std::vector<std::vector<int32_t>> t;
+  for (int32_t j = 1; j <= s.list_faces.rows(); ++j) t.push_back(corners(s, j));
+  return t;
+}
+
+std::optional<std::map<int32_t, int32_t>> row_map(const std::vector<std::vector<int32_t>>& a,
+                                                  const std::vector<std::vector<int32_t>>& b) {
+  if (a.size() != b.size()) return std::nullopt;
+  std::map<int32_t, int32_t> m, back;
+  for (size_t j = 0; j < a.size(); ++j) {
+    if (a[j].size() != b[j].size()) return std::nullopt;
+    for (size_t k = 0; k < a[j].size(); ++k) {
+      const auto there = m.insert({a[j][k], b[j][k]}).first;
+      const auto back_there = back.insert({b[j][k], a[j][k]}).first;
+      if (there->second != b[j][k] || back_there->second != a[j][k]) return std::nullopt;
+    }
+  }
+  return m;
+}
+
+void turn_cupola(SolidArrays& s, int32_t top, int steps) {
+  constexpr double kPi = 3.14159265358979323846;
+  const auto pent = corners(s, top);
+  const Vec3 c = row_centre(s, top);
+  const Vec3 p0 = vertex(s, pent[0]);
+  Vec3 n = cross(sub(vertex(s, pent[1]), p0), sub(vertex(s, pent[2]), p0));
+  n = {n.x / norm(n), n.y / norm(n), n.z / norm(n)};
+  auto on_pentagon = [&](int32_t v) { return std::find(pent.begin(), pent.end(), v) != pent.end(); };
+  // The cupola's rows and its base ring, counter-clockwise seen from outside.
+  std::vector<int32_t> rows, base;
+  for (int32_t j = 1; j <= s.list_faces.rows(); ++j) {
+    if (j == top) continue;
+    const auto cs = corners(s, j);
+    if (std::none_of(cs.begin(), cs.end(), on_pentagon)) continue;
+    rows.push_back(j);
+    for (int32_t v : cs)
+      if (!on_pentagon(v) && std::find(base.begin(), base.end(), v) == base.end()) base.push_back(v);
+  }
+  Vec3 e1 = sub(vertex(s, base[0]), c);
+  e1 = sub(e1, {n.x * dot(e1, n), n.y * dot(e1, n), n.z * dot(e1, n)});
+  const Vec3 e2 = cross(n, e1);
+  auto angle = [&](int32_t v) {
+    const Vec3 d = sub(vertex(s, v), c);
+    const double a = std::atan2(dot(d, e2), dot(d, e1));
+    return a < 0 ? a + 2 * kPi : a;
+  };
+  std::sort(base.begin(), base.end(), [&](int32_t a, int32_t b) { return angle(a) < angle(b); });
+  const int nb = static_cast<int>(base.size());
+  std::map<int32_t, int32_t> on;
+  for (int i = 0; i < nb; ++i) on[base[static_cast<size_t>(i)]] = base[static_cast<size_t>(((i + steps) % nb + nb) % nb)];
+  for (int32_t j : rows)
+    for (int32_t k = 1; k <= s.list_faces.cols(); ++k) {
+      int32_t& v = s.list_faces(j, k);
+      if (v != 0 && on.count(v)) v = on[v];
+    }
+  // Rodrigues' turn of the pentagon's corners about the axis.
+  const double t = steps * kPi / 5, ct = std::cos(t), st = std::sin(t);
+  for (int32_t v : pent) {
+    const Vec3 d = sub(vertex(s, v), c);
+    const Vec3 x = cross(n, d);
+    const double along = dot(n, d) * (1 - ct);
+    // Kept as single-precision values, like every stored coordinate.
+    s.matrix_vertexs(v, 1) = static_cast<float>(c.x + d.x * ct + x.x * st + n.x * along);
+    s.matrix_vertexs(v, 2) = static_cast<float>(c.y + d.y * ct + x.y * st + n.y * along);
+    s.matrix_vertexs(v, 3) = static_cast<float>(c.z + d.z * ct + x.z * st + n.z * along);
+  }
+}
+
+Sphere fit_sphere(const std::vector<Vec3>& points) {
+  // |p|^2 = 2 c.p + k for every point, in the least-squares sense; then
+  // r^2 = k + |c|^2.
+  double a[4][5] = {};
+  for (const Vec3& p : points) {
+    const double row[4] = {2 * p.x, 2 * p.y, 2 * p.z, 1};
+    const double rhs = dot(p, p);
+    for (int i = 0; i < 4; ++i) {
+      for (int j = 0; j < 4; ++j) a[i][j] += row[i] * row[j];
+      a[i][4] += row[i] * rhs;
+    }
+  }
+  for (int col = 0; col < 4; ++col) {
+    int piv = col;
+    for (int r = col + 1; r < 4; ++r)
+      if (std::fabs(a[r][col]) > std::fabs(a[piv][col])) piv = r;
+    for (int j = 0; j < 5; ++j) std::swap(a[col][j], a[piv][j]);
+    for (int r = 0; r < 4; ++r) {
+      if (r == col || a[col][col] == 0) continue;
+      const double m = a[r][col] / a[col][col];
+      for (int j = col; j < 5; ++j) a[r][j] -= m * a[col][j];
+    }
+  }
+  Sphere out;
+  out.centre = {a[0][4] / a[0][0], a[1][4] / a[1][1], a[2][4] / a[2][2]};
+  out.radius = std::sqrt(a[3][4] / a[3][3] + dot(out.centre, out.centre));
+  return out;
+}
+
 std::vector<Failure> validate_solid(const CatalogueEntry& entry, const SolidArrays& solid,
                                     const ValidatorOptions& options) {
   std::vector<Failure> out;
@@ -227,13 +443,18 @@ std::vector<Failure> validate_solid(const CatalogueEntry& entry, const SolidArra
   for (int32_t i = 1; i <= nv; ++i)
     for (int32_t k = 1; k <= 3; ++k) {
       const double x = solid.matrix_vertexs(i, k);
-      if (!std::isfinite(x) || static_cast<double>(static_cast<float>(x)) != x)
+      if (!std::isfinite(x) || (!options.any_precision && static_cast<double>(static_cast<float>(x)) != x))
         fail.add(Rule::single_precision, "vertex " + std::to_string(i), "coordinate " + num(x));
     }
 
   // 4. Ascending x; within 1e-6 in x by y, then z.
   constexpr double kTie = 1e-6;
-  for (int32_t i = 1; i < nv; ++i) {
+  for (int32_t i = 1; i < nv && options.zyx_order; ++i) {
+    const Vec3 a = vertex(solid, i), b = vertex(solid, i + 1);
+    const bool ok = a.z != b.z ? a.z < b.z : (a.y != b.y ? a.y < b.y : a.x <= b.x);
+    if (!ok) fail.add(Rule::order, "vertex " + std::to_string(i + 1), "not after vertex " + std::to_string(i) + " by z, y, x");
+  }
+  for (int32_t i = 1; i < nv && !options.zyx_order; ++i) {
     const Vec3 a = vertex(solid, i), b = vertex(solid, i + 1);
     bool ok;
     if (std::fabs(b.x - a.x) <= kTie) {
@@ -285,8 +506,11 @@ std::vector<Failure> validate_solid(const CatalogueEntry& entry, const SolidArra
     }
   }
   if (!some_full) fail.add(Rule::row_format, "rows", "no row with S corners");
-  for (int32_t i = 1; i <= nv; ++i)
-    if (!used[static_cast<size_t>(i)]) fail.add(Rule::row_format, "vertex " + std::to_string(i), "in no row");
+  int32_t nused = 0;
+  for (int32_t i = 1; i <= nv; ++i) {
+    if (used[static_cast<size_t>(i)]) ++nused;
+    else if (!options.unused_vertices) fail.add(Rule::row_format, "vertex " + std::to_string(i), "in no row");
+  }
   if (!rows_ok) return out;
 
   // 6. Closed surface: each directed pair once, its reverse once.
@@ -302,10 +526,10 @@ std::vector<Failure> validate_solid(const CatalogueEntry& entry, const SolidArra
       fail.add(Rule::closed_surface, "pair " + pr, "edge in one face only (no reverse pair)");
   }
   const auto es = edges(solid);
-  if (static_cast<int32_t>(es.size()) != entry.e || entry.e != nv + nf - options.euler)
+  if (static_cast<int32_t>(es.size()) != entry.e || entry.e != nused + nf - options.euler)
     fail.add(Rule::closed_surface, "edges",
              std::to_string(es.size()) + " distinct edges, E = " + std::to_string(entry.e) + ", V + F - " +
-                 std::to_string(options.euler) + " = " + std::to_string(nv + nf - options.euler));
+                 std::to_string(options.euler) + " = " + std::to_string(nused + nf - options.euler));
 
   // 7. Outward winding.
   const Vec3 c = centroid(solid);

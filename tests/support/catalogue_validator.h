@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -64,6 +66,10 @@ struct ValidatorOptions {
   // V - E + F that the closed-surface rule expects (2 for a sphere-like
   // surface; -6 for the star forms whose faces wrap the centre three times).
   int32_t euler = 2;
+  // For the hull of a point file:
+  bool zyx_order = false;        // vertices numbered by z, then y, then x (exact; equal rows allowed)
+  bool any_precision = false;    // coordinates need not be single-precision values
+  bool unused_vertices = false;  // vertices in no row are allowed (points inside the hull)
 };
 
 std::string_view rule_text(Rule r);
@@ -136,5 +142,54 @@ std::vector<int> valences(const SolidArrays& s);
 // set: every plane through three vertices with all vertices on one side
 // (within `tol`), found by brute force over the triples. Sorted, no repeats.
 std::vector<std::vector<int32_t>> hull_planes(const SolidArrays& s, double tol = 1e-5);
+
+// Geometric checks of the constructed solids. Each returns what it found
+// wrong, one line per fault ("row 3 corner 5: ..."), empty when all hold.
+// Every edge the rows list within `tol` of `length`:
+std::vector<std::string> edges_off_length(const SolidArrays& s, double length, double tol);
+// Every corner angle that of its regular polygon, (n - 2) 180 / n degrees,
+// within `tol_deg`:
+std::vector<std::string> irregular_corners(const SolidArrays& s, double tol_deg = 1e-4);
+// General position: no coordinate within 1e-3 of 0, and no unit edge
+// direction and no unit face normal with a component above 0.999 in
+// magnitude (nothing along a coordinate axis).
+std::vector<std::string> general_position_faults(const SolidArrays& s);
+
+// Rows f1 and f2 have exactly two corners in common (an edge).
+bool shares_edge(const SolidArrays& s, int32_t f1, int32_t f2);
+// The mean of a row's corners, and its outward unit normal (from its first
+// three corners).
+Vec3 row_centre(const SolidArrays& s, int32_t row);
+Vec3 row_normal(const SolidArrays& s, int32_t row);
+// Where a turn by `degrees` about the line through `c` along the unit
+// vector `axis` (counter-clockwise seen from the side `axis` points to)
+// takes each vertex: element i is the vertex within 1e-5 of vertex i's
+// image, 0 when there is none. Element 0 is unused.
+std::vector<int32_t> turn_map(const SolidArrays& s, const Vec3& c, const Vec3& axis, double degrees);
+// Element k: the row on the other side of the edge from corner k + 1 to
+// corner k + 2 (cyclically) of `row`, 0 when no row lists that edge back.
+std::vector<int32_t> rows_across(const SolidArrays& s, int32_t row);
+// Every row of a table, up to its first 0.
+std::vector<std::vector<int32_t>> row_table(const SolidArrays& s);
+// The renumbering of vertices that carries table `a` onto table `b`, row
+// by row and column by column (a's vertex -> b's vertex), or nothing when
+// the tables differ in shape or no one-to-one renumbering does it.
+std::optional<std::map<int32_t, int32_t>> row_map(const std::vector<std::vector<int32_t>>& a,
+                                                  const std::vector<std::vector<int32_t>>& b);
+
+// Turns the cupola on the pentagon of row `top` by `steps` x 36 degrees
+// (positive: counter-clockwise seen from outside) about the line through the
+// pentagon's centre along its normal. The pentagon's corners move; in every
+// other row that holds one of them, each corner off the pentagon (a vertex
+// of the cupola's base) becomes the base vertex `steps` places further on.
+// The moved coordinates are rounded to single precision.
+void turn_cupola(SolidArrays& s, int32_t top, int steps);
+
+// The sphere fitted through points by least squares: its centre and radius.
+struct Sphere {
+  Vec3 centre;
+  double radius = 0;
+};
+Sphere fit_sphere(const std::vector<Vec3>& points);
 
 }  // namespace catalogue_check

@@ -30,8 +30,9 @@ neighbour) and the next row starts, after the valence-5 vertex, with the
 neighbour the row before ended with.
 """
 import math
-import struct
 import sys
+
+from catgen import add, cross, dot, f32, mul, norm, sub, tables, unit
 
 TAB_24 = {
     1: ('-1.9726968', '-5.0369267', '-14.369339'),
@@ -141,33 +142,9 @@ CLASSES_26 = {
 S5 = math.sqrt(5.0)
 
 
-def f32(x):
-    return struct.unpack('f', struct.pack('f', x))[0]
-
-
-def literal(x):
-    """Shortest decimal that reads back as the single-precision value x."""
-    for p in range(1, 10):
-        s = '%.*g' % (p, x)
-        if f32(float(s)) == x:
-            break
-    if '.' not in s and 'e' not in s:
-        s += '.0'
-    return s + 'f'
-
-
 def fail(msg):
     sys.stderr.write('check failed: ' + msg + '\n')
     sys.exit(1)
-
-
-def sub(a, b): return (a[0] - b[0], a[1] - b[1], a[2] - b[2])
-def add(a, b): return (a[0] + b[0], a[1] + b[1], a[2] + b[2])
-def mul(a, s): return (a[0] * s, a[1] * s, a[2] * s)
-def dot(a, b): return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]
-def cross(a, b): return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
-def norm(a): return math.sqrt(dot(a, a))
-def unit(a): return mul(a, 1.0 / norm(a))
 
 
 def det3(m):
@@ -456,15 +433,7 @@ def shape26():
 
 
 def emit(tag, proc, xyz, rows):
-    s = len(rows[0])
-    print('constexpr float k%sXyz[%d][3] = {' % (tag, len(xyz)))
-    for p in xyz:
-        print('    {%s, %s, %s},' % tuple(literal(x) for x in p))
-    print('};')
-    print('constexpr int32_t k%sRows[%d][%d] = {' % (tag, len(rows), s + 1))
-    for i in range(0, len(rows), 5):
-        print('    ' + ' '.join('{%s, 0},' % ', '.join(str(v) for v in r) for r in rows[i:i + 5]))
-    print('};\n')
+    print(tables(tag, xyz, rows))
 
 
 def main():

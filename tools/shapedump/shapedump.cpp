@@ -1,6 +1,7 @@
 // shapedump N [R]: loads shape N, completes it, expands it to radius R when
 // R is given, and writes its dump "data_geometry.dat" in the working
-// directory. A look at any solid of the catalogue, for people and tests.
+// directory. A look at any solid of the catalogue, for people and tests;
+// shape 116 is the hull of the "positions.dat" in the working directory.
 #include <cstdio>
 
 #include "mesh/shape.hpp"
