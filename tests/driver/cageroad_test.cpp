@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -143,15 +144,6 @@ Design readdesign(const std::string& configure) {
   return d;
 }
 
-char complement(char c) {
-  switch (c) {
-    case 'A': return 'T';
-    case 'T': return 'A';
-    case 'C': return 'G';
-    default: return 'C';
-  }
-}
-
 // Residue names, atom counts, filled edges and the bonds along the strands
 // and linkers, checked against the design of "configure.dat".
 void check_cage(const CageRun& run, const std::string& pdb_name, int n_residues) {
@@ -175,7 +167,8 @@ void check_cage(const CageRun& run, const std::string& pdb_name, int n_residues)
       for (int k = 1; k <= n; ++k) {
         const int r = s.a + k - 1;
         // B sides are built antiparallel: slot k carries letter n - k + 1.
-        const char letter = s.side == 'B' ? s.letters[static_cast<size_t>(n - k)] : s.letters[static_cast<size_t>(k - 1)];
+        const size_t at = static_cast<size_t>(s.side == 'B' ? n - k : k - 1);
+        const char letter = s.letters[at];
         const std::string name = std::string("D") + letter;
         const auto it = p.by_res.find(r);
         if (it == p.by_res.end()) continue;
@@ -391,8 +384,9 @@ TEST(CageRoad, TetrahedronWithGeneratedSequences) {
   }
   ASSERT_EQ(side_a.size(), 6u);
   for (const auto& [id, a] : side_a) {
-    std::string c;
-    for (char x : a) c += complement(x);
+    // Base by base: A with T, C with G.
+    std::string c = a;
+    for (char& x : c) x = "TAGC"[std::string_view("ATCG").find(x) % 4];
     EXPECT_EQ(side_b[id], c) << "edge " << id << ": the two strands pair base by base";
   }
 
@@ -516,7 +510,8 @@ TEST(CageRoad, SizeScanRoadFindsACleanSizeAroundTheBestScannedOne) {
 // ---- errors and the road of each run mode ------------------------------------------
 
 TEST(CageRoad, MissingParameterFileStopsBeforeAnyCage) {
-  const std::string frame_line = " *** ERROR: File, parm_modelage.in" + std::string(34, ' ') + ", with problems to be read.";
+  const std::string frame_line =
+      " *** ERROR: File, parm_modelage.in" + std::string(34, ' ') + ", with problems to be read.";
   const std::string stop = "STOP -------------- ERROR: parm_modelage.in cannot be opened. ---------------------\n";
   auto files = cagetest::example_files();
   files.erase("parm_modelage.in");

@@ -74,6 +74,26 @@ struct TrialStandIn {
   ~TrialStandIn() { sizetrial() = fitsizetrial; }
 };
 
+// One scan of a 12-edge stand-in cage with the given costs per radius, in
+// the working directory (which holds the parameter file).
+struct ScanOutcome {
+  std::vector<double> radii;
+  std::vector<int32_t> loops;
+  std::vector<std::string> log;
+  kit::MatrixR8 table;
+  double best = -1.0;
+};
+ScanOutcome scan_with(double size_min, double size_max, int32_t n, const std::vector<double>& costs = {}) {
+  ScanOutcome o;
+  ScanCage cage(o.log);
+  TrialStandIn trial;
+  trial.costs = costs;
+  getminimizationsizepolyhedron(cage, kParmIn, size_min, size_max, n, &o.best, &o.table);
+  o.radii = trial.radii;
+  o.loops = trial.loops;
+  return o;
+}
+
 TEST(SizeScan, RadiiRiseFromTheLowerEndByRepeatedSteps) {
   struct Case {
     double size_min, size_max;
@@ -88,18 +108,13 @@ TEST(SizeScan, RadiiRiseFromTheLowerEndByRepeatedSteps) {
   kvtest::InDir d;
   d.dir().write("parm_modelage.in", kAutomaticFile);
   for (const Case& c : cases) {
-    std::vector<std::string> log;
-    ScanCage cage(log);
-    TrialStandIn trial;
-    kit::MatrixR8 table;
-    double best = -1.0;
-    getminimizationsizepolyhedron(cage, kParmIn, c.size_min, c.size_max, c.n, &best, &table);
-    EXPECT_EQ(trial.radii, c.radii) << c.size_min << " " << c.size_max;
-    ASSERT_EQ(table.rows(), c.n);
-    ASSERT_EQ(table.cols(), 2);
-    for (int32_t k = 1; k <= c.n; ++k) EXPECT_EQ(table(k, 1), c.radii[static_cast<size_t>(k - 1)]);
-    EXPECT_EQ(trial.loops, std::vector<int32_t>(static_cast<size_t>(c.n), 20)) << "the loop count is forced to 20";
-    EXPECT_EQ(log, std::vector<std::string>{"cage verify 12"}) << "the caller's cage is only checked";
+    const ScanOutcome o = scan_with(c.size_min, c.size_max, c.n);
+    EXPECT_EQ(o.radii, c.radii) << c.size_min << " " << c.size_max;
+    ASSERT_EQ(o.table.rows(), c.n);
+    ASSERT_EQ(o.table.cols(), 2);
+    for (int32_t k = 1; k <= c.n; ++k) EXPECT_EQ(o.table(k, 1), c.radii[static_cast<size_t>(k - 1)]);
+    EXPECT_EQ(o.loops, std::vector<int32_t>(static_cast<size_t>(c.n), 20)) << "the loop count is forced to 20";
+    EXPECT_EQ(o.log, std::vector<std::string>{"cage verify 12"}) << "the caller's cage is only checked";
   }
 }
 
@@ -119,18 +134,12 @@ TEST(SizeScan, KeepsTheFirstStrictlyLowestCostAndNeverANaN) {
   kvtest::InDir d;
   d.dir().write("parm_modelage.in", kAutomaticFile);
   for (const Case& c : cases) {
-    std::vector<std::string> log;
-    ScanCage cage(log);
-    TrialStandIn trial;
-    trial.costs = c.costs;
-    double best = -1.0;
-    kit::MatrixR8 table;
-    getminimizationsizepolyhedron(cage, kParmIn, 10.0, 14.0, 4, &best, &table);
-    EXPECT_EQ(best, c.best_radius) << c.what;
+    const ScanOutcome o = scan_with(10.0, 14.0, 4, c.costs);
+    EXPECT_EQ(o.best, c.best_radius) << c.what;
     for (int32_t k = 1; k <= 4; ++k) {
       const double want = c.costs[static_cast<size_t>(k - 1)];
-      if (std::isnan(want)) EXPECT_TRUE(std::isnan(table(k, 2))) << c.what;
-      else EXPECT_EQ(table(k, 2), want) << c.what;
+      if (std::isnan(want)) EXPECT_TRUE(std::isnan(o.table(k, 2))) << c.what;
+      else EXPECT_EQ(o.table(k, 2), want) << c.what;
     }
   }
 }
@@ -261,7 +270,8 @@ TEST(SizeScan, EveryRadiusStartsFromTheAutomaticDefaults) {
 
 TEST(SizeScan, TheTrialAnnealsACopyAndLeavesTheCallersCage) {
   kvtest::InDir d;
-  d.dir().write("parm_modelage.in", "n_interactions: 3\nfit_restriction: 0.0\nopt_automatic: 1\nn_interactions4temp: 4\n");
+  d.dir().write("parm_modelage.in",
+                "n_interactions: 3\nfit_restriction: 0.0\nopt_automatic: 1\nn_interactions4temp: 4\n");
   std::vector<std::string> log;
   ScanCage cage(log);
   cage.radius = 60.0;

@@ -28,11 +28,16 @@ void addshape(tmodel& m, int32_t num, double factor, int32_t code = 7) {
   cmodelage2::insertshapesatom(s, m, code);
 }
 
-TEST(SizeGroups, OneGroupIsTheConfiguredSize) {
-  tmodel m;
-  m.n_shapes_poly = 1;
+// n size groups, 10 % dispersion, one standard deviation each side.
+void groups(tmodel& m, int32_t n) {
+  m.n_shapes_poly = n;
   m.std = 10.0;
   m.std_shapes = 1;
+}
+
+TEST(SizeGroups, OneGroupIsTheConfiguredSize) {
+  tmodel m;
+  groups(m, 1);
   addshape(m, 1, 60.0);
   cmodelage2::loadshapespolydisp(m);
   const tshape& s = *m.shapes.next;
@@ -53,9 +58,7 @@ TEST(SizeGroups, OneGroupIsTheConfiguredSize) {
 TEST(SizeGroups, ThreeGroupsFollowTheGaussianAroundTheSize) {
   // sigma = 10/200 x 50 = 2.5; bins of 5/3 over 47.5..52.5.
   tmodel m;
-  m.n_shapes_poly = 3;
-  m.std = 10.0;
-  m.std_shapes = 1;
+  groups(m, 3);
   addshape(m, 1, 50.0);
   cmodelage2::loadshapespolydisp(m);
   const tshape& s = *m.shapes.next;
@@ -76,9 +79,7 @@ TEST(SizeGroups, ThreeGroupsFollowTheGaussianAroundTheSize) {
   // Group 1 is the smallest size: the cage of the first group is built at it.
   int32_t n_balls = -1;
   tmodel beads;
-  beads.n_shapes_poly = 3;
-  beads.std = 10.0;
-  beads.std_shapes = 1;
+  groups(beads, 3);
   addshape(beads, 1, 50.0, 1);  // sew mode 1: beads on the cube
   cmodelage2::loadshapespolydisp(beads);
   cmodelage2::makepolyhedras(beads, 1.0, n_balls, 1);
