@@ -25,6 +25,8 @@
 #include "intensity/pointimage.hpp"
 #include "intensity/simulation.hpp"
 #include "runtime/console.hpp"
+#include "runtime/files.hpp"
+#include "support/on_path.hpp"
 #include "support/subprocess.hpp"
 #include "util/binary_files.hpp"
 
@@ -532,24 +534,7 @@ TEST(OrientedSimulation, SameFilesForAnyThreadCount) {
 
 namespace {
 
-bool gnuplotinstalled() {
-  const char* path = std::getenv("PATH");
-  std::string rest = path != nullptr ? path : "";
-  for (size_t p = 0; p <= rest.size();) {
-    const size_t q = std::min(rest.find(':', p), rest.size());
-    if (::access((rest.substr(p, q - p) + "/gnuplot").c_str(), X_OK) == 0) return true;
-    p = q + 1;
-  }
-  return false;
-}
 
-std::vector<std::string> linesof(const std::string& text) {
-  std::vector<std::string> out;
-  size_t p = 0;
-  for (size_t q = text.find('\n'); q != std::string::npos; p = q + 1, q = text.find('\n', p))
-    out.push_back(text.substr(p, q - p));
-  return out;
-}
 
 TEST(OrientedImages, TwoBeadPlanesTheirFilesAndPicture) {
   kvtest::InDir dir;
@@ -569,8 +554,8 @@ TEST(OrientedImages, TwoBeadPlanesTheirFilesAndPicture) {
   }
   ASSERT_EQ(stack.extent(1), 20);
   for (const char* label : {"0000", "0090"}) {
-    const std::vector<std::string> values = linesof(dir.dir().read(std::string("I-Image2D-pair") + label + "_.dat"));
-    const std::vector<std::string> grey = linesof(dir.dir().read(std::string("I-Image2D-pair") + label + "_log.dat"));
+    const std::vector<std::string> values = kit::split_lines(dir.dir().read(std::string("I-Image2D-pair") + label + "_.dat"));
+    const std::vector<std::string> grey = kit::split_lines(dir.dir().read(std::string("I-Image2D-pair") + label + "_log.dat"));
     ASSERT_EQ(values.size(), 20u) << label;
     ASSERT_EQ(grey.size(), 20u) << label;
     for (const std::string& l : values) EXPECT_EQ(l.size(), 320u);
@@ -580,7 +565,7 @@ TEST(OrientedImages, TwoBeadPlanesTheirFilesAndPicture) {
             "  set autoscale \n  set palette gray\n  unset key \n  set xrange [0:  20]\n  set yrange [0:  20]\n"
             " \n  plot  'I-Image2D-pair0090_log.dat' matrix with image  \n  set terminal png \n"
             "  set output 'I-Image2D-pair0090_log.png' \n  replot \n  \n");
-  if (!gnuplotinstalled()) GTEST_SKIP() << "gnuplot is not installed (Debian package gnuplot-nox): no picture";
+  if (!kvtest::on_path("gnuplot")) GTEST_SKIP() << "gnuplot is not installed (Debian package gnuplot-nox): no picture";
   const std::string png = dir.dir().read("I-Image2D-pair0090_log.png");
   EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
