@@ -691,3 +691,27 @@ TEST(ImageFilling, SamplesPerPixelAndTheLastPlacedSampleWins) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OrientedHistograms, AGroupWithoutBeadsAddsNothing) {
+  // An empty first group (weight 1, kind 3) before the two beads: the
+  // histogram stays finite, halved by the sum of the two weights.
+  kvtest::InDir dir;
+  const kit::MatrixR8 pos = table({{0, 0, 0, 1}, {0, 0, 10, 1}});
+  intensity::tintensity one = orientedrecord(1, 1, 0.0, 0.0), two = one;
+  kit::MatrixR8 h1, h2;
+  {
+    CaptureOut quiet;
+    intensity::makeallposhistdistanceorientedopti(one, pos, inttest::groups({{1.0, 1.0, 2.0}}), 3, true, "one");
+    intensity::makeallposhistdistanceorientedopti(two, pos, inttest::groups({{1.0, 1.0, 0.0}, {1.0, 1.0, 2.0}}), 3,
+                                                  true, "two");
+    ASSERT_TRUE(genericfunctions::readmatrixinfilebin(h1, "H-one.dat", 2));
+    ASSERT_TRUE(genericfunctions::readmatrixinfilebin(h2, "H-two.dat", 2));
+  }
+  for (int k = 2; k <= h1.rows(); ++k) EXPECT_EQ(h2(k, 2), h1(k, 2) / 2.0) << k;
+  EXPECT_GT(h1(12, 2), 0.0);  // the pair, 10 A along z
+  for (int j = 1; j <= 10; ++j) EXPECT_TRUE(std::isfinite(two.intensity3d(j, 1, 1))) << j;
+}
+
+}  // namespace
