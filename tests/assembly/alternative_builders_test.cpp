@@ -1,0 +1,420 @@
+// The builders no road reaches: the two further whole-cage builders and
+// their linker builders, the finite-difference objective of the coarse cage,
+// the template database builders and the atomistic strand variants. Tested
+// by direct calls on small fixtures; stops run in a child process.
+#include "assembly/alternative_builders.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "assembly/coarse_cage.hpp"
+#include "assembly/coarse_objective.hpp"
+#include "assembly/coarse_strands.hpp"
+#include "assembly/finite_difference.hpp"
+#include "assembly/template_database.hpp"
+#include "assembly_fixtures.hpp"
+#include "cage/euler_turns.hpp"
+#include "cage/pdb_files.hpp"
+#include "cage/residue_geometry.hpp"
+#include "cage/tpolyhedra.hpp"
+#include "cage_build.hpp"
+#include "mesh/shape.hpp"
+#include "runtime/console.hpp"
+#include "support/coarse_fixtures.hpp"
+#include "support/subprocess.hpp"
+
+namespace {
+
+using polyhedra::tlistresatom;
+using polyhedra::tpolyhedra;
+using Vec3 = std::array<double, 3>;
+using Vec3F = std::array<float, 3>;
+
+constexpr float kRight = 1.5707964f;
+constexpr double kPiF = 3.1415927410125732;  // pi in single precision, widened
+
+Vec3 add(const Vec3& a, const Vec3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+Vec3 sub(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+Vec3 scale(const Vec3& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
+double dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double norm(const Vec3& a) { return std::sqrt(dot(a, a)); }
+double dist(const Vec3& a, const Vec3& b) { return norm(sub(a, b)); }
+Vec3 wide(const Vec3F& p) { return {p[0], p[1], p[2]}; }
+double angle_deg(const Vec3& a, const Vec3& b, const Vec3& c) {  // at b
+  const Vec3 u = sub(a, b), v = sub(c, b);
+  return std::acos(std::clamp(dot(u, v) / (norm(u) * norm(v)), -1.0, 1.0)) * 180.0 / M_PI;
+}
+
+void expect_near3(const Vec3& got, const Vec3& want, double tol, const std::string& what) {
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], tol) << what << " component " << c;
+}
+
+kit::MatrixR8 matrix(int32_t rows, int32_t cols, const std::vector<double>& values = {}) {
+  kit::MatrixR8 m;
+  m.allocate(rows, cols);
+  for (size_t k = 0; k < values.size(); ++k)
+    m(static_cast<int32_t>(k) / cols + 1, static_cast<int32_t>(k) % cols + 1) = values[k];
+  return m;
+}
+
+std::vector<std::string> file_lines(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+std::vector<Vec3> balls(const tpolyhedra& p) {  // in the order placed
+  std::vector<Vec3> b;
+  for (const polyhedra::tballposition* x = p.list_balls.head.next; x != nullptr; x = x->next)
+    b.push_back({x->x, x->y, x->z});
+  std::reverse(b.begin(), b.end());
+  return b;
+}
+
+// The built-in template read as the cage reads it (blocks A, T, C, G of ten
+// residues in strand A, their partners in strand B).
+void read_builtin(tlistresatom& m, const kvtest::TempDir& dir) {
+  coarsetest::write_dna_db(dir);
+  polyhedra::readpdbatom(m, dir.file("dna_db_0.pdb"), 10);
+}
+
+// A single-strand template of eight residues: A, A, T, T, C, C, G, G, taken
+// from the first two residues of each block of the built-in template.
+void single_strand_template(tlistresatom& ss, const tlistresatom& ds) {
+  polyhedra::initlistresatom(ss, 8);
+  const int32_t from[8] = {1, 2, 11, 12, 21, 22, 31, 32};
+  for (int32_t k = 0; k < 8; ++k) polyhedra::copy1res(ds, from[k], 'A', ss, k + 1, 'A', {0, 0, 0, 0});
+}
+
+// The atoms of a residue as (name, position) in chain order.
+std::vector<std::pair<std::string, Vec3>> atoms_of(const tlistresatom& m, int32_t res, char chain = 'A') {
+  std::vector<std::pair<std::string, Vec3>> out;
+  const polyhedra::tatom& head = chain == 'A' ? m.res_aid(res) : m.res_bid(res);
+  const int32_t n = chain == 'A' ? m.n_atoms_in_ares(res) : m.n_atoms_in_bres(res);
+  polyhedra::for_each_atom(head, n, [&](const polyhedra::tatom& a) { out.emplace_back(a.atom_name, wide(a.position)); });
+  return out;
+}
+
+Vec3 atom(const tlistresatom& m, int32_t res, std::string_view name, char chain = 'A') {
+  return wide(polyhedra::requireposatom(m, res, name, "test", chain));
+}
+
+// ---- turn angles ---------------------------------------------------------------------
+
+TEST(AlternativeBuilders, FindAngleRotation) {
+  struct Case {
+    const char* name;
+    Vec3 u;
+    float alpha, gamma;
+  };
+  for (const Case& k : {Case{"zero", {0, 0, 0}, 0.0f, 0.0f}, Case{"+z", {0, 0, 1}, -0.0f, -kRight},
+                        Case{"+x", {1, 0, 0}, kRight, -kRight}, Case{"-x", {-1, 0, 0}, kRight, kRight}}) {
+    SCOPED_TRACE(k.name);
+    float alpha = 9.0f, gamma = 9.0f;
+    polyhedra::findanglerotation(k.u, alpha, gamma);
+    EXPECT_EQ(alpha, k.alpha);
+    EXPECT_EQ(gamma, k.gamma);
+    EXPECT_EQ(std::signbit(alpha), std::signbit(k.alpha));
+  }
+  // Turning +z about x by alpha, then about z by gamma lays it on the line.
+  std::mt19937 gen(20261212);
+  std::uniform_real_distribution<double> d(-1.0, 1.0);
+  for (int n = 0; n < 20;) {
+    Vec3 u{d(gen), d(gen), d(gen)};
+    const double l = norm(u);
+    if (l < 0.2) continue;
+    u = scale(u, 1.0 / l);
+    if (std::fabs(u[0]) <= 0.01 || std::fabs(u[1]) <= 0.01 || std::fabs(u[2]) <= 0.01) continue;
+    ++n;
+    float alpha = 0.0f, gamma = 0.0f;
+    polyhedra::findanglerotation(u, alpha, gamma);
+    Vec3 z{0, 0, 1};
+    polyhedra::rotate3d_ar8(z, alpha, 0.0f, 0.0f);
+    polyhedra::rotate3d_ar8(z, 0.0f, 0.0f, gamma);
+    const double s = dot(z, u) >= 0.0 ? 1.0 : -1.0;
+    expect_near3(z, scale(u, s), 1e-5, "vector " + std::to_string(n));
+  }
+}
+
+// ---- angles reduced to one turn ------------------------------------------------------
+
+TEST(FiniteDifference, ConvertAngle) {
+  struct Case {
+    double in, want;
+  };
+  for (const Case& k : {Case{0.005, 0.005}, Case{7.0, 0.7168145179748535}, Case{-7.0, -0.7168145179748535},
+                        Case{6.2831854820251465, 0.0}, Case{-0.0099, -0.0099}}) {
+    double v = k.in;
+    polyhedra::convertangle(v);
+    EXPECT_NEAR(v, k.want, 1e-15) << k.in;
+  }
+  kit::ArrayR8 a = kit::ArrayR8::of({0.005, 7.0, -7.0});
+  polyhedra::convertangles(a);
+  EXPECT_EQ(a(1), 0.005);
+  EXPECT_NEAR(a(2), 0.7168145179748535, 1e-15);
+  EXPECT_NEAR(a(3), -0.7168145179748535, 1e-15);
+}
+
+// ---- the fixed phosphate step ----------------------------------------------------------
+
+TEST(AlternativeLinkers, ConeCentreRadius) {
+  for (float angle2 : {0.0f, 1.0f, -2.0f}) {
+    SCOPED_TRACE(angle2);
+    Vec3F c3{1.5f, -2.0f, 3.25f}, o3{4.0f, 5.0f, -6.0f};
+    const Vec3F c3_before = c3, o3_before = o3;
+    Vec3F p{};
+    polyhedra::calculeconecenterradius(c3, o3, angle2, p);
+    EXPECT_NEAR(dist(wide(p), wide(o3_before)), 1.60034, 1e-5);
+    EXPECT_NEAR(p[2] - o3_before[2], 0.853, 1e-5);
+    if (angle2 == 0.0f) expect_near3(wide(p), add(wide(o3_before), {-1.091, -0.802, 0.853}), 1e-5, "P");
+    EXPECT_EQ(o3, (Vec3F{0.0f, 0.0f, 5.469f}));
+    EXPECT_EQ(c3, c3_before);
+  }
+}
+
+// ---- linker lengths on balls -----------------------------------------------------------
+
+TEST(AlternativeLinkers, LinkerLengthsFromBalls) {
+  polyhedra::tstack<polyhedra::tballposition> pos;
+  int32_t key = 0;
+  for (int k = 1; k <= 8; ++k) polyhedra::insert_position_list_index(pos, &key, {double(k), 2.0 * k, -1.0 * k});
+  polyhedra::tlist_linkers list;
+  polyhedra::tstructure_linker& l = list.append(1, false);
+  l.res_prev = 3;
+  l.res_next = 7;
+  polyhedra::calculelinkerslen(list, pos);
+  EXPECT_NEAR(list.find(1)->length, std::sqrt(16.0 + 64.0 + 16.0), 1e-12);
+
+  const kvtest::ChildResult r = kvtest::run_child([&] {
+    list.find(1)->res_next = 9;
+    polyhedra::calculelinkerslen(list, pos);
+  });
+  EXPECT_EQ(r.status, 2) << r.err;
+}
+
+// ---- strand variants as balls ---------------------------------------------------------
+
+polyhedra::tdna small_template() {
+  polyhedra::tdna d;
+  d.n_atoms_a = 4;
+  d.n_atoms_b = 3;
+  d.abase.allocate(4, 3);
+  d.bbase.allocate(3, 3);
+  const double a[4][3] = {{1, 0, 0}, {0, 2, 1}, {1, 0, 4}, {-1, -1, 6}};
+  const double b[3][3] = {{5, 1, 2}, {4, 3, 3}, {6, -2, 7}};
+  for (int i = 0; i < 4; ++i)
+    for (int c = 0; c < 3; ++c) d.abase(i + 1, c + 1) = a[i][c];
+  for (int i = 0; i < 3; ++i)
+    for (int c = 0; c < 3; ++c) d.bbase(i + 1, c + 1) = b[i][c];
+  return d;
+}
+
+TEST(StrandVariants, AtomisticIsTheBallBuilder) {
+  const polyhedra::tdna d = small_template();
+  for (const Vec3& versor : {Vec3{0, 0, 1}, Vec3{0.3, -0.4, 0.5}, Vec3{1, 0, 0}}) {
+    tpolyhedra p, q;
+    asmtest::make_cage(p, 0, 50.0, 2);
+    asmtest::make_cage(q, 0, 50.0, 2);
+    polyhedra::sew_dna_points2(p, d, {1, 2, 3}, versor, 0.5, 2, {0, 0, 0}, 1, 2);
+    polyhedra::sew_dna_atomistic(q, d, {1, 2, 3}, versor, 0.5, 2, {0, 0, 0}, 1, 2);
+    const std::vector<Vec3> a = balls(p), b = balls(q);
+    ASSERT_EQ(a.size(), 7u);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << i;
+    EXPECT_EQ(p.total_balls, q.total_balls);
+  }
+}
+
+TEST(StrandVariants, LinkerStrandAlone) {
+  const polyhedra::tdna d = small_template();
+  const Vec3 centre{10.0, -5.0, 2.0};
+  // Strand A's centroid (1/4, 1/4, 11/4).
+  const Vec3 mean{0.25, 0.25, 2.75};
+  struct Case {
+    const char* name;
+    Vec3 versor;
+  };
+  for (const Case& k : {Case{"+z", {0, 0, 1}}, Case{"zero", {0, 0, 0}}}) {
+    SCOPED_TRACE(k.name);
+    tpolyhedra p;
+    asmtest::make_cage(p, 0, 50.0, 2);
+    polyhedra::sew_linkers_ato(p, d, centre, k.versor);
+    const std::vector<Vec3> b = balls(p);
+    ASSERT_EQ(b.size(), 4u);
+    EXPECT_EQ(p.total_balls, 4);
+    for (int32_t i = 1; i <= 4; ++i) {
+      const Vec3 r = sub({d.abase(i, 1), d.abase(i, 2), d.abase(i, 3)}, mean);
+      // +z: about z by -pi/2, (x, y, z) -> (y, -x, z). zero: the half turn
+      // about z (applied before centring; the centroid turns with it),
+      // (x, y, z) -> (-x, -y, z), and no other turn.
+      const Vec3 want = k.versor[2] == 1.0 ? Vec3{r[1], -r[0], r[2]} : Vec3{-r[0], -r[1], r[2]};
+      expect_near3(b[static_cast<size_t>(i - 1)], add(want, centre), 1e-6, "row " + std::to_string(i));
+    }
+  }
+}
+
+// ---- the linker as two tilted walks ----------------------------------------------------
+
+TEST(StrandVariants, LinkerWalks) {
+  constexpr double kStep = 6.50600004196167;
+  const Vec3 start{1, 2, 3}, end{21, 2, 3};
+  auto run = [](const Vec3& a, const Vec3& b, const Vec3& versor, double& length, int32_t n,
+                const polyhedra::UniformDraw& draw) {
+    tpolyhedra p;
+    asmtest::make_cage(p, 0, 50.0, 2);
+    polyhedra::sew_linkers_ato_ang(p, a, b, versor, length, n, draw);
+    EXPECT_EQ(p.total_balls, 2 * (n / 2) + 1);
+    return balls(p);
+  };
+  const polyhedra::UniformDraw tilt_x = [] { return 0.1f; };
+
+  // No walk: one ball halfway; a stretched linker takes the distance of the
+  // ends.
+  for (int32_t n : {0, 1}) {
+    double length = 1.0;
+    const std::vector<Vec3> b = run(start, end, {1, 0, 0}, length, n, tilt_x);
+    ASSERT_EQ(b.size(), 1u);
+    expect_near3(b[0], {11, 2, 3}, 1e-12, "middle");
+    EXPECT_NEAR(length, 20.0, 1e-12);
+  }
+
+  // Four balls, not stretched: two steps of each walk at 12 degrees to the
+  // versor (or along it for a zero draw).
+  {
+    const double length = 100.0;  // ratio 100 / (5 * 0.98 * 6.506) > 1
+    double l = length;
+    int k = 0;
+    const polyhedra::UniformDraw mixed = [&k] {
+      const float v[4] = {0.0f, 0.5f, 0.9f, 0.2f};
+      return v[k++ % 4];
+    };
+    const Vec3 u{0, 0, 1};
+    const std::vector<Vec3> b = run(start, end, u, l, 4, mixed);
+    ASSERT_EQ(b.size(), 5u);
+    EXPECT_EQ(l, length);
+    const Vec3 prev[4] = {start, b[0], end, b[2]};
+    const double sense[4] = {1, 1, -1, -1};
+    for (size_t i = 0; i < 4; ++i) {
+      const Vec3 s = sub(b[i], prev[i]);
+      EXPECT_NEAR(norm(s), kStep, 1e-6) << i;
+      const double deg = std::acos(std::clamp(sense[i] * dot(s, u) / kStep, -1.0, 1.0)) * 180.0 / M_PI;
+      EXPECT_NEAR(deg, i == 0 ? 0.0 : (i == 2 ? 0.0 : 12.0), 1e-4) << i;
+    }
+    expect_near3(b[4], scale(add(b[1], b[3]), 0.5), 1e-12, "middle");
+  }
+
+  // Scripted tilts about x at ratio 0.3 (60 degrees), alternating in sign
+  // from the first walk into the second.
+  {
+    const int32_t n = 4;
+    double l = 0.3 * static_cast<double>(static_cast<float>(n + 1) * 0.98f) * kStep;
+    const std::vector<Vec3> b = run(start, end, {0, 0, 1}, l, n, tilt_x);
+    ASSERT_EQ(b.size(), 5u);
+    const Vec3 step[4] = {sub(b[0], start), sub(b[1], b[0]), sub(end, b[2]), sub(b[2], b[3])};
+    const double sign[4] = {-1, 1, -1, 1};
+    for (int i = 0; i < 4; ++i)
+      expect_near3(step[i], {0.0, sign[i] * 0.8660254 * kStep, 0.5 * kStep}, 1e-5, "step " + std::to_string(i));
+    EXPECT_NEAR(l, dist(b[1], b[3]), 1e-12);
+  }
+
+  // A ratio on a bound takes the angle of the interval above it.
+  struct Bound {
+    float ratio;
+    double degrees;
+  };
+  for (const Bound& k : {Bound{0.5f, 45.0}, Bound{0.7f, 30.0}, Bound{0.86f, 15.0}, Bound{0.96f, 15.0}}) {
+    SCOPED_TRACE(k.ratio);
+    const int32_t n = 2;
+    double l = static_cast<double>(k.ratio) * (static_cast<double>(static_cast<float>(n + 1) * 0.98f) * kStep);
+    const std::vector<Vec3> b = run(start, end, {0, 0, 1}, l, n, tilt_x);
+    const Vec3 s = sub(b[0], start);
+    EXPECT_NEAR(std::acos(s[2] / kStep) * 180.0 / M_PI, k.degrees, 1e-4);
+  }
+}
+
+// ---- the finite-difference objective on cage T ----------------------------------------
+
+struct TDir {
+  kvtest::InDir in;
+  TDir() {
+    coarsetest::write_dna_db(in.dir());
+    coarsetest::write_dna_ss_db(in.dir());
+    coarsetest::write_geometry_data_t(in.dir());
+  }
+};
+
+double score_of(tpolyhedra& p, const kit::MatrixR8& m) {
+  kit::ArrayR8 x, y;
+  x.allocate(1);
+  y.allocate(1);
+  polyhedra::model_simu_minim2(x, m, y, p);
+  return y(1);
+}
+
+TEST(FiniteDifference, ModelFunctionWithDifferences) {
+  TDir t;
+  tpolyhedra p;
+  // A small tetrahedron: every gap is a few angstrom, so that the turn of
+  // one edge moves the score.
+  asmtest::make_cage(p, 0, 12.0, 2);
+  const kit::MatrixR8 angles =
+      matrix(6, 3, {0.1, 0, 0, 0, 0.2, 0, 0, 0, 0.3, -0.1, 0, 0, 0, -0.2, 0, 0, 0, -0.3});
+  constexpr double kShift = 0.06544984877109528;
+  kit::ArrayR8 x, yfit;
+  x.allocate(1);
+  yfit.allocate(3);
+  kit::MatrixR8 dyda;
+  dyda.allocate(3, 6);
+  kit::MatrixL mask;
+  mask.allocate(6, 3);
+
+  const double base = score_of(p, angles);
+  dyda.fill(7.0);
+  polyhedra::model_simu_minim(x, angles, yfit, dyda, mask, p, 0.5);
+  for (int32_t k = 1; k <= 3; ++k) EXPECT_EQ(yfit(k), base);
+  for (int32_t k = 1; k <= 3; ++k)
+    for (int32_t i = 1; i <= 6; ++i) EXPECT_EQ(dyda(k, i), 0.0) << k << "," << i;
+
+  // One free entry, epsilon 0: only the lower probe moves, by 3.75 degrees.
+  mask(1, 1) = true;
+  kit::MatrixR8 lowered = angles;
+  lowered(1, 1) -= kShift;
+  const double d11 = std::fabs(base - score_of(p, lowered));
+  ASSERT_GT(d11, 0.0);
+  polyhedra::model_simu_minim(x, angles, yfit, dyda, mask, p, 0.0);
+  for (int32_t k = 1; k <= 3; ++k) EXPECT_NEAR(dyda(k, 1), d11, 1e-9 * d11);
+  for (int32_t i = 2; i <= 6; ++i) EXPECT_EQ(dyda(1, i), 0.0);
+
+  // Two free entries of row 1 add their vectors.
+  mask(1, 3) = true;
+  const double eps = 0.01;
+  kit::MatrixR8 up = angles, down = angles;
+  up(1, 3) += eps;
+  down(1, 3) = angles(1, 3) - eps - kShift;
+  const double d13 = std::fabs(score_of(p, up) - score_of(p, down));
+  up = angles;
+  down = angles;
+  up(1, 1) += eps;
+  down(1, 1) = angles(1, 1) - eps - kShift;
+  const double d11e = std::fabs(score_of(p, up) - score_of(p, down));
+  polyhedra::model_simu_minim(x, angles, yfit, dyda, mask, p, eps);
+  EXPECT_NEAR(dyda(2, 1), d11e + d13, 1e-9 * (d11e + d13));
+
+  // The lists are fresh and empty afterwards.
+  EXPECT_TRUE(p.list_structures_edge.empty());
+  EXPECT_TRUE(p.list_linker.empty());
+  EXPECT_TRUE(p.list_ver_pos_extr_dna.empty());
+  EXPECT_EQ(p.list_ver_pos_extr_dna.find(1), nullptr);
+}
+
+}  // namespace
