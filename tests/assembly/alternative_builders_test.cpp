@@ -11,6 +11,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <random>
 #include <sstream>
 #include <string>
@@ -23,6 +25,7 @@
 #include "assembly/template_database.hpp"
 #include "assembly_fixtures.hpp"
 #include "cage/euler_turns.hpp"
+#include "cage/moves.hpp"
 #include "cage/pdb_files.hpp"
 #include "cage/residue_geometry.hpp"
 #include "cage/tpolyhedra.hpp"
@@ -96,12 +99,14 @@ void single_strand_template(tlistresatom& ss, const tlistresatom& ds) {
   for (int32_t k = 0; k < 8; ++k) polyhedra::copy1res(ds, from[k], 'A', ss, k + 1, 'A', {0, 0, 0, 0});
 }
 
-// The atoms of a residue as (name, position) in chain order.
+// The atoms of a residue as (name, position), by name.
 std::vector<std::pair<std::string, Vec3>> atoms_of(const tlistresatom& m, int32_t res, char chain = 'A') {
   std::vector<std::pair<std::string, Vec3>> out;
   const polyhedra::tatom& head = chain == 'A' ? m.res_aid(res) : m.res_bid(res);
   const int32_t n = chain == 'A' ? m.n_atoms_in_ares(res) : m.n_atoms_in_bres(res);
   polyhedra::for_each_atom(head, n, [&](const polyhedra::tatom& a) { out.emplace_back(a.atom_name, wide(a.position)); });
+  // A copy keeps the atoms, not their order in the chain.
+  std::sort(out.begin(), out.end());
   return out;
 }
 
@@ -415,6 +420,262 @@ TEST(FiniteDifference, ModelFunctionWithDifferences) {
   EXPECT_TRUE(p.list_linker.empty());
   EXPECT_TRUE(p.list_ver_pos_extr_dna.empty());
   EXPECT_EQ(p.list_ver_pos_extr_dna.find(1), nullptr);
+}
+
+// ---- four nucleotides with the fixed phosphate step -----------------------------------
+
+// Pairwise distances of a residue's atoms, by name.
+std::vector<double> shape_of(const std::vector<std::pair<std::string, Vec3>>& atoms) {
+  std::vector<double> d;
+  for (size_t i = 0; i < atoms.size(); ++i)
+    for (size_t j = i + 1; j < atoms.size(); ++j) d.push_back(dist(atoms[i].second, atoms[j].second));
+  return d;
+}
+
+// Every atom of `got` is `want`'s atom of the same place in the chain moved
+// by f; the names agree.
+template <class F>
+void expect_moved(const std::vector<std::pair<std::string, Vec3>>& got,
+                  const std::vector<std::pair<std::string, Vec3>>& want, F f, const std::string& what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].first, want[i].first) << what;
+    expect_near3(got[i].second, f(want[i].second), 2e-4, what + " atom " + got[i].first);
+  }
+}
+
+Vec3 turn_z(const Vec3& v, double a) {
+  return {std::cos(a) * v[0] - std::sin(a) * v[1], std::sin(a) * v[0] + std::cos(a) * v[1], v[2]};
+}
+
+TEST(AlternativeLinkers, FourNucleotides) {
+  kvtest::TempDir dir;
+  tlistresatom ds, ss;
+  read_builtin(ds, dir);
+  single_strand_template(ss, ds);
+  std::vector<std::vector<std::pair<std::string, Vec3>>> before;
+  for (int32_t r = 1; r <= 8; ++r) before.push_back(atoms_of(ss, r));
+  auto tmpl = [&](int32_t r) { return before[static_cast<size_t>(r - 1)]; };
+  const Vec3 p_fixed{-1.091, -0.802, 6.322};
+
+  // "TTCA": template residues 3, 4, 5, 1; the A of the fourth sets the turn.
+  tlistresatom out;
+  polyhedra::initlistresatom(out, 6);
+  int32_t cont = 0;
+  const std::string text = asmtest::captured([&] { polyhedra::creatednassatom(ss, out, asmtest::letters("TTCA"), cont); });
+  EXPECT_EQ(cont, 4);
+  const double turn = 212.4 * kPiF / 180.0;
+  expect_moved(atoms_of(out, 1), tmpl(3), [](const Vec3& v) { return v; }, "slot 1");
+  expect_moved(atoms_of(out, 2), tmpl(4), [&](const Vec3& v) { return add(v, p_fixed); }, "slot 2");
+  expect_moved(atoms_of(out, 3), tmpl(5), [&](const Vec3& v) { return add(v, p_fixed); }, "slot 3");
+  expect_moved(atoms_of(out, 4), tmpl(1), [&](const Vec3& v) { return add(turn_z(v, turn), turn_z(p_fixed, turn)); },
+               "slot 4");
+  EXPECT_EQ(out.n_atoms_in_ares(5), 0);
+  // The template is left as it was.
+  for (int32_t r = 1; r <= 8; ++r) EXPECT_EQ(atoms_of(ss, r), tmpl(r)) << "template residue " << r;
+
+  // The report: four rule lines with the next P, three measure blocks.
+  const std::string rule(48, '-');
+  int rules = 0, steps = 0, c3o3p = 0, o3po5 = 0;
+  for (const std::string& l : kvtest::lines_of(text)) {
+    rules += l.rfind(" " + rule, 0) == 0 && l.size() > 49;
+    steps += l.rfind(" --- >  ", 0) == 0 && l.find(" dist ") != std::string::npos;
+    c3o3p += l.rfind(" angle: C3-O3-P                 >>>>>> ", 0) == 0;
+    o3po5 += l.rfind(" angle: O3-P-O5                 >>>>>> ", 0) == 0;
+  }
+  EXPECT_EQ(rules, 4);
+  EXPECT_EQ(steps, 3);
+  EXPECT_EQ(c3o3p, 3);
+  EXPECT_EQ(o3po5, 3);
+
+  struct Case {
+    const char* seq;
+    int32_t built, added;
+  };
+  for (const Case& k : {Case{"TTCAGGATCC", 4, 10}, Case{"AOTT", 1, 3}, Case{"TXCC", 4, 4}}) {
+    SCOPED_TRACE(k.seq);
+    tlistresatom o;
+    polyhedra::initlistresatom(o, 8);
+    int32_t c = 0;
+    asmtest::captured([&] { polyhedra::creatednassatom(ss, o, asmtest::letters(k.seq), c, Vec3F{1.0f, 2.0f, 3.0f}); });
+    EXPECT_EQ(c, k.added);
+    for (int32_t slot = 1; slot <= 8; ++slot)
+      EXPECT_EQ(o.n_atoms_in_ares(slot) > 0, slot <= k.built) << "slot " << slot;
+    if (std::string(k.seq) == "TXCC")
+      // The unknown letter repeats the T before it, rigidly.
+    {
+      const std::vector<double> a = shape_of(atoms_of(o, 2)), b = shape_of(tmpl(3));
+      ASSERT_EQ(a.size(), b.size());
+      for (size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-4);
+    }
+  }
+}
+
+// ---- the 53-slot frame ------------------------------------------------------------------
+
+TEST(AlternativeLinkers, FrameOfFiftyThreeSlots) {
+  kvtest::TempDir dir;
+  tlistresatom ds, m;
+  read_builtin(ds, dir);
+  polyhedra::initlistresatom(m, 53);
+  for (int32_t r = 1; r <= 53; ++r) polyhedra::copy1res(ds, r <= 40 ? r : r - 40, r <= 40 ? 'A' : 'B', m, r, 'A', {0, 0, 0, 0});
+  std::vector<Vec3> before;
+  for (int32_t r : {1, 2, 17, 40, 53})
+    for (const auto& a : atoms_of(m, r)) before.push_back(a.second);
+  asmtest::captured([&] { polyhedra::changeroutines_save(m); });
+  const Vec3 p1 = atom(m, 1, " P  "), p2 = atom(m, 2, " P  ");
+  EXPECT_EQ(p1, (Vec3{0.0, 0.0, 0.0}));
+  EXPECT_NEAR(p2[0], 0.0, 1e-4);
+  EXPECT_NEAR(p2[1], 0.0, 1e-4);
+  std::vector<Vec3> after;
+  for (int32_t r : {1, 2, 17, 40, 53})
+    for (const auto& a : atoms_of(m, r)) after.push_back(a.second);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < before.size(); i += 7)
+    for (size_t j = i + 3; j < before.size(); j += 11)
+      EXPECT_NEAR(dist(after[i], after[j]), dist(before[i], before[j]), 1e-3 * std::max(1.0, dist(before[i], before[j]) / 10.0));
+
+  const kvtest::ChildResult r = kvtest::run_child([&] {
+    tlistresatom small;
+    polyhedra::initlistresatom(small, 52);
+    polyhedra::changeroutines_save(small);
+  });
+  EXPECT_EQ(r.status, 2) << r.err;
+}
+
+// ---- template databases -----------------------------------------------------------------
+
+struct AtomKey {
+  char chain;
+  int res;
+  std::string name;
+  auto operator<=>(const AtomKey&) const = default;
+};
+std::map<AtomKey, Vec3> pdb_atoms(const std::vector<std::string>& lines, size_t from = 0, size_t to = SIZE_MAX) {
+  std::map<AtomKey, Vec3> m;
+  size_t k = 0;
+  for (const std::string& l : lines) {
+    if (l.rfind("ATOM  ", 0) != 0) continue;
+    if (k >= from && k < to) m[{l[21], std::stoi(l.substr(22, 4)), l.substr(12, 4)}] = coarsetest::line_position(l);
+    ++k;
+  }
+  return m;
+}
+
+TEST(TemplateDatabase, DoubleStrandEntry) {
+  kvtest::InDir in;
+  tlistresatom ds;
+  read_builtin(ds, in.dir());
+  // "B-DNA_G.pdb": the G/C block of the template as residues 1 to 10 of
+  // chains A and B.
+  std::vector<std::string> lines;
+  for (char chain : {'A', 'B'})
+    for (int32_t r = 31; r <= 40; ++r) {
+      polyhedra::tatom& head = chain == 'A' ? ds.res_aid(r) : ds.res_bid(r);
+      const int32_t n = chain == 'A' ? ds.n_atoms_in_ares(r) : ds.n_atoms_in_bres(r);
+      polyhedra::for_each_atom(head, n, [&](const polyhedra::tatom& a) { lines.push_back(polyhedra::pdbatomline(a, r - 30)); });
+    }
+  in.dir().write("B-DNA_G.pdb", kvtest::join_lines(lines));
+  const std::map<AtomKey, Vec3> input = pdb_atoms(lines);
+
+  const std::string text = asmtest::captured([] { polyhedra::makedatabasednads(); });
+  EXPECT_EQ(kvtest::lines_of(text).size(), 3u);
+  const std::vector<std::string> out = file_lines("DNA_DS_DB_G.pdb");
+  ASSERT_EQ(out.size(), lines.size());
+  const std::map<AtomKey, Vec3> got = pdb_atoms(out);
+  std::set<std::pair<char, int>> residues;
+  for (const auto& [k, v] : got) residues.insert({k.chain, k.res});
+  EXPECT_EQ(residues.size(), 20u);
+  EXPECT_EQ(std::stoi(out.front().substr(6, 5)), 1);
+  for (const std::string& l : out) EXPECT_EQ(l.rfind("CONECT", 0), std::string::npos);
+
+  EXPECT_NEAR(got.at({'A', 1, " P  "})[2], 0.0, 1e-3);
+  Vec3 centre{};
+  for (const auto& [k, v] : got) centre = add(centre, v);
+  centre = scale(centre, 1.0 / static_cast<double>(got.size()));
+  EXPECT_NEAR(centre[0], 0.0, 1e-3);
+  EXPECT_NEAR(centre[1], 0.0, 1e-3);
+  // Rigid: the distances of every atom to a few far apart atoms.
+  ASSERT_EQ(got.size(), input.size());
+  for (const AtomKey& ref : {AtomKey{'A', 1, " P  "}, AtomKey{'B', 10, " C1'"}, AtomKey{'A', 6, " N7 "}})
+    for (const auto& [k, v] : got) EXPECT_NEAR(dist(v, got.at(ref)), dist(input.at(k), input.at(ref)), 1e-3);
+
+  // A second run appends a second entry.
+  asmtest::captured([] { polyhedra::makedatabasednads(); });
+  const std::vector<std::string> twice = file_lines("DNA_DS_DB_G.pdb");
+  ASSERT_EQ(twice.size(), 2 * out.size());
+  EXPECT_EQ(std::vector<std::string>(twice.begin(), twice.begin() + static_cast<long>(out.size())), out);
+}
+
+TEST(TemplateDatabase, SingleStrandEntry) {
+  kvtest::InDir in;
+  tlistresatom ds;
+  read_builtin(ds, in.dir());
+  // Residue 1: the first nucleotide of the template; residues 21, 41 and
+  // 61: the same turned about its own P->O3' line by 0, 30 and 90 degrees.
+  auto write_input = [&](int32_t n_res) {
+    tlistresatom m;
+    polyhedra::initlistresatom(m, n_res);
+    for (int32_t r = 1; r <= n_res; ++r) polyhedra::copy1res(ds, 2, 'A', m, r, 'A', {0, 0, 0, 0});
+    const Vec3F p = polyhedra::requireposatom(m, 1, " P  ", "test");
+    Vec3F axis{};
+    polyhedra::findversorres(m, 1, " P  ", 1, " O3'", "A ", axis);
+    const std::pair<int32_t, float> turns[3] = {{21, 0.0f}, {41, 30.0f}, {61, 90.0f}};
+    for (const auto& [r, deg] : turns)
+      if (r <= n_res)
+        polyhedra::rotresaroundz(m.res_aid(r), m.n_atoms_in_ares(r), axis, static_cast<float>(deg * kPiF / 180.0), p);
+    std::vector<std::string> lines;
+    for (int32_t r = 1; r <= n_res; ++r)
+      polyhedra::for_each_atom(m.res_aid(r), m.n_atoms_in_ares(r),
+                               [&](const polyhedra::tatom& a) { lines.push_back(polyhedra::pdbatomline(a, r)); });
+    in.dir().write("DNA_SS_SS.pdb", kvtest::join_lines(lines));
+  };
+  write_input(61);
+  const std::string text = asmtest::captured([] { polyhedra::makedatabasednass(); });
+  const std::map<AtomKey, Vec3> got = pdb_atoms(file_lines("DNA_SS_DB_001.pdb"));
+  for (int r = 1; r <= 4; ++r) {
+    SCOPED_TRACE(r);
+    expect_near3(got.at({'A', r, " P  "}), {0, 0, 0}, 1e-4, "P");
+    const Vec3 o3 = got.at({'A', r, " O3'"});
+    EXPECT_NEAR(o3[0], 0.0, 1e-4);
+    EXPECT_NEAR(o3[1], 0.0, 1e-4);
+    EXPECT_GT(o3[2], 1.0);
+  }
+  // The file keeps three decimals: about 0.04 degrees at the OP1 distance.
+  const Vec3 op1 = got.at({'A', 1, " OP1"});
+  for (int r : {3, 4}) EXPECT_LT(angle_deg(op1, {0, 0, 0}, got.at({'A', r, " OP1"})), 2.39 + 0.05) << r;
+  // Residue 2 lay on residue 1 already: one try, by 0.01 rad less 0.01
+  // degrees.
+  const Vec3 op1_2 = got.at({'A', 2, " OP1"});
+  EXPECT_NEAR(std::atan2(op1_2[1], op1_2[0]) - std::atan2(op1[1], op1[0]), 0.00982547, 5e-4);
+  // The tries as written: r, "rotou", rot and the angle in degrees. The last
+  // try of each residue is the one kept, below 2.39 degrees.
+  std::map<int, std::vector<std::pair<double, double>>> tries;
+  for (const std::string& l : kvtest::lines_of(text)) {
+    const size_t at = l.find(" rotou ");
+    if (at == std::string::npos) continue;
+    const size_t mark = l.find(" angle: OP1-P-OP1 >> ");
+    ASSERT_NE(mark, std::string::npos) << l;
+    tries[std::stoi(l)].emplace_back(std::stod(l.substr(at + 7, mark - at - 7)), std::stod(l.substr(mark + 21)));
+  }
+  ASSERT_EQ(tries[2].size(), 1u);
+  EXPECT_NEAR(tries[2][0].first, 0.00982547 * 180.0 / M_PI, 1e-4);
+  EXPECT_LT(tries[2][0].second, 2.39);
+  for (int r : {3, 4}) {
+    ASSERT_GT(tries[r].size(), 1u) << r;
+    EXPECT_LT(tries[r].back().second, 2.39) << r;
+    EXPECT_GE(tries[r][tries[r].size() - 2].second, 2.39) << r;
+  }
+
+  // Too short an input stops before anything is written.
+  std::filesystem::remove("DNA_SS_DB_001.pdb");
+  write_input(60);
+  const kvtest::ChildResult r = kvtest::run_child([] { polyhedra::makedatabasednass(); });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, coarsetest::kCode4Err);
+  EXPECT_TRUE(asmtest::has_line(r.out, asmtest::code4("makedatabasednass - DNA_SS_SS.pdb holds fewer than 61 residues in strand A.")))
+      << r.out;
+  EXPECT_FALSE(std::filesystem::exists("DNA_SS_DB_001.pdb"));
 }
 
 }  // namespace
