@@ -421,9 +421,12 @@ void creatednassatom(const tlistresatom& in_model_res, tlistresatom& out_model_d
     Vec3 next_p{};
     calculeconecenterradius(c3, o3, second, next_p);
     kit::say("------------------------------------------------", next_p[0], next_p[1], next_p[2]);
-    if (slot > 1) {
-      const Vec3 c3_prev = requireposatom(out_model_dna, slot - 1, " C3'", kWho);
-      const Vec3 o3_prev = requireposatom(out_model_dna, slot - 1, " O3'", kWho);
+    // The step from the slot before, when that slot holds a nucleotide (a
+    // linker that ended early leaves its last slots empty).
+    Vec3 c3_prev{}, o3_prev{};
+    if (slot > 1 &&
+        getposatoms(out_model_dna.res_aid(slot - 1), out_model_dna.n_atoms_in_ares(slot - 1), 3, " C3'", c3_prev) &&
+        getposatoms(out_model_dna.res_aid(slot - 1), out_model_dna.n_atoms_in_ares(slot - 1), 3, " O3'", o3_prev)) {
       const Vec3 p_here = requireposatom(out_model_dna, slot, " P  ", kWho);
       const Vec3 o5_here = requireposatom(out_model_dna, slot, " O5'", kWho);
       kit::say("--- > ", j, "dist", math::calculedistance3dr4(c3_prev, o3_prev));

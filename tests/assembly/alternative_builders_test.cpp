@@ -29,6 +29,7 @@
 #include "cage/pdb_files.hpp"
 #include "cage/residue_geometry.hpp"
 #include "cage/tpolyhedra.hpp"
+#include "dnatemplate/linker_templates.hpp"
 #include "cage_build.hpp"
 #include "mesh/shape.hpp"
 #include "runtime/console.hpp"
@@ -676,6 +677,126 @@ TEST(TemplateDatabase, SingleStrandEntry) {
   EXPECT_TRUE(asmtest::has_line(r.out, asmtest::code4("makedatabasednass - DNA_SS_SS.pdb holds fewer than 61 residues in strand A.")))
       << r.out;
   EXPECT_FALSE(std::filesystem::exists("DNA_SS_DB_001.pdb"));
+}
+
+// ---- the corner of two edges ----------------------------------------------------------
+
+// Two edge records laid by hand: edge 1 with strand a in strand-A slots 1-3
+// and strand b in strand-B slots 4-6, edge 2 with 7-9 and 10-12; twelve
+// end-point entries, entry k at (k, 0, 0); the fixed strand end of
+// residue r at (0, 0, 2r) on edge 1 and (0, 2r, 0) on edge 2. The residues are template nucleotides.
+// The fixed strand ends lie kS times their residue number from the origin:
+// 15 to 25 A apart, spans a linker of five nucleotides reaches.
+constexpr float kS = 2.0f;
+struct Corner {
+  kvtest::InDir in;
+  tpolyhedra p;
+  tlistresatom ds, m;
+  Corner() {
+    read_builtin(ds, in.dir());
+    EXPECT_EQ(databasedna::make_linker_templates(in.dir().path(), 5), "");
+    asmtest::make_cage(p, 0, 50.0, 2);
+    polyhedra::initlistresatom(m, 30, 12);
+    for (int32_t r = 1; r <= 12; ++r) {
+      polyhedra::copy1res(ds, r, 'A', m, r, 'A', {0, 0, 0, 0});
+      polyhedra::copy1res(ds, r, 'B', m, r, 'B', {0, 0, 0, 0});
+    }
+    for (int32_t k = 1; k <= 12; ++k) {
+      int32_t key = 0;
+      polyhedra::insert_info_structure(p, {double(k), 0.0, 0.0}, {1.0, 0.0, 0.0}, &key);
+    }
+    polyhedra::tstructure_edge& e1 = p.list_structures_edge.insert(1);
+    e1.res_0_a = 1, e1.res_end_a = 3, e1.res_0_b = 4, e1.res_end_b = 6;
+    e1.fix_position_0_a = {0, 0, kS * 1}, e1.fix_position_end_a = {0, 0, kS * 3};
+    e1.fix_position_0_b = {0, 0, kS * 4}, e1.fix_position_end_b = {0, 0, kS * 6};
+    polyhedra::tstructure_edge& e2 = p.list_structures_edge.insert(2);
+    e2.res_0_a = 7, e2.res_end_a = 9, e2.res_0_b = 10, e2.res_end_b = 12;
+    e2.fix_position_0_a = {0, kS * 7, 0}, e2.fix_position_end_a = {0, kS * 9, 0};
+    e2.fix_position_0_b = {0, kS * 10, 0}, e2.fix_position_end_b = {0, kS * 12, 0};
+  }
+};
+
+TEST(AlternativeBuilders, SharedVertexTable) {
+  struct Case {
+    const char* name;
+    int32_t v_1, v_2, v_next_1, v_next_2;
+    int32_t from, to;  // residue numbers, here also the entry keys
+  };
+  const Case cases[] = {
+      {"v_2 = v_next_1", 10, 20, 20, 30, 3, 7},
+      {"v_1 = v_next_1", 20, 10, 20, 30, 4, 7},
+      {"v_2 = v_next_2", 10, 30, 20, 30, 3, 12},
+      {"v_1 = v_next_2", 30, 10, 20, 30, 4, 12},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const auto fixed = [](int32_t r) -> Vec3 { return r <= 6 ? Vec3{0, 0, kS * r} : Vec3{0, kS * r, 0}; };
+    {
+      Corner c;
+      Vec3 out_1{}, out_2{};
+      polyhedra::getinfosewlinkers(c.p, 1, 2, k.v_1, k.v_2, k.v_next_1, k.v_next_2, asmtest::letters("TOTCA"), out_1,
+                                   out_2);
+      const polyhedra::tstructure_linker* l = c.p.list_linker.find(1);
+      ASSERT_NE(l, nullptr);
+      EXPECT_EQ(l->res_prev, k.from);
+      EXPECT_EQ(l->res_next, k.to);
+      EXPECT_EQ(asmtest::text(l->asequence), "TTCA");
+      EXPECT_EQ(out_1, (Vec3{double(k.from), 0, 0}));
+      EXPECT_EQ(out_2, (Vec3{double(k.to), 0, 0}));
+    }
+    {
+      Corner c;
+      c.p.list_linker.append(1, false);  // the next linker is number 2
+      int32_t cont = 13;
+      asmtest::captured([&] {
+        polyhedra::make_list_linkers_atom(c.p, c.m, 1, 2, k.v_1, k.v_2, k.v_next_1, k.v_next_2, cont,
+                                          asmtest::letters("TTCA"));
+      });
+      const polyhedra::tstructure_linker* l = c.p.list_linker.find(2);
+      ASSERT_NE(l, nullptr);
+      EXPECT_EQ(l->res_prev, k.from);
+      EXPECT_EQ(l->res_next, k.to);
+      EXPECT_EQ(l->edge_prev, 1);
+      EXPECT_EQ(l->edge_next, 2);
+      EXPECT_NEAR(l->length, dist(fixed(k.from), fixed(k.to)), 1e-6);
+      EXPECT_EQ(l->dist_ends, l->length);
+      EXPECT_EQ(asmtest::text(l->asequence), "TTCA");
+      EXPECT_EQ(cont, 13 + 4 + 1);
+      for (int32_t slot = 13; slot <= 17; ++slot) EXPECT_GT(c.m.n_atoms_in_ares(slot), 0) << slot;
+      EXPECT_EQ(c.m.n_atoms_in_ares(18), 0);
+    }
+  }
+
+  // No shared vertex: the atomistic builder makes nothing; the record
+  // builder's outputs would be unset, a failed run-time check.
+  Corner c;
+  int32_t cont = 13;
+  polyhedra::make_list_linkers_atom(c.p, c.m, 1, 2, 1, 2, 3, 4, cont, asmtest::letters("TTCA"));
+  EXPECT_EQ(cont, 13);
+  EXPECT_TRUE(c.p.list_linker.empty());
+  const kvtest::ChildResult r = kvtest::run_child([&] {
+    Vec3 a{}, b{};
+    polyhedra::getinfosewlinkers(c.p, 1, 2, 1, 2, 3, 4, asmtest::letters("TTCA"), a, b);
+  });
+  EXPECT_EQ(r.status, 2) << r.err;
+}
+
+TEST(AlternativeLinkers, ConeSearch) {
+  // The O5'-P line along -z at the origin's P; the cone opens towards +x.
+  const Vec3F o5{0.0f, 0.0f, 1.6f}, p{0.0f, 0.0f, 0.0f}, towards{3.0f, 0.0f, -1.0f};
+  Vec3F first{}, second{};
+  ASSERT_TRUE(polyhedra::linkerconepoint(o5, p, towards, 1.611f, 44.117722f * float(kPiF) / 180.0f, 0.001f,
+                                         114.463f, first));
+  EXPECT_NEAR(dist(wide(first), wide(p)), 1.611, 1e-4);
+  EXPECT_NEAR(angle_deg(wide(o5), wide(p), wide(first)), 114.463, 0.5);
+  EXPECT_GT(first[0], 0.0f);
+  ASSERT_TRUE(polyhedra::linkerconepoint(p, first, towards, 1.611f, -0.001f, 0.001f, 105.68f, second));
+  EXPECT_NEAR(dist(wide(second), wide(first)), 1.611, 1e-4);
+  EXPECT_NEAR(angle_deg(wide(p), wide(first), wide(second)), 105.68, 0.5);
+  // An angle no cone reaches: the search ends after one turn.
+  Vec3F none{};
+  EXPECT_FALSE(polyhedra::linkerconepoint(o5, p, towards, 1.611f, 0.0f, 0.001f, 190.0f, none));
+  EXPECT_NEAR(dist(wide(none), wide(p)), 1.611, 1e-4);
 }
 
 }  // namespace
