@@ -101,7 +101,9 @@ void sew_polygon_with_dnalinker(tpolyhedra& o_polyhedra) {
   tlistresatom dnads_db;
   readpdbatom(dnads_db, "dna_db_0.pdb", 10);
   readloadsequenceface(o_polyhedra);
-  tlistresatom model;
+  // The linkers are bonded and checked in the cage's own residue model, so
+  // the whole cage is built there, started afresh.
+  tlistresatom& model = o_polyhedra.res_model;
   initlistresatom(model, o_polyhedra.n_residues_ds + o_polyhedra.n_residues_ss);
 
   for (int32_t i = 1; i <= n_edges; ++i) {

@@ -28,8 +28,10 @@ namespace polyhedra {
 // ---- whole-cage builders ------------------------------------------------------------
 
 // The whole cage from the face sequences of "configure.dat" and the
-// template "dna_db_0.pdb" (read, never written), written to "teste3.pdb";
-// ends the run with "STOP 7245" and exit status 0.
+// template "dna_db_0.pdb" (read, never written), built afresh in the cage's
+// residue model (where the linker builder bonds the linkers) and written
+// with its bonds to "teste3.pdb"; ends the run with "STOP 7245" and exit
+// status 0.
 [[noreturn]] void sew_polygon_with_dnalinker(tpolyhedra& o_polyhedra);
 
 // The whole cage into in_model_res from the double-strand template dnads_db

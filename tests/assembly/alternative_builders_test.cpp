@@ -799,4 +799,203 @@ TEST(AlternativeLinkers, ConeSearch) {
   EXPECT_NEAR(dist(wide(none), wide(p)), 1.611, 1e-4);
 }
 
+// ---- the one-pass builder on cage T ----------------------------------------------------
+
+// Row k of the distinct SS rows: k in base 4 over A, C, G, T.
+std::string ss_row(int k) {
+  std::string row;
+  for (int i = 0; i < 5; ++i) row.push_back("ACGT"[(k >> (2 * (4 - i))) & 3]);
+  return row;
+}
+
+// "data_geometry.dat" of T with every DS row "ACGTA" (or T's own first row)
+// and either twelve distinct five-letter SS rows or T's own.
+void write_geometry(const kvtest::TempDir& dir, bool own_edge_1, bool own_ss) {
+  std::vector<std::string> lines;
+  for (const std::string& l : coarsetest::geometry_blocks_t()) {
+    if (l.rfind("edge:    1 ", 0) == 0 && !own_edge_1) {
+      lines.push_back("edge:    1 DNA A(   5) /ACGTA/ DNA B(   5) /TGCAT/");
+    } else if (l.rfind("max_residues_ss:", 0) == 0 && !own_ss) {
+      lines.push_back("max_residues_ss:  5");
+    } else if (l.rfind("linker:", 0) == 0 && !own_ss) {
+      lines.push_back(l.substr(0, 12) + " DNA A(   5) /" + ss_row(std::stoi(l.substr(7, 5))) + "/");
+    } else {
+      lines.push_back(l);
+    }
+  }
+  dir.write("data_geometry.dat", kvtest::join_lines(lines));
+}
+
+struct OnePass {
+  kvtest::InDir in;
+  tpolyhedra p;
+  tlistresatom ds, ss, m;
+  OnePass(bool own_edge_1 = false, bool own_ss = false) {
+    read_builtin(ds, in.dir());
+    single_strand_template(ss, ds);
+    write_geometry(in.dir(), own_edge_1, own_ss);
+    asmtest::make_cage(p, 0, 50.0, 2);
+  }
+  void build() { polyhedra::builddnadsatom(p, ds, ss, m); }
+};
+
+TEST(AlternativeBuilders, OnePassCage) {
+  OnePass t;
+  asmtest::captured([&] { t.build(); });
+  const tlistresatom& m = t.m;
+  const std::map<std::string, std::string> partner{{"DA ", "DT "}, {"DT ", "DA "}, {"DC ", "DG "}, {"DG ", "DC "}};
+  auto res_name = [&](int32_t r, char chain) {
+    const polyhedra::tatom& h = chain == 'A' ? m.res_aid(r) : m.res_bid(r);
+    return h.next != nullptr ? h.next->res_name : std::string("---");
+  };
+  for (int32_t k = 1; k <= 6; ++k) {
+    SCOPED_TRACE("edge " + std::to_string(k));
+    const int32_t cont = 5 * (k - 1);
+    // Strand A reads ACGTA; strand-B slot cont + 6 - j pairs with j.
+    for (int32_t j = 1; j <= 5; ++j) {
+      EXPECT_EQ(res_name(cont + j, 'A'), std::string("D") + "ACGTA"[j - 1] + " ");
+      EXPECT_EQ(res_name(cont + 6 - j, 'B'), partner.at(res_name(cont + j, 'A')));
+    }
+    for (char chain : {'A', 'B'})
+      for (int32_t r = cont + 1; r <= cont + 5; ++r) {
+        EXPECT_NEAR(dist(atom(m, r, " P  ", chain), atom(m, r, " OP1", chain)), 1.4757, 3e-3);
+        EXPECT_NEAR(dist(atom(m, r, " C3'", chain), atom(m, r, " O3'", chain)), 1.4261, 3e-3);
+        if (r < cont + 5) {
+          const double bond = dist(atom(m, r, " O3'", chain), atom(m, r + 1, " P  ", chain));
+          EXPECT_GE(bond, 1.50) << chain << r;
+          EXPECT_LE(bond, 1.80) << chain << r;
+        }
+      }
+    // Strand A winds about the edge line, advancing along it (the turn
+    // lays the template's axis on the line, either way along it).
+    Vec3 v1{}, v2{};
+    double length = 0.0;
+    cshape::get_info_edge(t.p.o_shape, k, v1, v2, length);
+    const Vec3 u = scale(sub(v2, v1), 1.0 / norm(sub(v2, v1)));
+    std::vector<double> along;
+    for (int32_t r = cont + 1; r <= cont + 5; ++r) {
+      const Vec3 q = sub(atom(m, r, " P  "), v1);
+      along.push_back(dot(q, u));
+      EXPECT_NEAR(norm(sub(q, scale(u, along.back()))), 8.9, 1.2) << r;
+    }
+    const double sense = along.back() > along.front() ? 1.0 : -1.0;
+    for (size_t i = 1; i < along.size(); ++i) EXPECT_GT(sense * (along[i] - along[i - 1]), 0.0) << i;
+    EXPECT_NEAR(std::fabs(along.back() - along.front()), 13.8, 0.5);
+
+    // Four strand-end entries with keys 4k-3 ... 4k.
+    const polyhedra::tstructure_edge* e = t.p.list_structures_edge.find(k);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->e_dna.bp, 5);
+    const std::array<int32_t, 4> keys{e->res_0_a, e->res_end_a, e->res_0_b, e->res_end_b};
+    const std::array<std::pair<int32_t, char>, 4> at_res{
+        {{cont + 1, 'A'}, {cont + 5, 'A'}, {cont + 1, 'B'}, {cont + 5, 'B'}}};
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(keys[static_cast<size_t>(i)], 4 * k - 3 + i);
+      const polyhedra::tlist_info_structure* s = t.p.list_ver_pos_extr_dna.find(4 * k - 3 + i);
+      ASSERT_NE(s, nullptr);
+      const auto [r, chain] = at_res[static_cast<size_t>(i)];
+      const bool start = i % 2 == 0;
+      const Vec3 origin = atom(m, r, start ? " P  " : " O3'", chain);
+      const Vec3 inner = atom(m, r, start ? " O5'" : " C3'", chain);
+      expect_near3(s->origin, origin, 1e-6, "origin");
+      expect_near3(s->versor, scale(sub(origin, inner), 1.0 / dist(origin, inner)), 1e-5, "versor");
+    }
+  }
+  // Linker j carries row e of the SS block, e being its first edge.
+  for (int32_t j = 1; j <= 12; ++j) {
+    const polyhedra::tstructure_linker* l = t.p.list_linker.find(j);
+    ASSERT_NE(l, nullptr) << j;
+    EXPECT_EQ(asmtest::text(l->asequence), ss_row(l->edge_prev)) << j;
+  }
+  EXPECT_EQ(t.p.list_linker.size(), 12);
+}
+
+TEST(AlternativeBuilders, OnePassCageStops) {
+  {
+    // "ACOGT": the duplex ends after two pairs; the edge's last residue is
+    // empty.
+    OnePass t(true, false);
+    const kvtest::ChildResult r = kvtest::run_child([&] { t.build(); });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, coarsetest::kCode4Err);
+    EXPECT_TRUE(asmtest::has_line(r.out, asmtest::code4("insertatomstructures2edge - residue 4 has no atom O3'.")))
+        << r.out;
+  }
+  {
+    // T's own SS rows of 5, 7 and 6 letters, taken once per corner by the
+    // corner's first edge (face rings 1 2 3 | 4 3 5 | 4 6 1 | 2 6 5): the
+    // counter reaches 30 + 5+7+6 + 5+6+5 + 5+5+5 + 7+5 = 91 before the last
+    // corner, whose five letters pass the 30 + 63 strand-A residues.
+    OnePass t(false, true);
+    const kvtest::ChildResult r = kvtest::run_child([&] { t.build(); });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, coarsetest::kCode4Err);
+    EXPECT_TRUE(asmtest::has_line(
+        r.out, asmtest::code4("builddnadsatom - linker 12 (5 letters after residue 91) does not fit the 93 strand-A residues.")))
+        << r.out;
+  }
+}
+
+// ---- the builder that writes the cage and ends the run ----------------------------------
+
+TEST(AlternativeBuilders, CageWrittenAndRunEnded) {
+  kvtest::TempDir dir;
+  dir.write("configure.dat", asmtest::section_t());
+  ASSERT_EQ(databasedna::make_linker_templates(dir.path(), 2), "");
+  const std::string old = std::string(200, 'x') + "\n";
+  std::string longer;
+  for (int i = 0; i < 20000; ++i) longer += old;
+  dir.write("teste3.pdb", longer);
+
+  auto run = [&] {
+    return kvtest::run_child(
+        [] {
+          tpolyhedra p;
+          asmtest::make_t_cage(p);
+          polyhedra::sew_polygon_with_dnalinker(p);
+        },
+        "", dir.path());
+  };
+
+  // Without the template: the reader's frame and stop.
+  const kvtest::ChildResult missing = run();
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, coarsetest::missing_out("dna_db_0.pdb"));
+  EXPECT_EQ(missing.err, coarsetest::missing_err("dna_db_0.pdb"));
+
+  coarsetest::write_dna_db(dir);
+  const kvtest::ChildResult r = run();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "STOP 7245\n");
+  const std::vector<std::string> out = kvtest::lines_of(r.out);
+  std::vector<int> edges;
+  size_t end_at = 0, last_edge_at = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i].rfind("  edge: ", 0) == 0) {
+      edges.push_back(std::stoi(out[i].substr(8)));
+      last_edge_at = i;
+    }
+    if (out[i] == " end-----") end_at = i;
+  }
+  EXPECT_EQ(edges, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  EXPECT_GT(end_at, last_edge_at + 1);  // the linker lines come between
+  EXPECT_EQ(end_at + 1, out.size());
+
+  const std::vector<std::string> pdb = file_lines(dir.file("teste3.pdb"));
+  size_t atoms = 0, conects = 0;
+  for (const std::string& l : pdb) {
+    if (l.rfind("ATOM  ", 0) == 0) {
+      EXPECT_EQ(l.size(), 100u);
+      EXPECT_EQ(conects, 0u) << "an ATOM line after a CONECT line";
+      ++atoms;
+    } else {
+      EXPECT_EQ(l.rfind("CONECT", 0), 0u) << l;
+      ++conects;
+    }
+  }
+  EXPECT_GT(atoms, 0u);
+  EXPECT_GT(conects, 0u);
+  EXPECT_TRUE(std::filesystem::exists(dir.file("dna_db_0.pdb")));
+}
+
 }  // namespace
