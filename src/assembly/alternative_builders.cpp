@@ -46,18 +46,6 @@ Vec3 narrow(const Vec3D& p) { return {static_cast<float>(p[0]), static_cast<floa
 
 float rad2deg(float a) { return math::rad2degreer4(a); }
 
-// Template block of a strand-A letter of the duplex template: A/T, T/A, C/G,
-// G/C in blocks of ten; -1 for any other letter.
-int32_t duplexblock(char c) {
-  switch (c) {
-    case 'A': return 0;
-    case 'T': return 10;
-    case 'C': return 20;
-    case 'G': return 30;
-    default: return -1;
-  }
-}
-
 // Which strand ends two border edges join at their first shared vertex:
 // 1 (v_2 = v_next_1), 2 (v_1 = v_next_1), 3 (v_2 = v_next_2), 4 (v_1 =
 // v_next_2), or 0 when they share none.
@@ -191,7 +179,7 @@ void creatednadsatom(const tlistresatom& in_model_res, tlistresatom& out_model_d
   for (int32_t j = 1; j <= n; ++j) {
     const char letter = in_seq_a(j);
     if (letter == 'O') break;
-    const int32_t base = duplexblock(letter);
+    const int32_t base = letter_base(letter);
     if (base < 0)
       errormensagenspolyhedra(4, "creatednadsatom - base pair " + std::to_string(j) + " (residue " +
                                      std::to_string(cont_res + j) + "): letter " + std::string(1, letter) +

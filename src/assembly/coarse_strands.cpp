@@ -57,6 +57,26 @@ void edgeturnangles(const Vec3& v, double tol, float& alpha, float& gamma) {
 
 bool nonzero(const Vec3& v) { return v[0] != 0.0 || v[1] != 0.0 || v[2] != 0.0; }
 
+// Every row turned about z by pi/4 when asked, then about x by alpha, then
+// about z by gamma.
+void turnontoline(kit::MatrixR8& m, float alpha, float gamma, bool eighth_first) {
+  for (int32_t i = 1; i <= m.rows(); ++i) {
+    Vec3 p = rowof(m, i);
+    if (eighth_first) rotate3d_ar8(p, 0.0f, 0.0f, kEighthTurn);
+    rotate3d_ar8(p, alpha, 0.0f, 0.0f);
+    rotate3d_ar8(p, 0.0f, 0.0f, gamma);
+    setrow(m, i, p);
+  }
+}
+
+// Every row moved by vertex_1 and pushed as a ball, in row order.
+void pushballs(tpolyhedra& o_polyhedra, const kit::MatrixR8& m, const Vec3& vertex_1) {
+  for (int32_t i = 1; i <= m.rows(); ++i) {
+    const Vec3 p = rowof(m, i);
+    insert_position_balls(o_polyhedra, {p[0] + vertex_1[0], p[1] + vertex_1[1], p[2] + vertex_1[2]});
+  }
+}
+
 }  // namespace
 
 void send_obj_origin(kit::MatrixR8& obj_1, const std::optional<std::array<float, 3>>& in_cm, kit::MatrixR8* obj_2) {
@@ -199,23 +219,11 @@ void sewtemplateballs(tpolyhedra& o_polyhedra, const tdna& o_dna, const std::arr
     cshape::Position normal{};
     cshape::get_info_face(o_polyhedra.o_shape, face_1, n_borders, first_edge, normal, vertex_reference);
     cshape::get_info_face(o_polyhedra.o_shape, face_2, n_borders, first_edge, normal, vertex_reference);
-    for (kit::MatrixR8* m : {&a, &b}) {
-      for (int32_t i = 1; i <= m->rows(); ++i) {
-        Vec3 p = rowof(*m, i);
-        rotate3d_ar8(p, 0.0f, 0.0f, kEighthTurn);
-        rotate3d_ar8(p, alpha, 0.0f, 0.0f);
-        rotate3d_ar8(p, 0.0f, 0.0f, gamma);
-        setrow(*m, i, p);
-      }
-    }
+    turnontoline(a, alpha, gamma, true);
+    turnontoline(b, alpha, gamma, true);
   }
-
-  for (kit::MatrixR8* m : {&a, &b}) {
-    for (int32_t i = 1; i <= m->rows(); ++i) {
-      const Vec3 p = rowof(*m, i);
-      insert_position_balls(o_polyhedra, {p[0] + vertex_1[0], p[1] + vertex_1[1], p[2] + vertex_1[2]});
-    }
-  }
+  pushballs(o_polyhedra, a, vertex_1);
+  pushballs(o_polyhedra, b, vertex_1);
 }
 
 void sew_dna_atomistic(tpolyhedra& o_polyhedra, const tdna& o_dna, const std::array<double, 3>& vertex_1,
@@ -236,17 +244,9 @@ void sew_linkers_ato(tpolyhedra& o_polyhedra, const tdna& o_dna, const std::arra
   if (nonzero(versor)) {
     float alpha = 0.0f, gamma = 0.0f;
     edgeturnangles(versor, 0.0, alpha, gamma);
-    for (int32_t i = 1; i <= a.rows(); ++i) {
-      Vec3 p = rowof(a, i);
-      rotate3d_ar8(p, alpha, 0.0f, 0.0f);
-      rotate3d_ar8(p, 0.0f, 0.0f, gamma);
-      setrow(a, i, p);
-    }
+    turnontoline(a, alpha, gamma, false);
   }
-  for (int32_t i = 1; i <= a.rows(); ++i) {
-    const Vec3 p = rowof(a, i);
-    insert_position_balls(o_polyhedra, {p[0] + vertex_1[0], p[1] + vertex_1[1], p[2] + vertex_1[2]});
-  }
+  pushballs(o_polyhedra, a, vertex_1);
 }
 
 namespace {

@@ -24,6 +24,7 @@
 #include "assembly/finite_difference.hpp"
 #include "assembly/template_database.hpp"
 #include "assembly_fixtures.hpp"
+#include "point_checks.hpp"
 #include "cage/euler_turns.hpp"
 #include "cage/moves.hpp"
 #include "cage/pdb_files.hpp"
@@ -40,41 +41,16 @@ namespace {
 
 using polyhedra::tlistresatom;
 using polyhedra::tpolyhedra;
-using Vec3 = std::array<double, 3>;
+using namespace ptest;
 using Vec3F = std::array<float, 3>;
 
 constexpr float kRight = 1.5707964f;
 constexpr double kPiF = 3.1415927410125732;  // pi in single precision, widened
 
-Vec3 add(const Vec3& a, const Vec3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-Vec3 sub(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-Vec3 scale(const Vec3& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
-double dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-double norm(const Vec3& a) { return std::sqrt(dot(a, a)); }
-double dist(const Vec3& a, const Vec3& b) { return norm(sub(a, b)); }
 Vec3 wide(const Vec3F& p) { return {p[0], p[1], p[2]}; }
 double angle_deg(const Vec3& a, const Vec3& b, const Vec3& c) {  // at b
   const Vec3 u = sub(a, b), v = sub(c, b);
   return std::acos(std::clamp(dot(u, v) / (norm(u) * norm(v)), -1.0, 1.0)) * 180.0 / M_PI;
-}
-
-void expect_near3(const Vec3& got, const Vec3& want, double tol, const std::string& what) {
-  for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], tol) << what << " component " << c;
-}
-
-kit::MatrixR8 matrix(int32_t rows, int32_t cols, const std::vector<double>& values = {}) {
-  kit::MatrixR8 m;
-  m.allocate(rows, cols);
-  for (size_t k = 0; k < values.size(); ++k)
-    m(static_cast<int32_t>(k) / cols + 1, static_cast<int32_t>(k) % cols + 1) = values[k];
-  return m;
-}
-
-std::vector<std::string> file_lines(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
 }
 
 std::vector<Vec3> balls(const tpolyhedra& p) {  // in the order placed
