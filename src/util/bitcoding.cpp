@@ -49,9 +49,14 @@ void bin2real(kit::View<const double> bin_in, double value_min, double value_max
   value = v * (value_max - value_min) / static_cast<double>(top_level(n)) + value_min;
 }
 
+namespace {
+kit::View<const double> whole(const kit::ArrayR8& a) {
+  return kit::View<const double>(a.allocated() ? a.data() : nullptr, a.length());
+}
+}  // namespace
+
 void bin2real(const kit::ArrayR8& bin_in, double value_min, double value_max, double& value) {
-  bin2real(kit::View<const double>(bin_in.allocated() ? bin_in.data() : nullptr, bin_in.length()), value_min,
-           value_max, value);
+  bin2real(whole(bin_in), value_min, value_max, value);
 }
 
 void real2bin(double value, double value_min, double value_max, int32_t precision_, kit::ArrayR8& bin_out) {
@@ -115,6 +120,11 @@ void bin2realmatrix(kit::View<const double> bin_in, const kit::MatrixR8& rest_mi
       pos += w;
     }
   }
+}
+
+void bin2realmatrix(const kit::ArrayR8& bin_in, const kit::MatrixR8& rest_min, const kit::MatrixR8& rest_max,
+                    const kit::MatrixI4& n_bits4pos_row_col, kit::MatrixR8& real_matrix_out) {
+  bin2realmatrix(whole(bin_in), rest_min, rest_max, n_bits4pos_row_col, real_matrix_out);
 }
 
 void realmx2binarray(const kit::MatrixR8& real_matrix_in, const kit::MatrixR8& rest_min,

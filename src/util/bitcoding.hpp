@@ -59,6 +59,8 @@ void real2binarray(const kit::ArrayR8& real_in, double value_min, double value_m
 // bin_in with the bounds of each entry.
 void bin2realmatrix(kit::View<const double> bin_in, const kit::MatrixR8& rest_min, const kit::MatrixR8& rest_max,
                     const kit::MatrixI4& n_bits4pos_row_col, kit::MatrixR8& real_matrix_out);
+void bin2realmatrix(const kit::ArrayR8& bin_in, const kit::MatrixR8& rest_min, const kit::MatrixR8& rest_max,
+                    const kit::MatrixI4& n_bits4pos_row_col, kit::MatrixR8& real_matrix_out);
 
 // bin_out := n_bits digits holding every entry of real_matrix_in, each
 // coded with its bounds and cut to the first widths(i, j) digits (never more
