@@ -125,4 +125,9 @@ std::string crlf(const std::string& text);
 nrecipes01::tparamadjust automatic_record(int32_t edges, int32_t n_inter, double fit_rest = 0.0,
                                           int32_t n_inter4temp = 100);
 
+// A record of start.rows() edges and four columns: every entry within
+// [lo, hi], coded at `precision`, only column 1 free, start temperatures 1.0
+// and final ones 0.1; the start matrix is also the reference one.
+nrecipes01::tparamadjust coarse_record(const kit::MatrixR8& start, double lo, double hi, int32_t precision);
+
 }  // namespace mintest
