@@ -65,7 +65,7 @@ void build_cage(tlistresatom& m, kit::ArrayI4& list, int32_t atoms, bool clashes
   const int32_t per_res_line = per_line / kAtomsPerResidue;
   const int32_t step = std::max(residues / 100, per_res_line + 1);
   const int32_t chosen = std::max((residues - per_res_line) / step, 1);
-  const int32_t per_residue = (100 + chosen - 1) / chosen;
+  const int32_t per_residue = std::max(100 / chosen, 1);
   for (int32_t r = 1; r + per_res_line <= residues; r += step) {
     polyhedra::tatom* a = m.res_aid(r).next;
     polyhedra::tatom* b = m.res_aid(r + per_res_line).next;

@@ -16,6 +16,11 @@ void out(std::string_view line) {
   std::fputc('\n', stdout);
 }
 
+void out_no_advance(std::string_view text) {
+  std::lock_guard<std::recursive_mutex> lock(console_mutex());
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
 void flush_out() {
   std::lock_guard<std::recursive_mutex> lock(console_mutex());
   std::fflush(stdout);

@@ -12,6 +12,10 @@ namespace kit {
 // Writes `line` and a line end on standard output as one write.
 void out(std::string_view line);
 
+// Writes `text` on standard output without a line end, leaving the line
+// open: the next write continues it (a stop flushes it first).
+void out_no_advance(std::string_view text);
+
 // Flushes standard output (under the console lock).
 void flush_out();
 

@@ -15,12 +15,6 @@ namespace {
 
 constexpr std::string_view kScale = "0---10---20---30---40---50---60---70---80---90---100";
 
-// Writes `text` on standard output without a line end, under the console lock.
-void write_no_advance(std::string_view text) {
-  std::lock_guard<std::recursive_mutex> lock(kit::console_mutex());
-  std::fwrite(text.data(), 1, text.size(), stdout);
-}
-
 }  // namespace
 
 void progressbartest(int32_t in_i_step, int32_t in_n_steps) {
@@ -34,7 +28,7 @@ void progressbartest(int32_t in_i_step, int32_t in_n_steps) {
   }
   const int32_t stride = n / 26 + 1;
   // A step beyond the number of steps writes nothing.
-  if (i <= steps && i % stride == 0) write_no_advance(" >");
+  if (i <= steps && i % stride == 0) kit::out_no_advance(" >");
 }
 
 void progress_barc(int32_t in_n, int32_t in_equi) {
@@ -46,19 +40,19 @@ void progress_barc(int32_t in_n, int32_t in_equi) {
   }
   // Fewer than 25 steps would give a stride of 0: a mark at every step then.
   const int32_t stride = n / 25 > 0 ? n / 25 : 1;
-  if (step <= n && step % stride == 0) write_no_advance(" >");
+  if (step <= n && step % stride == 0) kit::out_no_advance(" >");
 }
 
 void progress_bar(int32_t in_n, int32_t in_equi) {
   if (in_n == 1) {
     kit::say(" " + std::string(kScale) + " (%)");
-    write_no_advance("  ");
+    kit::out_no_advance("  ");
   }
   const int32_t step = in_equi > 0 ? in_n : 1;
   const int32_t n = in_equi > 0 ? in_equi : 1;
   // Fewer than 50 steps would give a stride of 0: a mark at every step then.
   const int32_t stride = in_equi / 50 > 0 ? in_equi / 50 : 1;
-  if (step <= n && step % stride == 0) write_no_advance(">");
+  if (step <= n && step % stride == 0) kit::out_no_advance(">");
 }
 
 }  // namespace genericfunctions

@@ -1,0 +1,174 @@
+#include "assembly/clash_lists.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "assembly/queries.hpp"
+#include "cage/clash.hpp"
+#include "cage/residue_geometry.hpp"
+#include "runtime/format.hpp"
+
+namespace polyhedra {
+
+namespace {
+
+inline float pair_distance(const std::array<float, 3>& a, const std::array<float, 3>& b) {
+  const float dx = a[0] - b[0];
+  const float dy = a[1] - b[1];
+  const float dz = a[2] - b[2];
+  return powf((dx * dx + dy * dy) + dz * dz, 0.5f);
+}
+
+}  // namespace
+
+void linkerclashlist(const tpolyhedra& in_polyhedra, int32_t i_linker, kit::ArrayI4& list_res, int32_t* n_linker) {
+  std::vector<int32_t> list;
+  const tstructure_linker* l = in_polyhedra.list_linker.find(i_linker);
+  if (l != nullptr) {
+    for (int32_t r = l->res_0; r <= l->res_end; ++r) list.push_back(r);
+    if (n_linker != nullptr) *n_linker = static_cast<int32_t>(list.size());
+    for (int32_t edge : {l->edge_prev, l->edge_next}) {
+      int32_t a0 = 0, a1 = -1, b0 = 0, b1 = -1;
+      get_points_structures4edge(in_polyhedra, edge, a0, a1, b0, b1);
+      for (int32_t r = a0; r <= a1; ++r) list.push_back(r);
+      for (int32_t r = b0; r <= b1; ++r) list.push_back(r);
+    }
+    int32_t vertex = 0;
+    getvertex2linker(in_polyhedra.list_linker, i_linker, vertex);
+    kit::ArrayI4 at_vertex;
+    getlistlinkers2vertex(in_polyhedra.list_linker, vertex, at_vertex);
+    bool skipped = false;
+    for (int32_t k = 1; k <= at_vertex.length(); ++k) {
+      if (!skipped && at_vertex(k) == i_linker) {
+        skipped = true;
+        continue;
+      }
+      const tstructure_linker* o = in_polyhedra.list_linker.find(at_vertex(k));
+      if (o == nullptr) continue;
+      for (int32_t r = o->res_0; r <= o->res_end; ++r) list.push_back(r);
+    }
+  } else if (n_linker != nullptr) {
+    *n_linker = 0;
+  }
+  list_res.allocate(static_cast<int32_t>(list.size()));
+  for (size_t k = 0; k < list.size(); ++k) list_res(static_cast<int32_t>(k) + 1) = list[k];
+}
+
+void verifylinkerstericclashes(const tpolyhedra& in_polyhedra, const tlistresatom& in_model_res, int32_t i_linker,
+                               bool& steric_clashes, float in_min_dist_steric, float& out_dist_steric) {
+  kit::ArrayI4 list;
+  linkerclashlist(in_polyhedra, i_linker, list);
+  compareposatoms(in_model_res, list, in_min_dist_steric, steric_clashes, &out_dist_steric);
+}
+
+void verifyallstericclashes(const tlistresatom& in_model_res, bool& out_steric_clashes, float in_min_dist_steric,
+                            float* out_distance) {
+  kit::ArrayI4 list;
+  list.allocate(in_model_res.n_ares);
+  for (int32_t k = 1; k <= in_model_res.n_ares; ++k) list(k) = k;
+  kit::say("Checking Sterical Clashes - all residues.");
+  float dist = 0.0f;
+  compareposatoms(in_model_res, list, in_min_dist_steric, out_steric_clashes, &dist, true);
+  if (out_distance != nullptr) *out_distance = dist;
+}
+
+LinkerClashProbe::LinkerClashProbe(const tpolyhedra& in_polyhedra, const tlistresatom& in_model_res,
+                                   int32_t i_linker, float in_min_dist_steric)
+    : min_dist_(in_min_dist_steric) {
+  kit::ArrayI4 list;
+  int32_t n_linker = 0;
+  linkerclashlist(in_polyhedra, i_linker, list, &n_linker);
+  for (int32_t k = 1; k <= n_linker; ++k) linker_res_.push_back(list(k));
+  kit::ArrayI4 rest;
+  rest.allocate(list.length() - n_linker);
+  for (int32_t k = n_linker + 1; k <= list.length(); ++k) {
+    rest(k - n_linker) = list(k);
+    const int32_t r = list(k);
+    for_each_atom(in_model_res.res_aid(r), in_model_res.n_atoms_in_ares(r),
+                  [&](const tatom& a) { rest_.push_back(a.position); });
+  }
+  compareposatoms(in_model_res, rest, in_min_dist_steric, rest_clash_, &rest_min_);
+
+  // Cells of the rest's atoms, a little wider than its smallest distance.
+  const double cell = static_cast<double>(rest_min_) + 0.01;
+  if (rest_.empty() || !(cell < 50.0)) return;
+  std::array<double, 3> lo{}, hi{};
+  for (int i = 0; i < 3; ++i) lo[i] = hi[i] = rest_[0][i];
+  for (const auto& a : rest_) {
+    for (int i = 0; i < 3; ++i) {
+      if (!std::isfinite(a[i]) || std::fabs(a[i]) > 1.0e6f) return;
+      lo[i] = std::min(lo[i], double(a[i]));
+      hi[i] = std::max(hi[i], double(a[i]));
+    }
+  }
+  int64_t n_cells = 1;
+  for (int i = 0; i < 3; ++i) {
+    dims_[i] = static_cast<int64_t>((hi[i] - lo[i]) / cell) + 1;
+    n_cells *= dims_[i];
+    if (n_cells > 4'000'000) return;
+  }
+  origin_ = lo;
+  cell_ = cell;
+  std::vector<int64_t> cell_of(rest_.size());
+  cell_start_.assign(static_cast<size_t>(n_cells) + 1, 0);
+  for (size_t k = 0; k < rest_.size(); ++k) {
+    int64_t c[3];
+    for (int i = 0; i < 3; ++i)
+      c[i] = std::min<int64_t>(dims_[i] - 1, static_cast<int64_t>((double(rest_[k][i]) - origin_[i]) / cell_));
+    cell_of[k] = (c[2] * dims_[1] + c[1]) * dims_[0] + c[0];
+    ++cell_start_[static_cast<size_t>(cell_of[k]) + 1];
+  }
+  for (size_t c = 1; c < cell_start_.size(); ++c) cell_start_[c] += cell_start_[c - 1];
+  std::vector<std::array<float, 3>> sorted(rest_.size());
+  std::vector<int32_t> fill(cell_start_.begin(), cell_start_.end() - 1);
+  for (size_t k = 0; k < rest_.size(); ++k) sorted[static_cast<size_t>(fill[static_cast<size_t>(cell_of[k])]++)] = rest_[k];
+  rest_ = std::move(sorted);
+  grid_ = true;
+}
+
+void LinkerClashProbe::operator()(const tlistresatom& in_model_res, bool& steric_clashes,
+                                  float& out_dist_steric) const {
+  bool clash = rest_clash_;
+  float dmin = rest_min_;
+  auto take = [&](float d) {
+    if (d < dmin) dmin = d;
+    if (d < min_dist_) clash = true;
+  };
+  const size_t n = linker_res_.size();
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t ri = linker_res_[i];
+    for_each_atom(in_model_res.res_aid(ri), in_model_res.n_atoms_in_ares(ri), [&](const tatom& a) {
+      for (size_t j = i + 1; j < n; ++j) {
+        const int32_t rj = linker_res_[j];
+        for_each_atom(in_model_res.res_aid(rj), in_model_res.n_atoms_in_ares(rj),
+                      [&](const tatom& b) { take(pair_distance(a.position, b.position)); });
+      }
+      if (!grid_) {
+        for (const auto& b : rest_) take(pair_distance(a.position, b));
+        return;
+      }
+      // Only the cells around the atom can hold a pair nearer than the
+      // rest's own smallest distance.
+      int64_t c[3];
+      for (int i = 0; i < 3; ++i) {
+        const double x = (double(a.position[i]) - origin_[i]) / cell_;
+        if (!std::isfinite(x)) {
+          for (const auto& b : rest_) take(pair_distance(a.position, b));
+          return;
+        }
+        c[i] = x < -2.0 ? -2 : x > double(dims_[i] + 1) ? dims_[i] + 1 : static_cast<int64_t>(std::floor(x));
+      }
+      for (int64_t z = std::max<int64_t>(c[2] - 1, 0); z <= std::min<int64_t>(c[2] + 1, dims_[2] - 1); ++z)
+        for (int64_t y = std::max<int64_t>(c[1] - 1, 0); y <= std::min<int64_t>(c[1] + 1, dims_[1] - 1); ++y)
+          for (int64_t x = std::max<int64_t>(c[0] - 1, 0); x <= std::min<int64_t>(c[0] + 1, dims_[0] - 1); ++x) {
+            const size_t cell = static_cast<size_t>((z * dims_[1] + y) * dims_[0] + x);
+            for (int32_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k)
+              take(pair_distance(a.position, rest_[static_cast<size_t>(k)]));
+          }
+    });
+  }
+  steric_clashes = clash;
+  out_dist_steric = dmin;
+}
+
+}  // namespace polyhedra

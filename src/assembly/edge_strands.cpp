@@ -1,0 +1,322 @@
+#include "assembly/edge_strands.hpp"
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "assembly/edge_fit.hpp"
+#include "assembly/facesequence.hpp"
+#include "assembly/linker_moves.hpp"
+#include "cage/clash.hpp"
+#include "cage/errormensagenspolyhedra.hpp"
+#include "cage/moves.hpp"
+#include "cage/pdb_files.hpp"
+#include "cage/residue_geometry.hpp"
+#include "dnatemplate/databasedna.hpp"
+#include "geometry/angles.hpp"
+#include "geometry/frames.hpp"
+#include "geometry/vector.hpp"
+#include "runtime/format.hpp"
+#include "runtime/format.hpp"
+#include "runtime/stop.hpp"
+
+namespace polyhedra {
+
+namespace {
+
+using Vec3 = std::array<float, 3>;
+
+constexpr std::string_view kTemplateFile = "dna_db_0.pdb";
+
+Vec3 to_float(const cshape::Position& p) {
+  return {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
+}
+
+// Template block of a strand-A letter: A/T, T/A, C/G, G/C in blocks of ten.
+int32_t letter_base(char c) {
+  switch (c) {
+    case 'A': return 0;
+    case 'T': return 10;
+    case 'C': return 20;
+    case 'G': return 30;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+// ---- lookups on the edge records ----------------------------------------------
+
+bool getsequencestruturesedge(const tpolyhedra& o_polyhedra, int32_t num_edge, kit::ArrayC& seq_a,
+                              kit::ArrayC* seq_b, int32_t* res_0_a, int32_t* res_end_a, int32_t* res_0_b,
+                              int32_t* res_end_b) {
+  const tstructure_edge* e = o_polyhedra.list_structures_edge.find(num_edge);
+  if (e == nullptr) return false;
+  const int32_t bp = e->e_dna.bp;
+  seq_a.allocate(bp);
+  for (int32_t i = 1; i <= bp && i <= e->e_dna.asequence.length(); ++i) seq_a(i) = e->e_dna.asequence(i);
+  if (seq_b != nullptr) {
+    seq_b->allocate(bp);
+    for (int32_t i = 1; i <= bp && i <= e->e_dna.bsequence.length(); ++i) (*seq_b)(i) = e->e_dna.bsequence(i);
+  }
+  if (res_0_a != nullptr) *res_0_a = e->res_0_a;
+  if (res_end_a != nullptr) *res_end_a = e->res_end_a;
+  if (res_0_b != nullptr) *res_0_b = e->res_0_b;
+  if (res_end_b != nullptr) *res_end_b = e->res_end_b;
+  return true;
+}
+
+void getvertexsorteddnabyedge(const tpolyhedra& in_polyhedra, int32_t in_num_edge, cshape::Position& vertex_1,
+                              cshape::Position& vertex_2) {
+  const tstructure_edge* e = in_polyhedra.list_structures_edge.find(in_num_edge);
+  if (e == nullptr) return;
+  cshape::get_postion_vertex(in_polyhedra.o_shape, e->vertex_res_0, vertex_1);
+  cshape::get_postion_vertex(in_polyhedra.o_shape, e->vertex_res_end, vertex_2);
+}
+
+void getinfoinvertstructures2edge(const tpolyhedra& o_polyhedra, int32_t num_edge, bool& invert) {
+  const tstructure_edge* e = o_polyhedra.list_structures_edge.find(num_edge);
+  if (e != nullptr) invert = e->invert;
+}
+
+void insertaxisedge(tpolyhedra& in_polyhedra, int32_t num_edge) {
+  if (in_polyhedra.list_structures_edge.empty()) {
+    kit::say("ERROR: there isn't list of the edges (insertAxisedge)");
+    return;
+  }
+  tstructure_edge* e = in_polyhedra.list_structures_edge.find(num_edge);
+  if (e == nullptr) return;
+  cshape::Position v1{}, v2{};
+  double length = 0.0;
+  cshape::get_info_edge(in_polyhedra.o_shape, num_edge, v1, v2, length);
+  const cshape::Position u = math::calculeversor_r8(v1, v2);
+  e->axis = to_float(u);
+}
+
+void insertcalculeendposition2edge(tpolyhedra& in_polyhedra, const tlistresatom& in_model_res, int32_t num_edge,
+                                   int32_t res_0_a, int32_t res_end_a, int32_t res_0_b, int32_t res_end_b) {
+  tstructure_edge* e = in_polyhedra.list_structures_edge.find(num_edge);
+  if (e == nullptr) return;
+  calculepositionendlinker(in_model_res, res_0_a, e->position_0_a);
+  calculepositionendlinker(in_model_res, res_0_b, e->position_0_b);
+  calculepositionstartlinker2(in_model_res, res_end_a, e->position_end_a);
+  calculepositionstartlinker2(in_model_res, res_end_b, e->position_end_b);
+  e->fix_position_0_a = e->position_0_a;
+  e->fix_position_end_a = e->position_end_a;
+  e->fix_position_0_b = e->position_0_b;
+  e->fix_position_end_b = e->position_end_b;
+}
+
+// ---- strand-end points -----------------------------------------------------------
+
+void calculepositionstartlinker2(const tlistresatom& in_model_res, int32_t in_res, std::array<float, 3>& position_p) {
+  constexpr std::string_view kWho = "calculePositionStartLinker2";
+  const Vec3 c3 = requireposatom(in_model_res, in_res, " C3'", kWho);
+  const Vec3 o3 = requireposatom(in_model_res, in_res, " O3'", kWho);
+  const Vec3 t1 = c3;
+  Vec3 t2{o3[0] - t1[0], o3[1] - t1[1], o3[2] - t1[2]};
+  const Vec3 d = math::calculeversor_r4(c3, o3);
+  Vec3 a{};
+  class_geometrictransf::calculeanglerot2z_r4(d, a);
+  class_geometrictransf::rot2zscaletrans_r4(t2, a);
+  Vec3 p{1.382f + t2[0], 0.194f + t2[1], 0.783f + t2[2]};
+  class_geometrictransf::rotfromzscaletrans(p, {-a[0], -a[1], -a[2]});
+  position_p = {p[0] + t1[0], p[1] + t1[1], p[2] + t1[2]};
+}
+
+void calculepositionendlinker(const tlistresatom& in_model_res, int32_t in_res,
+                              std::array<float, 3>& out_position_o3) {
+  constexpr std::string_view kWho = "calculePositionEndLinker";
+  for (std::string_view name : {" P  ", " O5'", " OP1", " OP2"}) (void)requireposatom(in_model_res, in_res, name, kWho);
+  findbestposby3angpos(in_model_res, in_res, " P  ", 1.611f, " O5'", 105.72918f, " OP1", 118.14871f, " OP2",
+                       108.75899f, out_position_o3);
+}
+
+// Further constructions of the preceding O3', kept for comparison.
+
+void calculepositionendlinker2(const tlistresatom& in_model_res, int32_t in_res, std::array<float, 3>& position_o3) {
+  constexpr std::string_view kWho = "calculePositionEndLinker2";
+  const Vec3 t1 = requireposatom(in_model_res, in_res, " C5'", kWho);
+  const Vec3 o5a = requireposatom(in_model_res, in_res, " O5'", kWho);
+  const Vec3 pa = requireposatom(in_model_res, in_res, " P  ", kWho);
+  Vec3 o5{o5a[0] - t1[0], o5a[1] - t1[1], o5a[2] - t1[2]};
+  Vec3 p{pa[0] - t1[0], pa[1] - t1[1], pa[2] - t1[2]};
+  Vec3 a1{};
+  class_geometrictransf::calculeanglerot2z_r4(o5, a1);
+  class_geometrictransf::rot2zscaletrans_r4(o5, a1);
+  class_geometrictransf::rot2zscaletrans_r4(p, a1);
+  const Vec3 t2 = o5;
+  p = {p[0] - t2[0], p[1] - t2[1], p[2] - t2[2]};
+  Vec3 a2{};
+  class_geometrictransf::calculeanglerot2z_r4(p, a2);
+  Vec3 ref{0.40492526f, -1.4861251f, 2.0429578f};
+  class_geometrictransf::rotfromzscaletrans(ref, {-a2[0], -a2[1], -a2[2]});
+  ref = {ref[0] + t2[0], ref[1] + t2[1], ref[2] + t2[2]};
+  class_geometrictransf::rotfromzscaletrans(ref, {-a1[0], -a1[1], -a1[2]});
+  position_o3 = {ref[0] + t1[0], ref[1] + t1[1], ref[2] + t1[2]};
+}
+
+void calculepositionendlinker_test(const tlistresatom& in_model_res, int32_t in_res,
+                                   std::array<float, 3>& position_o3) {
+  constexpr std::string_view kWho = "calculePositionEndLinker_test";
+  const Vec3 p = requireposatom(in_model_res, in_res, " P  ", kWho);
+  const Vec3 o5 = requireposatom(in_model_res, in_res, " O5'", kWho);
+  Vec3 a{};
+  class_geometrictransf::calculeanglerot2z_r4({o5[0] - p[0], o5[1] - p[1], o5[2] - p[2]}, a);
+  Vec3 ref{-0.75688976f, -1.2163974f, -0.713173f};
+  class_geometrictransf::rotfromxscaletrans(ref, {1.5707963f, -1.2442503f, -0.89484894f});
+  class_geometrictransf::rotfromzscaletrans(ref, {-a[0], -a[1], -a[2]});
+  position_o3 = {ref[0] + p[0], ref[1] + p[1], ref[2] + p[2]};
+  kit::say("position_O3 - >>> t", position_o3[0], position_o3[1], position_o3[2]);
+}
+
+void calculepositionendlinker_test2(tlistresatom& in_model_res, int32_t in_res, std::array<float, 3>& position_o3,
+                                    std::array<float, 3>& angle2x) {
+  constexpr std::string_view kWho = "calculePositionEndLinker_test2";
+  const Vec3 p = requireposatom(in_model_res, in_res, " P  ", kWho);
+  const int32_t last = in_model_res.n_ares < 15 ? in_model_res.n_ares : 15;
+  for (int32_t k = 1; k <= last; ++k)
+    rotres2directionscaletrans(in_model_res.res_aid(k), in_model_res.n_atoms_in_ares(k), {0, 0, 0}, {0, 0, 0},
+                               Vec3{-p[0], -p[1], -p[2]});
+  const Vec3 o5 = requireposatom(in_model_res, in_res, " O5'", kWho);
+  for (int32_t k = 1; k <= last; ++k) rotres2z(in_model_res.res_aid(k), in_model_res.n_atoms_in_ares(k), o5);
+  const Vec3 op1 = requireposatom(in_model_res, in_res, " OP1", kWho);
+  class_geometrictransf::calculeanglerot2x(op1, angle2x);
+  for (int32_t k = 1; k <= last; ++k) rotres2x(in_model_res.res_aid(k), in_model_res.n_atoms_in_ares(k), op1);
+  position_o3 = requireposatom(in_model_res, in_res - 1, " O3'", kWho);
+}
+
+void testes(const tpolyhedra& /*in_polyhedra*/) {
+  kit::say("");
+  kit::say(std::string(35, '*'));
+  kit::say(">> start testes:   module class_polyhedra");
+  tlistresatom model;
+  readpdbatom(model, "in_testes.pdb", 1);
+  tlistresatom w1, w2;
+  createcopyallres(model, w1, 1, 10);
+  createcopyallres(model, w2, 1, 10);
+  const Vec3 o3 = requireposatom(w1, 4, " O3'", "testes");
+  kit::say("original", o3[0], o3[1], o3[2]);
+  Vec3 x{};
+  findbestposby3angpos(w1, 5, " P  ", 1.6f, " O5'", 105.72918f, " OP1", 118.14871f, " OP2", 108.75899f, x);
+  findbestposby3angpos(w1, 5, " O3'", 1.6f, " C3'", 119.30023f, " C2'", 115.40041f, " OP2", 108.75899f, x);
+  Vec3 angle2x{};
+  calculepositionendlinker_test2(w2, 6, x, angle2x);
+  calculepositionendlinker_test(w1, 6, x);
+  kit::say("new  funcion", x[0], x[1], x[2]);
+  calculepositionendlinker2(w1, 6, x);
+  kit::say("old  funcion", x[0], x[1], x[2]);
+  kit::stop_normal("");
+}
+
+// ---- building the strands ---------------------------------------------------------
+
+void creatednadsatomangle(tpolyhedra& in_polyhedra, const tlistresatom& in_model_res, tlistresatom& out_model_dna,
+                          int32_t in_num_edge, int32_t& res_0_a, int32_t& res_end_a, int32_t& res_0_b,
+                          int32_t& res_end_b, std::optional<float> in_angle_dihedral) {
+  const float angle_dihedral = in_angle_dihedral.value_or(math::degree2radr4(15.0f));
+  kit::ArrayC seq_a;
+  kit::ArrayC seq_b;  // fetched for the record's shape; strand B follows strand A
+  const tstructure_edge* rec = in_polyhedra.list_structures_edge.find(in_num_edge);
+  if (rec == nullptr || rec->res_0_b <= 0 || rec->res_end_b <= 0 ||
+      !getsequencestruturesedge(in_polyhedra, in_num_edge, seq_a, &seq_b, &res_0_a, &res_end_a, &res_0_b,
+                                &res_end_b)) {
+    errormensagenspolyhedra(4, "createDnaDsAtomAngle - edge " + std::to_string(in_num_edge) +
+                                   " has no double strand in configure.dat.");
+  }
+  bool invert = false;
+  getinfoinvertstructures2edge(in_polyhedra, in_num_edge, invert);  // asked for; the build does not use it
+  insertaxisedge(in_polyhedra, in_num_edge);
+  if (res_end_a < res_0_a) std::swap(res_0_a, res_end_a);
+  if (res_end_b < res_0_b) std::swap(res_0_b, res_end_b);
+  const int32_t n = seq_a.length();
+
+  cshape::Position v1{}, v2{};
+  double length = 0.0;
+  cshape::get_info_edge(in_polyhedra.o_shape, in_num_edge, v1, v2, length);
+  cshape::Position p0{}, p1{};
+  getvertexsorteddnabyedge(in_polyhedra, in_num_edge, p0, p1);
+  if (static_cast<double>(static_cast<float>(n) * 3.38f) > length)
+    errormensagenspolyhedra(4,
+                            "R_expand is very small. DNA ds is bigger that lenght of edge.  Please increase value "
+                            "of R_expand.");
+  for (int32_t j = 1; j <= n; ++j) {
+    const char c = seq_a(j);
+    if (c == 'O') break;
+    if (letter_base(c) < 0)
+      errormensagenspolyhedra(4, "createDnaDsAtomAngle - edge " + std::to_string(in_num_edge) + ", base pair " +
+                                     std::to_string(j) + ": letter " + std::string(1, c) + " cannot be built.");
+  }
+
+  const Vec3 u = to_float(math::calculeversor_r8(p0, p1));
+  Vec3 angle_direction{};
+  class_geometrictransf::calculeanglerot2z_r4(u, angle_direction);
+
+  for (int32_t j = 1; j <= n; ++j) {
+    const int32_t i = (j - 1) % 10 + 1;
+    const int32_t b = (j - 1) / 10;
+    const float s = static_cast<float>(b) * 33.8f;
+    const int32_t base = letter_base(seq_a(j));
+    if (base < 0) break;  // the filler ends the strand
+    const std::array<float, 4> lift{0.0f, 0.0f, 0.0f, s};
+    copy1res(in_model_res, base + i, 'A', out_model_dna, res_0_a + j - 1, 'A', lift);
+    copy1res(in_model_res, base + 11 - i, 'B', out_model_dna, res_end_b - j + 1, 'A', lift);
+  }
+
+  // Turn the duplex so that its phosphorus centre points along the edge.
+  cshape::Position cm{};
+  calculecmresatom_a(cm, out_model_dna, " P  ", res_0_a, res_end_a, res_0_b, res_end_b);
+  Vec3 angle2z{};
+  class_geometrictransf::calculeanglerot2z_r4(to_float(cm), angle2z);
+  for (int32_t k = res_0_a; k <= res_end_a; ++k)
+    rotres2directionscaletrans(out_model_dna.res_aid(k), out_model_dna.n_atoms_in_ares(k), angle_direction, angle2z);
+  for (int32_t k = res_0_b; k <= res_end_b; ++k)
+    rotres2directionscaletrans(out_model_dna.res_aid(k), out_model_dna.n_atoms_in_ares(k), angle_direction, angle2z);
+
+  // Centre it on the edge midpoint.
+  calculecmresatom_a(cm, out_model_dna, " P  ", res_0_a, res_end_a, res_0_b, res_end_b);
+  const Vec3 back{-static_cast<float>(cm[0]), -static_cast<float>(cm[1]), -static_cast<float>(cm[2])};
+  translatemodelres(out_model_dna, back, res_0_a, res_end_a);
+  translatemodelres(out_model_dna, back, res_0_b, res_end_b);
+  const cshape::Position mid{p0[0] + (p1[0] - p0[0]) / 2.0, p0[1] + (p1[1] - p0[1]) / 2.0,
+                             p0[2] + (p1[2] - p0[2]) / 2.0};
+  translatemodelres(out_model_dna, to_float(mid), res_0_a, res_end_a);
+  translatemodelres(out_model_dna, to_float(mid), res_0_b, res_end_b);
+
+  // Turn it about the edge to the dihedral target.
+  cshape::Position q0{}, next_left{}, q1{}, q2{};
+  cshape::getleftvertex4edges(in_polyhedra.o_shape, in_num_edge, q0, next_left, &q1, &q2);
+  rotatestructure2dihedralangle(out_model_dna, res_0_a, res_end_a, res_0_b, res_end_b, res_end_a, " O3'",
+                                to_float(q0), to_float(q1), to_float(q2), angle_dihedral);
+
+  insertcalculeendposition2edge(in_polyhedra, out_model_dna, in_num_edge, res_0_a, res_end_a, res_0_b, res_end_b);
+}
+
+void creatednadssewpolygon(tpolyhedra& in_polyhedra) {
+  kit::check(in_polyhedra.list_structures_edge.empty() && in_polyhedra.list_linker.empty() &&
+                 in_polyhedra.list_structure_face.empty(),
+             "creatednadssewpolygon needs a cage record without structure records");
+  in_polyhedra.total_balls = 0;
+  in_polyhedra.n_balls_linkes = 0;
+  resetfitworkspace(in_polyhedra);
+  int32_t iindex = 0, n_vertexs = 0, n_edges = 0, n_faces = 0;
+  std::string name;
+  cshape::get_info_shape(in_polyhedra.o_shape, iindex, n_vertexs, n_edges, n_faces, name);
+
+  tlistresatom model_dna;
+  databasedna::printdnadb_0();
+  readpdbatom(model_dna, kTemplateFile, 10);
+  std::error_code ec;
+  std::filesystem::remove(std::string(kTemplateFile), ec);  // a missing file is no error
+
+  readloadsequenceface(in_polyhedra);
+  initlistresatom(in_polyhedra.res_model, in_polyhedra.n_residues_ds, 0, in_polyhedra.n_residues_ss);
+  for (int32_t e = 1; e <= n_edges; ++e) {
+    int32_t r0a = 0, rea = 0, r0b = 0, reb = 0;
+    creatednadsatomangle(in_polyhedra, model_dna, in_polyhedra.res_model, e, r0a, rea, r0b, reb);
+  }
+  destroylistresatom(model_dna);
+}
+
+}  // namespace polyhedra

@@ -1,0 +1,69 @@
+#pragma once
+// The single-strand linkers at the face corners of the atomistic cage: every
+// linker built atom by atom between the fixed strand ends of its two edges,
+// bonded to them, turned to point out of its face and checked for clashes.
+//
+// Sew mode 3 builds a linker nucleotide by nucleotide from
+// "DNA_SS_DB_Z.pdb" (residues 1 to 4 for A, T, C, G) and closes it by
+// turning torsions; sew mode 4 copies it from "linker_input.pdb" and fits
+// its first phosphate to the strand end.
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "assembly/linker_moves.hpp"
+#include "cage/residue_model.hpp"
+#include "cage/tpolyhedra.hpp"
+#include "runtime/array.hpp"
+
+namespace polyhedra {
+
+inline constexpr std::string_view kLinkerTemplateMode3 = "DNA_SS_DB_Z.pdb";
+
+// Builds every linker of the cage in in_model_res (the cage's res_model),
+// then checks the whole model for clashes (clash distance 0.6 A when not
+// given). in_option 1 with out_steric_clashes given returns true at the
+// first linker whose clearance search fails. `test` replaces the linker
+// clash check (default: the check of the linker's neighbourhood).
+void sewfaceslinkers(tpolyhedra& in_polyhedra, tlistresatom& in_model_res, int32_t in_option,
+                     bool* out_steric_clashes = nullptr, std::optional<float> in_min_dist_steric = std::nullopt,
+                     const LinkerClashTest& test = {});
+
+// One linker of sew mode 3 in slots in_res_0..in_res_end, its first P on
+// in_position_0 and its last O3' towards in_position_end. `templ` is the
+// read template; without it the file is read here.
+void creatednassatom3(tlistresatom& dnass_db_out, const kit::ArrayC& in_seq_a, const std::array<float, 3>& in_position_0,
+                      const std::array<float, 3>& in_position_end, int32_t in_res_0, int32_t in_res_end,
+                      const tlistresatom* templ = nullptr);
+// One linker of sew mode 4; the positions default to the strand-end points
+// of res_prev and res_next; `length` receives their distance.
+void readadjustdnass(tlistresatom& dnass_db_out, int32_t in_res_0, int32_t in_res_end, int32_t res_prev,
+                     int32_t res_next, float& length,
+                     const std::optional<std::array<float, 3>>& in_position_0 = std::nullopt,
+                     const std::optional<std::array<float, 3>>& in_position_end = std::nullopt,
+                     const tlistresatom* templ = nullptr);
+// Turns the linker about in_axis through its first P, then its OP1 and OP2
+// about O5'-P, towards the junction angles with O3' of in_res_prev.
+void adjustinitialangles(tlistresatom& in_model_res, int32_t in_res_prev, int32_t in_res_0, int32_t in_res_end,
+                         const std::array<float, 3>& in_axis);
+
+// The cone point at in_distance from in_position_1 (or trans_position):
+// (0, 0, d) turned about y by gamma and z by alpha, then by the negated
+// z-frame angles of in_position_0 -> in_position_1.
+void calculeconecenterradius2(const std::array<float, 3>& in_position_0, const std::array<float, 3>& in_position_1,
+                              float in_angle_alpha, float in_angle_gamma, float in_distance,
+                              std::array<float, 3>& out_position,
+                              const std::optional<std::array<float, 3>>& trans_position = std::nullopt);
+// The same with the direction in_position_1 -> in_position_0, added to
+// in_position_0 (or trans_position).
+void calculeconecenterradius3(const std::array<float, 3>& in_position_0, const std::array<float, 3>& in_position_1,
+                              float in_angle_alpha, float in_angle_gamma, float in_distance,
+                              std::array<float, 3>& out_position,
+                              const std::optional<std::array<float, 3>>& trans_position = std::nullopt);
+// Searches gamma from 0 by 0.001 rad for the cone point whose angle at
+// in_position_ref comes within 0.5 degrees of in_angle_2.
+void calculepositionstartcone(const std::array<float, 3>& in_position_ref,
+                              const std::array<float, 3>& in_position_ref_after, float in_distance, float in_angle_1,
+                              float in_angle_2, std::array<float, 3>& position_out);
+
+}  // namespace polyhedra

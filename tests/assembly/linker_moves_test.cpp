@@ -1,0 +1,195 @@
+// The turns of residue ranges with a few atoms each: the linker's
+// orientation scan and clearance search (with injected clash tests), the
+// dihedral turn of the edge strands and the torsion adjustment.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "assembly/linker_moves.hpp"
+#include "cage/model_fixture.hpp"
+#include "cage/moves.hpp"
+#include "cage/residue_geometry.hpp"
+#include "geometry/vector.hpp"
+#include "runtime/console.hpp"
+#include "cage_build.hpp"
+#include "support/subprocess.hpp"
+
+namespace {
+
+using polyhedra::tlistresatom;
+using polyhedra::tpolyhedra;
+using Vec3 = std::array<float, 3>;
+
+using asmtest::at;
+void expect_near(const Vec3& got, const Vec3& want, float tol, const std::string& what) {
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], tol) << what << " component " << i;
+}
+int count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// One residue with its P on the x axis; the linker turns about z through
+// the origin.
+void one_atom(tlistresatom& m) { cagetest::make_model(m, {{{" P  ", {1.0f, 0.0f, 0.0f}}}}); }
+
+// Runs the linker turn with a scripted clash test and captures the console.
+struct TurnRun {
+  tlistresatom m;
+  int calls = 0;
+  bool clashes = false;
+  std::string out;
+};
+
+// The clash test answers `clash(call)` and `clearance(call)` for calls 0, 1, ...
+template <class Clash, class Clearance>
+void turn(TurnRun& r, const Vec3& normal, float min_dist, Clash clash, Clearance clearance) {
+  tpolyhedra cage;
+  const polyhedra::LinkerClashTest test = [&](const tpolyhedra&, const tlistresatom&, int32_t, bool& c, float,
+                                              float& d) {
+    c = clash(r.calls);
+    d = clearance(r.calls);
+    ++r.calls;
+  };
+  testing::internal::CaptureStdout();
+  polyhedra::rotatestructure2dihedralangletrans(r.m, 1, 1, 0, 0, 1, " P  ", {0, 0, 1}, normal, 0.0f, cage, 1,
+                                                r.clashes, min_dist, Vec3{0, 0, 0}, test);
+  kit::flush_out();
+  r.out = testing::internal::GetCapturedStdout();
+}
+
+TEST(LinkerTurn, OrientationScanTakesTheFirstAngleWithinOneDegree) {
+  TurnRun r;
+  one_atom(r.m);
+  // The normal along +y is within 1 degree (0.01745 rad) first at 1.56 rad:
+  // |pi/2 - 1.56| = 0.0108; the angles tried are 0, 0.01, ..., the 157th.
+  turn(r, {0, 1, 0}, 0.0f, [](int) { return true; }, [](int) { return 0.0f; });
+  expect_near(at(r.m, 1, " P  "), {0.0108f, 0.99994f, 0.0f}, 1e-4f, "reference atom");
+  EXPECT_EQ(r.calls, 0) << "a clash distance of 0 needs no clash test";
+  EXPECT_FALSE(r.clashes);
+}
+
+TEST(LinkerTurn, ClearanceSearch) {
+  struct Case {
+    const char* what;
+    int clear_at;  // first clear call (0 = already clear), -1 never
+    float start_angle;  // direction of the normal
+    float angle_0;      // the first scanned angle within 1 degree of it
+  };
+  const Case cases[] = {{"clear after 37 steps", 37, 0.0f, 0.0f},
+                        {"no clash", 0, 0.0f, 0.0f},
+                        {"never clear", -1, 0.0f, 0.0f},
+                        {"never clear from 0.99 rad", -1, 1.0f, 0.99f}};
+  for (const Case& c : cases) {
+    TurnRun r;
+    one_atom(r.m);
+    const Vec3 normal{std::cos(c.start_angle), std::sin(c.start_angle), 0.0f};
+    // The clearance peaks at call 100 of a failing search.
+    turn(r, normal, 2.0f, [&](int call) { return c.clear_at < 0 || call < c.clear_at; },
+         [](int call) { return call == 100 ? 5.0f : 1.0f; });
+    const Vec3 p = at(r.m, 1, " P  ");
+    const float angle_0 = c.angle_0;
+    if (c.clear_at == 0) {
+      EXPECT_EQ(r.calls, 1) << c.what;
+      EXPECT_EQ(r.out.find("Please wait"), std::string::npos) << c.what << ": no bar";
+      EXPECT_FALSE(r.clashes);
+    } else if (c.clear_at > 0) {
+      EXPECT_EQ(r.calls, c.clear_at + 1) << c.what;
+      EXPECT_FALSE(r.clashes);
+      const float a = angle_0 + 0.01f * float(c.clear_at);
+      expect_near(p, {std::cos(a), std::sin(a), 0.0f}, 2e-4f, c.what);
+      EXPECT_EQ(count(r.out, "Please wait, program is working."), 1) << c.what;
+    } else {
+      EXPECT_EQ(r.calls, 630) << c.what << ": the first test and 629 steps";
+      EXPECT_TRUE(r.clashes);
+      const float a = angle_0 + 1.0f;  // the step of call 100
+      expect_near(p, {std::cos(a), std::sin(a), 0.0f}, 2e-4f, c.what);
+      EXPECT_EQ(count(r.out, "   ->  Pay attention, structures has steric clashes !!!"), 1) << c.what << r.out;
+    }
+  }
+}
+
+// q0 (1, 0, 5), q1 the origin, q2 (0, 0, 1): the dihedral of an atom turned
+// about z from (1, 0, 0) is its turning angle up to pi.
+TEST(DihedralTurn, TurnsBothRangesToTheTarget) {
+  struct Case {
+    float target;
+    float turned;
+  };
+  // 15 degrees = 0.2618 rad: the first angle within 1 degree is 0.25 (the
+  // 26th). 3.2 rad is never within 1 degree; 3.14 comes closest.
+  const Case cases[] = {{0.2617994f, 0.25f}, {3.2f, 3.14f}};
+  for (const Case& c : cases) {
+    tlistresatom m;
+    cagetest::make_model(m, {{{" O3'", {1, 0, 0}}}, {{" C1'", {-1, 0, 0}}}});
+    polyhedra::rotatestructure2dihedralangle(m, 1, 1, 2, 2, 1, " O3'", {1, 0, 5}, {0, 0, 0}, {0, 0, 1}, c.target);
+    expect_near(at(m, 1, " O3'"), {std::cos(c.turned), std::sin(c.turned), 0}, 1e-5f, "reference");
+    expect_near(at(m, 2, " C1'"), {-std::cos(c.turned), -std::sin(c.turned), 0}, 1e-5f, "partner");
+  }
+  expect_near({std::cos(0.25f), std::sin(0.25f), 0}, {0.968912f, 0.247404f, 0}, 1e-5f, "hand value");
+}
+
+// A short chain: residue 1 holds the O3' before the first P; residues 2 to
+// 4 hold P and O3'.
+void chain(tlistresatom& m) {
+  cagetest::make_model(m, {{{" O3'", {-1.5f, 0, 0}}},
+                           {{" P  ", {0, 0, 0}}, {" O3'", {1.5f, 1, 0}}},
+                           {{" P  ", {3, 0, 0}}, {" O3'", {4.5f, 1, 0}}},
+                           {{" P  ", {6, 0, 0}}, {" O3'", {7.5f, 1, 0}}}});
+}
+
+TEST(TorsionAdjustment, EntryReachableAndUnreachable) {
+  const float start = std::sqrt(7.5f * 7.5f + 1.0f);
+  struct Case {
+    const char* what;
+    float target;
+    bool reach;
+  };
+  const Case cases[] = {{"already within 0.06", start - 0.05f, true},
+                        {"reachable", 6.0f, true},
+                        {"unreachable", 30.0f, false}};
+  for (const Case& c : cases) {
+    tlistresatom m;
+    chain(m);
+    const Vec3 shift{1.0f, 2.0f, 3.0f};
+    for (int32_t r = 2; r <= 4; ++r) polyhedra::translateres(m.res_aid(r), m.n_atoms_in_ares(r), shift);
+    std::vector<float> bonds_before;
+    for (int32_t r = 3; r <= 4; ++r)
+      bonds_before.push_back(math::calculedistance3dr4(at(m, r - 1, " O3'"), at(m, r, " P  ")));
+    testing::internal::CaptureStdout();
+    polyhedra::adjusttorsionsres2distance(m, c.target, 2, 4);
+    kit::flush_out();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const float d = math::calculedistance3dr4(at(m, 2, " P  "), at(m, 4, " O3'"));
+    expect_near(at(m, 2, " P  "), {0, 0, 0}, 1e-6f, c.what);
+    EXPECT_NE(out.find("distance: "), std::string::npos) << c.what;
+    if (c.reach) {
+      EXPECT_LE(std::fabs(d - c.target), 0.06f) << c.what;
+      for (int32_t r = 3; r <= 4; ++r)
+        EXPECT_NEAR(math::calculedistance3dr4(at(m, r - 1, " O3'"), at(m, r, " P  ")), bonds_before[r - 3], 1e-4f)
+            << c.what;
+    } else {
+      EXPECT_GT(std::fabs(d - c.target), 0.06f) << c.what;
+      // The bar of 15000 passes: heading for passes 0 and 1, a mark every 577.
+      EXPECT_EQ(count(out, "Please wait, program is working."), 2) << c.what;
+      EXPECT_EQ(count(out, " >"), 14999 / 577) << c.what;
+    }
+    if (std::string(c.what) == "already within 0.06") {
+      EXPECT_EQ(out.find("Please wait"), std::string::npos);
+      expect_near(at(m, 4, " O3'"), {7.5f, 1.0f, 0.0f}, 1e-6f, "only translated");
+    }
+  }
+}
+
+TEST(LinkerMoves, MissingAtomStopsNamingTheProcedure) {
+  const auto r = kvtest::run_child([] {
+    tlistresatom m;
+    cagetest::make_model(m, {{{" P  ", {1, 0, 0}}}, {{" C1'", {-1, 0, 0}}}});
+    polyhedra::rotatestructure2dihedralangle(m, 1, 1, 2, 2, 1, " O3'", {1, 0, 5}, {0, 0, 0}, {0, 0, 1}, 0.3f);
+  });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("rotateStructure2DihedralAngle - residue 1 has no atom O3'."), std::string::npos) << r.out;
+}
+
+}  // namespace
