@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "assembly/assembly_fixtures.hpp"
@@ -46,22 +47,29 @@ void write_parameters(const kvtest::TempDir& dir, int32_t kind_min, int32_t gene
   dir.write("parm_modelage.in", kvtest::join_lines(lines));
 }
 
-TEST(CoarseCageFit, TheFilesMatrixOnCageT) {
-  kvtest::TempDir dir;
+// Runs the coarse driver on cage T in a fresh directory with the file of
+// `kind_min`; `after` prints what the test looks at.
+kvtest::ChildResult run_on_t(const kvtest::TempDir& dir, int32_t kind_min,
+                             const std::function<void(const kit::MatrixR8&)>& after) {
   coarsetest::write_dna_db(dir);
   coarsetest::write_dna_ss_db(dir);
   coarsetest::write_geometry_data_t(dir);
-  write_parameters(dir, 1, 1);
-  const auto res = kvtest::run_child(
-      [] {
+  write_parameters(dir, kind_min, 1);
+  return kvtest::run_child(
+      [&] {
         polyhedra::tpolyhedra cage;
         asmtest::make_t_cage(cage);
         cmodelage2::tcoarsecage fit(cage);
         kit::MatrixR8 out;
         nrecipes01::startminimizationlenthlinkercg(fit, "parm_modelage.in", "parm_fitted.in", out);
-        kit::say("out", out.rows(), out.cols(), out(1, 4));
+        after(out);
       },
       "", dir.path());
+}
+
+TEST(CoarseCageFit, TheFilesMatrixOnCageT) {
+  kvtest::TempDir dir;
+  const auto res = run_on_t(dir, 1, [](const kit::MatrixR8& out) { kit::say("out", out.rows(), out.cols(), out(1, 4)); });
   ASSERT_EQ(res.status, 0) << res.out << res.err;
   const auto lines = kvtest::lines_of(res.out);
   ASSERT_EQ(lines.size(), 3u) << res.out;
@@ -75,23 +83,12 @@ TEST(CoarseCageFit, TheFilesMatrixOnCageT) {
 
 TEST(CoarseCageFit, OneGenerationOnCageT) {
   kvtest::TempDir dir;
-  coarsetest::write_dna_db(dir);
-  coarsetest::write_dna_ss_db(dir);
-  coarsetest::write_geometry_data_t(dir);
-  write_parameters(dir, 3, 1);
-  const auto res = kvtest::run_child(
-      [] {
-        polyhedra::tpolyhedra cage;
-        asmtest::make_t_cage(cage);
-        cmodelage2::tcoarsecage fit(cage);
-        kit::MatrixR8 out;
-        nrecipes01::startminimizationlenthlinkercg(fit, "parm_modelage.in", "parm_fitted.in", out);
-        bool inside = true;
-        for (int32_t i = 1; i <= 6; ++i)
-          inside = inside && out(i, 1) >= -0.5 && out(i, 1) <= 0.5 && out(i, 4) >= 49.5 && out(i, 4) <= 50.5;
-        kit::say("inside", inside);
-      },
-      "", dir.path());
+  const auto res = run_on_t(dir, 3, [](const kit::MatrixR8& out) {
+    bool inside = true;
+    for (int32_t i = 1; i <= 6; ++i)
+      inside = inside && out(i, 1) >= -0.5 && out(i, 1) <= 0.5 && out(i, 4) >= 49.5 && out(i, 4) <= 50.5;
+    kit::say("inside", inside);
+  });
   ASSERT_EQ(res.status, 0) << res.out << res.err;
   const auto lines = kvtest::lines_of(res.out);
   ASSERT_EQ(lines.size(), 4u) << res.out;
