@@ -9,6 +9,7 @@
 #include "intensity/oriented.hpp"
 #include "intensity/report.hpp"
 #include "intensity/simulation.hpp"
+#include "model/sizegroups.hpp"
 #include "runtime/console.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
@@ -26,7 +27,12 @@ void refuse(std::string_view name) { errormensagensinterface(4, name); }
 }  // namespace
 
 std::function<void(tmodelsimu&)>& modelstep() {
-  static std::function<void(tmodelsimu&)> step = [](tmodelsimu&) {};
+  static std::function<void(tmodelsimu&)> step = [](tmodelsimu& in_shelf) {
+    // Run modes 2 and below build the model; a cage ends the run in there.
+    if (in_shelf.tip_modelage <= 2)
+      cmodelage2::makeefmodelage(in_shelf.o_model, in_shelf.shape_total_balls, in_shelf.table_positions,
+                                 in_shelf.make_mc, in_shelf.max_distance);
+  };
   return step;
 }
 
