@@ -6,6 +6,7 @@
 
 #include "driver/errormensagensinterface.hpp"
 #include "driver/kaviteratom.hpp"
+#include "driver/modelstep.hpp"
 #include "intensity/oriented.hpp"
 #include "intensity/report.hpp"
 #include "intensity/simulation.hpp"
@@ -32,6 +33,8 @@ std::function<void(tmodelsimu&)>& modelstep() {
     if (in_shelf.tip_modelage <= 2)
       cmodelage2::makeefmodelage(in_shelf.o_model, in_shelf.shape_total_balls, in_shelf.table_positions,
                                  in_shelf.make_mc, in_shelf.max_distance);
+    // The bead roads' model step (run modes 4 and above).
+    makemodelstep(in_shelf);
   };
   return step;
 }

@@ -7,6 +7,7 @@
 #include "cage/tpolyhedra.hpp"
 #include "cage/verifynumpolyhedron.hpp"
 #include "driver/configurefile.hpp"
+#include "driver/inputmodel.hpp"
 #include "model/electdensity.hpp"
 #include "minimiser/sizescan.hpp"
 #include "model/cagefit.hpp"
@@ -221,6 +222,9 @@ void readinfilemodelageatom(tmodel& in_model, const std::array<double, 3>& model
   makeindexshapes(in_model);
   calculedenselectnormal(in_model, elect_normal);
   in_model.elect_normal = elect_normal;
+
+  // Run mode 4 also names the ready bead model it reads.
+  if (tip_modelage == 4) readinputmodel(in_model, *lines, in_n_lines);
 }
 
 }  // namespace cmodelage2

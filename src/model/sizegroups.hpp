@@ -24,9 +24,12 @@ void loadshapespolydisp(tmodel& in_model);
 
 // Builds the model: the shapes' size groups, the run's size-group table
 // shape_total_balls (n x 3: size factor around 1.0, weight, bead count 0),
-// an empty bead list, then the shapes of size group 1. A cage shape ends the
-// run inside the cage step; when the cage step returns (the bead road), the
-// run stops with code 4: the bead road is not built.
+// an empty bead list, then the shapes group by group. A cage shape ends the
+// run inside the cage step of group 1. On the bead road each group draws its
+// universe (with make_mc) and fills its shapes; the beads are then handed
+// over into table_positions (turned by angle_rotate), shuffled six times,
+// written as one Shape file per group, max_distance is set to the model's
+// and the model block of the run report written.
 void makeefmodelage(tmodel& in_model, kit::MatrixR8& shape_total_balls, kit::MatrixR8& table_positions, bool make_mc,
                     double& max_distance);
 

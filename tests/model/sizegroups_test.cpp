@@ -108,25 +108,30 @@ TEST(SizeGroups, LimitsOverSeveralShapes) {
   EXPECT_EQ(huge.max_distance, 2.0e15);
 }
 
-TEST(SizeGroups, TheBeadRoadStopsAfterTheShapesAreBuilt) {
-  kvtest::TempDir dir;
-  const auto r = kvtest::run_child(
-      [] {
-        tmodel m;
-        m.n_shapes_poly = 1;
-        m.radius_physical = 1.0;
-        addshape(m, 1, 40.0, 1);
-        kit::MatrixR8 groups, table;
-        double max_distance = 0.0;
-        cmodelage2::makeefmodelage(m, groups, table, false, max_distance);
-      },
-      "", dir.path());
-  EXPECT_EQ(r.out, kvtest::join_lines({kvtest::rule70(), " ",
-                                       " ******* ERROR: variable definition. *** Name: bead model road of "
-                                       "makeEFModelage: not available yet",
-                                       " "}));
-  EXPECT_EQ(r.err, "STOP -------------- ERROR: bad variable definition. ---------------------\n");
-  EXPECT_EQ(r.status, 1);
+TEST(SizeGroups, TheBeadRoadTablesThePolyhedronBeads) {
+  // Sew mode 1 without filling: the beads placed on the polyhedron become the
+  // model, group 1, with the shape's density.
+  kvtest::InDir here;
+  tmodel m;
+  m.n_shapes_poly = 1;
+  m.radius_physical = 1.0;
+  m.file_modelage = "bead" + std::string(46, ' ');
+  addshape(m, 1, 40.0, 1);
+  m.number_dimensions = 1;
+  cmodelage2::makeindexshapes(m);
+  kit::MatrixR8 groups, table;
+  double max_distance = 0.0;
+  cmodelage2::makeefmodelage(m, groups, table, false, max_distance);
+  ASSERT_GT(table.rows(), 0);
+  ASSERT_EQ(groups.rows(), 1);
+  EXPECT_EQ(groups(1, 1), 1.0);
+  EXPECT_EQ(groups(1, 2), 1.0);
+  EXPECT_EQ(groups(1, 3), static_cast<double>(table.rows()));
+  EXPECT_EQ(m.cont_model_balls, table.rows());
+  for (int32_t i = 1; i <= table.rows(); ++i) EXPECT_EQ(table(i, 4), 1.0);
+  EXPECT_EQ(max_distance, 40.0);
+  EXPECT_EQ(kvtest::lines_of(here.dir().read("Shape_bead001.pdb")).size(), static_cast<size_t>(table.rows()) + 1);
+  EXPECT_EQ(kvtest::lines_of(here.dir().read("parameters_bead.dat")).size(), 25u);
 }
 
 TEST(BeadList, StartsEmptyAndReleasesWhatItHeld) {
