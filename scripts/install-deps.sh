@@ -15,6 +15,8 @@ command -v gnuplot >/dev/null || need+=(gnuplot-nox)
 /usr/bin/python3 -c "import gemmi" 2>/dev/null || need+=(python3-gemmi)
 # numpy: the reference values of the linear-system tests (tests/geometry/linear_reference.py).
 /usr/bin/python3 -c 'import numpy' 2>/dev/null || need+=(python3-numpy)
+# scipy: the reference values of the analytic form factors (tests/intensity/reference_formfactors.py, run by hand).
+/usr/bin/python3 -c 'import scipy' 2>/dev/null || need+=(python3-scipy)
 command -v qconvex >/dev/null || need+=(qhull-bin)
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"
