@@ -1,8 +1,5 @@
 #include "driver/analyticroad.hpp"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -12,7 +9,6 @@
 #include "intensity/report.hpp"
 #include "intensity/tables.hpp"
 #include "model/analyticmodel.hpp"
-#include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/text.hpp"
 #include "util/allocation.hpp"
@@ -51,17 +47,7 @@ void writecomandsgnu(std::string_view title, bool logscale, std::optional<int32_
   text += "  set output '" + picture + "' \n";
   text += plotline + "\n";
 
-  std::FILE* f = std::fopen(std::string(genericfunctions::kGnuplotCommands).c_str(), "wb");
-  if (f == nullptr) {
-    errormensagensinterface(1, title);
-    return;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  errno = 0;
-  const int closed = std::fclose(f);
-  if (!written || closed != 0)
-    kit::say("END File, ", kit::fixed(title, std::max(title.size(), kit::kFileNameLen)), ", with problems:  ",
-             errno != 0 ? errno : EIO);
+  if (!genericfunctions::writecommandfile(text, title)) errormensagensinterface(1, title);
 }
 
 void makemodelsimuanalitic(tmodelsimu& in_shelf) {

@@ -76,6 +76,17 @@ double layeredsphere(double q, kit::View<const double> d, kit::View<const double
 // The sinc factor of the box: the sine series when |v| < 0.005.
 bool smallargument(float v) { return fabsf(v) < kSeriesQ; }
 
+// A body of two orientation angles: the integrand at the orientation (beta
+// the in-plane angle, alpha the polar angle) in modes 7 and 8, otherwise
+// 2 / pi times its 10 x 10-point integral over one octant.
+template <class F>
+double octantaverage(F&& integrand, const std::array<float, 5>& p, bool oriented, double alpha, double beta) {
+  const kit::View<const float> pv(p.data(), 5);
+  if (oriented) return static_cast<double>(integrand(static_cast<float>(beta), static_cast<float>(alpha), pv));
+  return kOctantFactor *
+         static_cast<double>(math::qgaus2d(integrand, 0.0f, kQuarterTurn, 0.0f, kQuarterTurn, pv));
+}
+
 }  // namespace
 
 int32_t dimensionsofbody(int32_t geometry) {
@@ -221,64 +232,62 @@ double formfactorvolanalitic(double q, kit::View<const double> d, kit::View<cons
     case 121: {
       const std::array<float, 5> p{static_cast<float>(d(1)), static_cast<float>(d(2)), static_cast<float>(d(3)), qs,
                                    flag};
-      const kit::View<const float> pv(p.data(), 5);
-      const double s =
-          oriented ? static_cast<double>(
-                         amplitudeanaliticellipsoid3(static_cast<float>(beta), static_cast<float>(alpha), pv))
-                   : kOctantFactor * static_cast<double>(math::qgaus2d(amplitudeanaliticellipsoid3, 0.0f,
-                                                                        kQuarterTurn, 0.0f, kQuarterTurn, pv));
+      const double s = octantaverage(amplitudeanaliticellipsoid3, p, oriented, alpha, beta);
       return weighted(s, rho(1), calculevolume(d, 121), kind);
     }
     case 122: {
       const std::array<float, 5> p{static_cast<float>(d(1) / 2.0), static_cast<float>(d(2) / 2.0),
                                    static_cast<float>(d(3) / 2.0), qs, flag};
-      const kit::View<const float> pv(p.data(), 5);
-      const double s =
-          oriented ? static_cast<double>(
-                         amplitudeanaliticparallelepiped(static_cast<float>(beta), static_cast<float>(alpha), pv))
-                   : kOctantFactor * static_cast<double>(math::qgaus2d(amplitudeanaliticparallelepiped, 0.0f,
-                                                                        kQuarterTurn, 0.0f, kQuarterTurn, pv));
+      const double s = octantaverage(amplitudeanaliticparallelepiped, p, oriented, alpha, beta);
       return weighted(s, rho(1), calculevolume(d, 122), kind);
     }
     default: return 0.0;
   }
 }
 
+namespace {
+
+// What both integrands read of a parameter vector of np values: the
+// geometry, the kind, the dispersion, and the dimensions scaled by x (each
+// product in single precision, widened; at most three are read).
+struct tscaledbody {
+  int32_t geometry = 0, kind = 0, n = 0, used = 0;
+  float dispersion = 0.0f;
+  std::array<double, kMostDimensions> dims{};
+
+  tscaledbody(float x, kit::View<const float> v, int32_t np) {
+    geometry = static_cast<int32_t>(v(np));
+    kind = static_cast<int32_t>(v(np - 1));
+    dispersion = v(np - 3);
+    n = (np - 4) / 2;
+    used = n < kMostDimensions ? n : kMostDimensions;
+    for (int32_t i = 1; i <= used; ++i) dims[static_cast<size_t>(i - 1)] = static_cast<double>(v(i) * x);
+  }
+  kit::View<const double> dimensions() const { return kit::View<const double>(dims.data(), used); }
+};
+
+}  // namespace
+
 float intenanaliticpoly(float x, kit::View<const float> ext) {
   const int32_t np = ext.length() - 3;
+  const tscaledbody body(x, ext, np);
   const int32_t mode = static_cast<int32_t>(ext(np + 1));
   const double alpha = static_cast<double>(ext(np + 2));
   const double beta = static_cast<double>(ext(np + 3));
-  const int32_t geometry = static_cast<int32_t>(ext(np));
-  const int32_t kind = static_cast<int32_t>(ext(np - 1));
   const double q = static_cast<double>(ext(np - 2));
-  const float dispersion = ext(np - 3);
-  const int32_t n = (np - 4) / 2;
-  const int32_t used = n < kMostDimensions ? n : kMostDimensions;
-  std::array<double, kMostDimensions> dims{};
   std::array<double, kMostDimensions> dens{};
-  for (int32_t i = 1; i <= used; ++i) {
-    dims[static_cast<size_t>(i - 1)] = static_cast<double>(ext(i) * x);
-    dens[static_cast<size_t>(i - 1)] = static_cast<double>(ext(n + i));
-  }
-  const double w = math::point_normal(x, 1.0f, dispersion);
-  const double f = formfactorvolanalitic(q, kit::View<const double>(dims.data(), used),
-                                         kit::View<const double>(dens.data(), used), geometry, kind, mode, alpha, beta);
+  for (int32_t i = 1; i <= body.used; ++i) dens[static_cast<size_t>(i - 1)] = static_cast<double>(ext(body.n + i));
+  const double w = math::point_normal(x, 1.0f, body.dispersion);
+  const double f = formfactorvolanalitic(q, body.dimensions(), kit::View<const double>(dens.data(), body.used),
+                                         body.geometry, body.kind, mode, alpha, beta);
   return static_cast<float>(f * w);
 }
 
 float constnormalanaliticpoly(float x, kit::View<const float> params) {
-  const int32_t np = params.length();
-  const int32_t geometry = static_cast<int32_t>(params(np));
-  const int32_t kind = static_cast<int32_t>(params(np - 1));
-  const float dispersion = params(np - 3);
-  const int32_t n = (np - 4) / 2;
-  const int32_t used = n < kMostDimensions ? n : kMostDimensions;
-  std::array<double, kMostDimensions> dims{};
-  for (int32_t i = 1; i <= used; ++i) dims[static_cast<size_t>(i - 1)] = static_cast<double>(params(i) * x);
-  const double w = math::point_normal(x, 1.0f, dispersion);
-  const double v = calculevolume(kit::View<const double>(dims.data(), used), geometry);
-  switch (kind) {
+  const tscaledbody body(x, params, params.length());
+  const double w = math::point_normal(x, 1.0f, body.dispersion);
+  const double v = calculevolume(body.dimensions(), body.geometry);
+  switch (body.kind) {
     case 1: return static_cast<float>(w * (v * v));
     case 2: return static_cast<float>(w * v);
     default: return static_cast<float>(w);

@@ -23,6 +23,7 @@ namespace {
 using cinterface::tmodelsimu;
 using drvtest::InDir;
 using drvtest::join;
+using drvtest::readall;
 using drvtest::R70;
 
 const std::string kProgram = std::string(KV_BINARY_DIR) + "/KaviterAtom";
@@ -38,14 +39,6 @@ const std::string kIntensity =
 
 std::string sphererun(const std::string& extra = "") {
   return "tip_modelage: 3\ncalcule_int: 1\nfile: sph50\n" + extra + section(117, "50.0") + kIntensity;
-}
-
-std::unique_ptr<tmodelsimu> readall(const std::string& text) {
-  InDir d;
-  d.configure(text);
-  auto shelf = std::make_unique<tmodelsimu>();
-  cinterface::readinfileparametersatom(*shelf);
-  return shelf;
 }
 
 std::vector<const cmodelage2::tshape*> ring(const tmodelsimu& s) {

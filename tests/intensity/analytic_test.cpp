@@ -226,14 +226,9 @@ TEST(AnalyticBodies, PointToPointImage) {
   // sqrt 2 give q = 1/2, 1, 1, 1. A sphere of radius 1 gives
   // P(1/2) = 0.9510583 and P(1) = 0.8163232 (logarithms -0.050 and -0.203).
   const inttest::InDir dir;
-  tintensity t;
+  tintensity t = curverecord();
   t.tip_debye = 8;
-  t.n_alpha = 1;
-  t.n_beta = 1;
-  t.q_max = 0.5;
   t.n_points_profile = 1;
-  t.scale_factor = 1.0;
-  t.n_shapes = 1;
   kit::ArrayR8 params = body({1.0}, {1.0}, 117);
   int32_t columns = 0;
   intensity::makeanaliticsimu(t, columns, params, 1.0, 1.0, kit::fixed("img", 50));
