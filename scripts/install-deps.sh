@@ -13,7 +13,8 @@ command -v gnuplot >/dev/null || need+=(gnuplot-nox)
 [ -x /usr/bin/python3 ] || need+=(python3)  # the catalogue generators' own checks
 # The PDB reader the cage-file tests check the written cage with.
 /usr/bin/python3 -c "import gemmi" 2>/dev/null || need+=(python3-gemmi)
-# numpy: the reference values of the linear-system tests (tests/geometry/linear_reference.py).
+# numpy: the reference values of the linear-system tests (tests/geometry/linear_reference.py)
+# and of the intensity tests (tests/intensity/reference_debye.py).
 /usr/bin/python3 -c 'import numpy' 2>/dev/null || need+=(python3-numpy)
 # scipy: the reference values of the analytic form factors (tests/intensity/reference_formfactors.py, run by hand).
 /usr/bin/python3 -c 'import scipy' 2>/dev/null || need+=(python3-scipy)

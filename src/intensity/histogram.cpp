@@ -89,9 +89,9 @@ void blockpairs(const tbinlayout& L, const tcolumns& c, int64_t i0, int64_t i1, 
   const int64_t n = L.n_cannals;
   // A fast bin beyond the table takes the literal path too.
   const double k_last = static_cast<double>(n);
-  alignas(64) double d2[kTile];
-  alignas(64) double wt[kTile];
-  alignas(64) double kb[kTile];
+  alignas(64) double d2[kTile] = {};
+  alignas(64) double wt[kTile] = {};
+  alignas(64) double kb[kTile] = {};
   for (int64_t i = i0; i <= i1; ++i) {
     for (int64_t j0 = i + 1; j0 <= last; j0 += kTile) {
       const int m = static_cast<int>(std::min<int64_t>(kTile, last - j0 + 1));

@@ -12,6 +12,7 @@
 #include "intensity/histogram.hpp"
 #include "intensity/simulation.hpp"
 #include "runtime/format.hpp"
+#include "support/subprocess.hpp"
 
 namespace {
 
@@ -80,6 +81,24 @@ TEST_F(TwoBeads, LargeProductsCoincidentBeadsAndZeroQStayFinite) {
   EXPECT_DOUBLE_EQ(t.intensity3d(1, 1, 1), 9.0 * v2);
   for (int32_t k = 1; k <= 4; ++k) EXPECT_TRUE(std::isfinite(t.intensity3d(k, 1, 1))) << k;
   EXPECT_EQ(intensity::beadamplitude(0.0, 1.0, true), 1.0);
+}
+
+TEST(HistogramKernel, ClosingLinesReadTheLastPointOfAShortGrid) {
+  const auto r = kvtest::run_child([] {
+    intensity::tintensity t = record(1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0);
+    t.q_max = 0.1;
+    t.n_points_profile = 1;
+    t.scale_factor = 1.0;
+    t.tip_debye = 1;
+    intensity::loadintensity(t, 20.0, 2, false);
+    intensity::makeallposhistdistance(t, table({{0, 0, 0, 1}, {0, 0, 10, 1}}), groups({{1.0, 1.0, 2.0}}), 3);
+    intensity::calculeintensity(t, true);
+    std::printf("%s\n", kit::Line(">>> Intensity >>>", t.intensity3d(1, 1, 1), t.intensity3d(1, 1, 1)).str().c_str());
+  });
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = kvtest::lines_of(r.out);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 3], lines.back());  // I(1) twice: it is also the last point
 }
 
 TEST(DirectSum, FortyBeadsOfTwoRatiosMatchTheDoubleSum) {

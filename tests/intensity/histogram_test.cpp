@@ -170,6 +170,21 @@ TEST(Histogram, EmptyGroupIsSkippedAndTheLastGroupGivesTheChunkCount) {
   EXPECT_NE(r.out.find("finite 1 chunks 2"), std::string::npos) << r.out;
 }
 
+TEST(Histogram, ChunkSizeBelowOneRowGivesOneChunk) {
+  intensity::tintensity t = record(1.0, 0.0, 0.0, 40.0, 1.0, 0.5, 6);
+  intensity::makeallposhistdistance(t, ball(6, 3.0, {1.0}), groups({{1.0, 1.0, 6.0}}), 3);
+  EXPECT_EQ(t.divide_hist, 1);
+}
+
+TEST(Histogram, KindWithoutAWeightStops) {
+  const auto r = kvtest::run_child([] {
+    intensity::tintensity t = record(1.0, 0.0, 0.0, 40.0, 1.0, 0.0, 2);
+    intensity::makeallposhistdistance(t, table({{0, 0, 0, 1}, {0, 0, 1, 1}}), groups({{1.0, 1.0, 2.0}}), 4);
+  });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("******* ERROR: variable definition. *** Name: tip_poly:\n"), std::string::npos) << r.out;
+}
+
 TEST(Histogram, GroupsRatiosAndChunksMatchTheReferenceScript) {
   // reference_debye.py, fixture_groups(): two groups of 7 and 9 beads (9.4
   // in the table), ratios 1, 0.5 and 2, chunks of 4 rows, fine bins of 0.25

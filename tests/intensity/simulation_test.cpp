@@ -7,6 +7,7 @@
 
 #include "fixtures.hpp"
 #include "intensity/simulation.hpp"
+#include "intensity/tables.hpp"
 #include "util/binary_files.hpp"
 
 namespace {
@@ -107,6 +108,23 @@ TEST_F(RunModeFive, ShortOrSpoiltHistogramFilesStopTheRun) {
     EXPECT_NE(r.out.find("*** ERROR: File, H-pair.dat"), std::string::npos) << r.out;
     EXPECT_FALSE(wrote_intensity);
   }
+}
+
+TEST(Simulation, HistogramFileLinesAreReadWhole) {
+  // Lines of the program's own table, 32 characters: the second number
+  // lies beyond the first 17.
+  InDir d;
+  std::string text;
+  for (int i = 1; i <= 3; ++i) text += "1.00000000E+00" + std::to_string(i) + " 2.50000000E+000 \n";
+  d.dir().write("H-pair.dat", text);
+  intensity::tintensity t;
+  t.tip_debye = 1;
+  t.n_cannals = 3;
+  t.n_alpha = 1;
+  intensity::readhistdistance(t, kBase);
+  ASSERT_EQ(t.vector_matrix.rows(), 3);
+  EXPECT_EQ(t.hist_bins(3), 1000.0);
+  EXPECT_EQ(t.vector_matrix(3, 1), 2.5);
 }
 
 TEST(Simulation, OrientedModesStopUntilTheyAreBuilt) {
