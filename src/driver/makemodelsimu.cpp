@@ -28,13 +28,12 @@ void refuse(std::string_view name) { errormensagensinterface(4, name); }
 }  // namespace
 
 std::function<void(tmodelsimu&)>& modelstep() {
-  static std::function<void(tmodelsimu&)> step = [](tmodelsimu& in_shelf) {
+  static std::function<void(tmodelsimu&)> step = [](tmodelsimu& s) {
     // Run modes 2 and below build the model; a cage ends the run in there.
-    if (in_shelf.tip_modelage <= 2)
-      cmodelage2::makeefmodelage(in_shelf.o_model, in_shelf.shape_total_balls, in_shelf.table_positions,
-                                 in_shelf.make_mc, in_shelf.max_distance);
+    if (s.tip_modelage <= 2)
+      cmodelage2::makeefmodelage(s.o_model, s.shape_total_balls, s.table_positions, s.make_mc, s.max_distance);
     // The bead roads' model step (run modes 4 and above).
-    makemodelstep(in_shelf);
+    makemodelstep(s);
   };
   return step;
 }

@@ -29,8 +29,11 @@ void put(const std::string& path, const std::string& text) {
 }
 
 std::string base() {
+  // One place per build: the kept runs of two builds never mix.
   const char* t = std::getenv("KV_TEST_TMP");
-  const std::string b = std::string(t != nullptr ? t : "/tmp") + "/cage-road";
+  const std::string b = t != nullptr && *t != '\0'
+                            ? std::string(t) + "/cage-road"
+                            : "/tmp/cage-road-" + std::to_string(std::hash<std::string>{}(KV_BINARY_DIR));
   fs::create_directories(b);
   return b;
 }

@@ -167,7 +167,8 @@ void check_cage(const CageRun& run, const std::string& pdb_name, int n_residues)
       for (int k = 1; k <= n; ++k) {
         const int r = s.a + k - 1;
         // B sides are built antiparallel: slot k carries letter n - k + 1.
-        const char letter = s.side == 'B' ? s.letters[static_cast<size_t>(n - k)] : s.letters[static_cast<size_t>(k - 1)];
+        const size_t at = static_cast<size_t>(s.side == 'B' ? n - k : k - 1);
+        const char letter = s.letters[at];
         const std::string name = std::string("D") + letter;
         const auto it = p.by_res.find(r);
         if (it == p.by_res.end()) continue;
@@ -509,7 +510,8 @@ TEST(CageRoad, SizeScanRoadFindsACleanSizeAroundTheBestScannedOne) {
 // ---- errors and the road of each run mode ------------------------------------------
 
 TEST(CageRoad, MissingParameterFileStopsBeforeAnyCage) {
-  const std::string frame_line = " *** ERROR: File, parm_modelage.in" + std::string(34, ' ') + ", with problems to be read.";
+  const std::string frame_line =
+      " *** ERROR: File, parm_modelage.in" + std::string(34, ' ') + ", with problems to be read.";
   const std::string stop = "STOP -------------- ERROR: parm_modelage.in cannot be opened. ---------------------\n";
   auto files = cagetest::example_files();
   files.erase("parm_modelage.in");

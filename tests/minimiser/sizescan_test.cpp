@@ -270,7 +270,8 @@ TEST(SizeScan, EveryRadiusStartsFromTheAutomaticDefaults) {
 
 TEST(SizeScan, TheTrialAnnealsACopyAndLeavesTheCallersCage) {
   kvtest::InDir d;
-  d.dir().write("parm_modelage.in", "n_interactions: 3\nfit_restriction: 0.0\nopt_automatic: 1\nn_interactions4temp: 4\n");
+  d.dir().write("parm_modelage.in",
+                "n_interactions: 3\nfit_restriction: 0.0\nopt_automatic: 1\nn_interactions4temp: 4\n");
   std::vector<std::string> log;
   ScanCage cage(log);
   cage.radius = 60.0;
