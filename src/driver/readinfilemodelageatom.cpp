@@ -229,9 +229,8 @@ void checkanalyticbody(const std::vector<double>& sizes, const std::vector<doubl
 
 }  // namespace
 
-void readinfilemodelageatom(tmodel& in_model, const std::array<double, 3>& modelage_disp, double radius_physical,
-                            std::string_view file_pattern, bool in_mc, int32_t in_n_lines, int32_t tip_modelage,
-                            double& elect_normal) {
+void copymodelsettings(tmodel& in_model, const std::array<double, 3>& modelage_disp, double radius_physical,
+                       std::string_view file_pattern, bool in_mc, int32_t tip_modelage) {
   in_model.make_mc = in_mc;
   in_model.file_modelage = kit::fixed(file_pattern, kit::kFileNameLen);
   in_model.tip_modelage = tip_modelage;
@@ -240,6 +239,12 @@ void readinfilemodelageatom(tmodel& in_model, const std::array<double, 3>& model
   in_model.std_shapes = kit::real_to_i4(modelage_disp[1]);
   in_model.std = modelage_disp[2];
   initshapes(in_model);
+}
+
+void readinfilemodelageatom(tmodel& in_model, const std::array<double, 3>& modelage_disp, double radius_physical,
+                            std::string_view file_pattern, bool in_mc, int32_t in_n_lines, int32_t tip_modelage,
+                            double& elect_normal) {
+  copymodelsettings(in_model, modelage_disp, radius_physical, file_pattern, in_mc, tip_modelage);
 
   const auto lines = cinterface::openconfigure();
   if (!lines) {

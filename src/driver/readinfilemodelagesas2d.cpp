@@ -6,6 +6,7 @@
 
 #include "driver/configurefile.hpp"
 #include "driver/inputmodel.hpp"
+#include "driver/readinfilemodelageatom.hpp"
 #include "model/electdensity.hpp"
 #include "model/errormensagens.hpp"
 #include "model/shapes.hpp"
@@ -36,14 +37,7 @@ void readinfilemodelagesas2d(tmodel& in_model, const std::array<double, 3>& mode
   tshape shape;
   shape.num_shape = kSas2dShape;
 
-  in_model.make_mc = in_mc;
-  in_model.file_modelage = kit::fixed(file_pattern, kit::kFileNameLen);
-  in_model.tip_modelage = tip_modelage;
-  in_model.radius_physical = radius_physical;
-  in_model.n_shapes_poly = kit::real_to_i4(modelage_disp[0]);
-  in_model.std_shapes = kit::real_to_i4(modelage_disp[1]);
-  in_model.std = modelage_disp[2];
-  initshapes(in_model);
+  copymodelsettings(in_model, modelage_disp, radius_physical, file_pattern, in_mc, tip_modelage);
 
   const auto file = cinterface::openconfigure();
   if (!file) {

@@ -1,5 +1,6 @@
 // The bead PDB files of the size groups and the model block of the run
 // report.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,20 @@ TEST(ShapeFiles, RecordLayoutAndOneFilePerGroup) {
   cmodelage2::writepolyshapespdb(beads, kBase, matrix({{1, 1, 1}}));
   EXPECT_EQ(here.dir().read("Shape_model001.pdb"),
             join_lines({"ATOM      1  P    DA A   1       1.500  -2.250  10.000  0.80  1.00           P", "TER "}));
+}
+
+TEST(ShapeFiles, AGroupWhoseFileCannotBeWrittenIsReportedAndSkipped) {
+  kvtest::TempDir dir;
+  std::filesystem::create_directory(dir.file("Shape_model001.pdb"));
+  const auto r = kvtest::run_child(
+      [] { cmodelage2::writepolyshapespdb(matrix({{1, 2, 3, 1}, {4, 5, 6, 1}}), kBase, matrix({{1, 1, 1}, {1, 1, 1}})); },
+      "", dir.path());
+  EXPECT_EQ(r.status, 0);
+  const std::vector<std::string> out = kvtest::lines_of(r.out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_TRUE(out[0].starts_with(" File ," + kBase + " with problems for open - ")) << out[0];
+  EXPECT_EQ(dir.read("Shape_model002.pdb"),
+            join_lines({"ATOM      1  P    DA A   1       4.000   5.000   6.000  1.00  1.00           P", "TER "}));
 }
 
 TEST(ShapeFiles, NamesOfGroupsAndBases) {
