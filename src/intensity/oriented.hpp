@@ -7,11 +7,14 @@
 // The orientations of one plane angle run on the thread team; each
 // orientation's histogram is made by one thread, in pair order, so every
 // output is the same for any thread count.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "geometry/series.hpp"
 #include "geometry/vector.hpp"
+#include "intensity/debye.hpp"
 #include "intensity/histogram.hpp"
 #include "intensity/tintensity.hpp"
 #include "runtime/array.hpp"
@@ -33,6 +36,14 @@ void calculedebyepantosorientedi(const kit::ArrayR8& in_hist_distances_total, co
                                  double radius, int64_t n_q, double scale_factor, double background, double n_beads,
                                  double elect_normal, double elect_mult, const kit::ArrayR8& in_q,
                                  kit::BlocR8& intensity3d, int32_t i_alpha, int32_t i_beta, bool in_form);
+
+// The cosine of a pair's phase y: the single-precision series below 0.005,
+// above it the single-precision library cosine (also beyond 100000, where
+// the series' powers overflow).
+inline double phasecosine(double y) {
+  return y < kSeriesLimit ? math::aproxcos(static_cast<float>(y))
+                          : static_cast<double>(std::cos(static_cast<float>(y)));
+}
 
 // Whether orientation (i, b), both from 0, keeps its histogram.
 bool savedorientation(int64_t i, int64_t b, int64_t n_alpha, int64_t n_beta, int64_t save_alpha, int64_t save_beta);

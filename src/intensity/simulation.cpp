@@ -8,6 +8,7 @@
 #include "intensity/histogram.hpp"
 #include "intensity/images.hpp"
 #include "intensity/oriented.hpp"
+#include "intensity/pointimage.hpp"
 #include "intensity/polydisperse.hpp"
 #include "intensity/report.hpp"
 #include "intensity/tables.hpp"
@@ -18,20 +19,11 @@ namespace intensity {
 
 namespace {
 
-[[noreturn]] void notavailable(const char* what) {
-  genericfunctions::errormensagens(4, what);
-  kit::stop(what);  // code 4 stops; this only tells the compiler
-}
-
-constexpr const char* kNoMode9 = "intensity mode 9 (point-to-point image): not available yet";
-
 torientedroutines makedefaults() {
   torientedroutines r;
   r.makeallposhistdistanceorientedopti = makeallposhistdistanceorientedopti;
-  r.makeallposhistdistanceoriented = [](tintensity&, const kit::MatrixR8&, const kit::MatrixR8&, int32_t) {
-    notavailable(kNoMode9);
-  };
-  r.makedebyepantospoin2point = [](tintensity&, std::string_view) { notavailable(kNoMode9); };
+  r.makeallposhistdistanceoriented = makeallposhistdistanceoriented;
+  r.makedebyepantospoin2point = makedebyepantospoin2point;
   r.makeimage2d = [](const kit::ArrayR8& q, const kit::BlocR8& i3, double a0, double a1, double as, double b0,
                      double b1, double bs, std::string_view title, int32_t nx, double bg, kit::MatrixR8&) {
     kit::Bloc4R8 stack;
