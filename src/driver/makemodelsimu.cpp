@@ -32,7 +32,7 @@ std::function<void(tmodelsimu&)>& modelstep() {
     // Run modes 2 and below build the model; a cage ends the run in there.
     if (s.tip_modelage <= 2)
       cmodelage2::makeefmodelage(s.o_model, s.shape_total_balls, s.table_positions, s.make_mc, s.max_distance);
-    // The bead roads' model step (run modes 4 and above).
+    // Run modes 4 and above: the ready model, the dense distribution, or none.
     makemodelstep(s);
   };
   return step;

@@ -10,9 +10,9 @@
 namespace cinterface {
 
 // The model step of the modelling road by run mode: the model builder for
-// run modes 2 and below (the cage road, which ends the run); nothing yet for
-// the other run modes (the bead-model readers of 4 and 5 come with the bead
-// road).
+// run modes 2 and below (the cage road, which ends the run), then the bead
+// roads' step of makemodelstep (run mode 4 the ready model, 5 the dense
+// distribution, 6 and above a stop).
 std::function<void(tmodelsimu&)>& modelstep();
 
 // The clock that times the simulation: milliseconds of a steady clock.

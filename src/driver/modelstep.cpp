@@ -1,7 +1,7 @@
 #include "driver/modelstep.hpp"
 
 #include "driver/errormensagensinterface.hpp"
-#include "driver/readinfileintenstiy.hpp"
+#include "intensity/tintensity.hpp"
 #include "model/positionlists.hpp"
 #include "model/readpositions.hpp"
 #include "util/allocation.hpp"

@@ -64,18 +64,22 @@ TEST(Program, CompleteConfigurationRunsWithOnlyItsEchoLines) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(dir.read("configure.dat"), kComplete) << "the configuration is left as it was";
 
-  // The whole program, on run mode 6 (a road that builds no model), ignores
-  // its arguments: the same lines, stop and status with and without them.
+  // The whole program, on run mode 6 (no model step: its code-4 stop after
+  // the echo lines), ignores its arguments.
   std::string six = kComplete;
   six.replace(0, std::string("tip_modelage: 2").size(), "tip_modelage: 6");
   kvtest::TempDir whole;
   whole.write("configure.dat", six);
   const auto plain = kvtest::run_program({kProgram}, whole.path());
   const auto with_args = kvtest::run_program({kProgram, "x", "y"}, whole.path());
-  EXPECT_EQ(plain.out.substr(0, expected.size()), expected);
+  EXPECT_EQ(plain.out, expected + join({drvtest::R70, " ",
+                                         " ******* ERROR: variable definition. *** Name: tip_modelage: no model step",
+                                         " "}));
+  EXPECT_EQ(plain.err, drvtest::kBadVariableStop);
+  EXPECT_EQ(plain.status, 1);
   EXPECT_EQ(with_args.out, plain.out);
   EXPECT_EQ(with_args.err, plain.err);
-  EXPECT_EQ(with_args.status, plain.status);
+  EXPECT_EQ(with_args.status, 1);
 }
 
 TEST(Program, ExampleJobRuns) {
