@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,44 @@ TEST(AnalyticBodies, EveryOrientationColumnHoldsTheSameAverage) {
     for (int32_t a = 1; a <= 3; ++a)
       for (int32_t i = 1; i <= 50; ++i) EXPECT_EQ(r.intensity3d(i, a, b), r.intensity3d(i, 1, 1)) << a << b << i;
   EXPECT_NEAR(at(r, 0.05), 4.559909e-01, 1e-5 * 4.559909e-01);
+}
+
+TEST(AnalyticBodies, CylinderAtEachOrientationOfModeSeven) {
+  // Intensity mode 7 takes the body at each orientation of the grid: the
+  // angles 0.3 and 0.8 between the cylinder's axis and q. The table holds one
+  // column per angle; the textbook oriented cylinder is
+  // [2 J1(q R sin a) / (q R sin a) sin(q H cos a / 2) / (q H cos a / 2)]^2.
+  const inttest::InDir dir;
+  const kvtest::ChildResult r = kvtest::run_child([] {
+    tintensity t = curverecord();
+    t.tip_debye = 7;
+    t.n_alpha = 2;
+    t.alpha_0 = 0.3;
+    t.alpha_step = 0.5;
+    t.alpha_end = 0.8;
+    t.background_img = 1e-6;
+    kit::ArrayR8 p = body({20.0, 100.0}, {1.0, 1.0}, 120);
+    int32_t columns = 0;
+    intensity::makeanaliticsimu(t, columns, p, 1.0, 1.0, kit::fixed("cyl", 50));
+  });
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const auto table = inttest::lines(dir, "I-cyl.dat");
+  ASSERT_EQ(table.size(), 52u);
+  for (int32_t i : {2, 5, 10}) {
+    const double q = i / 100.0;
+    std::istringstream row(table[static_cast<size_t>(i + 1)]);
+    double cq = 0.0, c1 = 0.0, c2 = 0.0;
+    row >> cq >> c1 >> c2;
+    const double angles[] = {0.3, 0.8};
+    const double got[] = {c1, c2};
+    for (int k = 0; k < 2; ++k) {
+      const double u = q * 20.0 * std::sin(angles[k]);
+      const double v = q * 100.0 * std::cos(angles[k]) / 2.0;
+      const double f = 2.0 * std::cyl_bessel_j(1.0, u) / u * std::sin(v) / v;
+      EXPECT_NEAR(got[k], f * f, 1e-5 * f * f) << "q " << q << " angle " << angles[k];
+    }
+  }
+  EXPECT_FALSE(inttest::has(dir, "I-Image2D-cyllog.dat")) << "no point-to-point image in mode 7";
 }
 
 TEST(AnalyticBodies, BoxAtOneOrientation) {
