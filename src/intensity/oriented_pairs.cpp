@@ -93,7 +93,7 @@ tfastrule fastrule(const tbinlayout& L, double dmax, double rmax) {
 __attribute__((target_clones("avx2", "default"))) void tilepass(const tfastrule& f, const double* __restrict pj,
                                                                  const double* __restrict rj, double pi, double ri,
                                                                  int n, double w, double v2, double k_last,
-                                                                 double* __restrict wt, double* __restrict kb) {
+                                                                 double* __restrict wt, int32_t* __restrict kb) {
   if (f.one_zone) {
     // No fine zone: every distance takes nint(d/s) + 1.
     const double inv_s = f.inv_s, tol_s = f.tol_s, low = f.low;
@@ -106,7 +106,7 @@ __attribute__((target_clones("avx2", "default"))) void tilepass(const tfastrule&
       const double k = kd + 1.0;
       const bool ok = (0.5 - r > tr) & (u < 1.0e9) & (d >= low) & (k <= k_last);
       wt[t] = v2 * ((rj[t] * ri) * w);
-      kb[t] = ok ? k : 0.0;
+      kb[t] = ok ? static_cast<int32_t>(k) : 0;
     }
     return;
   }
@@ -133,7 +133,7 @@ __attribute__((target_clones("avx2", "default"))) void tilepass(const tfastrule&
     const bool ok = (0.5 - r > tr) & (u < 1.0e9) & !(near_a & a_unsafe) & !(near_e & e_unsafe) & (d >= low) &
                     (k >= 1.0) & (k <= k_last);
     wt[t] = v2 * ((rj[t] * ri) * w);
-    kb[t] = ok ? k : 0.0;
+    kb[t] = ok ? static_cast<int32_t>(k) : 0;
   }
 }
 
@@ -216,15 +216,17 @@ void orientedpairs(const tbinlayout& L, const kit::MatrixR8& positions, int64_t 
                                 (hi[2] - lo[2]) * (hi[2] - lo[2]));
   const tfastrule f = fastrule(L, dmax, rmax);
   alignas(64) double wt[kTile] = {};
-  alignas(64) double kb[kTile] = {};
+  alignas(64) int32_t kb[kTile] = {};
+  // Bins travel as 32-bit indexes from the vector pass.
+  kit::check(n <= std::numeric_limits<int32_t>::max(), "bin count within 32 bits");
   const double k_last = static_cast<double>(n);
   for (int64_t p = i0; p <= i1; ++p) {
     for (int64_t j0 = p + dig; j0 <= i1; j0 += kTile) {
       const int m = static_cast<int>(std::min<int64_t>(kTile, i1 - j0 + 1));
       tilepass(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, k_last, wt, kb);
       for (int t = 0; t < m; ++t) {
-        if (kb[t] > 0.0) [[likely]] {
-          hist[static_cast<int64_t>(kb[t]) - 1] += wt[t];
+        if (kb[t] > 0) [[likely]] {
+          hist[kb[t] - 1] += wt[t];
           continue;
         }
         double d = 0.0;

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "driver_support.hpp"
+#include "runtime/files.hpp"
+#include "support/on_path.hpp"
 
 namespace {
 
@@ -26,13 +28,6 @@ std::string pdbrecord(int n, const std::string& xyz) {
          "    " + xyz + "  1.00  1.00           P\n";
 }
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  size_t p = 0;
-  for (size_t q = text.find('\n'); q != std::string::npos; p = q + 1, q = text.find('\n', p))
-    out.push_back(text.substr(p, q - p));
-  return out;
-}
 
 double le_double(const std::string& bytes, size_t offset) {
   double v = 0.0;
@@ -40,16 +35,6 @@ double le_double(const std::string& bytes, size_t offset) {
   return v;
 }
 
-bool gnuplotinstalled() {
-  const char* path = std::getenv("PATH");
-  std::string rest = path != nullptr ? path : "";
-  for (size_t p = 0; p <= rest.size();) {
-    const size_t q = std::min(rest.find(':', p), rest.size());
-    if (::access((rest.substr(p, q - p) + "/gnuplot").c_str(), X_OK) == 0) return true;
-    p = q + 1;
-  }
-  return false;
-}
 
 class TwoBeadRun : public ::testing::Test {
  protected:
@@ -78,7 +63,7 @@ kvtest::ChildResult* TwoBeadRun::result_ = nullptr;
 
 TEST_F(TwoBeadRun, IntensityTable) {
   ASSERT_EQ(result_->status, 0) << result_->out << result_->err;
-  const std::vector<std::string> t = lines(dir_->read("I-pair.dat"));
+  const std::vector<std::string> t = kit::split_lines(dir_->read("I-pair.dat"));
   ASSERT_EQ(t.size(), 12u);
   for (const std::string& l : t) EXPECT_EQ(l.size(), 96u);
   EXPECT_EQ(t[0], "0.00000000E+000 0.00000000E+000 9.00000000E+001 0.00000000E+000 9.00000000E+001 "
@@ -117,8 +102,8 @@ TEST_F(TwoBeadRun, MergedHistogramFileByteByByte) {
 TEST_F(TwoBeadRun, ImagesCommandFileAndPicture) {
   ASSERT_EQ(result_->status, 0);
   for (const char* label : {"0000", "0090"}) {
-    const std::vector<std::string> v = lines(dir_->read(std::string("I-Image2D-pair") + label + "_.dat"));
-    const std::vector<std::string> g = lines(dir_->read(std::string("I-Image2D-pair") + label + "_log.dat"));
+    const std::vector<std::string> v = kit::split_lines(dir_->read(std::string("I-Image2D-pair") + label + "_.dat"));
+    const std::vector<std::string> g = kit::split_lines(dir_->read(std::string("I-Image2D-pair") + label + "_log.dat"));
     ASSERT_EQ(v.size(), 20u);
     ASSERT_EQ(g.size(), 20u);
     for (const std::string& l : v) EXPECT_EQ(l.size(), 320u);
@@ -128,7 +113,7 @@ TEST_F(TwoBeadRun, ImagesCommandFileAndPicture) {
             drvtest::join({"  set autoscale ", "  set palette gray", "  unset key ", "  set xrange [0:  20]",
                            "  set yrange [0:  20]", " ", "  plot  'I-Image2D-pair0090_log.dat' matrix with image  ",
                            "  set terminal png ", "  set output 'I-Image2D-pair0090_log.png' ", "  replot ", "  "}));
-  if (!gnuplotinstalled()) GTEST_SKIP() << "gnuplot is not installed (Debian package gnuplot-nox): no picture";
+  if (!kvtest::on_path("gnuplot")) GTEST_SKIP() << "gnuplot is not installed (Debian package gnuplot-nox): no picture";
   EXPECT_EQ(dir_->read("I-Image2D-pair0090_log.png").substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
 
@@ -185,7 +170,7 @@ TEST(OrientedRun, SameBytesForAnyProcessorCount) {
     for (const auto& [name, bytes] : runs[0]) {
       if (name == "parameters_thr.dat") {
         // Only the processor line and the time line may differ.
-        const std::vector<std::string> a = lines(bytes), b = lines(runs[r].at(name));
+        const std::vector<std::string> a = kit::split_lines(bytes), b = kit::split_lines(runs[r].at(name));
         ASSERT_EQ(a.size(), b.size());
         int differ = 0;
         for (size_t k = 0; k < a.size(); ++k)

@@ -25,6 +25,8 @@
 #include "intensity/pointimage.hpp"
 #include "intensity/simulation.hpp"
 #include "runtime/console.hpp"
+#include "runtime/files.hpp"
+#include "support/on_path.hpp"
 #include "support/subprocess.hpp"
 #include "util/binary_files.hpp"
 
@@ -532,24 +534,7 @@ TEST(OrientedSimulation, SameFilesForAnyThreadCount) {
 
 namespace {
 
-bool gnuplotinstalled() {
-  const char* path = std::getenv("PATH");
-  std::string rest = path != nullptr ? path : "";
-  for (size_t p = 0; p <= rest.size();) {
-    const size_t q = std::min(rest.find(':', p), rest.size());
-    if (::access((rest.substr(p, q - p) + "/gnuplot").c_str(), X_OK) == 0) return true;
-    p = q + 1;
-  }
-  return false;
-}
 
-std::vector<std::string> linesof(const std::string& text) {
-  std::vector<std::string> out;
-  size_t p = 0;
-  for (size_t q = text.find('\n'); q != std::string::npos; p = q + 1, q = text.find('\n', p))
-    out.push_back(text.substr(p, q - p));
-  return out;
-}
 
 TEST(OrientedImages, TwoBeadPlanesTheirFilesAndPicture) {
   kvtest::InDir dir;
@@ -569,8 +554,8 @@ TEST(OrientedImages, TwoBeadPlanesTheirFilesAndPicture) {
   }
   ASSERT_EQ(stack.extent(1), 20);
   for (const char* label : {"0000", "0090"}) {
-    const std::vector<std::string> values = linesof(dir.dir().read(std::string("I-Image2D-pair") + label + "_.dat"));
-    const std::vector<std::string> grey = linesof(dir.dir().read(std::string("I-Image2D-pair") + label + "_log.dat"));
+    const std::vector<std::string> values = kit::split_lines(dir.dir().read(std::string("I-Image2D-pair") + label + "_.dat"));
+    const std::vector<std::string> grey = kit::split_lines(dir.dir().read(std::string("I-Image2D-pair") + label + "_log.dat"));
     ASSERT_EQ(values.size(), 20u) << label;
     ASSERT_EQ(grey.size(), 20u) << label;
     for (const std::string& l : values) EXPECT_EQ(l.size(), 320u);
@@ -580,7 +565,7 @@ TEST(OrientedImages, TwoBeadPlanesTheirFilesAndPicture) {
             "  set autoscale \n  set palette gray\n  unset key \n  set xrange [0:  20]\n  set yrange [0:  20]\n"
             " \n  plot  'I-Image2D-pair0090_log.dat' matrix with image  \n  set terminal png \n"
             "  set output 'I-Image2D-pair0090_log.png' \n  replot \n  \n");
-  if (!gnuplotinstalled()) GTEST_SKIP() << "gnuplot is not installed (Debian package gnuplot-nox): no picture";
+  if (!kvtest::on_path("gnuplot")) GTEST_SKIP() << "gnuplot is not installed (Debian package gnuplot-nox): no picture";
   const std::string png = dir.dir().read("I-Image2D-pair0090_log.png");
   EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
@@ -703,6 +688,30 @@ TEST(ImageFilling, SamplesPerPixelAndTheLastPlacedSampleWins) {
   // m + 1 truncates onto the same pixel, later in the loop, and stays.
   for (int m = 1; m <= 3; ++m) EXPECT_EQ(placed(4, 4 + m, 1, 1), 21.0 + m) << m;
   EXPECT_TRUE(std::filesystem::exists(dir.dir().file("I-Image2D-two0000_.dat")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OrientedHistograms, AGroupWithoutBeadsAddsNothing) {
+  // An empty first group (weight 1, kind 3) before the two beads: the
+  // histogram stays finite, halved by the sum of the two weights.
+  kvtest::InDir dir;
+  const kit::MatrixR8 pos = table({{0, 0, 0, 1}, {0, 0, 10, 1}});
+  intensity::tintensity one = orientedrecord(1, 1, 0.0, 0.0), two = one;
+  kit::MatrixR8 h1, h2;
+  {
+    CaptureOut quiet;
+    intensity::makeallposhistdistanceorientedopti(one, pos, inttest::groups({{1.0, 1.0, 2.0}}), 3, true, "one");
+    intensity::makeallposhistdistanceorientedopti(two, pos, inttest::groups({{1.0, 1.0, 0.0}, {1.0, 1.0, 2.0}}), 3,
+                                                  true, "two");
+    ASSERT_TRUE(genericfunctions::readmatrixinfilebin(h1, "H-one.dat", 2));
+    ASSERT_TRUE(genericfunctions::readmatrixinfilebin(h2, "H-two.dat", 2));
+  }
+  for (int k = 2; k <= h1.rows(); ++k) EXPECT_EQ(h2(k, 2), h1(k, 2) / 2.0) << k;
+  EXPECT_GT(h1(12, 2), 0.0);  // the pair, 10 A along z
+  for (int j = 1; j <= 10; ++j) EXPECT_TRUE(std::isfinite(two.intensity3d(j, 1, 1))) << j;
 }
 
 }  // namespace
