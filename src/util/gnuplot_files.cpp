@@ -32,18 +32,8 @@ class tcommands {
   // Rewrites the command file; the open and close failures are reported
   // and the call goes on.
   void write(std::string_view title) const {
-    errno = 0;
-    std::FILE* f = std::fopen(std::string(kGnuplotCommands).c_str(), "wb");
-    if (f == nullptr) {
+    if (!writecommandfile(lines_, title))
       kit::say("File, ", kit::fixed(kGnuplotCommands, 30), ", with problems:  ", errno != 0 ? errno : EIO);
-      return;
-    }
-    const bool written = std::fwrite(lines_.data(), 1, lines_.size(), f) == lines_.size();
-    errno = 0;
-    const int closed = std::fclose(f);
-    if (!written || closed != 0)
-      kit::say("END File, ", kit::fixed(title, std::max(title.size(), kit::kFileNameLen)), ", with problems:  ",
-               errno != 0 ? errno : EIO);
   }
 
  private:
@@ -74,6 +64,19 @@ void imagetail(tcommands& c, std::string_view title) {
 }
 
 }  // namespace
+
+bool writecommandfile(std::string_view text, std::string_view title) {
+  errno = 0;
+  std::FILE* f = std::fopen(std::string(kGnuplotCommands).c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  errno = 0;
+  const int closed = std::fclose(f);
+  if (!written || closed != 0)
+    kit::say("END File, ", kit::fixed(title, std::max(title.size(), kit::kFileNameLen)), ", with problems:  ",
+             errno != 0 ? errno : EIO);
+  return true;
+}
 
 void writecomandsgnuimagelinux(std::string_view title, bool logscale, std::optional<int32_t> /*in_col*/,
                                std::optional<int32_t> n_pxs, std::optional<int32_t> in_color) {

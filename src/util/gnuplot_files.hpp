@@ -16,6 +16,11 @@ namespace genericfunctions {
 
 inline constexpr std::string_view kGnuplotCommands = "plotIGNU.dat";
 
+// Rewrites the command file with `text`. Returns false, with errno set and
+// nothing reported, when it cannot be opened; a write or close failure gets
+// the "END File, " line and counts as written.
+bool writecommandfile(std::string_view text, std::string_view title);
+
 // The image plot: drawn on gnuplot's default terminal, then again into the
 // PNG picture. in_col is not used; in_color 1 grey, 2 grey negative, other
 // values no palette line; n_pxs sets the two ranges.
