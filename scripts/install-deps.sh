@@ -13,6 +13,8 @@ command -v gnuplot >/dev/null || need+=(gnuplot-nox)
 [ -x /usr/bin/python3 ] || need+=(python3)  # the catalogue generators' own checks
 # numpy: the reference values of the linear-system tests (tests/geometry/linear_reference.py).
 /usr/bin/python3 -c 'import numpy' 2>/dev/null || need+=(python3-numpy)
+# scipy: the reference fits of the least-squares tests (tests/minimiser/least_squares_reference.py).
+/usr/bin/python3 -c 'import scipy' 2>/dev/null || need+=(python3-scipy)
 command -v qconvex >/dev/null || need+=(qhull-bin)
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"

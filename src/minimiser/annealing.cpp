@@ -304,21 +304,91 @@ void coldtemperature2atommodel(EdgeFitObjective& objective, tparamadjust& in_par
   if (in_ener_best != nullptr) *in_ener_best = ener_best;
 }
 
+void cold_temperature(const kit::ArrayR8& x, CoarseObjective& objective, tparamadjust& in_param_adjust,
+                      double* in_ener_best, const genericfunctions::DeviateSource& draw) {
+  tparamadjust& r = in_param_adjust;
+  kit::ArrayR8 value_run;
+  genericfunctions::allocater8array(value_run, x.length());
+  kit::MatrixR8 mx_parameters, parameters_sol, parameters_neighbour, mx_temperature_i;
+  kit::MatrixR8 mx_temperature_low, mx_temperature_high;
+  genericfunctions::allocatematrix(mx_parameters, r.n_params, r.n_dim);
+  // A random start within the bounds; the file's start values are not used.
+  initrandparams(r, 1, nullptr, draw);
+  genericfunctions::allocatematrix(parameters_sol, r.n_params, r.n_dim);
+  genericfunctions::allocatematrix(parameters_neighbour, r.n_params, r.n_dim);
+  genericfunctions::allocatematrix(mx_temperature_i, r.n_params, r.n_dim);
+
+  int32_t inter = 1;
+  const int32_t n_inter = r.n_inter;
+  const int32_t n_inter4temp = r.n_inter4temp;
+  getparmr8temp(r, mx_temperature_low, mx_temperature_high);
+  schedule_temperatures(r.mask, mx_temperature_low, mx_temperature_high, mx_temperature_i, n_inter, inter,
+                        kScheduleKind);
+  double t_mean = mean_temperature(mx_temperature_i, r.mask);
+  getparmr8paramadjust(r, mx_parameters);
+  objective.model_simu_minim2(x, mx_parameters, value_run);
+  double ener_0 = value_run(1);
+  double ener_best = ener_0;
+  copy_values(parameters_sol, mx_parameters);
+  copy_values(parameters_neighbour, mx_parameters);
+  print_info_temps(ener_best, value_run(1), inter, 0);
+
+  bool write_reported = false;
+  double rebuilt = 0.0;  // the rebuilds' scores are not used
+  while (inter < n_inter) {
+    ++inter;
+    for (int32_t trial = 1; trial <= n_inter4temp; ++trial) {
+      search_neighbour(mx_parameters, mx_temperature_i, parameters_neighbour, r.rest_min, r.rest_max, r.mask,
+                       draw);
+      objective.model_simu_minim2(x, parameters_neighbour, value_run);
+      const double e_neighbour = value_run(1);
+      const TrialOutcome outcome = judge_trial(ener_best, ener_0, e_neighbour, t_mean, draw);
+      if (outcome == TrialOutcome::new_best) {
+        copy_values(parameters_sol, parameters_neighbour);
+        copy_values(mx_parameters, parameters_sol);
+        ener_0 = e_neighbour;
+        ener_best = e_neighbour;
+        print_info_temps(e_neighbour, ener_best, inter, 1);
+        objective.newstructurepoly(parameters_sol, rebuilt, true, true);
+        insertparamadjustr8(r, parameters_sol, 0);
+        writeparamminfile(r, r.title_out, &write_reported);
+        continue;
+      }
+      if (outcome == TrialOutcome::accepted) {
+        copy_values(mx_parameters, parameters_neighbour);
+        ener_0 = e_neighbour;
+      }
+      if (kit::wrap_mul(inter, trial) % kReportEvery == 0) {
+        print_info_temps(ener_best, e_neighbour, inter, 2);
+        objective.newstructurepoly(parameters_sol, rebuilt, true, true);
+      }
+    }
+    schedule_temperatures(r.mask, mx_temperature_low, mx_temperature_high, mx_temperature_i, n_inter, inter,
+                          kScheduleKind);
+    t_mean = mean_temperature(mx_temperature_i, r.mask);
+  }
+
+  insertparamadjustr8(r, parameters_sol, 0);
+  writeparamminfile(r, r.title_out, &write_reported);
+  if (in_ener_best != nullptr) *in_ener_best = ener_best;
+}
+
 void simuanneling(const kit::ArrayR8& x, const kit::ArrayR8& y, const kit::ArrayR8& sig,
                   EdgeFitObjective& objective, tparamadjust& in_param_adjust, int32_t kind_model, bool in_print,
                   double* in_ener_best, const genericfunctions::DeviateSource& draw) {
   kit::check(x.length() >= 1 && y.length() >= 1 && sig.length() >= 1,
              "simuAnneling: x, y and sig need one element each");
-  switch (kind_model) {
-    case 1:
-      genericfunctions::errormensagens(4, "kind_model 1 (cold_temperature): not available yet");
-      return;
-    case 2:
-      coldtemperature2atommodel(objective, in_param_adjust, in_print, in_ener_best, draw);
-      return;
-    default:
-      return;
-  }
+  kit::check(kind_model != 1, "simuAnneling: kind_model 1 anneals the coarse cage, given the edge-fit objective");
+  if (kind_model == 2) coldtemperature2atommodel(objective, in_param_adjust, in_print, in_ener_best, draw);
+}
+
+void simuanneling(const kit::ArrayR8& x, const kit::ArrayR8& y, const kit::ArrayR8& sig,
+                  CoarseObjective& objective, tparamadjust& in_param_adjust, int32_t kind_model, bool /*in_print*/,
+                  double* in_ener_best, const genericfunctions::DeviateSource& draw) {
+  kit::check(x.length() >= 1 && y.length() >= 1 && sig.length() >= 1,
+             "simuAnneling: x, y and sig need one element each");
+  kit::check(kind_model != 2, "simuAnneling: kind_model 2 anneals the atomistic cage, given the coarse objective");
+  if (kind_model == 1) cold_temperature(x, objective, in_param_adjust, in_ener_best, draw);
 }
 
 }  // namespace nrecipes01

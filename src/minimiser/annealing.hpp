@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "minimiser/coarse_objective.hpp"
 #include "minimiser/paramadjust.hpp"
 #include "runtime/array.hpp"
 #include "util/dna_masks.hpp"
@@ -109,12 +110,30 @@ void coldtemperature2atommodel(EdgeFitObjective& objective, tparamadjust& in_par
                                double* in_ener_best,
                                const genericfunctions::DeviateSource& draw = program_deviates());
 
-// The annealing dispatcher: kind_model 2 runs the staged annealing; kind 1
-// (the coarse cage's annealing) stops with code 4, it is not available in
-// this build; any other kind returns at once. x, y and sig are the fitting
-// interface's one-element arrays.
+// The plain annealing of the coarse cage. It starts from a random matrix
+// within the bounds (the record's current parameters are not used), runs
+// levels 2..n_inter of n_inter4temp trials each at the exponential
+// schedule, with no threshold and no restart, so it scores 1 + (n_inter - 1)
+// n_inter4temp matrices. Every new best and every periodic report rebuild
+// the best cage with printing on; the record (params_ref_r8 the best matrix)
+// is written to title_out at every new best and at the end.
+// in_ener_best, when given, receives the best cost.
+void cold_temperature(const kit::ArrayR8& x, CoarseObjective& objective, tparamadjust& in_param_adjust,
+                      double* in_ener_best = nullptr,
+                      const genericfunctions::DeviateSource& draw = program_deviates());
+
+// The annealing dispatcher. kind_model 2 runs the staged annealing of the
+// atomistic cage (edge-fit objective), kind 1 the plain annealing of the
+// coarse cage (coarse objective, in_print not used); any other kind returns
+// at once. A kind whose cage objective is not the one given is a failed
+// run-time check. x, y and sig are the fitting interface's one-element
+// arrays.
 void simuanneling(const kit::ArrayR8& x, const kit::ArrayR8& y, const kit::ArrayR8& sig,
                   EdgeFitObjective& objective, tparamadjust& in_param_adjust, int32_t kind_model,
+                  bool in_print = true, double* in_ener_best = nullptr,
+                  const genericfunctions::DeviateSource& draw = program_deviates());
+void simuanneling(const kit::ArrayR8& x, const kit::ArrayR8& y, const kit::ArrayR8& sig,
+                  CoarseObjective& objective, tparamadjust& in_param_adjust, int32_t kind_model,
                   bool in_print = true, double* in_ener_best = nullptr,
                   const genericfunctions::DeviateSource& draw = program_deviates());
 

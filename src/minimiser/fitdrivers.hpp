@@ -13,16 +13,22 @@
 
 namespace nrecipes01 {
 
-// What the drivers need of a cage: the edge-fit objective and the cage
-// services around it.
-class CageFit : public EdgeFitObjective {
+// What every fit driver asks of the cage record itself.
+class CageServices {
  public:
+  virtual ~CageServices() = default;
   // The catalogue shape number (116: the hull of the point file) and the
   // number of edges.
   virtual void get_info_polyhedra(int32_t& num_shape, int32_t& n_edges) const = 0;
   // Stops the run (the cage reporter's code 4) when n_params is not the
   // edge count.
   virtual void verifyparameters2polyhedra(int32_t n_params) const = 0;
+};
+
+// What the atomistic drivers need of a cage: the edge-fit objective and the
+// cage services around it.
+class CageFit : public EdgeFitObjective, public CageServices {
+ public:
   // Lays an atomistic DNA double strand along every edge.
   virtual void creatednadssewpolygon() = 0;
   // Places the strands by the matrix and builds the linkers (option 1 with a

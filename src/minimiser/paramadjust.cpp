@@ -31,19 +31,6 @@ void copy_out(const tparamadjust& r, const kit::MatrixR8& m, kit::MatrixR8& out)
 
 }  // namespace
 
-int32_t bit_width(int32_t p, double mn, double mx) {
-  kit::check(p >= 0 && p <= 9, "bit width: precision outside 0..9");
-  int32_t pow10 = 1;
-  for (int32_t k = 0; k < p; ++k) pow10 *= 10;
-  const double product = static_cast<double>(pow10) * (mx - mn);
-  // At most one step of 10^-p (or a reversed or NaN range): no bits. The
-  // logarithm would be 0, negative or undefined.
-  if (!(product > 1.0) || !std::isfinite(product)) return 0;
-  const double q = std::log(product) / kLn2R4;
-  const int32_t t = kit::real_to_i4(q);
-  return static_cast<double>(t) < q ? t + 1 : t;
-}
-
 void initparamadjust(tparamadjust& in_param_adjust, const kit::MatrixL& in_mask, const kit::MatrixR8& in_rest_min,
                      const kit::MatrixR8& in_rest_max, int32_t precision_, const kit::MatrixR8& temp_min,
                      const kit::MatrixR8& temp_max, const kit::MatrixR8& params_ref_r8,
@@ -75,7 +62,7 @@ void initparamadjust(tparamadjust& in_param_adjust, const kit::MatrixL& in_mask,
   r.n_bits_total = 0;
   for (int32_t i = 1; i <= r.n_params; ++i) {
     for (int32_t j = 1; j <= r.n_dim; ++j) {
-      const int32_t w = bit_width(r.precision_, r.rest_min(i, j), r.rest_max(i, j));
+      const int32_t w = genericfunctions::bit_width(r.precision_, r.rest_min(i, j), r.rest_max(i, j));
       r.n_bits4pos_param_dim(i, j) = w;
       r.n_bits_total += w;
     }
@@ -125,6 +112,11 @@ void getparmr8temp(const tparamadjust& in_param_adjust, kit::MatrixR8& mx_temp_m
 
 const genericfunctions::DeviateSource& program_deviates() {
   static const genericfunctions::DeviateSource source = [](float& harvest) { ran1_s(harvest); };
+  return source;
+}
+
+const genericfunctions::VectorDeviateSource& program_vector_deviates() {
+  static const genericfunctions::VectorDeviateSource source = [](kit::ArrayR4& harvest) { ran1_v(harvest); };
   return source;
 }
 

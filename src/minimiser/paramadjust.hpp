@@ -17,6 +17,7 @@
 
 #include "runtime/array.hpp"
 #include "runtime/text.hpp"
+#include "util/bitcoding.hpp"
 #include "util/dna_masks.hpp"
 
 namespace nrecipes01 {
@@ -70,20 +71,11 @@ struct tparamadjust {
   std::optional<FitSettings> written_settings;
 };
 
-// ln 2 rounded to single precision, widened: the unit of the bit widths.
-inline constexpr double kLn2R4 = 0.6931471824645996;
-
-// Bits needed to code a value of [mn, mx] to p decimals:
-// ceiling(ln(10^p * (mx - mn)) / ln 2), with 10^p a 32-bit integer and the
-// rest in double. A range of at most 10^-p, a reversed or NaN range gives 0
-// (such an entry takes no bits). p must lie in 0..9.
-int32_t bit_width(int32_t p, double mn, double mx);
-
 // Completes the record: its shape from the mask, whole copies of every
-// input, the bit widths and the per-bit mask; the candidate list empty. The
-// reference matrix, when given, becomes params_ref_0_r8 (otherwise that
-// member only gets its shape). A precision outside 0..9 is reported (code 5)
-// and 6 is used.
+// input, the bit widths (genericfunctions::bit_width) and the per-bit mask;
+// the candidate list empty. The reference matrix, when given, becomes
+// params_ref_0_r8 (otherwise that member only gets its shape). A precision
+// outside 0..9 is reported (code 5) and 6 is used.
 void initparamadjust(tparamadjust& in_param_adjust, const kit::MatrixL& in_mask, const kit::MatrixR8& in_rest_min,
                      const kit::MatrixR8& in_rest_max, int32_t precision_, const kit::MatrixR8& temp_min,
                      const kit::MatrixR8& temp_max, const kit::MatrixR8& params_ref_r8,
@@ -99,8 +91,10 @@ void insertparamadjustr8(tparamadjust& in_param_adjust, const kit::MatrixR8& in_
 void getparmr8paramadjust(const tparamadjust& in_param_adjust, kit::MatrixR8& params_ref_r8);
 void getparmr8temp(const tparamadjust& in_param_adjust, kit::MatrixR8& mx_temp_min, kit::MatrixR8& mx_temp_max);
 
-// The uniform deviates of the program's one generator.
+// The uniform deviates of the program's one generator: the scalar stream,
+// and the vector streams (one lane per element).
 const genericfunctions::DeviateSource& program_deviates();
+const genericfunctions::VectorDeviateSource& program_vector_deviates();
 
 // Replaces the current parameters by random matrices within the bounds, one
 // per element of iindexs when it is given and allocated, otherwise

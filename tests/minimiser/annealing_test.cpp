@@ -357,12 +357,12 @@ TEST(Staged, LastStageBestIsReturnedAndApplied) {
 TEST(Staged, DispatcherKinds) {
   tparamadjust r = mintest::automatic_record(2, 5);
   StandIn obj;
+  // Kind 1 anneals the coarse cage: handing it the edge-fit objective is a
+  // caller's fault.
   const auto one = kvtest::run_child([&] { simuanneling(kX, kY, kSig, obj, r, 1); });
-  EXPECT_EQ(one.out, kvtest::join_lines({kvtest::rule70(), " ",
-                                         " ******* ERROR: variable definition. *** Name: kind_model 1 "
-                                         "(cold_temperature): not available yet",
-                                         " "}));
-  EXPECT_EQ(one.status, 1);
+  EXPECT_EQ(one.out, "");
+  EXPECT_NE(one.err.find("kind_model 1 anneals the coarse cage"), std::string::npos) << one.err;
+  EXPECT_EQ(one.status, 2);
   simuanneling(kX, kY, kSig, obj, r, 3);
   EXPECT_EQ(obj.scores + obj.loads_mode0 + obj.loads_mode1, 0);
   EXPECT_EQ(r.step_auto, 1);

@@ -17,6 +17,7 @@
 namespace {
 
 using namespace nrecipes01;
+using genericfunctions::bit_width;
 using mintest::lmatrix;
 using mintest::matrix;
 

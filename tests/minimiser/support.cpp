@@ -34,4 +34,14 @@ nrecipes01::tparamadjust automatic_record(int32_t edges, int32_t n_inter, double
   return r;
 }
 
+nrecipes01::tparamadjust coarse_record(const kit::MatrixR8& start, double lo, double hi, int32_t precision) {
+  const int32_t rows = start.rows();
+  kit::MatrixL mask = lmatrix(rows, 4, false);
+  for (int32_t i = 1; i <= rows; ++i) mask(i, 1) = true;
+  nrecipes01::tparamadjust r;
+  nrecipes01::initparamadjust(r, mask, matrix(rows, 4, lo), matrix(rows, 4, hi), precision, matrix(rows, 4, 0.1),
+                              matrix(rows, 4, 1.0), start, &start);
+  return r;
+}
+
 }  // namespace mintest
