@@ -1,15 +1,27 @@
 #!/usr/bin/env bash
-# Builds the program and runs the example job in a scratch working directory
-# (scratch/example), a copy of examples/default.
+# Builds the program and runs an example job in a scratch working directory:
+# `run-example.sh NAME` copies examples/NAME to scratch/NAME; without NAME,
+# examples/default runs in scratch/example.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+name="${1:-}"
+if [ -z "$name" ]; then
+  source_dir="examples/default"
+  work="scratch/example"
+else
+  source_dir="examples/$name"
+  work="scratch/$name"
+fi
+if [ ! -d "$source_dir" ]; then
+  echo "run-example.sh: no example $source_dir" >&2
+  exit 2
+fi
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target KaviterAtom
-work="scratch/example"
 rm -rf "$work"
 mkdir -p "$work"
-cp -r examples/default/. "$work/"
+cp -r "$source_dir"/. "$work/"
 cd "$work"
 set +e
 ../../build/release/KaviterAtom

@@ -22,10 +22,7 @@ void readfacesequencevalue(std::string_view value, int32_t& v) {
   if (reader.get(got)) v = got;
 }
 
-namespace {
-
-// One integer in free form from `text`; false when none can be read.
-bool readinteger(std::string_view text, int32_t& v) {
+bool readfreeinteger(std::string_view text, int32_t& v) {
   const size_t p = text.find_first_not_of(' ');
   if (p == std::string_view::npos || text[p] == '/' || text[p] == ',') return false;
   kit::ListReader reader(text);
@@ -34,6 +31,8 @@ bool readinteger(std::string_view text, int32_t& v) {
   v = got;
   return true;
 }
+
+namespace {
 
 tstencilsegment splitsegment(std::string_view seg) {
   tstencilsegment s;
@@ -44,8 +43,8 @@ tstencilsegment splitsegment(std::string_view seg) {
   const size_t dash = seg.find('-', colon + 1);
   if (dash == std::string_view::npos) return s;
   int32_t a = 0, b = 0;
-  if (!readinteger(seg.substr(colon + 1, dash - colon - 1), a)) return s;
-  if (!readinteger(seg.substr(dash + 1), b)) return s;
+  if (!readfreeinteger(seg.substr(colon + 1, dash - colon - 1), a)) return s;
+  if (!readfreeinteger(seg.substr(dash + 1), b)) return s;
   s.res_0 = a;
   s.res_end = b;
   s.has_range = true;

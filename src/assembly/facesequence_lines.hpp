@@ -33,6 +33,10 @@ tfacesequencekey splitfacesequencekey(std::string_view line);
 // was, silently.
 void readfacesequencevalue(std::string_view value, int32_t& v);
 
+// One integer in free form from `text` into v; false (v unchanged) when
+// none can be read: blanks only, a leading '/' or ',', "1.0", "1abc".
+bool readfreeinteger(std::string_view text, int32_t& v);
+
 struct tstencilsegment {
   std::string kind;        // the two kind characters; shorter when the colon stands too early
   bool has_range = false;  // a colon, a '-' after it and two readable integers

@@ -26,8 +26,6 @@ void releaseparams(ArrayParams& params) {
 
 }  // namespace
 
-void makemodelsimu(tmodelsimu&) {}
-
 void makemodelsimuanalitic(tmodelsimu&) {}
 
 troads& roads() {

@@ -6,8 +6,9 @@
 
 namespace cinterface {
 
-// The modelling road (every run mode but 3) and the analytic road (run mode
-// 3). Both are still empty: they return at once.
+// The modelling road (every run mode but 3: the checks of the intensity
+// settings, the model step, the timed simulation) and the analytic road (run
+// mode 3, still empty).
 void makemodelsimu(tmodelsimu& in_shelf);
 void makemodelsimuanalitic(tmodelsimu& in_shelf);
 

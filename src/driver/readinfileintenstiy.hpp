@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "driver/tintensity.hpp"
+#include "intensity/tintensity.hpp"
 #include "runtime/array.hpp"
 
 namespace intensity {
@@ -22,19 +22,5 @@ void readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& 
 // and divisor.
 void readintenstiyecran(tintensity& in_intensity, const std::array<double, 3>& intensity_disp,
                         double radius_physical, double elect_normal, double divisor);
-
-// n_columns := (n_alpha * n_beta) / (save_alpha * save_beta) + 2, a save step
-// below 1 counting as 1.
-void getnumbercol2print(const tintensity& in_intensity, int32_t& n_columns);
-
-// Stores q_0, q_max, n_points_profile and radius_ball; n_positions := the
-// number of rows of positions.
-void getinfointensity(tintensity& o_intensity, double q_0, double q_max, int32_t n_points_profile,
-                      double radius_ball, const kit::MatrixR8& positions);
-
-// Whether the analytic road makes the 2D image plot: true for every mode.
-bool getflagimage(const tintensity& in_intensity);
-
-void changeelectdenstiy(tintensity& in_intensity, double elect_normal);
 
 }  // namespace intensity

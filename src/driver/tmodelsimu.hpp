@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/tintensity.hpp"
+#include "intensity/tintensity.hpp"
 #include "model/model.hpp"
 #include "runtime/array.hpp"
 

@@ -123,12 +123,16 @@ void print_shapes(const tshape& o_shape, std::optional<std::string_view> in_titl
     errormensagensshape(1, title);
     return;
   }
-  file << o_shape.poli_name << '\n';
-  file << kit::Line("").str() << '\n';
-  print_edges(o_shape, &file);
-  print_faces(o_shape, &file);
-  print_vertices(o_shape, &file);
+  print_shapes(o_shape, file);
   file.close();
+}
+
+void print_shapes(const tshape& o_shape, std::ostream& out) {
+  out << o_shape.poli_name << '\n';
+  out << kit::Line("").str() << '\n';
+  print_edges(o_shape, &out);
+  print_faces(o_shape, &out);
+  print_vertices(o_shape, &out);
 }
 
 void print_borders_face(const tshape& in_shape, int32_t i_face) {

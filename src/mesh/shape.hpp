@@ -301,6 +301,9 @@ void rotate_vertices2directionscaletrans(tshape& o_shape, const Position& angle_
 // Writes the dump to the file `in_title` (blank-padded to 50 for its report;
 // the name is the title without trailing blanks), or to "data_geometry.dat".
 void print_shapes(const tshape& o_shape, std::optional<std::string_view> in_title = std::nullopt);
+// The same dump, byte for byte, onto a stream (for writers that put more
+// after it).
+void print_shapes(const tshape& o_shape, std::ostream& out);
 // One block each, to `in_file` or, when it is null, to standard output.
 void print_edges(const tshape& o_shape, std::ostream* in_file = nullptr);
 void print_faces(const tshape& o_shape, std::ostream* in_file = nullptr);

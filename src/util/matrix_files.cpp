@@ -244,7 +244,7 @@ bool readmatrixfile(kit::MatrixR8& matrix, std::string_view title, int64_t lines
     std::string line;
     if (!std::getline(in, line)) return malformed(matrix, title);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string field = kit::fixed(line, static_cast<size_t>(std::max(n_chars, 0)));
+    const std::string field = n_chars == kWholeLine ? line : kit::fixed(line, static_cast<size_t>(std::max(n_chars, 0)));
     kit::ListReader r(field);
     for (int32_t j = 1; j <= columns; ++j) {
       double v = 0.0;

@@ -46,7 +46,9 @@ void writematrix3dindexinfilees15_r4(const kit::BlocR4& matrix, std::string_view
 bool readmatrixinfile(kit::MatrixR8& matrix, std::string_view title, int32_t n_columns);
 
 // `lines` rows (taken as a 32-bit count) of `columns` numbers, each row from
-// the first n_chars characters of one line; a progress line after each row.
+// the first n_chars characters of one line (the whole line with kWholeLine);
+// a progress line after each row.
+inline constexpr int32_t kWholeLine = -1;
 bool readmatrixfile(kit::MatrixR8& matrix, std::string_view title, int64_t lines, int32_t columns,
                     int32_t n_chars);
 

@@ -59,6 +59,31 @@ inline void write_dna_ss_db(const kvtest::TempDir& dir) {
   dir.write("dna_ss_db.pdb", kvtest::join_lines(linker_lines()));
 }
 
+// "data_geometry.dat" of the coarse cage T on the tetrahedron, the two
+// sequence blocks alone: edge 1 "ACOGT" (a filler inside), edges 2 to 6
+// "ACGTA"; linker rows 1 to 3 "TTTTT", "CCCCCCC", "GGGGGG", rows 4 to 12
+// "TTTTT". The DS row count and width can be changed for the faulty files.
+inline std::vector<std::string> geometry_blocks_t(int ds_rows = 6, int ds_width = 5) {
+  auto i3 = [](int v) {
+    std::string s = std::to_string(v);
+    return std::string(s.size() < 3 ? 3 - s.size() : 0, ' ') + s;
+  };
+  std::vector<std::string> lines{"DS_SEQUENCES:", "n_sequences_ds:" + i3(ds_rows), "len_res_ds:  1",
+                                 "max_residues_ds:" + i3(ds_width)};
+  for (int e = 1; e <= ds_rows; ++e)
+    lines.push_back(e == 1 ? "edge:    1 DNA A(   5) /ACOGT/ DNA B(   5) /TGOCA/"
+                           : "edge:    " + std::to_string(e) + " DNA A(   5) /ACGTA/ DNA B(   5) /TGCAT/");
+  lines.insert(lines.end(), {" ", "SS_SEQUENCES:", "n_sequences_ss: 12", "len_res_ss:  1", "max_residues_ss:  7",
+                             "linker:    1 DNA A(   5) /TTTTT/", "linker:    2 DNA A(   7) /CCCCCCC/",
+                             "linker:    3 DNA A(   6) /GGGGGG/"});
+  for (int k = 4; k <= 12; ++k)
+    lines.push_back("linker:" + std::string(k < 10 ? "    " : "   ") + std::to_string(k) + " DNA A(   5) /TTTTT/");
+  return lines;
+}
+inline void write_geometry_data_t(const kvtest::TempDir& dir, int ds_rows = 6, int ds_width = 5) {
+  dir.write("data_geometry.dat", kvtest::join_lines(geometry_blocks_t(ds_rows, ds_width)));
+}
+
 // What a code-4 stop of the cage reporter writes on standard output, and the
 // code-1 frame of a template that cannot be read (its name padded to 50).
 inline std::string code4_out(const std::string& name) {

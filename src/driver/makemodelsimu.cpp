@@ -1,0 +1,120 @@
+#include "driver/makemodelsimu.hpp"
+
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
+#include "driver/errormensagensinterface.hpp"
+#include "driver/kaviteratom.hpp"
+#include "intensity/report.hpp"
+#include "intensity/simulation.hpp"
+#include "runtime/console.hpp"
+#include "runtime/files.hpp"
+#include "runtime/format.hpp"
+#include "util/matrix_file_names.hpp"
+
+namespace cinterface {
+
+namespace {
+
+// The largest q grid the images can take: their side is twice the count.
+constexpr int64_t kMostPoints = 1073741823;
+
+void refuse(std::string_view name) { errormensagensinterface(4, name); }
+
+}  // namespace
+
+std::function<void(tmodelsimu&)>& modelstep() {
+  static std::function<void(tmodelsimu&)> step = [](tmodelsimu&) {};
+  return step;
+}
+
+std::function<int64_t()>& simulationclock() {
+  static std::function<int64_t()> clock = [] {
+    return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now().time_since_epoch())
+                                    .count());
+  };
+  return clock;
+}
+
+void checkintensitysettings(const tmodelsimu& in_shelf) {
+  const intensity::tintensity& t = in_shelf.o_intensity;
+  const double s = t.step_histogram, e = t.end_precision, p = t.plus_precision;
+  if (!(s > 0.0)) refuse("step_histogram: first value must be > 0");
+  if ((e > 0.0 && !(p > 0.0)) || p > s || (e > 0.0 && e < s)) refuse("step_histogram:");
+  if (t.n_beta < 1 || t.beta_end < t.beta_0) refuse("plane_angle:");
+  if (t.alpha_end < t.alpha_0) refuse("im_angle:");
+  if (t.n_points_profile < 1 || t.n_points_profile > kMostPoints) refuse("points_profile:");
+  if (!(t.q_max > 0.0)) refuse("q_max:");
+  if (!(t.background_img > 0.0)) refuse("background: image value must be > 0");
+  if (in_shelf.tip_polydispersion < 1 || in_shelf.tip_polydispersion > 3) refuse("tip_poly:");
+  if (!(in_shelf.radius_physical > 0.0)) refuse("radius_subunit:");
+  if (in_shelf.tip_modelage == 5) {
+    const cmodelage2::tshape* first = in_shelf.o_model.shapes.next;
+    if (first == nullptr || !(first->expansion_factor > 0.0)) refuse("R_expand:");
+  }
+}
+
+std::string simulationtime(int64_t milliseconds) {
+  namespace f = kit::fmt;
+  int64_t rest = milliseconds < 0 ? 0 : milliseconds;
+  const int64_t days = rest / 86400000;
+  rest %= 86400000;
+  const int64_t hours = rest / 3600000;
+  rest %= 3600000;
+  const int64_t minutes = rest / 60000;
+  rest %= 60000;
+  const int64_t seconds = rest / 1000;
+  const int64_t millis = rest % 1000;
+  return "Simulation time:" + f::I(days, 3) + " days; " + f::I(hours, 3) + " hours; " + f::I(minutes, 3) +
+         " minutes; " + f::I(seconds, 3) + " seconds; " + f::I(millis, 3) + " milliseconds.";
+}
+
+void runsimulation(tmodelsimu& in_shelf) {
+  kit::say("END Modeling, START SIMULATION - Interface (142) ");
+  const int64_t start = simulationclock()();
+  const kit::MatrixR8* positions =
+      in_shelf.table_positions.allocated() && in_shelf.table_positions.cols() >= 4 ? &in_shelf.table_positions
+                                                                                     : nullptr;
+  int32_t size_mt2_i = 0;
+  intensity::makesimulation(in_shelf.o_intensity, in_shelf.shape_total_balls, size_mt2_i,
+                            in_shelf.file_pattern_out, in_shelf.max_distance, in_shelf.make_mc,
+                            in_shelf.tip_polydispersion, in_shelf.tip_modelage, positions);
+  kit::say("");
+  kit::say("");
+  const int64_t end = simulationclock()();
+  const std::string line = simulationtime(end - start);
+  kit::out(line);
+  kit::say("");
+  kit::say("");
+
+  writesimulationtime(intensity::reportfilename(in_shelf.file_pattern_out), line);
+}
+
+void writesimulationtime(const std::string& report, const std::string& line) {
+  const auto lines = kit::read_lines(report);
+  std::error_code ec;
+  if (!lines && std::filesystem::exists(report, ec)) {
+    genericfunctions::report_open_failure(report);
+    return;
+  }
+  if (!kit::write_line_as_last(report, lines ? lines->size() : 0, " " + line + "\n \n \n "))
+    genericfunctions::report_open_failure(report);
+}
+
+void makemodelsimu(tmodelsimu& in_shelf) {
+  const int32_t mode = in_shelf.tip_modelage;
+  if ((mode == 4 || mode == 5) && in_shelf.make_intensity) checkintensitysettings(in_shelf);
+  modelstep()(in_shelf);
+  // The cage road ends the run inside its model step.
+  if (mode <= 2) return;
+  // These run modes write no model block: the report starts afresh.
+  if (mode == 4 || mode == 5) {
+    std::error_code ec;
+    std::filesystem::remove(intensity::reportfilename(in_shelf.file_pattern_out), ec);
+  }
+  runsimulation(in_shelf);
+}
+
+}  // namespace cinterface

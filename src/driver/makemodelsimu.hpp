@@ -1,0 +1,41 @@
+#pragma once
+// The modelling road after its model step: the checks of the intensity
+// settings, the timed simulation and the time line of the run report.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "driver/tmodelsimu.hpp"
+
+namespace cinterface {
+
+// The model step of the modelling road by run mode (the cage road for run
+// modes 2 and below, the bead-model readers for 4 and 5). The model builders
+// set it; until then it does nothing.
+std::function<void(tmodelsimu&)>& modelstep();
+
+// The clock that times the simulation: milliseconds of a steady clock.
+std::function<int64_t()>& simulationclock();
+
+// Refuses intensity settings that would make the histograms, the grids or
+// the images meaningless, through the driver reporter (code 4 with the
+// setting's name): the histogram steps, the angle ranges, the q grid, the
+// image background, the polydispersity kind, the bead radius and, in run mode
+// 5, the model radius.
+void checkintensitysettings(const tmodelsimu& in_shelf);
+
+// "Simulation time:" and the elapsed days, hours, minutes, seconds and
+// milliseconds, three columns each.
+std::string simulationtime(int64_t milliseconds);
+
+// The line "END Modeling, START SIMULATION - Interface (142) ", the timed
+// makesimulation on the position table, the time line on the console and in
+// place of the run report's last line, followed by three empty lines.
+void runsimulation(tmodelsimu& in_shelf);
+
+// " " + line in place of the report's last line (line 1 of an empty or new
+// report), then three empty lines; the file ends there. A report that cannot
+// be opened gets the open-failure line.
+void writesimulationtime(const std::string& report, const std::string& line);
+
+}  // namespace cinterface

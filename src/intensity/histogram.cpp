@@ -1,0 +1,370 @@
+#include "intensity/histogram.hpp"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "geometry/vector.hpp"
+#include "intensity/electdens.hpp"
+#include "intensity/grids.hpp"
+#include "runtime/format.hpp"
+#include "runtime/stop.hpp"
+#include "util/allocation.hpp"
+#include "util/errormensagens.hpp"
+
+namespace intensity {
+
+namespace {
+
+// nint of a value that may be huge or not a number: such values land far
+// beyond every table.
+int64_t nint(double x) {
+  if (!(std::fabs(x) < 4.0e18)) return std::numeric_limits<int64_t>::max() / 4;
+  return static_cast<int64_t>(std::round(x));
+}
+
+// The literal distance of two rows, as distance_points_3d_ar8 forms it.
+inline double literaldistance(double d2) { return pow(d2, 0.5); }
+
+// Pairs of one row handled together: the vector pass fills these tiles, the
+// scalar pass adds them in order.
+constexpr int kTile = 256;
+
+struct tcolumns {
+  const double* x;
+  const double* y;
+  const double* z;
+  const double* rho;
+};
+
+// The fast pass over one tile of partners j0 .. j0 + n - 1 of row i: the
+// weight, and the bin from the correctly rounded square root, where that is
+// sure to be the literal bin. u = d/s is rounded to the nearest integer by
+// the 2^52 shift (ties to even, which never matters: a pair whose u lies
+// within about 2^-40 (relative) of a half integer takes the literal path, as
+// does every pair not clearly beyond the fine zone). A pair on the fast path
+// gets d2 = -1 and its bin in kb; any other pair keeps its squared distance
+// in d2 for the literal path. Selects only, no branches, so that the loop
+// vectorises.
+__attribute__((target_clones("avx2", "default"))) void tilepass(const tcolumns& c, int64_t i, int64_t j0, int n,
+                                                                 double inv_s, double e_clear, double k_off,
+                                                                 double k_last, double w, double v2,
+                                                                 double* __restrict d2,
+                                                                 double* __restrict wt, double* __restrict kb) {
+  const double xi = c.x[i], yi = c.y[i], zi = c.z[i], ri = c.rho[i];
+  const double* __restrict xs = c.x + j0;
+  const double* __restrict ys = c.y + j0;
+  const double* __restrict zs = c.z + j0;
+  const double* __restrict rs = c.rho + j0;
+  for (int t = 0; t < n; ++t) {
+    const double dx = xi - xs[t];
+    const double dy = yi - ys[t];
+    const double dz = zi - zs[t];
+    const double s2 = (dx * dx + dy * dy) + dz * dz;
+    const double d = std::sqrt(s2);
+    const double u = d * inv_s;
+    const double kd = (u + 0x1p52) - 0x1p52;
+    const double r = std::fabs(u - kd);
+    const double tol = (u + 1.0) * 0x1p-40;
+    const double k = kd + k_off;
+    const bool clear = (d > e_clear) & (u < 1.0e9) & (0.5 - r > tol) & (k <= k_last);
+    wt[t] = v2 * ((rs[t] * ri) * w);
+    kb[t] = k;
+    d2[t] = clear ? -1.0 : s2;
+  }
+}
+
+// Adds the pairs of rows [i0, i1] (0-based) with partners up to `last` into
+// hist (0-based, n bins).
+template <bool kCounts>
+void blockpairs(const tbinlayout& L, const tcolumns& c, int64_t i0, int64_t i1, int64_t last, double w,
+                double v2, double* hist, int64_t* counts, tbeyond& beyond) {
+  const double inv_s = 1.0 / L.s;
+  // Beyond this distance (with a margin far above rounding) the index is
+  // the regular one: 1 - nint((e - a)/s) + n_delta + nint(d/s).
+  const double e_clear = L.e + (std::fabs(L.e) + L.s) * 0x1p-30;
+  const double k_off = static_cast<double>(1 - nint((L.e - L.a) / L.s) + L.n_delta);
+  const int64_t n = L.n_cannals;
+  // A fast bin beyond the table takes the literal path too.
+  const double k_last = static_cast<double>(n);
+  alignas(64) double d2[kTile] = {};
+  alignas(64) double wt[kTile] = {};
+  alignas(64) double kb[kTile] = {};
+  for (int64_t i = i0; i <= i1; ++i) {
+    for (int64_t j0 = i + 1; j0 <= last; j0 += kTile) {
+      const int m = static_cast<int>(std::min<int64_t>(kTile, last - j0 + 1));
+      tilepass(c, i, j0, m, inv_s, e_clear, k_off, k_last, w, v2, d2, wt, kb);
+      for (int t = 0; t < m; ++t) {
+        if (d2[t] < 0.0) [[likely]] {
+          const int64_t k = static_cast<int64_t>(kb[t]);
+          hist[k - 1] += wt[t];
+          if constexpr (kCounts) ++counts[k - 1];
+          continue;
+        }
+        const double dist = literaldistance(d2[t]);
+        const int64_t k = binindex(L, dist);
+        if (k > n) {
+          beyond.add(k, dist);
+          continue;
+        }
+        hist[k - 1] += wt[t];
+        if constexpr (kCounts) ++counts[k - 1];
+      }
+    }
+  }
+}
+
+// Work arrays of the histogram: one block histogram (and count array) per
+// block of a batch, allocated once per call.
+struct tslots {
+  kit::MatrixR8 hist;                // n_cannals x slots
+  kit::Array<int64_t, 2> counts;     // the same, with the count hook
+  kit::Array<tbeyond, 1> beyond;     // per slot
+  int32_t n = 0;
+};
+
+// Block histograms held at once: every block of the largest chunk when they
+// fit in 2^22 values, so that the threads share out all blocks of a chunk in
+// one go; at least two per thread.
+int32_t slotcount(int64_t n_cannals, int64_t rows) {
+  const int64_t threads = std::max(1, omp_get_max_threads());
+  const int64_t blocks = (rows + kPairBlockRows - 1) / kPairBlockRows;
+  const int64_t room = (int64_t{1} << 22) / std::max<int64_t>(n_cannals, 1);
+  return static_cast<int32_t>(std::max(2 * threads, std::min(blocks, room)));
+}
+
+void chunkwithslots(const tbinlayout& L, const tcolumns& c, int64_t first, int64_t last, double w, double v2,
+                    double* group, int64_t* group_counts, tbeyond& beyond, tslots& s) {
+  const int64_t rows = last - first + 1;
+  if (rows < 2) return;
+  const int64_t blocks = (rows + kPairBlockRows - 1) / kPairBlockRows;
+  const int64_t n = L.n_cannals;
+  const bool with_counts = group_counts != nullptr;
+  for (int64_t b0 = 0; b0 < blocks; b0 += s.n) {
+    const int64_t nb = std::min<int64_t>(s.n, blocks - b0);
+    auto block = [&](int64_t b) {
+      double* h = s.hist.data() + b * n;
+      std::fill(h, h + n, 0.0);
+      int64_t* cnt = nullptr;
+      if (with_counts) {
+        cnt = s.counts.data() + b * n;
+        std::fill(cnt, cnt + n, int64_t{0});
+      }
+      tbeyond& be = s.beyond.data()[b];
+      be = tbeyond{};
+      // Rows as 0-based element indexes of the columns.
+      const int64_t i0 = (first - 1) + (b0 + b) * kPairBlockRows;
+      const int64_t i1 = std::min(i0 + kPairBlockRows - 1, last - 1);
+      if (with_counts) {
+        blockpairs<true>(L, c, i0, i1, last - 1, w, v2, h, cnt, be);
+      } else {
+        blockpairs<false>(L, c, i0, i1, last - 1, w, v2, h, cnt, be);
+      }
+    };
+    // One block, or one thread, runs without a parallel region.
+    if (nb > 1 && omp_get_max_threads() > 1) {
+#pragma omp parallel for schedule(dynamic, 1)
+      for (int64_t b = 0; b < nb; ++b) block(b);
+    } else {
+      for (int64_t b = 0; b < nb; ++b) block(b);
+    }
+    // The block histograms join in ascending block order.
+    for (int64_t b = 0; b < nb; ++b) {
+      const double* h = s.hist.data() + b * n;
+      for (int64_t k = 0; k < n; ++k) group[k] += h[k];
+      if (with_counts) {
+        const int64_t* cnt = s.counts.data() + b * n;
+        for (int64_t k = 0; k < n; ++k) group_counts[k] += cnt[k];
+      }
+      const tbeyond& be = s.beyond.data()[b];
+      beyond.add(be.first_k, be.first_d, be.count);
+    }
+  }
+}
+
+void allocateslots(tslots& s, int64_t n_cannals, int64_t rows, bool with_counts) {
+  s.n = slotcount(n_cannals, rows);
+  const int32_t n = static_cast<int32_t>(n_cannals);
+  genericfunctions::allocatematrix(s.hist, n, s.n);
+  if (with_counts) s.counts.allocate(n, s.n);
+  s.beyond.allocate(s.n);
+}
+
+tcolumns columnsof(const kit::MatrixR8& positions) {
+  const int64_t rows = positions.rows();
+  const double* base = positions.data();
+  // Row r (1-based) is element r - 1 of each column; the callers check the
+  // rows they pass against the table.
+  return tcolumns{base, base + rows, base + 2 * rows, base + 3 * rows};
+}
+
+void reportbeyond(const tbeyond& beyond, int64_t n_cannals) {
+  if (beyond.count == 0) return;
+  kit::say("kbin > n_cannals", beyond.first_k, n_cannals, beyond.first_d, " pairs beyond the last bin: ", beyond.count);
+}
+
+// A bin count that the arrays can hold, or the allocation stop.
+int32_t bincount(int64_t n) {
+  if (n > std::numeric_limits<int32_t>::max() || n < 0)
+    genericfunctions::errormensagens(2, "allocateR8Array");
+  return static_cast<int32_t>(n);
+}
+
+}  // namespace
+
+tbinlayout makebinlayout(double s, double a, double e, double p, double dmax) {
+  tbinlayout L;
+  L.s = s;
+  L.a = a;
+  const bool fine = e > a && p > 0.0;
+  L.e = fine ? e : a;
+  L.p = fine ? p : 0.0;
+  if (fine) {
+    const double nd = std::floor((e - a) / p);
+    L.n_delta = nd < 1.0e15 ? static_cast<int64_t>(nd) : static_cast<int64_t>(1.0e15);
+  }
+  const double regular = std::ceil(dmax / s);
+  const int64_t nr = regular < 1.0e15 ? (regular > 0.0 ? static_cast<int64_t>(regular) : 0)
+                                      : static_cast<int64_t>(1.0e15);
+  L.n_cannals = L.n_delta + nr + 10;
+  return L;
+}
+
+void laybins(const tbinlayout& L, kit::ArrayR8& bins) {
+  const int64_t n = bins.length();
+  if (n == 0) return;
+  double* B = bins.data();  // bin i is B[i - 1]; every i below stays within 1 .. n
+  B[0] = 0.0;
+  bool laid = L.n_delta == 0;
+  int64_t i = 1;
+  while (i < n) {
+    ++i;
+    B[i - 1] = B[i - 2] + L.s;
+    if (!laid && L.a < B[i - 1] && B[i - 1] <= L.e) {
+      laid = true;
+      for (int64_t j = 1; j <= L.n_delta && i <= n; ++j) {
+        B[i - 1] = L.a + j * L.p;
+        ++i;
+      }
+      --i;
+    }
+  }
+}
+
+int64_t binindex(const tbinlayout& L, double d) {
+  int64_t k;
+  if (d <= L.a) {
+    k = nint(d / L.s) + 1;
+  } else if (d <= L.e) {
+    k = nint(L.a / L.s) + 1 + nint((d - L.a) / L.p);
+  } else {
+    k = 1 - nint((L.e - L.a) / L.s) + nint(d / L.s) + L.n_delta;
+  }
+  return k < 1 ? 1 : k;
+}
+
+kit::Array<int64_t, 1>*& paircountshook() {
+  static kit::Array<int64_t, 1>* hook = nullptr;
+  return hook;
+}
+
+void makeallposhistdistance(tintensity& in_intensity, const kit::MatrixR8& positions,
+                            const kit::MatrixR8& infos_shapes, int32_t tip_polydispersion) {
+  tintensity& t = in_intensity;
+  // Each group's weight comes from its kind; without one the weight is unset.
+  if (tip_polydispersion < 1 || tip_polydispersion > 3) genericfunctions::errormensagens(4, "tip_poly:");
+  if (!(t.step_histogram > 0.0)) genericfunctions::errormensagens(4, "step_histogram: first value must be > 0");
+  const tbinlayout L =
+      makebinlayout(t.step_histogram, t.start_precision, t.end_precision, t.plus_precision, t.max_distance);
+  t.n_cannals = L.n_cannals;
+  const int32_t n = bincount(L.n_cannals);
+  genericfunctions::allocater8array(t.hist_bins, n);
+  genericfunctions::allocater8array(t.hist_distances, n);
+  laybins(L, t.hist_bins);
+
+  kit::Array<int64_t, 1>* counts = paircountshook();
+  if (counts != nullptr) counts->allocate(n);
+  const double v = math::volumesphere_r8(t.radius_ball);
+  const double v2 = v * v;
+  kit::ArrayR8 group;
+  genericfunctions::allocater8array(group, n);
+  tslots s;
+  const int64_t rows = positions.rows();
+  allocateslots(s, L.n_cannals, rows, counts != nullptr);
+  kit::check(positions.cols() >= 4, "position table of four columns");
+  const tcolumns c = columnsof(positions);
+
+  telectdens head;
+  initlinkedelect(head);
+  double normal = 0.0;
+  double total = 0.0;
+  int64_t b = 1;
+  for (int32_t g = 1; g <= infos_shapes.rows(); ++g) {
+    const double cg = infos_shapes(g, 3);
+    total += cg;
+    // A group without beads has no pairs to weigh; its weight would only
+    // divide 0 by 0.
+    if (!(cg >= 1.0)) continue;
+    kit::check(cg < static_cast<double>(rows - b + 2), "size group rows within the position table");
+    const int64_t count = static_cast<int64_t>(cg);
+    const int64_t e = b + count - 1;
+    int64_t d = 1;
+    if (t.divisor >= 1.0) {
+      const double q = std::floor((cg + 1.0) / t.divisor);
+      if (q >= 1.0) d = q < static_cast<double>(count + 1) ? static_cast<int64_t>(q) : count + 1;
+    }
+    t.divide_hist = d;
+    double w = 0.0;
+    calculefactorgauss(infos_shapes, g, tip_polydispersion, w);
+    normal += w;
+    kit::say("factor_gauss ", w);
+    group.fill(0.0);
+    tbeyond beyond;
+    int64_t from = b;
+    for (int64_t ch = 1; ch <= d; ++ch) {
+      kit::say("histogram", ch, " of ", d, " ");
+      const int64_t to = ch == d ? e : b + static_cast<int64_t>(static_cast<double>(ch) * t.divisor) - 1;
+      for (int64_t r = from; r <= to; ++r) insertdenselect(head, positions(static_cast<int32_t>(r), 4));
+      chunkwithslots(L, c, from, to, w, v2, group.data(), counts != nullptr ? counts->data() : nullptr, beyond, s);
+      from = to;
+    }
+    reportbeyond(beyond, L.n_cannals);
+    const double dg = static_cast<double>(static_cast<float>(d));
+    for (int32_t k = 1; k <= n; ++k) t.hist_distances(k) += group(k) * dg / (cg * cg);
+    b = e + 1;
+  }
+  const double n2 = static_cast<double>(t.n_positions * t.n_positions);
+  for (int32_t k = 1; k <= n; ++k) t.hist_distances(k) = t.hist_distances(k) * n2 / normal;
+  calculenormaldenselect(head, total, t.elect_normal, t.radius_ball, t.elect_mult);
+  deletelinkedelect(head);
+}
+
+void makehistogramdistance(tintensity& o_intensity, const kit::MatrixR8& positions) {
+  tintensity& t = o_intensity;
+  loadhistogramdistance(t);
+  if (!t.hist_distances.allocated()) return;
+  const int32_t n = t.hist_distances.length();
+  const double e2 = t.elect_normal * t.elect_normal;
+  const int32_t rows = positions.rows();
+  tbeyond beyond;
+  for (int32_t i = 1; i < rows; ++i)
+    for (int32_t j = i + 1; j <= rows; ++j) {
+      const double dx = positions(i, 1) - positions(j, 1);
+      const double dy = positions(i, 2) - positions(j, 2);
+      const double dz = positions(i, 3) - positions(j, 3);
+      const double dist = literaldistance((dx * dx + dy * dy) + dz * dz);
+      const double u = dist / t.step_histogram;
+      int64_t k = u < 4.0e18 ? static_cast<int64_t>(u) : std::numeric_limits<int64_t>::max();
+      if (k == 0) k = 1;
+      if (k > n) {
+        beyond.add(k, dist);
+        continue;
+      }
+      t.hist_distances(static_cast<int32_t>(k)) += (positions(i, 4) * positions(j, 4)) / e2;
+    }
+  reportbeyond(beyond, n);
+}
+
+}  // namespace intensity

@@ -1,0 +1,27 @@
+#pragma once
+// The intensity block of the run report "parameters_<base>.dat".
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "intensity/tintensity.hpp"
+#include "runtime/array.hpp"
+
+namespace intensity {
+
+// The run report's name: "parameters_" + in_title up to its first blank +
+// ".dat", whole.
+std::string reportfilename(std::string_view in_title);
+
+// Writes the intensity block in place of the report's last line (a new file
+// when there is none): the common lines (q range, background and scale,
+// image background, normalised density) and, for tip 2, the size groups of
+// in_matrix (column 3 the beads), the maximum distance, the positions and
+// chunks and the thread count; three empty lines end the file. Any tip other
+// than 2 writes no tip part. A report that cannot be written is reported
+// with the open-failure line and the run goes on.
+void writeintensityparameters(const tintensity& in_intensity, std::string_view in_title,
+                              const kit::MatrixR8& in_matrix, int32_t tip, const kit::MatrixR8& factors_gauss,
+                              int32_t tip_polydispersion, const kit::ArrayR8* elect_density = nullptr);
+
+}  // namespace intensity

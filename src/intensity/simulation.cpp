@@ -1,0 +1,141 @@
+#include "intensity/simulation.hpp"
+
+#include <cmath>
+
+#include "geometry/gauss.hpp"
+#include "intensity/debye.hpp"
+#include "intensity/grids.hpp"
+#include "intensity/histogram.hpp"
+#include "intensity/polydisperse.hpp"
+#include "intensity/report.hpp"
+#include "intensity/tables.hpp"
+#include "util/allocation.hpp"
+#include "util/errormensagens.hpp"
+
+namespace intensity {
+
+namespace {
+
+[[noreturn]] void notavailable(const char* what) {
+  genericfunctions::errormensagens(4, what);
+  kit::stop(what);  // code 4 stops; this only tells the compiler
+}
+
+constexpr const char* kNoMode5 = "intensity mode 5 (oriented histograms): not available yet";
+constexpr const char* kNoMode9 = "intensity mode 9 (point-to-point image): not available yet";
+
+torientedroutines makedefaults() {
+  torientedroutines r;
+  r.makeallposhistdistanceorientedopti = [](tintensity&, const kit::MatrixR8&, const kit::MatrixR8&, int32_t, bool,
+                                            std::string_view) { notavailable(kNoMode5); };
+  r.makeallposhistdistanceoriented = [](tintensity&, const kit::MatrixR8&, const kit::MatrixR8&, int32_t) {
+    notavailable(kNoMode9);
+  };
+  r.makedebyepantospoin2point = [](tintensity&, std::string_view) { notavailable(kNoMode9); };
+  r.makeimage2d = [](const kit::ArrayR8&, const kit::BlocR8&, double, double, double, double, double, double,
+                     std::string_view, int32_t, double, kit::MatrixR8&) { notavailable(kNoMode5); };
+  return r;
+}
+
+int64_t nint(double x) { return std::fabs(x) < 9.0e18 ? static_cast<int64_t>(std::round(x)) : 0; }
+
+// The size-class table of one polydisperse size group: relative size,
+// weight, relative size times the bead radius times N.
+void sizeclasses(const tintensity& t, double in_max_distance, int64_t n, int32_t tip_polydispersion,
+                 kit::MatrixR8& gaussian) {
+  const double nd = static_cast<double>(n);
+  double mu = in_max_distance;
+  if (tip_polydispersion == 2) mu = in_max_distance * ((nd * nd) * nd);
+  if (tip_polydispersion == 3) mu = in_max_distance * (((nd * nd) * nd) * ((nd * nd) * nd));
+  genericfunctions::allocatematrix(gaussian, t.n_shapes, 3);
+  math::make_normal(t.n_shapes, mu, t.std, t.std_shapes, gaussian);
+  for (int32_t i = 1; i <= t.n_shapes; ++i) {
+    gaussian(i, 1) = gaussian(i, 1) / mu;
+    gaussian(i, 3) = (gaussian(i, 1) * t.radius_ball) * nd;
+  }
+}
+
+}  // namespace
+
+torientedroutines& orientedroutines() {
+  static torientedroutines r = makedefaults();
+  return r;
+}
+
+int64_t referencebeads(const kit::MatrixR8& shape_total_balls) {
+  const int32_t n = shape_total_balls.rows();
+  if (n < 1) return 0;
+  if (n == 1) {
+    const double c = std::ceil(shape_total_balls(1, 3));
+    return std::fabs(c) < 9.0e18 ? static_cast<int64_t>(c) : 0;
+  }
+  const int32_t m = static_cast<int32_t>(static_cast<float>((n + 1) / 2.0));
+  return nint(shape_total_balls(m, 3));
+}
+
+void calculeintensity(tintensity& in_intensity, bool in_mc, const kit::MatrixR8* in_positions) {
+  switch (in_intensity.tip_debye) {
+    case 1: calculedebyepantos(in_intensity, in_mc, false); break;
+    case 2: calculedebye(in_intensity, in_positions, !in_mc, false); break;
+    case 3: calculedebyepantos(in_intensity, !in_mc, true); break;
+    case 4: calculedebye(in_intensity, in_positions, !in_mc, true); break;
+    default: break;
+  }
+}
+
+void makesimulation(tintensity& in_intensity, const kit::MatrixR8& shape_total_balls, int32_t& size_mt2_i,
+                    std::string_view file_pattern_out, double in_max_distance, bool in_mc, int32_t tip_polydispersion,
+                    int32_t tip_modelage, const kit::MatrixR8* in_positions) {
+  tintensity& t = in_intensity;
+  const int64_t n = referencebeads(shape_total_balls);
+  const bool one_group = shape_total_balls.rows() == 1;
+  // Without an intensity section there are no size classes to sample.
+  const bool classes = one_group && tip_polydispersion >= 1 && tip_polydispersion <= 3 && t.n_shapes >= 1;
+  kit::MatrixR8 gaussian;
+  if (classes) sizeclasses(t, in_max_distance, n, tip_polydispersion, gaussian);
+
+  loadintensity(t, in_max_distance, n, !in_mc);
+  size_mt2_i = t.intensity3d.extent(2);
+
+  const int32_t mode = t.tip_debye;
+  const bool positions = in_positions != nullptr;
+  const bool histogram_mode = mode == 1 || mode == 3 || mode == 5 || mode == 9;
+  if (histogram_mode) {
+    if (mode == 3 && positions) {
+      makeallposhistdistance(t, *in_positions, shape_total_balls, tip_polydispersion);
+    } else if (mode != 3 && tip_modelage == 5) {
+      readhistdistance(t, file_pattern_out);
+    } else if (positions) {
+      if (mode == 1) makeallposhistdistance(t, *in_positions, shape_total_balls, tip_polydispersion);
+      if (mode == 5)
+        orientedroutines().makeallposhistdistanceorientedopti(t, *in_positions, shape_total_balls,
+                                                              tip_polydispersion, in_mc, file_pattern_out);
+      if (mode == 9) {
+        orientedroutines().makeallposhistdistanceoriented(t, *in_positions, shape_total_balls, tip_polydispersion);
+        orientedroutines().makedebyepantospoin2point(t, file_pattern_out);
+      }
+    }
+    // Mode 5 keeps no one-dimensional histogram to rebin.
+    if (classes && t.n_shapes > 1 && mode != 5) makehistpolydis(t, gaussian, tip_polydispersion);
+    if (mode != 5 && tip_modelage != 5)
+      printfile(basefilename("H-", file_pattern_out, ".dat"), t.hist_bins, t.hist_distances);
+    calculeintensity(t, in_mc);
+  } else if (mode == 2 || mode == 4) {
+    calculeintensity(t, in_mc, in_positions);
+  }
+
+  printfile2d(basefilename("I-", file_pattern_out, ".dat"), t.q, t.intensity3d, t);
+  writeintensityparameters(t, file_pattern_out, shape_total_balls, 2, one_group ? gaussian : shape_total_balls,
+                           tip_polydispersion);
+  kit::MatrixR8 image;
+  if (mode == 5) {
+    orientedroutines().makeimage2d(t.q, t.intensity3d, t.alpha_0, t.alpha_end, t.alpha_step, t.beta_0, t.beta_end,
+                                   t.beta_step, basefilename("I-Image2D-", file_pattern_out, ""),
+                                   static_cast<int32_t>(t.n_points_profile), t.background_img, image);
+    genericfunctions::deallocatematrixbloc(t.intensity3d);
+  }
+  genericfunctions::deallocater8matrix(image);
+  genericfunctions::deallocater8matrix(gaussian);
+}
+
+}  // namespace intensity

@@ -1,0 +1,211 @@
+// The modelling road after its model step: the checks of the intensity
+// settings, the timed simulation, its console lines and the run report.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver/kaviteratom.hpp"
+#include "driver/makemodelsimu.hpp"
+#include "driver_support.hpp"
+#include "intensity/tintensity.hpp"
+
+namespace {
+
+using drvtest::InDir;
+using drvtest::join;
+
+const std::string kProgram = std::string(KV_BINARY_DIR) + "/KaviterAtom";
+
+// A clock that reads `first`, then `second`.
+void clockreads(int64_t first, int64_t second) {
+  auto calls = std::make_shared<int>(0);
+  cinterface::simulationclock() = [=] { return (*calls)++ == 0 ? first : second; };
+}
+
+TEST(SimulationTime, DaysHoursMinutesSecondsAndMilliseconds) {
+  EXPECT_EQ(cinterface::simulationtime(3723456),
+            "Simulation time:  0 days;   1 hours;   2 minutes;   3 seconds; 456 milliseconds.");
+  EXPECT_EQ(cinterface::simulationtime(1000LL * 86400000LL + 1),
+            "Simulation time:*** days;   0 hours;   0 minutes;   0 seconds;   1 milliseconds.");
+}
+
+// The model step of a bead reader: two beads 10 apart, one size group of
+// two beads, density 1.
+void twobeads(cinterface::tmodelsimu& s) {
+  s.table_positions.allocate(2, 4);
+  s.table_positions(2, 3) = 10.0;
+  s.table_positions(1, 4) = s.table_positions(2, 4) = 1.0;
+  s.shape_total_balls.allocate(1, 3);
+  s.shape_total_balls(1, 1) = 2.0;
+  s.shape_total_balls(1, 2) = 1.0;
+  s.shape_total_balls(1, 3) = 2.0;
+  s.max_distance = 20.0;
+  intensity::changeelectdenstiy(s.o_intensity, 1.0);
+}
+
+// The dense-distribution step of run mode 5: one row of zeros, the bead
+// density as the group's count.
+void densedistribution(cinterface::tmodelsimu& s) {
+  s.table_positions.allocate(1, 4);
+  s.shape_total_balls.allocate(1, 3);
+  s.shape_total_balls(1, 2) = 1.0;
+  s.shape_total_balls(1, 3) = 0.001;
+  s.max_distance = 11.0;
+  intensity::changeelectdenstiy(s.o_intensity, 1.0);
+}
+
+std::string configuration(int mode) {
+  return "tip_modelage: " + std::to_string(mode) + "\nfile: pair\n" + drvtest::geometries();
+}
+
+const std::string kTime = "Simulation time:  0 days;   1 hours;   2 minutes;   3 seconds; 456 milliseconds.";
+
+TEST(SimulationRoad, RunModeFourWithoutIntensitySection) {
+  InDir d;
+  d.configure(configuration(4));
+  d.dir().write("parameters_pair.dat", "an older report\n");
+  const auto r = kvtest::run_child([] {
+    cinterface::modelstep() = twobeads;
+    clockreads(1000, 1000 + 3723456);
+    cinterface::kaviteratom();
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, join({" END Modeling, START SIMULATION - Interface (142) ", " ", " ", kTime, " ", " "}));
+  EXPECT_EQ(d.dir().read("I-pair.dat"), "0.00000000E+000 0.00000000E+000 \n0.00000000E+000 0.00000000E+000 \n");
+  const auto lines = kvtest::lines_of(d.dir().read("parameters_pair.dat"));
+  ASSERT_EQ(lines.size(), 29u);
+  EXPECT_EQ(lines[0], " ");
+  EXPECT_EQ(lines[12], " Values: Density electronic normalized =  1.0000000E+000");
+  EXPECT_EQ(lines[15], " The model had:           2. Subunits. ");
+  EXPECT_EQ(lines[18], " Maximum ditance:     40.60000");
+  EXPECT_EQ(lines[20], " The total of positions is (       2). The last model was divided into     0 histograms.");
+  EXPECT_EQ(lines[22], " Number of processors used:   0");
+  // The block's last empty line gives way to the time line and three more.
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 23, lines.end()),
+            (std::vector<std::string>{" ", " ", " " + kTime, " ", " ", " "}));
+  EXPECT_FALSE(std::filesystem::exists(d.dir().file("H-pair.dat")));
+}
+
+TEST(SimulationRoad, RunModeFiveListsTheDenseGroup) {
+  InDir d;
+  d.configure(configuration(5));
+  const auto r = kvtest::run_child([] {
+    cinterface::modelstep() = densedistribution;
+    cinterface::kaviteratom();
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  const auto lines = kvtest::lines_of(d.dir().read("parameters_pair.dat"));
+  ASSERT_GE(lines.size(), 16u);
+  EXPECT_EQ(lines[15], " The model had:           0. Subunits. ");
+  EXPECT_FALSE(std::filesystem::exists(d.dir().file("H-pair.dat")));
+}
+
+TEST(SimulationRoad, TimeLineGoesIntoAnEmptyReportAsItsFirstLine) {
+  InDir d;
+  d.dir().write("parameters_pair.dat", "");
+  cinterface::writesimulationtime("parameters_pair.dat", kTime);
+  EXPECT_EQ(d.dir().read("parameters_pair.dat"), " " + kTime + "\n \n \n \n");
+}
+
+TEST(SimulationRoad, UnopenableReportIsReportedOnceAndTheRunGoesOn) {
+  InDir d;
+  std::filesystem::create_directory(d.dir().file("parameters_pair.dat"));
+  const auto r = kvtest::run_child([] {
+    clockreads(0, 0);
+    cinterface::tmodelsimu s;
+    s.file_pattern_out = "pair" + std::string(46, ' ');
+    s.tip_modelage = 6;
+    cinterface::runsimulation(s);
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  size_t n = 0;
+  for (size_t p = r.out.find(" File, parameters_pair.dat"); p != std::string::npos;
+       p = r.out.find(" File, parameters_pair.dat", p + 1))
+    ++n;
+  EXPECT_EQ(n, 2u) << r.out;  // the report block, then the time line
+}
+
+// ---- The checks of the intensity settings, from the outside -------------------------------
+
+const std::vector<std::string> kBeads = {
+    "tip_modelage: 4", "calcule_int: 1", "file: sphere", "Geometries:", "number: 1", "kind_linker_model: 1",
+    "len_linkers: 5", "R_expand: 11", "elec_dens: 1.0", "Input_Model", "file_in: sphere.dat", "rotate: 0 0 0",
+    "Input_Intensity", "q_max: 0.6", "points_profile: 60", "scale_factor: 1", "background: 0 1e-6", "fi: 1",
+    "step_histogram: 0.05 0 0.05", "max_subunits: 5000", "im_angle: 0 0 0", "plane_angle: 0 90 45",
+    "range_save_data_degree: 90 90", "num_processors: 0"};
+
+std::string spoilt(const std::string& key, const std::string& line, const std::string& mode = "4") {
+  std::string text;
+  bool replaced = false;
+  for (const auto& l : kBeads) {
+    std::string out = l;
+    if (l.rfind("tip_modelage:", 0) == 0) out = "tip_modelage: " + mode;
+    if (l.rfind(key, 0) == 0) {
+      out = line;
+      replaced = true;
+    }
+    if (!out.empty()) text += out + "\n";
+  }
+  if (!replaced) text = line + "\n" + text;
+  return text;
+}
+
+TEST(IntensityChecks, EachBadSettingStopsBeforeTheModel) {
+  struct {
+    std::string key, line, name, mode = "4";
+  } const cases[] = {
+      {"step_histogram:", "step_histogram: 0 0 0.05", "step_histogram: first value must be > 0"},
+      {"step_histogram:", "step_histogram: 0.05 1 0", "step_histogram:"},
+      {"step_histogram:", "step_histogram: 0.05 0 0.1", "step_histogram:"},
+      {"step_histogram:", "step_histogram: 0.05 0.02 0.01", "step_histogram:"},
+      {"plane_angle:", "", "plane_angle:"},
+      {"plane_angle:", "plane_angle: 90 0 45", "plane_angle:"},
+      {"im_angle:", "im_angle: 10 0 5", "im_angle:"},
+      {"points_profile:", "points_profile: 0", "points_profile:"},
+      {"points_profile:", "points_profile: 1073741824", "points_profile:"},
+      {"q_max:", "q_max: 0", "q_max:"},
+      {"background:", "background: 0 0", "background: image value must be > 0"},
+      {"tip_poly:", "tip_poly: 4", "tip_poly:"},
+      {"radius_subunit:", "radius_subunit: 0", "radius_subunit:"},
+      {"R_expand:", "R_expand: -11", "R_expand:", "5"},
+  };
+  for (const auto& c : cases) {
+    kvtest::TempDir dir;
+    dir.write("configure.dat", spoilt(c.key, c.line, c.mode));
+    const auto r = kvtest::run_program({kProgram}, dir.path());
+    EXPECT_EQ(r.status, 1) << c.line;
+    EXPECT_NE(r.out.find(drvtest::R70 + "\n \n ******* ERROR: variable definition. *** Name: " + c.name + "\n \n"),
+              std::string::npos)
+        << c.line << "\n"
+        << r.out;
+    EXPECT_EQ(r.err, drvtest::kBadVariableStop) << c.line;
+    EXPECT_EQ(r.out.find("END Modeling"), std::string::npos) << c.line;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+      const std::string name = e.path().filename().string();
+      EXPECT_EQ(name, "configure.dat") << c.line;
+    }
+  }
+}
+
+TEST(IntensityChecks, UsableSettingsPass) {
+  // No fine zone (e <= 0), a chunk size below 1 and no save range are used
+  // as they are.
+  for (const auto& [key, line] : std::vector<std::pair<std::string, std::string>>{
+           {"step_histogram:", "step_histogram: 0.05 -1 0"},
+           {"max_subunits:", "max_subunits: 0"},
+           {"range_save_data_degree:", ""}}) {
+    InDir d;
+    d.configure(spoilt(key, line));
+    const auto r = kvtest::run_child([] {
+      cinterface::modelstep() = [](cinterface::tmodelsimu&) { kit::stop_normal("model step reached"); };
+      cinterface::kaviteratom();
+    });
+    EXPECT_EQ(r.status, 0) << line << r.out;
+    EXPECT_EQ(r.err, "STOP model step reached\n") << line;
+  }
+}
+
+}  // namespace

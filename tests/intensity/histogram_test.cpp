@@ -1,0 +1,335 @@
+// The bin layout and index, the weighted pair histogram of size groups and
+// chunks, and its fast pair loop against the literal one.
+#include <omp.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fixtures.hpp"
+#include "geometry/vector.hpp"
+#include "intensity/grids.hpp"
+#include "intensity/histogram.hpp"
+#include "support/subprocess.hpp"
+
+namespace {
+
+using inttest::ball;
+using inttest::groups;
+using inttest::record;
+using inttest::table;
+
+// A free-format double as the console writes it: a blank, then 25 columns
+// holding 17 significant digits in fixed form and five blanks.
+std::string r8field(const std::string& digits) { return " " + std::string(20 - digits.size(), ' ') + digits + "     "; }
+std::string i8field(int64_t v) {
+  const std::string s = std::to_string(v);
+  return " " + std::string(20 - s.size(), ' ') + s;
+}
+
+TEST(BinLayout, FineZoneThenRegularBins) {
+  const intensity::tbinlayout L = intensity::makebinlayout(1.0, 0.0, 10.0, 0.1, 200.0);
+  EXPECT_EQ(L.n_delta, 100);
+  EXPECT_EQ(L.n_cannals, 310);
+  kit::ArrayR8 b;
+  b.allocate(310);
+  intensity::laybins(L, b);
+  EXPECT_EQ(b(1), 0.0);
+  for (int32_t k = 2; k <= 101; ++k) EXPECT_EQ(b(k), (k - 1) * 0.1) << k;
+  EXPECT_EQ(b(101), 10.0);
+  for (int32_t k = 102; k <= 310; ++k) EXPECT_EQ(b(k), static_cast<double>(k - 91)) << k;
+
+  struct {
+    double d;
+    int64_t k;
+  } const cases[] = {{10.4, 101}, {10.6, 102}, {0.04, 1}, {0.0, 1}, {0.05, 2}, {219.4, 310}, {219.6, 311}};
+  for (const auto& c : cases) EXPECT_EQ(intensity::binindex(L, c.d), c.k) << c.d;
+}
+
+TEST(BinLayout, WithoutFineZoneTheIndexIsTheNearestRegularBin) {
+  // e = a, and an end below the start: no fine bins, nint(d/s) + 1, halves
+  // rounded away from zero.
+  for (double e : {0.0, -0.5}) {
+    const intensity::tbinlayout L = intensity::makebinlayout(1.0, 0.0, e, 0.1, 20.0);
+    EXPECT_EQ(L.n_delta, 0);
+    EXPECT_EQ(L.n_cannals, 30);
+    EXPECT_EQ(intensity::binindex(L, 2.5), 4);
+    EXPECT_EQ(intensity::binindex(L, 2.49), 3);
+    EXPECT_EQ(intensity::binindex(L, 0.0), 1);
+  }
+}
+
+TEST(BinLayout, FineBinsWiderThanTheStepAreLaidOnceWithinTheTable) {
+  // p = 2 > s = 1: the regular bin after the fine zone falls into it again;
+  // the fine bins are not laid a second time, and never past the table.
+  const intensity::tbinlayout L = intensity::makebinlayout(1.0, 0.0, 10.0, 2.0, 3.0);
+  EXPECT_EQ(L.n_delta, 5);
+  EXPECT_EQ(L.n_cannals, 18);
+  kit::ArrayR8 b;
+  b.allocate(static_cast<int32_t>(L.n_cannals));
+  intensity::laybins(L, b);
+  const double expected[] = {0, 2, 4, 6, 8, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+  for (int32_t k = 1; k <= 18; ++k) EXPECT_EQ(b(k), expected[k - 1]) << k;
+  // A table shorter than the fine zone stops where it ends.
+  kit::ArrayR8 short_table;
+  short_table.allocate(3);
+  intensity::laybins(L, short_table);
+  EXPECT_EQ(short_table(3), 4.0);
+}
+
+TEST(Histogram, TwoBeadsFillOneBinWithTheVolumeSquared) {
+  intensity::tintensity t = record(1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0);
+  intensity::loadintensity(t, 20.0, 2, false);
+  const kit::MatrixR8 pos = table({{0, 0, 0, 1}, {0, 0, 10, 1}});
+  intensity::makeallposhistdistance(t, pos, groups({{1.0, 1.0, 2.0}}), 3);
+  ASSERT_EQ(t.n_cannals, 51);
+  ASSERT_EQ(t.hist_distances.length(), 51);
+  const double v2 = 17.54596540205724;
+  const unsigned char bytes[8] = {0x56, 0x95, 0x7a, 0x63, 0xc4, 0x8b, 0x31, 0x40};
+  EXPECT_EQ(std::memcmp(&t.hist_distances(11), bytes, 8), 0);
+  EXPECT_EQ(t.hist_distances(11), v2);
+  for (int32_t k = 1; k <= 51; ++k)
+    if (k != 11) {
+      EXPECT_EQ(t.hist_distances(k), 0.0) << k;
+    }
+  EXPECT_EQ(t.hist_bins(11), 10.0);
+  EXPECT_EQ(t.divide_hist, 1);
+  EXPECT_DOUBLE_EQ(t.elect_normal, 1.0);
+  EXPECT_DOUBLE_EQ(t.elect_mult, std::sqrt(v2));
+}
+
+TEST(Histogram, ChunksShareOneRowThatIsEnteredTwice) {
+  const auto r = kvtest::run_child([] {
+    intensity::tintensity t = record(1.0, 0.0, 0.0, 40.0, 1.0, 4.0, 10);
+    kit::MatrixR8 pos = ball(10, 3.0, {1.0});
+    pos(4, 4) = 3.0;
+    kit::Array<int64_t, 1> counts;
+    intensity::paircountshook() = &counts;
+    intensity::makeallposhistdistance(t, pos, groups({{1.0, 1.0, 10.0}}), 3);
+    int64_t pairs = 0;
+    for (int32_t k = 1; k <= counts.length(); ++k) pairs += counts(k);
+    std::printf("pairs %lld chunks %lld\n", static_cast<long long>(pairs), static_cast<long long>(t.divide_hist));
+  });
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = kvtest::lines_of(r.out);
+  // A text after a number is set off by one blank.
+  const std::string first = " histogram" + i8field(1) + "  of " + i8field(2) + "  ";
+  const std::string second = " histogram" + i8field(2) + "  of " + i8field(2) + "  ";
+  std::vector<std::string> chunk_lines;
+  int density_lines = 0;
+  for (const auto& l : lines) {
+    if (l.rfind(" histogram", 0) == 0) chunk_lines.push_back(l);
+    if (l.rfind(" Density: ", 0) == 0) ++density_lines;
+  }
+  EXPECT_EQ(chunk_lines, (std::vector<std::string>{first, second}));
+  // Rows 1-4 and 4-10: 6 + 21 pairs; the shared row 4 (ratio 3) counts twice.
+  EXPECT_NE(r.out.find("pairs 27 chunks 2"), std::string::npos) << r.out;
+  EXPECT_EQ(density_lines, 2);
+  EXPECT_NE(r.out.find(" Density: " + r8field("1.0000000000000000") + r8field("9.0000000000000000")),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find(" Density: " + r8field("3.0000000000000000") + r8field("2.0000000000000000")),
+            std::string::npos)
+      << r.out;
+}
+
+TEST(Histogram, PairsBeyondTheTableAreLeftOutAndCounted) {
+  const auto r = kvtest::run_child([] {
+    intensity::tintensity t = record(1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 2);
+    intensity::loadintensity(t, 20.0, 2, false);
+    intensity::makeallposhistdistance(t, table({{0, 0, 0, 1}, {0, 0, 60, 1}}), groups({{1.0, 1.0, 2.0}}), 3);
+    double sum = 0.0;
+    for (int32_t k = 1; k <= t.hist_distances.length(); ++k) sum += t.hist_distances(k);
+    std::printf("sum %g bins %d\n", sum, t.hist_distances.length());
+  });
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(" kbin > n_cannals" + i8field(61) + i8field(51) + r8field("60.000000000000000") +
+                       "  pairs beyond the last bin: " + i8field(1) + "\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("sum 0 bins 51"), std::string::npos) << r.out;
+}
+
+TEST(Histogram, EmptyGroupIsSkippedAndTheLastGroupGivesTheChunkCount) {
+  const auto r = kvtest::run_child([] {
+    intensity::tintensity t = record(1.0, 0.0, 0.0, 40.0, 1.0, 2.0, 5);
+    const kit::MatrixR8 pos = ball(9, 3.0, {1.0, 0.5});
+    intensity::makeallposhistdistance(t, pos, groups({{1.0, 0.5, 5.0}, {1.0, 0.3, 0.0}, {1.0, 0.2, 4.0}}), 3);
+    bool finite = true;
+    for (int32_t k = 1; k <= t.hist_distances.length(); ++k) finite = finite && std::isfinite(t.hist_distances(k));
+    std::printf("finite %d chunks %lld\n", finite ? 1 : 0, static_cast<long long>(t.divide_hist));
+  });
+  ASSERT_EQ(r.status, 0) << r.err;
+  int weights = 0;
+  for (const auto& l : kvtest::lines_of(r.out))
+    if (l.rfind(" factor_gauss ", 0) == 0) ++weights;
+  EXPECT_EQ(weights, 2);
+  EXPECT_NE(r.out.find("finite 1 chunks 2"), std::string::npos) << r.out;
+}
+
+TEST(Histogram, ChunkSizeBelowOneRowGivesOneChunk) {
+  intensity::tintensity t = record(1.0, 0.0, 0.0, 40.0, 1.0, 0.5, 6);
+  intensity::makeallposhistdistance(t, ball(6, 3.0, {1.0}), groups({{1.0, 1.0, 6.0}}), 3);
+  EXPECT_EQ(t.divide_hist, 1);
+}
+
+TEST(Histogram, KindWithoutAWeightStops) {
+  const auto r = kvtest::run_child([] {
+    intensity::tintensity t = record(1.0, 0.0, 0.0, 40.0, 1.0, 0.0, 2);
+    intensity::makeallposhistdistance(t, table({{0, 0, 0, 1}, {0, 0, 1, 1}}), groups({{1.0, 1.0, 2.0}}), 4);
+  });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("******* ERROR: variable definition. *** Name: tip_poly:\n"), std::string::npos) << r.out;
+}
+
+TEST(Histogram, GroupsRatiosAndChunksMatchTheReferenceScript) {
+  // reference_debye.py, fixture_groups(): two groups of 7 and 9 beads (9.4
+  // in the table), ratios 1, 0.5 and 2, chunks of 4 rows, fine bins of 0.25
+  // up to 2, regular bins of 0.5, kind 1.
+  kit::MatrixR8 pos;
+  pos.allocate(16, 4);
+  for (int32_t i = 1; i <= 16; ++i) {
+    pos(i, 1) = (i * 5 % 9) * 0.8;
+    pos(i, 2) = (i * 3 % 5) * 1.25;
+    pos(i, 3) = (i * 7 % 11) * 0.5;
+    pos(i, 4) = (i % 3 == 0) ? 1.0 : (i % 3 == 1 ? 0.5 : 2.0);
+  }
+  intensity::tintensity t = record(0.5, 2.0, 0.25, static_cast<double>(2.03f) * 10.0, 1.0, 4.0, 9);
+  intensity::makeallposhistdistance(t, pos, groups({{1.0, 0.6, 7.0}, {1.2, 0.4, 9.4}}), 1);
+  ASSERT_EQ(t.n_cannals, 59);
+  const std::pair<int32_t, double> expected[] = {
+      {9, 112.29766099566521},  {11, 131.03480282948343}, {13, 12.808069938229261},
+      {14, 145.80532006543746}, {15, 91.12310879059656},  {16, 153.69683925875117},
+      {17, 113.28931714513128}, {18, 23.63282757752642},  {19, 102.46455950583409}};
+  std::vector<double> want(59, 0.0);
+  for (const auto& [k, v] : expected) want[static_cast<size_t>(k - 1)] = v;
+  for (int32_t k = 1; k <= 59; ++k) EXPECT_NEAR(t.hist_distances(k), want[static_cast<size_t>(k - 1)], 1e-12 * 200) << k;
+  EXPECT_EQ(t.divide_hist, 2);
+}
+
+// ---- The fast pair loop against the literal one ------------------------------------
+
+struct tliteral {
+  std::vector<double> h;
+  std::vector<int64_t> counts;
+};
+
+// The histogram pair by pair in the loop order, with distance_points_3d_ar8.
+tliteral literal(const intensity::tintensity& t, kit::MatrixR8 pos, const kit::MatrixR8& g) {
+  const intensity::tbinlayout L =
+      intensity::makebinlayout(t.step_histogram, t.start_precision, t.end_precision, t.plus_precision, t.max_distance);
+  const size_t n = static_cast<size_t>(L.n_cannals);
+  tliteral r{std::vector<double>(n, 0.0), std::vector<int64_t>(n, 0)};
+  const double v = math::volumesphere_r8(t.radius_ball);
+  const double v2 = v * v;
+  double wsum = 0.0;
+  int32_t b = 1;
+  for (int32_t gi = 1; gi <= g.rows(); ++gi) {
+    const double c = g(gi, 3);
+    const int32_t e = b + static_cast<int32_t>(c) - 1;
+    int64_t d = 1;
+    if (t.divisor >= 1.0 && std::floor((c + 1.0) / t.divisor) >= 1.0)
+      d = static_cast<int64_t>(std::floor((c + 1.0) / t.divisor));
+    const double w = g(gi, 2);  // kind 3
+    wsum += w;
+    std::vector<double> grp(n, 0.0);
+    int32_t from = b;
+    for (int64_t ch = 1; ch <= d; ++ch) {
+      const int32_t to = ch == d ? e : b + static_cast<int32_t>(static_cast<double>(ch) * t.divisor) - 1;
+      for (int32_t i = from; i <= to; ++i)
+        for (int32_t j = i + 1; j <= to; ++j) {
+          const int64_t k = intensity::binindex(L, genericfunctions::distance_points_3d_ar8(pos.row(i), pos.row(j)));
+          if (k > L.n_cannals) continue;
+          grp[static_cast<size_t>(k - 1)] += v2 * ((pos(j, 4) * pos(i, 4)) * w);
+          ++r.counts[static_cast<size_t>(k - 1)];
+        }
+      from = to;
+    }
+    const double dg = static_cast<double>(static_cast<float>(d));
+    for (size_t k = 0; k < n; ++k) r.h[k] += grp[k] * dg / (c * c);
+    b = e + 1;
+  }
+  const double n2 = static_cast<double>(t.n_positions * t.n_positions);
+  for (double& h : r.h) h = h * n2 / wsum;
+  return r;
+}
+
+struct tfast {
+  std::vector<double> h;
+  std::vector<int64_t> counts;
+};
+
+tfast fast(intensity::tintensity t, const kit::MatrixR8& pos, const kit::MatrixR8& g) {
+  kit::Array<int64_t, 1> counts;
+  intensity::paircountshook() = &counts;
+  intensity::makeallposhistdistance(t, pos, g, 3);
+  intensity::paircountshook() = nullptr;
+  tfast r;
+  for (int32_t k = 1; k <= t.hist_distances.length(); ++k) {
+    r.h.push_back(t.hist_distances(k));
+    r.counts.push_back(counts(k));
+  }
+  return r;
+}
+
+TEST(FastPairLoop, DistancesOnAndNextToBinEdgesLandInTheLiteralBins) {
+  // s = 1, fine zone up to 5 in steps of 0.5: 10.5 and 0.25 are half-way
+  // places, 5 the zone's end; each also one ulp below and above.
+  std::vector<double> xs;
+  for (double edge : {10.5, 0.25, 5.0, 0.75, 2.5})
+    for (double x : {std::nextafter(edge, 0.0), edge, std::nextafter(edge, 100.0)}) xs.push_back(x);
+  kit::MatrixR8 pos;
+  pos.allocate(static_cast<int32_t>(xs.size()) + 2, 4);
+  for (size_t i = 0; i < xs.size(); ++i) {
+    pos(static_cast<int32_t>(i) + 2, 1) = xs[i];
+    pos(static_cast<int32_t>(i) + 2, 4) = 1.0;
+  }
+  pos(1, 4) = 1.0;
+  // A bead off the axis whose distance to the origin squares to 10.5^2.
+  pos(pos.rows(), 1) = 6.3;
+  pos(pos.rows(), 2) = 8.4;
+  pos(pos.rows(), 4) = 1.0;
+  const kit::MatrixR8 g = groups({{1.0, 1.0, static_cast<double>(pos.rows())}});
+  const intensity::tintensity t = record(1.0, 5.0, 0.5, 40.0, 1.0, 0.0, pos.rows());
+  const tliteral lit = literal(t, pos, g);
+  const tfast f = fast(t, pos, g);
+  EXPECT_EQ(f.counts, lit.counts);
+}
+
+TEST(FastPairLoop, OneBlockGivesTheLiteralBytes) {
+  const kit::MatrixR8 pos = ball(3000, 100.0, {1.0, 0.5, 0.75});
+  const kit::MatrixR8 g = groups({{1.0, 1.0, 3000.0}});
+  const intensity::tintensity t = record(0.1, 0.0, 0.0, static_cast<double>(2.03f) * 200.0, 1.0, 0.0, 3000);
+  const tliteral lit = literal(t, pos, g);
+  const tfast f = fast(t, pos, g);
+  EXPECT_EQ(f.counts, lit.counts);
+  ASSERT_EQ(f.h.size(), lit.h.size());
+  EXPECT_EQ(std::memcmp(f.h.data(), lit.h.data(), f.h.size() * sizeof(double)), 0);
+}
+
+TEST(FastPairLoop, ManyBlocksAndChunksCountEveryPairOnceOnAnyThreadCount) {
+  const kit::MatrixR8 pos = ball(10000, 100.0, {1.0, 0.5});
+  const kit::MatrixR8 g = groups({{1.0, 0.5, 5000.0}, {1.0, 0.5, 5000.0}});
+  for (double divisor : {0.0, 2000.0}) {
+    const intensity::tintensity t =
+        record(0.1, 0.0, 0.0, static_cast<double>(2.03f) * 200.0, 1.0, divisor, 5000);
+    const tliteral lit = literal(t, pos, g);
+    std::vector<tfast> runs;
+    for (int threads : {1, 2, 3, 8}) {
+      omp_set_num_threads(threads);
+      runs.push_back(fast(t, pos, g));
+    }
+    EXPECT_EQ(runs[0].counts, lit.counts) << divisor;
+    for (size_t k = 0; k < lit.h.size(); ++k)
+      EXPECT_NEAR(runs[0].h[k], lit.h[k], 1e-11 * std::fabs(lit.h[k])) << divisor << " bin " << k + 1;
+    for (size_t r = 1; r < runs.size(); ++r)
+      EXPECT_EQ(std::memcmp(runs[r].h.data(), runs[0].h.data(), runs[0].h.size() * sizeof(double)), 0)
+          << divisor << " run " << r;
+  }
+  omp_set_num_threads(omp_get_num_procs());
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// The simulation driver: the files of a histogram run, the histogram file of
+// run mode 5, and the oriented modes that are not built yet.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fixtures.hpp"
+#include "intensity/simulation.hpp"
+#include "intensity/tables.hpp"
+#include "util/binary_files.hpp"
+
+namespace {
+
+using inttest::groups;
+using inttest::InDir;
+using inttest::table;
+
+const std::string kBase = "pair" + std::string(46, ' ');
+
+TEST(Simulation, HistogramRunWritesItsTables) {
+  InDir d;
+  intensity::tintensity t;
+  t.tip_debye = 1;
+  t.step_histogram = 1.0;
+  t.radius_ball = 1.0;
+  t.q_max = 0.4;
+  t.n_points_profile = 4;
+  t.scale_factor = 1.0;
+  const kit::MatrixR8 pos = table({{0, 0, 0, 1}, {0, 0, 10, 1}});
+  int32_t size = 0;
+  intensity::makesimulation(t, groups({{1.0, 1.0, 2.0}}), size, kBase, 20.0, true, 3, 4, &pos);
+  EXPECT_EQ(size, 1);
+  const auto h = inttest::lines(d, "H-pair.dat");
+  ASSERT_EQ(h.size(), 51u);
+  for (const auto& l : h) EXPECT_EQ(l.size(), 32u);
+  EXPECT_EQ(h[10], "1.00000000E+001 1.75459654E+001 ");
+  const auto i = inttest::lines(d, "I-pair.dat");
+  ASSERT_EQ(i.size(), 6u);
+  EXPECT_EQ(i[2], "1.00000000E-001 9.18915347E-001 ");
+  EXPECT_EQ(inttest::lines(d, "parameters_pair.dat").size(), 26u);
+}
+
+TEST(Simulation, ModeZeroWritesTheEmptyTableAndTheReport) {
+  InDir d;
+  intensity::tintensity t;
+  int32_t size = 0;
+  const kit::MatrixR8 pos = table({{0, 0, 0, 1}, {0, 0, 10, 1}});
+  intensity::makesimulation(t, groups({{1.0, 1.0, 2.0}}), size, kBase, 20.0, true, 1, 4, &pos);
+  EXPECT_EQ(inttest::lines(d, "I-pair.dat"),
+            (std::vector<std::string>{"0.00000000E+000 0.00000000E+000 ", "0.00000000E+000 0.00000000E+000 "}));
+  EXPECT_FALSE(inttest::has(d, "H-pair.dat"));
+  EXPECT_TRUE(inttest::has(d, "parameters_pair.dat"));
+}
+
+// Run mode 5 in intensity mode 1: the histogram file must hold 41 lines of
+// two numbers (distance 20, step 1).
+struct RunModeFive : ::testing::Test {
+  kvtest::ChildResult run(const std::string& histogram, bool binary = false) {
+    InDir d;
+    if (binary) {
+      kit::MatrixR8 m;
+      m.allocate(41, 2);
+      genericfunctions::writematrixinfilebin(m, "H-pair.dat");
+    } else {
+      d.dir().write("H-pair.dat", histogram);
+    }
+    auto r = kvtest::run_child([] {
+      intensity::tintensity t;
+      t.tip_debye = 1;
+      t.step_histogram = 1.0;
+      t.radius_ball = 1.0;
+      t.q_max = 0.3;
+      t.n_points_profile = 3;
+      t.n_alpha = 1;
+      t.elect_normal = 1.0;
+      kit::MatrixR8 pos;
+      pos.allocate(1, 4);
+      int32_t size = 0;
+      intensity::makesimulation(t, groups({{0.0, 1.0, 0.001}}), size, kBase, 20.0, true, 1, 5, &pos);
+    });
+    wrote_intensity = inttest::has(d, "I-pair.dat");
+    return r;
+  }
+  bool wrote_intensity = false;
+};
+
+std::string rows(int n, const std::string& odd = "") {
+  std::string s;
+  for (int i = 1; i <= n; ++i) s += (i == 7 && !odd.empty()) ? odd : std::to_string(i - 1) + ".0 0.5\n";
+  return s;
+}
+
+TEST_F(RunModeFive, GoodHistogramFileIsRead) {
+  const auto r = run(rows(41));
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find(" cp H "), std::string::npos);
+  EXPECT_TRUE(wrote_intensity);
+}
+
+TEST_F(RunModeFive, ShortOrSpoiltHistogramFilesStopTheRun) {
+  const std::string stop = "STOP *** ERROR: H-pair.dat is not a text distance histogram - readHistDistance() ***\n";
+  for (const auto& [text, binary] : std::vector<std::pair<std::string, bool>>{
+           {rows(40), false}, {rows(41, "6.0 x\n"), false}, {"", true}}) {
+    const auto r = run(text, binary);
+    EXPECT_EQ(r.status, 1) << text;
+    EXPECT_EQ(r.err, stop);
+    EXPECT_NE(r.out.find("*** ERROR: File, H-pair.dat"), std::string::npos) << r.out;
+    EXPECT_FALSE(wrote_intensity);
+  }
+}
+
+TEST(Simulation, HistogramFileLinesAreReadWhole) {
+  // Lines of the program's own table, 32 characters: the second number
+  // lies beyond the first 17.
+  InDir d;
+  std::string text;
+  for (int i = 1; i <= 3; ++i) text += "1.00000000E+00" + std::to_string(i) + " 2.50000000E+000 \n";
+  d.dir().write("H-pair.dat", text);
+  intensity::tintensity t;
+  t.tip_debye = 1;
+  t.n_cannals = 3;
+  t.n_alpha = 1;
+  intensity::readhistdistance(t, kBase);
+  ASSERT_EQ(t.vector_matrix.rows(), 3);
+  EXPECT_EQ(t.hist_bins(3), 1000.0);
+  EXPECT_EQ(t.vector_matrix(3, 1), 2.5);
+}
+
+TEST(Simulation, OrientedModesStopUntilTheyAreBuilt) {
+  struct {
+    int32_t mode;
+    const char* name;
+  } const cases[] = {{5, "intensity mode 5 (oriented histograms): not available yet"},
+                     {9, "intensity mode 9 (point-to-point image): not available yet"}};
+  for (const auto& c : cases) {
+    InDir d;
+    const int32_t mode = c.mode;
+    const auto r = kvtest::run_child([mode] {
+      intensity::tintensity t;
+      t.tip_debye = mode;
+      t.step_histogram = 1.0;
+      t.n_alpha = t.n_beta = 1;
+      t.n_points_profile = 2;
+      t.q_max = 0.2;
+      const kit::MatrixR8 pos = table({{0, 0, 0, 1}, {0, 0, 10, 1}});
+      int32_t size = 0;
+      intensity::makesimulation(t, groups({{1.0, 1.0, 2.0}}), size, kBase, 20.0, true, 1, 4, &pos);
+    });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(std::string("*** Name: ") + c.name), std::string::npos) << r.out;
+    EXPECT_FALSE(inttest::has(d, "I-pair.dat"));
+  }
+}
+
+}  // namespace
