@@ -245,3 +245,22 @@ TEST(ReadData, RecordStillHoldingACurveIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReadParameters, UnopenableConfigurationIsReportedOnceAndStops) {
+  kvtest::TempDir dir;
+  std::filesystem::create_directory(dir.file("configure.dat"));
+  const kvtest::ChildResult r = kvtest::run_child(
+      [] {
+        fitdata::tallparams p;
+        fitdata::readparameters(p);
+      },
+      "", dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out.rfind(fittest::file_frame("configure.dat" + std::string(17, ' ')), 0), 0u) << r.out;
+  EXPECT_EQ(r.out.find("with problems to be read", r.out.find("with problems to be read") + 1), std::string::npos)
+      << "reported once";
+}
+
+}  // namespace
