@@ -2,6 +2,7 @@
 // callbacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -22,17 +23,10 @@ namespace {
 using cinterface::tmodelsimu;
 using fittest::captured;
 
-kit::ArrayR8 array_of(std::vector<double> v) {
+kit::ArrayR8 to_array(const std::vector<double>& v) {
   kit::ArrayR8 a;
   a.allocate(static_cast<int32_t>(v.size()));
-  for (size_t i = 0; i < v.size(); ++i) a(static_cast<int32_t>(i + 1)) = v[i];
-  return a;
-}
-
-kit::ArrayL mask_of(std::vector<bool> v) {
-  kit::ArrayL a;
-  a.allocate(static_cast<int32_t>(v.size()));
-  for (size_t i = 0; i < v.size(); ++i) a(static_cast<int32_t>(i + 1)) = v[i];
+  std::copy(v.begin(), v.end(), a.data());
   return a;
 }
 
@@ -198,12 +192,12 @@ TEST(FitCallbacks, StepsAreTenPercentInSinglePrecision) {
   const std::vector<double> a = {1.0, 3.0, 10.0, -1.0, 0.0};
   const double steps[5] = {0.10000000149011612, 0.30000001192092896, 1.0, -0.10000000149011612, 0.0};
   Recorder rec;
-  kit::ArrayR8 x = array_of({0.0, 1.0});
-  kit::ArrayR8 p = array_of(a);
-  kit::ArrayR8 yfit = array_of({0.0, 0.0});
+  kit::ArrayR8 x = kit::ArrayR8::of({0.0, 1.0});
+  kit::ArrayR8 p = to_array(a);
+  kit::ArrayR8 yfit = kit::ArrayR8::of({0.0, 0.0});
   kit::MatrixR8 dyda;
   dyda.allocate(2, 5);
-  fitdata::funcs(x, p, yfit, dyda, mask_of({true, true, true, true, true}), 0, 0, 0, rec.model());
+  fitdata::funcs(x, p, yfit, dyda, kit::ArrayL::of({true, true, true, true, true}), 0, 0, 0, rec.model());
   // The call at x, then the plus and minus curves of each parameter.
   ASSERT_EQ(rec.calls.size(), 11u);
   for (int32_t i = 0; i < 5; ++i) {
@@ -220,13 +214,13 @@ TEST(FitCallbacks, DerivativeColumns) {
   const fitdata::tcurvemodel line = [](const kit::ArrayR8& x, const kit::ArrayR8& a, kit::ArrayR8& curve) {
     for (int32_t j = 1; j <= curve.length(); ++j) curve(j) = a(1) + a(2) * x(j);
   };
-  kit::ArrayR8 x = array_of({0.5, 2.0, -3.0});
-  kit::ArrayR8 p = array_of({1.5, 2.5});
+  kit::ArrayR8 x = kit::ArrayR8::of({0.5, 2.0, -3.0});
+  kit::ArrayR8 p = kit::ArrayR8::of({1.5, 2.5});
   {
-    kit::ArrayR8 yfit = array_of({9, 9, 9});
+    kit::ArrayR8 yfit = kit::ArrayR8::of({9, 9, 9});
     kit::MatrixR8 dyda;
     dyda.allocate(3, 2);
-    fitdata::funcs(x, p, yfit, dyda, mask_of({true, true}), 1, 2, 3, line);
+    fitdata::funcs(x, p, yfit, dyda, kit::ArrayL::of({true, true}), 1, 2, 3, line);
     for (int32_t j = 1; j <= 3; ++j) {
       EXPECT_NEAR(yfit(j), 1.5 + 2.5 * x(j), 1e-12);
       EXPECT_NEAR(dyda(j, 1), 1.0, 1e-12);
@@ -235,11 +229,11 @@ TEST(FitCallbacks, DerivativeColumns) {
   }
   {
     // A fixed parameter gets a zero column.
-    kit::ArrayR8 yfit = array_of({9, 9, 9});
+    kit::ArrayR8 yfit = kit::ArrayR8::of({9, 9, 9});
     kit::MatrixR8 dyda;
     dyda.allocate(3, 2);
     dyda.fill(7.0);
-    fitdata::funcs(x, p, yfit, dyda, mask_of({false, true}), 0, 0, 0, line);
+    fitdata::funcs(x, p, yfit, dyda, kit::ArrayL::of({false, true}), 0, 0, 0, line);
     for (int32_t j = 1; j <= 3; ++j) {
       EXPECT_EQ(dyda(j, 1), 0.0);
       EXPECT_NEAR(dyda(j, 2), x(j), 1e-12);
@@ -247,11 +241,11 @@ TEST(FitCallbacks, DerivativeColumns) {
   }
   {
     // Without a model every column is 0 and yfit keeps its contents.
-    kit::ArrayR8 yfit = array_of({9, 8, 7});
+    kit::ArrayR8 yfit = kit::ArrayR8::of({9, 8, 7});
     kit::MatrixR8 dyda;
     dyda.allocate(4, 3);
     dyda.fill(7.0);
-    fitdata::funcs(x, p, yfit, dyda, mask_of({true, false, true}), 0, 0, 0);
+    fitdata::funcs(x, p, yfit, dyda, kit::ArrayL::of({true, false, true}), 0, 0, 0);
     EXPECT_EQ(yfit(1), 9.0);
     EXPECT_EQ(yfit(3), 7.0);
     for (int32_t j = 1; j <= 3; ++j)
@@ -261,22 +255,22 @@ TEST(FitCallbacks, DerivativeColumns) {
   }
   {
     // m = 0 or np = 0: nothing is written.
-    kit::ArrayR8 empty = array_of({});
-    kit::ArrayR8 yfit = array_of({1.0});
+    kit::ArrayR8 empty = kit::ArrayR8::of({});
+    kit::ArrayR8 yfit = kit::ArrayR8::of({1.0});
     kit::MatrixR8 dyda;
     dyda.allocate(2, 2);
     dyda.fill(7.0);
     const fitdata::tcurvemodel ones = [](const kit::ArrayR8&, const kit::ArrayR8&, kit::ArrayR8& curve) {
       curve.fill(1.0);
     };
-    fitdata::funcs(x, empty, yfit, dyda, mask_of({true, true}), 0, 0, 0, ones);
-    fitdata::funcs(x, p, empty, dyda, mask_of({true, true}), 0, 0, 0, ones);
+    fitdata::funcs(x, empty, yfit, dyda, kit::ArrayL::of({true, true}), 0, 0, 0, ones);
+    fitdata::funcs(x, p, empty, dyda, kit::ArrayL::of({true, true}), 0, 0, 0, ones);
     for (int32_t j = 1; j <= 2; ++j)
       for (int32_t i = 1; i <= 2; ++i) EXPECT_EQ(dyda(j, i), 7.0);
   }
   {
     // Index 0 shifts the abscissae: the column is the slope a2.
-    kit::ArrayR8 y = array_of({0, 0, 0});
+    kit::ArrayR8 y = kit::ArrayR8::of({0, 0, 0});
     fitdata::diffpolyhedra(x, p, 0, 0.25f, y, 0, 0, 0, line);
     for (int32_t j = 1; j <= 3; ++j) EXPECT_NEAR(y(j), 2.5, 1e-12);
   }
@@ -284,27 +278,27 @@ TEST(FitCallbacks, DerivativeColumns) {
 
 TEST(FitCallbacks, BadIndexOfTheDifferenceRoutine) {
   const kvtest::ChildResult r = kvtest::run_child([] {
-    kit::ArrayR8 x = array_of({1.0});
-    kit::ArrayR8 p = array_of({1.0, 2.0});
-    kit::ArrayR8 y = array_of({0.0});
+    kit::ArrayR8 x = kit::ArrayR8::of({1.0});
+    kit::ArrayR8 p = kit::ArrayR8::of({1.0, 2.0});
+    kit::ArrayR8 y = kit::ArrayR8::of({0.0});
     fitdata::diffpolyhedra(x, p, -1, 0.1f, y, 0, 0, 0);
   });
   EXPECT_EQ(r.out, "  Error bad definition of the parameters \n");
   EXPECT_EQ(r.status, 2);
   // Index 0 and 1..n print nothing.
   const std::string out = captured([] {
-    kit::ArrayR8 x = array_of({1.0});
-    kit::ArrayR8 p = array_of({1.0, 2.0});
-    kit::ArrayR8 y = array_of({0.0});
+    kit::ArrayR8 x = kit::ArrayR8::of({1.0});
+    kit::ArrayR8 p = kit::ArrayR8::of({1.0, 2.0});
+    kit::ArrayR8 y = kit::ArrayR8::of({0.0});
     for (int32_t k : {0, 1, 2}) fitdata::diffpolyhedra(x, p, k, 0.1f, y, 0, 0, 0);
   });
   EXPECT_EQ(out, "");
 }
 
 TEST(FitCallbacks, RunRecordPair) {
-  kit::ArrayR8 x = array_of({1.0, 2.0});
-  kit::ArrayR8 y = array_of({5.0, 6.0});
-  kit::ArrayR8 p3 = array_of({0.0, 0.0, 0.0});
+  kit::ArrayR8 x = kit::ArrayR8::of({1.0, 2.0});
+  kit::ArrayR8 y = kit::ArrayR8::of({5.0, 6.0});
+  kit::ArrayR8 p3 = kit::ArrayR8::of({0.0, 0.0, 0.0});
   {
     tmodelsimu s;
     shelf(s, 3);
@@ -328,11 +322,11 @@ TEST(FitCallbacks, RunRecordPair) {
     // funcs2 restores the working values and leaves dyda and yfit alone.
     tmodelsimu s;
     shelf(s, 3);
-    kit::ArrayR8 yfit = array_of({9.0, 8.0});
+    kit::ArrayR8 yfit = kit::ArrayR8::of({9.0, 8.0});
     kit::MatrixR8 dyda;
     dyda.allocate(2, 3);
     dyda.fill(7.0);
-    cinterface::funcs2(x, p3, yfit, dyda, mask_of({true, false, true}), s);
+    cinterface::funcs2(x, p3, yfit, dyda, kit::ArrayL::of({true, false, true}), s);
     EXPECT_EQ(values(s.params), (std::vector<double>{100, 200, 300}));
     EXPECT_EQ(yfit(1), 9.0);
     EXPECT_EQ(dyda(2, 2), 7.0);
@@ -362,11 +356,11 @@ TEST(FitCallbacks, DriveTheLevenbergMarquardtFit) {
     ASSERT_TRUE(ref.count(name)) << "no reference value " << name
                                  << ": CTest writes them with tests/minimiser/least_squares_reference.py "
                                     "(needs python3-numpy)";
-  const kit::ArrayR8 x = array_of(ref.at("lm_x"));
-  const kit::ArrayR8 y = array_of(ref.at("lm_y"));
-  const kit::ArrayR8 sig = array_of(ref.at("lm_sig"));
-  kit::ArrayR8 a = array_of({1.0, 1.0});
-  const kit::ArrayL mask = mask_of({true, true});
+  const kit::ArrayR8 x = to_array(ref.at("lm_x"));
+  const kit::ArrayR8 y = to_array(ref.at("lm_y"));
+  const kit::ArrayR8 sig = to_array(ref.at("lm_sig"));
+  kit::ArrayR8 a = kit::ArrayR8::of({1.0, 1.0});
+  const kit::ArrayL mask = kit::ArrayL::of({true, true});
   const fitdata::tcurvemodel line = [](const kit::ArrayR8& xs, const kit::ArrayR8& p, kit::ArrayR8& curve) {
     for (int32_t j = 1; j <= curve.length(); ++j) curve(j) = p(1) + p(2) * xs(j);
   };
