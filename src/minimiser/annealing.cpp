@@ -31,6 +31,14 @@ bool same_shape(const kit::MatrixR8& a, const kit::MatrixL& b) {
   return a.allocated() && b.allocated() && a.rows() == b.rows() && a.cols() == b.cols();
 }
 
+// Level 1 of a run: the record's temperatures copied out and scheduled into
+// `level`; returns their mean over the free entries.
+double first_level(const tparamadjust& r, kit::MatrixR8& low, kit::MatrixR8& high, kit::MatrixR8& level) {
+  getparmr8temp(r, low, high);
+  schedule_temperatures(r.mask, low, high, level, r.n_inter, 1, kScheduleKind);
+  return mean_temperature(level, r.mask);
+}
+
 void copy_values(kit::MatrixR8& dst, const kit::MatrixR8& src) {
   kit::check(same_shape(dst, src), "annealing: work matrices of different shapes");
   std::copy(src.data(), src.data() + src.size(), dst.data());
@@ -238,10 +246,7 @@ void coldtemperature2atommodel(EdgeFitObjective& objective, tparamadjust& in_par
     inter = 1;
     const int32_t n_inter = r.n_inter;
     const int32_t n_inter4temp = r.n_inter4temp;
-    getparmr8temp(r, mx_temperature_low, mx_temperature_high);
-    schedule_temperatures(r.mask, mx_temperature_low, mx_temperature_high, mx_temperature_i, n_inter, inter,
-                          kScheduleKind);
-    double t_mean = mean_temperature(mx_temperature_i, r.mask);
+    double t_mean = first_level(r, mx_temperature_low, mx_temperature_high, mx_temperature_i);
     getparmr8paramadjust(r, mx_parameters);
     objective.loadparametersbestedgefit(mx_parameters, r.mask, 1, false);
     value_run = objective.loadparameters2takefit(mx_parameters, r.mask);
@@ -321,10 +326,7 @@ void cold_temperature(const kit::ArrayR8& x, CoarseObjective& objective, tparama
   int32_t inter = 1;
   const int32_t n_inter = r.n_inter;
   const int32_t n_inter4temp = r.n_inter4temp;
-  getparmr8temp(r, mx_temperature_low, mx_temperature_high);
-  schedule_temperatures(r.mask, mx_temperature_low, mx_temperature_high, mx_temperature_i, n_inter, inter,
-                        kScheduleKind);
-  double t_mean = mean_temperature(mx_temperature_i, r.mask);
+  double t_mean = first_level(r, mx_temperature_low, mx_temperature_high, mx_temperature_i);
   getparmr8paramadjust(r, mx_parameters);
   objective.model_simu_minim2(x, mx_parameters, value_run);
   double ener_0 = value_run(1);

@@ -86,13 +86,22 @@ void makecrossover(const kit::MatrixR8& parents, int32_t kind_crossover, kit::Ma
   kit::check(n_c <= offspring.rows() - kElite, "makeCrossOver: more children than offspring rows");
   kit::ArrayR4 choice;
   genericfunctions::allocater4array(choice, bits);
+  // Bounds are checked once per child; the bits are then copied through the
+  // column-major storage (element (i, j) at (i - 1) + rows (j - 1)).
+  const int64_t prow = parents.rows();
+  const int64_t orow = offspring.rows();
   for (int32_t c = 1; c <= n_c; ++c) {
     if (c + 1 > parents.rows()) break;
     draw_v(choice);
-    for (int32_t b = 1; b <= bits; ++b) {
-      // The nearest whole number of the deviate: 1 takes parent c.
-      const int32_t from = std::lround(choice(b)) == 1 ? c : c + 1;
-      offspring(c + kElite, b + 2) = parents(from, b + 2);
+    kit::check(choice.length() == bits, "makeCrossOver: a draw of the wrong length");
+    const float* u = choice.data();
+    const double* pa = parents.data() + (c - 1) + prow * 2;  // parent c, bit 1
+    double* child = offspring.data() + (c + kElite - 1) + orow * 2;
+    for (int32_t b = 0; b < bits; ++b) {
+      // The nearest whole number of a deviate of (0, 1) is 1 from 0.5 on:
+      // then the bit comes from parent c.
+      // Parent c + 1 is the next element of the column.
+      child[orow * b] = pa[prow * b + (u[b] < 0.5f ? 1 : 0)];
     }
   }
   genericfunctions::deallocater4array(choice);

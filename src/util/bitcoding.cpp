@@ -44,8 +44,11 @@ void bin2real(kit::View<const double> bin_in, double value_min, double value_max
     value = value_min;
     return;
   }
+  // The length was checked above: the digits are read through the stride.
+  const double* d = bin_in.base();
+  const int64_t step = bin_in.stride();
   double v = 0.0;
-  for (int32_t i = 1; i <= n; ++i) v = static_cast<double>(pow2(n - i)) * bin_in(i) + v;
+  for (int32_t i = 1; i <= n; ++i) v = static_cast<double>(pow2(n - i)) * d[step * (i - 1)] + v;
   value = v * (value_max - value_min) / static_cast<double>(top_level(n)) + value_min;
 }
 

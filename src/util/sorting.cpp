@@ -1,5 +1,6 @@
 #include "util/sorting.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "runtime/stop.hpp"
@@ -63,12 +64,16 @@ void sort_range(std::vector<double>& key, std::vector<int32_t>& idx, std::vector
 // Rows n_start..n_end of `matrix` := the rows idx[0..] of a copy of that range.
 void apply_order(kit::MatrixR8& matrix, int32_t n_start, int32_t n_end, const std::vector<int32_t>& idx) {
   const int32_t n = n_end - n_start + 1;
-  kit::MatrixR8 work;
-  allocatematrix(work, n, matrix.cols());
-  for (int32_t j = 1; j <= matrix.cols(); ++j)
-    for (int32_t k = 1; k <= n; ++k) work(k, j) = matrix(n_start + k - 1, j);
-  for (int32_t j = 1; j <= matrix.cols(); ++j)
-    for (int32_t k = 1; k <= n; ++k) matrix(n_start + k - 1, j) = work(idx[static_cast<size_t>(k - 1)] - n_start + 1, j);
+  kit::check(n_start >= 1 && n_end <= matrix.rows(), "apply_order: rows outside the matrix");
+  // One column at a time through the column-major storage: the column's
+  // rows are copied aside, then put back in the new order.
+  std::vector<double> column(static_cast<size_t>(n));
+  const int64_t rows = matrix.rows();
+  for (int32_t j = 0; j < matrix.cols(); ++j) {
+    double* col = matrix.data() + rows * j + (n_start - 1);
+    std::copy(col, col + n, column.begin());
+    for (int32_t k = 0; k < n; ++k) col[k] = column[static_cast<size_t>(idx[static_cast<size_t>(k)] - n_start)];
+  }
 }
 
 // Keys and row numbers of rows n_start..n_end.
@@ -120,10 +125,12 @@ void concateneminsorted(kit::MatrixR8& matrix_1, const kit::MatrixR8& matrix_2, 
   const int32_t c = matrix_1.cols();
   kit::check(static_cast<int64_t>(n) <= static_cast<int64_t>(r1) + r2,
              "concateneminsorted: more rows asked for than both tables hold");
-  kit::MatrixR8 work;
-  allocatematrix(work, n, c);
+  kit::check(matrix_2.cols() >= c || r2 == 0, "concateneminsorted: the second table has fewer columns");
+  // The merged order first (row k comes from table from[k], row row[k]),
+  // then the copy, one column at a time through the column-major storage.
+  std::vector<int32_t> from(static_cast<size_t>(n)), row(static_cast<size_t>(n));
   int32_t i1 = 1, i2 = 1;
-  for (int32_t k = 1; k <= n; ++k) {
+  for (int32_t k = 0; k < n; ++k) {
     bool first;
     if (i1 > r1)
       first = false;
@@ -131,21 +138,26 @@ void concateneminsorted(kit::MatrixR8& matrix_1, const kit::MatrixR8& matrix_2, 
       first = true;
     else
       first = matrix_2(i2, col_ref) >= matrix_1(i1, col_ref);
-    if (first) {
-      for (int32_t j = 1; j <= c; ++j) work(k, j) = matrix_1(i1, j);
-      ++i1;
-    } else {
-      for (int32_t j = 1; j <= c; ++j) work(k, j) = matrix_2(i2, j);
-      ++i2;
+    from[static_cast<size_t>(k)] = first ? 1 : 2;
+    row[static_cast<size_t>(k)] = first ? i1++ : i2++;
+  }
+  kit::MatrixR8 work;
+  allocatematrix(work, n, c);
+  const double* m1 = r1 > 0 ? matrix_1.data() : nullptr;
+  const double* m2 = r2 > 0 ? matrix_2.data() : nullptr;
+  for (int32_t j = 0; j < c; ++j) {
+    double* w = work.data() + static_cast<int64_t>(n) * j;
+    for (int32_t k = 0; k < n; ++k) {
+      const size_t t = static_cast<size_t>(k);
+      w[k] = from[t] == 1 ? m1[static_cast<int64_t>(r1) * j + row[t] - 1] : m2[static_cast<int64_t>(r2) * j + row[t] - 1];
     }
   }
   if (matrix_out != nullptr) {
-    allocatematrix(*matrix_out, n, c);
-    for (int32_t j = 1; j <= c; ++j)
-      for (int32_t k = 1; k <= n; ++k) (*matrix_out)(k, j) = work(k, j);
+    *matrix_out = std::move(work);
   } else {
-    for (int32_t j = 1; j <= c; ++j)
-      for (int32_t k = 1; k <= n; ++k) matrix_1(k, j) = work(k, j);
+    for (int32_t j = 0; j < c; ++j)
+      std::copy(work.data() + static_cast<int64_t>(n) * j, work.data() + static_cast<int64_t>(n) * (j + 1),
+                matrix_1.data() + static_cast<int64_t>(r1) * j);
   }
 }
 

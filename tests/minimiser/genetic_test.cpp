@@ -193,7 +193,7 @@ TEST(Search, FirstGenerationIsSevenSeedsAndTheirMirrors) {
   ASSERT_EQ(r.n_bits_total, 20);
   r.n_inter = 0;
   kvtest::TempDir dir;
-  r.title_out = kit::fixed(dir.file("ga.in"), 50);
+  r.title_out = dir.file("ga.in");
 
   // The six random matrices the program's generator is about to give.
   float u = 0.0f;

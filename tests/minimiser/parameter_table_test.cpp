@@ -24,7 +24,7 @@ TEST(ParameterTable, OneLinePerEntryBehindABlankLinePerRow) {
   kit::MatrixL mask = mintest::lmatrix(2, 2, false);
   mask(1, 1) = true;
   mask(2, 1) = true;
-  writeparametersfile2(m, kit::fixed(dir.file("table.dat"), 50), mask);
+  writeparametersfile2(m, dir.file("table.dat"), mask);
   EXPECT_EQ(dir.read("table.dat"),
             kvtest::join_lines({" ", " 1.5000000E+000 T", "-2.0000000E-001 F", " ", " 0.0000000E+000 T",
                                 " 1.2000000E+001 F"}));
