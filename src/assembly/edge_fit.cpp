@@ -229,19 +229,6 @@ inline void frame_xy(Vec3& p, const tfit_workspace::Edge& e, float cx, float sx,
   }
 }
 
-// The quaternion turn of rotaroundaxisqt (scalar part 1) with q hoisted.
-inline void turn_qt(Vec3& pos, const class_geometrictransf::Quaternion& q, const Vec3& ref) {
-  using class_geometrictransf::Quaternion;
-  pos = {pos[0] - ref[0], pos[1] - ref[1], pos[2] - ref[2]};
-  const Quaternion pq{1.0f, pos[0], pos[1], pos[2]};
-  const Quaternion qbar{q[0], -q[1], -q[2], -q[3]};
-  Quaternion t;
-  class_geometrictransf::multquaternion(q, pq, t);
-  Quaternion r;
-  class_geometrictransf::multquaternion(t, qbar, r);
-  pos = {ref[0] + r[1], ref[1] + r[2], ref[2] + r[3]};
-}
-
 // Current ends of every edge from the fixed ones: the hoisted trial move.
 void trial_move(tfit_workspace& w, const kit::MatrixR8& parameters) {
   for (tfit_workspace::Edge& e : w.edges) {
@@ -250,10 +237,7 @@ void trial_move(tfit_workspace& w, const kit::MatrixR8& parameters) {
     const float ay = static_cast<float>(parameters(e.row, 3));
     const float s = static_cast<float>(parameters(e.row, 4));
     const Vec3 shiftf = to_float(edge_shift(e.e1, e.e2, e.e1e, e.e2e, e.m0, e.u, s));
-    const float c = cosf(a / 2.0f);
-    const float sn = sinf(a / 2.0f);
-    class_geometrictransf::Quaternion q;
-    class_geometrictransf::makequaternion(c, sn * e.axis[0], sn * e.axis[1], sn * e.axis[2], q);
+    const class_geometrictransf::QuaternionTurn q(e.axis, a);
     const float cx = cosf(ax), sx = sinf(ax), cy = cosf(ay), sy = sinf(ay);
     const auto fix = fixed_points(*e.rec);
     const auto cur = current_points(*e.rec);
@@ -261,7 +245,7 @@ void trial_move(tfit_workspace& w, const kit::MatrixR8& parameters) {
       Vec3& pos = *cur[k];
       const Vec3& from = *fix[k];
       pos = {from[0] + shiftf[0], from[1] + shiftf[1], from[2] + shiftf[2]};
-      turn_qt(pos, q, e.e1f);
+      q.apply(pos, e.e1f, 1.0f);
       frame_xy(pos, e, cx, sx, cy, sy);
     }
   }

@@ -29,9 +29,10 @@ void for_range_b(tlistresatom& m, int32_t r0, int32_t r1, F&& f) {
 }
 
 // Quaternion turn of p - c about the line through the origin, c added back.
-inline void turn_about_centre(Vec3R4& p, const Vec3R4& c, const Vec3R4& axis, float angle, float scale) {
+inline void turn_about_centre(Vec3R4& p, const Vec3R4& c, const class_geometrictransf::QuaternionTurn& turn,
+                              float scale) {
   Vec3R4 q{p[0] - c[0], p[1] - c[1], p[2] - c[2]};
-  class_geometrictransf::rotaroundaxisqt(q, axis, angle, kOrigin, scale);
+  turn.apply(q, kOrigin, scale);
   p = {q[0] + c[0], q[1] + c[1], q[2] + c[2]};
 }
 
@@ -122,7 +123,8 @@ void rotresaroundaxis(tatom& in_res, int32_t n_atoms, const Vec3R4& in_axis, flo
                       const std::optional<Vec3R4>& in_trans, std::optional<float> in_scale) {
   const Vec3R4 c = in_trans ? *in_trans : kOrigin;
   const float s = in_scale ? *in_scale : 0.0f;
-  for_each_atom(in_res, n_atoms, [&](tatom& a) { turn_about_centre(a.position, c, in_axis, in_angle, s); });
+  const class_geometrictransf::QuaternionTurn q(in_axis, in_angle);
+  for_each_atom(in_res, n_atoms, [&](tatom& a) { turn_about_centre(a.position, c, q, s); });
 }
 
 void rotmanyresaroundaxis_a(tlistresatom& in_model_res, int32_t in_res_0_a, int32_t in_res_end_a, int32_t in_res_0_b,
@@ -130,7 +132,8 @@ void rotmanyresaroundaxis_a(tlistresatom& in_model_res, int32_t in_res_0_a, int3
                             const std::optional<Vec3R4>& in_trans, std::optional<float> in_scale) {
   const Vec3R4 ref = in_trans ? *in_trans : kOrigin;
   const float s = in_scale ? *in_scale : 0.0f;
-  const auto turn = [&](tatom& a) { class_geometrictransf::rotaroundaxisqt(a.position, in_axis, in_angle, ref, s); };
+  const class_geometrictransf::QuaternionTurn q(in_axis, in_angle);
+  const auto turn = [&](tatom& a) { q.apply(a.position, ref, s); };
   for_range_a(in_model_res, in_res_0_a, in_res_end_a, turn);
   if (in_res_0_b > 0 && in_res_0_b <= in_res_end_b) for_range_a(in_model_res, in_res_0_b, in_res_end_b, turn);
 }
@@ -140,16 +143,16 @@ void rotmanyresaroundaxis_ab(tlistresatom& in_model_res, int32_t in_res_0_a, int
                              const std::optional<Vec3R4>& in_trans, std::optional<float> in_scale) {
   const Vec3R4 c = in_trans ? *in_trans : kOrigin;
   const float s = in_scale ? *in_scale : 0.0f;
-  const auto turn = [&](tatom& a) { turn_about_centre(a.position, c, in_axis, in_angle, s); };
+  const class_geometrictransf::QuaternionTurn q(in_axis, in_angle);
+  const auto turn = [&](tatom& a) { turn_about_centre(a.position, c, q, s); };
   for_range_a(in_model_res, in_res_0_a, in_res_end_a, turn);
   if (in_res_0_b <= in_res_end_b) for_range_b(in_model_res, in_res_0_b, in_res_end_b, turn);
 }
 
 void rotmanyresaroundaxisposref(tlistresatom& in_model_res, int32_t in_res_0_a, int32_t in_res_end_a,
                                 const Vec3R4& in_axis, float in_angle, const Vec3R4& in_pos_ref) {
-  for_range_a(in_model_res, in_res_0_a, in_res_end_a, [&](tatom& a) {
-    class_geometrictransf::rotaroundaxisqt(a.position, in_axis, in_angle, in_pos_ref, 1.0f);
-  });
+  const class_geometrictransf::QuaternionTurn q(in_axis, in_angle);
+  for_range_a(in_model_res, in_res_0_a, in_res_end_a, [&](tatom& a) { q.apply(a.position, in_pos_ref, 1.0f); });
 }
 
 void rotmanyresxyaroundz_a(tlistresatom& in_model_res, int32_t in_res_0_a, int32_t in_res_end_a, int32_t in_res_0_b,

@@ -1,5 +1,7 @@
 #include "cage/residue_model.hpp"
 
+#include <cstring>
+
 #include <algorithm>
 #include <new>
 
@@ -27,13 +29,35 @@ void allocate_heads(ArrayAtom& heads, int32_t n) {
   if (!heads.try_allocate({n})) kit::check_failed("allocation of residue heads failed");
 }
 
+// An atom name blank-padded (or cut) to the four characters of PDB columns
+// 13-16, compared as one word: the atom lookups run millions of times while a
+// linker's torsions are adjusted.
+class AtomName4 {
+ public:
+  explicit AtomName4(std::string_view name) {
+    char b[4] = {' ', ' ', ' ', ' '};
+    for (size_t i = 0; i < name.size() && i < 4; ++i) b[i] = name[i];
+    std::memcpy(&word_, b, 4);
+  }
+  bool matches(const std::string& atom_name) const {
+    if (atom_name.size() != 4) return false;
+    uint32_t w = 0;
+    std::memcpy(&w, atom_name.data(), 4);
+    return w == word_;
+  }
+
+ private:
+  uint32_t word_ = 0;
+};
+
 // The atom named `name` among the first `n_atoms` atoms of a residue chain
 // (the first atom is always looked at); null when there is none.
-tatom* find_first(tatom& head, int32_t n_atoms, const std::string& name) {
+tatom* find_first(tatom& head, int32_t n_atoms, std::string_view atom_name) {
+  const AtomName4 name(atom_name);
   int32_t i = 0;
   for (tatom* p = head.next; p != nullptr && i <= n_atoms; p = p->next) {
     ++i;
-    if (p->atom_name == name) return p;
+    if (name.matches(p->atom_name)) return p;
     if (i == n_atoms) break;
   }
   return nullptr;
@@ -97,10 +121,10 @@ void insertconections(tlistresatom& in_model_res, int32_t res, std::string_view 
   tlistresatom& m = in_model_res;
   kit::check(res >= 1 && res <= m.n_ares, "insertconections: residue outside strand A");
   kit::check(res_conected >= 1 && res_conected <= m.n_ares, "insertconections: residue outside strand A");
-  tatom* atom = find_first(m.res_aid(res), m.n_atoms_in_ares(res), kit::fixed(atom_name, 4));
+  tatom* atom = find_first(m.res_aid(res), m.n_atoms_in_ares(res), atom_name);
   if (atom == nullptr) errormensagenspolyhedra(4, "insertConections - there are no atoms to connect.");
   tatom* partner =
-      find_first(m.res_aid(res_conected), m.n_atoms_in_ares(res_conected), kit::fixed(atom_name_conected, 4));
+      find_first(m.res_aid(res_conected), m.n_atoms_in_ares(res_conected), atom_name_conected);
   if (partner == nullptr) errormensagenspolyhedra(4, "insertConections - there are no atoms to connect.");
   if (m.listconections == nullptr) m.listconections = &m.conection_pool.emplace_back();
   connect_one_way(m, *atom, *partner);
@@ -109,13 +133,13 @@ void insertconections(tlistresatom& in_model_res, int32_t res, std::string_view 
 
 bool getposatoms(const tatom& in_res, int32_t n_atoms, int32_t option, std::string_view atom_name,
                  std::array<float, 3>& position) {
-  const std::string name = kit::fixed(atom_name, 4);
+  const AtomName4 name(atom_name);
   bool found = false;
   int32_t i = 0;
   // The walk goes on past a match: the last match in chain order wins.
   for (const tatom* p = in_res.next; p != nullptr && i <= n_atoms; p = p->next) {
     ++i;
-    if (option == 3 && p->atom_name == name) {
+    if (option == 3 && name.matches(p->atom_name)) {
       position = p->position;
       found = true;
     }
@@ -126,7 +150,7 @@ bool getposatoms(const tatom& in_res, int32_t n_atoms, int32_t option, std::stri
 
 void changeposatoms(tatom& in_res, int32_t n_atoms, std::string_view atom_name,
                     const std::array<float, 3>& position) {
-  tatom* p = find_first(in_res, n_atoms, kit::fixed(atom_name, 4));
+  tatom* p = find_first(in_res, n_atoms, atom_name);
   if (p != nullptr) p->position = position;
 }
 

@@ -91,6 +91,32 @@ inline void multquaternion(const Quaternion& in_vector1, const Quaternion& in_ve
              ((a0 * b2 + a2 * b0) + a3 * b1) - a1 * b3, ((a0 * b3 + a3 * b0) + a1 * b2) - a2 * b1};
 }
 
+// A quaternion turn formed once and applied to many points: q = (cos(a/2),
+// sin(a/2) axis) normalised, and each point p goes to q (in_scale, p - ref) q*
+// + ref. Applying it gives the same bits as rotaroundaxisqt point by point,
+// without the cosine, sine and norm of every call.
+struct QuaternionTurn {
+  Quaternion q{};
+  Quaternion qbar{};
+  QuaternionTurn(const Vec3R4& in_axis, float in_angle) {
+    const float c = cosf(in_angle / 2.0f);
+    const float s = sinf(in_angle / 2.0f);
+    makequaternion(c, s * in_axis[0], s * in_axis[1], s * in_axis[2], q);
+    qbar = {q[0], -q[1], -q[2], -q[3]};
+  }
+  void apply(Vec3R4& in_position, const Vec3R4& in_reference, float in_scale) const {
+    const Quaternion p{in_scale, in_position[0] - in_reference[0], in_position[1] - in_reference[1],
+                       in_position[2] - in_reference[2]};
+    Quaternion t;
+    multquaternion(q, p, t);
+    Quaternion r;
+    multquaternion(t, qbar, r);
+    in_position[0] = in_reference[0] + r[1];
+    in_position[1] = in_reference[1] + r[2];
+    in_position[2] = in_reference[2] + r[3];
+  }
+};
+
 // Turns the point by in_angle about the line through in_reference along
 // in_axis, as q p q* with q = (cos(a/2), sin(a/2) in_axis) normalised and
 // p = (in_scale, point - in_reference). The turn is exactly in_angle only for
@@ -98,22 +124,7 @@ inline void multquaternion(const Quaternion& in_vector1, const Quaternion& in_ve
 // only through rounding; pass what the caller's procedure says.
 inline void rotaroundaxisqt(Vec3R4& in_position, const Vec3R4& in_axis, float in_angle, const Vec3R4& in_reference,
                             float in_scale) {
-  in_position[0] = in_position[0] - in_reference[0];
-  in_position[1] = in_position[1] - in_reference[1];
-  in_position[2] = in_position[2] - in_reference[2];
-  const float c = cosf(in_angle / 2.0f);
-  const float s = sinf(in_angle / 2.0f);
-  const Quaternion p{in_scale, in_position[0], in_position[1], in_position[2]};
-  Quaternion q;
-  makequaternion(c, s * in_axis[0], s * in_axis[1], s * in_axis[2], q);
-  const Quaternion qbar{q[0], -q[1], -q[2], -q[3]};
-  Quaternion t;
-  multquaternion(q, p, t);
-  Quaternion r;
-  multquaternion(t, qbar, r);
-  in_position[0] = in_reference[0] + r[1];
-  in_position[1] = in_reference[1] + r[2];
-  in_position[2] = in_reference[2] + r[3];
+  QuaternionTurn(in_axis, in_angle).apply(in_position, in_reference, in_scale);
 }
 
 // Turns the point about the axis through the origin (rotation matrix from the
