@@ -11,6 +11,8 @@ command -v gfortran >/dev/null || need+=(gfortran)
 [ -d /usr/lib/x86_64-linux-gnu/cmake/benchmark ] || need+=(libbenchmark-dev)
 command -v gnuplot >/dev/null || need+=(gnuplot-nox)
 [ -x /usr/bin/python3 ] || need+=(python3)  # the catalogue generators' own checks
+# The PDB reader the cage-file tests check the written cage with.
+/usr/bin/python3 -c "import gemmi" 2>/dev/null || need+=(python3-gemmi)
 # numpy: the reference values of the linear-system tests (tests/geometry/linear_reference.py)
 # and of the intensity tests (tests/intensity/reference_debye.py).
 /usr/bin/python3 -c 'import numpy' 2>/dev/null || need+=(python3-numpy)

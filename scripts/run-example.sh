@@ -27,5 +27,12 @@ set +e
 ../../build/release/KaviterAtom
 status=$?
 set -e
+cd ../..
 echo "KaviterAtom ended with exit status $status; its files are in $work"
+cages=("$work"/*_atomistic.pdb)
+if [ -e "${cages[0]}" ]; then
+  echo "The cage is in ${cages[0]}"
+else
+  echo "No cage file was written."
+fi
 exit $status

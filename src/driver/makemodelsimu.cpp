@@ -6,8 +6,10 @@
 
 #include "driver/errormensagensinterface.hpp"
 #include "driver/kaviteratom.hpp"
+#include "driver/modelstep.hpp"
 #include "intensity/report.hpp"
 #include "intensity/simulation.hpp"
+#include "model/sizegroups.hpp"
 #include "runtime/console.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
@@ -25,7 +27,13 @@ void refuse(std::string_view name) { errormensagensinterface(4, name); }
 }  // namespace
 
 std::function<void(tmodelsimu&)>& modelstep() {
-  static std::function<void(tmodelsimu&)> step = [](tmodelsimu&) {};
+  static std::function<void(tmodelsimu&)> step = [](tmodelsimu& s) {
+    // Run modes 2 and below build the model; a cage ends the run in there.
+    if (s.tip_modelage <= 2)
+      cmodelage2::makeefmodelage(s.o_model, s.shape_total_balls, s.table_positions, s.make_mc, s.max_distance);
+    // Run modes 4 and above: the ready model, the dense distribution, or none.
+    makemodelstep(s);
+  };
   return step;
 }
 

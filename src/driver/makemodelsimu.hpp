@@ -9,9 +9,10 @@
 
 namespace cinterface {
 
-// The model step of the modelling road by run mode (the cage road for run
-// modes 2 and below, the bead-model readers for 4 and 5). The model builders
-// set it; until then it does nothing.
+// The model step of the modelling road by run mode: the model builder for
+// run modes 2 and below (the cage road, which ends the run), then the bead
+// roads' step of makemodelstep (run mode 4 the ready model, 5 the dense
+// distribution, 6 and above a stop).
 std::function<void(tmodelsimu&)>& modelstep();
 
 // The clock that times the simulation: milliseconds of a steady clock.

@@ -1,8 +1,16 @@
 #include "driver/readinfilemodelageatom.hpp"
 
+#include <string>
+#include <vector>
+
+#include "assembly/facesequence_lines.hpp"
+#include "cage/tpolyhedra.hpp"
 #include "cage/verifynumpolyhedron.hpp"
 #include "driver/configurefile.hpp"
+#include "driver/inputmodel.hpp"
 #include "model/electdensity.hpp"
+#include "minimiser/sizescan.hpp"
+#include "model/cagefit.hpp"
 #include "model/errormensagens.hpp"
 #include "model/shapes.hpp"
 #include "runtime/ask.hpp"
@@ -10,6 +18,7 @@
 #include "runtime/numeric.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
+#include "util/errormensagens.hpp"
 
 namespace cmodelage2 {
 
@@ -23,10 +32,87 @@ constexpr int32_t kSectionLines = 5;
 // "R_expand: 0" starts the cage-size scan only on this line of the file.
 constexpr int32_t kScanLine = 6;
 
+constexpr std::string_view kAutomaticNeedsSize =
+    "Bad parameter definition. If 'seq_automatic: 1', is necessary that 'R_expand:' > 4.0.";
+static_assert(kAutomaticNeedsSize.size() == 85);
+constexpr double kReferenceExpansion = 76.0;
+constexpr int32_t kTemplateLinkerSew = 4;  // linkers from "linker_input.pdb"
+constexpr int32_t kHullShape = 116;
+constexpr int32_t kScanSizes = 35;
+
 }  // namespace
 
-void getr_expand(int32_t, double&, kit::MatrixR8&, double, int32_t, tconfigurefile&) {
-  kit::stop("The cage-size scan for \"R_expand: 0\" is not available in this build.");
+void getr_expand(int32_t num_shape, double& r_expand, kit::MatrixR8& sizes_r_expand, double in_occupation,
+                 int32_t in_n_linkers, tconfigurefile& file) {
+  // Both keys count as 0 until their lines are read.
+  int32_t seq_automatic = 0;
+  int32_t n_sequences = 0;
+  const int32_t available = static_cast<int32_t>(file.lines->size());
+  while (file.lines_read < file.n_lines && file.lines_read < available) {
+    const std::string& line = (*file.lines)[static_cast<size_t>(file.lines_read)];
+    ++file.lines_read;
+    const polyhedra::tfacesequencekey k = polyhedra::splitfacesequencekey(line);
+    if (k.key == "FACES_SEQUENCES:" || k.key == "len_res:") continue;
+    if (k.key == "seq_automatic:") {
+      polyhedra::readfacesequencevalue(k.value, seq_automatic);
+      continue;
+    }
+    if (k.key == "n_sequences:") {
+      polyhedra::readfacesequencevalue(k.value, n_sequences);
+      continue;
+    }
+    if (seq_automatic == 1) kit::stop(kAutomaticNeedsSize);
+    if (k.key == "FACES_STENCIL_SEQUENCES:" && seq_automatic == 0) {
+      readrescalcr_expand(n_sequences, num_shape, r_expand, sizes_r_expand, in_occupation, in_n_linkers, file);
+      return;
+    }
+  }
+  // Without the stencil lines there is no size to scan around.
+  genericfunctions::errormensagens(4, "FACES_STENCIL_SEQUENCES: missing for R_expand: 0 - readResCalcR_expand");
+}
+
+void readrescalcr_expand(int32_t n_faces, int32_t num_shape, double& r_expand, kit::MatrixR8& sizes_r_expand,
+                         double in_occupation, int32_t in_n_linkers, tconfigurefile& file) {
+  if (n_faces < 1) genericfunctions::errormensagens(4, "n_sequences:");
+  int32_t max_res2edges = 0;
+  int32_t max_res2linker = 0;
+  const int32_t available = static_cast<int32_t>(file.lines->size());
+  std::vector<polyhedra::tstencilsegment> segments;
+  for (int32_t k = 1; k <= n_faces; ++k) {
+    const std::string bad = "stencil line " + std::to_string(k) + " - readResCalcR_expand";
+    if (file.lines_read >= file.n_lines || file.lines_read >= available) genericfunctions::errormensagens(4, bad);
+    const std::string& line = (*file.lines)[static_cast<size_t>(file.lines_read)];
+    ++file.lines_read;
+    // At least two segments, each with its residue range.
+    if (!polyhedra::splitstencilline(line, segments) || segments.size() < 2) genericfunctions::errormensagens(4, bad);
+    for (const polyhedra::tstencilsegment& seg : segments) {
+      if (!seg.has_range) genericfunctions::errormensagens(4, bad);
+      if (seg.kind == "DS" && seg.length() > max_res2edges) max_res2edges = seg.length();
+      if (seg.kind == "SS" && seg.length() > max_res2linker) max_res2linker = seg.length();
+    }
+  }
+  // The edge a double strand and one linker span, at 3.34 A per base pair,
+  // filling 95% of the polyhedron's edge.
+  const float n_res = static_cast<float>(max_res2edges + 1 + max_res2linker);
+  const double len_edge = static_cast<double>(n_res * 3.34f / 0.95f);
+
+  double len_edge_standard = 0.0;
+  {
+    polyhedra::tpolyhedra reference;
+    polyhedra::newpolyhedra(reference, num_shape, kReferenceExpansion, 1.0, kTemplateLinkerSew);
+    polyhedra::getmaxlenedges(reference, len_edge_standard);
+  }
+  len_edge_standard = len_edge_standard * static_cast<double>(0.95f);
+  const double r = num_shape == kHullShape ? 1.0 : kReferenceExpansion / len_edge_standard * len_edge;
+  r_expand = r;
+
+  tcagefit trial;
+  polyhedra::newpolyhedra(trial.cage(), num_shape, r, 1.0, kTemplateLinkerSew);
+  polyhedra::insertoccupationpolyhedra(trial.cage(), in_occupation, in_n_linkers);
+  kit::say(">>> ***", in_occupation, in_n_linkers);
+  nrecipes01::getminimizationsizepolyhedron(trial, kit::fixed("parm_modelage.in", kit::kFileNameLen),
+                                            r * static_cast<double>(0.9f), r * static_cast<double>(1.3f),
+                                            kScanSizes, nullptr, &sizes_r_expand);
 }
 
 getr_expand_fn& cagesizescan() {
@@ -39,11 +125,8 @@ void askagainparameter_i(int32_t& in_param, std::string_view in_msn_1) {
   kit::ask_integer(in_param, "linker-model");
 }
 
-void readinfilemodelageatom(tmodel& in_model, const std::array<double, 3>& modelage_disp, double radius_physical,
-                            std::string_view file_pattern, bool in_mc, int32_t in_n_lines, int32_t tip_modelage,
-                            double& elect_normal) {
-  tshape shape;
-
+void copymodelsettings(tmodel& in_model, const std::array<double, 3>& modelage_disp, double radius_physical,
+                       std::string_view file_pattern, bool in_mc, int32_t tip_modelage) {
   in_model.make_mc = in_mc;
   in_model.file_modelage = kit::fixed(file_pattern, kit::kFileNameLen);
   in_model.tip_modelage = tip_modelage;
@@ -52,6 +135,14 @@ void readinfilemodelageatom(tmodel& in_model, const std::array<double, 3>& model
   in_model.std_shapes = kit::real_to_i4(modelage_disp[1]);
   in_model.std = modelage_disp[2];
   initshapes(in_model);
+}
+
+void readinfilemodelageatom(tmodel& in_model, const std::array<double, 3>& modelage_disp, double radius_physical,
+                            std::string_view file_pattern, bool in_mc, int32_t in_n_lines, int32_t tip_modelage,
+                            double& elect_normal) {
+  tshape shape;
+
+  copymodelsettings(in_model, modelage_disp, radius_physical, file_pattern, in_mc, tip_modelage);
 
   const auto lines = cinterface::openconfigure();
   if (!lines) {
@@ -136,6 +227,9 @@ void readinfilemodelageatom(tmodel& in_model, const std::array<double, 3>& model
   makeindexshapes(in_model);
   calculedenselectnormal(in_model, elect_normal);
   in_model.elect_normal = elect_normal;
+
+  // Run mode 4 also names the ready bead model it reads.
+  if (tip_modelage == 4) readinputmodel(in_model, *lines, in_n_lines);
 }
 
 }  // namespace cmodelage2

@@ -38,6 +38,8 @@ class CageFit : public EdgeFitObjective, public CageServices {
                                                  std::optional<float> min_dist_steric) = 0;
   // A fresh cage of the same shape, size and settings, without strands.
   virtual std::unique_ptr<CageFit> copy_polyhedra() const = 0;
+  // Rebuilds the mesh at the radius new_r_expand (a cage without strands).
+  virtual void resize_polyhedra(double new_r_expand) = 0;
 };
 
 // The atomistic fit: reads title_in (the automatic set-up with the cage's

@@ -145,23 +145,13 @@ void createlmatrix(kit::MatrixL& m, int32_t n_rows, const std::array<bool, 4>& v
 
 double rad_r4(float degrees) { return static_cast<double>(math::degree2radr4(degrees)); }
 
-// The automatic defaults: first angle free within +-90 degrees, the two
-// others fixed within +-11 degrees, the length fixed within +-10 angstrom,
-// start 0, temperatures 10 and 100 (degrees in radians, also for the length).
 void automatic_setup(tparamadjust& r, int32_t n_rows, kit::MatrixR8& params, kit::MatrixR8& rmin,
                      kit::MatrixR8& rmax, kit::MatrixL& mask, kit::MatrixR8& tmin, kit::MatrixR8& tmax) {
   r.kind_auto = 1;
   r.step_auto = 1;
   r.n_dim = 4;
   r.n_params = n_rows;
-  creatematrix(params, n_rows, {0.0, 0.0, 0.0, 0.0});
-  creatematrix(rmin, n_rows, {rad_r4(-90.0f), rad_r4(-11.0f), rad_r4(-11.0f), -10.0});
-  creatematrix(rmax, n_rows, {rad_r4(90.0f), rad_r4(11.0f), rad_r4(11.0f), 10.0});
-  createlmatrix(mask, n_rows, {true, false, false, false});
-  const double t10 = rad_r4(10.0f);
-  const double t100 = rad_r4(100.0f);
-  creatematrix(tmin, n_rows, {t10, t10, t10, t10});
-  creatematrix(tmax, n_rows, {t100, t100, t100, t100});
+  automaticparammatrices(n_rows, params, rmin, rmax, mask, tmin, tmax);
 }
 
 bool fits_field(const std::string& s) { return s.find('*') == std::string::npos; }
@@ -181,6 +171,18 @@ KeyLine split_key_line(std::string_view line) {
 }
 
 }  // namespace
+
+void automaticparammatrices(int32_t n_rows, kit::MatrixR8& params, kit::MatrixR8& rmin, kit::MatrixR8& rmax,
+                            kit::MatrixL& mask, kit::MatrixR8& tmin, kit::MatrixR8& tmax) {
+  creatematrix(params, n_rows, {0.0, 0.0, 0.0, 0.0});
+  creatematrix(rmin, n_rows, {rad_r4(-90.0f), rad_r4(-11.0f), rad_r4(-11.0f), -10.0});
+  creatematrix(rmax, n_rows, {rad_r4(90.0f), rad_r4(11.0f), rad_r4(11.0f), 10.0});
+  createlmatrix(mask, n_rows, {true, false, false, false});
+  const double t10 = rad_r4(10.0f);
+  const double t100 = rad_r4(100.0f);
+  creatematrix(tmin, n_rows, {t10, t10, t10, t10});
+  creatematrix(tmax, n_rows, {t100, t100, t100, t100});
+}
 
 void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std::optional<int32_t> n_parameters,
                       std::optional<int32_t> in_option) {

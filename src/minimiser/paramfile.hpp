@@ -26,6 +26,13 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title,
                       std::optional<int32_t> n_parameters = std::nullopt,
                       std::optional<int32_t> in_option = std::nullopt);
 
+// The automatic defaults, every row alike: start values 0; the first angle
+// free within +-90 degrees, the two others fixed within +-11 degrees, the
+// length fixed within +-10 angstrom; final and start temperatures 10 and 100
+// degrees in radians (also for the length). n_rows rows of 4 columns each.
+void automaticparammatrices(int32_t n_rows, kit::MatrixR8& params, kit::MatrixR8& rmin, kit::MatrixR8& rmax,
+                            kit::MatrixL& mask, kit::MatrixR8& tmin, kit::MatrixR8& tmax);
+
 // Writes the record in the file's layout (4 n + 19 lines for n edges; the
 // record's written_settings, when set, in place of n_inter and fit_rest)
 // through a temporary file and a rename, so an interrupted or failed write

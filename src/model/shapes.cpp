@@ -4,6 +4,7 @@
 #include <new>
 
 #include "model/errormensagens.hpp"
+#include "model/positions.hpp"
 #include "runtime/stop.hpp"
 #include "util/allocation.hpp"
 
@@ -73,7 +74,11 @@ void destroyshapes(tmodel& in_model) {
   in_model.shapes.prev = nullptr;
 }
 
-tmodel::~tmodel() { destroyshapes(*this); }
+tmodel::~tmodel() {
+  destroyshapes(*this);
+  deleteposlist(universe);
+  deleteposlist(list_model_positions);
+}
 
 void initshapes(tmodel& in_model) { destroyshapes(in_model); }
 

@@ -15,24 +15,19 @@
 
 namespace genericfunctions {
 
-namespace {
+bool pdbatomrecord(std::string_view line) { return line.starts_with("ATOM") || line.starts_with("HETATM"); }
 
-// Columns from..to (1-based) of `line` read as one free-format number; 0 when
-// the field lies past the line's end or holds no number.
-double field_number(const std::string& line, size_t from, size_t to) {
-  if (line.size() < from) return 0.0;
-  const std::string_view field = std::string_view(line).substr(from - 1, to - from + 1);
+std::optional<double> pdbfield(std::string_view line, size_t from, size_t to) {
+  if (line.size() < from) return std::nullopt;
+  const std::string_view field = line.substr(from - 1, to - from + 1);
+  // A separator first would read as an empty value.
+  const size_t first = field.find_first_not_of(' ');
+  if (first == std::string_view::npos || field[first] == '/' || field[first] == ',') return std::nullopt;
   double v = 0.0;
   kit::ListReader reader(field);
-  if (!reader.get(v)) return 0.0;
+  if (!reader.get(v)) return std::nullopt;
   return v;
 }
-
-bool atom_line(const std::string& line) {
-  return line.starts_with("ATOM") || line.starts_with("HETATM");
-}
-
-}  // namespace
 
 void writematrixinpdbfile(const kit::MatrixR8& matrix, std::string_view title) {
   std::ofstream out(matrix_file_path(title), std::ios::binary | std::ios::trunc);
@@ -70,12 +65,13 @@ int32_t readpdbfile(std::string_view in_title, kit::MatrixR8& table_positions) {
   allocatematrix(table_positions, n_lines, 4);
   int32_t row = 0;
   for (const std::string& line : *lines) {
-    if (!atom_line(line)) continue;
+    if (!pdbatomrecord(line)) continue;
     ++row;
-    table_positions(row, 1) = field_number(line, 31, 38);
-    table_positions(row, 2) = field_number(line, 39, 46);
-    table_positions(row, 3) = field_number(line, 47, 54);
-    table_positions(row, 4) = field_number(line, 55, 60);
+    // A field that holds no number reads as 0 here.
+    table_positions(row, 1) = pdbfield(line, 31, 38).value_or(0.0);
+    table_positions(row, 2) = pdbfield(line, 39, 46).value_or(0.0);
+    table_positions(row, 3) = pdbfield(line, 47, 54).value_or(0.0);
+    table_positions(row, 4) = pdbfield(line, 55, 60).value_or(0.0);
   }
   return row;
 }

@@ -5,11 +5,21 @@
 // `title` names the file: the name without trailing blanks (a longer name is
 // kept whole).
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "runtime/array.hpp"
 
 namespace genericfunctions {
+
+// Whether a line of a PDB file is an atom record: its first four characters
+// are "ATOM" or its first six "HETATM".
+bool pdbatomrecord(std::string_view line);
+
+// Columns from..to (1-based) of a record line read as one free-format number
+// (blanks around it ignored, the first number of the field taken); nothing
+// when the field lies past the line's end or holds no number.
+std::optional<double> pdbfield(std::string_view line, size_t from, size_t to);
 
 // One ATOM record per row i of a matrix of 3 or 4 columns: "ATOM", the serial
 // i in columns 7-11, "P" in column 14, chain "A" in column 22, residue number

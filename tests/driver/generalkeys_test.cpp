@@ -223,7 +223,9 @@ TEST(RoadChoice, OnlyRunModeThreeTakesTheAnalyticRoad) {
   cinterface::troads saved = cinterface::roads();
   for (const Case& c : cases) {
     InDir d;
-    d.configure("tip_modelage: " + std::to_string(c.mode) + "\n" + drvtest::geometries());
+    // Run mode 4 names its ready model; the other run modes read no such line.
+    d.configure("tip_modelage: " + std::to_string(c.mode) + "\n" + drvtest::geometries() +
+                "Input_Model\nfile_in: model.pdb\n");
     int modelling = 0, analytic = 0, seen_mode = -100;
     cinterface::roads().makemodelsimu = [&](tmodelsimu& s) { ++modelling; seen_mode = s.tip_modelage; };
     cinterface::roads().makemodelsimuanalitic = [&](tmodelsimu& s) { ++analytic; seen_mode = s.tip_modelage; };

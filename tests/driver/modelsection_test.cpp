@@ -253,16 +253,4 @@ TEST(ModelSection, CageSizeScanIsDueOnlyForZeroOnTheSixthLine) {
   EXPECT_EQ(stored, 150.0);
 }
 
-TEST(ModelSection, CageSizeScanIsNotInThisBuild) {
-  InDir d;
-  d.configure("Geometries:\nnumber: 4\nelec_dens: 1\nlen_linkers: 6\nkind_linker_model: 1\nR_expand: 0\n");
-  const auto r = kvtest::run_child([] {
-    auto shelf = std::make_unique<tmodelsimu>();
-    cinterface::readinfileparametersatom(*shelf);
-  });
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "STOP The cage-size scan for \"R_expand: 0\" is not available in this build.\n");
-  EXPECT_EQ(r.status, 1);
-}
-
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "cageroad_support.hpp"
 #include "driver/kaviteratom.hpp"
+#include "driver/readinfileparametersatom.hpp"
 #include "driver_support.hpp"
 
 namespace {
@@ -50,24 +52,40 @@ TEST(Program, CompleteConfigurationRunsWithOnlyItsEchoLines) {
   });
   kvtest::TempDir dir;
   dir.write("configure.dat", kComplete);
-  const auto plain = kvtest::run_program({kProgram}, dir.path());
-  const auto with_args = kvtest::run_program({kProgram, "x", "y"}, dir.path());
-  EXPECT_EQ(plain.out, expected);
-  EXPECT_EQ(plain.err, "");
-  EXPECT_EQ(plain.status, 0);
-  EXPECT_EQ(with_args.out, plain.out);
-  EXPECT_EQ(with_args.err, "");
-  EXPECT_EQ(with_args.status, 0);
+  // Run mode 2 goes on to the cage road: the configuration is read alone.
+  const auto r = kvtest::run_child(
+      [] {
+        auto shelf = std::make_unique<cinterface::tmodelsimu>();
+        cinterface::readinfileparametersatom(*shelf);
+      },
+      "", dir.path());
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
   EXPECT_EQ(dir.read("configure.dat"), kComplete) << "the configuration is left as it was";
+
+  // The whole program, on run mode 6 (no model step: its code-4 stop after
+  // the echo lines), ignores its arguments.
+  std::string six = kComplete;
+  six.replace(0, std::string("tip_modelage: 2").size(), "tip_modelage: 6");
+  kvtest::TempDir whole;
+  whole.write("configure.dat", six);
+  const auto plain = kvtest::run_program({kProgram}, whole.path());
+  const auto with_args = kvtest::run_program({kProgram, "x", "y"}, whole.path());
+  EXPECT_EQ(plain.out, expected + join({drvtest::R70, " ",
+                                         " ******* ERROR: variable definition. *** Name: tip_modelage: no model step",
+                                         " "}));
+  EXPECT_EQ(plain.err, drvtest::kBadVariableStop);
+  EXPECT_EQ(plain.status, 1);
+  EXPECT_EQ(with_args.out, plain.out);
+  EXPECT_EQ(with_args.err, plain.err);
+  EXPECT_EQ(with_args.status, 1);
 }
 
 TEST(Program, ExampleJobRuns) {
-  kvtest::TempDir dir;
-  std::filesystem::copy_file(std::string(KV_SOURCE_DIR) + "/examples/default/configure.dat",
-                             dir.file("configure.dat"));
-  const auto r = kvtest::run_program({kProgram}, dir.path());
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.status, 0);
+  const cagetest::Run& run = cagetest::kept_run("example", cagetest::example_files());
+  EXPECT_EQ(run.result.err, "STOP -------------------------------------\n");
+  EXPECT_EQ(run.result.status, 0);
 }
 
 TEST(RunRecord, EndOfRunReleasesEveryListedArray) {

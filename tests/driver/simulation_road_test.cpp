@@ -57,7 +57,9 @@ void densedistribution(cinterface::tmodelsimu& s) {
 }
 
 std::string configuration(int mode) {
-  return "tip_modelage: " + std::to_string(mode) + "\nfile: pair\n" + drvtest::geometries();
+  // Run mode 4 names its ready model; the steps below stand in for reading it.
+  return "tip_modelage: " + std::to_string(mode) + "\nfile: pair\n" + drvtest::geometries() +
+         "Input_Model\nfile_in: pair.pdb\n";
 }
 
 const std::string kTime = "Simulation time:  0 days;   1 hours;   2 minutes;   3 seconds; 456 milliseconds.";

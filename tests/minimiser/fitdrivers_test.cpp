@@ -54,6 +54,7 @@ struct StandInCage : CageFit {
     log_.calls.push_back(name_ + " copied");
     return std::make_unique<StandInCage>(shape_, edges_, log_, "copy");
   }
+  void resize_polyhedra(double r) override { log_.calls.push_back(name_ + " resized " + std::to_string(r)); }
   double loadparameters2takefit(const kit::MatrixR8&, const kit::MatrixL&) override {
     ++scores;
     return cost;

@@ -1,0 +1,59 @@
+#include "driver/inputmodel.hpp"
+
+#include <algorithm>
+
+#include "driver/configurefile.hpp"
+#include "geometry/angles.hpp"
+#include "model/errormensagens.hpp"
+#include "model/readpositions.hpp"
+#include "runtime/text.hpp"
+
+namespace cmodelage2 {
+
+namespace {
+
+constexpr int32_t kInputModelLines = 2;
+
+}  // namespace
+
+int32_t findinputmodel(const std::vector<std::string>& lines, int32_t in_n_lines) {
+  const int32_t n = std::min<int32_t>(in_n_lines, static_cast<int32_t>(lines.size()));
+  for (int32_t i = 0; i < n; ++i)
+    if (cinterface::splitkeyline(lines[static_cast<size_t>(i)], cinterface::kSectionWidth).key == "Input_Model")
+      return i;
+  return -1;
+}
+
+bool readinputmodelline(tmodel& in_model, std::string_view line) {
+  const cinterface::tkeyline k = cinterface::splitkeyline(line, cinterface::kSectionWidth);
+  if (k.key == "file_in:") {
+    const std::string_view name = kit::upto_first_blank(k.value);
+    if (name.empty()) return false;
+    in_model.file_modeled_in = kit::fixed(name, kit::kFileNameLen);
+    return true;
+  }
+  if (k.key == "rotate:") {
+    double buf[3] = {};
+    cinterface::readnumbers(k.rest, buf, 3);
+    const kit::ArrayR8 degrees = kit::ArrayR8::of({buf[0], buf[1], buf[2]});
+    const kit::ArrayR8 radians = math::degree2rad_arrr8(degrees);
+    for (int32_t i = 1; i <= 3; ++i) in_model.angle_rotate[static_cast<size_t>(i - 1)] = radians(i);
+  }
+  return false;
+}
+
+void readinputmodel(tmodel& in_model, const std::vector<std::string>& lines, int32_t in_n_lines) {
+  const int32_t header = findinputmodel(lines, in_n_lines);
+  if (header < 0) errormensagens(4, "file_in:");
+  bool named = false;
+  for (int32_t r = 1; r <= kInputModelLines; ++r) {
+    const auto i = static_cast<size_t>(header + r);
+    if (i >= lines.size()) break;
+    if (readinputmodelline(in_model, lines[i])) named = true;
+  }
+  if (!named) errormensagens(4, "file_in:");
+  const std::string ext = beadfileextension(in_model.file_modeled_in);
+  if (ext != ".pdb" && ext != ".dat") errormensagens(4, "file_in:");
+}
+
+}  // namespace cmodelage2

@@ -1,0 +1,28 @@
+#pragma once
+// The "Input_Model" section of "configure.dat": the ready bead model a run
+// reads ("file_in:") and the turn applied to it ("rotate:", degrees).
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/model.hpp"
+
+namespace cmodelage2 {
+
+// The first of the counted lines whose key is "Input_Model": its 0-based
+// index, or -1.
+int32_t findinputmodel(const std::vector<std::string>& lines, int32_t in_n_lines);
+
+// Applies one line of the section (width 50): "file_in:" stores the value's
+// first word in file_modeled_in (50 characters); "rotate:" reads up to three
+// angles in degrees from the rest of the line (missing ones 0.0) into
+// angle_rotate as radians. Returns true when the line gave a file name.
+bool readinputmodelline(tmodel& in_model, std::string_view line);
+
+// The step of run mode 4: the two lines after the header, in either order.
+// No header, no readable "file_in:", or a name whose extension is not
+// exactly ".pdb" or ".dat" stops the run (code 4, "file_in:").
+void readinputmodel(tmodel& in_model, const std::vector<std::string>& lines, int32_t in_n_lines);
+
+}  // namespace cmodelage2

@@ -1,0 +1,33 @@
+#include "driver/modelstep.hpp"
+
+#include "driver/errormensagensinterface.hpp"
+#include "intensity/tintensity.hpp"
+#include "model/positionlists.hpp"
+#include "model/readpositions.hpp"
+#include "util/allocation.hpp"
+
+namespace cinterface {
+
+void makemodelstep(tmodelsimu& in_shelf) {
+  const int32_t mode = in_shelf.tip_modelage;
+  if (mode == 4) {
+    double elect_density = 0.0;
+    cmodelage2::readpositions(in_shelf.o_model, in_shelf.table_positions, in_shelf.shape_total_balls, 1,
+                              in_shelf.max_distance, elect_density);
+    if (!in_shelf.table_positions.allocated() || in_shelf.table_positions.rows() < 1)
+      errormensagensinterface(4, "no bead model for run mode 4 - makeModelSimu");
+    intensity::changeelectdenstiy(in_shelf.o_intensity, elect_density);
+  } else if (mode == 5) {
+    genericfunctions::allocatematrix(in_shelf.shape_total_balls, 1, 3);
+    genericfunctions::allocatematrix(in_shelf.table_positions, 1, 4);
+    in_shelf.shape_total_balls(1, 2) = 1.0;
+    double elect_normal = 0.0;
+    cmodelage2::printdensedist(in_shelf.o_model, in_shelf.shape_total_balls(1, 3), in_shelf.max_distance,
+                               elect_normal);
+    intensity::changeelectdenstiy(in_shelf.o_intensity, elect_normal);
+  } else if (mode >= 6) {
+    errormensagensinterface(4, "tip_modelage: no model step");
+  }
+}
+
+}  // namespace cinterface

@@ -1,0 +1,167 @@
+#include "model/cagestep.hpp"
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "assembly/edge_fit.hpp"
+#include "assembly/facesequence.hpp"
+#include "cage/pdb_files.hpp"
+#include "minimiser/paramfile.hpp"
+#include "minimiser/sizescan.hpp"
+#include "model/cagefit.hpp"
+#include "model/errormensagens.hpp"
+#include "runtime/format.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/text.hpp"
+#include "util/allocation.hpp"
+#include "util/slicing.hpp"
+#include "util/sorting.hpp"
+
+namespace cmodelage2 {
+
+namespace {
+
+constexpr int32_t kLastCageShape = 116;
+constexpr int32_t kProbeSizes = 5;
+const std::string kParmIn = kit::fixed("parm_modelage.in", kit::kFileNameLen);
+const std::string kParmTemp = kit::fixed("parm_modelage.temp", kit::kFileNameLen);
+const std::string kRule38(38, '-');
+
+void removefile(const char* name) {
+  std::error_code ec;
+  std::filesystem::remove(name, ec);  // a missing file is no error
+}
+
+void copy_matrix(const kit::MatrixR8& src, kit::MatrixR8& dst) {
+  genericfunctions::allocatematrix(dst, src.rows(), src.cols());
+  for (int64_t k = 0; k < src.size(); ++k) dst.data()[k] = src.data()[k];
+}
+
+// Fits the cage, rewrites its face sequences, writes its PDB file and ends
+// the run.
+[[noreturn]] void buildcage(tmodel& in_model, tshape& s, kit::MatrixR8& best_params) {
+  polyhedra::tpolyhedra& cage = s.o_polyhedra;
+  polyhedra::insertoccupationpolyhedra(cage, s.occupation, s.n_linkers);
+  int32_t num_shape = 0, n_vertexs = 0, n_edges = 0, n_faces = 0;
+  std::string poli_name;
+  polyhedra::get_info_polyhedra(cage, num_shape, n_vertexs, n_edges, n_faces, poli_name);
+  if (!in_model.sizes_r_expand.allocated()) {
+    fit_structures2edge(cage, best_params, s.sew, kParmIn, kParmIn, in_model.min_dist_steric);
+  } else {
+    minimizebuildcageatom(cage, best_params, in_model.sizes_r_expand, in_model.min_dist_steric);
+  }
+  polyhedra::writesequence(cage);
+  const std::string name = atomisticfilename(poli_name);
+  kit::say(" ");
+  kit::say(kRule38);
+  kit::say("output file: ", name.size() < kit::kFileNameLen ? kit::fixed(name, kit::kFileNameLen) : name);
+  polyhedra::printpolypdbatomistic(cage, name);
+  kit::say(kRule38);
+  kit::say("END -  Atomistic program.");
+  kit::say(kRule38);
+  kit::say(" ");
+  kit::stop_normal(std::string(37, '-'));
+}
+
+}  // namespace
+
+std::string atomisticfilename(std::string_view poli_name) {
+  return std::string(kit::upto_first_blank(poli_name)) + "_atomistic.pdb";
+}
+
+tcagestepfits& cagestepfits() {
+  static tcagestepfits fits;
+  return fits;
+}
+
+void makepolyhedras(tmodel& in_model, double radius_physical, int32_t& n_balls, int32_t i_gauss) {
+  n_balls = 0;
+  kit::MatrixR8 best_params;
+  tshape* first = in_model.shapes.next;
+  if (first == nullptr) return;
+  tshape* p = first;
+  do {
+    if (p->num_shape <= kLastCageShape) {
+      polyhedra::newpolyhedra(p->o_polyhedra, p->num_shape, p->expansion_gauss(i_gauss, 1), radius_physical, p->sew);
+      if (p->sew == 1) {
+        polyhedra::sew_polygon_with_points(p->o_polyhedra, p->occupation, p->n_positions);
+      } else if (p->sew >= 2) {
+        buildcage(in_model, *p, best_params);
+      }
+    }
+    n_balls += p->n_positions;
+    p = p->next;
+  } while (p != first);
+  best_params.release();
+}
+
+void fit_structures2edge(polyhedra::tpolyhedra& in_polyhedra, kit::MatrixR8& best_params, int32_t sew,
+                         std::string_view title_in, std::string_view title_out, float in_min_dist_steric,
+                         kit::MatrixL* in_mask, std::optional<nrecipes01::FitSettings> written) {
+  if (sew > 2) {
+    best_params.release();
+    kit::MatrixL mask;
+    tcagefit cage(in_polyhedra);
+    nrecipes01::startminimizationlenthlinkeratom(cage, title_in, title_out, best_params, &mask, written);
+    // The placement's clash flag is not used here; the whole-model check
+    // still writes its report.
+    polyhedra::rotateedgesewpolygonwithdnalinker(in_polyhedra, best_params, 0, nullptr, in_min_dist_steric);
+    if (in_mask != nullptr) {
+      genericfunctions::allocatemt_l(*in_mask, mask.rows(), mask.cols());
+      for (int64_t k = 0; k < mask.size(); ++k) in_mask->data()[k] = mask.data()[k];
+    }
+  } else if (sew == 2) {
+    errormensagens(4, "sew mode 2 (startMinimizationLenthLinkerCG): not available yet");
+  }
+}
+
+void minimizebuildcageatom(polyhedra::tpolyhedra& in_polyhedra, kit::MatrixR8& best_params,
+                           const kit::MatrixR8& in_sizes_r_expand, float in_min_dist_steric) {
+  int32_t num_shape = 0, n_linkers = 0;
+  double occupancy = 0.0;
+  polyhedra::get_num_polyhedra(in_polyhedra, num_shape);
+  polyhedra::getoccupationpolyhedra(in_polyhedra, occupancy, n_linkers);
+  tcagefit probe;
+  polyhedra::newpolyhedra(probe.cage(), num_shape, 100.0, 1.0, 4);
+  polyhedra::insertoccupationpolyhedra(probe.cage(), occupancy, n_linkers);
+
+  // The sizes in their given order, extended below and above: a(0)..a(n+1).
+  const int32_t n = in_sizes_r_expand.rows();
+  kit::check(n >= 1, "minimizebuildcageatom: the size-scan table is empty");
+  kit::ArrayR8 ext;  // a(i) is ext(i + 1)
+  ext.allocate(n + 2);
+  const auto a = [&ext](int32_t i) -> double& { return ext(i + 1); };
+  a(0) = in_sizes_r_expand(1, 1) * static_cast<double>(0.99f);
+  for (int32_t i = 1; i <= n; ++i) a(i) = in_sizes_r_expand(i, 1);
+  a(n + 1) = in_sizes_r_expand(n, 1) * static_cast<double>(1.05f);
+  kit::MatrixR8 sorted;
+  copy_matrix(in_sizes_r_expand, sorted);
+  genericfunctions::mergesort_min(sorted, 1, n, 2);
+
+  double r = 0.0;
+  for (int32_t k = 1; k <= n; ++k) {
+    const int32_t p = genericfunctions::compare_value2matrix_col_get_pos_r8(sorted(k, 1), in_sizes_r_expand, 1);
+    kit::check(p >= 1, "minimizebuildcageatom: a sorted size is not in the size-scan table");
+    const double h = std::fabs(a(p + 1) - a(p - 1)) / 4.0;
+    nrecipes01::getminimizationsizepolyhedron(probe, kParmIn, a(p) - h, a(p) + h, kProbeSizes, &r);
+    probe.resize_polyhedra(r);
+    bool clash = false;
+    cagestepfits().candidate(probe, best_params, r, clash, in_min_dist_steric);
+    if (!clash) {
+      removefile("steric_clashes.out");
+      break;
+    }
+  }
+
+  polyhedra::resize_polyhedra(in_polyhedra, r);
+  best_params.release();
+  // The candidate file carries one temperature level; the file written back
+  // keeps the user's loop count and threshold.
+  const std::optional<nrecipes01::FitSettings> user = nrecipes01::read_fit_settings(kParmIn);
+  cagestepfits().final(in_polyhedra, best_params, 3, kParmTemp, kParmIn, in_min_dist_steric, user);
+  removefile("parm_modelage.temp");
+  kit::say("The cage final size (radius) is:", r);
+}
+
+}  // namespace cmodelage2

@@ -1,0 +1,68 @@
+#pragma once
+// The atomistic cage step: the cage record of every model shape at one size
+// group; a DNA cage is fitted (after a search for a clash-free size when the
+// configuration scanned the sizes), its face sequences written back to
+// "configure.dat", the cage written as "<polyhedron name>_atomistic.pdb",
+// and the run ends.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cage/tpolyhedra.hpp"
+#include "minimiser/fitdrivers.hpp"
+#include "model/model.hpp"
+#include "runtime/array.hpp"
+
+namespace cmodelage2 {
+
+// The cage file of a polyhedron: its name up to the first blank followed by
+// "_atomistic.pdb", never cut.
+std::string atomisticfilename(std::string_view poli_name);
+
+// Builds the cage record of every ring entry of shape number 116 or less at
+// the expansion value of size group i_gauss. Sew mode 1 places beads (their
+// count into the entry's n_positions); sew mode 2 or more fits the cage,
+// writes it and ends the run (exit status 0). n_balls sums the entries'
+// bead counts.
+void makepolyhedras(tmodel& in_model, double radius_physical, int32_t& n_balls, int32_t i_gauss);
+
+// One fit of the cage's edge parameters. Above 2 the atomistic fit reads
+// title_in and writes title_out (with `written`, when given, as the loop
+// count and threshold of every write), then places strands and linkers by
+// the fitted matrix with the steric check at in_min_dist_steric; in_mask,
+// when given, receives the fit's mask. Sew mode 2 stops the run (code 4);
+// below 2 nothing is done.
+void fit_structures2edge(polyhedra::tpolyhedra& in_polyhedra, kit::MatrixR8& best_params, int32_t sew,
+                         std::string_view title_in, std::string_view title_out, float in_min_dist_steric,
+                         kit::MatrixL* in_mask = nullptr,
+                         std::optional<nrecipes01::FitSettings> written = std::nullopt);
+
+// The size search: the scanned sizes (rows of in_sizes_r_expand: size, cost)
+// in order of increasing cost; around each a scan of 5 radii on a probe cage
+// and a fit of the probe at the best of them, until a fit without steric
+// clash. The cage is then resized to that radius and fitted once more from
+// "parm_modelage.temp" into "parm_modelage.in", keeping the user's loop
+// count and threshold; the temporary file is removed.
+void minimizebuildcageatom(polyhedra::tpolyhedra& in_polyhedra, kit::MatrixR8& best_params,
+                           const kit::MatrixR8& in_sizes_r_expand, float in_min_dist_steric);
+
+// The fits the size search calls, replaceable: the fit of a size candidate
+// (createpolyhedrafit_structures2edge) and the cage's final fit
+// (fit_structures2edge).
+struct tcagestepfits {
+  std::function<void(const nrecipes01::CageFit& in_polyhedra, kit::MatrixR8& best_params, double r_expand,
+                     bool& out_steric_clashes, float in_min_dist_steric)>
+      candidate = nrecipes01::createpolyhedrafit_structures2edge;
+  std::function<void(polyhedra::tpolyhedra& in_polyhedra, kit::MatrixR8& best_params, int32_t sew,
+                     std::string_view title_in, std::string_view title_out, float in_min_dist_steric,
+                     std::optional<nrecipes01::FitSettings> written)>
+      final = [](polyhedra::tpolyhedra& c, kit::MatrixR8& p, int32_t sew, std::string_view in, std::string_view out,
+                 float d, std::optional<nrecipes01::FitSettings> w) {
+        fit_structures2edge(c, p, sew, in, out, d, nullptr, w);
+      };
+};
+tcagestepfits& cagestepfits();
+
+}  // namespace cmodelage2

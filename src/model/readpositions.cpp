@@ -1,0 +1,171 @@
+#include "model/readpositions.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "geometry/pointsets.hpp"
+#include "model/beadfiles.hpp"
+#include "model/electdensity.hpp"
+#include "model/errormensagens.hpp"
+#include "model/positionlists.hpp"
+#include "model/positions.hpp"
+#include "runtime/files.hpp"
+#include "runtime/read.hpp"
+#include "runtime/text.hpp"
+#include "util/allocation.hpp"
+#include "util/matrix_file_names.hpp"
+#include "util/matrix_files.hpp"
+#include "util/pdb_matrix_files.hpp"
+
+namespace cmodelage2 {
+
+namespace {
+
+// Only the first 300 characters of a PDB line count.
+constexpr size_t kPdbLineWidth = 300;
+constexpr int32_t kShuffles = 5;
+
+// The name a reader opens (the configured name up to its first blank) and
+// the name its messages show.
+struct tbeadfile {
+  std::string title;  // 50 characters
+  std::string name;   // without trailing blanks
+};
+
+tbeadfile beadfile(const tmodel& in_model) {
+  const std::string padded = kit::fixed(in_model.file_modeled_in, kit::kFileNameLen);
+  const std::string name(kit::upto_first_blank(padded));
+  return {kit::fixed(name, kit::kFileNameLen), name};
+}
+
+[[noreturn]] void refuse(const tbeadfile& f, std::string_view what) {
+  errormensagens(4, "file_in: " + f.name + std::string(what));
+  kit::stop("unreachable: code 4 stops the run");
+}
+
+// Whether `line` holds exactly four free-format numbers (into v).
+bool fournumbers(std::string_view line, double (&v)[4]) {
+  const size_t p = line.find_first_not_of(' ');
+  if (p == std::string_view::npos || line[p] == '/' || line[p] == ',') return false;
+  kit::ListReader reader(line);
+  for (double& x : v)
+    if (!reader.get(x)) return false;
+  std::string more;
+  return !reader.get(more);
+}
+
+using tbeadsink = std::function<void(const Position&, double)>;
+
+// The beads of a PDB file, in record order.
+void pdbbeads(const tbeadfile& f, const tbeadsink& bead) {
+  const std::optional<std::vector<std::string>> lines = kit::read_lines(genericfunctions::matrix_file_path(f.title));
+  if (!lines) {
+    genericfunctions::report_open_failure(f.title);
+    refuse(f, " cannot be opened");
+  }
+  int64_t k = 0;
+  for (const std::string& whole : *lines) {
+    ++k;
+    const std::string_view line = std::string_view(whole).substr(0, kPdbLineWidth);
+    if (!genericfunctions::pdbatomrecord(line)) continue;
+    const auto x = genericfunctions::pdbfield(line, 31, 38), y = genericfunctions::pdbfield(line, 39, 46),
+               z = genericfunctions::pdbfield(line, 47, 54), r = genericfunctions::pdbfield(line, 55, 60);
+    if (!x || !y || !z || !r) refuse(f, " line " + std::to_string(k) + ": unreadable x, y, z or occupancy");
+    bead({*x, *y, *z}, *r);
+  }
+}
+
+// The beads of a four-column text table, one per line.
+void datbeads(const tbeadfile& f, const tbeadsink& bead) {
+  const std::optional<std::vector<std::string>> lines = kit::read_lines(genericfunctions::matrix_file_path(f.title));
+  if (!lines) {
+    genericfunctions::report_matrix_file_problem(f.title);
+    refuse(f, " cannot be opened");
+  }
+  // The matrix reader would run a short line on into the next one.
+  double v[4] = {};
+  for (size_t k = 0; k < lines->size(); ++k)
+    if (!fournumbers((*lines)[k], v)) refuse(f, " line " + std::to_string(k + 1) + ": not four numbers");
+  kit::MatrixR8 m;
+  if (!genericfunctions::readmatrixinfile(m, f.title, 4)) refuse(f, " cannot be opened");
+  for (int32_t i = 1; i <= m.rows(); ++i) bead({m(i, 1), m(i, 2), m(i, 3)}, m(i, 4));
+  m.release();
+}
+
+using tbeadreader = void (*)(const tbeadfile&, const tbeadsink&);
+
+void readbeadmodel(tmodel& in_model, kit::MatrixR8& table_positions, kit::MatrixR8& shape_total_balls,
+                   int32_t n_files, double& max_distance, double& elect_density, tbeadreader reader) {
+  initlistmodelpos(in_model);
+  genericfunctions::allocatematrix(shape_total_balls, n_files, 3);
+  for (int32_t r = 1; r <= n_files; ++r) shape_total_balls(r, 3) = 0.0;
+  shape_total_balls(n_files, 2) = 1.0;
+  const tbeadfile f = beadfile(in_model);
+
+  telect_density densities;
+  initelectdensity(densities);
+  int32_t count = 0;
+  reader(f, [&](const Position& p, double ratio) {
+    pushpositionmodel(in_model, p, ratio, 1);
+    insertelectdensity(densities, ratio);
+    ++count;
+  });
+  if (count == 0) refuse(f, " holds no bead");
+  shape_total_balls(1, 1) = static_cast<double>(count);
+
+  calculesumelectdensity(densities, in_model.elect_normal);
+  // The intensity divides by this value.
+  if (!(in_model.elect_normal > 0.0)) refuse(f, ": the mean density ratio is 0");
+  elect_density = in_model.elect_normal;
+
+  poprotatexyzpositionmodel(*in_model.list_model_positions, table_positions, in_model.cont_model_balls,
+                            shape_total_balls, in_model.angle_rotate);
+  for (int32_t s = 0; s < kShuffles; ++s) makerandonmtpos(table_positions, shape_total_balls);
+
+  tshape* first = in_model.shapes.next;
+  kit::check(first != nullptr, "readpositions: the ring of model shapes is empty");
+  if (first->expansion_factor > 0.0) {
+    max_distance = first->expansion_factor;
+  } else {
+    genericfunctions::getmaxdistance(table_positions, max_distance);
+    if (max_distance > first->expansion_factor / 2.0) first->expansion_factor = max_distance / 2.0;
+  }
+  writepolyshapespdb(table_positions, in_model.file_modelage, shape_total_balls);
+}
+
+}  // namespace
+
+std::string beadfileextension(std::string_view name) {
+  const std::string padded = kit::fixed(name, kit::kFileNameLen);
+  const size_t dot = padded.find('.');
+  const size_t blank = padded.find(' ');
+  if (dot == std::string::npos || blank == std::string::npos || blank <= dot) return "";
+  return padded.substr(dot, blank - dot);
+}
+
+void readpositions(tmodel& in_model, kit::MatrixR8& table_positions, kit::MatrixR8& shape_total_balls,
+                   int32_t n_files, double& max_distance, double& elect_density) {
+  const std::string ext = beadfileextension(in_model.file_modeled_in);
+  if (ext != ".dat" && ext != ".pdb") return;
+  table_positions.release();
+  shape_total_balls.release();
+  if (ext == ".dat") {
+    readpositionsdat(in_model, table_positions, shape_total_balls, n_files, max_distance, elect_density);
+  } else {
+    readpositionspdb(in_model, table_positions, shape_total_balls, n_files, max_distance, elect_density);
+  }
+}
+
+void readpositionspdb(tmodel& in_model, kit::MatrixR8& table_positions, kit::MatrixR8& shape_total_balls,
+                      int32_t n_files, double& max_distance, double& elect_density) {
+  readbeadmodel(in_model, table_positions, shape_total_balls, n_files, max_distance, elect_density, pdbbeads);
+}
+
+void readpositionsdat(tmodel& in_model, kit::MatrixR8& table_positions, kit::MatrixR8& shape_total_balls,
+                      int32_t n_files, double& max_distance, double& elect_density) {
+  readbeadmodel(in_model, table_positions, shape_total_balls, n_files, max_distance, elect_density, datbeads);
+}
+
+}  // namespace cmodelage2

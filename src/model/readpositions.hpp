@@ -1,0 +1,44 @@
+#pragma once
+// Reading a ready bead model: a PDB file (".pdb", its ATOM and HETATM
+// records) or a text table (".dat", x, y, z and ratio on each line) named by
+// the model's file_modeled_in. A read gives what a model build gives: the
+// shuffled position table, a one-row size-group table, the model's largest
+// distance and normalising density, and the file "Shape_<base>001.pdb".
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/model.hpp"
+#include "runtime/array.hpp"
+
+namespace cmodelage2 {
+
+// The extension of a file name held in 50 characters: from its first "." to
+// the character before its first blank; empty when the name has no ".", no
+// blank, or its first blank before its first ".".
+std::string beadfileextension(std::string_view name);
+
+// Chooses the reader by the extension of file_modeled_in: exactly ".pdb" or
+// ".dat"; any other name changes nothing and prints nothing.
+void readpositions(tmodel& in_model, kit::MatrixR8& table_positions, kit::MatrixR8& shape_total_balls,
+                   int32_t n_files, double& max_distance, double& elect_density);
+
+// The two readers. Each re-creates the model list and the size-group table
+// (n_files rows: column 1 the bead count, column 2 of the last row 1.0,
+// column 3 the count of the hand-over), pushes every bead in file order into
+// size group 1, sets the model's elect_normal (and elect_density) to the
+// magnitude of the sum of the distinct ratios, hands the list over turned by
+// angle_rotate, shuffles the table five times on the program's generator,
+// sets max_distance (the first shape's expansion factor when above 0,
+// otherwise the largest bead distance, the factor then becoming at least half
+// of it) and writes the Shape file of group 1.
+//
+// A file that cannot be opened, a record or line that holds no readable
+// numbers, a file without beads and ratios whose sum is 0 stop the run (code
+// 4 of the model reporter, naming the file and the fault).
+void readpositionspdb(tmodel& in_model, kit::MatrixR8& table_positions, kit::MatrixR8& shape_total_balls,
+                      int32_t n_files, double& max_distance, double& elect_density);
+void readpositionsdat(tmodel& in_model, kit::MatrixR8& table_positions, kit::MatrixR8& shape_total_balls,
+                      int32_t n_files, double& max_distance, double& elect_density);
+
+}  // namespace cmodelage2

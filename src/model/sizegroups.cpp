@@ -1,0 +1,78 @@
+#include "model/sizegroups.hpp"
+
+#include "geometry/gauss.hpp"
+#include "model/beadfiles.hpp"
+#include "model/beadfill.hpp"
+#include "model/cagestep.hpp"
+#include "model/errormensagens.hpp"
+#include "model/positionlists.hpp"
+#include "model/positions.hpp"
+#include "util/allocation.hpp"
+
+namespace cmodelage2 {
+
+namespace {
+
+// A built model's table is shuffled this many times.
+constexpr int32_t kModelShuffles = 6;
+
+}  // namespace
+
+void makeshapepolydisperse(kit::MatrixR8& a_gaussian, double mean, double std, int32_t n_shapes,
+                           int32_t std_shapes) {
+  if (n_shapes <= 1) {
+    a_gaussian(1, 1) = mean;
+    a_gaussian(1, 2) = 1.0;
+    return;
+  }
+  math::make_normal(n_shapes, mean, std, std_shapes, a_gaussian);
+}
+
+void loadshapespolydisp(tmodel& in_model) {
+  in_model.min_distance = static_cast<double>(1.0e15f);
+  in_model.max_distance = 0.0;
+  tshape* first = in_model.shapes.next;
+  if (first == nullptr) return;
+  tshape* p = first;
+  do {
+    makeshapepolydisperse(p->expansion_gauss, p->expansion_factor, in_model.std, in_model.n_shapes_poly,
+                          in_model.std_shapes);
+    const double v = p->expansion_gauss(in_model.n_shapes_poly, 1);
+    if (v > in_model.max_distance) {
+      in_model.max_distance = v;
+      in_model.expansionradius_extern = v;
+    }
+    if (v < in_model.min_distance) in_model.min_distance = v;
+    p = p->next;
+  } while (p != first);
+}
+
+void makeefmodelage(tmodel& in_model, kit::MatrixR8& shape_total_balls, kit::MatrixR8& table_positions, bool make_mc,
+                    double& max_distance) {
+  loadshapespolydisp(in_model);
+  const int32_t n = in_model.n_shapes_poly;
+  genericfunctions::allocatematrix(shape_total_balls, n, 3);
+  makeshapepolydisperse(shape_total_balls, 1.0, in_model.std, n, in_model.std_shapes);
+  for (int32_t i = 1; i <= n; ++i) shape_total_balls(i, 3) = 0.0;
+  initlistmodelpos(in_model);
+  for (int32_t i = 1; i <= n; ++i) {
+    int32_t n_balls = 0;
+    // A cage shape ends the run in here, within size group 1.
+    makepolyhedras(in_model, in_model.radius_physical, n_balls, i);
+    // The bead road: the beads of size group i into the model list.
+    if (make_mc) {
+      inituniverse(in_model);
+      makeinsideuniverse(in_model, in_model.balls_density, in_model.elect_density_extern, *in_model.universe,
+                         in_model.universe_total_balls);
+    }
+    makemodelageshapes(in_model, i);
+  }
+  poprotatexyzpositionmodel(*in_model.list_model_positions, table_positions, in_model.cont_model_balls,
+                            shape_total_balls, in_model.angle_rotate);
+  for (int32_t k = 0; k < kModelShuffles; ++k) makerandonmtpos(table_positions, shape_total_balls);
+  writepolyshapespdb(table_positions, in_model.file_modelage, shape_total_balls);
+  max_distance = in_model.max_distance;
+  writemodelageparameters(in_model, &shape_total_balls);
+}
+
+}  // namespace cmodelage2

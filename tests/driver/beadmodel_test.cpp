@@ -1,0 +1,171 @@
+// Run mode 4 from the outside (the "Input_Model" lines, the ready model and
+// its Shape file, every refused model), and the model step of run mode 5.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver/inputmodel.hpp"
+#include "driver/modelstep.hpp"
+#include "driver/readinfileparametersatom.hpp"
+#include "driver_support.hpp"
+
+namespace {
+
+using drvtest::join;
+using drvtest::R70;
+
+const std::string kProgram = std::string(KV_BINARY_DIR) + "/KaviterAtom";
+
+std::string job(const std::string& model_lines, const std::string& mode = "4") {
+  return "tip_modelage: " + mode +
+         "\nfile: pair\nGeometries:\nnumber: 1\nkind_linker_model: 1\nlen_linkers: 5\nR_expand: 20\n" + model_lines;
+}
+
+std::string pdbrecord(int n, const std::string& xyz, const std::string& occupancy) {
+  const std::string s = std::to_string(n);
+  return "ATOM  " + std::string(5 - s.size(), ' ') + s + "  P    DA A" + std::string(4 - s.size(), ' ') + s +
+         "    " + xyz + occupancy + "  1.00           P\n";
+}
+
+const std::string kPairPdb = pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
+                             pdbrecord(2, "   0.000   0.000  10.000", "  1.00");
+
+const std::string kRecord1 = "ATOM      1  P    DA A   1       0.000   0.000   0.000  1.00  1.00           P";
+const std::string kRecord2 = "ATOM      2  P    DA A   2       0.000   0.000   0.000  1.00  1.00           P";
+
+TEST(ReadyModelRun, PdbAndDatGiveTheSameShuffledShapeFile) {
+  kvtest::TempDir dir;
+  dir.write("configure.dat", job("Input_Model\nfile_in: pair.pdb\nrotate: 0 0 0\n"));
+  dir.write("pair.pdb", kPairPdb);
+  const auto first = kvtest::run_program({kProgram}, dir.path());
+  EXPECT_EQ(first.status, 0) << first.out << first.err;
+  const std::string shape = dir.read("Shape_pair001.pdb");
+  // Two records of 78 characters, numbered 1 and 2, in either order of the
+  // beads (0, 0, 0) and (0, 0, 10), then "TER ".
+  const std::string near = "       0.000   0.000   0.000  1.00  1.00           P";
+  const std::string far = "       0.000   0.000  10.000  1.00  1.00           P";
+  const std::string a = "ATOM      1  P    DA A   1", b = "ATOM      2  P    DA A   2";
+  EXPECT_TRUE(shape == join({a + near, b + far, "TER "}) || shape == join({a + far, b + near, "TER "})) << shape;
+
+  const auto second = kvtest::run_program({kProgram}, dir.path());
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(dir.read("Shape_pair001.pdb"), shape) << "two runs give the same bytes";
+
+  std::filesystem::remove(dir.file("Shape_pair001.pdb"));
+  dir.write("configure.dat", job("Input_Model\nrotate: 0 0 0\nfile_in: pair.dat\n"));
+  dir.write("pair.dat", "0 0 0 1\n0 0 10 1\n");
+  const auto dat = kvtest::run_program({kProgram}, dir.path());
+  EXPECT_EQ(dat.status, 0) << dat.out << dat.err;
+  EXPECT_EQ(dir.read("Shape_pair001.pdb"), shape);
+}
+
+TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {
+  struct Case {
+    const char* name;
+    std::string configure;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::string> before;  // lines before the frame
+    std::string named;
+  };
+  const std::string pdb = "Input_Model\nfile_in: pair.pdb\nrotate: 0 0 0\n";
+  const std::string dat = "Input_Model\nfile_in: pair.dat\n";
+  const std::vector<Case> cases = {
+      {"no Input_Model", job(""), {{"pair.pdb", kPairPdb}}, {}, "file_in:"},
+      {"no file_in", job("Input_Model\nrotate: 0 0 0\n"), {}, {}, "file_in:"},
+      {"upper-case extension", job("Input_Model\nfile_in: pair.PDB\n"), {{"pair.PDB", kPairPdb}}, {}, "file_in:"},
+      {"no extension", job("Input_Model\nfile_in: pair\n"), {{"pair", kPairPdb}}, {}, "file_in:"},
+      {"two dots", job("Input_Model\nfile_in: my.pair.pdb\n"), {{"my.pair.pdb", kPairPdb}}, {}, "file_in:"},
+      {"missing file", job(pdb), {}, // The status as a free-format integer: a blank and eleven columns.
+       {" File, pair.pdb" + std::string(42, ' ') + ", with problems:  " + " " + std::string(10, ' ') + "2"},
+       "file_in: pair.pdb cannot be opened"},
+      {"unreadable field", job(pdb),
+       {{"pair.pdb", "REMARK\n" + pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
+                         pdbrecord(2, "     abc   0.000   0.000", "  1.00")}},
+       {}, "file_in: pair.pdb line 3: unreadable x, y, z or occupancy"},
+      {"short dat line", job(dat), {{"pair.dat", "0 0 0 1\n1 2 3\n4 5 6 1\n"}}, {},
+       "file_in: pair.dat line 2: not four numbers"},
+      {"blank dat line", job(dat), {{"pair.dat", "0 0 0 1\n\n"}}, {}, "file_in: pair.dat line 2: not four numbers"},
+      {"no bead", job(pdb), {{"pair.pdb", "REMARK 1\nREMARK 2\n"}}, {}, "file_in: pair.pdb holds no bead"},
+      {"ratios sum to 0", job(pdb),
+       {{"pair.pdb", pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
+                         pdbrecord(2, "   0.000   0.000  10.000", " -1.00")}},
+       {}, "file_in: pair.pdb: the mean density ratio is 0"},
+      {"run mode 6", job("", "6"), {}, {}, "tip_modelage: no model step"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvtest::TempDir dir;
+    dir.write("configure.dat", c.configure);
+    for (const auto& [name, text] : c.files) dir.write(name, text);
+    const auto r = kvtest::run_program({kProgram}, dir.path());
+    std::vector<std::string> out = c.before;
+    for (const std::string& l : {R70, std::string(" "), " ******* ERROR: variable definition. *** Name: " + c.named,
+                                 std::string(" ")})
+      out.push_back(l);
+    EXPECT_EQ(r.out, join(out));
+    EXPECT_EQ(r.err, drvtest::kBadVariableStop);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Shape_pair001.pdb")));
+  }
+}
+
+TEST(ReadyModelRun, DensityReachesTheIntensityRecord) {
+  drvtest::InDir here;
+  here.configure(job("Input_Model\nfile_in: pair.pdb\n"));
+  here.dir().write("pair.pdb", pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
+                                   pdbrecord(2, "   1.000   0.000   0.000", "  0.50") +
+                                   pdbrecord(3, "   2.000   0.000   0.000", "  1.00") +
+                                   pdbrecord(4, "   3.000   0.000   0.000", "  0.50"));
+  auto shelf = std::make_unique<cinterface::tmodelsimu>();
+  cinterface::readinfileparametersatom(*shelf);
+  cinterface::makemodelstep(*shelf);
+  EXPECT_EQ(shelf->o_intensity.elect_normal, 1.5);
+  EXPECT_EQ(shelf->max_distance, 20.0) << "R_expand: is the model's size";
+  EXPECT_EQ(shelf->table_positions.rows(), 4);
+}
+
+TEST(DenseDistributionStep, OneZeroRowAndTheModelSettings) {
+  drvtest::InDir here;
+  here.configure(job("", "5"));
+  auto shelf = std::make_unique<cinterface::tmodelsimu>();
+  cinterface::readinfileparametersatom(*shelf);
+  cinterface::makemodelstep(*shelf);
+  const kit::MatrixR8& g = shelf->shape_total_balls;
+  const kit::MatrixR8& t = shelf->table_positions;
+  ASSERT_EQ(g.rows(), 1);
+  ASSERT_EQ(g.cols(), 3);
+  EXPECT_EQ(g(1, 1), 0.0);
+  EXPECT_EQ(g(1, 2), 1.0);
+  EXPECT_EQ(g(1, 3), 0.0010000000474974513);
+  ASSERT_EQ(t.rows(), 1);
+  ASSERT_EQ(t.cols(), 4);
+  for (int32_t c = 1; c <= 4; ++c) EXPECT_EQ(t(1, c), 0.0);
+  EXPECT_EQ(shelf->max_distance, 20.0);
+  EXPECT_EQ(shelf->o_intensity.elect_normal, 1.0);
+}
+
+TEST(InputModelLines, FileNameAndAnglesInEitherOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    std::string file;
+    std::array<double, 3> angles;
+  };
+  const std::vector<Case> cases = {
+      {"name then angles", {"file_in: beads.pdb", "rotate: 90 0 0"}, "beads.pdb", {1.5707963705062866, 0, 0}},
+      {"angles then name", {"rotate: 90", "file_in: beads.dat more"}, "beads.dat", {1.5707963705062866, 0, 0}},
+      {"three angles", {"rotate: 0 90 180", "file_in: b.pdb"}, "b.pdb", {0, 1.5707963705062866, 3.1415927410125732}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cmodelage2::tmodel m;
+    for (const std::string& l : c.lines) cmodelage2::readinputmodelline(m, l);
+    EXPECT_EQ(m.file_modeled_in, c.file + std::string(50 - c.file.size(), ' '));
+    EXPECT_EQ(m.angle_rotate, c.angles);
+  }
+}
+
+}  // namespace

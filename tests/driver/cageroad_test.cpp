@@ -1,0 +1,560 @@
+// The default job end to end: the example cube cage, the tetrahedron with
+// generated sequences, the size-scan road, the missing parameter file and the
+// road each run mode takes. Expected lines, counts and layouts come from the
+// job's description, never from a run's output.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cage/tpolyhedra.hpp"
+#include "cageroad_support.hpp"
+#include "support/subprocess.hpp"
+
+namespace {
+
+using CageRun = cagetest::Run;
+using kvtest::lines_of;
+
+const std::string R38 = " " + std::string(38, '-');
+const std::string kStopNormal = "STOP -------------------------------------\n";
+const std::string kThreeLineParm = "n_interactions: 50\nfit_restriction: 0.0\nopt_automatic: 1\n";
+
+const CageRun& example() { return cagetest::kept_run("example", cagetest::example_files()); }
+
+// The example with "R_expand: 0" on line 6 ("Geometries:" on line 1), the
+// run mode after the section and the example's face-sequence part.
+std::string scan_configure() {
+  const std::string conf = cagetest::example_files().at("configure.dat");
+  return "Geometries:\nnumber: 1\nelec_dens: 1.0\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 0\n"
+         "tip_modelage: 2\n" +
+         conf.substr(conf.find("FACES_SEQUENCES:"));
+}
+
+size_t count_prefix(const std::vector<std::string>& lines, const std::string& prefix) {
+  size_t n = 0;
+  for (const auto& l : lines) n += l.rfind(prefix, 0) == 0 ? 1 : 0;
+  return n;
+}
+
+std::string i3(int k) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%3d", k);
+  return b;
+}
+
+// ---- the cage file -----------------------------------------------------------------
+
+struct Atom {
+  std::string name, res_name;
+  int serial = 0, res = 0;
+  double x = 0, y = 0, z = 0;
+};
+
+struct Pdb {
+  std::vector<Atom> atoms;
+  std::map<int, std::vector<size_t>> by_res;  // residue -> atom indexes
+  std::vector<std::string> lines;
+};
+
+Pdb readpdb(const std::string& text) {
+  Pdb p;
+  p.lines = lines_of(text);
+  for (const auto& l : p.lines) {
+    if (l.rfind("ATOM  ", 0) != 0) continue;
+    Atom a;
+    a.serial = std::stoi(l.substr(6, 5));
+    a.name = l.substr(12, 4);
+    a.name.erase(0, a.name.find_first_not_of(' '));
+    a.name.erase(a.name.find_last_not_of(' ') + 1);
+    a.res_name = l.substr(17, 3);
+    a.res_name.erase(0, a.res_name.find_first_not_of(' '));
+    a.res_name.erase(a.res_name.find_last_not_of(' ') + 1);
+    a.res = std::stoi(l.substr(22, 4));
+    a.x = std::stod(l.substr(30, 8));
+    a.y = std::stod(l.substr(38, 8));
+    a.z = std::stod(l.substr(46, 8));
+    p.by_res[a.res].push_back(p.atoms.size());
+    p.atoms.push_back(a);
+  }
+  return p;
+}
+
+const Atom* find_atom(const Pdb& p, int res, const std::string& name) {
+  const auto it = p.by_res.find(res);
+  if (it == p.by_res.end()) return nullptr;
+  for (size_t i : it->second)
+    if (p.atoms[i].name == name) return &p.atoms[i];
+  return nullptr;
+}
+
+// O3' of residue r to P of residue s; NaN when either is missing.
+double bond(const Pdb& p, int r, int s) {
+  const Atom* o = find_atom(p, r, "O3'");
+  const Atom* ph = find_atom(p, s, "P");
+  if (o == nullptr || ph == nullptr) return std::nan("");
+  return std::sqrt((o->x - ph->x) * (o->x - ph->x) + (o->y - ph->y) * (o->y - ph->y) +
+                   (o->z - ph->z) * (o->z - ph->z));
+}
+
+// ---- the face-sequence part ------------------------------------------------------
+
+struct Segment {
+  std::string kind;  // "DS" or "SS"
+  std::string id;    // edge or linker number
+  char side = ' ';   // 'A', 'B' or 'L'
+  int a = 0, b = 0;
+  std::string letters;  // from the face line, in residue order
+};
+
+struct Design {
+  std::vector<std::vector<Segment>> faces;  // stencil order
+};
+
+Design readdesign(const std::string& configure) {
+  Design d;
+  std::map<int, std::string> letters;
+  const std::regex face_line(R"(face:\s*(\d+): /(.*)/)");
+  const std::regex seg(R"((DS|SS)(\d{3})([ABL]):\s*(\d+)-\s*(\d+))");
+  std::smatch m;
+  for (const auto& l : lines_of(configure)) {
+    if (std::regex_match(l, m, face_line)) letters[std::stoi(m[1])] = m[2];
+    if (l.find(" DNA /") == std::string::npos) continue;
+    const int f = std::stoi(l.substr(5, 5));
+    std::vector<Segment> segs;
+    int first = 0;
+    for (auto it = std::sregex_iterator(l.begin(), l.end(), seg); it != std::sregex_iterator(); ++it) {
+      Segment s{(*it)[1], (*it)[2], std::string((*it)[3])[0], std::stoi((*it)[4]), std::stoi((*it)[5]), ""};
+      if (segs.empty()) first = s.a;
+      s.letters = letters[f].substr(static_cast<size_t>(s.a - first), static_cast<size_t>(s.b - s.a + 1));
+      segs.push_back(s);
+    }
+    d.faces.push_back(segs);
+  }
+  return d;
+}
+
+// Residue names, atom counts, filled edges and the bonds along the strands
+// and linkers, checked against the design of "configure.dat".
+void check_cage(const CageRun& run, const std::string& pdb_name, int n_residues) {
+  const Pdb p = readpdb(run.read(pdb_name));
+  const Design d = readdesign(run.read("configure.dat"));
+  for (int r = 1; r <= n_residues; ++r) EXPECT_TRUE(p.by_res.count(r)) << "residue " << r << " holds atoms";
+  EXPECT_EQ(static_cast<int>(p.by_res.size()), n_residues);
+  const std::map<std::string, size_t> template_atoms = {{"DA", 21}, {"DT", 20}, {"DC", 19}, {"DG", 22}};
+  // |L - d| of each linker's torsion closing line, by its first residue.
+  std::map<int, double> linker_close;
+  const std::regex close(R"((\d+)\s+(\d+)\s+(\S+)\s+distance:\s+(\S+)\s*$)");
+  std::smatch m;
+  for (const auto& l : lines_of(run.result.out))
+    if (std::regex_search(l, m, close)) linker_close[std::stoi(m[1])] = std::fabs(std::stod(m[3]) - std::stod(m[4]));
+  std::vector<int> open_linkers;
+  for (const auto& face : d.faces) {
+    ASSERT_GE(face.size(), 2u);
+    for (size_t i = 0; i < face.size(); ++i) {
+      const Segment& s = face[i];
+      const int n = s.b - s.a + 1;
+      for (int k = 1; k <= n; ++k) {
+        const int r = s.a + k - 1;
+        // B sides are built antiparallel: slot k carries letter n - k + 1.
+        const size_t at = static_cast<size_t>(s.side == 'B' ? n - k : k - 1);
+        const char letter = s.letters[at];
+        const std::string name = std::string("D") + letter;
+        const auto it = p.by_res.find(r);
+        if (it == p.by_res.end()) continue;
+        EXPECT_EQ(p.atoms[it->second.front()].res_name, name) << "residue " << r;
+        size_t atoms = template_atoms.at(name);
+        // A strand-B G opposite a C at base pair 1, 11, 21, ... lacks one atom.
+        if (s.side == 'B' && letter == 'G' && (n - k + 1) % 10 == 1) atoms = 21;
+        EXPECT_EQ(it->second.size(), atoms) << "residue " << r << " " << name;
+      }
+      const auto c = linker_close.find(s.a);
+      const bool closed = s.kind == "SS" && c != linker_close.end() && c->second <= 0.06;
+      if (s.kind == "SS" && !closed) open_linkers.push_back(s.a);
+      for (int r = s.a; r < s.b; ++r) {
+        const double b = bond(p, r, r + 1);
+        if (s.kind == "DS") {
+          EXPECT_TRUE(b >= 1.50 && b <= 1.80) << "strand bond " << r << " " << b;
+        } else if (closed) {
+          EXPECT_NEAR(b, 1.611, 0.002) << "linker bond " << r;
+        }
+      }
+      if (s.kind != "SS") continue;
+      const int res_prev = face[(i + face.size() - 1) % face.size()].b;
+      const int res_next = face[(i + 1) % face.size()].a;
+      EXPECT_NEAR(bond(p, res_prev, s.a), 1.6002, 0.002) << "linker start " << s.a;
+      if (closed) EXPECT_NEAR(bond(p, s.b, res_next), 1.611, 0.07) << "linker end " << s.b;
+    }
+  }
+  // Linkers whose torsion search does not close the gap (their own bonds are
+  // not held to the ideal length): listed for the record.
+  std::string open;
+  for (int a : open_linkers) open += " " + std::to_string(a);
+  ::testing::Test::RecordProperty("open_linkers", open);
+}
+
+// ---- the example -----------------------------------------------------------------
+
+TEST(CageRoad, ExampleConsoleEndsWithTheCageFileAndTheNormalStop) {
+  const CageRun& run = example();
+  EXPECT_EQ(run.result.status, 0);
+  EXPECT_EQ(run.result.err, kStopNormal);
+  const auto lines = lines_of(run.result.out);
+  ASSERT_GE(lines.size(), 7u);
+  const std::vector<std::string> tail(lines.end() - 6, lines.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{R38, " output file: cube_atomistic.pdb" + std::string(32, ' '), R38,
+                                            " END -  Atomistic program.", R38, "  "}));
+  EXPECT_EQ(tail[1].size(), 64u);
+  // The whole-model check's marks (432 residues, one per 17) before them.
+  std::string marks;
+  for (int i = 0; i < 25; ++i) marks += " >";
+  EXPECT_EQ(lines[lines.size() - 7], marks + "  ");
+
+  EXPECT_EQ(count_prefix(lines, "--------------- Minimization Start:"), 5u);
+  size_t closing = 0;
+  for (const auto& l : lines) {
+    const std::string end = " n interations :  50(";
+    closing += l.size() >= end.size() && l.compare(l.size() - end.size(), end.size(), end) == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(closing, 1u) << "one closing report";
+  std::vector<std::string> linkers;
+  for (const auto& l : lines)
+    if (l.rfind(" linker: ", 0) == 0) linkers.push_back(l);
+  ASSERT_EQ(linkers.size(), 24u);
+  for (int k = 1; k <= 24; ++k)
+    EXPECT_EQ(linkers[static_cast<size_t>(k - 1)].rfind(" linker: " + i3(k) + " connected to edges: ", 0), 0u) << k;
+  EXPECT_NE(linkers[0].find("  1 -  2"), std::string::npos) << linkers[0];
+  EXPECT_NE(linkers[3].find("  4 -  1"), std::string::npos) << linkers[3];
+  EXPECT_EQ(count_prefix(lines, " Checking Sterical Clashes - all residues."), 1u);
+}
+
+TEST(CageRoad, ExampleLeavesItsFiles) {
+  const CageRun& run = example();
+  const auto example_files = cagetest::example_files();
+  EXPECT_TRUE(run.exists("cube_atomistic.pdb"));
+  EXPECT_EQ(run.read("configure.dat"), example_files.at("configure.dat")) << "the design comes back byte for byte";
+  EXPECT_TRUE(run.exists("steric_clashes.out"));
+  EXPECT_EQ(run.read("steric_clashes.out"), "") << "no clash";
+  EXPECT_FALSE(run.exists("dna_db_0.pdb"));
+  EXPECT_FALSE(run.exists("parm_modelage.temp"));
+
+  const auto parm = lines_of(run.read("parm_modelage.in"));
+  ASSERT_EQ(parm.size(), 67u);
+  EXPECT_EQ(parm[0], "n_interactions:           50    # number of interaction (n>0) to start model minimization");
+  EXPECT_EQ(parm[1], "fit_restriction:      0.000    # Value to restrict the fit minimization");
+  const std::set<std::string> all(parm.begin(), parm.end());
+  EXPECT_TRUE(all.count(
+      "n_parameters:  12            # number of parameters (same number of edge by geometry) to minimize"));
+  for (int k = 1; k <= 12; ++k) EXPECT_TRUE(all.count(i3(k) + "      T T T T ")) << "mask row " << k;
+  EXPECT_TRUE(all.count("  1       1.0000000E-001  1.0000000E-002  1.0000000E-001  1.0000000E+000 "));
+}
+
+TEST(CageRoad, ExampleCageFileLayout) {
+  const CageRun& run = example();
+  const Pdb p = readpdb(run.read("cube_atomistic.pdb"));
+  int expected_serial = 1, last_res = 0;
+  size_t ters = 0, conects = 0;
+  bool after_last_ter = false;
+  std::set<int> serials;
+  const std::vector<std::string> ter_res = {"  72", " 144", " 216", " 288", " 360", " 432"};
+  for (const auto& l : p.lines) {
+    if (l.rfind("ATOM  ", 0) == 0) {
+      EXPECT_FALSE(after_last_ter && ters == 6) << "an atom after the last TER";
+      EXPECT_EQ(l.size(), 100u);
+      EXPECT_EQ(l[21], 'A');
+      const int serial = std::stoi(l.substr(6, 5));
+      EXPECT_EQ(serial, expected_serial);
+      expected_serial = serial + 1;
+      serials.insert(serial);
+      const int res = std::stoi(l.substr(22, 4));
+      EXPECT_GE(res, last_res) << "residues rise";
+      last_res = res;
+      // Face k holds residues 72k - 71 to 72k.
+      EXPECT_EQ((res - 1) / 72, static_cast<int>(ters)) << "residue " << res;
+    } else if (l.rfind("TER", 0) == 0) {
+      ASSERT_LT(ters, 6u);
+      char head[32];
+      std::snprintf(head, sizeof head, "TER   %5d      DA  A", expected_serial);
+      std::string want = std::string(head) + ter_res[ters];
+      want.resize(100, ' ');
+      EXPECT_EQ(l, want);
+      ++expected_serial;
+      ++ters;
+      after_last_ter = ters == 6;
+    } else {
+      EXPECT_TRUE(after_last_ter) << l;
+      ASSERT_EQ(l.rfind("CONECT", 0), 0u) << l;
+      EXPECT_EQ(l.size(), 16u);
+      const int a = std::stoi(l.substr(6, 5)), b = std::stoi(l.substr(11, 5));
+      EXPECT_TRUE(serials.count(a) && serials.count(b)) << l;
+      ++conects;
+    }
+  }
+  EXPECT_EQ(ters, 6u);
+  EXPECT_EQ(last_res, 432);
+  EXPECT_EQ(conects, 96u);
+  // Each CONECT pairs an O3' with a P.
+  std::map<int, std::string> name_of;
+  for (const auto& a : p.atoms) name_of[a.serial] = a.name;
+  for (const auto& l : p.lines) {
+    if (l.rfind("CONECT", 0) != 0) continue;
+    const std::set<std::string> pair = {name_of[std::stoi(l.substr(6, 5))], name_of[std::stoi(l.substr(11, 5))]};
+    EXPECT_EQ(pair, (std::set<std::string>{"O3'", "P"})) << l;
+  }
+}
+
+TEST(CageRoad, ExampleResiduesFollowTheDesign) { check_cage(example(), "cube_atomistic.pdb", 432); }
+
+TEST(CageRoad, ExampleCageFileReadsInAPdbReader) {
+  if (std::system("/usr/bin/python3 -c 'import gemmi' 2>/dev/null") != 0)
+    GTEST_FAIL() << "the PDB reader check needs Debian's python3-gemmi (scripts/install-deps.sh)";
+  const CageRun& run = example();
+  const Pdb p = readpdb(run.read("cube_atomistic.pdb"));
+  kvtest::TempDir dir;
+  dir.write("check.py",
+            "import gemmi, sys\n"
+            "s = gemmi.read_structure(sys.argv[1])\n"
+            "chains = {ch.name for m in s for ch in m}\n"
+            "res = sum(len(ch) for ch in s[0])\n"
+            "atoms = sum(len(r) for ch in s[0] for r in ch)\n"
+            "print(sorted(chains), res, atoms)\n");
+  const auto r = kvtest::run_program({"/usr/bin/python3", dir.file("check.py"), run.file("cube_atomistic.pdb")},
+                                     dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "['A'] 432 " + std::to_string(p.atoms.size()) + "\n");
+}
+
+TEST(CageRoad, TwoRunsGiveTheSameFiles) {
+  const CageRun& first = example();
+  const CageRun second = cagetest::fresh_run("example", cagetest::example_files());
+  EXPECT_EQ(second.result.out, first.result.out);
+  EXPECT_EQ(second.result.err, first.result.err);
+  for (const char* f : {"cube_atomistic.pdb", "configure.dat", "parm_modelage.in"})
+    EXPECT_EQ(second.read(f), first.read(f)) << f;
+  std::filesystem::remove_all(second.dir);
+}
+
+// ---- the tetrahedron with generated sequences --------------------------------------
+
+std::map<std::string, std::string> tetrahedron_files() {
+  auto files = cagetest::example_files();
+  files["configure.dat"] =
+      "tip_modelage: 2\nfile: cube_cage\nGeometries:\nnumber: 0\nelec_dens: 1.0\nlen_linkers: 5\n"
+      "kind_linker_model: 1\nR_expand: 60.0\nFACES_SEQUENCES:\nseq_automatic: 1\n";
+  return files;
+}
+
+TEST(CageRoad, TetrahedronWithGeneratedSequences) {
+  const CageRun& run = cagetest::kept_run("tetrahedron", tetrahedron_files());
+  EXPECT_EQ(run.result.status, 0);
+  EXPECT_EQ(run.result.err, kStopNormal);
+  EXPECT_TRUE(run.exists("tetrahedron_atomistic.pdb"));
+  const auto out = lines_of(run.result.out);
+  EXPECT_EQ(count_prefix(out, " output file: tetrahedron_atomistic.pdb" + std::string(25, ' ')), 1u);
+
+  const auto conf = lines_of(run.read("configure.dat"));
+  ASSERT_EQ(conf.size(), 8u + 1 + 3 + 4 + 2 + 4);
+  EXPECT_EQ(conf[8], "FACES_SEQUENCES:");
+  EXPECT_EQ(conf[9], "seq_automatic:    0");
+  EXPECT_EQ(conf[10], "n_sequences:    4");
+  EXPECT_EQ(conf[11], "max_residues:   78");
+  for (int k = 12; k < 16; ++k) EXPECT_EQ(conf[static_cast<size_t>(k)].size(), 92u) << conf[static_cast<size_t>(k)];
+  EXPECT_EQ(conf[16], " ");
+  EXPECT_EQ(conf[17], "FACES_STENCIL_SEQUENCES:");
+  for (int k = 18; k < 22; ++k) EXPECT_EQ(conf[static_cast<size_t>(k)].size(), 137u);
+  const Design d = readdesign(run.read("configure.dat"));
+  ASSERT_EQ(d.faces.size(), 4u);
+  std::map<std::string, std::string> side_a, side_b;
+  for (const auto& face : d.faces) {
+    ASSERT_EQ(face.size(), 6u);
+    for (const auto& s : face) {
+      EXPECT_EQ(s.b - s.a + 1, s.kind == "DS" ? 21 : 5);
+      if (s.kind == "DS") (s.side == 'A' ? side_a : side_b)[s.id] = s.letters;
+    }
+  }
+  ASSERT_EQ(side_a.size(), 6u);
+  for (const auto& [id, a] : side_a) {
+    // Base by base: A with T, C with G.
+    std::string c = a;
+    for (char& x : c) x = "TAGC"[std::string_view("ATCG").find(x) % 4];
+    EXPECT_EQ(side_b[id], c) << "edge " << id << ": the two strands pair base by base";
+  }
+
+  const auto parm = lines_of(run.read("parm_modelage.in"));
+  EXPECT_EQ(parm.size(), 43u);
+  EXPECT_EQ(std::set<std::string>(parm.begin(), parm.end())
+                .count("n_parameters:   6            # number of parameters (same number of edge by geometry) to "
+                       "minimize"),
+            1u);
+  std::vector<std::string> ters;
+  for (const auto& l : lines_of(run.read("tetrahedron_atomistic.pdb")))
+    if (l.rfind("TER", 0) == 0) ters.push_back(l.substr(22, 4));
+  EXPECT_EQ(ters, (std::vector<std::string>{"  78", " 156", " 234", " 312"}));
+  check_cage(run, "tetrahedron_atomistic.pdb", 312);
+
+  // A second run on the written design changes nothing in it.
+  auto again = cagetest::example_files();
+  again["configure.dat"] = run.read("configure.dat");
+  again["parm_modelage.in"] = kThreeLineParm;
+  const CageRun& second = cagetest::kept_run("tetrahedron-again", again);
+  EXPECT_EQ(second.result.status, 0);
+  EXPECT_EQ(second.read("configure.dat"), run.read("configure.dat"));
+}
+
+// ---- the size-scan road -------------------------------------------------------------
+
+std::vector<double> numbers(const std::string& line) {
+  std::vector<double> v;
+  std::istringstream in(line);
+  std::string w;
+  while (in >> w) {
+    try {
+      v.push_back(std::stod(w));
+    } catch (const std::exception&) {
+    }
+  }
+  return v;
+}
+
+TEST(CageRoad, SizeScanRoadFindsACleanSizeAroundTheBestScannedOne) {
+  auto files = cagetest::example_files();
+  files["configure.dat"] = scan_configure();
+  const CageRun& run = cagetest::kept_run("scan", files);
+  EXPECT_EQ(run.result.status, 0);
+  EXPECT_EQ(run.result.err, kStopNormal);
+  const auto lines = lines_of(run.result.out);
+  ASSERT_GT(lines.size(), 40u);
+  EXPECT_EQ(lines[0], " >>> ***  0.94999998807907104                5");
+
+  // The configuration's table: 35 rows between two rules, then the best.
+  const std::string rule = " " + std::string(53, '-');
+  size_t first_rule = 0;
+  while (first_rule < lines.size() && lines[first_rule] != rule) ++first_rule;
+  ASSERT_LT(first_rule + 37, lines.size());
+  ASSERT_EQ(lines[first_rule + 36], rule);
+  std::vector<std::array<double, 2>> rows;
+  for (size_t k = first_rule + 1; k <= first_rule + 35; ++k) {
+    const auto v = numbers(lines[k]);
+    ASSERT_EQ(v.size(), 2u) << lines[k];
+    rows.push_back({v[0], v[1]});
+  }
+  polyhedra::tpolyhedra cube;
+  polyhedra::newpolyhedra(cube, 1, 76.0, 1.0, 4);
+  double edge76 = 0.0;
+  polyhedra::getmaxlenedges(cube, edge76);
+  const double r = 76.0 / (edge76 * 0.949999988079071) * 66.80000305175781;
+  EXPECT_NEAR(r, 60.8953, 1e-3);
+  EXPECT_NEAR(rows[0][0], r * 0.8999999761581421, 1e-9 * r);
+  const double step = rows[1][0] - rows[0][0];
+  for (size_t k = 1; k < 35; ++k) EXPECT_NEAR(rows[k][0] - rows[k - 1][0], step, 1e-9) << k;
+  EXPECT_NEAR(rows[34][0] + step, r * 1.2999999523162842, 1e-9 * r);
+  size_t p = 0;
+  for (size_t k = 1; k < 35; ++k)
+    if (rows[k][1] < rows[p][1]) p = k;
+  const auto final_line = numbers(lines[first_rule + 37]);
+  ASSERT_EQ(lines[first_rule + 37].rfind(" final: ", 0), 0u);
+  ASSERT_EQ(final_line.size(), 2u);
+  EXPECT_EQ(final_line[0], rows[p][1]);
+  EXPECT_EQ(final_line[1], rows[p][0]);
+
+  // The probe radii around the best row: a(0) = s1 x 0.99f, a(36) = s35 x 1.05f.
+  const auto a = [&](size_t i) {
+    if (i == 0) return rows[0][0] * static_cast<double>(0.99f);
+    if (i == 36) return rows[34][0] * static_cast<double>(1.05f);
+    return rows[i - 1][0];
+  };
+  const size_t q = p + 1;
+  const double h = std::fabs(a(q + 1) - a(q - 1)) / 4.0;
+  const double lo = a(q) - h, hi = a(q) + h;
+  const double probe_step = std::fabs(hi - lo) / 5.0;
+  std::vector<double> probes;
+  double x = lo - probe_step;
+  for (int k = 0; k < 5; ++k) probes.push_back(x = x + probe_step);
+  std::vector<std::string> tests;
+  for (const auto& l : lines)
+    if (l.rfind("    Polyhedron Radius Test: ", 0) == 0) tests.push_back(l);
+  ASSERT_EQ(tests.size(), 1u) << "the first size tried is clean";
+  const double tried = numbers(tests[0]).at(0);
+  EXPECT_NE(std::find(probes.begin(), probes.end(), tried), probes.end()) << tests[0];
+  size_t final_size = 0;
+  for (const auto& l : lines) {
+    const size_t at = l.find(" The cage final size (radius) is:");
+    if (at == std::string::npos) continue;
+    ++final_size;
+    EXPECT_EQ(numbers(l.substr(at + 33)), std::vector<double>{tried}) << l;
+  }
+  EXPECT_EQ(final_size, 1u);
+
+  // A header may follow the progress marks of a clash check on their line.
+  size_t headers = 0;
+  for (const auto& l : lines) headers += l.find("--------------- Minimization Start:") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(headers, 35u + 5 + 5 + 1);
+  EXPECT_FALSE(run.exists("parm_modelage.temp"));
+  const auto parm = lines_of(run.read("parm_modelage.in"));
+  ASSERT_GE(parm.size(), 2u);
+  EXPECT_EQ(parm[0].substr(0, 28), "n_interactions:           50");
+  EXPECT_EQ(parm[1].substr(0, 27), "fit_restriction:      0.000");
+  EXPECT_TRUE(run.exists("cube_atomistic.pdb"));
+}
+
+// ---- errors and the road of each run mode ------------------------------------------
+
+TEST(CageRoad, MissingParameterFileStopsBeforeAnyCage) {
+  const std::string frame_line =
+      " *** ERROR: File, parm_modelage.in" + std::string(34, ' ') + ", with problems to be read.";
+  const std::string stop = "STOP -------------- ERROR: parm_modelage.in cannot be opened. ---------------------\n";
+  auto files = cagetest::example_files();
+  files.erase("parm_modelage.in");
+  const CageRun run = cagetest::fresh_run("no-parm", files);
+  EXPECT_EQ(run.result.status, 1);
+  EXPECT_EQ(run.result.err, stop);
+  EXPECT_EQ(run.result.out, kvtest::join_lines({kvtest::rule70(), " ", frame_line, " ", kvtest::rule70()}));
+  EXPECT_FALSE(run.exists("cube_atomistic.pdb"));
+  std::filesystem::remove_all(run.dir);
+
+  // On the scan road the same stop follows the trial cage's line.
+  auto scan = files;
+  scan["configure.dat"] = scan_configure();
+  const CageRun s = cagetest::fresh_run("no-parm-scan", scan);
+  EXPECT_EQ(s.result.status, 1);
+  EXPECT_EQ(s.result.err, stop);
+  EXPECT_EQ(s.result.out, kvtest::join_lines({" >>> ***  0.94999998807907104                5", kvtest::rule70(), " ",
+                                              frame_line, " ", kvtest::rule70()}));
+  std::filesystem::remove_all(s.dir);
+}
+
+TEST(CageRoad, RunModesChooseTheirRoad) {
+  for (const int mode : {-1, 0, 1, 2}) {
+    // Without its parameter file the cage road stops at its first fit.
+    auto files = cagetest::example_files();
+    files.erase("parm_modelage.in");
+    files["configure.dat"] = std::regex_replace(files.at("configure.dat"), std::regex("tip_modelage: 2"),
+                                                "tip_modelage: " + std::to_string(mode));
+    const CageRun run = cagetest::fresh_run("mode", files);
+    EXPECT_EQ(run.result.err, "STOP -------------- ERROR: parm_modelage.in cannot be opened. ---------------------\n")
+        << mode;
+    std::filesystem::remove_all(run.dir);
+  }
+  for (const int mode : {4, 5, 6}) {
+    auto files = cagetest::example_files();
+    files["configure.dat"] = std::regex_replace(files.at("configure.dat"), std::regex("tip_modelage: 2"),
+                                                "tip_modelage: " + std::to_string(mode));
+    const CageRun run = cagetest::fresh_run("mode", files);
+    EXPECT_FALSE(run.exists("cube_atomistic.pdb")) << mode;
+    EXPECT_EQ(run.result.out.find("Minimization Start:"), std::string::npos) << mode;
+    EXPECT_EQ(run.read("parm_modelage.in"), files.at("parm_modelage.in")) << mode;
+    std::filesystem::remove_all(run.dir);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// The size search of the cage step with stand-in fits: the probe radii it
+// scans, the order of the scanned sizes, where it stops, the size the cage
+// keeps, the final fit's files and the files it removes.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cage/tpolyhedra.hpp"
+#include "minimiser/sizescan.hpp"
+#include "model/cagestep.hpp"
+#include "runtime/text.hpp"
+#include "support/subprocess.hpp"
+
+namespace {
+
+struct FinalCall {
+  int32_t sew = 0;
+  std::string title_in, title_out;
+  float min_dist = 0.0f;
+  std::optional<nrecipes01::FitSettings> written;
+  double radius = 0.0;  // the cage's size when the final fit starts
+};
+
+// Stand-ins for the fits of one test: each scanned radius costs its own
+// value (the lowest radius of a scan wins), candidates clash as scripted.
+struct Fits {
+  std::vector<double> radii;       // every radius the scans tried
+  std::vector<double> candidates;  // the radius of every candidate fit
+  std::vector<bool> clashes;       // clash flag of the k-th candidate (last repeated)
+  std::vector<FinalCall> finals;
+  Fits() {
+    nrecipes01::sizetrial() = [this](const nrecipes01::CageFit&, const nrecipes01::tparamadjust&, double r) {
+      radii.push_back(r);
+      return r;
+    };
+    auto& f = cmodelage2::cagestepfits();
+    f.candidate = [this](const nrecipes01::CageFit&, kit::MatrixR8& best, double r, bool& clash, float) {
+      best.allocate(12, 4);
+      const size_t k = candidates.size();
+      candidates.push_back(r);
+      clash = clashes.empty() ? false : clashes[std::min(k, clashes.size() - 1)];
+    };
+    f.final = [this](polyhedra::tpolyhedra& cage, kit::MatrixR8& best, int32_t sew, std::string_view in,
+                     std::string_view out, float d, std::optional<nrecipes01::FitSettings> w) {
+      EXPECT_FALSE(best.allocated()) << "the candidate's matrix is released before the final fit";
+      finals.push_back({sew, std::string(in), std::string(out), d, w, cage.expaction_factor});
+    };
+  }
+  ~Fits() {
+    nrecipes01::sizetrial() = nrecipes01::fitsizetrial;
+    cmodelage2::cagestepfits() = cmodelage2::tcagestepfits{};
+  }
+};
+
+kit::MatrixR8 table(const std::vector<std::array<double, 2>>& rows) {
+  kit::MatrixR8 t;
+  t.allocate(static_cast<int32_t>(rows.size()), 2);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    t(static_cast<int32_t>(i + 1), 1) = rows[i][0];
+    t(static_cast<int32_t>(i + 1), 2) = rows[i][1];
+  }
+  return t;
+}
+
+// A cube cage at 60 with the working files of a search in a fresh directory.
+struct Search {
+  kvtest::InDir dir;
+  polyhedra::tpolyhedra cage;
+  Search() {
+    dir.dir().write("parm_modelage.in", "n_interactions: 50\nfit_restriction: 0.25\nopt_automatic: 1\n");
+    dir.dir().write("steric_clashes.out", "a clash\n");
+    dir.dir().write("parm_modelage.temp", "left from a trial\n");
+    polyhedra::newpolyhedra(cage, 1, 60.0, 1.0, 3);
+    polyhedra::insertoccupationpolyhedra(cage, 0.95, 5);
+  }
+  bool exists(const char* name) const { return std::filesystem::exists(dir.dir().file(name)); }
+};
+
+TEST(SizeSearch, ProbeRadiiAroundASingleRow) {
+  // a(0) = 40 x 0.99f, a(2) = 40 x 1.05f, h = |a(2) - a(0)| / 4, steps of 2h/5.
+  Search s;
+  Fits f;
+  kit::MatrixR8 best;
+  cmodelage2::minimizebuildcageatom(s.cage, best, table({{40.0, 3.0}}), 0.6f);
+  const std::vector<double> want = {39.40000057220459, 39.640000343322754, 39.88000011444092, 40.11999988555908,
+                                    40.359999656677246};
+  ASSERT_EQ(f.radii.size(), want.size());
+  for (size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(f.radii[k], want[k], 1e-12) << k;
+  ASSERT_EQ(f.candidates.size(), 1u);
+  EXPECT_EQ(f.candidates[0], f.radii[0]) << "the candidate is fitted at the scan's best radius";
+}
+
+TEST(SizeSearch, LowestCostFirstAndStopsAtTheFirstCageWithoutClash) {
+  Search s;
+  Fits f;
+  kit::MatrixR8 best;
+  cmodelage2::minimizebuildcageatom(s.cage, best, table({{30.0, 5.0}, {35.0, 1.0}, {40.0, 9.0}}), 0.6f);
+  // Around 35: h = |40 - 30| / 4 = 2.5, five radii a step of 1.0 apart.
+  ASSERT_EQ(f.radii.size(), 5u) << "no row after the clash-free one";
+  for (size_t k = 0; k < 5; ++k) EXPECT_NEAR(f.radii[k], 32.5 + static_cast<double>(k), 1e-12);
+  ASSERT_EQ(f.candidates.size(), 1u);
+  EXPECT_FALSE(s.exists("steric_clashes.out")) << "a clean trial leaves no clash report";
+  ASSERT_EQ(f.finals.size(), 1u);
+  const FinalCall& c = f.finals[0];
+  EXPECT_EQ(c.sew, 3);
+  EXPECT_EQ(c.title_in, kit::fixed("parm_modelage.temp", kit::kFileNameLen));
+  EXPECT_EQ(c.title_out, kit::fixed("parm_modelage.in", kit::kFileNameLen));
+  EXPECT_EQ(c.min_dist, 0.6f);
+  ASSERT_TRUE(c.written.has_value()) << "the user's loop count and threshold go to the final fit";
+  EXPECT_EQ(c.written->n_inter, 50);
+  EXPECT_EQ(c.written->fit_rest, 0.25);
+  EXPECT_EQ(c.radius, f.candidates[0]) << "the cage is resized before its final fit";
+  EXPECT_EQ(s.cage.expaction_factor, f.candidates[0]);
+  EXPECT_FALSE(s.exists("parm_modelage.temp"));
+}
+
+TEST(SizeSearch, EveryTrialClashingTriesEveryRowAndKeepsTheLast) {
+  Search s;
+  Fits f;
+  f.clashes = {true};
+  kit::MatrixR8 best;
+  cmodelage2::minimizebuildcageatom(s.cage, best, table({{30.0, 5.0}, {35.0, 1.0}, {40.0, 9.0}}), 0.6f);
+  ASSERT_EQ(f.radii.size(), 15u);
+  ASSERT_EQ(f.candidates.size(), 3u);
+  // By cost: 35, then 30 (h = |35 - 30 x 0.99f| / 4), then 40 (h = |40 x 1.05f - 35| / 4).
+  const double h30 = (35.0 - 30.0 * static_cast<double>(0.99f)) / 4.0;
+  const double h40 = (40.0 * static_cast<double>(1.05f) - 35.0) / 4.0;
+  EXPECT_NEAR(f.candidates[0], 32.5, 1e-12);
+  EXPECT_NEAR(f.candidates[1], 30.0 - h30, 1e-12);
+  EXPECT_NEAR(f.candidates[2], 40.0 - h40, 1e-12);
+  EXPECT_EQ(s.cage.expaction_factor, f.candidates[2]) << "the cage takes the last trial's size";
+  EXPECT_TRUE(s.exists("steric_clashes.out")) << "the last clash report is kept";
+  ASSERT_EQ(f.finals.size(), 1u);
+  EXPECT_FALSE(s.exists("parm_modelage.temp"));
+}
+
+}  // namespace

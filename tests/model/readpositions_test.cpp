@@ -1,0 +1,189 @@
+// Reading a ready bead model from a PDB file or a four-column text table.
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model/positions.hpp"
+#include "model/readpositions.hpp"
+#include "model/shapes.hpp"
+#include "random/ran_state1.hpp"
+#include "runtime/console.hpp"
+#include "runtime/format.hpp"
+#include "runtime/text.hpp"
+#include "support/subprocess.hpp"
+#include "util/random_positions.hpp"
+
+namespace {
+
+using kvtest::InDir;
+using Row = std::array<double, 4>;
+
+const std::string kFixture = std::string(KV_SOURCE_DIR) + "/tests/model/data/beads.pdb";
+
+// A model as the configuration leaves it: one shape of size e, base name
+// "beads", the ready model named `name`.
+void model(cmodelage2::tmodel& m, double e, const std::string& name) {
+  m.n_shapes_poly = 1;
+  m.file_modelage = kit::fixed("beads", kit::kFileNameLen);
+  m.file_modeled_in = kit::fixed(name, kit::kFileNameLen);
+  cmodelage2::tshape s;
+  s.num_shape = 1;
+  s.expansion_factor = e;
+  cmodelage2::insertshapesatom(s, m, 7);
+  m.number_dimensions = 1;
+  cmodelage2::makeindexshapes(m);
+}
+
+std::vector<Row> sorted_rows(const kit::MatrixR8& t) {
+  std::vector<Row> out;
+  for (int32_t i = 1; i <= t.rows(); ++i) out.push_back({t(i, 1), t(i, 2), t(i, 3), t(i, 4)});
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+struct Result {
+  kit::MatrixR8 table, groups;
+  double max_distance = -1.0, density = -1.0;
+};
+
+void read(cmodelage2::tmodel& m, Result& r) {
+  cmodelage2::readpositions(m, r.table, r.groups, 1, r.max_distance, r.density);
+}
+
+TEST(ReadyModel, PdbRecordsGiveBeadsGroupTableAndDensity) {
+  InDir here;
+  std::filesystem::copy_file(kFixture, "beads.pdb");
+  cmodelage2::tmodel m;
+  model(m, 25.0, "beads.pdb");
+  Result r;
+  read(m, r);
+  EXPECT_EQ(sorted_rows(r.table),
+            (std::vector<Row>{{0, 0, 0, 1.0}, {6, 0, -1, 0.5}, {6, 1, 0, 1.0}, {12, 0, 0, 0.5}}));
+  ASSERT_EQ(r.groups.rows(), 1);
+  EXPECT_EQ(r.groups(1, 1), 4.0);
+  EXPECT_EQ(r.groups(1, 2), 1.0);
+  EXPECT_EQ(r.groups(1, 3), 4.0);
+  EXPECT_EQ(m.elect_normal, 1.5) << "distinct ratios 1.0 and 0.5";
+  EXPECT_EQ(r.density, 1.5);
+  EXPECT_EQ(r.max_distance, 25.0) << "a positive size is the model's size";
+  EXPECT_EQ(m.shapes.next->expansion_factor, 25.0);
+  EXPECT_EQ(m.list_model_positions->next, nullptr) << "the bead list is handed over whole";
+
+  // The Shape file holds the table in its shuffled order, numbered from 1.
+  std::vector<std::string> expected;
+  for (int32_t i = 1; i <= 4; ++i) {
+    const std::string n = kit::fmt::I(i, 4);
+    expected.push_back("ATOM   " + n + "  P    DA A" + n + "    " + kit::fmt::F(r.table(i, 1), 8, 3) +
+                       kit::fmt::F(r.table(i, 2), 8, 3) + kit::fmt::F(r.table(i, 3), 8, 3) +
+                       kit::fmt::F(r.table(i, 4), 6, 2) + "  1.00           P");
+  }
+  expected.push_back("TER ");
+  EXPECT_EQ(here.dir().read("Shape_beads001.pdb"), kvtest::join_lines(expected));
+}
+
+TEST(ReadyModel, LargestDistanceMeasuredOnlyWithoutAPositiveSize) {
+  InDir here;
+  std::filesystem::copy_file(kFixture, "beads.pdb");
+  // e = 25: no measure, so nothing on the console; e = 0: the farthest pair
+  // (0, 0, 0)-(12, 0, 0), and e becomes half of it.
+  const auto sized = kvtest::run_child([] {
+    cmodelage2::tmodel m;
+    model(m, 25.0, "beads.pdb");
+    Result r;
+    read(m, r);
+  });
+  EXPECT_EQ(sized.status, 0);
+  EXPECT_EQ(sized.out, "");
+  cmodelage2::tmodel m;
+  model(m, 0.0, "beads.pdb");
+  Result r;
+  read(m, r);
+  EXPECT_EQ(r.max_distance, 12.0);
+  EXPECT_EQ(m.shapes.next->expansion_factor, 6.0);
+}
+
+TEST(ReadyModel, TextTableAndTurn) {
+  InDir here;
+  here.dir().write("beads.dat", "0 0 0 1\n1 0 0 1\n0 2 0 2");  // the last line without its line end
+  cmodelage2::tmodel m;
+  model(m, 10.0, "beads.dat");
+  Result r;
+  read(m, r);
+  EXPECT_EQ(sorted_rows(r.table), (std::vector<Row>{{0, 0, 0, 1}, {0, 2, 0, 2}, {1, 0, 0, 1}}));
+  EXPECT_EQ(r.groups(1, 1), 3.0);
+  EXPECT_EQ(m.elect_normal, 3.0);
+
+  // 0.05 degrees (8.7e-4 rad) is below the turn threshold: bit-identical;
+  // 90 degrees about x turns (0, 1, 0) into (0, 0, 1).
+  here.dir().write("beads.dat", "0.1 1 0.3 1\n");
+  m.angle_rotate = {0.05 * 3.14159274 / 180.0, 0.0, 0.0};
+  read(m, r);
+  EXPECT_EQ(sorted_rows(r.table), (std::vector<Row>{{0.1, 1, 0.3, 1}}));
+  here.dir().write("beads.dat", "0 1 0 1\n");
+  m.angle_rotate = {1.5707963705062866, 0.0, 0.0};
+  read(m, r);
+  EXPECT_NEAR(r.table(1, 1), 0.0, 1e-7);
+  EXPECT_NEAR(r.table(1, 2), 0.0, 1e-7);
+  EXPECT_NEAR(r.table(1, 3), 1.0, 1e-7);
+}
+
+TEST(ReadyModel, OtherNamesChangeNothingAndPrintNothing) {
+  InDir here;
+  std::filesystem::copy_file(kFixture, "beads.pdb");
+  for (const std::string name : {"beads.PDB", "beads.pdb2", "beads.x.pdb", "beads", "", "./beads.pdb"}) {
+    SCOPED_TRACE(name);
+    const auto child = kvtest::run_child([&] {
+      cmodelage2::tmodel m;
+      model(m, 25.0, name);
+      Result r;
+      r.table.allocate(2, 4);
+      r.table(1, 1) = 7.0;
+      read(m, r);
+      kit::flush_out();
+      if (r.table.rows() == 2 && r.table(1, 1) == 7.0 && !r.groups.allocated() && r.max_distance == -1.0 &&
+          r.density == -1.0 && m.list_model_positions == nullptr)
+        std::_Exit(0);
+      std::_Exit(3);
+    });
+    EXPECT_EQ(child.status, 0);
+    EXPECT_EQ(child.out, "");
+    EXPECT_FALSE(std::filesystem::exists("Shape_beads001.pdb"));
+  }
+}
+
+TEST(ReadyModel, TableIsTheFileOrderShuffledFiveTimesOnTheProgramGenerator) {
+  InDir here;
+  here.dir().write("beads.dat", "1 0 0 1\n2 0 0 1\n3 0 0 1\n4 0 0 1\n5 0 0 1\n6 0 0 1\n7 0 0 1\n");
+  // Both children start from the generator's first draw.
+  auto print = [](const kit::MatrixR8& t) {
+    for (int32_t i = 1; i <= t.rows(); ++i) kit::say(t(i, 1));
+  };
+  const auto readchild = kvtest::run_child([&] {
+    ran_state1::ran_seed(0);
+    cmodelage2::tmodel m;
+    model(m, 10.0, "beads.dat");
+    Result r;
+    read(m, r);
+    print(r.table);
+  });
+  const auto manual = kvtest::run_child([&] {
+    ran_state1::ran_seed(0);
+    kit::MatrixR8 t;
+    t.allocate(7, 4);
+    for (int32_t i = 1; i <= 7; ++i) {
+      t(i, 1) = i;
+      t(i, 4) = 1.0;
+    }
+    for (int k = 0; k < 5; ++k) genericfunctions::makerandominmatrix(t);
+    print(t);
+  });
+  EXPECT_EQ(readchild.status, 0);
+  EXPECT_EQ(readchild.out, manual.out);
+  EXPECT_EQ(kvtest::lines_of(manual.out).size(), 7u);
+}
+
+}  // namespace
