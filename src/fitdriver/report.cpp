@@ -115,9 +115,11 @@ void writematrixfile(const kit::MatrixR4& matrix, std::string_view title) {
 }
 
 void gnuplot3d() {
+  // Nothing to draw without "plot3D.dat". Starting gnuplot on it waits for
+  // the shared gnuplot launcher of the plotting utilities, so for now no
+  // program is started.
   std::error_code ec;
   if (!std::filesystem::exists("plot3D.dat", ec)) return;
-  // TODO
 }
 
 void writearrayfile() {}

@@ -26,7 +26,7 @@ namespace fitdata {
 // final line end is written.
 void writematrixfile(const kit::MatrixR4& matrix, std::string_view title);
 
-// Draws "plot3D.dat" with gnuplot when that file exists.
+// The 3D plot of "plot3D.dat" (no program is started yet; never a shell).
 void gnuplot3d();
 
 // Placeholders kept for the fit driver; they do nothing.
