@@ -17,7 +17,7 @@ std::map<std::string, std::string> outputs(const std::string& dir) {
   std::map<std::string, std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
     const std::string name = e.path().filename().string();
-    if (name == "configure.dat" || !e.is_regular_file()) continue;
+    if (name == "configure.dat" || !e.is_regular_file()) continue;  // the inputs differ by the blocks
     std::ifstream in(e.path(), std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
@@ -45,7 +45,11 @@ TEST(Program, SectionedBlocksChangeNothing) {
     sectioned += l + "\n";
   }
   ASSERT_NE(plain, sectioned) << "the example has a Geometries: line";
+  // Both runs get the example's working directory, templates included.
   kvtest::TempDir a, b;
+  for (const kvtest::TempDir* d : {&a, &b})
+    for (const auto& e : std::filesystem::directory_iterator(std::string(KV_SOURCE_DIR) + "/examples/default"))
+      std::filesystem::copy_file(e.path(), d->file(e.path().filename().string()));
   a.write("configure.dat", plain);
   b.write("configure.dat", sectioned);
   const kvtest::ChildResult ra = kvtest::run_program({program}, a.path());
