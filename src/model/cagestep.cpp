@@ -10,6 +10,7 @@
 #include "minimiser/paramfile.hpp"
 #include "minimiser/sizescan.hpp"
 #include "model/cagefit.hpp"
+#include "model/coarsecagefit.hpp"
 #include "model/errormensagens.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
@@ -112,7 +113,10 @@ void fit_structures2edge(polyhedra::tpolyhedra& in_polyhedra, kit::MatrixR8& bes
       for (int64_t k = 0; k < mask.size(); ++k) in_mask->data()[k] = mask.data()[k];
     }
   } else if (sew == 2) {
-    errormensagens(4, "sew mode 2 (startMinimizationLenthLinkerCG): not available yet");
+    // The coarse cage: its own driver, annealing or the genetic search.
+    best_params.release();
+    tcoarsecage cage(in_polyhedra);
+    nrecipes01::startminimizationlenthlinkercg(cage, title_in, title_out, best_params);
   }
 }
 

@@ -32,8 +32,8 @@ void makepolyhedras(tmodel& in_model, double radius_physical, int32_t& n_balls, 
 // title_in and writes title_out (with `written`, when given, as the loop
 // count and threshold of every write), then places strands and linkers by
 // the fitted matrix with the steric check at in_min_dist_steric; in_mask,
-// when given, receives the fit's mask. Sew mode 2 stops the run (code 4);
-// below 2 nothing is done.
+// when given, receives the fit's mask. Sew mode 2 runs the coarse cage's
+// fit driver on title_in and title_out; below 2 nothing is done.
 void fit_structures2edge(polyhedra::tpolyhedra& in_polyhedra, kit::MatrixR8& best_params, int32_t sew,
                          std::string_view title_in, std::string_view title_out, float in_min_dist_steric,
                          kit::MatrixL* in_mask = nullptr,

@@ -10,6 +10,7 @@
 
 #include "assembly/assembly_fixtures.hpp"
 #include "minimiser/paramfile.hpp"
+#include "model/cagestep.hpp"
 #include "runtime/format.hpp"
 #include "support/coarse_fixtures.hpp"
 #include "support/subprocess.hpp"
@@ -49,8 +50,10 @@ void write_parameters(const kvtest::TempDir& dir, int32_t kind_min, int32_t gene
 
 // Runs the coarse driver on cage T in a fresh directory with the file of
 // `kind_min`; `after` prints what the test looks at.
+// With through_cage_step the fit goes through the model's cage step for
+// sew mode 2.
 kvtest::ChildResult run_on_t(const kvtest::TempDir& dir, int32_t kind_min,
-                             const std::function<void(const kit::MatrixR8&)>& after) {
+                             const std::function<void(const kit::MatrixR8&)>& after, bool through_cage_step = false) {
   coarsetest::write_dna_db(dir);
   coarsetest::write_dna_ss_db(dir);
   coarsetest::write_geometry_data_t(dir);
@@ -59,26 +62,35 @@ kvtest::ChildResult run_on_t(const kvtest::TempDir& dir, int32_t kind_min,
       [&] {
         polyhedra::tpolyhedra cage;
         asmtest::make_t_cage(cage);
-        cmodelage2::tcoarsecage fit(cage);
         kit::MatrixR8 out;
-        nrecipes01::startminimizationlenthlinkercg(fit, "parm_modelage.in", "parm_fitted.in", out);
+        if (through_cage_step) {
+          cmodelage2::fit_structures2edge(cage, out, 2, "parm_modelage.in", "parm_fitted.in", 0.6f);
+        } else {
+          cmodelage2::tcoarsecage fit(cage);
+          nrecipes01::startminimizationlenthlinkercg(fit, "parm_modelage.in", "parm_fitted.in", out);
+        }
         after(out);
       },
       "", dir.path());
 }
 
 TEST(CoarseCageFit, TheFilesMatrixOnCageT) {
-  kvtest::TempDir dir;
-  const auto res = run_on_t(dir, 1, [](const kit::MatrixR8& out) { kit::say("out", out.rows(), out.cols(), out(1, 4)); });
-  ASSERT_EQ(res.status, 0) << res.out << res.err;
-  const auto lines = kvtest::lines_of(res.out);
-  ASSERT_EQ(lines.size(), 3u) << res.out;
-  EXPECT_EQ(lines[0].rfind(" avg first ", 0), 0u) << lines[0];
-  EXPECT_EQ(lines[1].rfind(" sum >>> ", 0), 0u) << lines[1];
-  EXPECT_EQ(lines[2], kit::Line("out", 6, 4, 50.0).str());
-  for (const char* f : {"linkers.dat", "info_linkers.dat", "linker_len_e_e_lend.dat", "info_linkersD.dat",
-                        "parm_fitted.in"})
-    EXPECT_TRUE(std::filesystem::exists(dir.file(f))) << f;
+  // Directly, and through the cage step of sew mode 2.
+  for (bool through_cage_step : {false, true}) {
+    kvtest::TempDir dir;
+    const auto res = run_on_t(
+        dir, 1, [](const kit::MatrixR8& out) { kit::say("out", out.rows(), out.cols(), out(1, 4)); },
+        through_cage_step);
+    ASSERT_EQ(res.status, 0) << res.out << res.err;
+    const auto lines = kvtest::lines_of(res.out);
+    ASSERT_EQ(lines.size(), 3u) << res.out;
+    EXPECT_EQ(lines[0].rfind(" avg first ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind(" sum >>> ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2], kit::Line("out", 6, 4, 50.0).str());
+    for (const char* f : {"linkers.dat", "info_linkers.dat", "linker_len_e_e_lend.dat", "info_linkersD.dat",
+                          "parm_fitted.in"})
+      EXPECT_TRUE(std::filesystem::exists(dir.file(f))) << f;
+  }
 }
 
 TEST(CoarseCageFit, OneGenerationOnCageT) {
