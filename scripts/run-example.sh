@@ -24,7 +24,11 @@ mkdir -p "$work"
 cp -r "$source_dir"/. "$work/"
 cd "$work"
 set +e
-../../build/release/KaviterAtom
+if [ -z "$name" ]; then
+  ../../build/release/KaviterAtom
+else
+  ../../build/release/KaviterAtom </dev/null
+fi
 status=$?
 set -e
 cd ../..
@@ -32,7 +36,7 @@ echo "KaviterAtom ended with exit status $status; its files are in $work"
 cages=("$work"/*_atomistic.pdb)
 if [ -e "${cages[0]}" ]; then
   echo "The cage is in ${cages[0]}"
-else
+elif [ -z "$name" ]; then
   echo "No cage file was written."
 fi
 exit $status

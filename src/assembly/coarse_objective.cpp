@@ -35,9 +35,9 @@ int32_t edgecount(const tpolyhedra& o_polyhedra) {
   return n_edges;
 }
 
-// One evaluation: fresh lists, the cage built from the matrix, its score,
-// the lists emptied again.
-double evaluate(tpolyhedra& in_polyhedra, const kit::MatrixR8& parameters, bool print_) {
+}  // namespace
+
+double scorecoarsecage(tpolyhedra& in_polyhedra, const kit::MatrixR8& parameters, bool print_) {
   allocatestructurespolyhedra(in_polyhedra);
   sew_polygon_with_structures(in_polyhedra, parameters);
   double score = 0.0;
@@ -46,12 +46,10 @@ double evaluate(tpolyhedra& in_polyhedra, const kit::MatrixR8& parameters, bool 
   return score;
 }
 
-}  // namespace
-
 void model_simu_minim2(const kit::ArrayR8& x, const kit::MatrixR8& parameters, kit::ArrayR8& yfit,
                        tpolyhedra& in_polyhedra) {
   (void)x;
-  const double score = evaluate(in_polyhedra, parameters, false);
+  const double score = scorecoarsecage(in_polyhedra, parameters, false);
   yfit.fill(score);
 }
 
@@ -59,14 +57,14 @@ void newstructurepoly(tpolyhedra& in_polyhedra, const kit::MatrixR8& parameters,
                       std::optional<bool> print_, std::optional<bool> col_4) {
   const bool print = print_.value_or(false);
   if (col_4) {
-    score = evaluate(in_polyhedra, parameters, print);
+    score = scorecoarsecage(in_polyhedra, parameters, print);
     return;
   }
   kit::MatrixR8 angles;
   genericfunctions::allocatematrix(angles, parameters.rows(), 3);
   for (int32_t i = 1; i <= parameters.rows(); ++i)
     for (int32_t k = 1; k <= 3; ++k) angles(i, k) = parameters(i, k);
-  score = evaluate(in_polyhedra, angles, print);
+  score = scorecoarsecage(in_polyhedra, angles, print);
 }
 
 void info_structures(tpolyhedra& in_polyhedra, double& res_func, bool print_) {

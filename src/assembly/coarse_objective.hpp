@@ -19,6 +19,10 @@
 
 namespace polyhedra {
 
+// One evaluation: fresh lists, the cage built from the whole matrix, its
+// score (printing when print_ is true), the lists emptied again.
+double scorecoarsecage(tpolyhedra& in_polyhedra, const kit::MatrixR8& parameters, bool print_);
+
 // The minimisers' model function: every element of yfit receives the score
 // of the whole matrix. x is not used.
 void model_simu_minim2(const kit::ArrayR8& x, const kit::MatrixR8& parameters, kit::ArrayR8& yfit,

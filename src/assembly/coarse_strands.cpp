@@ -6,6 +6,7 @@
 #include "cage/errormensagenspolyhedra.hpp"
 #include "cage/euler_turns.hpp"
 #include "geometry/pointsets.hpp"
+#include "geometry/seeds.hpp"
 #include "geometry/vector.hpp"
 #include "mesh/shape.hpp"
 #include "runtime/stop.hpp"
@@ -55,6 +56,26 @@ void edgeturnangles(const Vec3& v, double tol, float& alpha, float& gamma) {
 }
 
 bool nonzero(const Vec3& v) { return v[0] != 0.0 || v[1] != 0.0 || v[2] != 0.0; }
+
+// Every row turned about z by pi/4 when asked, then about x by alpha, then
+// about z by gamma.
+void turnontoline(kit::MatrixR8& m, float alpha, float gamma, bool eighth_first) {
+  for (int32_t i = 1; i <= m.rows(); ++i) {
+    Vec3 p = rowof(m, i);
+    if (eighth_first) rotate3d_ar8(p, 0.0f, 0.0f, kEighthTurn);
+    rotate3d_ar8(p, alpha, 0.0f, 0.0f);
+    rotate3d_ar8(p, 0.0f, 0.0f, gamma);
+    setrow(m, i, p);
+  }
+}
+
+// Every row moved by vertex_1 and pushed as a ball, in row order.
+void pushballs(tpolyhedra& o_polyhedra, const kit::MatrixR8& m, const Vec3& vertex_1) {
+  for (int32_t i = 1; i <= m.rows(); ++i) {
+    const Vec3 p = rowof(m, i);
+    insert_position_balls(o_polyhedra, {p[0] + vertex_1[0], p[1] + vertex_1[1], p[2] + vertex_1[2]});
+  }
+}
 
 }  // namespace
 
@@ -198,23 +219,93 @@ void sewtemplateballs(tpolyhedra& o_polyhedra, const tdna& o_dna, const std::arr
     cshape::Position normal{};
     cshape::get_info_face(o_polyhedra.o_shape, face_1, n_borders, first_edge, normal, vertex_reference);
     cshape::get_info_face(o_polyhedra.o_shape, face_2, n_borders, first_edge, normal, vertex_reference);
-    for (kit::MatrixR8* m : {&a, &b}) {
-      for (int32_t i = 1; i <= m->rows(); ++i) {
-        Vec3 p = rowof(*m, i);
-        rotate3d_ar8(p, 0.0f, 0.0f, kEighthTurn);
-        rotate3d_ar8(p, alpha, 0.0f, 0.0f);
-        rotate3d_ar8(p, 0.0f, 0.0f, gamma);
-        setrow(*m, i, p);
-      }
-    }
+    turnontoline(a, alpha, gamma, true);
+    turnontoline(b, alpha, gamma, true);
   }
+  pushballs(o_polyhedra, a, vertex_1);
+  pushballs(o_polyhedra, b, vertex_1);
+}
 
-  for (kit::MatrixR8* m : {&a, &b}) {
-    for (int32_t i = 1; i <= m->rows(); ++i) {
-      const Vec3 p = rowof(*m, i);
-      insert_position_balls(o_polyhedra, {p[0] + vertex_1[0], p[1] + vertex_1[1], p[2] + vertex_1[2]});
-    }
+void sew_dna_atomistic(tpolyhedra& o_polyhedra, const tdna& o_dna, const std::array<double, 3>& vertex_1,
+                       const std::array<double, 3>& versor, double delta, int32_t edge,
+                       const std::array<double, 3>& vertex_init, int32_t face_1, int32_t face_2) {
+  (void)edge;
+  (void)vertex_init;
+  sewtemplateballs(o_polyhedra, o_dna, vertex_1, versor, delta, face_1, face_2, " sew_dna_atomistic - new_dna ");
+}
+
+void sew_linkers_ato(tpolyhedra& o_polyhedra, const tdna& o_dna, const std::array<double, 3>& vertex_1,
+                     const std::array<double, 3>& versor) {
+  kit::MatrixR8 a;
+  if (!a.try_allocate({o_dna.n_atoms_a, 3})) errormensagenspolyhedra(2, " sew_linkers_ato ");
+  for (int32_t i = 1; i <= o_dna.n_atoms_a; ++i) setrow(a, i, rowof(o_dna.abase, i));
+  if (versor[2] < static_cast<double>(0.001f)) turnrows(a, 0.0f, 0.0f, -kPi);
+  send_obj_origin(a);
+  if (nonzero(versor)) {
+    float alpha = 0.0f, gamma = 0.0f;
+    edgeturnangles(versor, 0.0, alpha, gamma);
+    turnontoline(a, alpha, gamma, false);
   }
+  pushballs(o_polyhedra, a, vertex_1);
+}
+
+namespace {
+
+// A uniform single value in [0, 1) from the run time's generator: the top
+// 24 bits of one 32-bit output.
+float runtimedraw() {
+  return static_cast<float>(math::builtin_random::generator()() >> 8) * 5.9604645e-8f;
+}
+
+// The tilt of a linker step for the stretch ratio; a ratio on a bound takes
+// the angle of the interval above it.
+float linkertilt(double ratio) {
+  if (ratio >= 1.0) return 0.2094395f;
+  if (ratio >= static_cast<double>(0.86f)) return 0.2617994f;
+  if (ratio >= static_cast<double>(0.7f)) return 0.5235988f;
+  if (ratio >= 0.5) return 0.7853982f;
+  return 1.0471976f;
+}
+
+}  // namespace
+
+void sew_linkers_ato_ang(tpolyhedra& o_polyhedra, const std::array<double, 3>& pos_init,
+                         const std::array<double, 3>& pos_end, const std::array<double, 3>& versor, double& length,
+                         int32_t total_balls, const UniformDraw& draw) {
+  const double step = static_cast<double>(6.506f);
+  const double ratio =
+      length / (static_cast<double>(static_cast<float>(total_balls + 1) * 0.98f) * step);
+  float angle = linkertilt(ratio);
+  const bool stretched = ratio < 1.0;
+
+  Vec3 versor_aux{};
+  // One walk of total_balls / 2 tilted steps from `start`, forwards or back.
+  auto walk = [&](const Vec3& start, double sense) {
+    Vec3 postion = start;
+    for (int32_t i = 1; i <= total_balls / 2; ++i) {
+      versor_aux = versor;
+      float rand = 0.0f;
+      math::seed4(rand);
+      rand = draw ? draw() : runtimedraw();
+      rand = std::ceil(3.0f * rand);
+      if (rand == 1.0f)
+        rotate3d_ar8(versor_aux, angle, 0.0f, 0.0f);
+      else if (rand == 2.0f)
+        rotate3d_ar8(versor_aux, 0.0f, angle, 0.0f);
+      else if (rand == 3.0f)
+        rotate3d_ar8(versor_aux, 0.0f, 0.0f, angle);
+      for (int c = 0; c < 3; ++c) postion[c] += sense * versor_aux[c] * step;
+      insert_position_balls(o_polyhedra, postion);
+      if (stretched) angle = -angle;
+    }
+    return postion;
+  };
+  const Vec3 point1 = walk(pos_init, 1.0);
+  const Vec3 point2 = walk(pos_end, -1.0);
+  Vec3 postion{};
+  for (int c = 0; c < 3; ++c) postion[c] = (point2[c] - point1[c]) / 2.0 + point1[c];
+  if (stretched) length = genericfunctions::distance_points_3d_ar8(point1, point2);
+  insert_position_balls(o_polyhedra, postion);
 }
 
 }  // namespace polyhedra

@@ -10,6 +10,7 @@
 // the cage and makes no record.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -51,6 +52,33 @@ void sew_dna_points2(tpolyhedra& o_polyhedra, const tdna& o_dna, const std::arra
 void sewtemplateballs(tpolyhedra& o_polyhedra, const tdna& o_dna, const std::array<double, 3>& vertex_1,
                       const std::array<double, 3>& versor, double delta, int32_t face_1, int32_t face_2,
                       std::string_view who);
+
+// sew_dna_points2 under its own name in the allocation reports.
+void sew_dna_atomistic(tpolyhedra& o_polyhedra, const tdna& o_dna, const std::array<double, 3>& vertex_1,
+                       const std::array<double, 3>& versor, double delta, int32_t edge,
+                       const std::array<double, 3>& vertex_init, int32_t face_1, int32_t face_2);
+
+// Strand A of the template alone as balls: no lift, a half turn about z
+// when versor(3) < 0.001, centred on its own centroid, the z axis turned
+// onto the line of versor (exact zero tests; a zero versor turns nothing),
+// moved by vertex_1. The cage gains n_atoms_a balls.
+void sew_linkers_ato(tpolyhedra& o_polyhedra, const tdna& o_dna, const std::array<double, 3>& vertex_1,
+                     const std::array<double, 3>& versor);
+
+// A uniform value in [0, 1).
+using UniformDraw = std::function<float()>;
+
+// A linker of total_balls balls as two walks of total_balls / 2 steps of
+// 6.506 A, the first from pos_init along versor, the second from pos_end
+// against it, and a ball halfway between the walk ends. Each step is tilted
+// about x, y or z (a draw of ceiling(3 u)) by an angle set by the stretch
+// ratio length / ((total_balls + 1) 0.98 step): 12 degrees from 1 up, 15
+// from 0.86 up, 30 from 0.7 up, 45 from 0.5 up and 60 below, and below 1 the
+// tilt alternates in sign and `length` becomes the distance of the walk ends.
+// The draws come from the run time's generator unless `draw` is given.
+void sew_linkers_ato_ang(tpolyhedra& o_polyhedra, const std::array<double, 3>& pos_init,
+                         const std::array<double, 3>& pos_end, const std::array<double, 3>& versor, double& length,
+                         int32_t total_balls, const UniformDraw& draw = {});
 
 // Moves one point set, or two together, so that in_cm (widened), or else
 // the centroid of all their rows, lies at the origin. Sets of three

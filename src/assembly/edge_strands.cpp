@@ -33,7 +33,8 @@ Vec3 to_float(const cshape::Position& p) {
   return {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
 }
 
-// Template block of a strand-A letter: A/T, T/A, C/G, G/C in blocks of ten.
+}  // namespace
+
 int32_t letter_base(char c) {
   switch (c) {
     case 'A': return 0;
@@ -43,8 +44,6 @@ int32_t letter_base(char c) {
     default: return -1;
   }
 }
-
-}  // namespace
 
 // ---- lookups on the edge records ----------------------------------------------
 

@@ -19,6 +19,11 @@
 
 namespace polyhedra {
 
+// The offset of a strand-A letter's block in the duplex template: A/T 0,
+// T/A 10, C/G 20, G/C 30 (residue offset + 1 ... + 10); -1 for any other
+// letter.
+int32_t letter_base(char c);
+
 // Builds the double strand of every mesh edge of a fresh cage record (empty
 // edge, linker and face lists; anything else is a failed run-time check):
 // writes the built-in template to "dna_db_0.pdb", reads it back and deletes

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "driver/analyticroad.hpp"
 #include "driver/readinfileparametersatom.hpp"
 #include "runtime/console.hpp"
 
@@ -25,8 +26,6 @@ void releaseparams(ArrayParams& params) {
 }
 
 }  // namespace
-
-void makemodelsimuanalitic(tmodelsimu&) {}
 
 troads& roads() {
   static troads r;

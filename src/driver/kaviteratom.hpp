@@ -8,7 +8,7 @@ namespace cinterface {
 
 // The modelling road (every run mode but 3: the checks of the intensity
 // settings, the model step, the timed simulation) and the analytic road (run
-// mode 3, still empty).
+// mode 3, driver/analyticroad.hpp).
 void makemodelsimu(tmodelsimu& in_shelf);
 void makemodelsimuanalitic(tmodelsimu& in_shelf);
 

@@ -7,6 +7,7 @@
 #include "driver/errormensagensinterface.hpp"
 #include "driver/kaviteratom.hpp"
 #include "driver/modelstep.hpp"
+#include "intensity/oriented.hpp"
 #include "intensity/report.hpp"
 #include "intensity/simulation.hpp"
 #include "model/sizegroups.hpp"
@@ -53,6 +54,7 @@ void checkintensitysettings(const tmodelsimu& in_shelf) {
   if ((e > 0.0 && !(p > 0.0)) || p > s || (e > 0.0 && e < s)) refuse("step_histogram:");
   if (t.n_beta < 1 || t.beta_end < t.beta_0) refuse("plane_angle:");
   if (t.alpha_end < t.alpha_0) refuse("im_angle:");
+  if (t.tip_debye == 5) intensity::checkplanelabels(t);
   if (t.n_points_profile < 1 || t.n_points_profile > kMostPoints) refuse("points_profile:");
   if (!(t.q_max > 0.0)) refuse("q_max:");
   if (!(t.background_img > 0.0)) refuse("background: image value must be > 0");

@@ -8,6 +8,7 @@
 #include "cage/verifynumpolyhedron.hpp"
 #include "driver/configurefile.hpp"
 #include "driver/inputmodel.hpp"
+#include "intensity/formfactors.hpp"
 #include "model/electdensity.hpp"
 #include "minimiser/sizescan.hpp"
 #include "model/cagefit.hpp"
@@ -125,6 +126,109 @@ void askagainparameter_i(int32_t& in_param, std::string_view in_msn_1) {
   kit::ask_integer(in_param, "linker-model");
 }
 
+namespace {
+
+// The working shape of one "Geometries:" section and what its five lines
+// held.
+struct tsection {
+  tshape shape;
+  int32_t tip_model = 0;
+  bool have_number = false, have_linkers = false, have_kind = false, have_r_expand = false;
+  bool scan_due = false;
+};
+
+// The first line at or after lines_read, within the counted lines, whose key
+// is "Geometries:"; lines_read ends after it (or at the last line searched).
+bool findsection(const std::vector<std::string>& lines, int32_t in_n_lines, int32_t& lines_read) {
+  const int32_t available = static_cast<int32_t>(lines.size());
+  while (lines_read < in_n_lines && lines_read < available) {
+    const std::string& line = lines[static_cast<size_t>(lines_read)];
+    ++lines_read;
+    if (cinterface::splitkeyline(line, cinterface::kSectionWidth).key == "Geometries:") return true;
+  }
+  return false;
+}
+
+// The five lines after a header, each applied at once. An analytic body
+// (run mode 3) takes its number as it stands: 117 to 122, anything else
+// stops with code 4; its size must be above 0 and never starts the scan. In
+// every other run mode a number above 116 goes through the shape menu and
+// "R_expand: 0" on the sixth line of the file asks for the scan.
+void readsection(const std::vector<std::string>& lines, int32_t& lines_read, bool analytic, tmodel& in_model,
+                 tsection& sec) {
+  tshape& shape = sec.shape;
+  shape.elect_density = 1.0;
+  shape.occupation = static_cast<double>(0.95f);
+  const int32_t available = static_cast<int32_t>(lines.size());
+  for (int32_t r = 0; r < kSectionLines && lines_read < available; ++r) {
+    const std::string& line = lines[static_cast<size_t>(lines_read)];
+    ++lines_read;
+    const cinterface::tkeyline k = cinterface::splitkeyline(line, cinterface::kSectionWidth);
+    if (k.key.empty()) continue;
+    if (k.key == "number:") {
+      if (cinterface::readvalue(k.value, shape.num_shape)) {
+        sec.have_number = true;
+        if (analytic) {
+          if (shape.num_shape < intensity::kFirstBody || shape.num_shape > intensity::kLastBody)
+            errormensagens(4, "number:");
+        } else {
+          polyhedra::verifynumpolyhedron(shape.num_shape);
+        }
+        if (shape.num_shape == 116) shape.occupation = 0.75;
+      }
+    } else if (k.key == "elec_dens:") {
+      cinterface::readvalue(k.value, shape.elect_density);
+    } else if (k.key == "occupation:") {
+      cinterface::readvalue(k.value, shape.occupation);
+    } else if (k.key == "len_linkers:") {
+      if (cinterface::readvalue(k.value, shape.n_linkers)) sec.have_linkers = true;
+    } else if (k.key == "kind_linker_model:") {
+      int32_t kind = 0;
+      if (cinterface::readvalue(k.value, kind)) {
+        sec.have_kind = true;
+        sec.tip_model = kit::wrap_add(kind, 6);
+        while (sec.tip_model != 7 && sec.tip_model != 8) {
+          askagainparameter_i(sec.tip_model, kLinkerQuestion);
+          sec.tip_model = kit::wrap_add(sec.tip_model, 6);
+        }
+      }
+    } else if (k.key == "min_dist_steric:") {
+      cinterface::readvalue(k.value, in_model.min_dist_steric);
+    } else if (k.key == "R_expand:") {
+      if (cinterface::readvalue(k.value, shape.expansion_factor)) {
+        sec.have_r_expand = true;
+        // A later readable line replaces the size, and the scan with it.
+        sec.scan_due = !analytic && shape.expansion_factor == 0.0 && lines_read == kScanLine;
+      }
+    }
+  }
+  if (!sec.have_number) errormensagens(4, "number:");
+  if (!sec.have_linkers) errormensagens(4, "len_linkers:");
+  if (!sec.have_kind) errormensagens(4, "kind_linker_model:");
+  if (!sec.have_r_expand) errormensagens(4, "R_expand:");
+  if (analytic && !(shape.expansion_factor > 0.0)) errormensagens(4, "R_expand:");
+}
+
+// The sections of one analytic body, in file order: one number, as many
+// sections as the body has dimensions, rising radii for the shelled spheres
+// and one density for the others.
+void checkanalyticbody(const std::vector<double>& sizes, const std::vector<double>& densities,
+                       const std::vector<int32_t>& numbers) {
+  const int32_t number = numbers.front();
+  for (int32_t n : numbers)
+    if (n != number) errormensagens(4, "number:");
+  if (static_cast<int32_t>(numbers.size()) != intensity::dimensionsofbody(number))
+    errormensagens(4, "Geometries:");
+  if (number == 118 || number == 119)
+    for (size_t i = 1; i < sizes.size(); ++i)
+      if (!(sizes[i - 1] < sizes[i])) errormensagens(4, "R_expand:");
+  if (number >= 120)
+    for (double d : densities)
+      if (d != densities.front()) errormensagens(4, "elec_dens:");
+}
+
+}  // namespace
+
 void copymodelsettings(tmodel& in_model, const std::array<double, 3>& modelage_disp, double radius_physical,
                        std::string_view file_pattern, bool in_mc, int32_t tip_modelage) {
   in_model.make_mc = in_mc;
@@ -140,8 +244,6 @@ void copymodelsettings(tmodel& in_model, const std::array<double, 3>& modelage_d
 void readinfilemodelageatom(tmodel& in_model, const std::array<double, 3>& modelage_disp, double radius_physical,
                             std::string_view file_pattern, bool in_mc, int32_t in_n_lines, int32_t tip_modelage,
                             double& elect_normal) {
-  tshape shape;
-
   copymodelsettings(in_model, modelage_disp, radius_physical, file_pattern, in_mc, tip_modelage);
 
   const auto lines = cinterface::openconfigure();
@@ -149,81 +251,42 @@ void readinfilemodelageatom(tmodel& in_model, const std::array<double, 3>& model
     errormensagens(1, kit::fixed(cinterface::kConfigureFile, kit::kFileNameLen));
     cinterface::stopconfigureunopenable();
   }
-  const int32_t available = static_cast<int32_t>(lines->size());
   int32_t lines_read = 0;
-
-  bool header = false;
-  while (lines_read < in_n_lines && lines_read < available) {
-    const std::string& line = (*lines)[static_cast<size_t>(lines_read)];
-    ++lines_read;
-    if (cinterface::splitkeyline(line, cinterface::kSectionWidth).key == "Geometries:") {
-      header = true;
-      break;
-    }
-  }
-  if (!header) kit::say(" Problems for read modelage parameters in file configure.dat ");
+  if (!findsection(*lines, in_n_lines, lines_read))
+    kit::say(" Problems for read modelage parameters in file configure.dat ");
 
   in_model.number_dimensions = 1;
   in_model.balls_density = static_cast<double>(0.001f);
   in_model.elect_density_extern = 1.0;
-  shape.elect_density = 1.0;
-  shape.occupation = static_cast<double>(0.95f);
   if (tip_modelage != 3) in_model.expansionradius_extern = 0.0;
   elect_normal = 0.0;
 
-  bool have_number = false, have_linkers = false, have_kind = false, have_r_expand = false;
-  bool scan_due = false;
-  int32_t tip_model = 0;
-  for (int32_t r = 0; r < kSectionLines && lines_read < available; ++r) {
-    const std::string& line = (*lines)[static_cast<size_t>(lines_read)];
-    ++lines_read;
-    const cinterface::tkeyline k = cinterface::splitkeyline(line, cinterface::kSectionWidth);
-    if (k.key.empty()) continue;
-    if (k.key == "number:") {
-      if (cinterface::readvalue(k.value, shape.num_shape)) {
-        have_number = true;
-        polyhedra::verifynumpolyhedron(shape.num_shape);
-        if (shape.num_shape == 116) shape.occupation = 0.75;
-      }
-    } else if (k.key == "elec_dens:") {
-      cinterface::readvalue(k.value, shape.elect_density);
-    } else if (k.key == "occupation:") {
-      cinterface::readvalue(k.value, shape.occupation);
-    } else if (k.key == "len_linkers:") {
-      if (cinterface::readvalue(k.value, shape.n_linkers)) have_linkers = true;
-    } else if (k.key == "kind_linker_model:") {
-      int32_t kind = 0;
-      if (cinterface::readvalue(k.value, kind)) {
-        have_kind = true;
-        tip_model = kit::wrap_add(kind, 6);
-        while (tip_model != 7 && tip_model != 8) {
-          askagainparameter_i(tip_model, kLinkerQuestion);
-          tip_model = kit::wrap_add(tip_model, 6);
-        }
-      }
-    } else if (k.key == "min_dist_steric:") {
-      cinterface::readvalue(k.value, in_model.min_dist_steric);
-    } else if (k.key == "R_expand:") {
-      if (cinterface::readvalue(k.value, shape.expansion_factor)) {
-        have_r_expand = true;
-        // A later readable line replaces the size, and the scan with it.
-        scan_due = shape.expansion_factor == 0.0 && lines_read == kScanLine;
-      }
+  if (tip_modelage == 3) {
+    // Run mode 3: every section gives one dimension of the analytic body,
+    // appended to the ring in file order.
+    std::vector<double> sizes, densities;
+    std::vector<int32_t> numbers;
+    do {
+      tsection sec;
+      readsection(*lines, lines_read, true, in_model, sec);
+      sizes.push_back(sec.shape.expansion_factor);
+      densities.push_back(sec.shape.elect_density);
+      numbers.push_back(sec.shape.num_shape);
+      insertshapesatom(sec.shape, in_model, sec.tip_model, true);
+    } while (findsection(*lines, in_n_lines, lines_read));
+    checkanalyticbody(sizes, densities, numbers);
+    in_model.number_dimensions = static_cast<int32_t>(numbers.size());
+  } else {
+    tsection sec;
+    readsection(*lines, lines_read, false, in_model, sec);
+    if (sec.scan_due) {
+      tconfigurefile file{&*lines, kScanLine, in_n_lines};
+      cagesizescan()(sec.shape.num_shape, sec.shape.expansion_factor, in_model.sizes_r_expand,
+                     sec.shape.occupation, sec.shape.n_linkers, file);
     }
+    insertshapesatom(sec.shape, in_model, sec.tip_model);
   }
 
-  if (!have_number) errormensagens(4, "number:");
-  if (!have_linkers) errormensagens(4, "len_linkers:");
-  if (!have_kind) errormensagens(4, "kind_linker_model:");
-  if (!have_r_expand) errormensagens(4, "R_expand:");
-
-  if (scan_due) {
-    tconfigurefile file{&*lines, kScanLine, in_n_lines};
-    cagesizescan()(shape.num_shape, shape.expansion_factor, in_model.sizes_r_expand, shape.occupation,
-                   shape.n_linkers, file);
-  }
-
-  insertshapesatom(shape, in_model, tip_model);
   makeindexshapes(in_model);
   calculedenselectnormal(in_model, elect_normal);
   in_model.elect_normal = elect_normal;

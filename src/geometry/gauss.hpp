@@ -91,20 +91,17 @@ float qgaus2d(F&& func2d, float a2, float b2, float a1, float b1, const P& param
 }
 
 // Midpoint rule over [a, b] with n_ret intervals, in single precision: the
-// abscissas step / 2 + a, then by repeated addition of the step, held in a
-// work array; a failed allocation of it ends the run (one line on standard
-// error, exit status 1).
+// abscissas step / 2 + a, then by repeated addition of the step. Allocates
+// nothing, so it may run once per point of a hot loop.
 template <class F, class P>
 float integralret(F&& func1d, float a, float b, const P& params, int32_t n_ret) {
   const float step = (b - a) / static_cast<float>(n_ret);
-  kit::ArrayR4 x;
-  if (!x.try_allocate({n_ret})) kit::fail_line("Allocation would exceed memory limit", 1);
-  if (n_ret >= 1) {
-    x(1) = step / 2.0f + a;
-    for (int32_t i = 2; i <= n_ret; ++i) x(i) = x(i - 1) + step;
-  }
+  float x = step / 2.0f + a;
   float res = 0.0f;
-  for (int32_t i = 1; i <= n_ret; ++i) res = func1d(x(i), params) * step + res;
+  for (int32_t i = 1; i <= n_ret; ++i) {
+    if (i > 1) x = x + step;
+    res = func1d(x, params) * step + res;
+  }
   return res;
 }
 

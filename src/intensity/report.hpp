@@ -17,8 +17,11 @@ std::string reportfilename(std::string_view in_title);
 // when there is none): the common lines (q range, background and scale,
 // image background, normalised density) and, for tip 2, the size groups of
 // in_matrix (column 3 the beads), the maximum distance, the positions and
-// chunks and the thread count; three empty lines end the file. Any tip other
-// than 2 writes no tip part. A report that cannot be written is reported
+// chunks and the thread count; for an analytic body (tip 117 to 122) its
+// geometry, the size dispersion of the record, the densities, the weights
+// (column 2 of factors_gauss) and one line per column of the dimensions
+// in_matrix; three empty lines end the file. Any other tip writes no tip
+// part. A report that cannot be written is reported
 // with the open-failure line and the run goes on.
 void writeintensityparameters(const tintensity& in_intensity, std::string_view in_title,
                               const kit::MatrixR8& in_matrix, int32_t tip, const kit::MatrixR8& factors_gauss,

@@ -6,6 +6,9 @@
 #include "intensity/debye.hpp"
 #include "intensity/grids.hpp"
 #include "intensity/histogram.hpp"
+#include "intensity/images.hpp"
+#include "intensity/oriented.hpp"
+#include "intensity/pointimage.hpp"
 #include "intensity/polydisperse.hpp"
 #include "intensity/report.hpp"
 #include "intensity/tables.hpp"
@@ -16,24 +19,17 @@ namespace intensity {
 
 namespace {
 
-[[noreturn]] void notavailable(const char* what) {
-  genericfunctions::errormensagens(4, what);
-  kit::stop(what);  // code 4 stops; this only tells the compiler
-}
-
-constexpr const char* kNoMode5 = "intensity mode 5 (oriented histograms): not available yet";
-constexpr const char* kNoMode9 = "intensity mode 9 (point-to-point image): not available yet";
-
 torientedroutines makedefaults() {
   torientedroutines r;
-  r.makeallposhistdistanceorientedopti = [](tintensity&, const kit::MatrixR8&, const kit::MatrixR8&, int32_t, bool,
-                                            std::string_view) { notavailable(kNoMode5); };
-  r.makeallposhistdistanceoriented = [](tintensity&, const kit::MatrixR8&, const kit::MatrixR8&, int32_t) {
-    notavailable(kNoMode9);
+  r.makeallposhistdistanceorientedopti = makeallposhistdistanceorientedopti;
+  r.makeallposhistdistanceoriented = makeallposhistdistanceoriented;
+  r.makedebyepantospoin2point = makedebyepantospoin2point;
+  r.makeimage2d = [](const kit::ArrayR8& q, const kit::BlocR8& i3, double a0, double a1, double as, double b0,
+                     double b1, double bs, std::string_view title, int32_t nx, double bg, kit::MatrixR8&) {
+    kit::Bloc4R8 stack;
+    makeimage2d(q, i3, a0, a1, as, b0, b1, bs, title, nx, bg, stack);
+    genericfunctions::deallocatematrixbloc4_r8(stack);
   };
-  r.makedebyepantospoin2point = [](tintensity&, std::string_view) { notavailable(kNoMode9); };
-  r.makeimage2d = [](const kit::ArrayR8&, const kit::BlocR8&, double, double, double, double, double, double,
-                     std::string_view, int32_t, double, kit::MatrixR8&) { notavailable(kNoMode5); };
   return r;
 }
 

@@ -10,8 +10,7 @@
 namespace intensity {
 
 // The oriented-scattering routines that the simulation reaches in intensity
-// modes 5 and 9. Until they are built, each stops with code 4 naming what is
-// missing.
+// modes 5 and 9 (tests may put others in their place).
 struct torientedroutines {
   // Mode 5: record, positions, size groups, polydispersity kind, Monte Carlo
   // flag, base name.

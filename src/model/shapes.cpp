@@ -82,7 +82,7 @@ tmodel::~tmodel() {
 
 void initshapes(tmodel& in_model) { destroyshapes(in_model); }
 
-void insertshapesatom(const tshape& in_shapes, tmodel& in_model, int32_t tip_model) {
+void insertshapesatom(const tshape& in_shapes, tmodel& in_model, int32_t tip_model, bool append) {
   tshape* e = newentry(in_shapes);
   if (e == nullptr || !allocategauss(*e, in_model.n_shapes_poly)) {
     delete e;
@@ -105,6 +105,10 @@ void insertshapesatom(const tshape& in_shapes, tmodel& in_model, int32_t tip_mod
   tshape* first = in_model.shapes.next;
   if (first == nullptr) {
     linkalone(in_model, e);
+    return;
+  }
+  if (append) {
+    linkafter(first->prev, e);
     return;
   }
   const double x = e->expansion_factor;

@@ -18,8 +18,10 @@ void initshapes(tmodel& in_model);
 // (0, 1] becomes 1.0. The model code sets the sew mode and the filling flags
 // (1: sew 1; 2: sew 2; 3: sew 1, interior; 4: sew 1, exterior; 5: sew 1, both;
 // 6: sew 1; 7: sew 3; 8: sew 4); another code sets none. The size-group table
-// gets n_shapes_poly rows (none for a negative count) and 2 columns.
-void insertshapesatom(const tshape& in_shapes, tmodel& in_model, int32_t tip_model);
+// gets n_shapes_poly rows (none for a negative count) and 2 columns. With
+// `append` the entry goes last in the ring instead, whatever its factor (the
+// dimensions of an analytic body keep the order the file gives them).
+void insertshapesatom(const tshape& in_shapes, tmodel& in_model, int32_t tip_model, bool append = false);
 
 // As insertshapesatom, but the new entry goes last in the ring, an occupation
 // of at most 0.01 (single precision) or above 1 becomes 1.0, and the model

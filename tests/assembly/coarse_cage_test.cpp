@@ -21,6 +21,7 @@
 #include "assembly/geometry_data_file.hpp"
 #include "assembly/records.hpp"
 #include "assembly_fixtures.hpp"
+#include "point_checks.hpp"
 #include "cage/duplex_models.hpp"
 #include "cage/euler_turns.hpp"
 #include "cage/tpolyhedra.hpp"
@@ -33,39 +34,14 @@
 namespace {
 
 using polyhedra::tpolyhedra;
-using Vec3 = std::array<double, 3>;
+using namespace ptest;
 
 constexpr float kRight = 1.5707964f;
 // Single-precision lengths widened: the rise and the linker bead step.
 constexpr double kRise = 3.380000114440918;
 constexpr double kStep = 6.465000152587891;
 
-Vec3 add(const Vec3& a, const Vec3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-Vec3 sub(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-Vec3 scale(const Vec3& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
-double dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-double norm(const Vec3& a) { return std::sqrt(dot(a, a)); }
-double dist(const Vec3& a, const Vec3& b) { return norm(sub(a, b)); }
 Vec3 row(const kit::MatrixR8& m, int32_t i) { return {m(i, 1), m(i, 2), m(i, 3)}; }
-
-void expect_near3(const Vec3& got, const Vec3& want, double tol, const std::string& what) {
-  for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], tol) << what << " component " << c;
-}
-
-kit::MatrixR8 matrix(int32_t rows, int32_t cols, const std::vector<double>& values = {}) {
-  kit::MatrixR8 m;
-  m.allocate(rows, cols);
-  for (size_t k = 0; k < values.size(); ++k)
-    m(static_cast<int32_t>(k) / cols + 1, static_cast<int32_t>(k) % cols + 1) = values[k];
-  return m;
-}
-
-std::vector<std::string> file_lines(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
 
 std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -2,9 +2,12 @@
 // Small helpers of the driver tests: a working directory of its own for a
 // test, configuration fixtures and joined expected output.
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "driver/readinfileparametersatom.hpp"
+#include "driver/tmodelsimu.hpp"
 #include "support/subprocess.hpp"
 
 namespace drvtest {
@@ -18,6 +21,16 @@ inline std::string join(const std::vector<std::string>& lines) { return join_lin
 // A complete "Geometries:" section (header and five key lines) of shape 4.
 inline std::string geometries() {
   return "Geometries:\nnumber: 4\nelec_dens: 1.0\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 60.0\n";
+}
+
+// The run record that "configure.dat" holding `text` gives, read in a
+// working directory of its own.
+inline std::unique_ptr<cinterface::tmodelsimu> readall(const std::string& text) {
+  InDir d;
+  d.configure(text);
+  auto shelf = std::make_unique<cinterface::tmodelsimu>();
+  cinterface::readinfileparametersatom(*shelf);
+  return shelf;
 }
 
 inline const std::string R70 = kvtest::rule70();

@@ -224,8 +224,10 @@ TEST(RoadChoice, OnlyRunModeThreeTakesTheAnalyticRoad) {
   for (const Case& c : cases) {
     InDir d;
     // Run mode 4 names its ready model; the other run modes read no such line.
-    d.configure("tip_modelage: " + std::to_string(c.mode) + "\n" + drvtest::geometries() +
-                "Input_Model\nfile_in: model.pdb\n");
+    // Run mode 3 reads an analytic body, a sphere here.
+    std::string section = drvtest::geometries();
+    if (c.mode == 3) section.replace(section.find("number: 4"), 9, "number: 117");
+    d.configure("tip_modelage: " + std::to_string(c.mode) + "\n" + section + "Input_Model\nfile_in: model.pdb\n");
     int modelling = 0, analytic = 0, seen_mode = -100;
     cinterface::roads().makemodelsimu = [&](tmodelsimu& s) { ++modelling; seen_mode = s.tip_modelage; };
     cinterface::roads().makemodelsimuanalitic = [&](tmodelsimu& s) { ++analytic; seen_mode = s.tip_modelage; };

@@ -16,15 +16,8 @@ namespace {
 using cinterface::tmodelsimu;
 using drvtest::InDir;
 using drvtest::join;
+using drvtest::readall;
 using drvtest::R70;
-
-std::unique_ptr<tmodelsimu> readall(const std::string& text) {
-  InDir d;
-  d.configure(text);
-  auto shelf = std::make_unique<tmodelsimu>();
-  cinterface::readinfileparametersatom(*shelf);
-  return shelf;
-}
 
 const cmodelage2::tshape& only_shape(const tmodelsimu& s) {
   const cmodelage2::tshape* e = s.o_model.shapes.next;
@@ -116,7 +109,10 @@ TEST(ModelSection, HeaderIsTheWordGeometriesInColumnOne) {
 TEST(ModelSection, ExpansionRadiusIsKeptOnlyOnTheAnalyticRoad) {
   for (const int32_t mode : {3, 2}) {
     InDir d;
-    d.configure("tip_modelage: " + std::to_string(mode) + "\n" + drvtest::geometries());
+    // Run mode 3 reads an analytic body, a sphere here.
+    std::string section = drvtest::geometries();
+    if (mode == 3) section.replace(section.find("number: 4"), 9, "number: 117");
+    d.configure("tip_modelage: " + std::to_string(mode) + "\n" + section);
     auto shelf = std::make_unique<tmodelsimu>();
     shelf->o_model.expansionradius_extern = 7.5;
     cinterface::readinfileparametersatom(*shelf);

@@ -165,6 +165,8 @@ TEST(IntensityChecks, EachBadSettingStopsBeforeTheModel) {
       {"step_histogram:", "step_histogram: 0.05 0.02 0.01", "step_histogram:"},
       {"plane_angle:", "", "plane_angle:"},
       {"plane_angle:", "plane_angle: 90 0 45", "plane_angle:"},
+      // Labels 0000, 0000 and 0001: two planes would share their image files.
+      {"plane_angle:", "plane_angle: 0 1 0.5", "plane_angle: image labels collide"},
       {"im_angle:", "im_angle: 10 0 5", "im_angle:"},
       {"points_profile:", "points_profile: 0", "points_profile:"},
       {"points_profile:", "points_profile: 1073741824", "points_profile:"},

@@ -127,30 +127,27 @@ TEST(Simulation, HistogramFileLinesAreReadWhole) {
   EXPECT_EQ(t.vector_matrix(3, 1), 2.5);
 }
 
-TEST(Simulation, OrientedModesStopUntilTheyAreBuilt) {
-  struct {
-    int32_t mode;
-    const char* name;
-  } const cases[] = {{5, "intensity mode 5 (oriented histograms): not available yet"},
-                     {9, "intensity mode 9 (point-to-point image): not available yet"}};
-  for (const auto& c : cases) {
-    InDir d;
-    const int32_t mode = c.mode;
-    const auto r = kvtest::run_child([mode] {
-      intensity::tintensity t;
-      t.tip_debye = mode;
-      t.step_histogram = 1.0;
-      t.n_alpha = t.n_beta = 1;
-      t.n_points_profile = 2;
-      t.q_max = 0.2;
-      const kit::MatrixR8 pos = table({{0, 0, 0, 1}, {0, 0, 10, 1}});
-      int32_t size = 0;
-      intensity::makesimulation(t, groups({{1.0, 1.0, 2.0}}), size, kBase, 20.0, true, 1, 4, &pos);
-    });
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find(std::string("*** Name: ") + c.name), std::string::npos) << r.out;
-    EXPECT_FALSE(inttest::has(d, "I-pair.dat"));
-  }
+TEST(Simulation, PointImageModeWritesItsImagesUnderTheBaseName) {
+  InDir d;
+  const auto r = kvtest::run_child([] {
+    intensity::tintensity t;
+    t.tip_debye = 9;
+    t.step_histogram = 1.0;
+    t.n_alpha = t.n_beta = 1;
+    t.n_points_profile = 4;
+    t.q_max = 0.2;
+    t.radius_ball = 1.0;
+    t.scale_factor = 1.0;
+    t.background = 1e-6;
+    const kit::MatrixR8 pos = table({{0, 0, 0, 1}, {0, 0, 10, 1}});
+    int32_t size = 0;
+    intensity::makesimulation(t, groups({{1.0, 1.0, 2.0}}), size, kBase, 20.0, true, 1, 4, &pos);
+  });
+  EXPECT_EQ(r.status, 0) << r.err;
+  // Four rows of four values: 16 characters each.
+  EXPECT_EQ(d.dir().read("pair.dat").size(), 4u * (4u * 16u + 1u));
+  EXPECT_EQ(d.dir().read("pairlog.dat").size(), 4u * (4u * 4u + 1u));
+  EXPECT_TRUE(inttest::has(d, "I-pair.dat"));
 }
 
 }  // namespace

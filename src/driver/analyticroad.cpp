@@ -1,0 +1,106 @@
+#include "driver/analyticroad.hpp"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "driver/errormensagensinterface.hpp"
+#include "intensity/analytic.hpp"
+#include "intensity/report.hpp"
+#include "intensity/tables.hpp"
+#include "model/analyticmodel.hpp"
+#include "runtime/format.hpp"
+#include "runtime/text.hpp"
+#include "util/allocation.hpp"
+#include "util/gnuplot_files.hpp"
+#include "util/matrix_files.hpp"
+#include "util/slicing.hpp"
+
+namespace cinterface {
+
+namespace {
+
+void checkanalyticsettings(const tmodelsimu& in_shelf) {
+  const intensity::tintensity& t = in_shelf.o_intensity;
+  if (!in_shelf.make_intensity) errormensagensinterface(4, "calcule_int:");
+  if (!(t.q_max > 0.0)) errormensagensinterface(4, "q_max:");
+  if (t.n_points_profile < 1) errormensagensinterface(4, "points_profile:");
+  if (t.n_shapes < 1) errormensagensinterface(4, "number_shapes:");
+}
+
+}  // namespace
+
+void writecomandsgnu(std::string_view title, bool logscale, std::optional<int32_t> in_col) {
+  const std::string plot(kit::upto_first_blank(title));
+  const std::string picture = (plot.size() > 4 ? plot.substr(0, plot.size() - 4) : std::string()) + ".png";
+  const std::string plotline = "  plot for [col=2:" + kit::fmt::I(in_col.value_or(2), 3) + ":" +
+                               kit::fmt::I(logscale ? 1 : 2, 3) + "]  '" + plot + "' using 1:col";
+  std::string text;
+  for (std::string_view line : {" set title 'GNUFOR plot' ", " set title 'GRAPH' ", " set xlabel 'q' ",
+                                " set ylabel 'Intensity'", " set autoscale "})
+    text += " " + std::string(line) + "\n";
+  if (logscale) text += "  set logscale \n";
+  text += plotline + "\n";
+  text += "  \n";
+  text += "  pause -1 \n";
+  text += "  set terminal png \n";
+  text += "  set output '" + picture + "' \n";
+  text += plotline + "\n";
+
+  if (!genericfunctions::writecommandfile(text, title)) errormensagensinterface(1, title);
+}
+
+void makemodelsimuanalitic(tmodelsimu& in_shelf) {
+  checkanalyticsettings(in_shelf);
+  intensity::tintensity& t = in_shelf.o_intensity;
+  const std::string& base = in_shelf.file_pattern_out;
+
+  kit::MatrixR8 dimensions, factors_gauss;
+  kit::ArrayR8 elect_density, a_dimensions, parameters;
+  int32_t geometry = 0;
+  cmodelage2::makeanaliticmodel(in_shelf.o_model, dimensions, elect_density, factors_gauss, geometry);
+
+  const int32_t n = dimensions.rows();
+  genericfunctions::copycolarray(dimensions, a_dimensions, factors_gauss.rows());
+  genericfunctions::allocater8array(parameters, 2 * n + 4);
+  for (int32_t i = 1; i <= n; ++i) {
+    parameters(i) = a_dimensions(i);
+    parameters(n + i) = elect_density(i);
+  }
+  parameters(2 * n + 1) = in_shelf.std;
+  parameters(2 * n + 2) = 0.0;  // carries q during a size average
+  parameters(2 * n + 3) = static_cast<double>(in_shelf.tip_polydispersion);
+  parameters(2 * n + 4) = static_cast<double>(geometry);
+  const double s = in_shelf.std / 200.0;
+  const double inf = 1.0 - in_shelf.std_shapes * s;
+  const double sup = 1.0 + in_shelf.std_shapes * s;
+
+  int32_t size_mt2_i = 0;
+  intensity::makeanaliticsimu(t, size_mt2_i, parameters, inf, sup, base);
+
+  int32_t n_columns = 0;
+  intensity::getnumbercol2print(t, n_columns);
+  writecomandsgnu(intensity::basefilename("I-", base, ".dat"), true, n_columns);
+  genericfunctions::gnuplot(1);
+
+  intensity::writeintensityparameters(t, base, dimensions, geometry, factors_gauss, in_shelf.tip_polydispersion,
+                                      &elect_density);
+  genericfunctions::writematrixinfile(factors_gauss, intensity::basefilename("Gauss_expan-", base, ".dat"));
+
+  if (intensity::getflagimage(t)) {
+    // The image file exists only after intensity mode 8; gnuplot is not
+    // started on a file that is not there.
+    const std::string image = intensity::basefilename("I-Image2D-", base, "log.dat");
+    genericfunctions::writecomandsgnuimagelinux(image, true);
+    std::error_code ec;
+    if (std::filesystem::exists(image, ec)) genericfunctions::gnuplot(1);
+  }
+
+  genericfunctions::deallocater8array(a_dimensions);
+  genericfunctions::deallocater8matrix(dimensions);
+  genericfunctions::deallocater8array(elect_density);
+  genericfunctions::deallocater8matrix(factors_gauss);
+  genericfunctions::deallocater8array(parameters);
+}
+
+}  // namespace cinterface

@@ -1,0 +1,32 @@
+#pragma once
+// The analytic road (run mode 3): the intensity of one analytic body from its
+// form factor, its plot and the run report.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "driver/tmodelsimu.hpp"
+
+namespace cinterface {
+
+// Refuses, through the driver reporter with code 4, a run without the
+// "Input_Intensity" section ("calcule_int:"), a q_max not above 0
+// ("q_max:"), fewer than one q point ("points_profile:") and fewer than one
+// size ("number_shapes:"), before anything is written. Then the analytic
+// model (with the model block of "parameters_<base>.dat"), the parameter
+// vector of the body and its size range 1 -/+ n_std dispersion / 200, the
+// intensity ("I-<base>.dat"), its plot ("plotIGNU.dat" and gnuplot, which
+// draws "I-<base>.png"), the report's intensity block, the size factors
+// ("Gauss_expan-<base>.dat") and the command file of the image plot
+// "I-Image2D-<base>log.dat"; gnuplot draws that only when the image file
+// exists (intensity mode 8).
+void makemodelsimuanalitic(tmodelsimu& in_shelf);
+
+// The curve plot of the table `title` into "plotIGNU.dat": columns 2 to
+// in_col (2 when absent) against column 1, every column with logscale and
+// every second one without, on the screen ("pause -1") and then into the
+// picture named after the table with ".png" for its last four characters. A
+// file that cannot be opened is reported with code 1 and the run goes on.
+void writecomandsgnu(std::string_view title, bool logscale, std::optional<int32_t> in_col = std::nullopt);
+
+}  // namespace cinterface

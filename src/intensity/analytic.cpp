@@ -1,0 +1,160 @@
+#include "intensity/analytic.hpp"
+
+#include <math.h>
+
+#include <string>
+
+#include "geometry/gauss.hpp"
+#include "geometry/polar_angles.hpp"
+#include "intensity/formfactors.hpp"
+#include "intensity/grids.hpp"
+#include "intensity/images.hpp"
+#include "intensity/tables.hpp"
+#include "util/allocation.hpp"
+#include "util/errormensagens.hpp"
+#include "util/matrix_files.hpp"
+
+namespace intensity {
+
+namespace {
+
+// Intervals of the midpoint rule over the size factor.
+constexpr int32_t kSizeIntervals = 100;
+
+bool orientedmode(int32_t mode) { return mode == 7 || mode == 8; }
+
+// The stored value of one point of a body: q and the orientation in, the
+// intensity out. Made once per curve or image; its single-precision
+// parameter vector is updated in place, so no point allocates.
+class tanalyticpoint {
+ public:
+  tanalyticpoint(const tintensity& t, kit::ArrayR8& parameters, double inf, double sup)
+      : t_(t), parameters_(parameters), inf_(inf), sup_(sup) {
+    np_ = parameters.length();
+    n_ = (np_ - 4) / 2;
+    geometry_ = static_cast<int32_t>(parameters(np_));
+    kind_ = static_cast<int32_t>(parameters(np_ - 1));
+    average_ = t.n_shapes != 1 && inf < sup;
+    if (!average_) return;
+    genericfunctions::allocater4array(ext_, np_ + 3);
+    for (int32_t i = 1; i <= np_; ++i) ext_(i) = static_cast<float>(parameters(i));
+    ext_(np_ + 1) = static_cast<float>(t.tip_debye);
+    const kit::View<const float> plain(ext_.data(), np_);
+    norm_ = static_cast<double>(math::integralret(constnormalanaliticpoly, static_cast<float>(inf_),
+                                                  static_cast<float>(sup_), plain, kSizeIntervals));
+  }
+
+  double value(double q, double alpha, double beta) {
+    if (!average_) {
+      const kit::View<const double> dims(parameters_.data(), n_);
+      const kit::View<const double> dens(parameters_.data() + n_, n_);
+      const double f = formfactorvolanalitic(q, dims, dens, geometry_, kind_, t_.tip_debye, alpha, beta);
+      const double v = calculevolume(dims, geometry_);
+      const double w = kind_ == 1 ? v * v : (kind_ == 2 ? v : 1.0);
+      return t_.background + t_.scale_factor * (f / w);
+    }
+    parameters_(np_ - 2) = q;
+    ext_(np_ - 2) = static_cast<float>(q);
+    ext_(np_ + 2) = static_cast<float>(alpha);
+    ext_(np_ + 3) = static_cast<float>(beta);
+    const kit::View<const float> ext(ext_.data(), np_ + 3);
+    const double i = static_cast<double>(math::integralret(intenanaliticpoly, static_cast<float>(inf_),
+                                                           static_cast<float>(sup_), ext, kSizeIntervals));
+    return t_.background + (t_.scale_factor * i) / norm_;
+  }
+
+ private:
+  const tintensity& t_;
+  kit::ArrayR8& parameters_;
+  double inf_, sup_;
+  int32_t np_ = 0, n_ = 0, geometry_ = 0, kind_ = 0;
+  bool average_ = false;
+  kit::ArrayR4 ext_;
+  double norm_ = 1.0;
+};
+
+// The body must be one the form factors know, with its dimensions and a
+// contrast; every failure stops the run with code 4.
+void checkbody(const kit::ArrayR8& parameters) {
+  const int32_t np = parameters.length();
+  if (np < 4) genericfunctions::errormensagens(4, "Geometries:");
+  const int32_t n = (np - 4) / 2;
+  const int32_t kind = static_cast<int32_t>(parameters(np - 1));
+  const int32_t geometry = static_cast<int32_t>(parameters(np));
+  if (kind < 1 || kind > 3) genericfunctions::errormensagens(4, "tip_poly:");
+  if (geometry < kFirstBody || geometry > kLastBody) genericfunctions::errormensagens(4, "number:");
+  if (n < dimensionsofbody(geometry)) genericfunctions::errormensagens(4, "Geometries:");
+  const kit::View<const double> dims(parameters.data(), n);
+  const kit::View<const double> dens(parameters.data() + n, n);
+  if (contrastsumanalitic(dims, dens, geometry) == 0.0) genericfunctions::errormensagens(4, "elec_dens:");
+}
+
+}  // namespace
+
+void makeanaliticsimu(tintensity& in_intensity, int32_t& size_mt2_i, kit::ArrayR8& parameters, double inf,
+                      double sup, std::string_view title) {
+  checkbody(parameters);
+  load_intensity_q_mt(in_intensity);
+  size_mt2_i = in_intensity.intensity3d.extent(2);
+  if (in_intensity.tip_debye == 8) {
+    makeanaliticsimupoin2point(in_intensity, parameters, inf, sup, title);
+  } else {
+    makeanaliticsimucurve(in_intensity, parameters, inf, sup, title);
+  }
+}
+
+void makeanaliticsimucurve(tintensity& in_intensity, kit::ArrayR8& parameters, double inf, double sup,
+                           std::string_view in_title) {
+  tintensity& t = in_intensity;
+  tanalyticpoint point(t, parameters, inf, sup);
+  kit::BlocR8& y = t.intensity3d;
+  const int32_t nq = y.extent(1), na = y.extent(2), nb = y.extent(3);
+  const bool oriented = orientedmode(t.tip_debye);
+  for (int32_t j = 0; j < nb; ++j) {
+    const double beta = t.beta_0 + j * t.beta_step;
+    for (int32_t k = 0; k < na; ++k) {
+      const double alpha = t.alpha_0 + k * t.alpha_step;
+      const bool first = j == 0 && k == 0;
+      for (int32_t i = 1; i <= nq; ++i)
+        y(i, k + 1, j + 1) = oriented || first ? point.value(t.q(i), alpha, beta) : y(i, 1, 1);
+    }
+  }
+  printfile2d(basefilename("I-", in_title, ".dat"), t.q, y, t);
+  if (t.tip_debye == 7) {
+    kit::Bloc4R8 work;
+    makeimage2d(t.q, y, t.alpha_0, t.alpha_end, t.alpha_step, t.beta_0, t.beta_end, t.beta_step,
+                basefilename("I-Image2D-", in_title, ""), static_cast<int32_t>(t.n_points_profile), t.background_img,
+                work);
+    work.release();
+  }
+}
+
+void makeanaliticsimupoin2point(tintensity& in_intensity, kit::ArrayR8& parameters, double inf, double sup,
+                                std::string_view title) {
+  tintensity& t = in_intensity;
+  tanalyticpoint point(t, parameters, inf, sup);
+  const int32_t n = static_cast<int32_t>(2.0f * static_cast<float>(t.n_points_profile));
+  const int32_t c0 = static_cast<int32_t>(static_cast<float>(n) / 2.0f);
+  kit::MatrixR8 image;
+  genericfunctions::allocatematrix(image, n, n);
+  for (int32_t i = 1; i <= n; ++i) {
+    for (int32_t j = 1; j <= n; ++j) {
+      const double x = static_cast<double>(i - c0);
+      const double y = static_cast<double>(j - c0);
+      const double alpha = math::calculeanglequad_r8(x, y);
+      const double r = x != 0.0 ? fabs(x / cos(atan(y / x))) : fabs(y);
+      const double q = (trunc(r) + 1.0) / static_cast<double>(n);
+      image(j, i) = point.value(q, alpha, 0.0);
+    }
+  }
+  kit::MatrixR8 logimage;
+  genericfunctions::allocatematrix(logimage, n, n);
+  for (int32_t i = 1; i <= n; ++i)
+    for (int32_t j = 1; j <= n; ++j) logimage(j, i) = log(image(j, i));
+  genericfunctions::writematrixinfile_i3(logimage, basefilename("I-Image2D-", title, "log.dat"));
+  genericfunctions::writematrixinfile_i3(image, basefilename("I-Image2D-", title, ".dat"));
+  genericfunctions::deallocater8matrix(logimage);
+  genericfunctions::deallocater8matrix(image);
+}
+
+}  // namespace intensity

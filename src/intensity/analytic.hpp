@@ -1,0 +1,51 @@
+#pragma once
+// The small-angle intensity of one analytic body from its form factor: the
+// curve over the q grid (written as "I-<base>.dat") or, in intensity mode 8,
+// the point-to-point detector image ("I-Image2D-<base>log.dat" and
+// "I-Image2D-<base>.dat").
+//
+// The parameter vector of a body holds np = 2n + 4 values: n dimensions, n
+// densities, the dispersion in percent, a slot that carries q during a size
+// average, the polydispersity kind and the geometry number.
+//
+// One size (n_shapes 1, or an empty size range inf = sup): I = F / W with
+// W = V^2, V or 1 for kinds 1, 2 and 3, so I = rho^2 P whatever the kind.
+// A size average (inf < sup): the midpoint rule with 100 intervals over
+// [inf, sup] of the weighted form factor of the scaled body times the
+// Gaussian of the size factor, divided by the same rule over the weight
+// alone. The stored value is background + scale_factor I.
+#include <cstdint>
+#include <string_view>
+
+#include "intensity/tintensity.hpp"
+#include "runtime/array.hpp"
+
+namespace intensity {
+
+// Checks the body (a kind outside 1 to 3: "tip_poly:"; a geometry outside
+// 117 to 122: "number:"; fewer dimensions than the geometry reads:
+// "Geometries:"; a shelled sphere whose contrast sum is zero: "elec_dens:";
+// each a code-4 stop), then the q grid and the zeroed intensity array;
+// size_mt2_i is the number of azimuth columns. Mode 8 makes the image, every
+// other mode the curve.
+void makeanaliticsimu(tintensity& in_intensity, int32_t& size_mt2_i, kit::ArrayR8& parameters, double inf,
+                      double sup, std::string_view title);
+
+// The curve: every orientation (alpha, beta) of the record's grid at every q
+// into intensity3d, then the table "I-<base>.dat" and, in mode 7, the 2D
+// images "I-Image2D-<base>...". Outside modes 7 and 8 the body is averaged
+// over orientations, so the curve is computed once and copied into every
+// column.
+void makeanaliticsimucurve(tintensity& in_intensity, kit::ArrayR8& parameters, double inf, double sup,
+                           std::string_view in_title);
+
+// The point-to-point image: N = 2 n_points_profile pixels a side, centre
+// c0 = n_points_profile; the pixel of column i and row j sits at
+// (i - c0, j - c0), takes the azimuth of that point and q = (trunc(r) + 1) / N
+// for its radius r, with the plane angle 0. Written as the natural logarithm
+// ("I-Image2D-<base>log.dat") and as values ("I-Image2D-<base>.dat"), F7.3
+// and a blank per value, one image row per line.
+void makeanaliticsimupoin2point(tintensity& in_intensity, kit::ArrayR8& parameters, double inf, double sup,
+                                std::string_view title);
+
+}  // namespace intensity

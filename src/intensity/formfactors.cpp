@@ -1,0 +1,297 @@
+#include "intensity/formfactors.hpp"
+
+#include <math.h>
+
+#include <array>
+
+#include "geometry/constants.hpp"
+#include "geometry/gauss.hpp"
+#include "geometry/series.hpp"
+#include "geometry/vector.hpp"
+#include "random/bessel.hpp"
+
+namespace intensity {
+
+namespace {
+
+constexpr double kSeriesQR8 = static_cast<double>(kSeriesQ);
+constexpr double kThinShellR8 = static_cast<double>(kThinShell);
+constexpr float kQuarterTurn = static_cast<float>(math::kRightAngle);  // pi / 2, single
+static_assert(static_cast<double>(kQuarterTurn) == math::kRightAngle);
+
+// The most dimensions any body reads; the integrands copy no more.
+constexpr int32_t kMostDimensions = 3;
+
+// The kind weighting of the squared amplitude p of a body of unit density:
+// p (rho V)^2, rho^2 p V, rho^2 p.
+double weighted(double p, double rho, double volume, int32_t kind) {
+  switch (kind) {
+    case 1: return p * ((rho * volume) * (rho * volume));
+    case 2: return ((rho * rho) * p) * volume;
+    case 3: return (rho * rho) * p;
+    default: return p;
+  }
+}
+
+// The kind weighting of a normalised amplitude f: (V f)^2, f^2 V, f^2.
+double weightednormalised(double f, double volume, int32_t kind) {
+  switch (kind) {
+    case 1: return (volume * f) * (volume * f);
+    case 2: return (f * f) * volume;
+    case 3: return f * f;
+    default: return f;
+  }
+}
+
+// sin(x) / x of a thin shell at x = q R: the sine series of x in single
+// precision below the q threshold, the double sine otherwise.
+double thinshellsinc(double q, double radius) {
+  const double x = q * radius;
+  const double s = q < kSeriesQR8 ? math::aproxsin(static_cast<float>(x)) : sin(x);
+  return s / x;
+}
+
+// The scattering of the shell between r_in and r_out of unit density:
+// V_out A_out - V_in A_in, or (V_out - V_in) sinc(q r_out) when the shell is
+// thinner than the threshold.
+double shellamplitude(double q, double r_in, double r_out, double v_in, double a_in) {
+  const double v_out = math::volumesphere_r8(r_out);
+  if (r_out - r_in < kThinShellR8) return (v_out - v_in) * thinshellsinc(q, r_out);
+  return v_out * amplitudeanaliticsphere(q, r_out) - v_in * a_in;
+}
+
+// 118 and 119: the amplitude of the layered sphere over its contrast sum.
+double layeredsphere(double q, kit::View<const double> d, kit::View<const double> rho, int32_t geometry) {
+  const double v1 = math::volumesphere_r8(d(1));
+  const double a1 = amplitudeanaliticsphere(q, d(1));
+  double numerator = rho(1) * (v1 * a1) + rho(2) * shellamplitude(q, d(1), d(2), v1, a1);
+  if (geometry == 119) {
+    const double v2 = math::volumesphere_r8(d(2));
+    const double a2 = amplitudeanaliticsphere(q, d(2));
+    numerator += rho(3) * shellamplitude(q, d(2), d(3), v2, a2);
+  }
+  return numerator / contrastsumanalitic(d, rho, geometry);
+}
+
+// The sinc factor of the box: the sine series when |v| < 0.005.
+bool smallargument(float v) { return fabsf(v) < kSeriesQ; }
+
+// A body of two orientation angles: the integrand at the orientation (beta
+// the in-plane angle, alpha the polar angle) in modes 7 and 8, otherwise
+// 2 / pi times its 10 x 10-point integral over one octant.
+template <class F>
+double octantaverage(F&& integrand, const std::array<float, 5>& p, bool oriented, double alpha, double beta) {
+  const kit::View<const float> pv(p.data(), 5);
+  if (oriented) return static_cast<double>(integrand(static_cast<float>(beta), static_cast<float>(alpha), pv));
+  return kOctantFactor *
+         static_cast<double>(math::qgaus2d(integrand, 0.0f, kQuarterTurn, 0.0f, kQuarterTurn, pv));
+}
+
+}  // namespace
+
+int32_t dimensionsofbody(int32_t geometry) {
+  switch (geometry) {
+    case 117: return 1;
+    case 118:
+    case 120: return 2;
+    case 119:
+    case 121:
+    case 122: return 3;
+    default: return 0;
+  }
+}
+
+double amplitudeanaliticsphere(double q, double r) {
+  const double x = q * r;
+  const float xs = static_cast<float>(x);
+  double s, c;
+  if (q <= kSeriesQR8) {
+    s = math::aproxsin(xs);
+    c = math::aproxcos(xs);
+  } else {
+    s = static_cast<double>(sinf(xs));
+    c = static_cast<double>(cosf(xs));
+  }
+  return (3.0 * (s - c * x)) / ((x * x) * x);
+}
+
+float amplitudeanaliticcylinder(float angle, kit::View<const float> params) {
+  const float radius = params(1), length = params(2), q = params(3), flag = params(4);
+  const float theta = fabsf(angle) < kAngleFloor ? kAngleFloor : angle;
+  const float u = (radius * q) * sinf(theta);
+  const float v = ((length * q) * cosf(theta)) / 2.0f;
+  const float b = (2.0f * nrecipesmath::bessj1_s(u)) / u;
+  float p;
+  if (fabsf(v) < kAngleFloor) {
+    const double f = math::aproxsinc(v) * static_cast<double>(b);
+    p = static_cast<float>(f * f);
+  } else {
+    const float f = (sinf(v) / v) * b;
+    p = f * f;
+  }
+  if (flag == 1.0f) p = p * sinf(theta);
+  return p;
+}
+
+float amplitudeanaliticellipsoid3(float s, float t, kit::View<const float> params) {
+  const float a = params(1), b = params(2), c = params(3), q = params(4), flag = params(5);
+  if (fabsf(s) < kAngleFloor) s = kAngleFloor;
+  if (fabsf(t) < kAngleFloor) t = kAngleFloor;
+  const float cz = c * cosf(t);
+  const float as = a * sinf(s);
+  const float bc = b * cosf(s);
+  const float st = sinf(t);
+  const float r2 = cz * cz + (as * as + bc * bc) * (st * st);
+  const double amp = amplitudeanaliticsphere(static_cast<double>(q), sqrt(static_cast<double>(r2)));
+  float p = static_cast<float>(amp * amp);
+  if (flag == 1.0f) p = p * st;
+  return p;
+}
+
+float amplitudeanaliticparallelepiped(float x, float y, kit::View<const float> params) {
+  const float a = params(1), b = params(2), c = params(3), q = params(4), flag = params(5);
+  const float sy = sinf(y);
+  const float xa = ((q * a) * sy) * cosf(x);
+  const float yb = ((q * b) * sy) * sinf(x);
+  const float zc = (q * c) * cosf(y);
+  const bool sx = smallargument(xa), syb = smallargument(yb), sz = smallargument(zc);
+  float p;
+  if (!sx && !syb && !sz) {
+    const float f = ((sinf(xa) * sinf(yb)) * sinf(zc)) / ((xa * yb) * zc);
+    p = f * f;
+  } else {
+    // The large arguments' sines (single, widened) and the small ones' series
+    // in double, over the product of the large arguments (single, widened).
+    double num;
+    float den = 1.0f;
+    if (!sx && !syb) {
+      num = static_cast<double>(sinf(xa) * sinf(yb)) * math::aproxsinc(zc);
+      den = xa * yb;
+    } else {
+      num = sx ? math::aproxsinc(xa) : static_cast<double>(sinf(xa));
+      num *= syb ? math::aproxsinc(yb) : static_cast<double>(sinf(yb));
+      num *= sz ? math::aproxsinc(zc) : static_cast<double>(sinf(zc));
+      if (!sx) den = den * xa;
+      if (!syb) den = den * yb;
+      if (!sz) den = den * zc;
+    }
+    const double f = num / static_cast<double>(den);
+    p = static_cast<float>(f * f);
+  }
+  if (flag == 1.0f) p = p * sy;
+  return p;
+}
+
+double calculevolume(kit::View<const double> d, int32_t geometry) {
+  switch (geometry) {
+    case 117: return math::volumesphere_r8(d(1));
+    case 118: return math::volumesphere_r8(d(2)) - math::volumesphere_r8(d(1));
+    case 119: return (math::volumesphere_r8(d(2)) - math::volumesphere_r8(d(1))) + math::volumesphere_r8(d(3));
+    case 120: return ((d(1) * d(1)) * math::kPi) * d(2);
+    case 121: return ((d(2) * d(1)) * d(3)) * math::kSphereFactor;
+    case 122: return (d(2) * d(1)) * d(3);
+    default: return 0.0;
+  }
+}
+
+double contrastsumanalitic(kit::View<const double> d, kit::View<const double> rho, int32_t geometry) {
+  if (geometry != 118 && geometry != 119) return 1.0;
+  const double v1 = math::volumesphere_r8(d(1));
+  const double v2 = math::volumesphere_r8(d(2));
+  double sum = rho(1) * v1 + rho(2) * (v2 - v1);
+  if (geometry == 119) sum += rho(3) * (math::volumesphere_r8(d(3)) - v2);
+  return sum;
+}
+
+double formfactorvolanalitic(double q, kit::View<const double> d, kit::View<const double> rho, int32_t geometry,
+                             int32_t kind, int32_t mode, double alpha, double beta) {
+  const bool oriented = mode == 7 || mode == 8;
+  const float flag = oriented ? 0.0f : 1.0f;
+  const float qs = static_cast<float>(q);
+  switch (geometry) {
+    case 117: {
+      const double a = amplitudeanaliticsphere(q, d(1));
+      const double v = calculevolume(d, 117);
+      switch (kind) {
+        case 1: return ((v * rho(1)) * a) * ((v * rho(1)) * a);
+        case 2: return ((rho(1) * a) * (rho(1) * a)) * v;
+        case 3: return (rho(1) * a) * (rho(1) * a);
+        default: return a;
+      }
+    }
+    case 118:
+    case 119:
+      return weightednormalised(layeredsphere(q, d, rho, geometry), calculevolume(d, geometry), kind);
+    case 120: {
+      const std::array<float, 4> p{static_cast<float>(d(1)), static_cast<float>(d(2)), qs, flag};
+      const kit::View<const float> pv(p.data(), 4);
+      const float s = oriented ? amplitudeanaliticcylinder(static_cast<float>(alpha), pv)
+                               : math::qgaus1d(amplitudeanaliticcylinder, 0.0f, kQuarterTurn, pv);
+      return weighted(static_cast<double>(s), rho(1), calculevolume(d, 120), kind);
+    }
+    case 121: {
+      const std::array<float, 5> p{static_cast<float>(d(1)), static_cast<float>(d(2)), static_cast<float>(d(3)), qs,
+                                   flag};
+      const double s = octantaverage(amplitudeanaliticellipsoid3, p, oriented, alpha, beta);
+      return weighted(s, rho(1), calculevolume(d, 121), kind);
+    }
+    case 122: {
+      const std::array<float, 5> p{static_cast<float>(d(1) / 2.0), static_cast<float>(d(2) / 2.0),
+                                   static_cast<float>(d(3) / 2.0), qs, flag};
+      const double s = octantaverage(amplitudeanaliticparallelepiped, p, oriented, alpha, beta);
+      return weighted(s, rho(1), calculevolume(d, 122), kind);
+    }
+    default: return 0.0;
+  }
+}
+
+namespace {
+
+// What both integrands read of a parameter vector of np values: the
+// geometry, the kind, the dispersion, and the dimensions scaled by x (each
+// product in single precision, widened; at most three are read).
+struct tscaledbody {
+  int32_t geometry = 0, kind = 0, n = 0, used = 0;
+  float dispersion = 0.0f;
+  std::array<double, kMostDimensions> dims{};
+
+  tscaledbody(float x, kit::View<const float> v, int32_t np) {
+    geometry = static_cast<int32_t>(v(np));
+    kind = static_cast<int32_t>(v(np - 1));
+    dispersion = v(np - 3);
+    n = (np - 4) / 2;
+    used = n < kMostDimensions ? n : kMostDimensions;
+    for (int32_t i = 1; i <= used; ++i) dims[static_cast<size_t>(i - 1)] = static_cast<double>(v(i) * x);
+  }
+  kit::View<const double> dimensions() const { return kit::View<const double>(dims.data(), used); }
+};
+
+}  // namespace
+
+float intenanaliticpoly(float x, kit::View<const float> ext) {
+  const int32_t np = ext.length() - 3;
+  const tscaledbody body(x, ext, np);
+  const int32_t mode = static_cast<int32_t>(ext(np + 1));
+  const double alpha = static_cast<double>(ext(np + 2));
+  const double beta = static_cast<double>(ext(np + 3));
+  const double q = static_cast<double>(ext(np - 2));
+  std::array<double, kMostDimensions> dens{};
+  for (int32_t i = 1; i <= body.used; ++i) dens[static_cast<size_t>(i - 1)] = static_cast<double>(ext(body.n + i));
+  const double w = math::point_normal(x, 1.0f, body.dispersion);
+  const double f = formfactorvolanalitic(q, body.dimensions(), kit::View<const double>(dens.data(), body.used),
+                                         body.geometry, body.kind, mode, alpha, beta);
+  return static_cast<float>(f * w);
+}
+
+float constnormalanaliticpoly(float x, kit::View<const float> params) {
+  const tscaledbody body(x, params, params.length());
+  const double w = math::point_normal(x, 1.0f, body.dispersion);
+  const double v = calculevolume(body.dimensions(), body.geometry);
+  switch (body.kind) {
+    case 1: return static_cast<float>(w * (v * v));
+    case 2: return static_cast<float>(w * v);
+    default: return static_cast<float>(w);
+  }
+}
+
+}  // namespace intensity

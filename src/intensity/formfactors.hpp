@@ -1,0 +1,95 @@
+#pragma once
+// Form factors of the analytic bodies, their volumes and the two integrands
+// of the size average.
+//
+// The bodies are known by their geometry number:
+//   117 sphere                  R                 rho1
+//   118 sphere with one shell   R1 < R2           rho1 (core), rho2 (shell)
+//   119 sphere with two shells  R1 < R2 < R3      rho1, rho2, rho3
+//   120 cylinder                R, full length H  rho1
+//   121 tri-axial ellipsoid     semi-axes a, b, c rho1
+//   122 rectangular box         full edges A, B, C rho1
+// The polydispersity kind weights the form factor by the square of the
+// volume (1), by the volume (2) or not at all (3).
+//
+// Much of the arithmetic is single precision on purpose: each step is done
+// in the precision written beside it, the thresholds are single-precision
+// values and pi is the single-precision value. The shelled spheres are
+// normalised by their contrast sum, so their amplitude is 1 at q = 0 and
+// changes continuously with the densities; a thin shell (thickness below
+// 0.001) is taken as a sinc at its outer radius.
+//
+// The quadrature integrands take a single-precision abscissa (two for the
+// two-dimensional rule) and a single-precision parameter vector, laid out as
+// written beside each. Nothing here allocates, keeps state or reports: every
+// routine may run on several threads at once.
+#include <cstdint>
+
+#include "runtime/array.hpp"
+
+namespace intensity {
+
+// The thresholds of the series branches, thin shells and small angles.
+inline constexpr float kSeriesQ = 0.005f;
+inline constexpr float kThinShell = 0.001f;
+inline constexpr float kAngleFloor = 5e-5f;
+// The factor of the averages over one octant of orientations: 2 over the
+// single-precision pi, formed in double.
+inline constexpr double kOctantFactor = 0.6366197546520227;
+
+// The first and last geometry numbers of the analytic bodies.
+inline constexpr int32_t kFirstBody = 117;
+inline constexpr int32_t kLastBody = 122;
+
+// How many dimensions (and densities) a geometry reads: 1, 2, 3, 2, 3, 3 for
+// 117 to 122; 0 for any other number.
+int32_t dimensionsofbody(int32_t geometry);
+
+// 3 (sin x - x cos x) / x^3 with x = q r: the series of sine and cosine on
+// x rounded to single precision when q <= 0.005, single-precision sine and
+// cosine of that value otherwise; the rest in double.
+double amplitudeanaliticsphere(double q, double r);
+
+// Cylinder integrand at the angle theta between axis and q; params
+// (R, H, q, flag). flag 1 multiplies by sin theta (orientation average).
+float amplitudeanaliticcylinder(float angle, kit::View<const float> params);
+// Ellipsoid integrand: s the angle in the plane of the a and b axes from the
+// b axis, t the angle from the c axis; params (a, b, c, q, flag). flag 1
+// multiplies by sin t.
+float amplitudeanaliticellipsoid3(float s, float t, kit::View<const float> params);
+// Box integrand: x the angle in the plane of the A and B edges from the A
+// edge, y the angle from the C edge; params (A/2, B/2, C/2, q, flag). flag 1
+// multiplies by sin y.
+float amplitudeanaliticparallelepiped(float x, float y, kit::View<const float> params);
+
+// The volume of the weighting, in double: 117 Vs(R); 118 Vs(R2) - Vs(R1);
+// 119 (Vs(R2) - Vs(R1)) + Vs(R3); 120 R^2 pi H; 121 b a c 4 pi / 3;
+// 122 B A C. Any other geometry: 0.
+double calculevolume(kit::View<const double> dimensions, int32_t geometry);
+
+// The contrast sum of a shelled sphere, the denominator of its normalised
+// amplitude: rho1 V1 + rho2 (V2 - V1) for 118, plus rho3 (V3 - V2) for 119.
+// 1 for every other geometry.
+double contrastsumanalitic(kit::View<const double> dimensions, kit::View<const double> dens_elec, int32_t geometry);
+
+// The weighted form factor at q. mode 7 and 8 take the cylinder, ellipsoid
+// and box at the orientation (alpha, beta); every other mode averages them
+// over all orientations. The densities are read only. A geometry outside
+// 117 to 122 gives 0; a kind outside 1 to 3 gives the body's value before
+// its weighting.
+double formfactorvolanalitic(double q, kit::View<const double> dimensions, kit::View<const double> dens_elec,
+                             int32_t geometry, int32_t kind, int32_t mode, double alpha = 0.0, double beta = 0.0);
+
+// Integrand of the size average at the size factor x. parameters_ext holds
+// np + 3 values: n dimensions, n densities, the dispersion in percent, q,
+// the kind, the geometry (np = 2n + 4), then the intensity mode, alpha and
+// beta. The form factor of the body scaled by x times the Gaussian density
+// of x (mean 1, standard deviation dispersion / 200).
+float intenanaliticpoly(float x, kit::View<const float> parameters_ext);
+
+// Integrand of the normalisation of a size average: the Gaussian density of
+// x times V^2, V or 1 by kind (V of the body scaled by x); parameters as
+// above without the last three values. A kind outside 1 to 3 counts as 3.
+float constnormalanaliticpoly(float x, kit::View<const float> parameters);
+
+}  // namespace intensity

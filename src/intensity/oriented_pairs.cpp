@@ -1,0 +1,240 @@
+#include "intensity/oriented.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "geometry/angles.hpp"
+#include "geometry/constants.hpp"
+#include "geometry/series.hpp"
+#include "runtime/stop.hpp"
+
+namespace intensity {
+
+namespace {
+
+// nint of a value that may be huge: such values land far beyond the table.
+int64_t nint(double x) {
+  if (!(std::fabs(x) < 4.0e18)) return std::numeric_limits<int64_t>::max() / 4;
+  return static_cast<int64_t>(std::round(x));
+}
+
+// Distance of x to the nearest half integer.
+double halfgap(double x) {
+  const double f = x - std::floor(x);
+  return std::fabs(f - 0.5);
+}
+
+// Pairs of one row handled together: the vector pass decides their bins,
+// the scalar pass adds them in order.
+constexpr int kTile = 256;
+
+// What the fast pass needs to decide a bin without the literal projection.
+struct tfastrule {
+  double a = 0.0, e = 0.0;
+  double band = 0.0;  // the largest departure of the fast value from the literal one
+  double inv_s = 0.0, inv_p = 0.0;
+  double tol_s = 0.0, tol_p = 0.0;
+  double koff1 = 1.0, koff2 = 0.0, koff3 = 0.0;
+  double low = 0.0;  // below this fast value the literal path decides (near-coincident beads)
+  double a_unsafe = 0.0, e_unsafe = 0.0;  // 1.0 when the zone edge needs the literal path
+  bool one_zone = false;  // no fine zone, and the edge a = e needs no literal path
+};
+
+// Vectors whose three components are all below the small-component limit
+// take a fixed tiny length in the literal path, so their projection is about
+// 0 whatever the beads' separation up to this distance.
+constexpr double kTinySeparation = 2.0e-4;
+
+tfastrule fastrule(const tbinlayout& L, double dmax, double rmax) {
+  tfastrule f;
+  f.a = L.a;
+  f.e = L.e;
+  // The literal value departs from |v.u| by at most about 2e-7 |v| (the
+  // single pi in the fold, the single-precision series within 2 degrees);
+  // the fast value's own rounding grows with the coordinates.
+  f.band = 4.0e-7 * dmax + 1.0e-13 * (rmax + dmax) + 1.0e-300;
+  f.inv_s = 1.0 / L.s;
+  const bool fine = L.e > L.a && L.p > 0.0;
+  f.inv_p = fine ? 1.0 / L.p : 0.0;
+  f.tol_s = 1.01 * f.band * f.inv_s + 1.0e-12;
+  f.tol_p = fine ? 1.01 * f.band * f.inv_p + 1.0e-12 : 0.0;
+  f.koff1 = 1.0;
+  f.koff2 = static_cast<double>(nint(L.a / L.s) + 1);
+  f.koff3 = static_cast<double>(1 - nint((L.e - L.a) / L.s) + L.n_delta);
+  // Edge a: both formulas give nint(a/s) + 1 there unless a/s is close to a
+  // half integer. Edge e: the two formulas must agree at e, away from their
+  // own half integers.
+  bool a_safe = true, e_safe = true;
+  if (fine) {
+    a_safe = halfgap(L.a / L.s) > 2.0 * f.tol_s + 1.0e-9 && f.tol_p < 0.25;
+    const int64_t below = nint(L.a / L.s) + 1 + nint((L.e - L.a) / L.p);
+    const int64_t above = 1 - nint((L.e - L.a) / L.s) + nint(L.e / L.s) + L.n_delta;
+    e_safe = below == above && halfgap((L.e - L.a) / L.p) > 2.0 * f.tol_p + 1.0e-9 &&
+             halfgap(L.e / L.s) > 2.0 * f.tol_s + 1.0e-9;
+  }
+  // Without a fine zone both formulas are nint(d/s) + 1 on either side of a.
+  f.one_zone = !fine && f.koff3 == 1.0;
+  f.a_unsafe = a_safe ? 0.0 : 1.0;
+  f.e_unsafe = e_safe ? 0.0 : 1.0;
+  // Near-coincident beads: safe when no edge lies between 0 and the largest
+  // separation that still takes the tiny length.
+  const double t = kTinySeparation + 2.0 * f.band;
+  const bool tiny_safe = 0.5 * L.s > t && (L.a > t || (L.a == 0.0 && (!fine || (0.5 * L.p > t && L.e > t))));
+  f.low = tiny_safe ? -1.0 : t;
+  return f;
+}
+
+// The fast pass over one tile of partners j of row i: the weight and the
+// bin, or 0 where the literal projection must decide (near an edge, near a
+// zone edge that needs it, near-coincident beads, a bin outside the table).
+// nint(u) comes from the 2^52 shift; its ties never matter, since a u near a
+// half integer takes the literal path. Selects only, so the loop vectorises.
+__attribute__((target_clones("avx2", "default"))) void tilepass(const tfastrule& f, const double* __restrict pj,
+                                                                 const double* __restrict rj, double pi, double ri,
+                                                                 int n, double w, double v2, double k_last,
+                                                                 double* __restrict wt, int32_t* __restrict kb) {
+  if (f.one_zone) {
+    // No fine zone: every distance takes nint(d/s) + 1.
+    const double inv_s = f.inv_s, tol_s = f.tol_s, low = f.low;
+    for (int t = 0; t < n; ++t) {
+      const double d = std::fabs(pj[t] - pi);
+      const double u = d * inv_s;
+      const double kd = (u + 0x1p52) - 0x1p52;
+      const double r = std::fabs(u - kd);
+      const double tr = tol_s + u * 0x1p-44;
+      const double k = kd + 1.0;
+      const bool ok = (0.5 - r > tr) & (u < 1.0e9) & (d >= low) & (k <= k_last);
+      wt[t] = v2 * ((rj[t] * ri) * w);
+      kb[t] = ok ? static_cast<int32_t>(k) : 0;
+    }
+    return;
+  }
+  const double a = f.a, e = f.e, band = f.band, low = f.low;
+  const double inv_s = f.inv_s, inv_p = f.inv_p, tol_s = f.tol_s, tol_p = f.tol_p;
+  const double koff1 = f.koff1, koff2 = f.koff2, koff3 = f.koff3;
+  const bool a_unsafe = f.a_unsafe > 0.0, e_unsafe = f.e_unsafe > 0.0;
+  for (int t = 0; t < n; ++t) {
+    const double d = std::fabs(pj[t] - pi);
+    const bool z1 = d <= a;
+    const bool z3 = d > e;
+    const bool reg = z1 | z3;
+    const double base = reg ? 0.0 : a;
+    const double inv = reg ? inv_s : inv_p;
+    const double tol = reg ? tol_s : tol_p;
+    const double koff = z1 ? koff1 : (z3 ? koff3 : koff2);
+    const double u = (d - base) * inv;
+    const double kd = (u + 0x1p52) - 0x1p52;
+    const double r = std::fabs(u - kd);
+    const double tr = tol + u * 0x1p-44;
+    const double k = kd + koff;
+    const bool near_a = std::fabs(d - a) < band;
+    const bool near_e = std::fabs(d - e) < band;
+    const bool ok = (0.5 - r > tr) & (u < 1.0e9) & !(near_a & a_unsafe) & !(near_e & e_unsafe) & (d >= low) &
+                    (k >= 1.0) & (k <= k_last);
+    wt[t] = v2 * ((rj[t] * ri) * w);
+    kb[t] = ok ? static_cast<int32_t>(k) : 0;
+  }
+}
+
+struct tcols {
+  const double* x;
+  const double* y;
+  const double* z;
+  const double* rho;
+};
+
+tcols columnsof(const kit::MatrixR8& positions) {
+  const int64_t rows = positions.rows();
+  const double* base = positions.data();
+  return tcols{base, base + rows, base + 2 * rows, base + 3 * rows};
+}
+
+// The literal bin of the pair (p, q), 0-based rows.
+int64_t literalbin(const tbinlayout& L, const tcols& c, int64_t p, int64_t q, const math::Vec3R8& axis, double& d) {
+  const math::Vec3R8 v = math::calculer8vector({c.x[p], c.y[p], c.z[p]}, {c.x[q], c.y[q], c.z[q]});
+  d = projecteddistance(v, axis);
+  return binindex(L, d);
+}
+
+void addpair(int64_t k, double wt, double d, int64_t n, double* hist, tbeyond& beyond) {
+  if (k > n) {
+    if (beyond.count == 0) {
+      beyond.first_k = k;
+      beyond.first_d = d;
+    }
+    ++beyond.count;
+    return;
+  }
+  hist[k - 1] += wt;
+}
+
+}  // namespace
+
+double projecteddistance(const math::Vec3R8& v, const math::Vec3R8& axis) {
+  const double l1 = math::modvetorr8(v);
+  const double l2 = math::modvetorr8(axis);
+  const math::Vec3R8 u1{v[0] / l1, v[1] / l1, v[2] / l1};
+  const math::Vec3R8 u2{axis[0] / l2, axis[1] / l2, axis[2] / l2};
+  // A pair parallel to the axis can give a cosine just above 1.
+  const double c = std::clamp(math::calculeprodeescr8(u1, u2), -1.0, 1.0);
+  double theta = std::acos(c);
+  if (math::kRightAngle < theta && theta <= math::kPi) theta = math::kPi - theta;
+  if (std::fabs(theta) <= math::kSeriesWindow) return std::fabs(math::aproxcos(static_cast<float>(theta)) * l1);
+  return std::fabs(std::cos(theta) * l1);
+}
+
+void orientedpairs(const tbinlayout& L, const kit::MatrixR8& positions, int64_t first, int64_t last, int32_t dig,
+                   const math::Vec3R8& axis, double w, double v2, double* proj, double* hist, tbeyond& beyond,
+                   bool literal) {
+  if (last < first) return;
+  kit::check(first >= 1 && last <= positions.rows() && positions.cols() >= 4, "pair rows within the table");
+  const tcols c = columnsof(positions);
+  const int64_t n = L.n_cannals;
+  // Rows as 0-based element indexes of the columns from here on.
+  const int64_t i0 = first - 1, i1 = last - 1;
+  if (literal) {
+    for (int64_t p = i0; p <= i1; ++p)
+      for (int64_t q = p + dig; q <= i1; ++q) {
+        double d = 0.0;
+        const int64_t k = literalbin(L, c, p, q, axis, d);
+        addpair(k, v2 * ((c.rho[q] * c.rho[p]) * w), d, n, hist, beyond);
+      }
+    return;
+  }
+  double lo[3] = {c.x[i0], c.y[i0], c.z[i0]}, hi[3] = {lo[0], lo[1], lo[2]};
+  double rmax = 0.0;
+  for (int64_t r = i0; r <= i1; ++r) {
+    const double x = c.x[r], y = c.y[r], z = c.z[r];
+    proj[r] = (x * axis[0] + y * axis[1]) + z * axis[2];
+    lo[0] = std::min(lo[0], x), hi[0] = std::max(hi[0], x);
+    lo[1] = std::min(lo[1], y), hi[1] = std::max(hi[1], y);
+    lo[2] = std::min(lo[2], z), hi[2] = std::max(hi[2], z);
+    rmax = std::max(rmax, (std::fabs(x) + std::fabs(y)) + std::fabs(z));
+  }
+  const double dmax = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                                (hi[2] - lo[2]) * (hi[2] - lo[2]));
+  const tfastrule f = fastrule(L, dmax, rmax);
+  alignas(64) double wt[kTile] = {};
+  alignas(64) int32_t kb[kTile] = {};
+  // Bins travel as 32-bit indexes from the vector pass.
+  kit::check(n <= std::numeric_limits<int32_t>::max(), "bin count within 32 bits");
+  const double k_last = static_cast<double>(n);
+  for (int64_t p = i0; p <= i1; ++p) {
+    for (int64_t j0 = p + dig; j0 <= i1; j0 += kTile) {
+      const int m = static_cast<int>(std::min<int64_t>(kTile, i1 - j0 + 1));
+      tilepass(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, k_last, wt, kb);
+      for (int t = 0; t < m; ++t) {
+        if (kb[t] > 0) [[likely]] {
+          hist[kb[t] - 1] += wt[t];
+          continue;
+        }
+        double d = 0.0;
+        const int64_t k = literalbin(L, c, p, j0 + t, axis, d);
+        addpair(k, wt[t], d, n, hist, beyond);
+      }
+    }
+  }
+}
+
+}  // namespace intensity

@@ -1,0 +1,192 @@
+#include "intensity/pointimage.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "geometry/angles.hpp"
+#include "geometry/polar_angles.hpp"
+#include "geometry/series.hpp"
+#include "intensity/debye.hpp"
+#include "intensity/electdens.hpp"
+#include "intensity/grids.hpp"
+#include "intensity/histogram.hpp"
+#include "intensity/images.hpp"
+#include "intensity/oriented.hpp"
+#include "runtime/format.hpp"
+#include "runtime/numeric.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/text.hpp"
+#include "util/allocation.hpp"
+#include "util/errormensagens.hpp"
+#include "util/grey_files.hpp"
+#include "util/matrix_files.hpp"
+
+namespace intensity {
+
+namespace {
+
+
+// The chunk count of a group: floor((c + 1)/divisor), 1 below 1 (a divisor
+// of 0 included).
+int64_t chunkcount(double cg, double divisor) {
+  if (!(divisor > 0.0)) return 1;
+  const double d = std::floor((cg + 1.0) / divisor);
+  return d >= 1.0 && d < 9.0e18 ? static_cast<int64_t>(d) : 1;
+}
+
+int64_t chunkend(int64_t n0, int64_t c, int64_t dg, int64_t eg, double divisor) {
+  if (c == dg) return eg;
+  return n0 + static_cast<int64_t>(static_cast<double>(c) * divisor) - 1;
+}
+
+}  // namespace
+
+void makeallposhistdistanceoriented(tintensity& in_intensity, const kit::MatrixR8& positions,
+                                    const kit::MatrixR8& infos_shapes, int32_t tip_polydispersion) {
+  tintensity& t = in_intensity;
+  telectdens head;
+  initlinkedelect(head);
+  loadhistogramdistancei(t);
+  const tbinlayout L =
+      makebinlayout(t.step_histogram, t.start_precision, t.end_precision, t.plus_precision, t.max_distance);
+  t.n_cannals = L.n_cannals;
+  if (L.n_cannals > std::numeric_limits<int32_t>::max()) genericfunctions::errormensagens(2, "allocateR8Array");
+  const int32_t n = static_cast<int32_t>(L.n_cannals);
+  genericfunctions::allocater8array(t.hist_distances, n);
+  genericfunctions::allocater8array(t.hist_bins, n);
+  laybins(L, t.hist_bins);
+
+  const int32_t groups = infos_shapes.rows();
+  double total = 0.0;
+  for (int32_t g = 1; g <= groups; ++g) total += infos_shapes(g, 3);
+  // Only the counted pairs get a row.
+  int64_t counted = 0;
+  {
+    int64_t n0 = 1;
+    for (int32_t g = 1; g <= groups; ++g) {
+      const double cg = infos_shapes(g, 3);
+      const int64_t count = cg >= 1.0 && cg < 9.0e18 ? static_cast<int64_t>(cg) : 0;
+      const int64_t eg = n0 + count - 1;
+      const int64_t dg = chunkcount(cg, t.divisor);
+      int64_t from = n0;
+      for (int64_t c = 1; c <= dg; ++c) {
+        const int64_t to = chunkend(n0, c, dg, eg, t.divisor);
+        const int64_t rows = std::max<int64_t>(to - from + 1, 0);
+        counted += rows * (rows - 1) / 2;
+        from = to;
+      }
+      n0 = eg + 1;
+    }
+  }
+  if (counted > std::numeric_limits<int32_t>::max()) genericfunctions::errormensagens(2, "allocatematrix");
+  genericfunctions::allocatematrix(t.vector_matrix, static_cast<int32_t>(counted), 4);
+
+  const double v = math::volumesphere_r8(t.radius_ball);
+  const double v2 = v * v;
+  kit::check(positions.cols() >= 4, "position table of four columns");
+  int32_t k = 0;
+  int64_t n0 = 1;
+  double W = 0.0;
+  for (int32_t g = 1; g <= groups; ++g) {
+    const double cg = infos_shapes(g, 3);
+    const int64_t count = cg >= 1.0 && cg < 9.0e18 ? static_cast<int64_t>(cg) : 0;
+    const int64_t eg = n0 + count - 1;
+    kit::check(eg <= positions.rows(), "size group rows within the position table");
+    const int64_t dg = chunkcount(cg, t.divisor);
+    t.divide_hist = dg;
+    double wg = 0.0;
+    calculefactorgauss(infos_shapes, g, tip_polydispersion, wg);
+    W += wg;
+    kit::say("factor_gauss ", wg);
+    int64_t from = n0;
+    for (int64_t c = 1; c <= dg; ++c) {
+      kit::say("histogram", c, " of ", dg, " ");
+      const int64_t to = chunkend(n0, c, dg, eg, t.divisor);
+      for (int64_t p = from; p <= to; ++p) {
+        const int32_t ip = static_cast<int32_t>(p);
+        insertdenselect(head, positions(ip, 4));
+        for (int64_t q = p + 1; q <= to; ++q) {
+          const int32_t iq = static_cast<int32_t>(q);
+          const math::Vec3R8 d = math::calculer8vector({positions(ip, 1), positions(ip, 2), positions(ip, 3)},
+                                                      {positions(iq, 1), positions(iq, 2), positions(iq, 3)});
+          ++k;
+          for (int32_t col = 1; col <= 3; ++col) t.vector_matrix(k, col) = d[static_cast<size_t>(col - 1)];
+          t.vector_matrix(k, 4) = v2 * ((positions(iq, 4) * positions(ip, 4)) * wg);
+        }
+      }
+      from = to;
+    }
+    n0 = eg + 1;
+  }
+  calculenormaldenselect(head, total, t.elect_normal, t.radius_ball, t.elect_mult, &W);
+  deletelinkedelect(head);
+}
+
+void makedebyepantospoin2point(tintensity& in_intensity, std::string_view title) {
+  tintensity& t = in_intensity;
+  const int32_t n = static_cast<int32_t>(t.n_points_profile);
+  kit::MatrixR8 image, mask;
+  genericfunctions::allocatematrix(image, n, n);
+  genericfunctions::allocatematrix(mask, n, n);
+  image.fill(t.background);
+  const int32_t c = static_cast<int32_t>(static_cast<float>(n) / 2.0f);
+  const double nr = static_cast<double>(n);
+  const double v = math::volumesphere_r8(t.radius_ball);
+  const int32_t rows = t.vector_matrix.allocated() ? t.vector_matrix.rows() : 0;
+  const double m = t.elect_mult, e = t.elect_normal;
+  const int64_t N = t.n_positions;
+  const double N2 = static_cast<double>(N * N);
+  for (int32_t i = 1; i <= n; ++i) {
+    kit::say(i);
+    for (int32_t j = 1; j <= n; ++j) {
+      if (mask(j, i) != 0.0 || t.n_beta < 1) continue;
+      const double x = i - c, y = j - c;
+      const double phi = math::calculeanglequad_r8(x, y);
+      const double dpix = x == 0.0 ? std::fabs(y) : std::fabs(x / std::cos(std::atan(y / x)));
+      const int32_t kr = kit::real_to_i4(dpix) + 1;
+      const double q = static_cast<double>(kr) / nr;
+      // Only the last plane angle's value stays in the pixel.
+      const double beta = static_cast<double>(t.n_beta - 1) * t.beta_step + t.beta_0;
+      const math::Vec3R8 u{std::fabs(std::cos(phi) * std::sin(beta)), std::fabs(std::sin(phi) * std::sin(beta)),
+                           std::fabs(std::cos(beta))};
+      const double F = beadamplitude(q, t.radius_ball, true);
+      const double f2 = F * F;
+      double S = 0.0;
+      for (int32_t r = 1; r <= rows; ++r) {
+        const math::Vec3R8 d{t.vector_matrix(r, 1), t.vector_matrix(r, 2), t.vector_matrix(r, 3)};
+        const double yk = q * projecteddistance(d, u);
+        const double cy = phasecosine(yk);
+        S += ((f2 + f2) * t.vector_matrix(r, 4)) * cy;
+      }
+      const double I = (((m * m) * static_cast<double>(N)) * f2 + S) / (((v * v) * (e * e)) * N2);
+      image(j, i) = t.background + t.scale_factor * I;
+      mask(j, i) = 1.0;
+    }
+  }
+  kit::say(nr, "size image: ", n);
+  const std::string stem(kit::upto_first_blank(title));
+  makeimage2dquadrantmirror(image, genericfunctions::discoveryquadrant(t.alpha_0, t.alpha_end));
+  double mx = -std::numeric_limits<double>::infinity(), mn = std::numeric_limits<double>::infinity();
+  for (const kit::MatrixR8* layer : {&image, &mask})
+    for (int32_t j = 1; j <= n; ++j)
+      for (int32_t i = 1; i <= n; ++i) {
+        mx = std::max(mx, (*layer)(i, j));
+        mn = std::min(mn, (*layer)(i, j));
+      }
+  kit::say("MAX_VALUE", mx, "MIN_VALUE", mn);
+  kit::MatrixR8 logs;
+  genericfunctions::allocatematrix(logs, n, n);
+  for (int32_t j = 1; j <= n; ++j)
+    for (int32_t i = 1; i <= n; ++i) logs(i, j) = std::log(image(i, j));
+  genericfunctions::writematrixinfile_gray_r8(logs, stem + "log.dat", 511);
+  genericfunctions::writematrixinfilees15_r8(image, stem + ".dat");
+  genericfunctions::deallocater8matrix(logs);
+  genericfunctions::deallocater8matrix(image);
+  genericfunctions::deallocater8matrix(mask);
+  if (!t.vector_matrix.allocated()) kit::stop("*** ERROR: deallocate in_intensity%vector_matrix  ***");
+  t.vector_matrix.release();
+}
+
+}  // namespace intensity

@@ -1,0 +1,160 @@
+#include "util/gnuplot_files.hpp"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "runtime/console.hpp"
+#include "runtime/format.hpp"
+#include "runtime/text.hpp"
+
+extern char** environ;
+
+namespace genericfunctions {
+
+namespace {
+
+// The lines of one command file.
+class tcommands {
+ public:
+  // A free-format line: one blank and the text.
+  void free(std::string_view text) { lines_ += " " + std::string(text) + "\n"; }
+  // A formatted line: exactly the pieces.
+  void put(std::string_view text) { lines_ += std::string(text) + "\n"; }
+
+  // Rewrites the command file; the open and close failures are reported
+  // and the call goes on.
+  void write(std::string_view title) const {
+    if (!writecommandfile(lines_, title))
+      kit::say("File, ", kit::fixed(kGnuplotCommands, 30), ", with problems:  ", errno != 0 ? errno : EIO);
+  }
+
+ private:
+  std::string lines_;
+};
+
+std::string plotname(std::string_view title) { return std::string(kit::upto_first_blank(title)); }
+
+std::string picturename(std::string_view title) {
+  const std::string plot = plotname(title);
+  return (plot.size() > 4 ? plot.substr(0, plot.size() - 4) : std::string()) + ".png";
+}
+
+void palette(tcommands& c, std::optional<int32_t> in_color, std::string_view lead) {
+  const int32_t color = in_color.value_or(1);
+  if (color == 1) c.free(std::string(lead) + "set palette gray");
+  if (color == 2) c.free(std::string(lead) + "set palette gray negative");
+}
+
+// The plot line, terminal, output, replot and closing lines of the image
+// plots.
+void imagetail(tcommands& c, std::string_view title) {
+  c.put("  plot  '" + plotname(title) + "' matrix with image  ");
+  c.free(" set terminal png ");
+  c.put("  set output '" + picturename(title) + "' ");
+  c.free(" replot ");
+  c.free(" ");
+}
+
+}  // namespace
+
+bool writecommandfile(std::string_view text, std::string_view title) {
+  errno = 0;
+  std::FILE* f = std::fopen(std::string(kGnuplotCommands).c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  errno = 0;
+  const int closed = std::fclose(f);
+  if (!written || closed != 0)
+    kit::say("END File, ", kit::fixed(title, std::max(title.size(), kit::kFileNameLen)), ", with problems:  ",
+             errno != 0 ? errno : EIO);
+  return true;
+}
+
+void writecomandsgnuimagelinux(std::string_view title, bool logscale, std::optional<int32_t> /*in_col*/,
+                               std::optional<int32_t> n_pxs, std::optional<int32_t> in_color) {
+  tcommands c;
+  c.free(" set autoscale ");
+  palette(c, in_color, " ");
+  if (n_pxs) {
+    c.free(" unset key ");
+    c.put("  set xrange [0:" + kit::fmt::I(*n_pxs, 4) + "]");
+    c.put("  set yrange [0:" + kit::fmt::I(*n_pxs, 4) + "]");
+  }
+  if (logscale) c.free("");
+  imagetail(c, title);
+  c.write(title);
+}
+
+void writecomandsgnuimagewin(std::string_view title, bool logscale, std::optional<int32_t> /*in_col*/,
+                             std::optional<int32_t> n_pxs, std::optional<int32_t> in_color) {
+  tcommands c;
+  c.free("  set autoscale");
+  c.free("  set pm3d map ");
+  palette(c, in_color, "  ");
+  if (n_pxs) {
+    c.free("unset key ");
+    c.put(" set xrange [0:" + kit::fmt::I(*n_pxs, 4) + "]");
+    c.put(" set yrange [0:" + kit::fmt::I(*n_pxs, 4) + "]");
+  }
+  c.free(" set term png ");
+  c.put("  set output '" + picturename(title) + "' ");
+  if (logscale) c.free("");
+  c.put("  splot  '" + plotname(title) + "' matrix");
+  c.free(" ");
+  c.write(title);
+}
+
+void writecomandsgnuvolume(std::string_view title, bool logscale, std::optional<int32_t> /*in_col*/) {
+  tcommands c;
+  c.free(" set title 'GNUFOR plot' ");
+  c.free(" set autoscale ");
+  c.free("  set palette gray");
+  if (logscale) c.free("");
+  imagetail(c, title);
+  c.write(title);
+}
+
+void writecomandsgnumultplot(std::string_view title, bool logscale, std::optional<int32_t> in_col) {
+  tcommands c;
+  const std::string plot = "  plot for [col=2:" + kit::fmt::I(in_col.value_or(2), 3) + "]  '" + plotname(title) +
+                           "' using 1:col";
+  c.free(" set title 'GRAPH' ");
+  c.free(" set xlabel 'q' ");
+  c.free(" set ylabel 'Intensity'");
+  c.free(" set autoscale ");
+  c.free(" set key outside");
+  if (logscale) c.free(" set logscale ");
+  c.put(plot);
+  c.free(" ");
+  c.free(" set terminal png size 1280, 480 font 'Helvetica,1' ");
+  c.put("  set output '" + picturename(title) + "' ");
+  c.put(plot);
+  c.write(title);
+}
+
+void gnuplot(int32_t tip) {
+  kit::flush_out();
+  std::string program = "gnuplot";
+  std::string file = tip == 1 ? std::string(kGnuplotCommands) : std::string("comandsGNU.dat");
+  std::vector<char*> argv{program.data(), file.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return;
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace genericfunctions

@@ -1,0 +1,297 @@
+// The analytic road (run mode 3): the sections of one body, the curve plot
+// file, a sphere run and the core-shell example from the outside, every
+// refused setting, and the other run modes left as they were.
+#include <filesystem>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver/analyticroad.hpp"
+#include "driver/readinfileparametersatom.hpp"
+#include "driver_support.hpp"
+#include "model/model.hpp"
+
+namespace {
+
+using cinterface::tmodelsimu;
+using drvtest::InDir;
+using drvtest::join;
+using drvtest::readall;
+using drvtest::R70;
+
+const std::string kProgram = std::string(KV_BINARY_DIR) + "/KaviterAtom";
+
+std::string section(int number, const std::string& r_expand, const std::string& dens = "1.0") {
+  return "Geometries:\nnumber: " + std::to_string(number) + "\nelec_dens: " + dens +
+         "\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: " + r_expand + "\n";
+}
+
+const std::string kIntensity =
+    "Input_Intensity\nscale_factor: 1.0\nq_max: 0.5\npoints_profile: 50\nplane_angle: 0 0 0\n"
+    "range_save_data_degree: 0 0\n";
+
+std::string sphererun(const std::string& extra = "") {
+  return "tip_modelage: 3\ncalcule_int: 1\nfile: sph50\n" + extra + section(117, "50.0") + kIntensity;
+}
+
+std::vector<const cmodelage2::tshape*> ring(const tmodelsimu& s) {
+  std::vector<const cmodelage2::tshape*> v;
+  const cmodelage2::tshape* first = s.o_model.shapes.next;
+  if (first == nullptr) return v;
+  const cmodelage2::tshape* p = first;
+  do {
+    v.push_back(p);
+    p = p->next;
+  } while (p != first && v.size() < 10);
+  return v;
+}
+
+std::vector<std::string> filelines(const kvtest::TempDir& d, const std::string& name) {
+  return kvtest::lines_of(d.read(name));
+}
+
+bool anyfile(const kvtest::TempDir& d, const std::string& prefix) {
+  for (const auto& e : std::filesystem::directory_iterator(d.path()))
+    if (e.path().filename().string().rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+// Column 2 of a table row.
+double column2(const std::string& row) {
+  std::istringstream in(row);
+  double q = 0.0, v = 0.0;
+  in >> q >> v;
+  return v;
+}
+
+TEST(AnalyticSections, EverySectionIsOneDimensionInFileOrder) {
+  // The disk: radius first, then the shorter length; a line between the
+  // sections is skipped.
+  const auto disk = readall("tip_modelage: 3\n" + section(120, "50.0", "2.0") + "a line between\n" +
+                            section(120, "10.0", "2.0"));
+  const auto d = ring(*disk);
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_EQ(d[0]->expansion_factor, 50.0);
+  EXPECT_EQ(d[1]->expansion_factor, 10.0) << "the ring keeps the file order";
+  EXPECT_EQ(d[0]->iindex, 1);
+  EXPECT_EQ(d[1]->iindex, 2);
+  EXPECT_EQ(d[1]->iindex_shapes_compose, 1) << "both entries belong to one cylinder";
+  EXPECT_EQ(disk->o_model.number_dimensions, 2);
+  EXPECT_EQ(disk->elect_normal, 2.0) << "one distinct density";
+
+  // The core-shell body: each section starts afresh with the default density
+  // and occupation; the densities 0.5 and 1.0 give 1.5.
+  const auto cs = readall("tip_modelage: 3\n" + section(118, "30.0", "0.5") +
+                          "Geometries:\nnumber: 118\noccupation: 0.5\nlen_linkers: 5\nkind_linker_model: 1\n"
+                          "R_expand: 50.0\n");
+  const auto c = ring(*cs);
+  ASSERT_EQ(c.size(), 2u);
+  EXPECT_EQ(c[0]->expansion_factor, 30.0);
+  EXPECT_EQ(c[1]->expansion_factor, 50.0);
+  EXPECT_EQ(c[0]->elect_density, 0.5);
+  EXPECT_EQ(c[1]->elect_density, 1.0);
+  EXPECT_EQ(c[0]->occupation, 0.949999988079071);
+  EXPECT_EQ(c[1]->occupation, 0.5);
+  EXPECT_EQ(c[0]->sew, 3);
+  EXPECT_EQ(cs->o_model.number_dimensions, 2);
+  EXPECT_EQ(cs->o_model.elect_normal, 1.5);
+  EXPECT_EQ(cs->elect_normal, 1.5);
+}
+
+TEST(AnalyticSections, OtherRunModesReadOneSectionAndAskForCatalogueShapes) {
+  // A second section leaves the ring with its one entry.
+  const auto two = readall("tip_modelage: 2\n" + section(4, "60.0") + section(5, "30.0"));
+  const auto r = ring(*two);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0]->num_shape, 4);
+  EXPECT_EQ(two->o_model.number_dimensions, 1);
+
+  // 117 outside run mode 3 is asked again, from the menu without the
+  // analytic bodies.
+  InDir dir;
+  dir.configure("tip_modelage: 2\n" + section(117, "60.0"));
+  const auto asked = kvtest::run_child(
+      [] {
+        auto shelf = std::make_unique<tmodelsimu>();
+        cinterface::readinfileparametersatom(*shelf);
+        std::printf("shape %d\n", shelf->o_model.shapes.next->num_shape);
+      },
+      "5\n");
+  EXPECT_EQ(asked.status, 0);
+  EXPECT_NE(asked.out.find(" Choose other number of shape list: "), std::string::npos) << asked.out;
+  EXPECT_EQ(asked.out.find("Sphere"), std::string::npos);
+  EXPECT_NE(asked.out.find("shape 5\n"), std::string::npos);
+}
+
+TEST(CurvePlotFile, LinesOfTheTable) {
+  struct Case {
+    bool logscale;
+    std::optional<int32_t> in_col;
+    std::vector<std::string> lines;
+  };
+  const std::string plot3 = "  plot for [col=2:  3:  1]  'I-cs118.dat' using 1:col";
+  const std::string plot2 = "  plot for [col=2:  2:  2]  'I-cs118.dat' using 1:col";
+  const Case cases[] = {
+      {true,
+       3,
+       {"  set title 'GNUFOR plot' ", "  set title 'GRAPH' ", "  set xlabel 'q' ", "  set ylabel 'Intensity'",
+        "  set autoscale ", "  set logscale ", plot3, "  ", "  pause -1 ", "  set terminal png ",
+        "  set output 'I-cs118.png' ", plot3}},
+      {false,
+       std::nullopt,
+       {"  set title 'GNUFOR plot' ", "  set title 'GRAPH' ", "  set xlabel 'q' ", "  set ylabel 'Intensity'",
+        "  set autoscale ", plot2, "  ", "  pause -1 ", "  set terminal png ", "  set output 'I-cs118.png' ",
+        plot2}},
+  };
+  for (const Case& c : cases) {
+    InDir d;
+    d.dir().write("plotIGNU.dat", "an older command file, longer than the new one\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n");
+    cinterface::writecomandsgnu("I-cs118.dat" + std::string(39, ' '), c.logscale, c.in_col);
+    EXPECT_EQ(d.dir().read("plotIGNU.dat"), join(c.lines)) << "logscale " << c.logscale;
+  }
+}
+
+TEST(AnalyticRun, SphereFiles) {
+  kvtest::TempDir dir;
+  dir.write("configure.dat", sphererun());
+  const auto r = kvtest::run_program({kProgram}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("choose the number of the shape"), std::string::npos);
+
+  const auto table = filelines(dir, "I-sph50.dat");
+  ASSERT_EQ(table.size(), 52u);
+  for (const std::string& row : table) EXPECT_EQ(row.size(), 48u) << row;
+  const std::string zero = "0.00000000E+000 ";
+  EXPECT_EQ(table[0], zero + zero + zero);
+  EXPECT_EQ(table[1], zero + zero + zero);
+  EXPECT_EQ(table[2].substr(0, 16), "1.00000000E-002 ");
+  // The sphere of radius 50 at q = 0.01 and 0.5.
+  EXPECT_NEAR(column2(table[2]), 9.5105831E-01, 1e-5 * 9.5105831E-01);
+  EXPECT_NEAR(column2(table[51]), 2.2878859E-05, 1e-5 * 2.2878859E-05);
+
+  EXPECT_EQ(dir.read("Gauss_expan-sph50.dat"), "1.00000000E+000 1.00000000E+000 \n");
+  const std::string report = dir.read("parameters_sph50.dat");
+  for (const char* line : {"\n  1------ SHAPES NUMBER 117-----------\n", "\nshape number: 117 sew:  3\n",
+                           "\nNumber of geometry = 117\n"})
+    EXPECT_NE(report.find(line), std::string::npos) << line;
+  EXPECT_FALSE(anyfile(dir, "I-Image2D-"));
+  EXPECT_FALSE(anyfile(dir, "H-"));
+  EXPECT_FALSE(anyfile(dir, "Shape_"));
+}
+
+TEST(AnalyticRun, CoreShellExample) {
+  kvtest::TempDir dir;
+  {
+    std::ifstream in(std::string(KV_SOURCE_DIR) + "/examples/analytic-core-shell/configure.dat");
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty());
+    dir.write("configure.dat", text.str());
+  }
+  const auto r = kvtest::run_program({kProgram}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+
+  // q(i) = i / 200: rows 4, 6, 12 and 22 of the table hold q = 0.01, 0.02,
+  // 0.05 and 0.1.
+  const auto table = filelines(dir, "I-cs118.dat");
+  ASSERT_EQ(table.size(), 102u);
+  const struct {
+    size_t row;
+    double value;
+  } points[] = {{3, 9.473292e-01}, {5, 8.030418e-01}, {11, 2.152900e-01}, {21, 1.119678e-02}};
+  for (const auto& p : points) EXPECT_NEAR(column2(table[p.row]), p.value, 1e-5 * p.value) << table[p.row];
+
+  const auto report = filelines(dir, "parameters_cs118.dat");
+  const std::vector<std::string> tail = {
+      " Values: Density electronic normalized =  1.5000000E+000",
+      "  ",
+      "  ",
+      "Number of geometry = 118",
+      " ",
+      "---- Polydispersity tip: 1------------",
+      "Number of histograms polydisperse :   1",
+      "Standard Deviation (std) :    0.00000",
+      "Points generated by the interval gaussian :   0 (std)",
+      " ----------",
+      "Density electronic:     0.33333     0.66667 ",
+      " ",
+      "Factors gaussian:     1.00000 ",
+      " ",
+      "  Dimensions ",
+      "    30.00000    50.00000 ",
+      " ",
+      " ",
+      " ",
+      " ",
+  };
+  ASSERT_GE(report.size(), tail.size());
+  EXPECT_EQ(std::vector<std::string>(report.end() - static_cast<long>(tail.size()), report.end()), tail);
+  EXPECT_NE(std::find(report.begin(), report.end(), "  2------ SHAPES NUMBER 118-----------"), report.end());
+
+  EXPECT_EQ(dir.read("plotIGNU.dat"),
+            join({"  set autoscale ", "  set palette gray", " ", "  plot  'I-Image2D-cs118log.dat' matrix with image  ",
+                  "  set terminal png ", "  set output 'I-Image2D-cs118log.png' ", "  replot ", "  "}));
+  EXPECT_FALSE(anyfile(dir, "I-Image2D-"));
+
+  if (!std::filesystem::exists("/usr/bin/gnuplot")) GTEST_SKIP() << "gnuplot (Debian package gnuplot-nox) is missing";
+  const std::string png = dir.read("I-cs118.png");
+  ASSERT_GE(png.size(), 8u);
+  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+TEST(AnalyticRun, RefusedSettings) {
+  struct Case {
+    const char* label;
+    std::string configuration;
+    std::string key;
+  };
+  const std::string head = "tip_modelage: 3\ncalcule_int: 1\nfile: bad\n";
+  const Case cases[] = {
+      {"a catalogue shape", head + section(4, "50.0") + kIntensity, "number:"},
+      {"118 with one section", head + section(118, "50.0") + kIntensity, "Geometries:"},
+      {"118 with falling radii", head + section(118, "50.0") + section(118, "30.0") + kIntensity, "R_expand:"},
+      {"120 with two densities", head + section(120, "20.0", "1.0") + section(120, "100.0", "2.0") + kIntensity,
+       "elec_dens:"},
+      {"two bodies", head + section(118, "20.0") + section(119, "30.0") + kIntensity, "number:"},
+      // On the sixth line of the file, where the other run modes scan.
+      {"size 0", "Geometries:\nnumber: 117\nelec_dens: 1.0\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 0\n" +
+                     head + kIntensity,
+       "R_expand:"},
+      {"second section without its linker length",
+       head + section(118, "30.0") + "Geometries:\nnumber: 118\nkind_linker_model: 1\nR_expand: 50.0\n" +
+           kIntensity,
+       "len_linkers:"},
+      {"kind 4", "tip_poly: 4\n" + head + section(117, "50.0") + kIntensity, "tip_poly:"},
+      {"no intensity section", "tip_modelage: 3\nfile: bad\n" + section(117, "50.0"), "calcule_int:"},
+      {"q_max 0",
+       head + section(117, "50.0") + "Input_Intensity\nscale_factor: 1.0\nq_max: 0\npoints_profile: 50\n", "q_max:"},
+      {"no q points",
+       head + section(117, "50.0") + "Input_Intensity\nscale_factor: 1.0\nq_max: 0.5\npoints_profile: 0\n",
+       "points_profile:"},
+      {"no size", "number_shapes: -2\n" + head + section(117, "50.0") + kIntensity, "number_shapes:"},
+      {"118 without contrast", head + section(118, "30.0", "0.0") + section(118, "50.0", "0.0") + kIntensity,
+       "elec_dens:"},
+  };
+  for (const Case& c : cases) {
+    kvtest::TempDir dir;
+    dir.write("configure.dat", c.configuration);
+    const auto r = kvtest::run_program({kProgram}, dir.path());
+    EXPECT_EQ(r.status, 1) << c.label;
+    const std::string frame = join({R70, " ", " ******* ERROR: variable definition. *** Name: " + c.key, " "});
+    ASSERT_GE(r.out.size(), frame.size()) << c.label;
+    EXPECT_EQ(r.out.substr(r.out.size() - frame.size()), frame) << c.label << "\n" << r.out;
+    EXPECT_EQ(r.err, drvtest::kBadVariableStop) << c.label;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("I-bad.dat"))) << c.label;
+    EXPECT_EQ(r.out.find("Choose other number"), std::string::npos) << c.label;
+    EXPECT_EQ(r.out.find("Error: Please choose"), std::string::npos) << c.label;
+  }
+}
+
+}  // namespace

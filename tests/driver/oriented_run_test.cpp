@@ -1,0 +1,190 @@
+// Bead runs in intensity mode 5 from the outside: a ready model of two
+// beads, its histogram, intensity and image files and the picture; the same
+// bytes for any thread count.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver_support.hpp"
+#include "runtime/files.hpp"
+#include "support/on_path.hpp"
+
+namespace {
+
+const std::string kProgram = std::string(KV_BINARY_DIR) + "/KaviterAtom";
+
+std::string pdbrecord(int n, const std::string& xyz) {
+  const std::string s = std::to_string(n);
+  return "ATOM  " + std::string(5 - s.size(), ' ') + s + "  P    DA A" + std::string(4 - s.size(), ' ') + s +
+         "    " + xyz + "  1.00  1.00           P\n";
+}
+
+
+double le_double(const std::string& bytes, size_t offset) {
+  double v = 0.0;
+  std::memcpy(&v, bytes.data() + offset, 8);
+  return v;
+}
+
+
+class TwoBeadRun : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new kvtest::TempDir();
+    dir_->write("configure.dat",
+                "tip_modelage: 4\ncalcule_int: 1\nfile: pair\nGeometries:\nnumber: 1\nkind_linker_model: 1\n"
+                "len_linkers: 5\nR_expand: 20\nInput_Model\nfile_in: pair.pdb\nrotate: 0 0 0\nInput_Intensity\n"
+                "q_max: 1.0\npoints_profile: 10\nscale_factor: 1\nbackground: 0 1e-6\nfi: 1\n"
+                "step_histogram: 1 0 0.1\nim_angle: 0 90 90\nplane_angle: 0 90 90\n"
+                "range_save_data_degree: 90 90\n");
+    dir_->write("pair.pdb", pdbrecord(1, "   0.000   0.000   0.000") + pdbrecord(2, "   0.000   0.000  10.000"));
+    dir_->write("H-pair2.dat", "kept\n");
+    dir_->write("H-pairX.dat", "kept too\n");
+    result_ = new kvtest::ChildResult(kvtest::run_program({kProgram}, dir_->path()));
+  }
+  static void TearDownTestSuite() {
+    delete result_;
+    delete dir_;
+  }
+  static kvtest::TempDir* dir_;
+  static kvtest::ChildResult* result_;
+};
+kvtest::TempDir* TwoBeadRun::dir_ = nullptr;
+kvtest::ChildResult* TwoBeadRun::result_ = nullptr;
+
+TEST_F(TwoBeadRun, IntensityTable) {
+  ASSERT_EQ(result_->status, 0) << result_->out << result_->err;
+  const std::vector<std::string> t = kit::split_lines(dir_->read("I-pair.dat"));
+  ASSERT_EQ(t.size(), 12u);
+  for (const std::string& l : t) EXPECT_EQ(l.size(), 96u);
+  EXPECT_EQ(t[0], "0.00000000E+000 0.00000000E+000 9.00000000E+001 0.00000000E+000 9.00000000E+001 "
+                  "0.00000000E+000 ");
+  // (1 + cosf(10 q))/2 along z; 1 across it.
+  EXPECT_EQ(t[2].substr(16, 32), "7.70151138E-001 7.70151138E-001 ");
+  EXPECT_EQ(t[11].substr(16, 32), "8.04642439E-002 8.04642439E-002 ");
+  for (size_t r = 2; r < 12; ++r) EXPECT_EQ(t[r].substr(48, 32), "1.00000000E+000 1.00000000E+000 ") << r;
+}
+
+TEST_F(TwoBeadRun, MergedHistogramFileByteByByte) {
+  ASSERT_EQ(result_->status, 0);
+  const std::string h = dir_->read("H-pair.dat");
+  ASSERT_EQ(h.size(), 3392u);  // 53 records of 64 bytes
+  EXPECT_EQ(h.substr(0, 8), std::string("\x34\0\0\0\x08\0\0\0", 8));
+  const double row1[8] = {0, 0, 90, 0, 0, 90, 90, 90};
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(le_double(h, 64 + 8 * k), row1[k]) << k;
+  const double v2 = 17.54596540205724;
+  EXPECT_EQ(h.substr(776, 8), std::string("\x56\x95\x7a\x63\xc4\x8b\x31\x40", 8));
+  // Every H (the even columns from record 2 on) is 0 except the four pairs.
+  for (size_t rec = 2; rec < 53; ++rec)
+    for (size_t col = 1; col < 8; col += 2) {
+      const size_t off = rec * 64 + col * 8;
+      const double want = (off == 776 || off == 792 || off == 168 || off == 184) ? v2 : 0.0;
+      EXPECT_EQ(le_double(h, off), want) << off;
+    }
+  EXPECT_EQ(dir_->read("H-pair2.dat"), "kept\n");
+  EXPECT_EQ(dir_->read("H-pairX.dat"), "kept too\n");
+  for (const auto& e : std::filesystem::directory_iterator(dir_->path()))
+    EXPECT_EQ(e.path().filename().string().find(' '), std::string::npos) << e.path();
+  EXPECT_NE(dir_->read("parameters_pair.dat")
+                .find(" The total of positions is (       2). The last model was divided into     0 histograms."),
+            std::string::npos);
+}
+
+TEST_F(TwoBeadRun, ImagesCommandFileAndPicture) {
+  ASSERT_EQ(result_->status, 0);
+  for (const char* label : {"0000", "0090"}) {
+    const std::vector<std::string> v = kit::split_lines(dir_->read(std::string("I-Image2D-pair") + label + "_.dat"));
+    const std::vector<std::string> g = kit::split_lines(dir_->read(std::string("I-Image2D-pair") + label + "_log.dat"));
+    ASSERT_EQ(v.size(), 20u);
+    ASSERT_EQ(g.size(), 20u);
+    for (const std::string& l : v) EXPECT_EQ(l.size(), 320u);
+    for (const std::string& l : g) EXPECT_EQ(l.size(), 80u);
+  }
+  EXPECT_EQ(dir_->read("plotIGNU.dat"),
+            drvtest::join({"  set autoscale ", "  set palette gray", "  unset key ", "  set xrange [0:  20]",
+                           "  set yrange [0:  20]", " ", "  plot  'I-Image2D-pair0090_log.dat' matrix with image  ",
+                           "  set terminal png ", "  set output 'I-Image2D-pair0090_log.png' ", "  replot ", "  "}));
+  if (!kvtest::on_path("gnuplot")) GTEST_SKIP() << "gnuplot is not installed (Debian package gnuplot-nox): no picture";
+  EXPECT_EQ(dir_->read("I-Image2D-pair0090_log.png").substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+// ---- Same bytes for any thread count ----------------------------------------------
+
+TEST(OrientedRun, SameBytesForAnyProcessorCount) {
+  // 500 beads in a ball of radius 30 (fixed sequence), ratios 1 and 0.5; two
+  // chunks; save steps 2 and 3; 7 in-plane angles and 10 planes.
+  std::string beads;
+  uint64_t s = 4242;
+  auto next = [&s] {
+    s = s * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(s >> 11) * 0x1p-53 * 2.0 - 1.0;
+  };
+  for (int i = 0; i < 500;) {
+    const double x = next(), y = next(), z = next();
+    if ((x * x + y * y) + z * z > 1.0) continue;
+    char line[128];
+    std::snprintf(line, sizeof line, "%.6f %.6f %.6f %s\n", 30 * x, 30 * y, 30 * z, i % 2 ? "0.5" : "1.0");
+    beads += line;
+    ++i;
+  }
+  ::setenv("OMP_NUM_THREADS", "8", 1);
+  std::vector<std::map<std::string, std::string>> runs;
+  std::vector<std::string> reports;
+  for (const char* processors : {"1", "3", "8"}) {
+    kvtest::TempDir dir;
+    dir.write("configure.dat",
+              "tip_modelage: 4\ncalcule_int: 1\nfile: thr\nGeometries:\nnumber: 1\nkind_linker_model: 1\n"
+              "len_linkers: 5\nR_expand: 30\nInput_Model\nfile_in: beads.dat\nrotate: 0 0 0\nInput_Intensity\n"
+              "q_max: 0.6\npoints_profile: 12\nscale_factor: 1\nbackground: 0 1e-6\nfi: 1\n"
+              "step_histogram: 0.5 4 0.25\nmax_subunits: 250\nim_angle: 0 60 10\nplane_angle: 0 90 10\n"
+              "range_save_data_degree: 20.5 30.5\nnum_processors: " +
+                  std::string(processors) + "\n");
+    dir.write("beads.dat", beads);
+    const auto r = kvtest::run_program({kProgram}, dir.path());
+    ASSERT_EQ(r.status, 0) << processors << r.out << r.err;
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+      const std::string name = e.path().filename().string();
+      if (name == "configure.dat" || name == "beads.dat" || name.find(".png") != std::string::npos) continue;
+      files[name] = dir.read(name);
+    }
+    runs.push_back(files);
+  }
+  ::unsetenv("OMP_NUM_THREADS");
+  int images = 0;
+  for (const auto& [name, bytes] : runs[0]) images += name.rfind("I-Image2D-thr", 0) == 0;
+  EXPECT_EQ(images, 20);
+  for (const char* name : {"H-thr.dat", "I-thr.dat", "Shape_thr001.pdb", "plotIGNU.dat"})
+    EXPECT_TRUE(runs[0].count(name)) << name;
+  for (size_t r = 1; r < runs.size(); ++r) {
+    ASSERT_EQ(runs[r].size(), runs[0].size());
+    for (const auto& [name, bytes] : runs[0]) {
+      if (name == "parameters_thr.dat") {
+        // Only the processor line and the time line may differ.
+        const std::vector<std::string> a = kit::split_lines(bytes), b = kit::split_lines(runs[r].at(name));
+        ASSERT_EQ(a.size(), b.size());
+        int differ = 0;
+        for (size_t k = 0; k < a.size(); ++k)
+          if (a[k] != b[k]) {
+            ++differ;
+            EXPECT_TRUE(a[k].find("rocessor") != std::string::npos || a[k].find("Simulation time") != std::string::npos)
+                << a[k];
+          }
+        EXPECT_LE(differ, 2);
+        continue;
+      }
+      EXPECT_TRUE(runs[r].at(name) == bytes) << name;
+    }
+  }
+}
+
+}  // namespace

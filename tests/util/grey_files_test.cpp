@@ -1,0 +1,263 @@
+// Grey-level files, the image readers and the gnuplot command files.
+#include "util/grey_files.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "support/matrices.hpp"
+#include "support/subprocess.hpp"
+#include "runtime/format.hpp"
+#include "runtime/text.hpp"
+#include "util/gnuplot_files.hpp"
+
+namespace {
+
+using kvtest::matrix_of;
+
+struct GreyCase {
+  const char* name;
+  std::optional<int32_t> contrast;
+  std::optional<double> background;
+  const char* file;
+  const char* max_line;
+};
+
+TEST(GreyFiles, LevelsLayoutAndMaxLine) {
+  // Rows (-2, -1, 0) and (-0.5, -2, 1): default background -2 gives the
+  // factor 511/2 = 255.5; a background of -4 gives 127.75.
+  const GreyCase cases[] = {
+      {"default", std::nullopt, std::nullopt, "  0 256 511 \n384   0 766 \n",
+       " MAX_VALUE         766           0\n"},
+      {"background -4", std::nullopt, -4.0, "256 384 511 \n448 256 638 \n", " MAX_VALUE         638         256\n"},
+  };
+  for (const GreyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvtest::InDir dir;
+    const auto r = kvtest::run_child([&] {
+      genericfunctions::writematrixinfile_gray_r8(matrix_of(2, 3, {-2, -1, 0, -0.5, -2, 1}), "g.dat", c.contrast,
+                                                  c.background);
+    });
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, c.max_line);
+    EXPECT_EQ(dir.dir().read("g.dat"), c.file);
+  }
+}
+
+TEST(GreyFiles, WideLevelsAreStarred) {
+  kvtest::InDir dir;
+  // Contrast 2000, background -2: factor 1000; the levels 0, 1000, 2000,
+  // 1500, 0, 3000; all but 0 need four characters.
+  const auto r = kvtest::run_child([] {
+    genericfunctions::writematrixinfile_gray_r8(matrix_of(2, 3, {-2, -1, 0, -0.5, -2, 1}), "g.dat", 2000);
+  });
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(dir.dir().read("g.dat"), "  0 *** *** \n***   0 *** \n");
+  EXPECT_EQ(r.out, " MAX_VALUE        3000           0\n");
+}
+
+TEST(GreyFiles, ZeroBackgroundWritesStarsWithoutStopping) {
+  kvtest::InDir dir;
+  const auto r = kvtest::run_child([] {
+    genericfunctions::writematrixinfile_gray_r8(matrix_of(1, 2, {0, 1}), "g.dat", std::nullopt, 0.0);
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(dir.dir().read("g.dat"), "*** *** \n");
+}
+
+TEST(GreyFiles, IndexFilesOfOneElement) {
+  kvtest::InDir dir;
+  // Contrast 5 and background 0.5: f = -5 / 0.5 = -10, so the element 1
+  // gets -10 + 5 = -5 and the zeros get 5.
+  kit::BlocR8 b8;
+  b8.allocate(1, 2, 3);
+  kit::BlocR4 b4;
+  b4.allocate(1, 2, 3);
+  b8(1, 2, 3) = 1.0;
+  b4(1, 2, 3) = 1.0f;
+  const auto r = kvtest::run_child([&] {
+    genericfunctions::writematrix3dindexininfile_gray_r8(b8, "i8.dat", 5, 0.5);
+    genericfunctions::writematrix3dindexininfile_gray_r4(b4, "i4.dat", 5, 0.5);
+  });
+  ASSERT_EQ(r.status, 0);
+  const std::string f8 = dir.dir().read("i8.dat"), f4 = dir.dir().read("i4.dat");
+  // Element (1, 2, 3) is the last of six lines.
+  EXPECT_NE(f8.find("   1   2   3 -5 \n"), std::string::npos);
+  EXPECT_NE(f4.find("   1    2    3   -5 \n"), std::string::npos);
+  EXPECT_EQ(std::string("   1   2   3 -5 ").size(), 16u);
+  EXPECT_EQ(std::string("   1    2    3   -5 ").size(), 20u);
+  // The other elements are 0: level 5, a field of three in both.
+  EXPECT_EQ(f4.substr(0, 20), "   1    1    1   5 \n");
+  EXPECT_EQ(f8.substr(0, 17), "   1   1   1  5 \n");
+}
+
+TEST(GreyFiles, ReadersOnAMissingFileCreateNothing) {
+  kvtest::InDir dir;
+  const auto r = kvtest::run_child([] {
+    kit::MatrixR8 m;
+    genericfunctions::readfileimage_es15(m, "nothing.dat");
+    if (m.allocated()) std::exit(3);
+    genericfunctions::readfilematrixselec_es15(m, "nothing.dat", kit::ArrayR8::of({1.0}), 10.0);
+    if (m.allocated()) std::exit(4);
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.dir().file("nothing.dat")));
+  EXPECT_NE(r.out.find(" File, nothing.dat"), std::string::npos);
+}
+
+TEST(GreyFiles, ReadersOfImagesAndSelectedColumns) {
+  kvtest::InDir dir;
+  dir.dir().write("img.dat", " 1 2 3\n 4 5 6\n 7 8 9\n");
+  dir.dir().write("tab.dat", " 0.0 10.0 20.0 30.0\n 1 2 3 4\n");
+  kit::MatrixR8 m;
+  genericfunctions::readfileimage_es15(m, "img.dat");
+  ASSERT_EQ(m.rows(), 3);
+  EXPECT_EQ(m(2, 3), 6.0);
+  EXPECT_EQ(m(3, 1), 7.0);
+  genericfunctions::readfilematrixselec_es15(m, "tab.dat", kit::ArrayR8::of({30.0, 10.0}), 10.0);
+  ASSERT_EQ(m.cols(), 3);
+  // Column 1, the column keyed 10 (met first) unscaled, the one keyed 30
+  // times 10.
+  EXPECT_EQ(m(2, 1), 1.0);
+  EXPECT_EQ(m(1, 2), 10.0);
+  EXPECT_EQ(m(2, 2), 2.0);
+  EXPECT_EQ(m(1, 3), 300.0);
+  EXPECT_EQ(m(2, 3), 40.0);
+}
+
+TEST(GreyFiles, RadialCutsStartAtTheCentreElement) {
+  kvtest::InDir dir;
+  kit::MatrixR8 img;
+  img.allocate(5, 5);
+  for (int i = 1; i <= 5; ++i)
+    for (int j = 1; j <= 5; ++j) img(i, j) = 10 * i + j;
+  genericfunctions::printcuts2dimage("cuts.dat", img, 90);
+  // n_rows 3, a 4 x 4 table; column 1 is angle 0: elements (3,3), (4,3), (5,3).
+  const std::string text = dir.dir().read("cuts.dat");
+  const std::string first_col = text.substr(0, 16);
+  EXPECT_EQ(first_col, "0.00000000E+000 ");
+  const size_t line2 = text.find('\n') + 1;
+  EXPECT_EQ(text.substr(line2, 16), "3.30000000E+001 ");
+}
+
+// ---- gnuplot command files ---------------------------------------------------
+
+std::string commands(const std::function<void()>& write) {
+  kvtest::InDir dir;
+  write();
+  return dir.dir().read("plotIGNU.dat");
+}
+
+TEST(GnuplotFiles, ImageCommandsOfADetectorPlane) {
+  const std::string expected =
+      "  set autoscale \n  set palette gray\n  unset key \n  set xrange [0:  20]\n  set yrange [0:  20]\n \n"
+      "  plot  'I-Image2D-pair0090_log.dat' matrix with image  \n  set terminal png \n"
+      "  set output 'I-Image2D-pair0090_log.png' \n  replot \n  \n";
+  EXPECT_EQ(commands([] { genericfunctions::writecomandsgnuimagelinux("I-Image2D-pair0090_log.dat", true, 2, 20); }),
+            expected);
+}
+
+TEST(GnuplotFiles, EdgeCasesOfTheImageCommands) {
+  // An 18-character name keeps its first 14 before ".png".
+  std::string f = commands([] {
+    genericfunctions::writecomandsgnuimagelinux(kit::fixed("abcdefghijklmn.dat", 50), false);
+  });
+  EXPECT_NE(f.find("  plot  'abcdefghijklmn.dat' matrix with image  \n"), std::string::npos);
+  EXPECT_NE(f.find("  set output 'abcdefghijklmn.png' \n"), std::string::npos);
+  EXPECT_EQ(f.find("\n \n"), std::string::npos);  // no log line
+  f = commands([] { genericfunctions::writecomandsgnuimagelinux("abcd                ", false); });
+  EXPECT_NE(f.find("  set output '.png' \n"), std::string::npos);
+  f = commands([] { genericfunctions::writecomandsgnuimagelinux("a.dat", false, 2, 100); });
+  EXPECT_NE(f.find("  set xrange [0: 100]\n"), std::string::npos);
+  f = commands([] { genericfunctions::writecomandsgnuimagelinux("a.dat", false, 2, 10000); });
+  EXPECT_NE(f.find("  set yrange [0:****]\n"), std::string::npos);
+  for (int color : {0, 3}) {
+    f = commands([&] { genericfunctions::writecomandsgnuimagelinux("a.dat", false, 2, std::nullopt, color); });
+    EXPECT_EQ(f, "  set autoscale \n  plot  'a.dat' matrix with image  \n  set terminal png \n"
+                 "  set output 'a.png' \n  replot \n  \n");
+  }
+  f = commands([] { genericfunctions::writecomandsgnuimagelinux("a.dat", false, 2, std::nullopt, 2); });
+  EXPECT_NE(f.find("  set palette gray negative\n"), std::string::npos);
+}
+
+TEST(GnuplotFiles, OtherCommandFiles) {
+  EXPECT_EQ(commands([] { genericfunctions::writecomandsgnuimagewin("m.dat", true, 2, 64); }),
+            "   set autoscale\n   set pm3d map \n   set palette gray\n unset key \n set xrange [0:  64]\n"
+            " set yrange [0:  64]\n  set term png \n  set output 'm.png' \n \n  splot  'm.dat' matrix\n  \n");
+  EXPECT_EQ(commands([] { genericfunctions::writecomandsgnuvolume("v.dat", false); }),
+            "  set title 'GNUFOR plot' \n  set autoscale \n   set palette gray\n  plot  'v.dat' matrix with image  \n"
+            "  set terminal png \n  set output 'v.png' \n  replot \n  \n");
+  const std::string plot = "  plot for [col=2:  5]  'I-x.dat' using 1:col\n";
+  EXPECT_EQ(commands([] { genericfunctions::writecomandsgnumultplot("I-x.dat", true, 5); }),
+            "  set title 'GRAPH' \n  set xlabel 'q' \n  set ylabel 'Intensity'\n  set autoscale \n"
+            "  set key outside\n  set logscale \n" +
+                plot + "  \n  set terminal png size 1280, 480 font 'Helvetica,1' \n  set output 'I-x.png' \n" + plot);
+}
+
+TEST(GnuplotFiles, UnopenableCommandFileIsReportedAndTheCallGoesOn) {
+  kvtest::InDir dir;
+  std::filesystem::create_directory(dir.dir().file("plotIGNU.dat"));
+  const auto r = kvtest::run_child([] {
+    genericfunctions::writecomandsgnuimagelinux("a.dat", true);
+    kit::say("after");
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.substr(0, 55), " File, plotIGNU.dat                  , with problems:  ");
+  EXPECT_NE(r.out.find(" after\n"), std::string::npos);
+}
+
+// A fake gnuplot first on PATH records its arguments and standard input.
+class FakeGnuplot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bin_ = dir_.file("bin");
+    std::filesystem::create_directory(bin_);
+    dir_.write("bin/gnuplot", "#!/bin/sh\nprintf '%s|' \"$0\" \"$@\" > args.txt\ncat > stdin.txt\nsleep 0.2\n"
+                              "echo done > finished.txt\n");
+    ::chmod(dir_.file("bin/gnuplot").c_str(), 0755);
+  }
+  kvtest::TempDir dir_;
+  std::string bin_;
+};
+
+TEST_F(FakeGnuplot, RunsDirectlyWithEmptyInputAndWaits) {
+  struct Case {
+    int tip;
+    const char* file;
+  } const cases[] = {{1, "plotIGNU.dat"}, {0, "comandsGNU.dat"}, {2, "comandsGNU.dat"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tip);
+    kvtest::InDir work;
+    const std::string path = bin_ + ":" + std::getenv("PATH");
+    const auto r = kvtest::run_child(
+        [&] {
+          ::setenv("PATH", path.c_str(), 1);
+          genericfunctions::gnuplot(c.tip);
+          // Waited for: the fake's last file is there when the call returns.
+          if (!std::filesystem::exists("finished.txt")) std::exit(3);
+        },
+        "text that must not reach gnuplot\n");
+    EXPECT_EQ(r.status, 0);
+    const std::string args = work.dir().read("args.txt");
+    EXPECT_EQ(args.substr(args.find_last_of('/') + 1), std::string("gnuplot|") + c.file + "|");
+    EXPECT_EQ(work.dir().read("stdin.txt"), "");
+  }
+}
+
+TEST(Gnuplot, MissingProgramIsSilent) {
+  kvtest::InDir work;
+  const auto r = kvtest::run_child([] {
+    ::setenv("PATH", "/nonexistent-dir", 1);
+    genericfunctions::gnuplot(1);
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+}
+
+}  // namespace
