@@ -9,6 +9,7 @@
 #include "fitdriver/lines.hpp"
 #include "runtime/format.hpp"
 #include "runtime/text.hpp"
+#include "util/gnuplot_files.hpp"
 
 namespace {
 
@@ -115,11 +116,12 @@ void writematrixfile(const kit::MatrixR4& matrix, std::string_view title) {
 }
 
 void gnuplot3d() {
-  // Nothing to draw without "plot3D.dat". Starting gnuplot on it waits for
-  // the shared gnuplot launcher of the plotting utilities, so for now no
-  // program is started.
+  // The 3D plot commands of "plot3D.dat", drawn by gnuplot started directly
+  // (no shell); nothing to draw without the file, and a failing plot does not
+  // concern the fit.
   std::error_code ec;
   if (!std::filesystem::exists("plot3D.dat", ec)) return;
+  genericfunctions::rungnuplot("plot3D.dat");
 }
 
 void writearrayfile() {}

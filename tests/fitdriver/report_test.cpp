@@ -1,7 +1,10 @@
 // The parameter report and the pair matrix file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -212,3 +215,41 @@ TEST(PairMatrixFile, Layout) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stand-in "gnuplot" first on PATH that records its arguments and working
+// directory in "gnuplot-called.txt".
+void fake_gnuplot_on_path(const std::filesystem::path& bin) {
+  std::filesystem::create_directories(bin);
+  const std::filesystem::path exe = bin / "gnuplot";
+  std::FILE* f = std::fopen(exe.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("#!/bin/sh\necho \"$@\" >> gnuplot-called.txt\n", f);
+  std::fclose(f);
+  std::filesystem::permissions(exe, std::filesystem::perms::owner_all);
+  const std::string path = bin.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+  ::setenv("PATH", path.c_str(), 1);
+}
+
+}  // namespace
+
+TEST(Plot3D, GnuplotRunsOnThePlotFileOnlyWhenItExists) {
+  for (const bool with_file : {false, true}) {
+    kvtest::InDir here;
+    if (with_file) here.dir().write("plot3D.dat", "splot x*y\n");
+    const auto r = kvtest::run_child([&] {
+      fake_gnuplot_on_path(std::filesystem::current_path() / "bin");
+      fitdata::gnuplot3d();
+    });
+    EXPECT_EQ(r.status, 0);
+    const bool called = std::filesystem::exists("gnuplot-called.txt");
+    EXPECT_EQ(called, with_file);
+    if (called) {
+      std::ifstream in("gnuplot-called.txt");
+      std::string args;
+      std::getline(in, args);
+      EXPECT_EQ(args, "plot3D.dat");
+    }
+  }
+}
