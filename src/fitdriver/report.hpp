@@ -26,7 +26,8 @@ namespace fitdata {
 // final line end is written.
 void writematrixfile(const kit::MatrixR4& matrix, std::string_view title);
 
-// The 3D plot of "plot3D.dat" (no program is started yet; never a shell).
+// The 3D plot: gnuplot started directly (never a shell) on "plot3D.dat" when
+// that file exists; its exit status does not concern the caller.
 void gnuplot3d();
 
 // Placeholders kept for the fit driver; they do nothing.
