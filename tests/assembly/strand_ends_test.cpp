@@ -24,17 +24,7 @@ using polyhedra::tpolyhedra;
 using Vec3 = std::array<float, 3>;
 
 using asmtest::at;
-double degrees_at(const Vec3& a, const Vec3& b, const Vec3& c) {
-  double u[3], v[3], uu = 0, vv = 0, uv = 0;
-  for (int i = 0; i < 3; ++i) {
-    u[i] = double(a[i]) - b[i];
-    v[i] = double(c[i]) - b[i];
-    uu += u[i] * u[i];
-    vv += v[i] * v[i];
-    uv += u[i] * v[i];
-  }
-  return std::acos(uv / std::sqrt(uu * vv)) * 180.0 / 3.14159265358979;
-}
+using asmtest::degrees_at;
 double d3(const Vec3& a, const Vec3& b) {
   return std::sqrt(double(a[0] - b[0]) * (a[0] - b[0]) + double(a[1] - b[1]) * (a[1] - b[1]) +
                    double(a[2] - b[2]) * (a[2] - b[2]));
