@@ -110,7 +110,7 @@ std::vector<Report> reports(const std::string& out) {
     Report x;
     x.line = l;
     x.actual = std::strtod(l.substr(12, 18).c_str(), nullptr);
-    x.best = std::strtod(l.substr(41, 18).c_str(), nullptr);
+    x.best = std::strtod(l.substr(42, 18).c_str(), nullptr);
     r.push_back(x);
   }
   return r;
@@ -237,6 +237,7 @@ TEST(FitDriversCage, StagesRunInOrderAndEachNewBestImprovesOnThePrevious) {
     if (l.find("YES Minimized:") != std::string::npos) ++new_bests;
   }
   ASSERT_GT(new_bests, 0) << s.r1.out;
+  std::vector<int> stages_seen;
   bool after_new_best_header = false;
   for (const auto& l : lines(s.r1.out)) {
     if (l.rfind("--------------- ", 0) == 0) {
@@ -251,10 +252,14 @@ TEST(FitDriversCage, StagesRunInOrderAndEachNewBestImprovesOnThePrevious) {
     EXPECT_GE(stage, 1);
     EXPECT_LE(stage, 5);
     EXPECT_LT(rep.actual, rep.best) << l;
-    if (stage == last_stage) EXPECT_EQ(rep.best, last_actual) << l;
+    if (stage == last_stage) {
+      EXPECT_EQ(rep.best, last_actual) << l;
+    }
+    if (stage != last_stage) stages_seen.push_back(stage);
     last_stage = stage;
     last_actual = rep.actual;
   }
+  EXPECT_EQ(stages_seen, (std::vector<int>{1, 2, 3, 4, 5}));
   // Every fitted value lies within its column's bounds (degrees, angstroms).
   const auto fl = lines(s.file_after_first);
   ASSERT_EQ(fl.size(), 43u);
@@ -283,7 +288,9 @@ TEST(FitDriversCage, ASecondRunRefinesInTheLastStageOnly) {
   const auto rep = reports(s.second.out);
   ASSERT_GE(rep.size(), 2u);
   for (const auto& r : rep)
-    if (ends_with(r.line, ")")) EXPECT_TRUE(ends_with(r.line, " 5)")) << r.line;
+    if (ends_with(r.line, ")")) {
+      EXPECT_TRUE(ends_with(r.line, " 5)")) << r.line;
+    }
   // The opening line's Actual Fit is the start cost; the closing line's Best Fit the result.
   EXPECT_LE(rep.back().best, rep.front().actual);
 }
@@ -309,10 +316,7 @@ TEST(FitDriversCage, RowCountAndMinimiserKindOfAHandEditedFile) {
       "number of DNA ds sequence (file: configure.dat) and parameters to  minimize (file: parm_modelage.in), check "
       "also the  'automatic' flag. ";
   const std::vector<Case> cases = {
-      {"two rows for six edges",
-       layout_file(kLine1Of1, "n_parameters:   2            # number of parameters (same number of edge by geometry) "
-                              "to minimize"),
-       1, kWrongCount, true},
+      {"the two-edge file on six edges", fixture("two_edges.in"), 1, kWrongCount, true},
       {"kind_Min 1 keeps the matrix", layout_file(kLine1Of1, kParamsLine6, "kind_Min: 1"), 0, "", true},
       {"kind_Min 0 is reported", layout_file(kLine1Of1, kParamsLine6, "kind_Min: 0"), 0,
        " *** ERROR: variable definition. *** Name: kind_min, minization - startMinimizationLenthLinkerAtom", true},
@@ -323,9 +327,15 @@ TEST(FitDriversCage, RowCountAndMinimiserKindOfAHandEditedFile) {
     const auto r = atomistic_fit(w);
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_EQ(r.signal, 0);
-    if (c.status == 1) EXPECT_NE(r.err.find("STOP "), std::string::npos) << r.err;
-    if (!c.out_line.empty()) EXPECT_EQ(count_lines(r.out, c.out_line), 1) << r.out;
-    if (c.no_reports) EXPECT_EQ(count_containing(r.out, "Actual Fit:"), 0) << r.out;
+    if (c.status == 1) {
+      EXPECT_NE(r.err.find("STOP "), std::string::npos) << r.err;
+    }
+    if (!c.out_line.empty()) {
+      EXPECT_EQ(count_lines(r.out, c.out_line), 1) << r.out;
+    }
+    if (c.no_reports) {
+      EXPECT_EQ(count_containing(r.out, "Actual Fit:"), 0) << r.out;
+    }
     EXPECT_EQ(w.parm(), c.text);
   }
 }
@@ -354,7 +364,7 @@ TEST(FitDriversCage, TheSizeCandidateFitWritesTheTempFileAndLeavesTheCage) {
         const int32_t before_res = cage.res_model.n_ares;
         kit::MatrixR8 best;
         bool clashes = false;
-        nrecipes01::createpolyhedrafit_structures2edge(fit, best, 50.0, clashes, 0.0f);
+        nrecipes01::createpolyhedrafit_structures2edge(fit, best, 50.0, clashes, 1000.0f);
         kit::flush_out();
         // The caller's cage has no strands and its size is kept.
         polyhedra::getinfosizepolyhedra(cage, after_r);
