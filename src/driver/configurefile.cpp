@@ -30,6 +30,15 @@ tkeyline splitkeyline(std::string_view line, size_t width) {
   return k;
 }
 
+bool safebasename(std::string_view name) {
+  for (char c : kit::trim_trailing(name)) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                    c == '_' || c == '+' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
 int32_t readnumbers(std::string_view text, double* buf, int32_t n) {
   const size_t p = text.find_first_not_of(' ');
   if (p == std::string_view::npos || text[p] == '/') return 0;

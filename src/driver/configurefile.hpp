@@ -55,4 +55,8 @@ bool readvalue(std::string_view text, T& v) {
 // text holds no readable number).
 int32_t readnumbers(std::string_view text, double* buf, int32_t n);
 
+// A base name goes into every output file name: letters, digits and . _ + -
+// only (trailing blanks aside).
+bool safebasename(std::string_view name);
+
 }  // namespace cinterface

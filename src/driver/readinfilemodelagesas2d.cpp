@@ -45,11 +45,11 @@ void readinfilemodelagesas2d(tmodel& in_model, const std::array<double, 3>& mode
     cinterface::stopconfigureunopenable();
   }
   const std::vector<std::string>& text = *file;
-  const int32_t counted = std::min<int32_t>(lines, static_cast<int32_t>(text.size()));
   int32_t at = findinputmodel(text, lines);
   if (at < 0) {
+    // No section: no model shape, and the run goes on.
     kit::say(" Problems for read modelage parameters in file configure.dat ");
-    at = counted - 1;  // the reads go on after the counted lines
+    return;
   }
 
   in_model.number_dimensions = 1;

@@ -17,7 +17,8 @@ namespace cmodelage2 {
 // order), then the third line, whose "d_max:" d gives the size d/2, density
 // and occupation 1.0, 5 linkers and model code 3 (inserted last in the ring:
 // no sew mode, interior filling). balls_density is 0.01 (single precision).
-// A third line without a readable "d_max:" stops the run (code 4, "d_max:").
+// A third line without a readable "d_max:" stops the run (code 4, "d_max:");
+// without an "Input_Model" line the model gets no shape and the run goes on.
 void readinfilemodelagesas2d(tmodel& in_model, const std::array<double, 3>& modelage_disp, double radius_physical,
                              std::string_view file_pattern, bool in_mc, int32_t lines, int32_t tip_modelage,
                              double& elect_normal);

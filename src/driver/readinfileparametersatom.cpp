@@ -13,17 +13,6 @@ namespace cinterface {
 
 namespace {
 
-// A base name goes into every output file name: letters, digits and . _ + -
-// only.
-bool safebasename(std::string_view name) {
-  for (char c : kit::trim_trailing(name)) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                    c == '_' || c == '+' || c == '-';
-    if (!ok) return false;
-  }
-  return true;
-}
-
 // A switch read as a single-precision real: 0 turns it off, 1 on, any other
 // value leaves it.
 void readswitch(std::string_view value, bool& flag) {

@@ -140,10 +140,12 @@ void writecomandsgnumultplot(std::string_view title, bool logscale, std::optiona
   c.write(title);
 }
 
-void gnuplot(int32_t tip) {
+void gnuplot(int32_t tip) { rungnuplot(tip == 1 ? kGnuplotCommands : std::string_view("comandsGNU.dat")); }
+
+void rungnuplot(std::string_view command_file) {
   kit::flush_out();
   std::string program = "gnuplot";
-  std::string file = tip == 1 ? std::string(kGnuplotCommands) : std::string("comandsGNU.dat");
+  std::string file(command_file);
   std::vector<char*> argv{program.data(), file.data(), nullptr};
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) return;

@@ -42,4 +42,7 @@ void writecomandsgnumultplot(std::string_view title, bool logscale, std::optiona
 // not reported.
 void gnuplot(int32_t tip);
 
+// Runs "gnuplot <command_file>" the same way.
+void rungnuplot(std::string_view command_file);
+
 }  // namespace genericfunctions

@@ -10,6 +10,7 @@
 #include "driver_support.hpp"
 #include "model/shapes.hpp"
 #include "runtime/console.hpp"
+#include "runtime/format.hpp"
 
 namespace {
 
@@ -57,6 +58,20 @@ TEST(Sas2dSection, DMaxOnlyOnTheThirdLine) {
   EXPECT_EQ(r.out, join({R70, " ", " ******* ERROR: variable definition. *** Name: d_max:", " "}));
   EXPECT_EQ(r.err, drvtest::kBadVariableStop);
   EXPECT_EQ(r.status, 1);
+}
+
+TEST(Sas2dSection, NoSectionGivesNoShapeAndGoesOn) {
+  InDir d;
+  d.configure("d_max: 40\nfile_in: beads.pdb\n");
+  const auto r = kvtest::run_child([] {
+    cmodelage2::tmodel m;
+    double normal = 5.0;
+    cmodelage2::readinfilemodelagesas2d(m, kDisp, 1.0, "base", false, 2, 1, normal);
+    kit::say("shapes", m.shapes.next == nullptr || m.shapes.next == &m.shapes ? 0 : 1, "normal", normal);
+  });
+  EXPECT_EQ(r.out, join({"  Problems for read modelage parameters in file configure.dat ",
+                         " shapes           0 normal   5.0000000000000000     "}));
+  EXPECT_EQ(r.status, 0);
 }
 
 TEST(SettingsOnlyReader, CopiesFourSettingsAndLeavesTheRest) {

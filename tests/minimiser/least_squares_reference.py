@@ -93,12 +93,25 @@ def decay_fit(out):
     put(out, "lm_step1", delta)
 
 
+def line_fit(out):
+    # The weighted straight line y = a1 + a2 x through the decay data, for the
+    # fit callbacks of the fit driver.
+    i = np.arange(20, dtype=float)
+    x = 0.2 * i
+    sig = 0.02 + 0.002 * i
+    y = model3(x, 2.5, 1.3, 0.5) + 0.03 * np.sin(1.7 * i + 0.3)
+    design = np.stack([np.ones_like(x), x], axis=1) / sig[:, None]
+    a, *_ = np.linalg.lstsq(design, y / sig, rcond=None)
+    put(out, "line_a", a)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: least_squares_reference.py OUTPUT")
     with open(sys.argv[1], "w") as out:
         linear_systems(out)
         decay_fit(out)
+        line_fit(out)
 
 
 if __name__ == "__main__":
