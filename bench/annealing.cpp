@@ -1,7 +1,9 @@
 // The annealing's own cost per trial with a null objective (goal: at least
 // 5e5 trials/s at E = 30 edges, and no allocation per trial with printing
 // off), and one rewrite of the parameter file of 180 edges, 739 lines,
-// rename included (goal: at most 0.5 ms).
+// rename included (goal: at most 0.5 ms); and the staged fit of the
+// icosahedron (30 edges) from the three-line file with the edge-fit
+// objective (goal: at least 1e5 trials/s, the objective included).
 //
 // Each annealing call runs one stage of 23 levels of 24 trials: no periodic
 // progress line falls in it, only the two opening lines, which go to
@@ -16,9 +18,13 @@
 
 #include "../tests/support/alloc_counter.hpp"
 #include "../tests/support/silence.hpp"
+#include "cage/tpolyhedra.hpp"
+#include "dnatemplate/linker_templates.hpp"
 #include "minimiser/annealing.hpp"
+#include "model/cagefit.hpp"
 #include "minimiser/paramfile.hpp"
 #include "runtime/console.hpp"
+#include "runtime/text.hpp"
 
 namespace {
 
@@ -119,5 +125,74 @@ void BM_FormatParameterFile(benchmark::State& state) {
   std::filesystem::remove_all(scratch_dir());
 }
 BENCHMARK(BM_FormatParameterFile)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The objective of a real cage, its trials counted.
+struct CountingFit : nrecipes01::EdgeFitObjective {
+  cmodelage2::tcagefit& fit;
+  int64_t trials = 0;
+  explicit CountingFit(cmodelage2::tcagefit& f) : fit(f) {}
+  double loadparameters2takefit(const kit::MatrixR8& p, const kit::MatrixL& m) override {
+    ++trials;
+    return fit.loadparameters2takefit(p, m);
+  }
+  double loadparametersbestedgefit(const kit::MatrixR8& p, const kit::MatrixL& m, int32_t mode,
+                                   bool print_) override {
+    return fit.loadparametersbestedgefit(p, m, mode, print_);
+  }
+};
+
+// The five stages of 50 levels of 100 trials on the icosahedron with its
+// strands built (outside the clock). Argument 1: printing on, as in the
+// default job, so the file is rewritten (and synced) at every new best;
+// argument 0: printing off, the annealing and the objective alone.
+void BM_IcosahedronStagedFit(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const bool printing = state.range(0) != 0;
+  const fs::path old = fs::current_path();
+  const std::string dir = scratch_dir();
+  fs::current_path(dir);
+  {
+    std::FILE* f = std::fopen("configure.dat", "w");
+    std::fputs("FACES_SEQUENCES:\nseq_automatic: 1\n", f);
+    std::fclose(f);
+  }
+  if (!databasedna::make_linker_templates(dir, 5).empty()) state.SkipWithError("the linker templates");
+  const std::string file = dir + "/parm_modelage.in";
+  const kit::ArrayR8 x = kit::ArrayR8::of({1.0}), y = kit::ArrayR8::of({0.0}), sig = kit::ArrayR8::of({0.5});
+  int64_t trials = 0;
+  {
+    Silence quiet;
+    for (auto _ : state) {
+      state.PauseTiming();
+      std::FILE* f = std::fopen(file.c_str(), "w");
+      std::fputs("n_interactions: 50\nfit_restriction: 0.0\nopt_automatic: 1\n", f);
+      std::fclose(f);
+      auto cage = std::make_unique<polyhedra::tpolyhedra>();
+      polyhedra::newpolyhedra(*cage, 4, 60.0, std::nullopt, 4);
+      polyhedra::insertoccupationpolyhedra(*cage, 1.0, 5);
+      cmodelage2::tcagefit fit(*cage);
+      fit.creatednadssewpolygon();
+      tparamadjust r;
+      readparamminfile(r, file, 30);
+      r.title_out = kit::fixed(file, kit::kFileNameLen);
+      CountingFit counting(fit);
+      state.ResumeTiming();
+      simuanneling(x, y, sig, counting, r, 2, printing);
+      state.PauseTiming();
+      trials += counting.trials;
+      cage.reset();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["trials/s"] = benchmark::Counter(static_cast<double>(trials), benchmark::Counter::kIsRate);
+  state.counters["trials"] = static_cast<double>(trials);
+  fs::current_path(old);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_IcosahedronStagedFit)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
