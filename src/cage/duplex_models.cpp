@@ -17,7 +17,6 @@ namespace polyhedra {
 
 namespace {
 
-constexpr size_t kLineLen = 100;
 constexpr int32_t kTurnBp = 10;        // base pairs of one helical turn
 constexpr int32_t kTemplateBp = 100;   // base pairs of a model read from the template
 const std::string kTemplateFile = "dna_db_0.pdb";
@@ -60,18 +59,6 @@ void strand_count_stop(char strand, int32_t found) {
 }  // namespace
 
 // --- Shared pieces ---
-
-std::vector<std::string> dnatemplatelines(const std::string& name) {
-  auto raw = kit::read_lines(name);
-  if (!raw) {
-    errormensagenspolyhedra(1, pdbreportname(name));
-    kit::stop("ERROR: File, " + name + ", with problems to be read.");
-  }
-  std::vector<std::string> lines;
-  lines.reserve(raw->size());
-  for (const auto& l : *raw) lines.push_back(kit::fixed(l, kLineLen));
-  return lines;
-}
 
 std::string_view dnacolumns(std::string_view line, size_t from, size_t to) {
   return line.substr(from - 1, to - from + 1);

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cage/pdb_files.hpp"
 #include "cage/tdna.hpp"
 #include "runtime/array.hpp"
 
@@ -55,11 +56,6 @@ void read_dna_file(tdna& o_dna, std::string_view atom_name);
 // Right angle and rise as single-precision values.
 inline constexpr float kDnaRightAngle = 1.5707964f;
 inline constexpr float kDnaRise = 3.38f;
-
-// The lines of a template file in the working directory, each cut or padded
-// to 100 characters. A file that cannot be read gives one code-1 report and
-// stops the run ("ERROR: File, <name>, with problems to be read.").
-std::vector<std::string> dnatemplatelines(const std::string& name);
 
 // Columns from..to (1-based, inclusive) of a padded line.
 std::string_view dnacolumns(std::string_view line, size_t from, size_t to);

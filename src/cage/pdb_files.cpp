@@ -132,9 +132,7 @@ std::string pdbconectline(const tlistconection& e) {
   return s;
 }
 
-void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t step) {
-  tlistresatom& m = in_model_atom;
-  const std::string name = file_name(title);
+std::vector<std::string> dnatemplatelines(const std::string& name) {
   auto raw = kit::read_lines(name);
   if (!raw) {
     errormensagenspolyhedra(1, pdbreportname(name));
@@ -143,6 +141,13 @@ void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t st
   std::vector<std::string> lines;
   lines.reserve(raw->size());
   for (const auto& l : *raw) lines.push_back(kit::fixed(l, kLineLen));
+  return lines;
+}
+
+void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t step) {
+  tlistresatom& m = in_model_atom;
+  const std::string name = file_name(title);
+  const std::vector<std::string> lines = dnatemplatelines(name);
 
   if (m.res_aid.allocated() || m.res_bid.allocated()) destroylistresatom(m);
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "cage/residue_model.hpp"
@@ -26,6 +27,11 @@ namespace polyhedra {
 // or B whose numbers cannot be read or whose residue falls outside the
 // counted residues, stops the run.
 void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t step);
+
+// The lines of a PDB template file in the working directory, each cut or
+// padded to 100 characters. A file that cannot be read gives one code-1
+// report and stops the run ("ERROR: File, <name>, with problems to be read.").
+std::vector<std::string> dnatemplatelines(const std::string& name);
 
 // One atom record from a 100-character ATOM line (the serial from columns
 // 7-11 unless given), put in front of the chain of the residue headed by
