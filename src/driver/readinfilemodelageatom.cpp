@@ -140,9 +140,8 @@ struct tsection {
 };
 
 // The keys a "Geometries:" section reads.
-constexpr std::array<std::string_view, 7> kGeometriesKeys = {"number:",  "elec_dens:", "len_linkers:",
-                                                              "kind_linker_model:", "R_expand:", "occupation:",
-                                                              "min_dist_steric:"};
+constexpr std::array<std::string_view, 7> kGeometriesKeys = {
+    "number:", "elec_dens:", "len_linkers:", "kind_linker_model:", "R_expand:", "occupation:", "min_dist_steric:"};
 
 // A line whose key belongs to a "Geometries:" section but that no section
 // read takes would be lost without a word: each gets one warning line naming

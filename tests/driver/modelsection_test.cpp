@@ -1,5 +1,6 @@
 // The "Geometries:" section: keys, defaults, header rules, missing keys, the
-// linker-model question and the call site of the cage-size scan.
+// linker-model question, the call site of the cage-size scan and the warning
+// about section keys on lines that no section read takes.
 #include <cstdio>
 #include <fstream>
 #include <memory>
