@@ -1,5 +1,7 @@
 #include "driver/readinfilemodelageatom.hpp"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,33 @@ struct tsection {
   bool scan_due = false;
 };
 
+// The keys a "Geometries:" section reads.
+constexpr std::array<std::string_view, 7> kGeometriesKeys = {
+    "number:", "elec_dens:", "len_linkers:", "kind_linker_model:", "R_expand:", "occupation:", "min_dist_steric:"};
+
+// A line whose key belongs to a "Geometries:" section but that no section
+// read takes would be lost without a word: each gets one warning line naming
+// the key and its line number. `starts` holds where the five lines of every
+// section read begin (0-based).
+void warnunreadkeys(const std::vector<std::string>& lines, int32_t in_n_lines, const std::vector<int32_t>& starts,
+                    bool analytic) {
+  const int32_t available = static_cast<int32_t>(lines.size());
+  const int32_t n = std::min(in_n_lines, available);
+  std::vector<bool> taken(static_cast<size_t>(available), false);
+  for (int32_t s : starts)
+    for (int32_t i = s; i < std::min(s + kSectionLines, available); ++i) taken[static_cast<size_t>(i)] = true;
+  const std::string_view reason = analytic
+                                      ? "; it stands outside every Geometries: section (a header and its five lines)"
+                                      : "; only the five lines after the first Geometries: line are read";
+  for (int32_t i = 0; i < n; ++i) {
+    if (taken[static_cast<size_t>(i)]) continue;
+    const std::string key = cinterface::splitkeyline(lines[static_cast<size_t>(i)], cinterface::kSectionWidth).key;
+    if (std::find(kGeometriesKeys.begin(), kGeometriesKeys.end(), key) == kGeometriesKeys.end()) continue;
+    kit::say("Warning: configure.dat line " + std::to_string(i + 1) + ": " + key + " is not read" +
+             std::string(reason));
+  }
+}
+
 // The first line at or after lines_read, within the counted lines, whose key
 // is "Geometries:"; lines_read ends after it (or at the last line searched).
 bool findsection(const std::vector<std::string>& lines, int32_t in_n_lines, int32_t& lines_read) {
@@ -251,9 +280,23 @@ void readinfilemodelageatom(tmodel& in_model, const std::array<double, 3>& model
     errormensagens(1, kit::fixed(cinterface::kConfigureFile, kit::kFileNameLen));
     cinterface::stopconfigureunopenable();
   }
+  const bool analytic = tip_modelage == 3;
   int32_t lines_read = 0;
   if (!findsection(*lines, in_n_lines, lines_read))
     kit::say(" Problems for read modelage parameters in file configure.dat ");
+  // Where the five lines of each section read begin: the first section only,
+  // or in run mode 3 every section, the search for the next header going on
+  // after the five lines of the last.
+  std::vector<int32_t> starts{lines_read};
+  if (analytic) {
+    const int32_t available = static_cast<int32_t>(lines->size());
+    int32_t next = std::min(lines_read + kSectionLines, available);
+    while (findsection(*lines, in_n_lines, next)) {
+      starts.push_back(next);
+      next = std::min(next + kSectionLines, available);
+    }
+  }
+  warnunreadkeys(*lines, in_n_lines, starts, analytic);
 
   in_model.number_dimensions = 1;
   in_model.balls_density = static_cast<double>(0.001f);
@@ -261,19 +304,20 @@ void readinfilemodelageatom(tmodel& in_model, const std::array<double, 3>& model
   if (tip_modelage != 3) in_model.expansionradius_extern = 0.0;
   elect_normal = 0.0;
 
-  if (tip_modelage == 3) {
+  if (analytic) {
     // Run mode 3: every section gives one dimension of the analytic body,
     // appended to the ring in file order.
     std::vector<double> sizes, densities;
     std::vector<int32_t> numbers;
-    do {
+    for (int32_t start : starts) {
+      lines_read = start;
       tsection sec;
       readsection(*lines, lines_read, true, in_model, sec);
       sizes.push_back(sec.shape.expansion_factor);
       densities.push_back(sec.shape.elect_density);
       numbers.push_back(sec.shape.num_shape);
       insertshapesatom(sec.shape, in_model, sec.tip_model, true);
-    } while (findsection(*lines, in_n_lines, lines_read));
+    }
     checkanalyticbody(sizes, densities, numbers);
     in_model.number_dimensions = static_cast<int32_t>(numbers.size());
   } else {

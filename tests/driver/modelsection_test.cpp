@@ -1,6 +1,10 @@
 // The "Geometries:" section: keys, defaults, header rules, missing keys, the
-// linker-model question and the call site of the cage-size scan.
+// linker-model question, the call site of the cage-size scan and the warning
+// about section keys on lines that no section read takes.
+#include <cstdio>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,15 @@ using drvtest::InDir;
 using drvtest::join;
 using drvtest::readall;
 using drvtest::R70;
+
+// The warning of a section key on line `line` that no section read takes:
+// outside the first section's five lines, or in run mode 3 (`analytic`)
+// outside every section.
+std::string notread(int line, const std::string& key, bool analytic = false) {
+  return " Warning: configure.dat line " + std::to_string(line) + ": " + key + " is not read" +
+         (analytic ? "; it stands outside every Geometries: section (a header and its five lines)"
+                   : "; only the five lines after the first Geometries: line are read");
+}
 
 const cmodelage2::tshape& only_shape(const tmodelsimu& s) {
   const cmodelage2::tshape* e = s.o_model.shapes.next;
@@ -99,8 +112,11 @@ TEST(ModelSection, HeaderIsTheWordGeometriesInColumnOne) {
       auto shelf = std::make_unique<tmodelsimu>();
       cinterface::readinfileparametersatom(*shelf);
     });
-    EXPECT_EQ(r.out, join({"  Problems for read modelage parameters in file configure.dat ", R70, " ",
-                           " ******* ERROR: variable definition. *** Name: number:", " "}))
+    // Without a header no key line is read, and each says so before the
+    // missing number stops the run.
+    EXPECT_EQ(r.out, join({"  Problems for read modelage parameters in file configure.dat ", notread(2, "number:"),
+                           notread(3, "len_linkers:"), notread(4, "kind_linker_model:"), notread(5, "R_expand:"),
+                           R70, " ", " ******* ERROR: variable definition. *** Name: number:", " "}))
         << header;
     EXPECT_EQ(r.status, 1) << header;
   }
@@ -247,6 +263,109 @@ TEST(ModelSection, CageSizeScanIsDueOnlyForZeroOnTheSixthLine) {
   EXPECT_EQ(stored, 0.0);
   EXPECT_TRUE(scan_calls(four + "R_expand: 150\n", stored).empty());
   EXPECT_EQ(stored, 150.0);
+}
+
+TEST(ModelSection, SectionKeysOutsideTheReadLinesAreReported) {
+  const std::string section = drvtest::geometries();  // the header and five key lines
+  const std::string faces = "FACES_SEQUENCES:\nseq_automatic:    1\nn_sequences:    0\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> out;
+  };
+  const Case cases[] = {
+      {"every key inside the section", "tip_modelage: 2\n" + section + faces, {}},
+      {"a key after the section", "file: cage\n" + section + "min_dist_steric: 2.0\n" + faces,
+       {notread(8, "min_dist_steric:")}},
+      {"a key at the end of the file", section + faces + "min_dist_steric: 2.0\n",
+       {notread(10, "min_dist_steric:")}},
+      {"a key before the section", "occupation: 0.5\n" + section, {notread(1, "occupation:")}},
+      {"several misplaced keys, in file order",
+       "elec_dens: 2\ntip_modelage: 2\n" + section + "occupation: 0.5\n\nmin_dist_steric: 2.0\n",
+       {notread(1, "elec_dens:"), notread(9, "occupation:"), notread(11, "min_dist_steric:")}},
+      {"a second section is not read",
+       section + "Geometries:\nnumber: 6\nelec_dens: 2.0\nlen_linkers: 4\nkind_linker_model: 2\nR_expand: 50\n",
+       {notread(8, "number:"), notread(9, "elec_dens:"), notread(10, "len_linkers:"),
+        notread(11, "kind_linker_model:"), notread(12, "R_expand:")}},
+      {"a blank-first-column line counts among the five",
+       "Geometries:\nnumber: 4\n\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 60.0\nmin_dist_steric: 3\n",
+       {notread(7, "min_dist_steric:")}},
+      // Only a whole key from column 1 is one of the section's keys.
+      {"lines that merely look like a key",
+       section + "number_shapes: 3\nnumber:: 4\nR_expand 40\n min_dist_steric: 2.0\nMin_dist_steric: 2.0\n"
+                 "occupation:\n#min_dist_steric: 2.0\n",
+       {notread(12, "occupation:")}},
+      // The older sectioned form: parameter lines name a parameter without a
+      // colon, and its blocks hold no key from column 1.
+      {"the older sectioned form", "title\ncomment\n60.0 T R_expand\n1.0 F atom_radius\n0.0 F background\n"
+                                  "1.0 F scale_factor\n0.95 T occupation\nMODELAGE:\n2\n          MODELAGE: m.pdb\n"
+                                  "INTENSITY:\n        INTENSITY: T\n" + section,
+       {}},
+  };
+  for (const Case& c : cases) {
+    InDir d;
+    d.configure(c.text);
+    const auto r = kvtest::run_child([] {
+      auto shelf = std::make_unique<tmodelsimu>();
+      cinterface::readinfileparametersatom(*shelf);
+    });
+    EXPECT_EQ(r.out, join(c.out)) << c.what;
+    EXPECT_EQ(r.status, 0) << c.what << "\n" << r.out << r.err;
+  }
+}
+
+TEST(ModelSection, AnalyticRunReportsOnlyKeysOutsideEverySection) {
+  // Two sections of the core-shell sphere; a steric distance inside the first
+  // one is read like any of its keys.
+  const std::string first =
+      "Geometries:\nnumber: 118\nmin_dist_steric: 1.5\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 30.0\n";
+  const std::string second =
+      "Geometries:\nnumber: 118\nelec_dens: 2.0\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 50.0\n";
+  const std::string intensity = "Input_Intensity\nscale_factor: 1.0\nq_max: 0.5\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> out;
+  };
+  const Case cases[] = {
+      {"keys inside the sections", "tip_modelage: 3\n" + first + second + intensity, {}},
+      {"a line between the sections that is no key", "tip_modelage: 3\n" + first + "comment\n" + second, {}},
+      {"before, between and after the sections",
+       "tip_modelage: 3\noccupation: 0.5\n" + first + "min_dist_steric: 2.0\n" + second + "elec_dens: 3.0\n" +
+           intensity,
+       {notread(2, "occupation:", true), notread(9, "min_dist_steric:", true), notread(16, "elec_dens:", true)}},
+  };
+  for (const Case& c : cases) {
+    InDir d;
+    d.configure(c.text);
+    const auto r = kvtest::run_child([] {
+      auto shelf = std::make_unique<tmodelsimu>();
+      cinterface::readinfileparametersatom(*shelf);
+      const cmodelage2::tmodel& m = shelf->o_model;
+      std::printf("sections %d steric %.1f\n", m.number_dimensions, static_cast<double>(m.min_dist_steric));
+    });
+    std::vector<std::string> out = c.out;
+    out.push_back("sections 2 steric 1.5");
+    EXPECT_EQ(r.out, join(out)) << c.what;
+    EXPECT_EQ(r.status, 0) << c.what << "\n" << r.out << r.err;
+  }
+}
+
+TEST(ModelSection, CommittedExamplesReadWithoutWarnings) {
+  for (const char* example : {"default", "beads", "analytic-core-shell"}) {
+    std::ifstream in(std::string(KV_SOURCE_DIR) + "/examples/" + example + "/configure.dat");
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty()) << example;
+    InDir d;
+    d.configure(text.str());
+    const auto r = kvtest::run_child([] {
+      auto shelf = std::make_unique<tmodelsimu>();
+      cinterface::readinfileparametersatom(*shelf);
+    });
+    EXPECT_EQ(r.status, 0) << example << "\n" << r.out << r.err;
+    EXPECT_EQ(r.out.find("Warning"), std::string::npos) << example << "\n" << r.out;
+  }
 }
 
 }  // namespace
