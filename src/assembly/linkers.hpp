@@ -46,6 +46,13 @@ void readadjustdnass(tlistresatom& dnass_db_out, int32_t in_res_0, int32_t in_re
 // about O5'-P, towards the junction angles with O3' of in_res_prev.
 void adjustinitialangles(tlistresatom& in_model_res, int32_t in_res_prev, int32_t in_res_0, int32_t in_res_end,
                          const std::array<float, 3>& in_axis);
+// Turns OP1 and OP2 of residue in_res_p about its O5'-P axis so that the
+// O3' of residue in_res_o3, bonded to that P, takes the free site of the
+// phosphate: of the turns 0, 0.001, ... rad over one full turn, the one
+// whose smaller angle O3'-P-OP is largest (the first of equals); no turn
+// when the oxygens stand there already. Sew mode 3 seats both junctions of
+// every linker with it once the linker stands at its final turn.
+void seatjunctionphosphate(tlistresatom& in_model_res, int32_t in_res_o3, int32_t in_res_p);
 
 // The cone point at in_distance from in_position_1 (or trans_position):
 // (0, 0, d) turned about y by gamma and z by alpha, then by the negated
