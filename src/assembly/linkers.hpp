@@ -23,7 +23,9 @@ inline constexpr std::string_view kLinkerTemplateMode3 = "DNA_SS_DB_Z.pdb";
 // Builds every linker of the cage in in_model_res (the cage's res_model),
 // then checks the whole model for clashes (clash distance 0.6 A when not
 // given). in_option 1 with out_steric_clashes given returns true at the
-// first linker whose clearance search fails. `test` replaces the linker
+// first linker whose clearance search fails. In sew mode 3 the build of a
+// cage that is kept (any in_option but 1, which the size scan's trial
+// cages use) ends with the report of the linkers that stayed open. `test` replaces the linker
 // clash check (default: the check of the linker's neighbourhood).
 void sewfaceslinkers(tpolyhedra& in_polyhedra, tlistresatom& in_model_res, int32_t in_option,
                      bool* out_steric_clashes = nullptr, std::optional<float> in_min_dist_steric = std::nullopt,
@@ -31,10 +33,16 @@ void sewfaceslinkers(tpolyhedra& in_polyhedra, tlistresatom& in_model_res, int32
 
 // One linker of sew mode 3 in slots in_res_0..in_res_end, its first P on
 // in_position_0 and its last O3' towards in_position_end. `templ` is the
-// read template; without it the file is read here.
-void creatednassatom3(tlistresatom& dnass_db_out, const kit::ArrayC& in_seq_a, const std::array<float, 3>& in_position_0,
-                      const std::array<float, 3>& in_position_end, int32_t in_res_0, int32_t in_res_end,
-                      const tlistresatom* templ = nullptr);
+// read template; without it the file is read here. Returns the span
+// P(in_res_0)-O3'(in_res_end) its torsion closure reached.
+float creatednassatom3(tlistresatom& dnass_db_out, const kit::ArrayC& in_seq_a,
+                       const std::array<float, 3>& in_position_0, const std::array<float, 3>& in_position_end,
+                       int32_t in_res_0, int32_t in_res_end, const tlistresatom* templ = nullptr);
+// Sew mode 3, after the whole-model check of a built cage: the line
+// " Linkers not closed: N of M", then one line per linker whose reached
+// span (in_reached(i)) misses its span in_span(i) by more than 0.06 A,
+// naming the linker, its two edges, the span and the distance reached.
+void reportopenlinkers(const tpolyhedra& in_polyhedra, const kit::ArrayR4& in_span, const kit::ArrayR4& in_reached);
 // One linker of sew mode 4; the positions default to the strand-end points
 // of res_prev and res_next; `length` receives their distance.
 void readadjustdnass(tlistresatom& dnass_db_out, int32_t in_res_0, int32_t in_res_end, int32_t res_prev,
