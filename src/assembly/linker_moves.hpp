@@ -54,11 +54,14 @@ void rotresaroundtorsion_ab(tlistresatom& in_model_res, int32_t in_res_ref_0, st
 
 // Moves P of in_res_0 to the origin, then turns the backbone torsions
 // residue by residue until P(in_res_0)-O3'(in_res_end) is within 0.06 A of
-// in_length, in at most 15000 passes. Trial turns are measured on the last
-// O3' alone; only a kept turn moves the strand, so its bonds keep their
-// lengths however many passes run. A strand that never comes within reach
-// is left at the pose nearest the target. Writes a closing line with the
-// distance reached and returns that distance.
+// in_length, in at most 15000 passes. Each residue's scan tries turns of
+// -90 to 100 degrees by 10 degrees, by 3 or 2 degrees or 0.01 rad once the
+// gap left after the residue before is below 2, 1.5 or 0.7 A. Trial turns
+// are measured on the last O3' alone; only a kept turn moves the strand, so
+// its bonds keep their lengths however many passes run. A pass that keeps
+// no turn ends the search (every later pass would repeat it). A strand that
+// never comes within reach is left at the pose nearest the target. Writes a
+// closing line with the distance reached and returns that distance.
 float adjusttorsionsres2distance(tlistresatom& in_model_res, float in_length, int32_t in_res_0, int32_t in_res_end);
 
 // Turns both ranges, about the line through their centre along b -> c,

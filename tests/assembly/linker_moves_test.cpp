@@ -170,10 +170,18 @@ TEST(TorsionAdjustment, EntryReachableAndUnreachable) {
         EXPECT_NEAR(math::calculedistance3dr4(at(m, r - 1, " O3'"), at(m, r, " P  ")), bonds_before[r - 3], 1e-4f)
             << c.what;
     } else {
-      EXPECT_GT(std::fabs(d - c.target), 0.06f) << c.what;
-      // The bar of 15000 passes: heading for passes 0 and 1, a mark every 577.
+      // Five links of sqrt(1.5^2 + 1) A each: the chain spans at most
+      // 9.014 A, and it never ends farther from the target than it began.
+      EXPECT_LE(d, 5.0f * std::sqrt(3.25f) + 1e-3f) << c.what;
+      EXPECT_GE(d, start - 1e-4f) << c.what;
+      // Stretched as far as it goes, the search settles long before the
+      // 15000 passes: the bar (heading for passes 0 and 1, a mark every 577
+      // passes) shows no mark.
       EXPECT_EQ(count(out, "Please wait, program is working."), 2) << c.what;
-      EXPECT_EQ(count(out, " >"), 14999 / 577) << c.what;
+      EXPECT_EQ(count(out, " >"), 0) << c.what;
+      for (int32_t r = 3; r <= 4; ++r)
+        EXPECT_NEAR(math::calculedistance3dr4(at(m, r - 1, " O3'"), at(m, r, " P  ")), bonds_before[r - 3], 1e-4f)
+            << c.what;
     }
     if (std::string(c.what) == "already within 0.06") {
       EXPECT_EQ(out.find("Please wait"), std::string::npos);
