@@ -58,8 +58,10 @@ void rotresaroundtorsion_ab(tlistresatom& in_model_res, int32_t in_res_ref_0, st
 // -90 to 100 degrees by 10 degrees, by 3 or 2 degrees or 0.01 rad once the
 // gap left after the residue before is below 2, 1.5 or 0.7 A. Trial turns
 // are measured on the last O3' alone; only a kept turn moves the strand, so
-// its bonds keep their lengths however many passes run. A pass that keeps
-// no turn ends the search (every later pass would repeat it). A strand that
+// its bonds keep their lengths however many passes run. A residue keeps the
+// nearer of its shortest and longest trial only when that brings the span
+// more than 0.0001 A nearer the target, so the gap never grows; a pass that
+// keeps no turn ends the search (every later pass would repeat it). A strand that
 // never comes within reach is left at the pose nearest the target. Writes a
 // closing line with the distance reached and returns that distance.
 float adjusttorsionsres2distance(tlistresatom& in_model_res, float in_length, int32_t in_res_0, int32_t in_res_end);
