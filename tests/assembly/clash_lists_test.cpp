@@ -119,6 +119,36 @@ void place_pair(tlistresatom& m, const PairCase& c) {
   cagetest::add_atom(m, c.p, " P  ", {c.gap, 0, 0});
 }
 
+// Runs `check` once through the literal loop and once through the cell grid.
+template <class F>
+void on_both_paths(F&& check) {
+  for (bool grid : {false, true}) {
+    SCOPED_TRACE(grid ? "grid" : "loop");
+    const int64_t old = polyhedra::setclashgridminatoms(grid ? 0 : INT64_MAX);
+    check();
+    polyhedra::setclashgridminatoms(old);
+  }
+}
+
+// On both paths, places each pair and expects from check(m, start), which
+// gives the flag (set to `start` before the call) and the smallest distance,
+// the case's flag and either its gap
+// (compared) or no distance at all (bonded: it counts for the smallest
+// distance no more than for the flag).
+template <size_t N, class F>
+void expect_pairs(const PairCase (&cases)[N], F&& check) {
+  on_both_paths([&] {
+    for (const PairCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      tlistresatom m;
+      place_pair(m, c);
+      const auto [clash, dist] = check(m, !c.clash);
+      EXPECT_EQ(clash, c.clash);
+      EXPECT_EQ(dist, c.clash ? c.gap : 320000.0f);
+    }
+  });
+}
+
 TEST(WholeModelClashCheck, BondedResiduesAreNotCompared) {
   tpolyhedra p;
   read_t(p);
@@ -137,25 +167,16 @@ TEST(WholeModelClashCheck, BondedResiduesAreNotCompared) {
       {"the O3' of the later slot", 12, 11, 1.6f, true},
       {"the two strands of one edge", 11, 21, 1.6f, true},
   };
-  for (bool grid : {false, true}) {
-    const int64_t old = polyhedra::setclashgridminatoms(grid ? 0 : INT64_MAX);
-    for (const PairCase& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (grid ? " (grid)" : " (loop)"));
-      tlistresatom m;
-      place_pair(m, c);
-      kvtest::InDir d;
-      bool clash = !c.clash;
-      float dist = -1.0f;
-      testing::internal::CaptureStdout();
-      polyhedra::verifyallstericclashes(m, clash, 2.0f, &dist, &links);
-      testing::internal::GetCapturedStdout();
-      EXPECT_EQ(clash, c.clash);
-      // A bonded pair counts for the smallest distance no more than for the flag.
-      EXPECT_EQ(dist, c.clash ? c.gap : 320000.0f);
-      EXPECT_EQ(d.dir().read("steric_clashes.out").empty(), !c.clash);
-    }
-    polyhedra::setclashgridminatoms(old);
-  }
+  expect_pairs(cases, [&](const tlistresatom& m, bool start) {
+    kvtest::InDir d;
+    bool clash = start;
+    float dist = -1.0f;
+    testing::internal::CaptureStdout();
+    polyhedra::verifyallstericclashes(m, clash, 2.0f, &dist, &links);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(d.dir().read("steric_clashes.out").empty(), !clash);
+    return std::pair{clash, dist};
+  });
 }
 
 // A bonded pair and an unbonded pair both 1.6 A apart: the report names the
@@ -174,9 +195,7 @@ TEST(WholeModelClashCheck, ReportsTheUnbondedPairOnly) {
   const std::string want =
       " \n------ Pay attention ----\n Steric Clashes detected.\n \nDistance:    1.60000\n"
       "Residue:   15 Atom:  O3' and Residue:   16 Atom:  P  \n \n";
-  for (bool grid : {false, true}) {
-    SCOPED_TRACE(grid ? "grid" : "loop");
-    const int64_t old = polyhedra::setclashgridminatoms(grid ? 0 : INT64_MAX);
+  on_both_paths([&] {
     kvtest::InDir d;
     bool clash = false;
     float dist = 0.0f;
@@ -192,8 +211,7 @@ TEST(WholeModelClashCheck, ReportsTheUnbondedPairOnly) {
     polyhedra::verifyallstericclashes(m, clash, 2.0f, &dist);
     testing::internal::GetCapturedStdout();
     EXPECT_NE(d.dir().read("steric_clashes.out"), want);
-    polyhedra::setclashgridminatoms(old);
-  }
+  });
 }
 
 // The linker check of linker 3 leaves out its own bonds and those of the
@@ -209,40 +227,42 @@ TEST(LinkerClashList, BondedResiduesAreNotCompared) {
       {"inside edge 1's strand", 1, 2, 1.6f, false},
       {"the linker and another linker at the vertex", 15, 19, 1.6f, true},
   };
-  for (bool grid : {false, true}) {
-    const int64_t old = polyhedra::setclashgridminatoms(grid ? 0 : INT64_MAX);
-    for (const PairCase& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (grid ? " (grid)" : " (loop)"));
-      tlistresatom m;
-      place_pair(m, c);
-      bool clash = !c.clash;
-      float dist = -1.0f;
-      polyhedra::verifylinkerstericclashes(p, m, 3, clash, 2.0f, dist);
-      EXPECT_EQ(clash, c.clash);
-      EXPECT_EQ(dist, c.clash ? c.gap : 320000.0f);
-      polyhedra::LinkerClashProbe probe(p, m, 3, 2.0f);
-      bool pc = !c.clash;
-      float pd = -1.0f;
-      probe(m, pc, pd);
-      EXPECT_EQ(pc, clash);
-      EXPECT_EQ(pd, dist);
-    }
-    polyhedra::setclashgridminatoms(old);
-  }
+  expect_pairs(cases, [&](const tlistresatom& m, bool start) {
+    bool clash = start;
+    float dist = -1.0f;
+    polyhedra::verifylinkerstericclashes(p, m, 3, clash, 2.0f, dist);
+    polyhedra::LinkerClashProbe probe(p, m, 3, 2.0f);
+    bool pc = !clash;
+    float pd = -1.0f;
+    probe(m, pc, pd);
+    EXPECT_EQ(pc, clash);
+    EXPECT_EQ(pd, dist);
+    return std::pair{clash, dist};
+  });
+}
+
+// The icosahedron (sew mode 4, 5-letter linkers) with its strands and
+// linkers built at zero edge parameters, in the directory `d`; false when
+// the linker templates cannot be made.
+bool build_linked_cage(const kvtest::InDir& d, tpolyhedra& p) {
+  d.configure(asmtest::kAutomatic);
+  if (!databasedna::make_linker_templates(d.dir().path(), 5).empty()) return false;
+  asmtest::build_strands(p, 4, 60.0, 5, 4);
+  kit::MatrixR8 zero;
+  zero.allocate(30, 4);
+  testing::internal::CaptureStdout();
+  polyhedra::rotateedgesewpolygonwithdnalinker(p, zero, 0, nullptr, 0.0f);
+  testing::internal::GetCapturedStdout();
+  return true;
 }
 
 // At every step of a full clearance search the probe gives the full check's
 // flag and smallest distance (bonded residues left out by both).
 TEST(LinkerClashProbe, EqualsTheFullCheckAtEveryStep) {
   kvtest::InDir d;
-  d.configure(asmtest::kAutomatic);
-  ASSERT_EQ(databasedna::make_linker_templates(d.dir().path(), 5), "");
   tpolyhedra p;
-  asmtest::build_strands(p, 4, 60.0, 5, 4);
-  kit::MatrixR8 zero;
-  zero.allocate(30, 4);
+  ASSERT_TRUE(build_linked_cage(d, p));
   testing::internal::CaptureStdout();
-  polyhedra::rotateedgesewpolygonwithdnalinker(p, zero, 0, nullptr, 0.0f);
   std::optional<polyhedra::LinkerClashProbe> probe;
   int calls = 0, mismatches = 0;
   const polyhedra::LinkerClashTest both = [&](const tpolyhedra& cage, const tlistresatom& m, int32_t linker, bool& c,
@@ -272,15 +292,8 @@ TEST(LinkerClashProbe, EqualsTheFullCheckAtEveryStep) {
 // separates the result from the check without links.
 TEST(WholeModelClashCheck, GridEqualsLoopOnABuiltCage) {
   kvtest::InDir d;
-  d.configure(asmtest::kAutomatic);
-  ASSERT_EQ(databasedna::make_linker_templates(d.dir().path(), 5), "");
   tpolyhedra p;
-  asmtest::build_strands(p, 4, 60.0, 5, 4);
-  kit::MatrixR8 zero;
-  zero.allocate(30, 4);
-  testing::internal::CaptureStdout();
-  polyhedra::rotateedgesewpolygonwithdnalinker(p, zero, 0, nullptr, 0.0f);
-  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(build_linked_cage(d, p));
   const tlistresatom& m = p.res_model;
   polyhedra::ResidueLinks links;
   polyhedra::cagelinks(p, m.n_ares, links);
