@@ -8,6 +8,7 @@
 #include <numbers>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "cage/moves.hpp"
 #include "cage/pdb_files.hpp"
@@ -31,7 +32,6 @@ using polyhedra::tlistresatom;
 // Strand-A residues of the template model: the first nucleotide of each block.
 constexpr std::array<int32_t, 4> kNucleotideResidues{1, 11, 21, 31};  // DA, DT, DC, DG
 constexpr int32_t kTBlockFirst = 11;                                  // template residues 11..20
-constexpr float kTurnRise = 33.8f;                                    // ten base pairs of 3.38
 
 // The template read back as a residue model, through a temporary directory
 // that is removed again.
@@ -272,6 +272,58 @@ int32_t junction_spin(const tlistresatom& templ) {
   return (best_start + (best_length - 1) / 2) % 360;
 }
 
+// The rigid move x -> R (x - from) + to that lays one strand-A residue of the
+// template onto another of the same letter, from their frames: origin at P,
+// first axis along P->O3', second toward C1'. Within a block the residues are
+// one helical screw apart, so the move from a residue to the next is one
+// step of the helix.
+struct RigidMove {
+  double r[3][3]{};
+  std::array<double, 3> from{}, to{};
+  std::array<double, 3> apply(const std::array<double, 3>& x) const {
+    const double d[3] = {x[0] - from[0], x[1] - from[1], x[2] - from[2]};
+    std::array<double, 3> y{};
+    for (int i = 0; i < 3; ++i) y[i] = to[i] + r[i][0] * d[0] + r[i][1] * d[1] + r[i][2] * d[2];
+    return y;
+  }
+};
+
+// Columns: the frame's three unit axes; `origin` its P.
+void residue_frame(const tlistresatom& m, int32_t res, double e[3][3], std::array<double, 3>& origin) {
+  constexpr std::string_view who = "linker templates";
+  const auto p = polyhedra::requireposatom(m, res, " P  ", who);
+  const auto o3 = polyhedra::requireposatom(m, res, " O3'", who);
+  const auto c1 = polyhedra::requireposatom(m, res, " C1'", who);
+  double u[3], v[3];
+  for (int i = 0; i < 3; ++i) {
+    origin[static_cast<size_t>(i)] = p[static_cast<size_t>(i)];
+    u[i] = double(o3[static_cast<size_t>(i)]) - p[static_cast<size_t>(i)];
+    v[i] = double(c1[static_cast<size_t>(i)]) - p[static_cast<size_t>(i)];
+  }
+  const double lu = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+  for (double& c : u) c /= lu;
+  const double uv = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+  for (int i = 0; i < 3; ++i) v[i] -= uv * u[i];
+  const double lv = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  for (double& c : v) c /= lv;
+  const double w[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+  for (int i = 0; i < 3; ++i) {
+    e[i][0] = u[i];
+    e[i][1] = v[i];
+    e[i][2] = w[i];
+  }
+}
+
+RigidMove move_onto(const tlistresatom& m, int32_t a, int32_t b) {
+  double ea[3][3], eb[3][3];
+  RigidMove move;
+  residue_frame(m, a, ea, move.from);
+  residue_frame(m, b, eb, move.to);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) move.r[i][j] = eb[i][0] * ea[j][0] + eb[i][1] * ea[j][1] + eb[i][2] * ea[j][2];
+  return move;
+}
+
 bool write_file(tlistresatom& model, const std::string& path) {
   polyhedra::printpdbatom(model, path, nullptr, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
   std::error_code ec;
@@ -295,12 +347,28 @@ std::string make_linker_templates(const std::string& directory, int32_t linker_l
     pose_on_z(nucleotides.res_aid(k), nucleotides.n_atoms_in_ares(k), spin * std::numbers::pi / 180.0);
   }
 
-  // The linker: strand A of the T block, one helical turn higher every ten.
+  // The linker: strand A of the T block, continued one helical turn further
+  // every ten residues.
+  const RigidMove nine_steps = move_onto(templ, kTBlockFirst, kTBlockFirst + 9);
+  const RigidMove one_step = move_onto(templ, kTBlockFirst + 8, kTBlockFirst + 9);
   tlistresatom linker;
   polyhedra::initlistresatom(linker, linker_length);
   for (int32_t k = 1; k <= linker_length; ++k) {
-    const float lift = static_cast<float>((k - 1) / 10) * kTurnRise;
-    polyhedra::copy1res(templ, kTBlockFirst + (k - 1) % 10, 'A', linker, k, 'A', {0.0f, 0.0f, 0.0f, lift});
+    polyhedra::copy1res(templ, kTBlockFirst + (k - 1) % 10, 'A', linker, k, 'A', no_shift);
+    if (k <= 10) continue;
+    tatom& head = linker.res_aid(k);
+    const int32_t n_atoms = linker.n_atoms_in_ares(k);
+    std::vector<std::array<double, 3>> x;
+    int32_t i = 0;
+    for (tatom* a = head.next; a != nullptr && i < n_atoms; a = a->next, ++i)
+      x.push_back({double(a->position[0]), double(a->position[1]), double(a->position[2])});
+    for (int32_t turn = 1; turn <= (k - 1) / 10; ++turn)
+      for (auto& v : x) v = one_step.apply(nine_steps.apply(v));
+    i = 0;
+    for (tatom* a = head.next; a != nullptr && i < n_atoms; a = a->next, ++i) {
+      const auto& v = x[static_cast<size_t>(i)];
+      a->position = {static_cast<float>(round3(v[0])), static_cast<float>(round3(v[1])), static_cast<float>(round3(v[2]))};
+    }
   }
 
   if (!write_file(nucleotides, directory + "/DNA_SS_DB_Z.pdb")) return "cannot write DNA_SS_DB_Z.pdb";
