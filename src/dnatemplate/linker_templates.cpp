@@ -87,6 +87,16 @@ void pose_on_z(tatom& head, int32_t n_atoms, double spin) {
   }
 }
 
+// The four nucleotides of the template (A, T, C, G) as residues 1 to 4 of
+// `poses`, each posed on z with `spin` degrees about +z.
+void pose_nucleotides(const tlistresatom& templ, int32_t spin, tlistresatom& poses) {
+  for (int32_t k = 1; k <= 4; ++k) {
+    polyhedra::copy1res(templ, kNucleotideResidues[static_cast<size_t>(k - 1)], 'A', poses, k, 'A',
+                        {0.0f, 0.0f, 0.0f, 0.0f});
+    pose_on_z(poses.res_aid(k), poses.n_atoms_in_ares(k), spin * std::numbers::pi / 180.0);
+  }
+}
+
 // ---- The junctions of a kind-1 linker ----------------------------------------
 //
 // The kind-1 linker builder lays nucleotide after nucleotide from these
@@ -149,7 +159,9 @@ void lay_chain(const tlistresatom& poses, const Vec3& direction, tlistresatom& c
   const float to_p = math::degree2radr4(kConeAtO3);
   const float to_o5 = math::degree2radr4(kConeAtP);
   const float turn = math::degree2radr4(kTurnAboutO5);
-  const auto at = [&](int32_t r, std::string_view name) { return polyhedra::requireposatom(chain, r, name, "linker templates"); };
+  const auto at = [&](int32_t r, std::string_view name) {
+    return polyhedra::requireposatom(chain, r, name, "linker templates");
+  };
   const int32_t n = static_cast<int32_t>(kProbeLetters.size());
   Vec3 p1{0.0f, 0.0f, 0.0f};
   Vec3 p2 = direction;
@@ -216,7 +228,9 @@ double degrees_at(const Vec3& a, const Vec3& b, const Vec3& c) {
 // torsions alpha (O3'-P-O5'-C5') of -80 to -30 deg and epsilon
 // (C4'-C3'-O3'-P) of -200 to -150 deg, as in B-DNA.
 bool junctions_sound(const tlistresatom& chain) {
-  const auto at = [&](int32_t r, std::string_view name) { return polyhedra::requireposatom(chain, r, name, "linker templates"); };
+  const auto at = [&](int32_t r, std::string_view name) {
+    return polyhedra::requireposatom(chain, r, name, "linker templates");
+  };
   for (int32_t k = 2; k <= chain.n_ares; ++k) {
     const Vec3 o3 = at(k - 1, " O3'"), p = at(k, " P  ");
     for (std::string_view op : {" OP1", " OP2"}) {
@@ -242,11 +256,7 @@ int32_t junction_spin(const tlistresatom& templ) {
   polyhedra::initlistresatom(poses, 4);
   polyhedra::initlistresatom(chain, static_cast<int32_t>(kProbeLetters.size()));
   for (int32_t spin = 0; spin < 360; ++spin) {
-    for (int32_t k = 1; k <= 4; ++k) {
-      polyhedra::copy1res(templ, kNucleotideResidues[static_cast<size_t>(k - 1)], 'A', poses, k, 'A',
-                          {0.0f, 0.0f, 0.0f, 0.0f});
-      pose_on_z(poses.res_aid(k), poses.n_atoms_in_ares(k), spin * std::numbers::pi / 180.0);
-    }
+    pose_nucleotides(templ, spin, poses);
     bool ok = true;
     for (size_t d = 0; ok && d < directions.size(); ++d) {
       lay_chain(poses, directions[d], chain);
@@ -338,14 +348,11 @@ std::string make_linker_templates(const std::string& directory, int32_t linker_l
   const std::array<float, 4> no_shift{0.0f, 0.0f, 0.0f, 0.0f};
 
   // The four nucleotides; the copy puts each chain back in file order.
-  tlistresatom nucleotides;
-  polyhedra::initlistresatom(nucleotides, 4);
   const int32_t spin = junction_spin(templ);
   if (spin < 0) return "no spin of the nucleotides gives sound linker junctions";
-  for (int32_t k = 1; k <= 4; ++k) {
-    polyhedra::copy1res(templ, kNucleotideResidues[static_cast<size_t>(k - 1)], 'A', nucleotides, k, 'A', no_shift);
-    pose_on_z(nucleotides.res_aid(k), nucleotides.n_atoms_in_ares(k), spin * std::numbers::pi / 180.0);
-  }
+  tlistresatom nucleotides;
+  polyhedra::initlistresatom(nucleotides, 4);
+  pose_nucleotides(templ, spin, nucleotides);
 
   // The linker: strand A of the T block, continued one helical turn further
   // every ten residues.
@@ -367,7 +374,7 @@ std::string make_linker_templates(const std::string& directory, int32_t linker_l
     i = 0;
     for (tatom* a = head.next; a != nullptr && i < n_atoms; a = a->next, ++i) {
       const auto& v = x[static_cast<size_t>(i)];
-      a->position = {static_cast<float>(round3(v[0])), static_cast<float>(round3(v[1])), static_cast<float>(round3(v[2]))};
+      for (size_t d = 0; d < 3; ++d) a->position[d] = static_cast<float>(round3(v[d]));
     }
   }
 
