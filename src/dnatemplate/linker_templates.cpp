@@ -8,6 +8,7 @@
 #include <numbers>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "cage/moves.hpp"
 #include "cage/pdb_files.hpp"
@@ -31,7 +32,6 @@ using polyhedra::tlistresatom;
 // Strand-A residues of the template model: the first nucleotide of each block.
 constexpr std::array<int32_t, 4> kNucleotideResidues{1, 11, 21, 31};  // DA, DT, DC, DG
 constexpr int32_t kTBlockFirst = 11;                                  // template residues 11..20
-constexpr float kTurnRise = 33.8f;                                    // ten base pairs of 3.38
 
 // The template read back as a residue model, through a temporary directory
 // that is removed again.
@@ -84,6 +84,16 @@ void pose_on_z(tatom& head, int32_t n_atoms, double spin) {
     const double x = w[0] * cs - w[1] * ss;
     const double y = w[0] * ss + w[1] * cs;
     a->position = {static_cast<float>(round3(x)), static_cast<float>(round3(y)), static_cast<float>(round3(w[2]))};
+  }
+}
+
+// The four nucleotides of the template (A, T, C, G) as residues 1 to 4 of
+// `poses`, each posed on z with `spin` degrees about +z.
+void pose_nucleotides(const tlistresatom& templ, int32_t spin, tlistresatom& poses) {
+  for (int32_t k = 1; k <= 4; ++k) {
+    polyhedra::copy1res(templ, kNucleotideResidues[static_cast<size_t>(k - 1)], 'A', poses, k, 'A',
+                        {0.0f, 0.0f, 0.0f, 0.0f});
+    pose_on_z(poses.res_aid(k), poses.n_atoms_in_ares(k), spin * std::numbers::pi / 180.0);
   }
 }
 
@@ -149,7 +159,9 @@ void lay_chain(const tlistresatom& poses, const Vec3& direction, tlistresatom& c
   const float to_p = math::degree2radr4(kConeAtO3);
   const float to_o5 = math::degree2radr4(kConeAtP);
   const float turn = math::degree2radr4(kTurnAboutO5);
-  const auto at = [&](int32_t r, std::string_view name) { return polyhedra::requireposatom(chain, r, name, "linker templates"); };
+  const auto at = [&](int32_t r, std::string_view name) {
+    return polyhedra::requireposatom(chain, r, name, "linker templates");
+  };
   const int32_t n = static_cast<int32_t>(kProbeLetters.size());
   Vec3 p1{0.0f, 0.0f, 0.0f};
   Vec3 p2 = direction;
@@ -216,7 +228,9 @@ double degrees_at(const Vec3& a, const Vec3& b, const Vec3& c) {
 // torsions alpha (O3'-P-O5'-C5') of -80 to -30 deg and epsilon
 // (C4'-C3'-O3'-P) of -200 to -150 deg, as in B-DNA.
 bool junctions_sound(const tlistresatom& chain) {
-  const auto at = [&](int32_t r, std::string_view name) { return polyhedra::requireposatom(chain, r, name, "linker templates"); };
+  const auto at = [&](int32_t r, std::string_view name) {
+    return polyhedra::requireposatom(chain, r, name, "linker templates");
+  };
   for (int32_t k = 2; k <= chain.n_ares; ++k) {
     const Vec3 o3 = at(k - 1, " O3'"), p = at(k, " P  ");
     for (std::string_view op : {" OP1", " OP2"}) {
@@ -242,11 +256,7 @@ int32_t junction_spin(const tlistresatom& templ) {
   polyhedra::initlistresatom(poses, 4);
   polyhedra::initlistresatom(chain, static_cast<int32_t>(kProbeLetters.size()));
   for (int32_t spin = 0; spin < 360; ++spin) {
-    for (int32_t k = 1; k <= 4; ++k) {
-      polyhedra::copy1res(templ, kNucleotideResidues[static_cast<size_t>(k - 1)], 'A', poses, k, 'A',
-                          {0.0f, 0.0f, 0.0f, 0.0f});
-      pose_on_z(poses.res_aid(k), poses.n_atoms_in_ares(k), spin * std::numbers::pi / 180.0);
-    }
+    pose_nucleotides(templ, spin, poses);
     bool ok = true;
     for (size_t d = 0; ok && d < directions.size(); ++d) {
       lay_chain(poses, directions[d], chain);
@@ -272,6 +282,58 @@ int32_t junction_spin(const tlistresatom& templ) {
   return (best_start + (best_length - 1) / 2) % 360;
 }
 
+// The rigid move x -> R (x - from) + to that lays one strand-A residue of the
+// template onto another of the same letter, from their frames: origin at P,
+// first axis along P->O3', second toward C1'. Within a block the residues are
+// one helical screw apart, so the move from a residue to the next is one
+// step of the helix.
+struct RigidMove {
+  double r[3][3]{};
+  std::array<double, 3> from{}, to{};
+  std::array<double, 3> apply(const std::array<double, 3>& x) const {
+    const double d[3] = {x[0] - from[0], x[1] - from[1], x[2] - from[2]};
+    std::array<double, 3> y{};
+    for (int i = 0; i < 3; ++i) y[i] = to[i] + r[i][0] * d[0] + r[i][1] * d[1] + r[i][2] * d[2];
+    return y;
+  }
+};
+
+// Columns: the frame's three unit axes; `origin` its P.
+void residue_frame(const tlistresatom& m, int32_t res, double e[3][3], std::array<double, 3>& origin) {
+  constexpr std::string_view who = "linker templates";
+  const auto p = polyhedra::requireposatom(m, res, " P  ", who);
+  const auto o3 = polyhedra::requireposatom(m, res, " O3'", who);
+  const auto c1 = polyhedra::requireposatom(m, res, " C1'", who);
+  double u[3], v[3];
+  for (int i = 0; i < 3; ++i) {
+    origin[static_cast<size_t>(i)] = p[static_cast<size_t>(i)];
+    u[i] = double(o3[static_cast<size_t>(i)]) - p[static_cast<size_t>(i)];
+    v[i] = double(c1[static_cast<size_t>(i)]) - p[static_cast<size_t>(i)];
+  }
+  const double lu = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+  for (double& c : u) c /= lu;
+  const double uv = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+  for (int i = 0; i < 3; ++i) v[i] -= uv * u[i];
+  const double lv = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  for (double& c : v) c /= lv;
+  const double w[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+  for (int i = 0; i < 3; ++i) {
+    e[i][0] = u[i];
+    e[i][1] = v[i];
+    e[i][2] = w[i];
+  }
+}
+
+RigidMove move_onto(const tlistresatom& m, int32_t a, int32_t b) {
+  double ea[3][3], eb[3][3];
+  RigidMove move;
+  residue_frame(m, a, ea, move.from);
+  residue_frame(m, b, eb, move.to);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) move.r[i][j] = eb[i][0] * ea[j][0] + eb[i][1] * ea[j][1] + eb[i][2] * ea[j][2];
+  return move;
+}
+
 bool write_file(tlistresatom& model, const std::string& path) {
   polyhedra::printpdbatom(model, path, nullptr, std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
   std::error_code ec;
@@ -286,21 +348,34 @@ std::string make_linker_templates(const std::string& directory, int32_t linker_l
   const std::array<float, 4> no_shift{0.0f, 0.0f, 0.0f, 0.0f};
 
   // The four nucleotides; the copy puts each chain back in file order.
-  tlistresatom nucleotides;
-  polyhedra::initlistresatom(nucleotides, 4);
   const int32_t spin = junction_spin(templ);
   if (spin < 0) return "no spin of the nucleotides gives sound linker junctions";
-  for (int32_t k = 1; k <= 4; ++k) {
-    polyhedra::copy1res(templ, kNucleotideResidues[static_cast<size_t>(k - 1)], 'A', nucleotides, k, 'A', no_shift);
-    pose_on_z(nucleotides.res_aid(k), nucleotides.n_atoms_in_ares(k), spin * std::numbers::pi / 180.0);
-  }
+  tlistresatom nucleotides;
+  polyhedra::initlistresatom(nucleotides, 4);
+  pose_nucleotides(templ, spin, nucleotides);
 
-  // The linker: strand A of the T block, one helical turn higher every ten.
+  // The linker: strand A of the T block, continued one helical turn further
+  // every ten residues.
+  const RigidMove nine_steps = move_onto(templ, kTBlockFirst, kTBlockFirst + 9);
+  const RigidMove one_step = move_onto(templ, kTBlockFirst + 8, kTBlockFirst + 9);
   tlistresatom linker;
   polyhedra::initlistresatom(linker, linker_length);
   for (int32_t k = 1; k <= linker_length; ++k) {
-    const float lift = static_cast<float>((k - 1) / 10) * kTurnRise;
-    polyhedra::copy1res(templ, kTBlockFirst + (k - 1) % 10, 'A', linker, k, 'A', {0.0f, 0.0f, 0.0f, lift});
+    polyhedra::copy1res(templ, kTBlockFirst + (k - 1) % 10, 'A', linker, k, 'A', no_shift);
+    if (k <= 10) continue;
+    tatom& head = linker.res_aid(k);
+    const int32_t n_atoms = linker.n_atoms_in_ares(k);
+    std::vector<std::array<double, 3>> x;
+    int32_t i = 0;
+    for (tatom* a = head.next; a != nullptr && i < n_atoms; a = a->next, ++i)
+      x.push_back({double(a->position[0]), double(a->position[1]), double(a->position[2])});
+    for (int32_t turn = 1; turn <= (k - 1) / 10; ++turn)
+      for (auto& v : x) v = one_step.apply(nine_steps.apply(v));
+    i = 0;
+    for (tatom* a = head.next; a != nullptr && i < n_atoms; a = a->next, ++i) {
+      const auto& v = x[static_cast<size_t>(i)];
+      for (size_t d = 0; d < 3; ++d) a->position[d] = static_cast<float>(round3(v[d]));
+    }
   }
 
   if (!write_file(nucleotides, directory + "/DNA_SS_DB_Z.pdb")) return "cannot write DNA_SS_DB_Z.pdb";
