@@ -54,6 +54,14 @@ void readadjustdnass(tlistresatom& dnass_db_out, int32_t in_res_0, int32_t in_re
 // about O5'-P, towards the junction angles with O3' of in_res_prev.
 void adjustinitialangles(tlistresatom& in_model_res, int32_t in_res_prev, int32_t in_res_0, int32_t in_res_end,
                          const std::array<float, 3>& in_axis);
+// The turns about in_axis through P of residue in_res_p (angles from the
+// present pose) that leave the bond angle O3'-P-O5', with the O3' of
+// residue in_res_o3, within 10 degrees of 105.72918 degrees (or, when no
+// turn comes that near, within 1 degree of the nearest turn of a 0.01 rad
+// scan): a sew-mode-3 linker turned about its chord takes only these, so
+// its first phosphate can seat the O3' before it in its free site.
+LinkerTurnFilter soundjunctionturns(const tlistresatom& in_model_res, int32_t in_res_o3, int32_t in_res_p,
+                                    const std::array<float, 3>& in_axis);
 // Turns OP1 and OP2 of residue in_res_p about its O5'-P axis so that the
 // O3' of residue in_res_o3, bonded to that P, takes the free site of the
 // phosphate: of the turns 0, 0.001, ... rad over one full turn, the one
