@@ -120,6 +120,7 @@ Residue:    1 Atom:  O3' and Residue:    2 Atom:  P
 
 STDOUT = """ linker:   1 connected to edges:   1 -  2
           3           3   6.5000000     distance:    6.5100000
+ linker:   2 connected to edges:   2 -  3            6           6   6.6000000     distance:    6.6200000
  linker:   3 connected to edges:   2 -  1
  > > > > > > > > > > > > > > > > > > > > > > > > >           9           9   6.4000000     distance:    6.9000000
  ----------------------------------------------------------------------
@@ -215,9 +216,9 @@ class TwoFaceCage(unittest.TestCase):
 
     def test_run_output(self):
         r = self.c.run
-        self.assertEqual(r.closing, [(3, 3, 6.5, 6.51), (9, 9, 6.4, 6.9)])
+        self.assertEqual(r.closing, [(3, 3, 6.5, 6.51), (6, 6, 6.6, 6.62), (9, 9, 6.4, 6.9)])
         self.assertEqual(r.off_target(), [(9, 9, 6.4, 6.9)])
-        self.assertEqual(r.linker_edges, [(1, 1, 2), (3, 2, 1)])
+        self.assertEqual(r.linker_edges, [(1, 1, 2), (2, 2, 3), (3, 2, 1)])
         self.assertEqual(r.not_closed, (1, 4))
         self.assertEqual(r.clash_warnings, 1)
 

@@ -207,7 +207,10 @@ def read_clash_list(path):
     return listed
 
 
-CLOSING = re.compile(r"^\s*(?:>\s*)*(\d+)\s+(\d+)\s+(\S+)\s+distance:\s+(\S+)\s*$")
+# The closing line of a linker's torsion search: "first last span distance: d".
+# The console's progress marks ("> > >") and the next linker's heading may
+# stand before it on the same line.
+CLOSING = re.compile(r"(?:^|\s)(\d+)\s+(\d+)\s+(\S+)\s+distance:\s+(\S+)\s*$")
 LINKER_EDGES = re.compile(r"linker:\s*(\d+)\s+connected to edges:\s*(\d+)\s*-\s*(\d+)")
 NOT_CLOSED = re.compile(r"Linkers not closed:\s*(\d+)\s+of\s+(\d+)")
 
@@ -215,10 +218,9 @@ NOT_CLOSED = re.compile(r"Linkers not closed:\s*(\d+)\s+of\s+(\d+)")
 def read_run_output(text):
     rep = RunReport()
     for line in text.splitlines():
-        m = CLOSING.match(line)
+        m = CLOSING.search(line)
         if m:
             rep.closing.append((int(m.group(1)), int(m.group(2)), float(m.group(3)), float(m.group(4))))
-            continue
         m = LINKER_EDGES.search(line)
         if m:
             rep.linker_edges.append((int(m.group(1)), int(m.group(2)), int(m.group(3))))
