@@ -104,10 +104,9 @@ class SolidChecks:
         self.assertGreater(self.n_linkers(), 0)
         self.assertEqual(len(c.run.closing), self.n_linkers(), "one closing line per linker")
         off = c.run.off_target()
-        self.none(off, "%d closing lines more than 0.06 A from the span (first residue, last, span, distance): "
-                         "%s" % (len(off), off))
-        self.none(c.open_linkers, "linkers whose outgoing link is out of range: %s" %
-                         [s.label for s in c.open_linkers])
+        self.none(off, "%d closing lines more than 0.06 A from the span (first residue, last, span, distance): %s"
+                  % (len(off), off))
+        self.none(c.open_linkers, "linkers whose outgoing link is out of range: %s" % [s.label for s in c.open_linkers])
 
     def test_the_run_says_every_linker_is_closed(self):
         c = self.checked()
@@ -123,8 +122,9 @@ class SolidChecks:
         self.none(bad, "%d duplex links outside 1.54-1.75 A: %s" % (len(bad), links_text(bad)))
 
 
-class CubeChecks(SolidChecks):
-    """The example's own cube: everything."""
+class Cube(SolidChecks, unittest.TestCase):
+    """The example's own cube: every solid's checks, the bonds and the clash list too."""
+    key = "cube"
 
     def test_every_bond_matches_its_template(self):
         c = self.checked()
@@ -138,10 +138,6 @@ class CubeChecks(SolidChecks):
         missing = self.checked().unlisted_below(STERIC - ROUNDING)
         text = ", ".join("%d %s - %d %s %.3f" % (p.res1, p.atom1, p.res2, p.atom2, p.distance) for p in missing[:20])
         self.none(missing, "%d pairs closer than 2.0 A not in steric_clashes.out: %s" % (len(missing), text))
-
-
-class Cube(CubeChecks, unittest.TestCase):
-    key = "cube"
 
 
 class Tetrahedron(SolidChecks, unittest.TestCase):
