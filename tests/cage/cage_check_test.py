@@ -10,7 +10,12 @@ turned and moved so that OP1 of residue 7 lies 1.200 A from OP1 of residue 6
 residue 9 is lifted 1.000 A along z, so both of its links are sqrt(1.6^2 + 1)
 = 1.887 A (not bonds) and C4'(8) comes level with P(9) at sqrt(2.285^2 - 1)
 = 2.055 A (2.285 A is the in-ring C4'(k)-P(k+1) distance with 1 A of height
-between them). Residue 4 has its P-OP1 bond stretched by 0.050 A.
+between them). Residue 4 has its P-OP1 bond stretched by 0.050 A. OP1 of
+residue 5 is turned about P (its bond kept at 1.48 A) to 1.700 A from the
+bonded O3' of residue 4: a close pair across a sound link. The turn is in
+the plane of P(5), O3'(4) and z, below the ring, by the angle t of the
+triangle with sides 1.6, 1.48 and 1.7: cos t = (1.6^2 + 1.48^2 - 1.7^2) /
+(2 1.6 1.48).
 """
 import json
 import math
@@ -59,6 +64,10 @@ def fixture_residues():
     face2[2] = {a: x + np.array([0.0, 0.0, 1.0]) for a, x in face2[2].items()}
     p, o = face1[3]["P"], face1[3]["OP1"]
     face1[3]["OP1"] = o + 0.05 * (o - p) / np.linalg.norm(o - p)
+    p5, o3 = face1[4]["P"], face1[3]["O3'"]
+    u = (o3 - p5) / np.linalg.norm(o3 - p5)  # in the ring's plane
+    cos_t = (1.6 ** 2 + 1.48 ** 2 - 1.7 ** 2) / (2 * 1.6 * 1.48)
+    face1[4]["OP1"] = p5 + 1.48 * (cos_t * u + math.sqrt(1 - cos_t ** 2) * np.array([0.0, 0.0, -1.0]))
     linkers = {3, 6, 9, 12}
     return [(k + 1, "DT" if k + 1 in linkers else "DA", atoms) for k, atoms in enumerate(face1 + face2)]
 
@@ -208,6 +217,11 @@ class TwoFaceCage(unittest.TestCase):
             self.assertAlmostEqual(got_d, want_d, delta=0.003)
         self.assertAlmostEqual(self.c.smallest_distance(), 1.2, delta=0.002)
 
+    def test_close_pair_across_a_sound_link(self):
+        got = [(p.res1, p.atom1, p.res2, p.atom2) for p in self.c.bonded_pairs]
+        self.assertEqual(got, [(4, "O3'", 5, "OP1")])
+        self.assertAlmostEqual(self.c.bonded_pairs[0].distance, 1.7, delta=0.002)
+
     def test_pairs_below_the_clash_distance_are_matched_with_the_list(self):
         listed = {(p.res1, p.res2): p.listed for p in self.c.pairs_below(2.0)}
         self.assertEqual(listed, {(6, 7): True, (8, 9): True, (9, 10): False})
@@ -257,6 +271,7 @@ class EdgeCases(unittest.TestCase):
         self.assertEqual((s["linker_links_outside"], s["duplex_links_outside"], s["bonds_off"]), (2, 0, 1))
         self.assertEqual((s["pairs_below_1.0"], s["pairs_below_1.5"], s["pairs_below_2.2"]), (0, 1, 4))
         self.assertEqual((s["pairs_below_steric"], s["unlisted_below_steric"]), (3, 1))
+        self.assertEqual(s["bonded_pairs_below_steric"], 1)
         self.assertAlmostEqual(s["smallest_nonbonded"], 1.2, delta=0.002)
         self.assertEqual(s["not_closed_line"], "Linkers not closed:   1 of   4")
 

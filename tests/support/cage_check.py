@@ -14,7 +14,8 @@ and reports:
   1.9 A);
 - every atom pair closer than a threshold between residues that are not
   bonded (bonded: consecutive residues of one face whose O3'-P link is at
-  most 1.76 A), and whether "steric_clashes.out" lists it;
+  most 1.76 A), and whether "steric_clashes.out" lists it; and, apart, the
+  pairs closer than the threshold across a link (the O3'-P bond left out);
 - from the standard output: the closing line of every linker's torsion
   search, the "Linkers not closed" line and the steric-clash warnings.
 
@@ -328,6 +329,28 @@ def close_pairs(faces, bonded, threshold):
     return out
 
 
+def bonded_close_pairs(faces, links, threshold):
+    """Atom pairs closer than threshold between two bonded residues, their own O3'-P link left out.
+
+    Across a sound link the nearest other pairs are the O3'...OP1/OP2/O5' and
+    C3'...P pairs, about 2.4-2.6 A apart."""
+    res = {r.seq: r for face in faces for r in face}
+    out = []
+    for l in links:
+        if not l.length <= LINK_BONDED:
+            continue
+        r, s = res[l.res_from], res[l.res_to]
+        for a, x in r.atoms.items():
+            for b, y in s.atoms.items():
+                if (a, b) == ("O3'", "P"):
+                    continue
+                d = _distance(x, y)
+                if d < threshold:
+                    out.append(ClosePair(r.seq, a, s.seq, b, d))
+    out.sort(key=lambda p: (p.distance, p.res1, p.atom1, p.res2, p.atom2))
+    return out
+
+
 def mark_listed(pairs, listed):
     for p in pairs:
         p.listed = frozenset([(p.res1, p.atom1), (p.res2, p.atom2)]) in listed
@@ -357,6 +380,7 @@ class CageCheck:
     pairs: list           # close pairs below the widest threshold asked for
     open_linkers: list
     run: RunReport
+    bonded_pairs: list = field(default_factory=list)  # close pairs across a link, the link itself left out
 
     def linker_links(self):
         return [l for l in self.links if l.kind == "linker"]
@@ -390,7 +414,7 @@ def check_cage(pdb, configure, templates, clashes=None, stdout_text="", max_thre
     if clashes is not None:
         mark_listed(pairs, read_clash_list(clashes))
     return CageCheck(faces, design, links, bonds, missing, pairs, open_linkers(design, links),
-                     read_run_output(stdout_text))
+                     read_run_output(stdout_text), bonded_close_pairs(faces, links, max_threshold))
 
 
 def smallest_nonbonded(faces, links, start=2.2, limit=20.0):
@@ -437,6 +461,8 @@ def summary(c, steric=2.0):
         "pairs_below_2.2": len(c.pairs_below(2.2)),
         "pairs_below_steric": len(c.pairs_below(steric)),
         "unlisted_below_steric": len(c.unlisted_below(steric)),
+        "bonded_pairs_below_steric": len([p for p in c.bonded_pairs if p.distance < steric]),
+        "smallest_bonded_pair": c.bonded_pairs[0].distance if c.bonded_pairs else math.inf,
         "closing_lines": len(c.run.closing),
         "closing_off_target": len(c.run.off_target()),
         "not_closed_line": c.run.not_closed_line,
