@@ -8,7 +8,8 @@ and reports:
 
 - per face, every O3'(i)-P(i+1) link of its circular strand (the last
   residue links to the first when the face ends with a linker), as a linker
-  link (either residue belongs to a linker) or a duplex link;
+  link (either residue belongs to a linker) or a duplex link, with its
+  C3'(i)-O3'(i)-P(i+1) angle;
 - every bond of every residue against the same bond in the closest template
   residue of the same name (bonds are the template's atom pairs closer than
   1.9 A);
@@ -58,6 +59,7 @@ class Link:
     res_to: int
     length: float   # NaN when O3' or P is missing
     kind: str       # "linker" or "duplex"
+    angle: float = math.nan  # C3'(i)-O3'(i)-P(i+1) in degrees
 
 
 @dataclass
@@ -240,6 +242,13 @@ def _distance(a, b):
     return float(np.linalg.norm(a - b))
 
 
+def _angle(a, b, c):
+    """The angle a-b-c in degrees."""
+    u, v = a - b, c - b
+    cos = float(np.dot(u, v) / (np.linalg.norm(u) * np.linalg.norm(v)))
+    return math.degrees(math.acos(max(-1.0, min(1.0, cos))))
+
+
 def face_links(faces, linkers):
     """Every O3'(i)-P(i+1) link of every face's strand, closed where the face ends with a linker."""
     links = []
@@ -251,7 +260,9 @@ def face_links(faces, linkers):
             o3, p = r.atoms.get("O3'"), s.atoms.get("P")
             length = _distance(o3, p) if o3 is not None and p is not None else math.nan
             kind = "linker" if (r.seq in linkers or s.seq in linkers) else "duplex"
-            links.append(Link(k, r.seq, s.seq, length, kind))
+            c3 = r.atoms.get("C3'")
+            angle = _angle(c3, o3, p) if c3 is not None and not math.isnan(length) else math.nan
+            links.append(Link(k, r.seq, s.seq, length, kind, angle))
     return links
 
 
@@ -438,6 +449,10 @@ def summary(c, steric=2.0):
         v = [l.length for l in ls if not math.isnan(l.length)]
         return (min(v), max(v)) if v else (math.nan, math.nan)
 
+    def rng_angle(ls):
+        v = [l.angle for l in ls if l.length <= LINK_BONDED and not math.isnan(l.angle)]
+        return (min(v), max(v)) if v else (math.nan, math.nan)
+
     n_linkers = sum(1 for f in c.design for s in f if s.kind == "SS")
     worst_bond = max((abs(b.deviation) for b in c.bonds), default=0.0)
     return {
@@ -448,9 +463,11 @@ def summary(c, steric=2.0):
         "linker_links": len(lk),
         "linker_link_range": rng(lk),
         "linker_links_outside": len(c.links_outside("linker", *LINKER_LINK)),
+        "linker_link_angle_range": rng_angle(lk),
         "duplex_links": len(dl),
         "duplex_link_range": rng(dl),
         "duplex_links_outside": len(c.links_outside("duplex", *DUPLEX_LINK)),
+        "duplex_link_angle_range": rng_angle(dl),
         "bonds": len(c.bonds),
         "bonds_off": len(c.bonds_off()),
         "worst_bond_deviation": worst_bond,
