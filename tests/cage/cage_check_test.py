@@ -1,16 +1,22 @@
 #!/usr/bin/python3
 """Tests of tests/support/cage_check.py on a hand-made two-face cage.
 
-The fixture: a five-atom nucleotide (P, OP1, O5', C4', O3') laid six times
+The fixture: a five-atom nucleotide (P, OP1, O5', C3', O3'; a short
+backbone P-O5'-C3'-O3') laid six times
 around a ring in the xy plane, 60 degrees apart, at the radius that puts
 every O3'(k)-P(k+1) link at 1.600 A (the sixth links back to the first).
 Face 1 is that ring (residues 1-6); face 2 (residues 7-12) is the same ring
 turned and moved so that OP1 of residue 7 lies 1.200 A from OP1 of residue 6
 (consecutive numbers, different faces: not bonded). In face 2 the linker
 residue 9 is lifted 1.000 A along z, so both of its links are sqrt(1.6^2 + 1)
-= 1.887 A (not bonds) and C4'(8) comes level with P(9) at sqrt(2.285^2 - 1)
-= 2.055 A (2.285 A is the in-ring C4'(k)-P(k+1) distance with 1 A of height
-between them). Residue 4 has its P-OP1 bond stretched by 0.050 A.
+= 1.887 A (not bonds) and C3'(8) comes level with P(9) at sqrt(2.285^2 - 1)
+= 2.055 A (2.285 A is the in-ring C3'(k)-P(k+1) distance with 1 A of height
+between them). Residue 4 has its P-OP1 bond stretched by 0.050 A. OP1 of
+residue 5 is turned about P (its bond kept at 1.48 A) to 1.700 A from the
+bonded O3' of residue 4: a close pair across a sound link. The turn is in
+the plane of P(5), O3'(4) and z, below the ring, by the angle t of the
+triangle with sides 1.6, 1.48 and 1.7: cos t = (1.6^2 + 1.48^2 - 1.7^2) /
+(2 1.6 1.48).
 """
 import json
 import math
@@ -29,7 +35,7 @@ except ImportError as exc:
     print("cage_check_test.py needs Debian's python3-gemmi, python3-numpy and python3-scipy: %s" % exc)
     sys.exit(1)
 
-LOCAL = {"P": (0.0, 0.0, 0.0), "OP1": (1.2, 0.866, 0.0), "O5'": (-0.3, 0.5, 1.5), "C4'": (-0.3, 1.9, 1.0),
+LOCAL = {"P": (0.0, 0.0, 0.0), "OP1": (1.2, 0.866, 0.0), "O5'": (-0.3, 0.5, 1.5), "C3'": (-0.3, 1.9, 1.0),
          "O3'": (-0.3, 2.9, 0.0)}
 # The radius at which |Rz(60) (R,0,0) - (R - 0.3, 2.9, 0)| = 1.6:
 # R^2 - (0.3 + 2.9 sqrt 3) R + 8.5 - 2.56 = 0, the larger root.
@@ -59,6 +65,10 @@ def fixture_residues():
     face2[2] = {a: x + np.array([0.0, 0.0, 1.0]) for a, x in face2[2].items()}
     p, o = face1[3]["P"], face1[3]["OP1"]
     face1[3]["OP1"] = o + 0.05 * (o - p) / np.linalg.norm(o - p)
+    p5, o3 = face1[4]["P"], face1[3]["O3'"]
+    u = (o3 - p5) / np.linalg.norm(o3 - p5)  # in the ring's plane
+    cos_t = (1.6 ** 2 + 1.48 ** 2 - 1.7 ** 2) / (2 * 1.6 * 1.48)
+    face1[4]["OP1"] = p5 + 1.48 * (cos_t * u + math.sqrt(1 - cos_t ** 2) * np.array([0.0, 0.0, -1.0]))
     linkers = {3, 6, 9, 12}
     return [(k + 1, "DT" if k + 1 in linkers else "DA", atoms) for k, atoms in enumerate(face1 + face2)]
 
@@ -72,7 +82,7 @@ def atom_line(serial, name, res_name, res, x):
 def pdb_text(residues, ter_after):
     lines, serial = [], 0
     for res, name, atoms in residues:
-        for a in ("P", "OP1", "O5'", "C4'", "O3'"):
+        for a in ("P", "OP1", "O5'", "C3'", "O3'"):
             serial += 1
             lines.append(atom_line(serial, a, name, res, atoms[a]))
         if res in ter_after:
@@ -132,7 +142,7 @@ STDOUT = """ linker:   1 connected to edges:   1 -  2
 """
 
 LIFTED = math.sqrt(1.6 ** 2 + 1.0)          # the two links of the lifted linker
-LEVEL = math.sqrt(2.285 ** 2 - 1.0)         # C4'(8) level with P(9)
+LEVEL = math.sqrt(2.285 ** 2 - 1.0)         # C3'(8) level with P(9)
 
 
 class Fixture:
@@ -187,6 +197,21 @@ class TwoFaceCage(unittest.TestCase):
         self.assertEqual(outside, [(8, 9), (9, 10)])
         self.assertEqual(self.c.links_outside("duplex", 1.54, 1.75), [])
 
+    def test_angle_at_o3_of_every_link(self):
+        # O3'->C3' is (0, -1, 1) in a residue's frame. An in-ring link O3'(1) -> P(2) is
+        # (0.3 - R/2, R sqrt(3)/2 - 2.9, 0) in residue 1's frame; the lifted residue adds +1 (into 9)
+        # or -1 (out of 9) to its z.
+        w = (0.3 - RADIUS / 2, RADIUS * math.sqrt(3) / 2 - 2.9)
+
+        def angle(dz):
+            dot = -w[1] + dz
+            return math.degrees(math.acos(dot / (math.sqrt(2) * math.sqrt(w[0] ** 2 + w[1] ** 2 + dz * dz))))
+
+        for l in self.c.links:
+            dz = {(8, 9): 1.0, (9, 10): -1.0}.get((l.res_from, l.res_to), 0.0)
+            self.assertAlmostEqual(l.angle, angle(dz), delta=0.2, msg=(l.res_from, l.res_to))
+        self.assertAlmostEqual(angle(0.0), 98.4, delta=0.1)
+
     def test_open_linker_is_the_lifted_one(self):
         self.assertEqual([s.label for s in self.c.open_linkers], ["SS003L"])
 
@@ -195,18 +220,23 @@ class TwoFaceCage(unittest.TestCase):
         self.assertEqual([(b.res, b.atoms) for b in off], [(4, ("P", "OP1"))])
         self.assertAlmostEqual(off[0].deviation, 0.05, delta=0.002)
         self.assertAlmostEqual(off[0].template, 1.48, delta=0.001)
-        # Four bonds per residue (P-OP1, P-O5', O5'-C4', C4'-O3'), every residue compared.
+        # Four bonds per residue (P-OP1, P-O5', O5'-C3', C3'-O3'), every residue compared.
         self.assertEqual(len(self.c.bonds), 48)
         self.assertEqual(sorted({b.res for b in self.c.bonds}), list(range(1, 13)))
         self.assertEqual(self.c.residues_without_template, [])
 
     def test_close_pairs_skip_bonded_residues_only(self):
         got = [(p.res1, p.atom1, p.res2, p.atom2) for p in self.c.pairs_below(2.2)]
-        self.assertEqual(got, [(6, "OP1", 7, "OP1"), (8, "O3'", 9, "P"), (9, "O3'", 10, "P"), (8, "C4'", 9, "P")])
+        self.assertEqual(got, [(6, "OP1", 7, "OP1"), (8, "O3'", 9, "P"), (9, "O3'", 10, "P"), (8, "C3'", 9, "P")])
         d = [p.distance for p in self.c.pairs_below(2.2)]
         for got_d, want_d in zip(d, [1.2, LIFTED, LIFTED, LEVEL]):
             self.assertAlmostEqual(got_d, want_d, delta=0.003)
         self.assertAlmostEqual(self.c.smallest_distance(), 1.2, delta=0.002)
+
+    def test_close_pair_across_a_sound_link(self):
+        got = [(p.res1, p.atom1, p.res2, p.atom2) for p in self.c.bonded_pairs]
+        self.assertEqual(got, [(4, "O3'", 5, "OP1")])
+        self.assertAlmostEqual(self.c.bonded_pairs[0].distance, 1.7, delta=0.002)
 
     def test_pairs_below_the_clash_distance_are_matched_with_the_list(self):
         listed = {(p.res1, p.res2): p.listed for p in self.c.pairs_below(2.0)}
@@ -257,6 +287,7 @@ class EdgeCases(unittest.TestCase):
         self.assertEqual((s["linker_links_outside"], s["duplex_links_outside"], s["bonds_off"]), (2, 0, 1))
         self.assertEqual((s["pairs_below_1.0"], s["pairs_below_1.5"], s["pairs_below_2.2"]), (0, 1, 4))
         self.assertEqual((s["pairs_below_steric"], s["unlisted_below_steric"]), (3, 1))
+        self.assertEqual(s["bonded_pairs_below_steric"], 1)
         self.assertAlmostEqual(s["smallest_nonbonded"], 1.2, delta=0.002)
         self.assertEqual(s["not_closed_line"], "Linkers not closed:   1 of   4")
 

@@ -9,6 +9,9 @@ One test class per solid. Each runs the program once in a scratch directory
   1.55-1.70 A and every duplex link within 1.54-1.75 A, every bond of every
   residue within 0.01 A of its template, and every atom pair closer than
   2.0 A between residues that are not bonded listed in "steric_clashes.out";
+- every solid: no atom pair closer than 2.0 A between two bonded residues
+  other than their O3'-P bond (the program never compares bonded residues),
+  and every link's C3'-O3'-P angle within 90-150 degrees;
 - the tetrahedron, octahedron, dodecahedron, icosahedron and pentagonal prism
   (shape 6) with the example's settings, generated sequences and
   "min_dist_steric: 2.0": every linker closed and every link in range.
@@ -37,6 +40,7 @@ STERIC = 2.0
 # Coordinates are written with three decimals, so a distance read back may
 # differ from the one the program tested by up to sqrt(3) * 0.0005 * 2.
 ROUNDING = 0.002
+ANGLE = (90.0, 150.0)  # C3'(i)-O3'(i)-P(i+1), degrees
 
 
 def solid_configure(number):
@@ -120,6 +124,19 @@ class SolidChecks:
     def test_duplex_links_in_range(self):
         bad = self.checked().links_outside("duplex", *cage_check.DUPLEX_LINK)
         self.none(bad, "%d duplex links outside 1.54-1.75 A: %s" % (len(bad), links_text(bad)))
+
+
+    def test_angle_at_o3_of_every_link(self):
+        """C3'(i)-O3'(i)-P(i+1) of the duplex template's own links lies near 120 degrees (102-129 in the cages)."""
+        bad = [l for l in self.checked().links if not ANGLE[0] <= l.angle <= ANGLE[1]]
+        text = ", ".join("%d->%d %.0f" % (l.res_from, l.res_to, l.angle) for l in bad[:20])
+        self.none(bad, "%d links with C3'-O3'-P outside %g-%g degrees: %s" % (len(bad), ANGLE[0], ANGLE[1], text))
+
+    def test_no_overlap_across_links(self):
+        """Bonded residues are left out of the program's clash check, so an overlap between them would be silent."""
+        bad = [p for p in self.checked().bonded_pairs if p.distance < STERIC]
+        text = ", ".join("%d %s - %d %s %.3f" % (p.res1, p.atom1, p.res2, p.atom2, p.distance) for p in bad[:20])
+        self.none(bad, "%d pairs closer than 2.0 A across a link (the O3'-P bond left out): %s" % (len(bad), text))
 
 
 class Cube(SolidChecks, unittest.TestCase):

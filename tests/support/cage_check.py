@@ -8,13 +8,15 @@ and reports:
 
 - per face, every O3'(i)-P(i+1) link of its circular strand (the last
   residue links to the first when the face ends with a linker), as a linker
-  link (either residue belongs to a linker) or a duplex link;
+  link (either residue belongs to a linker) or a duplex link, with its
+  C3'(i)-O3'(i)-P(i+1) angle;
 - every bond of every residue against the same bond in the closest template
   residue of the same name (bonds are the template's atom pairs closer than
   1.9 A);
 - every atom pair closer than a threshold between residues that are not
   bonded (bonded: consecutive residues of one face whose O3'-P link is at
-  most 1.76 A), and whether "steric_clashes.out" lists it;
+  most 1.76 A), and whether "steric_clashes.out" lists it; and, apart, the
+  pairs closer than the threshold across a link (the O3'-P bond left out);
 - from the standard output: the closing line of every linker's torsion
   search, the "Linkers not closed" line and the steric-clash warnings.
 
@@ -57,6 +59,7 @@ class Link:
     res_to: int
     length: float   # NaN when O3' or P is missing
     kind: str       # "linker" or "duplex"
+    angle: float = math.nan  # C3'(i)-O3'(i)-P(i+1) in degrees
 
 
 @dataclass
@@ -239,6 +242,13 @@ def _distance(a, b):
     return float(np.linalg.norm(a - b))
 
 
+def _angle(a, b, c):
+    """The angle a-b-c in degrees."""
+    u, v = a - b, c - b
+    cos = float(np.dot(u, v) / (np.linalg.norm(u) * np.linalg.norm(v)))
+    return math.degrees(math.acos(max(-1.0, min(1.0, cos))))
+
+
 def face_links(faces, linkers):
     """Every O3'(i)-P(i+1) link of every face's strand, closed where the face ends with a linker."""
     links = []
@@ -250,7 +260,9 @@ def face_links(faces, linkers):
             o3, p = r.atoms.get("O3'"), s.atoms.get("P")
             length = _distance(o3, p) if o3 is not None and p is not None else math.nan
             kind = "linker" if (r.seq in linkers or s.seq in linkers) else "duplex"
-            links.append(Link(k, r.seq, s.seq, length, kind))
+            c3 = r.atoms.get("C3'")
+            angle = _angle(c3, o3, p) if c3 is not None and not math.isnan(length) else math.nan
+            links.append(Link(k, r.seq, s.seq, length, kind, angle))
     return links
 
 
@@ -328,6 +340,28 @@ def close_pairs(faces, bonded, threshold):
     return out
 
 
+def bonded_close_pairs(faces, links, threshold):
+    """Atom pairs closer than threshold between two bonded residues, their own O3'-P link left out.
+
+    Across a sound link the nearest other pairs are the O3'...OP1/OP2/O5' and
+    C3'...P pairs, about 2.4-2.6 A apart."""
+    res = {r.seq: r for face in faces for r in face}
+    out = []
+    for l in links:
+        if not l.length <= LINK_BONDED:
+            continue
+        r, s = res[l.res_from], res[l.res_to]
+        for a, x in r.atoms.items():
+            for b, y in s.atoms.items():
+                if (a, b) == ("O3'", "P"):
+                    continue
+                d = _distance(x, y)
+                if d < threshold:
+                    out.append(ClosePair(r.seq, a, s.seq, b, d))
+    out.sort(key=lambda p: (p.distance, p.res1, p.atom1, p.res2, p.atom2))
+    return out
+
+
 def mark_listed(pairs, listed):
     for p in pairs:
         p.listed = frozenset([(p.res1, p.atom1), (p.res2, p.atom2)]) in listed
@@ -357,6 +391,7 @@ class CageCheck:
     pairs: list           # close pairs below the widest threshold asked for
     open_linkers: list
     run: RunReport
+    bonded_pairs: list = field(default_factory=list)  # close pairs across a link, the link itself left out
 
     def linker_links(self):
         return [l for l in self.links if l.kind == "linker"]
@@ -390,7 +425,7 @@ def check_cage(pdb, configure, templates, clashes=None, stdout_text="", max_thre
     if clashes is not None:
         mark_listed(pairs, read_clash_list(clashes))
     return CageCheck(faces, design, links, bonds, missing, pairs, open_linkers(design, links),
-                     read_run_output(stdout_text))
+                     read_run_output(stdout_text), bonded_close_pairs(faces, links, max_threshold))
 
 
 def smallest_nonbonded(faces, links, start=2.2, limit=20.0):
@@ -414,6 +449,10 @@ def summary(c, steric=2.0):
         v = [l.length for l in ls if not math.isnan(l.length)]
         return (min(v), max(v)) if v else (math.nan, math.nan)
 
+    def rng_angle(ls):
+        v = [l.angle for l in ls if l.length <= LINK_BONDED and not math.isnan(l.angle)]
+        return (min(v), max(v)) if v else (math.nan, math.nan)
+
     n_linkers = sum(1 for f in c.design for s in f if s.kind == "SS")
     worst_bond = max((abs(b.deviation) for b in c.bonds), default=0.0)
     return {
@@ -424,9 +463,11 @@ def summary(c, steric=2.0):
         "linker_links": len(lk),
         "linker_link_range": rng(lk),
         "linker_links_outside": len(c.links_outside("linker", *LINKER_LINK)),
+        "linker_link_angle_range": rng_angle(lk),
         "duplex_links": len(dl),
         "duplex_link_range": rng(dl),
         "duplex_links_outside": len(c.links_outside("duplex", *DUPLEX_LINK)),
+        "duplex_link_angle_range": rng_angle(dl),
         "bonds": len(c.bonds),
         "bonds_off": len(c.bonds_off()),
         "worst_bond_deviation": worst_bond,
@@ -437,6 +478,8 @@ def summary(c, steric=2.0):
         "pairs_below_2.2": len(c.pairs_below(2.2)),
         "pairs_below_steric": len(c.pairs_below(steric)),
         "unlisted_below_steric": len(c.unlisted_below(steric)),
+        "bonded_pairs_below_steric": len([p for p in c.bonded_pairs if p.distance < steric]),
+        "smallest_bonded_pair": c.bonded_pairs[0].distance if c.bonded_pairs else math.inf,
         "closing_lines": len(c.run.closing),
         "closing_off_target": len(c.run.off_target()),
         "not_closed_line": c.run.not_closed_line,
