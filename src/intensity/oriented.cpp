@@ -111,6 +111,7 @@ struct tgroupplan {
 };
 
 bool orientationperthread = false;
+int64_t blockpairs = 0;
 
 // Pairs of row p with partners up to `to`.
 int64_t rowpairs(int64_t p, int64_t to, int32_t dig) { return std::max<int64_t>(0, to - p - dig + 1); }
@@ -184,6 +185,7 @@ int64_t planblocks(const kit::Array<tstretch, 1>& stretches, int64_t target, kit
 }  // namespace
 
 bool& orientationperthreadhook() { return orientationperthread; }
+int64_t& orientedblockpairshook() { return blockpairs; }
 
 namespace {
 
@@ -291,7 +293,8 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
   // Blocks of about 2^20 pairs, larger with many bins so that adding a
   // block's histogram stays small beside its pairs; they depend on the
   // groups and the chunk size only.
-  const int64_t target = std::max<int64_t>(kOrientedBlockPairs, int64_t{64} * n);
+  const int64_t target =
+      blockpairs > 0 ? blockpairs : std::max<int64_t>(kOrientedBlockPairs, int64_t{64} * n);
   const int64_t n_stretches = planstretches(plan, chunk, dig, target, nullptr);
   if (n_stretches > std::numeric_limits<int32_t>::max()) genericfunctions::errormensagens(2, "allocateArray");
   kit::Array<tstretch, 1> stretches;

@@ -112,6 +112,10 @@ inline constexpr int64_t kOrientedBlockPairs = int64_t{1} << 20;
 // thread) instead of orientation-and-block tasks on every thread.
 bool& orientationperthreadhook();
 
+// Test hook: when above 0, the pairs of a block instead of
+// kOrientedBlockPairs (small models then get many blocks).
+int64_t& orientedblockpairshook();
+
 // The four-character label of a plane angle in whole degrees, truncated:
 // "0029" for 29.9999 degrees; a value that does not fit shows "*".
 std::string planelabel(double beta);

@@ -480,52 +480,66 @@ std::map<std::string, std::string> files(const kvtest::TempDir& d) {
   return out;
 }
 
-TEST(OrientedSimulation, SameFilesForAnyThreadCount) {
-  // 500 beads with densities 1 and 0.5, two chunks, save steps 2 and 3, 10
-  // planes of 7 in-plane angles.
-  const kit::MatrixR8 pos = inttest::ball(500, 30.0, {1.0, 0.5}, 777);
+// The files of a mode-5 simulation of 600 beads (densities 1 and 0.5, so
+// the order of the sums shows in the last bits) in two size groups of 300,
+// chunks of 120 rows, blocks of about 1500 pairs: every group of every
+// orientation has about ten blocks, far more than the threads hold at once.
+std::map<std::string, std::string> orientedrun(int threads, bool one_per_thread, int32_t n_alpha) {
+  static const kit::MatrixR8 pos = inttest::ball(600, 30.0, {1.0, 0.5}, 777);
   const std::string base = "thr" + std::string(47, ' ');
-  std::vector<std::map<std::string, std::string>> runs;
+  kvtest::InDir dir;
   const int before = omp_get_max_threads();
-  for (int threads : {1, 3, 8}) {
-    SCOPED_TRACE(threads);
-    kvtest::InDir dir;
-    omp_set_num_threads(threads);
-    intensity::tintensity t = inttest::record(0.5, 4.0, 0.25, 2.03 * 60.0, 1.0, 300.0, 500);
-    t.tip_debye = 5;
-    t.n_alpha = 7;
-    t.alpha_step = 15.0 * kPi / 180.0;
-    t.alpha_end = 90.0 * kPi / 180.0;
-    t.n_beta = 10;
-    t.beta_step = 10.0 * kPi / 180.0;
-    t.beta_end = 90.0 * kPi / 180.0;
-    t.n_points_profile = 12;
-    t.q_max = 0.6;
-    t.scale_factor = 1.0;
-    t.background_img = 1e-6;
-    t.save_alpha = 2;
-    t.save_beta = 3;
-    t.diagonal = 1;
-    int32_t size = 0;
-    {
-      CaptureOut quiet;
-      intensity::makesimulation(t, inttest::groups({{1.0, 1.0, 500.0}}), size, base, 60.0, false, 1, 4, &pos);
-    }
-    runs.push_back(files(dir.dir()));
+  omp_set_num_threads(threads);
+  intensity::orientationperthreadhook() = one_per_thread;
+  intensity::orientedblockpairshook() = 1500;
+  intensity::tintensity t = inttest::record(0.5, 4.0, 0.25, 2.03 * 60.0, 1.0, 120.0, 600);
+  t.tip_debye = 5;
+  t.n_alpha = n_alpha;
+  t.alpha_step = 5.0 * kPi / 180.0;
+  t.alpha_end = (n_alpha - 1) * t.alpha_step;
+  t.n_beta = 3;
+  t.beta_step = 30.0 * kPi / 180.0;
+  t.beta_end = 60.0 * kPi / 180.0;
+  t.n_points_profile = 12;
+  t.q_max = 0.6;
+  t.scale_factor = 1.0;
+  t.background_img = 1e-6;
+  t.save_alpha = 2;
+  t.save_beta = 1;
+  t.diagonal = 1;
+  int32_t size = 0;
+  {
+    CaptureOut quiet;
+    intensity::makesimulation(t, inttest::groups({{1.0, 0.5, 300.0}, {1.0, 0.5, 300.0}}), size, base, 60.0,
+                              false, 1, 4, &pos);
   }
+  intensity::orientationperthreadhook() = false;
+  intensity::orientedblockpairshook() = 0;
   omp_set_num_threads(before);
-  // "H-", "I-", the report, "plotIGNU.dat" and the two files of each plane.
-  EXPECT_TRUE(runs[0].count("H-thr.dat"));
-  EXPECT_TRUE(runs[0].count("I-thr.dat"));
-  EXPECT_TRUE(runs[0].count("plotIGNU.dat"));
-  int images = 0;
-  for (const auto& [name, bytes] : runs[0]) images += name.rfind("I-Image2D-thr", 0) == 0 && name.find(".png") == std::string::npos;
-  EXPECT_EQ(images, 20);
-  for (size_t r = 1; r < runs.size(); ++r) {
-    ASSERT_EQ(runs[r].size(), runs[0].size());
-    for (const auto& [name, bytes] : runs[0]) {
-      if (name.find(".png") != std::string::npos) continue;
-      EXPECT_TRUE(runs[r].at(name) == bytes) << name;
+  return files(dir.dir());
+}
+
+TEST(OrientedSimulation, SameFilesForAnyThreadCountAndSchedule) {
+  for (int32_t n_alpha : {1, 19}) {
+    SCOPED_TRACE("in-plane angles " + std::to_string(n_alpha));
+    // The reference: one orientation per thread, its blocks in order.
+    const std::map<std::string, std::string> plain = orientedrun(3, true, n_alpha);
+    // "H-", "I-", the report, "plotIGNU.dat" and the two files of each plane.
+    EXPECT_TRUE(plain.count("H-thr.dat"));
+    EXPECT_TRUE(plain.count("I-thr.dat"));
+    EXPECT_TRUE(plain.count("plotIGNU.dat"));
+    int images = 0;
+    for (const auto& [name, bytes] : plain)
+      images += name.rfind("I-Image2D-thr", 0) == 0 && name.find(".png") == std::string::npos;
+    EXPECT_EQ(images, 6);
+    for (int threads : {1, 2, 3, 8}) {
+      SCOPED_TRACE("threads " + std::to_string(threads));
+      const std::map<std::string, std::string> run = orientedrun(threads, false, n_alpha);
+      ASSERT_EQ(run.size(), plain.size());
+      for (const auto& [name, bytes] : plain) {
+        if (name.find(".png") != std::string::npos) continue;
+        EXPECT_TRUE(run.at(name) == bytes) << name;
+      }
     }
   }
 }
