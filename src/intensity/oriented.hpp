@@ -81,6 +81,7 @@ struct tpairrule {
   double k_last = 0.0;  // the bin count
   double u_high = 0.0, u_low = 0.0;  // without a fine zone: the range of d / s taking the fast bin
   bool one_zone = false;  // no fine zone, and the edge a = e needs no literal path
+  bool bounded = false;   // one zone, and every fast value within the table and above the tiny limit
   int64_t first = 1, last = 0;  // the rows projected
   bool uniform = false;  // every row of the set has the density rho
   double rho = 0.0;

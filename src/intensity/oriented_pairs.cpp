@@ -87,6 +87,9 @@ tpairrule fastrule(const tbinlayout& L, double dmax, double rmax) {
   f.k_last = k_last;
   f.u_high = std::min(1.0e9, k_last - 1.5);
   f.u_low = f.low * f.inv_s;
+  // Every fast value of the set is at most dmax + band: below u_high, the
+  // table holds every fast bin.
+  f.bounded = f.one_zone && f.low < 0.0 && (dmax + 2.0 * f.band) * f.inv_s + 1.0 < f.u_high;
   return f;
 }
 
@@ -96,7 +99,7 @@ tpairrule fastrule(const tbinlayout& L, double dmax, double rmax) {
 // weight of each pair. nint(u) comes from the 2^52 shift; its ties never
 // matter, since a u near a half integer takes the literal path. Selects
 // only, so the loop vectorises.
-template <bool kWeights>
+template <bool kWeights, bool kBounded>
 [[gnu::always_inline]] inline void onezonebody(const tpairrule& f, const double* __restrict pj,
                                                const double* __restrict rj, double pi, double ri, int n, double w,
                                                double v2, double* __restrict wt, int32_t* __restrict kb) {
@@ -105,7 +108,8 @@ template <bool kWeights>
     const double u = std::fabs(pj[t] - pi) * inv_s;
     const double kd = (u + 0x1p52) - 0x1p52;
     const double r = std::fabs(u - kd);
-    const bool ok = (r < tol_s) & (u < u_high) & (u >= u_low);
+    bool ok = r < tol_s;
+    if constexpr (!kBounded) ok = ok & (u < u_high) & (u >= u_low);
     if constexpr (kWeights) wt[t] = v2 * ((rj[t] * ri) * w);
     kb[t] = ok ? static_cast<int32_t>(kd) + 1 : 0;
   }
@@ -115,12 +119,26 @@ __attribute__((target_clones("avx2", "default"))) void onezoneweights(const tpai
                                                                        const double* rj, double pi, double ri,
                                                                        int n, double w, double v2, double* wt,
                                                                        int32_t* kb) {
-  onezonebody<true>(f, pj, rj, pi, ri, n, w, v2, wt, kb);
+  onezonebody<true, false>(f, pj, rj, pi, ri, n, w, v2, wt, kb);
 }
 
 __attribute__((target_clones("avx2", "default"))) void onezonebins(const tpairrule& f, const double* pj, double pi,
                                                                     int n, int32_t* kb) {
-  onezonebody<false>(f, pj, nullptr, pi, 0.0, n, 0.0, 0.0, nullptr, kb);
+  onezonebody<false, false>(f, pj, nullptr, pi, 0.0, n, 0.0, 0.0, nullptr, kb);
+}
+
+// The same for a row set whose every fast value lies within the table and
+// whose near-coincident beads need no literal path: only the edges decide.
+__attribute__((target_clones("avx2", "default"))) void boundedweights(const tpairrule& f, const double* pj,
+                                                                       const double* rj, double pi, double ri,
+                                                                       int n, double w, double v2, double* wt,
+                                                                       int32_t* kb) {
+  onezonebody<true, true>(f, pj, rj, pi, ri, n, w, v2, wt, kb);
+}
+
+__attribute__((target_clones("avx2", "default"))) void boundedbins(const tpairrule& f, const double* pj, double pi,
+                                                                    int n, int32_t* kb) {
+  onezonebody<false, true>(f, pj, nullptr, pi, 0.0, n, 0.0, 0.0, nullptr, kb);
 }
 
 // The same with a fine zone: the zone of d decides base, width and offset.
@@ -257,7 +275,9 @@ void pairrows(const tbinlayout& L, const kit::MatrixR8& positions, const tpairru
     for (int64_t j0 = p + dig; j0 <= iend; j0 += kTile) {
       const int m = static_cast<int>(std::min<int64_t>(kTile, iend - j0 + 1));
       if (f.uniform) {
-        if (f.one_zone) {
+        if (f.bounded) {
+          boundedbins(f, proj + j0, proj[p], m, kb);
+        } else if (f.one_zone) {
           onezonebins(f, proj + j0, proj[p], m, kb);
         } else {
           zonesbins(f, proj + j0, proj[p], m, kb);
@@ -273,7 +293,9 @@ void pairrows(const tbinlayout& L, const kit::MatrixR8& positions, const tpairru
         }
         continue;
       }
-      if (f.one_zone) {
+      if (f.bounded) {
+        boundedweights(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, wt, kb);
+      } else if (f.one_zone) {
         onezoneweights(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, wt, kb);
       } else {
         zonesweights(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, wt, kb);
