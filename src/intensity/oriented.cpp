@@ -315,8 +315,10 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
   const int64_t orient_slots = std::max<int64_t>(1, std::min<int64_t>(std::max(2 * threads, 4), n_orient));
   const int32_t nbs = static_cast<int32_t>(std::max<int64_t>(block_slots, threads));
   const int32_t nos = static_cast<int32_t>(std::max<int64_t>(orient_slots, threads));
-  kit::MatrixR8 partial;  // n x block slots, each zero between its blocks
-  genericfunctions::allocatematrix(partial, n, nbs);
+  // n + 1 values per block slot (the bins and the pair loop's scratch
+  // cell), each zero between its blocks.
+  kit::MatrixR8 partial;
+  genericfunctions::allocatematrix(partial, n + 1, nbs);
   kit::Array<tbeyond, 1> partial_beyond;
   partial_beyond.allocate(nbs);
   std::vector<torientslot> slots(static_cast<size_t>(nos));
@@ -371,6 +373,7 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
       G[k] += h[k];
       h[k] = 0.0;
     }
+    h[n] = 0.0;
     os.beyond.add(be.first_k, be.first_d, be.count);
     be = tbeyond{};
     if (bl.group_end) {
@@ -418,7 +421,7 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
       for (int32_t i = 0; i < na; ++i) {
         const int th = omp_get_thread_num();
         const int64_t o = static_cast<int64_t>(b) * na + i;
-        double* h = partial.data() + static_cast<int64_t>(th) * n;
+        double* h = partial.data() + static_cast<int64_t>(th) * (n + 1);
         torientslot& os = slots[static_cast<size_t>(th)];
         for (int64_t lb = 0; lb < n_blocks; ++lb) {
           runblock(o, lb, h, partial_beyond(th + 1), caches[static_cast<size_t>(th)]);
@@ -471,7 +474,7 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
         if (j % n_blocks == 0) busy(static_cast<int32_t>((j / n_blocks) % nos + 1)) = 1;
         lock.unlock();
         const int32_t slot = static_cast<int32_t>(j % nbs);
-        runblock(j / n_blocks, j % n_blocks, partial.data() + static_cast<int64_t>(slot) * n,
+        runblock(j / n_blocks, j % n_blocks, partial.data() + static_cast<int64_t>(slot) * (n + 1),
                  partial_beyond(slot + 1), cache);
         lock.lock();
         ready(slot + 1) = 1;
@@ -481,7 +484,7 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
           const int64_t m = joined;
           const int32_t ms = static_cast<int32_t>(m % nbs);
           lock.unlock();
-          const bool done = mergeblock(m / n_blocks, m % n_blocks, partial.data() + static_cast<int64_t>(ms) * n,
+          const bool done = mergeblock(m / n_blocks, m % n_blocks, partial.data() + static_cast<int64_t>(ms) * (n + 1),
                                        partial_beyond(ms + 1), slotof(m / n_blocks));
           lock.lock();
           ready(ms + 1) = 0;

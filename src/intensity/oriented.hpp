@@ -56,13 +56,14 @@ bool savedorientation(int64_t i, int64_t b, int64_t n_alpha, int64_t n_beta, int
 // vector projecting to 0.
 double projecteddistance(const math::Vec3R8& v, const math::Vec3R8& axis);
 
-// Adds to hist (n_cannals bins) the weight v2 ((rho_q rho_p) w) of every pair
-// p < q (p <= q with dig 0) of rows first .. last at the bin of its projected
-// distance on the axis. With literal every pair takes projecteddistance;
-// otherwise the bin comes from the per-bead projections wherever it is
-// certain, and the same bins result. proj holds at least `rows of
-// positions` values of work space. Pairs beyond the table are counted in
-// beyond and skipped.
+// Adds to hist (n_cannals bins, and one cell of scratch after them) the
+// weight v2 ((rho_q rho_p) w) of every pair p < q (p <= q with dig 0) of rows
+// first .. last at the bin of its projected distance on the axis. With
+// literal every pair takes projecteddistance, in pair order; otherwise the
+// bin comes from the per-bead projections wherever it is certain, and the
+// same bins result. proj holds at least `rows of positions` values of work
+// space. Pairs beyond the table are counted in beyond and skipped; the
+// scratch cell is left 0.
 void orientedpairs(const tbinlayout& layout, const kit::MatrixR8& positions, int64_t first, int64_t last,
                    int32_t dig, const math::Vec3R8& axis, double w, double v2, double* proj, double* hist,
                    tbeyond& beyond, bool literal = false);
@@ -93,11 +94,14 @@ struct tpairrule {
 void projectrows(const tbinlayout& layout, const kit::MatrixR8& positions, int64_t first, int64_t last,
                  const math::Vec3R8& axis, double* proj, tpairrule& rule);
 
-// Adds to hist (n_cannals bins) the weight v2 ((rho_q rho_p) w) of every pair
-// of rows p0 <= p <= p1 and p + dig <= q <= q_end, in loop order, at the bin
-// of its projected distance on the axis; the rows lie within those that
-// projectrows projected into proj and rule. Pairs beyond the table are
-// counted in beyond and skipped.
+// Adds to hist (n_cannals bins, then hist[n_cannals], a scratch cell that
+// takes meaningless sums) the weight v2 ((rho_q rho_p) w) of every pair of
+// rows p0 <= p <= p1 and p + dig <= q <= q_end at the bin of its projected
+// distance on the axis; the rows lie within those that projectrows projected
+// into proj and rule. The pairs of one row are added in tiles, in pair
+// order, except that those whose bin the projections leave uncertain follow
+// the tile's others. Pairs beyond the table are counted in beyond and
+// skipped.
 void pairrows(const tbinlayout& layout, const kit::MatrixR8& positions, const tpairrule& rule, const double* proj,
               int64_t p0, int64_t p1, int64_t q_end, int32_t dig, const math::Vec3R8& axis, double w, double v2,
               double* hist, tbeyond& beyond);

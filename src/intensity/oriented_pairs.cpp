@@ -100,10 +100,11 @@ tpairrule fastrule(const tbinlayout& L, double dmax, double rmax) {
 // matter, since a u near a half integer takes the literal path. Selects
 // only, so the loop vectorises.
 template <bool kWeights, bool kBounded>
-[[gnu::always_inline]] inline void onezonebody(const tpairrule& f, const double* __restrict pj,
-                                               const double* __restrict rj, double pi, double ri, int n, double w,
-                                               double v2, double* __restrict wt, int32_t* __restrict kb) {
-  const double inv_s = f.inv_s, tol_s = 0.5 - f.tol_s, u_low = f.u_low, u_high = f.u_high;
+[[gnu::always_inline]] inline int64_t onezonebody(const tpairrule& f, const double* __restrict pj,
+                                              const double* __restrict rj, double pi, double ri, int n, double w,
+                                              double v2, double* __restrict wt, int32_t* __restrict kb) {
+  const double inv_s = f.inv_s, tol_s = 0.5 - f.tol_s, u_low = f.u_low, u_high = f.u_high, scratch = f.k_last;
+  int64_t literal = 0;
   for (int t = 0; t < n; ++t) {
     const double u = std::fabs(pj[t] - pi) * inv_s;
     const double kd = (u + 0x1p52) - 0x1p52;
@@ -111,45 +112,51 @@ template <bool kWeights, bool kBounded>
     bool ok = r < tol_s;
     if constexpr (!kBounded) ok = ok & (u < u_high) & (u >= u_low);
     if constexpr (kWeights) wt[t] = v2 * ((rj[t] * ri) * w);
-    kb[t] = ok ? static_cast<int32_t>(kd) + 1 : 0;
+    // The 0-based bin nint(u), or the scratch cell.
+    const double at = ok ? kd : scratch;
+    kb[t] = static_cast<int32_t>(at);
+    if constexpr (kWeights) literal += ok ? 0 : 1;
   }
+  return literal;
 }
 
-__attribute__((target_clones("avx2", "default"))) void onezoneweights(const tpairrule& f, const double* pj,
+__attribute__((target_clones("avx2", "default"))) int64_t onezoneweights(const tpairrule& f, const double* pj,
                                                                        const double* rj, double pi, double ri,
                                                                        int n, double w, double v2, double* wt,
                                                                        int32_t* kb) {
-  onezonebody<true, false>(f, pj, rj, pi, ri, n, w, v2, wt, kb);
+  return onezonebody<true, false>(f, pj, rj, pi, ri, n, w, v2, wt, kb);
 }
 
-__attribute__((target_clones("avx2", "default"))) void onezonebins(const tpairrule& f, const double* pj, double pi,
+__attribute__((target_clones("avx2", "default"))) int64_t onezonebins(const tpairrule& f, const double* pj, double pi,
                                                                     int n, int32_t* kb) {
-  onezonebody<false, false>(f, pj, nullptr, pi, 0.0, n, 0.0, 0.0, nullptr, kb);
+  return onezonebody<false, false>(f, pj, nullptr, pi, 0.0, n, 0.0, 0.0, nullptr, kb);
 }
 
 // The same for a row set whose every fast value lies within the table and
 // whose near-coincident beads need no literal path: only the edges decide.
-__attribute__((target_clones("avx2", "default"))) void boundedweights(const tpairrule& f, const double* pj,
+__attribute__((target_clones("avx2", "default"))) int64_t boundedweights(const tpairrule& f, const double* pj,
                                                                        const double* rj, double pi, double ri,
                                                                        int n, double w, double v2, double* wt,
                                                                        int32_t* kb) {
-  onezonebody<true, true>(f, pj, rj, pi, ri, n, w, v2, wt, kb);
+  return onezonebody<true, true>(f, pj, rj, pi, ri, n, w, v2, wt, kb);
 }
 
-__attribute__((target_clones("avx2", "default"))) void boundedbins(const tpairrule& f, const double* pj, double pi,
+__attribute__((target_clones("avx2", "default"))) int64_t boundedbins(const tpairrule& f, const double* pj, double pi,
                                                                     int n, int32_t* kb) {
-  onezonebody<false, true>(f, pj, nullptr, pi, 0.0, n, 0.0, 0.0, nullptr, kb);
+  return onezonebody<false, true>(f, pj, nullptr, pi, 0.0, n, 0.0, 0.0, nullptr, kb);
 }
 
 // The same with a fine zone: the zone of d decides base, width and offset.
 template <bool kWeights>
-[[gnu::always_inline]] inline void zonesbody(const tpairrule& f, const double* __restrict pj,
+[[gnu::always_inline]] inline int64_t zonesbody(const tpairrule& f, const double* __restrict pj,
                                              const double* __restrict rj, double pi, double ri, int n, double w,
                                              double v2, double* __restrict wt, int32_t* __restrict kb) {
   const double a = f.a, e = f.e, band = f.band, low = f.low;
   const double inv_s = f.inv_s, inv_p = f.inv_p, tol_s = f.tol_s, tol_p = f.tol_p;
   const double koff2 = f.koff2, koff3 = f.koff3, k_last = f.k_last;
   const bool a_unsafe = f.a_unsafe > 0.0, e_unsafe = f.e_unsafe > 0.0;
+  const double scratch = f.k_last;
+  int64_t literal = 0;
   for (int t = 0; t < n; ++t) {
     const double d = std::fabs(pj[t] - pi);
     const bool z1 = d <= a;
@@ -168,19 +175,22 @@ template <bool kWeights>
     const bool ok = (0.5 - r > tol) & (u < 1.0e9) & !(near_a & a_unsafe) & !(near_e & e_unsafe) & (d >= low) &
                     (k >= 1.0) & (k <= k_last);
     if constexpr (kWeights) wt[t] = v2 * ((rj[t] * ri) * w);
-    kb[t] = ok ? static_cast<int32_t>(k) : 0;
+    const double at = ok ? k - 1.0 : scratch;
+    kb[t] = static_cast<int32_t>(at);
+    if constexpr (kWeights) literal += ok ? 0 : 1;
   }
+  return literal;
 }
 
-__attribute__((target_clones("avx2", "default"))) void zonesweights(const tpairrule& f, const double* pj,
+__attribute__((target_clones("avx2", "default"))) int64_t zonesweights(const tpairrule& f, const double* pj,
                                                                      const double* rj, double pi, double ri, int n,
                                                                      double w, double v2, double* wt, int32_t* kb) {
-  zonesbody<true>(f, pj, rj, pi, ri, n, w, v2, wt, kb);
+  return zonesbody<true>(f, pj, rj, pi, ri, n, w, v2, wt, kb);
 }
 
-__attribute__((target_clones("avx2", "default"))) void zonesbins(const tpairrule& f, const double* pj, double pi,
+__attribute__((target_clones("avx2", "default"))) int64_t zonesbins(const tpairrule& f, const double* pj, double pi,
                                                                   int n, int32_t* kb) {
-  zonesbody<false>(f, pj, nullptr, pi, 0.0, n, 0.0, 0.0, nullptr, kb);
+  return zonesbody<false>(f, pj, nullptr, pi, 0.0, n, 0.0, 0.0, nullptr, kb);
 }
 
 struct tcols {
@@ -270,11 +280,27 @@ void pairrows(const tbinlayout& L, const kit::MatrixR8& positions, const tpairru
   alignas(64) double wt[kTile] = {};
   alignas(64) int32_t kb[kTile] = {};
   const double wconst = v2 * ((f.rho * f.rho) * w);
+  // One weight for every pair; a weight of 0 or beyond the doubles goes the
+  // way of varying weights, whose vector pass counts the literal pairs.
+  const bool uniform = f.uniform && wconst != 0.0 && std::isfinite(wconst);
   const int64_t i0 = p0 - 1, i1 = p1 - 1, iend = q_end - 1;
+  // Pairs that take the literal path carry the scratch cell hist[n] from the
+  // vector pass; after the tile's other pairs they are added in their order.
+  auto literalpass = [&](int64_t p, int64_t j0, int m) {
+    for (int t = 0; t < m; ++t) {
+      if (kb[t] != n) continue;
+      double d = 0.0;
+      const int64_t k = literalbin(L, c, p, j0 + t, axis, d);
+      addpair(k, uniform ? wconst : wt[t], d, n, hist, beyond);
+    }
+  };
   for (int64_t p = i0; p <= i1; ++p) {
     for (int64_t j0 = p + dig; j0 <= iend; j0 += kTile) {
       const int m = static_cast<int>(std::min<int64_t>(kTile, iend - j0 + 1));
-      if (f.uniform) {
+      int64_t literal = 0;
+      if (uniform) {
+        // The vector pass does not count these pairs: the scratch cell,
+        // zeroed here, is nonzero afterwards exactly when one took it.
         if (f.bounded) {
           boundedbins(f, proj + j0, proj[p], m, kb);
         } else if (f.one_zone) {
@@ -282,33 +308,22 @@ void pairrows(const tbinlayout& L, const kit::MatrixR8& positions, const tpairru
         } else {
           zonesbins(f, proj + j0, proj[p], m, kb);
         }
-        for (int t = 0; t < m; ++t) {
-          if (kb[t] > 0) [[likely]] {
-            hist[kb[t] - 1] += wconst;
-            continue;
-          }
-          double d = 0.0;
-          const int64_t k = literalbin(L, c, p, j0 + t, axis, d);
-          addpair(k, wconst, d, n, hist, beyond);
-        }
-        continue;
-      }
-      if (f.bounded) {
-        boundedweights(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, wt, kb);
-      } else if (f.one_zone) {
-        onezoneweights(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, wt, kb);
+        hist[n] = 0.0;
+#pragma GCC unroll 4
+        for (int t = 0; t < m; ++t) hist[kb[t]] += wconst;
+        literal = hist[n] != 0.0 ? 1 : 0;
       } else {
-        zonesweights(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, wt, kb);
-      }
-      for (int t = 0; t < m; ++t) {
-        if (kb[t] > 0) [[likely]] {
-          hist[kb[t] - 1] += wt[t];
-          continue;
+        if (f.bounded) {
+          literal = boundedweights(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, wt, kb);
+        } else if (f.one_zone) {
+          literal = onezoneweights(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, wt, kb);
+        } else {
+          literal = zonesweights(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, wt, kb);
         }
-        double d = 0.0;
-        const int64_t k = literalbin(L, c, p, j0 + t, axis, d);
-        addpair(k, wt[t], d, n, hist, beyond);
+#pragma GCC unroll 4
+        for (int t = 0; t < m; ++t) hist[kb[t]] += wt[t];
       }
+      if (literal > 0) literalpass(p, j0, m);
     }
   }
 }
@@ -332,6 +347,7 @@ void orientedpairs(const tbinlayout& L, const kit::MatrixR8& positions, int64_t 
   tpairrule rule;
   projectrows(L, positions, first, last, axis, proj, rule);
   pairrows(L, positions, rule, proj, first, last, last, dig, axis, w, v2, hist, beyond);
+  hist[L.n_cannals] = 0.0;
 }
 
 }  // namespace intensity

@@ -76,7 +76,7 @@ class CaptureOut {
 kit::ArrayR8 pairs(const intensity::tbinlayout& L, const kit::MatrixR8& pos, const math::Vec3R8& axis, bool literal,
                    int32_t dig = 1) {
   kit::ArrayR8 h;
-  h.allocate(static_cast<int32_t>(L.n_cannals));
+  h.allocate(static_cast<int32_t>(L.n_cannals) + 1);
   kit::ArrayR8 proj;
   proj.allocate(pos.rows());
   intensity::tbeyond beyond;
@@ -162,7 +162,7 @@ TEST(OrientedPairs, BinsBeyondTheTableAreSkippedAndCounted) {
   const intensity::tbinlayout L = intensity::makebinlayout(1.0, 0.0, 0.0, 0.0, 10.0);
   for (bool literal : {false, true}) {
     kit::ArrayR8 h;
-    h.allocate(static_cast<int32_t>(L.n_cannals));
+    h.allocate(static_cast<int32_t>(L.n_cannals) + 1);
     kit::ArrayR8 proj;
     proj.allocate(3);
     intensity::tbeyond beyond;
