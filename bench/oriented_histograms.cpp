@@ -5,9 +5,14 @@
 // in-plane angles, 20k and 100k beads, on 1, 2, 4 and 8 threads (capped at
 // the machine's). Counters: projected pairs per second in all and per
 // thread, and the efficiency, the per-thread rate against the one-thread run
-// of the same case (run first).
+// of the same case (run first). On a machine that other work shares, the
+// threads do not get whole cores: cpu_share is the process's CPU time over
+// threads x wall time, and cpu_efficiency compares pairs per CPU second
+// with the one-thread run's, which shows the work the schedule adds (waits
+// for a slot show in cpu_share, not here).
 #include <benchmark/benchmark.h>
 #include <omp.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +32,14 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// User and system CPU time of the process so far, seconds.
+double cputime() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
 
 constexpr double kPi = 3.1415927410125732;
 constexpr double kRadius = 50.0;
@@ -93,23 +106,30 @@ void BM_OrientedHistograms(benchmark::State& state) {
   Scratch scratch;
   const int before = omp_get_max_threads();
   omp_set_num_threads(threads);
-  double elapsed = 0.0;
+  double elapsed = 0.0, cpu = 0.0;
   for (auto _ : state) {
     intensity::tintensity t = record(n, angles);
     kvtest::Silence quiet;
+    const double cpu0 = cputime();
     const auto start = std::chrono::steady_clock::now();
     intensity::makeallposhistdistanceorientedopti(t, pos, groups, 3, false, "bench");
     elapsed += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu += cputime() - cpu0;
     benchmark::DoNotOptimize(t.intensity3d.data());
   }
   omp_set_num_threads(before);
   const double rate = pairs * static_cast<double>(state.iterations()) / elapsed;
   state.counters["pairs_per_s"] = rate;
   state.counters["pairs_per_s_per_thread"] = rate / threads;
-  static std::map<std::pair<int32_t, int32_t>, double> one_thread;
-  if (threads == 1) one_thread[{n, angles}] = rate;
+  const double cpu_rate = pairs * static_cast<double>(state.iterations()) / cpu;
+  state.counters["cpu_share"] = cpu / (elapsed * threads);
+  static std::map<std::pair<int32_t, int32_t>, std::pair<double, double>> one_thread;
+  if (threads == 1) one_thread[{n, angles}] = {rate, cpu_rate};
   const auto it = one_thread.find({n, angles});
-  if (it != one_thread.end()) state.counters["efficiency"] = rate / threads / it->second;
+  if (it != one_thread.end()) {
+    state.counters["efficiency"] = rate / threads / it->second.first;
+    state.counters["cpu_efficiency"] = cpu_rate / it->second.second;
+  }
 }
 
 void cases(benchmark::internal::Benchmark* b) {

@@ -309,9 +309,12 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
 
   const int threads = std::max(1, omp_get_max_threads());
   const bool plain = orientationperthread;
-  // Block histograms and orientation slots held at once: enough that no
-  // thread waits for a slower one's block while others run ahead.
-  const int64_t block_slots = std::max<int64_t>(1, std::min<int64_t>(std::max(4 * threads, 8), n_tasks));
+  // Block histograms and orientation slots held at once: enough that the
+  // other threads seldom wait for a slow (or descheduled) one's block while
+  // they run ahead, up to 2^24 values; at least one per thread.
+  const int64_t room = std::max<int64_t>(int64_t{1} << 24, 0) / (static_cast<int64_t>(n) + 1);
+  const int64_t block_slots =
+      std::max<int64_t>(1, std::min<int64_t>(std::min<int64_t>(std::max(16 * threads, 32), room), n_tasks));
   const int64_t orient_slots = std::max<int64_t>(1, std::min<int64_t>(std::max(2 * threads, 4), n_orient));
   const int32_t nbs = static_cast<int32_t>(std::max<int64_t>(block_slots, threads));
   const int32_t nos = static_cast<int32_t>(std::max<int64_t>(orient_slots, threads));
