@@ -312,7 +312,7 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
   // Block histograms and orientation slots held at once: enough that the
   // other threads seldom wait for a slow (or descheduled) one's block while
   // they run ahead, up to 2^24 values; at least one per thread.
-  const int64_t room = std::max<int64_t>(int64_t{1} << 24, 0) / (static_cast<int64_t>(n) + 1);
+  const int64_t room = (int64_t{1} << 24) / (static_cast<int64_t>(n) + 1);
   const int64_t block_slots =
       std::max<int64_t>(1, std::min<int64_t>(std::min<int64_t>(std::max(16 * threads, 32), room), n_tasks));
   const int64_t orient_slots = std::max<int64_t>(1, std::min<int64_t>(std::max(2 * threads, 4), n_orient));

@@ -106,10 +106,12 @@ void pairrows(const tbinlayout& layout, const kit::MatrixR8& positions, const tp
               int64_t p0, int64_t p1, int64_t q_end, int32_t dig, const math::Vec3R8& axis, double w, double v2,
               double* hist, tbeyond& beyond);
 
-// Pairs of one block, about: the rows of a chunk are cut into stretches of
+// About the pairs of one block: the rows of a chunk are cut into stretches of
 // at least this many pairs (a stretch ends with its row, and with its chunk),
 // and the stretches of a size group are packed into blocks of this many
-// pairs or more. The blocks depend only on the groups and the chunk size.
+// pairs or more (of 64 per bin when that is more, so that adding a block's
+// histogram stays cheap beside its pairs). The blocks depend only on the
+// groups, the chunk size and the bins.
 inline constexpr int64_t kOrientedBlockPairs = int64_t{1} << 20;
 
 // Test hook: when set, the orientations run as one orientation per thread

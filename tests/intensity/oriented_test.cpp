@@ -84,7 +84,9 @@ kit::ArrayR8 pairs(const intensity::tbinlayout& L, const kit::MatrixR8& pos, con
   return h;
 }
 
-kit::MatrixR8 lattice(int n) {
+// A cubic lattice of n^3 beads of spacing 1 about the origin; densities 1
+// and 0.5 in turn, or all 1 with one_density.
+kit::MatrixR8 lattice(int n, bool one_density = false) {
   kit::MatrixR8 m;
   m.allocate(n * n * n, 4);
   int32_t r = 0;
@@ -95,7 +97,7 @@ kit::MatrixR8 lattice(int n) {
         m(r, 1) = i - n / 2;
         m(r, 2) = j - n / 2;
         m(r, 3) = k - n / 2;
-        m(r, 4) = (r % 2) ? 1.0 : 0.5;
+        m(r, 4) = (r % 2) || one_density ? 1.0 : 0.5;
       }
   return m;
 }
@@ -113,6 +115,10 @@ TEST(OrientedPairs, FastPathGivesTheLiteralHistogramBitForBit) {
       {"random ball, fine zone", inttest::ball(300, 40.0, {1.0}), intensity::makebinlayout(1.0, 0.0, 16.0, 0.25, 170.0)},
       {"lattice, s = 2", lattice(6), intensity::makebinlayout(2.0, 0.0, 0.0, 0.0, 20.0)},
       {"lattice, s = 2, edge e = 4", lattice(6), intensity::makebinlayout(2.0, 0.0, 4.0, 0.5, 20.0)},
+      // One density: every pair has the same weight, and the whole extent
+      // fits the table, so the pair loop checks only the bin edges.
+      {"random ball, one density", inttest::ball(300, 40.0, {1.0}), intensity::makebinlayout(0.1, 0.0, 0.0, 0.0, 170.0)},
+      {"lattice, one density, s = 2", lattice(6, true), intensity::makebinlayout(2.0, 0.0, 0.0, 0.0, 20.0)},
   };
   for (const Model& m : models) {
     for (const math::Vec3R8& u : axes) {
