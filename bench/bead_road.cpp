@@ -6,8 +6,6 @@
 // of a run: reading and shuffling the model, its bead PDB file, the
 // intensity table, the detector image and gnuplot.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,6 +14,7 @@
 #include <string>
 
 #include "intensity/beadball.hpp"
+#include "program_runs.hpp"
 
 namespace {
 
@@ -53,22 +52,6 @@ struct Scratch {
   }
 };
 
-// Runs the program in `dir`, its output discarded; returns the exit status.
-int run_program(const fs::path& dir) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::execl(KV_PROGRAM, KV_PROGRAM, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 void BM_BeadRun(benchmark::State& state) {
   const int angles = static_cast<int>(state.range(0));
   const int threads = static_cast<int>(state.range(1));
@@ -76,7 +59,7 @@ void BM_BeadRun(benchmark::State& state) {
     state.PauseTiming();
     Scratch s(angles, threads);
     state.ResumeTiming();
-    const int status = run_program(s.dir);
+    const int status = kvbench::run_program(KV_PROGRAM, s.dir);
     state.PauseTiming();
     if (status != 0) state.SkipWithError("the run did not end with exit status 0");
     state.ResumeTiming();
