@@ -289,12 +289,17 @@ TEST(OrientedHistograms, ChunksShareTheirBoundaryRowAndSizeZeroGivesOneChunk) {
     pos(i, 3) = i * i;
     pos(i, 4) = 1.0;
   }
+  // Blocks of at least 1, 3 or 7 pairs cut the chunks into many stretches
+  // and blocks; every pair is still counted once.
   struct Case {
     double divisor;
     double pairs;
-  } const cases[] = {{4.0, 6 + 21}, {0.0, 45}};
+    int64_t block_pairs;
+  } const cases[] = {{4.0, 6 + 21, 0}, {0.0, 45, 0}, {4.0, 6 + 21, 1}, {4.0, 6 + 21, 3}, {0.0, 45, 7}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.block_pairs);
     kvtest::InDir dir;
+    intensity::orientedblockpairshook() = c.block_pairs;
     intensity::tintensity t = orientedrecord(1, 1, 0.0, 0.0);
     t.divisor = c.divisor;
     t.max_distance = 200.0;
@@ -311,6 +316,42 @@ TEST(OrientedHistograms, ChunksShareTheirBoundaryRowAndSizeZeroGivesOneChunk) {
     const double d = c.divisor == 4.0 ? 2.0 : 1.0;
     EXPECT_NEAR(sum / (d * v * v), c.pairs, 1e-9) << c.divisor;
   }
+  intensity::orientedblockpairshook() = 0;
+}
+
+TEST(OrientedHistograms, ManyBlocksSumWhatOneBlockSums) {
+  // 400 beads of densities 1 and 0.5 in two size groups, chunks of 150 rows,
+  // on four axes: blocks of about 300 pairs change only the order of the
+  // sums, so every bin agrees with the one-block histogram to rounding (a
+  // pair lost or counted twice would move a bin by far more).
+  const kit::MatrixR8 pos = inttest::ball(400, 25.0, {1.0, 0.5}, 99);
+  auto histograms = [&](int64_t block_pairs) {
+    kvtest::InDir dir;
+    intensity::orientedblockpairshook() = block_pairs;
+    intensity::tintensity t = orientedrecord(2, 2, 40.0 * kPi / 180.0, 50.0 * kPi / 180.0);
+    t.step_histogram = 0.5;
+    t.max_distance = 2.03 * 50.0;
+    t.divisor = 150.0;
+    kit::MatrixR8 h;
+    {
+      CaptureOut quiet;
+      intensity::makeallposhistdistanceorientedopti(t, pos, inttest::groups({{1.0, 0.5, 180.0}, {1.0, 0.5, 220.0}}),
+                                                    3, true, "b");
+      EXPECT_TRUE(genericfunctions::readmatrixinfilebin(h, "H-b.dat", 8));
+    }
+    intensity::orientedblockpairshook() = 0;
+    return h;
+  };
+  const kit::MatrixR8 one = histograms(int64_t{1} << 40), many = histograms(300);
+  ASSERT_EQ(one.rows(), many.rows());
+  ASSERT_EQ(one.cols(), 8);
+  double total = 0.0;
+  for (int32_t col = 2; col <= 8; col += 2)
+    for (int32_t k = 2; k <= one.rows(); ++k) {
+      total += one(k, col);
+      EXPECT_NEAR(many(k, col), one(k, col), 1e-12 * std::fabs(one(k, col))) << col << " " << k;
+    }
+  EXPECT_GT(total, 0.0);
 }
 
 TEST(OrientedIntensity, LargeCosineArgumentsStayFinite) {
