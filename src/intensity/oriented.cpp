@@ -426,6 +426,8 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
         const int64_t o = static_cast<int64_t>(b) * na + i;
         double* h = partial.data() + static_cast<int64_t>(th) * (n + 1);
         torientslot& os = slots[static_cast<size_t>(th)];
+        // Without size groups there is no block to clear the sums.
+        if (n_blocks == 0) os.total.fill(0.0);
         for (int64_t lb = 0; lb < n_blocks; ++lb) {
           runblock(o, lb, h, partial_beyond(th + 1), caches[static_cast<size_t>(th)]);
           mergeblock(o, lb, h, partial_beyond(th + 1), os);
