@@ -1,8 +1,8 @@
 // One step of a linker's clearance search on the icosahedron (sew mode 4,
-// clash distance 2 A, at which the bonded O3'-P pairs always clash, so the
-// search never clears and runs all 629 steps): the full check of the
-// linker's neighbourhood against the probe that measures only the moving
-// linker's pairs. Goal: the probe at least 5 times faster per step.
+// clash distance 2 A; bonded residues are left out, and the unfitted cage
+// still clashes there, so the search runs all 629 steps): the full check of
+// the linker's neighbourhood against the probe that measures only the
+// moving linker's pairs. Goal: the probe at least 5 times faster per step.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -54,21 +54,37 @@ void linkerclashlist(const tpolyhedra& in_polyhedra, int32_t i_linker, kit::Arra
   for (size_t k = 0; k < list.size(); ++k) list_res(static_cast<int32_t>(k) + 1) = list[k];
 }
 
+void cagelinks(const tpolyhedra& in_polyhedra, int32_t n_slots, ResidueLinks& out_links) {
+  out_links = ResidueLinks(n_slots);
+  in_polyhedra.list_structure_face.for_each([&](const tstructures_face& f) {
+    f.list_ribbons.for_each([&](const tinfo_ribbons& s) {
+      for (int32_t r = s.res_0; r < s.res_end; ++r) out_links.add(r, r + 1);
+    });
+  });
+  in_polyhedra.list_linker.for_each([&](const tstructure_linker& l) {
+    out_links.add(l.res_prev, l.res_0);
+    out_links.add(l.res_end, l.res_next);
+  });
+}
+
 void verifylinkerstericclashes(const tpolyhedra& in_polyhedra, const tlistresatom& in_model_res, int32_t i_linker,
                                bool& steric_clashes, float in_min_dist_steric, float& out_dist_steric) {
   kit::ArrayI4 list;
   linkerclashlist(in_polyhedra, i_linker, list);
-  compareposatoms(in_model_res, list, in_min_dist_steric, steric_clashes, &out_dist_steric);
+  ResidueLinks links;
+  cagelinks(in_polyhedra, in_model_res.n_ares, links);
+  compareposatoms(in_model_res, list, in_min_dist_steric, steric_clashes, &out_dist_steric, std::nullopt, nullptr,
+                  nullptr, &links);
 }
 
 void verifyallstericclashes(const tlistresatom& in_model_res, bool& out_steric_clashes, float in_min_dist_steric,
-                            float* out_distance) {
+                            float* out_distance, const ResidueLinks* links) {
   kit::ArrayI4 list;
   list.allocate(in_model_res.n_ares);
   for (int32_t k = 1; k <= in_model_res.n_ares; ++k) list(k) = k;
   kit::say("Checking Sterical Clashes - all residues.");
   float dist = 0.0f;
-  compareposatoms(in_model_res, list, in_min_dist_steric, out_steric_clashes, &dist, true);
+  compareposatoms(in_model_res, list, in_min_dist_steric, out_steric_clashes, &dist, true, nullptr, nullptr, links);
   if (out_distance != nullptr) *out_distance = dist;
 }
 
@@ -78,16 +94,20 @@ LinkerClashProbe::LinkerClashProbe(const tpolyhedra& in_polyhedra, const tlistre
   kit::ArrayI4 list;
   int32_t n_linker = 0;
   linkerclashlist(in_polyhedra, i_linker, list, &n_linker);
+  cagelinks(in_polyhedra, in_model_res.n_ares, links_);
   for (int32_t k = 1; k <= n_linker; ++k) linker_res_.push_back(list(k));
   kit::ArrayI4 rest;
   rest.allocate(list.length() - n_linker);
   for (int32_t k = n_linker + 1; k <= list.length(); ++k) {
     rest(k - n_linker) = list(k);
     const int32_t r = list(k);
-    for_each_atom(in_model_res.res_aid(r), in_model_res.n_atoms_in_ares(r),
-                  [&](const tatom& a) { rest_.push_back(a.position); });
+    for_each_atom(in_model_res.res_aid(r), in_model_res.n_atoms_in_ares(r), [&](const tatom& a) {
+      rest_.push_back(a.position);
+      rest_slot_.push_back(r);
+    });
   }
-  compareposatoms(in_model_res, rest, in_min_dist_steric, rest_clash_, &rest_min_);
+  compareposatoms(in_model_res, rest, in_min_dist_steric, rest_clash_, &rest_min_, std::nullopt, nullptr, nullptr,
+                  &links_);
 
   // Cells of the rest's atoms, a little wider than its smallest distance.
   const double cell = static_cast<double>(rest_min_) + 0.01;
@@ -120,9 +140,15 @@ LinkerClashProbe::LinkerClashProbe(const tpolyhedra& in_polyhedra, const tlistre
   }
   for (size_t c = 1; c < cell_start_.size(); ++c) cell_start_[c] += cell_start_[c - 1];
   std::vector<std::array<float, 3>> sorted(rest_.size());
+  std::vector<int32_t> sorted_slot(rest_.size());
   std::vector<int32_t> fill(cell_start_.begin(), cell_start_.end() - 1);
-  for (size_t k = 0; k < rest_.size(); ++k) sorted[static_cast<size_t>(fill[static_cast<size_t>(cell_of[k])]++)] = rest_[k];
+  for (size_t k = 0; k < rest_.size(); ++k) {
+    const auto to = static_cast<size_t>(fill[static_cast<size_t>(cell_of[k])]++);
+    sorted[to] = rest_[k];
+    sorted_slot[to] = rest_slot_[k];
+  }
   rest_ = std::move(sorted);
+  rest_slot_ = std::move(sorted_slot);
   grid_ = true;
 }
 
@@ -137,14 +163,23 @@ void LinkerClashProbe::operator()(const tlistresatom& in_model_res, bool& steric
   const size_t n = linker_res_.size();
   for (size_t i = 0; i < n; ++i) {
     const int32_t ri = linker_res_[i];
+    // The residues bonded to ri as the atoms stand (0: none); slots are 1 or more.
+    const int32_t bond_next = linkisbond(in_model_res, links_, ri) ? links_.next(ri) : 0;
+    const int32_t before = links_.prev(ri);
+    const int32_t bond_prev = before != 0 && linkisbond(in_model_res, links_, before) ? before : 0;
+    const auto measured = [&](const std::array<float, 3>& p, size_t k) {
+      const int32_t s = rest_slot_[k];
+      if (s != bond_next && s != bond_prev) take(pair_distance(p, rest_[k]));
+    };
     for_each_atom(in_model_res.res_aid(ri), in_model_res.n_atoms_in_ares(ri), [&](const tatom& a) {
       for (size_t j = i + 1; j < n; ++j) {
         const int32_t rj = linker_res_[j];
+        if (rj == bond_next || rj == bond_prev) continue;
         for_each_atom(in_model_res.res_aid(rj), in_model_res.n_atoms_in_ares(rj),
                       [&](const tatom& b) { take(pair_distance(a.position, b.position)); });
       }
       if (!grid_) {
-        for (const auto& b : rest_) take(pair_distance(a.position, b));
+        for (size_t k = 0; k < rest_.size(); ++k) measured(a.position, k);
         return;
       }
       // Only the cells around the atom can hold a pair nearer than the
@@ -153,7 +188,7 @@ void LinkerClashProbe::operator()(const tlistresatom& in_model_res, bool& steric
       for (int i = 0; i < 3; ++i) {
         const double x = (double(a.position[i]) - origin_[i]) / cell_;
         if (!std::isfinite(x)) {
-          for (const auto& b : rest_) take(pair_distance(a.position, b));
+          for (size_t k = 0; k < rest_.size(); ++k) measured(a.position, k);
           return;
         }
         c[i] = x < -2.0 ? -2 : x > double(dims_[i] + 1) ? dims_[i] + 1 : static_cast<int64_t>(std::floor(x));
@@ -163,7 +198,7 @@ void LinkerClashProbe::operator()(const tlistresatom& in_model_res, bool& steric
           for (int64_t x = std::max<int64_t>(c[0] - 1, 0); x <= std::min<int64_t>(c[0] + 1, dims_[0] - 1); ++x) {
             const size_t cell = static_cast<size_t>((z * dims_[1] + y) * dims_[0] + x);
             for (int32_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k)
-              take(pair_distance(a.position, rest_[static_cast<size_t>(k)]));
+              measured(a.position, static_cast<size_t>(k));
           }
     });
   }

@@ -2,11 +2,19 @@
 // The steric clash checks of the atomistic cage: the neighbourhood of one
 // linker (its residues, both strands of its two edges, the other linkers at
 // its vertex) and the whole model.
+//
+// Residues bonded to each other are not compared (clash.hpp): the links of
+// a cage are the consecutive slots of each segment of a face's strand (an
+// edge strand or a linker) and the two junctions of every linker, O3' of
+// res_prev to P of res_0 and O3' of res_end to P of res_next, the bonds
+// sewfaceslinkers records. Consecutive slots of two segments or of two
+// faces are not linked by position alone.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "cage/clash.hpp"
 #include "cage/residue_model.hpp"
 #include "cage/tpolyhedra.hpp"
 #include "runtime/array.hpp"
@@ -21,14 +29,21 @@ namespace polyhedra {
 void linkerclashlist(const tpolyhedra& in_polyhedra, int32_t i_linker, kit::ArrayI4& list_res,
                      int32_t* n_linker = nullptr);
 
-// The pair test over the linker's list, without report.
+// The links of the cage over slots 1..n_slots (faces first, segment by
+// segment, then the linkers in list order; a link that would give a slot a
+// second partner is not taken).
+void cagelinks(const tpolyhedra& in_polyhedra, int32_t n_slots, ResidueLinks& out_links);
+
+// The pair test over the linker's list, without report; bonded residues
+// (cagelinks) are not compared.
 void verifylinkerstericclashes(const tpolyhedra& in_polyhedra, const tlistresatom& in_model_res, int32_t i_linker,
                                bool& steric_clashes, float in_min_dist_steric, float& out_dist_steric);
 
 // Writes " Checking Sterical Clashes - all residues." and runs the pair test
-// over every strand-A slot with its report ("steric_clashes.out").
+// over every strand-A slot with its report ("steric_clashes.out"); residues
+// bonded by `links` (when given) are not compared.
 void verifyallstericclashes(const tlistresatom& in_model_res, bool& out_steric_clashes, float in_min_dist_steric,
-                            float* out_distance = nullptr);
+                            float* out_distance = nullptr, const ResidueLinks* links = nullptr);
 
 // The linker check while only the linker moves: the pairs that do not
 // involve the linker are measured once at set-up; each step measures the
@@ -40,7 +55,8 @@ void verifyallstericclashes(const tlistresatom& in_model_res, bool& out_steric_c
 // an upper bound of the result, and when the rest does not clash it is at
 // least the clash distance). The rest's atoms are therefore sorted into
 // cells a little wider than that distance, and each linker atom is measured
-// against the 27 cells around it only.
+// against the 27 cells around it only. Whether a link of the linker is a
+// bond is decided from its atoms at each call, as the full check does.
 class LinkerClashProbe {
  public:
   LinkerClashProbe(const tpolyhedra& in_polyhedra, const tlistresatom& in_model_res, int32_t i_linker,
@@ -50,6 +66,8 @@ class LinkerClashProbe {
  private:
   std::vector<int32_t> linker_res_;          // slots of the linker
   std::vector<std::array<float, 3>> rest_;   // atoms of the other residues, sorted by cell
+  std::vector<int32_t> rest_slot_;           // the slot of each atom of rest_
+  ResidueLinks links_;
   bool rest_clash_ = false;
   float rest_min_ = 320000.0f;
   float min_dist_ = 0.0f;

@@ -21,6 +21,10 @@ namespace polyhedra {
 using LinkerClashTest = std::function<void(const tpolyhedra& in_polyhedra, const tlistresatom& in_model_res,
                                            int32_t i_linker, bool& clashes, float min_dist, float& dist)>;
 
+// The turns about a linker's chord that its caller accepts, by angle from
+// the linker's pose on entry.
+using LinkerTurnFilter = std::function<bool(float angle)>;
+
 // Turns the ranges about in_axis through the pivot (in_trans, else atom
 // atom_name_ref of in_res_0_a) until atom atom_name_ref of res_ref, seen
 // from the origin, makes in_angle_dihedral with in_normal_plane; then, while
@@ -28,6 +32,9 @@ using LinkerClashTest = std::function<void(const tpolyhedra& in_polyhedra, const
 // ending at the first clear step, or at the step of largest clearance with
 // the warning (code 9) and steric_clashes set. A clash distance of 0 or
 // below skips the test. `test` defaults to verifylinkerstericclashes.
+// With `admissible` given, both searches take only the turns it accepts
+// (the others are stepped over untested); when the orientation scan finds
+// none, the filter is dropped.
 void rotatestructure2dihedralangletrans(tlistresatom& in_model_res, int32_t in_res_0_a, int32_t in_res_end_a,
                                         int32_t in_res_0_b, int32_t in_res_end_b, int32_t res_ref,
                                         std::string_view atom_name_ref, const std::array<float, 3>& in_axis,
@@ -35,7 +42,8 @@ void rotatestructure2dihedralangletrans(tlistresatom& in_model_res, int32_t in_r
                                         const tpolyhedra& in_polyhedra, int32_t i_linker, bool& steric_clashes,
                                         float in_min_dist_steric,
                                         const std::optional<std::array<float, 3>>& in_trans = std::nullopt,
-                                        const LinkerClashTest& test = {});
+                                        const LinkerClashTest& test = {},
+                                        const LinkerTurnFilter& admissible = {});
 
 // Turns residues in_res_0..in_res_end by in_angle about the line from atom
 // in_atom_name_ref_0 of in_res_ref_0 to atom in_atom_name_ref_end of
@@ -54,8 +62,17 @@ void rotresaroundtorsion_ab(tlistresatom& in_model_res, int32_t in_res_ref_0, st
 
 // Moves P of in_res_0 to the origin, then turns the backbone torsions
 // residue by residue until P(in_res_0)-O3'(in_res_end) is within 0.06 A of
-// in_length, in at most 15000 passes; writes a closing line.
-void adjusttorsionsres2distance(tlistresatom& in_model_res, float in_length, int32_t in_res_0, int32_t in_res_end);
+// in_length, in at most 15000 passes. Each residue's scan tries turns of
+// -90 to 100 degrees by 10 degrees, by 3 or 2 degrees or 0.01 rad once the
+// gap left after the residue before is below 2, 1.5 or 0.7 A. Trial turns
+// are measured on the last O3' alone; only a kept turn moves the strand, so
+// its bonds keep their lengths however many passes run. A residue keeps the
+// nearer of its shortest and longest trial only when that brings the span
+// more than 0.0001 A nearer the target, so the gap never grows; a pass that
+// keeps no turn ends the search (every later pass would repeat it). A strand that
+// never comes within reach is left at the pose nearest the target. Writes a
+// closing line with the distance reached and returns that distance.
+float adjusttorsionsres2distance(tlistresatom& in_model_res, float in_length, int32_t in_res_0, int32_t in_res_end);
 
 // Turns both ranges, about the line through their centre along b -> c,
 // by the angle (0.01 rad steps) at which the dihedral (a, b, c, atom of

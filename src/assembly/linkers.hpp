@@ -23,7 +23,9 @@ inline constexpr std::string_view kLinkerTemplateMode3 = "DNA_SS_DB_Z.pdb";
 // Builds every linker of the cage in in_model_res (the cage's res_model),
 // then checks the whole model for clashes (clash distance 0.6 A when not
 // given). in_option 1 with out_steric_clashes given returns true at the
-// first linker whose clearance search fails. `test` replaces the linker
+// first linker whose clearance search fails. In sew mode 3 the build of a
+// cage that is kept (any in_option but 1, which the size scan's trial
+// cages use) ends with the report of the linkers that stayed open. `test` replaces the linker
 // clash check (default: the check of the linker's neighbourhood).
 void sewfaceslinkers(tpolyhedra& in_polyhedra, tlistresatom& in_model_res, int32_t in_option,
                      bool* out_steric_clashes = nullptr, std::optional<float> in_min_dist_steric = std::nullopt,
@@ -31,10 +33,16 @@ void sewfaceslinkers(tpolyhedra& in_polyhedra, tlistresatom& in_model_res, int32
 
 // One linker of sew mode 3 in slots in_res_0..in_res_end, its first P on
 // in_position_0 and its last O3' towards in_position_end. `templ` is the
-// read template; without it the file is read here.
-void creatednassatom3(tlistresatom& dnass_db_out, const kit::ArrayC& in_seq_a, const std::array<float, 3>& in_position_0,
-                      const std::array<float, 3>& in_position_end, int32_t in_res_0, int32_t in_res_end,
-                      const tlistresatom* templ = nullptr);
+// read template; without it the file is read here. Returns the span
+// P(in_res_0)-O3'(in_res_end) its torsion closure reached.
+float creatednassatom3(tlistresatom& dnass_db_out, const kit::ArrayC& in_seq_a,
+                       const std::array<float, 3>& in_position_0, const std::array<float, 3>& in_position_end,
+                       int32_t in_res_0, int32_t in_res_end, const tlistresatom* templ = nullptr);
+// Sew mode 3, after the whole-model check of a built cage: the line
+// " Linkers not closed: N of M", then one line per linker whose reached
+// span (in_reached(i)) misses its span in_span(i) by more than 0.06 A,
+// naming the linker, its two edges, the span and the distance reached.
+void reportopenlinkers(const tpolyhedra& in_polyhedra, const kit::ArrayR4& in_span, const kit::ArrayR4& in_reached);
 // One linker of sew mode 4; the positions default to the strand-end points
 // of res_prev and res_next; `length` receives their distance.
 void readadjustdnass(tlistresatom& dnass_db_out, int32_t in_res_0, int32_t in_res_end, int32_t res_prev,
@@ -46,6 +54,21 @@ void readadjustdnass(tlistresatom& dnass_db_out, int32_t in_res_0, int32_t in_re
 // about O5'-P, towards the junction angles with O3' of in_res_prev.
 void adjustinitialangles(tlistresatom& in_model_res, int32_t in_res_prev, int32_t in_res_0, int32_t in_res_end,
                          const std::array<float, 3>& in_axis);
+// The turns about in_axis through P of residue in_res_p (angles from the
+// present pose) that leave the bond angle O3'-P-O5', with the O3' of
+// residue in_res_o3, within 10 degrees of 105.72918 degrees (or, when no
+// turn comes that near, within 1 degree of the nearest turn of a 0.01 rad
+// scan): a sew-mode-3 linker turned about its chord takes only these, so
+// its first phosphate can seat the O3' before it in its free site.
+LinkerTurnFilter soundjunctionturns(const tlistresatom& in_model_res, int32_t in_res_o3, int32_t in_res_p,
+                                    const std::array<float, 3>& in_axis);
+// Turns OP1 and OP2 of residue in_res_p about its O5'-P axis so that the
+// O3' of residue in_res_o3, bonded to that P, takes the free site of the
+// phosphate: of the turns 0, 0.001, ... rad over one full turn, the one
+// whose smaller angle O3'-P-OP is largest (the first of equals); no turn
+// when the oxygens stand there already. Sew mode 3 seats both junctions of
+// every linker with it once the linker stands at its final turn.
+void seatjunctionphosphate(tlistresatom& in_model_res, int32_t in_res_o3, int32_t in_res_p);
 
 // The cone point at in_distance from in_position_1 (or trans_position):
 // (0, 0, d) turned about y by gamma and z by alpha, then by the negated

@@ -32,6 +32,37 @@ constexpr float kCoordinateLimit = 1.0e6f;
 
 std::atomic<int64_t> g_grid_min_atoms{kClashGridMinAtomsDefault};
 
+// The bonds among the listed residues, by list position, as the atoms stand
+// at the start of a call: position i is bonded to position j when the slot
+// of one is the bonded partner (bond_to) of the other.
+struct ListBonds {
+  std::vector<int32_t> slot, bond_to;  // 1-based by list position; bond_to 0: no bond
+  bool any = false;
+
+  void fill(const tlistresatom& m, const kit::ArrayI4& list_res, const ResidueLinks* links) {
+    const int32_t n = list_res.length();
+    any = false;
+    slot.assign(static_cast<size_t>(n) + 1, 0);
+    bond_to.assign(static_cast<size_t>(n) + 1, 0);
+    if (links == nullptr) return;
+    for (int32_t p = 1; p <= n; ++p) {
+      const int32_t r = list_res(p);
+      slot[static_cast<size_t>(p)] = r;
+      if (linkisbond(m, *links, r)) {
+        bond_to[static_cast<size_t>(p)] = links->next(r);
+        any = true;
+      }
+    }
+  }
+  bool operator()(int32_t i, int32_t j) const {
+    if (!any) return false;
+    const auto a = static_cast<size_t>(i), b = static_cast<size_t>(j);
+    return (bond_to[a] != 0 && bond_to[a] == slot[b]) || (bond_to[b] != 0 && bond_to[b] == slot[a]);
+  }
+};
+
+thread_local ListBonds g_bonds;
+
 // The distance of the check, formed as the loop always formed it.
 inline float pair_distance(const std::array<float, 3>& a, const std::array<float, 3>& b) {
   const float dx = a[0] - b[0];
@@ -86,7 +117,7 @@ class ClashReport {
 // drawn.
 void reference_loop(const tlistresatom& m, const kit::ArrayI4& list_res, float limit, bool& steric_clashes,
                     float* dist_min, ClashReport& report, int32_t* res_1, int32_t* res_2, bool measure,
-                    bool progress) {
+                    bool progress, const ListBonds& bonded) {
   const int32_t n = list_res.length();
   for (int32_t i = 1; i <= n - 1; ++i) {
     if (progress && n > kProgressAbove) genericfunctions::progressbartest(i, n);
@@ -94,6 +125,7 @@ void reference_loop(const tlistresatom& m, const kit::ArrayI4& list_res, float l
     const int32_t ra = list_res(i);
     for_each_atom(m.res_aid(ra), m.n_atoms_in_ares(ra), [&](const tatom& a) {
       for (int32_t j = i + 1; j <= n; ++j) {
+        if (bonded(i, j)) continue;
         const int32_t rb = list_res(j);
         for_each_atom(m.res_aid(rb), m.n_atoms_in_ares(rb), [&](const tatom& b) {
           const float d = pair_distance(a.position, b.position);
@@ -175,7 +207,7 @@ uint64_t cell_key(int64_t ix, int64_t iy, int64_t iz) {
 
 // Finds every pair of atoms of different list positions nearer than the
 // cell edge h, keeps the smallest distance and collects the clashes.
-void grid_pairs(GridWork& w, float limit, double h, float& min_found) {
+void grid_pairs(GridWork& w, float limit, double h, float& min_found, const ListBonds& bonded) {
   const int32_t n_atoms = static_cast<int32_t>(w.x.size());
   w.keyed.resize(n_atoms);
   for (int32_t u = 0; u < n_atoms; ++u) {
@@ -200,6 +232,7 @@ void grid_pairs(GridWork& w, float limit, double h, float& min_found) {
   const auto consider = [&](int32_t u, int32_t v) {
     if (w.lpos[u] == w.lpos[v]) return;
     if (w.lpos[u] > w.lpos[v]) std::swap(u, v);
+    if (bonded(w.lpos[u], w.lpos[v])) return;
     const float dx = w.x[u] - w.x[v];
     const float dy = w.y[u] - w.y[v];
     const float dz = w.z[u] - w.z[v];
@@ -246,27 +279,64 @@ void grid_pairs(GridWork& w, float limit, double h, float& min_found) {
 
 int64_t setclashgridminatoms(int64_t atoms) { return g_grid_min_atoms.exchange(atoms); }
 
-void compareposatoms_reference(const tlistresatom& in_model_res, const kit::ArrayI4& list_res, float in_min_dist,
-                               bool& steric_clashes, float* dist_min, std::optional<bool> print_report,
-                               int32_t* res_1, int32_t* res_2) {
+ResidueLinks::ResidueLinks(int32_t n_slots)
+    : next_(static_cast<size_t>(std::max(n_slots, 0)) + 1, 0), prev_(static_cast<size_t>(std::max(n_slots, 0)) + 1, 0) {}
+
+bool ResidueLinks::add(int32_t from, int32_t to) {
+  if (from < 1 || to < 1 || from >= size() || to >= size() || from == to) return false;
+  int32_t& n = next_[static_cast<size_t>(from)];
+  int32_t& p = prev_[static_cast<size_t>(to)];
+  if ((n != 0 && n != to) || (p != 0 && p != from)) return false;
+  n = to;
+  p = from;
+  return true;
+}
+
+bool linkisbond(const tlistresatom& in_model_res, const ResidueLinks& links, int32_t r) {
+  const int32_t s = links.next(r);
+  if (s == 0 || r > in_model_res.n_ares || s > in_model_res.n_ares) return false;
+  std::array<float, 3> o3{}, p{};
+  if (!getposatoms(in_model_res.res_aid(r), in_model_res.n_atoms_in_ares(r), 3, " O3'", o3)) return false;
+  if (!getposatoms(in_model_res.res_aid(s), in_model_res.n_atoms_in_ares(s), 3, " P  ", p)) return false;
+  return pair_distance(o3, p) <= kBondedLinkMax;
+}
+
+namespace {
+
+void reference_check(const tlistresatom& in_model_res, const kit::ArrayI4& list_res, float in_min_dist,
+                     bool& steric_clashes, float* dist_min, std::optional<bool> print_report, int32_t* res_1,
+                     int32_t* res_2, const ListBonds& bonded) {
   steric_clashes = false;
   if (dist_min != nullptr) *dist_min = kStartMinimum;
   ClashReport report(print_report.value_or(false));
   // A limit of 0 or below cannot clash: the loop runs only for the minimum.
   const bool measure = in_min_dist > 0.0f || dist_min != nullptr;
-  reference_loop(in_model_res, list_res, in_min_dist, steric_clashes, dist_min, report, res_1, res_2, measure, true);
+  reference_loop(in_model_res, list_res, in_min_dist, steric_clashes, dist_min, report, res_1, res_2, measure, true,
+                 bonded);
   report.close();
+}
+
+}  // namespace
+
+void compareposatoms_reference(const tlistresatom& in_model_res, const kit::ArrayI4& list_res, float in_min_dist,
+                               bool& steric_clashes, float* dist_min, std::optional<bool> print_report,
+                               int32_t* res_1, int32_t* res_2, const ResidueLinks* links) {
+  ListBonds& bonded = g_bonds;
+  bonded.fill(in_model_res, list_res, links);
+  reference_check(in_model_res, list_res, in_min_dist, steric_clashes, dist_min, print_report, res_1, res_2, bonded);
 }
 
 void compareposatoms(const tlistresatom& in_model_res, const kit::ArrayI4& list_res, float in_min_dist,
                      bool& steric_clashes, float* dist_min, std::optional<bool> print_report, int32_t* res_1,
-                     int32_t* res_2) {
+                     int32_t* res_2, const ResidueLinks* links) {
   GridWork& w = g_work;
+  ListBonds& bonded = g_bonds;
+  bonded.fill(in_model_res, list_res, links);
   // A limit that is not a number sizes no grid; the loop compares it as is.
   if (std::isnan(in_min_dist) || !gather(in_model_res, list_res, w) ||
       static_cast<int64_t>(w.x.size()) < g_grid_min_atoms.load()) {
-    compareposatoms_reference(in_model_res, list_res, in_min_dist, steric_clashes, dist_min, print_report, res_1,
-                              res_2);
+    reference_check(in_model_res, list_res, in_min_dist, steric_clashes, dist_min, print_report, res_1, res_2,
+                    bonded);
     return;
   }
   steric_clashes = false;
@@ -277,7 +347,7 @@ void compareposatoms(const tlistresatom& in_model_res, const kit::ArrayI4& list_
   if (measure) {
     const double below = std::max(static_cast<double>(in_min_dist), 2.0);
     float min_found = 0.0f;
-    grid_pairs(w, in_min_dist, below * 1.0001, min_found);
+    grid_pairs(w, in_min_dist, below * 1.0001, min_found, bonded);
     if (dist_min != nullptr) {
       if (static_cast<double>(min_found) < below) {
         // Every pair nearer than `below` was measured: the minimum is exact.
@@ -287,7 +357,7 @@ void compareposatoms(const tlistresatom& in_model_res, const kit::ArrayI4& list_
         bool none = false;
         ClashReport quiet(false);
         reference_loop(in_model_res, list_res, -std::numeric_limits<float>::infinity(), none, dist_min, quiet,
-                       nullptr, nullptr, true, false);
+                       nullptr, nullptr, true, false, bonded);
       }
     }
   } else {

@@ -19,10 +19,19 @@
 // start (a clean check leaves it empty) and every clash block goes to the
 // file and then to standard output; a file that cannot be opened or closed
 // is reported once (code 1) and the blocks still reach standard output.
+//
+// Bonded residues. Given the links of the model (ResidueLinks), two listed
+// residues joined by a link that is a real bond are never compared: neither
+// their clash nor their distance counts. A link joins the O3' atom of one
+// residue to the P atom of another; it is a bond while that O3'-P distance
+// is at most kBondedLinkMax, measured on the atoms as they stand at each
+// call. A longer link (a gap that never closed) and a link whose O3' or P
+// is missing are not bonds: the pair is compared like any other.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "cage/residue_model.hpp"
 #include "runtime/array.hpp"
@@ -36,16 +45,48 @@ inline constexpr int64_t kClashGridMinAtomsDefault = 64;
 // Sets that count (0: the grid for every list); returns the previous one.
 int64_t setclashgridminatoms(int64_t atoms);
 
+// The longest O3'-P link that still counts as a bond (angstrom): an O3'-P
+// bond is 1.60 +- 0.05 A; 1.76 A leaves room for the stacked template
+// blocks and nothing for a linker that never reached its span.
+inline constexpr float kBondedLinkMax = 1.76f;
+
+// The links of a residue model by strand-A slot: the O3' atom of slot r is
+// linked to the P atom of slot next(r). A slot links to at most one slot
+// and is linked from at most one (a nucleotide has one O3' and one P): a
+// link that would give a slot a second partner is not taken, so that pair
+// stays compared.
+class ResidueLinks {
+ public:
+  ResidueLinks() = default;
+  // Slots 1..n_slots, no links.
+  explicit ResidueLinks(int32_t n_slots);
+  // O3' of `from` to P of `to`; false when not taken (slot outside 1..n,
+  // from == to, or either end already has a partner other than this one).
+  bool add(int32_t from, int32_t to);
+  // The slot that r's O3' is linked to / that is linked to r's P; 0: none
+  // (also for slots outside 1..n).
+  int32_t next(int32_t r) const { return r >= 1 && r < size() ? next_[static_cast<size_t>(r)] : 0; }
+  int32_t prev(int32_t r) const { return r >= 1 && r < size() ? prev_[static_cast<size_t>(r)] : 0; }
+
+ private:
+  int32_t size() const { return static_cast<int32_t>(next_.size()); }
+  std::vector<int32_t> next_, prev_;  // index 0 unused
+};
+
+// Whether slot r's link to links.next(r) is a bond as the atoms stand now:
+// both atoms present and O3'(r)-P(next) at most kBondedLinkMax.
+bool linkisbond(const tlistresatom& in_model_res, const ResidueLinks& links, int32_t r);
+
 void compareposatoms(const tlistresatom& in_model_res, const kit::ArrayI4& list_res, float in_min_dist,
                      bool& steric_clashes, float* dist_min = nullptr, std::optional<bool> print_report = std::nullopt,
-                     int32_t* res_1 = nullptr, int32_t* res_2 = nullptr);
+                     int32_t* res_1 = nullptr, int32_t* res_2 = nullptr, const ResidueLinks* links = nullptr);
 
 // The literal double loop alone (reference of the grid, for tests and
 // benchmarks); same arguments and output.
 void compareposatoms_reference(const tlistresatom& in_model_res, const kit::ArrayI4& list_res, float in_min_dist,
                                bool& steric_clashes, float* dist_min = nullptr,
                                std::optional<bool> print_report = std::nullopt, int32_t* res_1 = nullptr,
-                               int32_t* res_2 = nullptr);
+                               int32_t* res_2 = nullptr, const ResidueLinks* links = nullptr);
 
 // The point at in_distance from atom in_atom_name_ref of residue in_res that
 // makes angle_1 (degrees) with atom 1 and comes within 0.2 rad of angle_2

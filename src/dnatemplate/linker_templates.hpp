@@ -2,7 +2,11 @@
 // The two linker templates of the atomistic cage, made from the built-in
 // template:
 //   "DNA_SS_DB_Z.pdb"  the nucleotides for A, T, C and G (residues 1 to 4),
-//                      each with its P atom at the origin and P->O3' along +z;
+//                      each with its P atom at the origin and P->O3' along +z,
+//                      turned about +z so that, in the kind-1 linkers laid
+//                      from them, each O3' takes the free tetrahedral site of
+//                      the next phosphate (the turn is found by laying probe
+//                      chains, not fixed in advance);
 //   "linker_input.pdb" a single strand of N residues (strand A of the T/A
 //                      block, continued one helical turn higher every ten).
 // The program reads these files and never writes them.

@@ -11,6 +11,13 @@
 #include "cage_build.hpp"
 #include "dnatemplate/linker_templates.hpp"
 #include "assembly/edge_fit.hpp"
+#include "cage/clash.hpp"
+#include "runtime/console.hpp"
+#include "support/subprocess.hpp"
+
+#include <bit>
+#include <cmath>
+#include <fstream>
 
 namespace {
 
@@ -72,18 +79,190 @@ TEST(LinkerClashList, LimitIsStrictAndEdgeStrandPairsCount) {
   }
 }
 
-// At every step of a full clearance search (2 A: bonded O3'-P pairs always
-// clash) the probe gives the full check's flag and smallest distance.
-TEST(LinkerClashProbe, EqualsTheFullCheckAtEveryStep) {
-  kvtest::InDir d;
-  d.configure(asmtest::kAutomatic);
-  ASSERT_EQ(databasedna::make_linker_templates(d.dir().path(), 5), "");
+// The links of T: consecutive slots inside each segment, and the two
+// junctions of each linker (linker 3, SS003L 14-15, follows DS003A 11-13 and
+// leads back to the face's first slot 1).
+TEST(CageLinks, SegmentsAndLinkerJunctionsOnly) {
   tpolyhedra p;
+  read_t(p);
+  polyhedra::ResidueLinks links;
+  polyhedra::cagelinks(p, 60, links);
+  struct Case {
+    int32_t from, to;
+  };
+  const Case linked[] = {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {11, 12}, {13, 14}, {14, 15}, {15, 1},
+                         {30, 16}, {59, 60}, {60, 46}};
+  for (const Case& c : linked) {
+    EXPECT_EQ(links.next(c.from), c.to) << c.from;
+    EXPECT_EQ(links.prev(c.to), c.from) << c.to;
+  }
+  // Consecutive slots of two faces are not linked (15 and 16, 45 and 46);
+  // slots outside the range have no links.
+  EXPECT_EQ(links.next(45), 31);
+  EXPECT_EQ(links.prev(46), 60);
+  EXPECT_EQ(links.next(0), 0);
+  EXPECT_EQ(links.next(61), 0);
+}
+
+// One atom pair on the whole model of T at the clash distance 2.0: an O3'
+// in slot `o3` and a P in slot `p`, `gap` apart.
+struct PairCase {
+  const char* what;
+  int32_t o3, p;
+  float gap;
+  bool clash;
+};
+
+void place_pair(tlistresatom& m, const PairCase& c) {
+  polyhedra::initlistresatom(m, 60);
+  cagetest::add_atom(m, c.o3, " O3'", {0, 0, 0});
+  cagetest::add_atom(m, c.p, " P  ", {c.gap, 0, 0});
+}
+
+// Runs `check` once through the literal loop and once through the cell grid.
+template <class F>
+void on_both_paths(F&& check) {
+  for (bool grid : {false, true}) {
+    SCOPED_TRACE(grid ? "grid" : "loop");
+    const int64_t old = polyhedra::setclashgridminatoms(grid ? 0 : INT64_MAX);
+    check();
+    polyhedra::setclashgridminatoms(old);
+  }
+}
+
+// On both paths, places each pair and expects from check(m, start), which
+// gives the flag (set to `start` before the call) and the smallest distance,
+// the case's flag and either its gap
+// (compared) or no distance at all (bonded: it counts for the smallest
+// distance no more than for the flag).
+template <size_t N, class F>
+void expect_pairs(const PairCase (&cases)[N], F&& check) {
+  on_both_paths([&] {
+    for (const PairCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      tlistresatom m;
+      place_pair(m, c);
+      const auto [clash, dist] = check(m, !c.clash);
+      EXPECT_EQ(clash, c.clash);
+      EXPECT_EQ(dist, c.clash ? c.gap : 320000.0f);
+    }
+  });
+}
+
+TEST(WholeModelClashCheck, BondedResiduesAreNotCompared) {
+  tpolyhedra p;
+  read_t(p);
+  polyhedra::ResidueLinks links;
+  polyhedra::cagelinks(p, 60, links);
+  const float stretched = std::nextafterf(polyhedra::kBondedLinkMax, 2.0f);
+  const PairCase cases[] = {
+      {"inside an edge strand", 11, 12, 1.6f, false},
+      {"inside a linker", 4, 5, 1.6f, false},
+      {"edge strand into its linker", 3, 4, 1.6f, false},
+      {"linker back to the face's first slot", 15, 1, 1.6f, false},
+      {"a link of exactly 1.76 A", 11, 12, polyhedra::kBondedLinkMax, false},
+      {"a stretched link", 11, 12, stretched, true},
+      {"a linker that never closed", 15, 1, 1.9f, true},
+      {"consecutive slots of two faces", 15, 16, 1.6f, true},
+      {"the O3' of the later slot", 12, 11, 1.6f, true},
+      {"the two strands of one edge", 11, 21, 1.6f, true},
+  };
+  expect_pairs(cases, [&](const tlistresatom& m, bool start) {
+    kvtest::InDir d;
+    bool clash = start;
+    float dist = -1.0f;
+    testing::internal::CaptureStdout();
+    polyhedra::verifyallstericclashes(m, clash, 2.0f, &dist, &links);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(d.dir().read("steric_clashes.out").empty(), !clash);
+    return std::pair{clash, dist};
+  });
+}
+
+// A bonded pair and an unbonded pair both 1.6 A apart: the report names the
+// unbonded one only.
+TEST(WholeModelClashCheck, ReportsTheUnbondedPairOnly) {
+  tpolyhedra p;
+  read_t(p);
+  polyhedra::ResidueLinks links;
+  polyhedra::cagelinks(p, 60, links);
+  tlistresatom m;
+  polyhedra::initlistresatom(m, 60);
+  cagetest::add_atom(m, 11, " O3'", {0, 0, 0});
+  cagetest::add_atom(m, 12, " P  ", {1.6f, 0, 0});
+  cagetest::add_atom(m, 15, " O3'", {20, 0, 0});
+  cagetest::add_atom(m, 16, " P  ", {20, 1.6f, 0});
+  const std::string want =
+      " \n------ Pay attention ----\n Steric Clashes detected.\n \nDistance:    1.60000\n"
+      "Residue:   15 Atom:  O3' and Residue:   16 Atom:  P  \n \n";
+  on_both_paths([&] {
+    kvtest::InDir d;
+    bool clash = false;
+    float dist = 0.0f;
+    testing::internal::CaptureStdout();
+    polyhedra::verifyallstericclashes(m, clash, 2.0f, &dist, &links);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(clash);
+    EXPECT_EQ(dist, 1.6f);
+    EXPECT_EQ(d.dir().read("steric_clashes.out"), want);
+    EXPECT_EQ(out, " Checking Sterical Clashes - all residues.\n" + want);
+    // Without the links the bond is a clash like any other.
+    testing::internal::CaptureStdout();
+    polyhedra::verifyallstericclashes(m, clash, 2.0f, &dist);
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(d.dir().read("steric_clashes.out"), want);
+  });
+}
+
+// The linker check of linker 3 leaves out its own bonds and those of the
+// edge strands in its list, and compares the rest.
+TEST(LinkerClashList, BondedResiduesAreNotCompared) {
+  tpolyhedra p;
+  read_t(p);
+  const PairCase cases[] = {
+      {"inside the linker", 14, 15, 1.6f, false},
+      {"into the linker", 13, 14, 1.6f, false},
+      {"out of the linker", 15, 1, 1.6f, false},
+      {"out of the linker, stretched", 15, 1, 1.8f, true},
+      {"inside edge 1's strand", 1, 2, 1.6f, false},
+      {"the linker and another linker at the vertex", 15, 19, 1.6f, true},
+  };
+  expect_pairs(cases, [&](const tlistresatom& m, bool start) {
+    bool clash = start;
+    float dist = -1.0f;
+    polyhedra::verifylinkerstericclashes(p, m, 3, clash, 2.0f, dist);
+    polyhedra::LinkerClashProbe probe(p, m, 3, 2.0f);
+    bool pc = !clash;
+    float pd = -1.0f;
+    probe(m, pc, pd);
+    EXPECT_EQ(pc, clash);
+    EXPECT_EQ(pd, dist);
+    return std::pair{clash, dist};
+  });
+}
+
+// The icosahedron (sew mode 4, 5-letter linkers) with its strands and
+// linkers built at zero edge parameters, in the directory `d`; false when
+// the linker templates cannot be made.
+bool build_linked_cage(const kvtest::InDir& d, tpolyhedra& p) {
+  d.configure(asmtest::kAutomatic);
+  if (!databasedna::make_linker_templates(d.dir().path(), 5).empty()) return false;
   asmtest::build_strands(p, 4, 60.0, 5, 4);
   kit::MatrixR8 zero;
   zero.allocate(30, 4);
   testing::internal::CaptureStdout();
   polyhedra::rotateedgesewpolygonwithdnalinker(p, zero, 0, nullptr, 0.0f);
+  testing::internal::GetCapturedStdout();
+  return true;
+}
+
+// At every step of a full clearance search the probe gives the full check's
+// flag and smallest distance (bonded residues left out by both).
+TEST(LinkerClashProbe, EqualsTheFullCheckAtEveryStep) {
+  kvtest::InDir d;
+  tpolyhedra p;
+  ASSERT_TRUE(build_linked_cage(d, p));
+  testing::internal::CaptureStdout();
   std::optional<polyhedra::LinkerClashProbe> probe;
   int calls = 0, mismatches = 0;
   const polyhedra::LinkerClashTest both = [&](const tpolyhedra& cage, const tlistresatom& m, int32_t linker, bool& c,
@@ -106,6 +285,61 @@ TEST(LinkerClashProbe, EqualsTheFullCheckAtEveryStep) {
   EXPECT_TRUE(clash);
   EXPECT_EQ(calls, 630);
   EXPECT_EQ(mismatches, 0);
+}
+
+// On a built cage, with its links, the cell grid gives the literal loop's
+// flag, smallest distance, last clash and report, and bonded pairs are what
+// separates the result from the check without links.
+TEST(WholeModelClashCheck, GridEqualsLoopOnABuiltCage) {
+  kvtest::InDir d;
+  tpolyhedra p;
+  ASSERT_TRUE(build_linked_cage(d, p));
+  const tlistresatom& m = p.res_model;
+  polyhedra::ResidueLinks links;
+  polyhedra::cagelinks(p, m.n_ares, links);
+  // The first few faces, their seams included (the literal loop over the
+  // whole cage would take long).
+  kit::ArrayI4 all;
+  all.allocate(std::min(m.n_ares, 300));
+  for (int32_t k = 1; k <= all.length(); ++k) all(k) = k;
+  struct Result {
+    bool flag = false;
+    float dmin = 0.0f;
+    int32_t r1 = 0, r2 = 0;
+    std::string out, file;
+  };
+  const auto run = [&](bool grid, float limit, const polyhedra::ResidueLinks* l) {
+    Result r;
+    testing::internal::CaptureStdout();
+    if (grid) {
+      const int64_t old = polyhedra::setclashgridminatoms(0);
+      polyhedra::compareposatoms(m, all, limit, r.flag, &r.dmin, true, &r.r1, &r.r2, l);
+      polyhedra::setclashgridminatoms(old);
+    } else {
+      polyhedra::compareposatoms_reference(m, all, limit, r.flag, &r.dmin, true, &r.r1, &r.r2, l);
+    }
+    r.out = testing::internal::GetCapturedStdout();
+    r.file = d.dir().read("steric_clashes.out");
+    return r;
+  };
+  for (float limit : {1.0f, 1.7f, 2.0f, 3.0f}) {
+    SCOPED_TRACE(limit);
+    const Result loop = run(false, limit, &links);
+    const Result grid = run(true, limit, &links);
+    EXPECT_EQ(grid.flag, loop.flag);
+    EXPECT_EQ(std::bit_cast<uint32_t>(grid.dmin), std::bit_cast<uint32_t>(loop.dmin));
+    EXPECT_EQ(grid.r1, loop.r1);
+    EXPECT_EQ(grid.r2, loop.r2);
+    EXPECT_EQ(grid.out, loop.out);
+    EXPECT_EQ(grid.file, loop.file);
+    // Every O3'-P bond is nearer than 1.7 A: without the links they clash.
+    if (limit >= 1.7f) {
+      const Result bare = run(true, limit, nullptr);
+      EXPECT_TRUE(bare.flag);
+      EXPECT_LE(bare.dmin, loop.dmin);
+      EXPECT_GT(bare.file.size(), loop.file.size());
+    }
+  }
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ struct TurnRun {
 
 // The clash test answers `clash(call)` and `clearance(call)` for calls 0, 1, ...
 template <class Clash, class Clearance>
-void turn(TurnRun& r, const Vec3& normal, float min_dist, Clash clash, Clearance clearance) {
+void turn(TurnRun& r, const Vec3& normal, float min_dist, Clash clash, Clearance clearance,
+          const polyhedra::LinkerTurnFilter& admissible = {}) {
   tpolyhedra cage;
   const polyhedra::LinkerClashTest test = [&](const tpolyhedra&, const tlistresatom&, int32_t, bool& c, float,
                                               float& d) {
@@ -54,7 +55,7 @@ void turn(TurnRun& r, const Vec3& normal, float min_dist, Clash clash, Clearance
   };
   testing::internal::CaptureStdout();
   polyhedra::rotatestructure2dihedralangletrans(r.m, 1, 1, 0, 0, 1, " P  ", {0, 0, 1}, normal, 0.0f, cage, 1,
-                                                r.clashes, min_dist, Vec3{0, 0, 0}, test);
+                                                r.clashes, min_dist, Vec3{0, 0, 0}, test, admissible);
   kit::flush_out();
   r.out = testing::internal::GetCapturedStdout();
 }
@@ -107,6 +108,38 @@ TEST(LinkerTurn, ClearanceSearch) {
       expect_near(p, {std::cos(a), std::sin(a), 0.0f}, 2e-4f, c.what);
       EXPECT_EQ(count(r.out, "   ->  Pay attention, structures has steric clashes !!!"), 1) << c.what << r.out;
     }
+  }
+}
+
+// With a filter of accepted turns: the orientation scan takes the accepted
+// turn nearest the target, the clearance search tests only accepted turns
+// and may end at none other, and a filter that accepts no scanned turn is
+// dropped. The reference atom starts on +x and turns about z, so its
+// direction is the turning angle; the target direction is +y (pi/2).
+TEST(LinkerTurn, FilteredTurns) {
+  struct Case {
+    const char* what;
+    float lo, hi;   // accepted turns: lo <= angle <= hi
+    int clear_at;   // first clear test call, -1 never
+    float want;     // the turn the atom ends at
+    int calls;      // clash tests made
+  };
+  // Accepted 2.0-2.5 rad: nearest to pi/2 is the first scanned step at or
+  // above 2.0, 2.0 within float sums (step 201), the search then tests the
+  // 50 accepted steps above it; the clearance peaks at call 10 (2.1 rad).
+  const Case cases[] = {{"nearest accepted, clear at once", 2.0f, 2.5f, 0, 2.0f, 1},
+                        {"clear at the third accepted step", 2.0f, 2.5f, 3, 2.03f, 4},
+                        {"never clear: back to the best accepted", 2.0f, 2.5f, -1, 2.1f, 1 + 50},
+                        {"no turn accepted: no filter", 7.0f, 8.0f, 0, 1.56f, 1}};
+  for (const Case& c : cases) {
+    TurnRun r;
+    one_atom(r.m);
+    turn(r, {0, 1, 0}, 2.0f, [&](int call) { return c.clear_at < 0 || call < c.clear_at; },
+         [](int call) { return call == 10 ? 5.0f : 1.0f; },
+         [&](float a) { return a >= c.lo - 1e-4f && a <= c.hi + 1e-4f; });
+    expect_near(at(r.m, 1, " P  "), {std::cos(c.want), std::sin(c.want), 0.0f}, 2e-4f, c.what);
+    EXPECT_EQ(r.calls, c.calls) << c.what;
+    EXPECT_EQ(r.clashes, c.clear_at < 0) << c.what;
   }
 }
 
@@ -170,10 +203,18 @@ TEST(TorsionAdjustment, EntryReachableAndUnreachable) {
         EXPECT_NEAR(math::calculedistance3dr4(at(m, r - 1, " O3'"), at(m, r, " P  ")), bonds_before[r - 3], 1e-4f)
             << c.what;
     } else {
-      EXPECT_GT(std::fabs(d - c.target), 0.06f) << c.what;
-      // The bar of 15000 passes: heading for passes 0 and 1, a mark every 577.
-      EXPECT_EQ(count(out, "Please wait, program is working."), 2) << c.what;
-      EXPECT_EQ(count(out, " >"), 14999 / 577) << c.what;
+      // Five links of sqrt(1.5^2 + 1) A each: the chain spans at most
+      // 9.014 A, and it never ends farther from the target than it began.
+      EXPECT_LE(d, 5.0f * std::sqrt(3.25f) + 1e-3f) << c.what;
+      EXPECT_GE(d, start - 1e-4f) << c.what;
+      // Stretched as far as it goes, the search settles long before the
+      // 15000 passes: the bar (a heading, a mark every 577 passes) shows no
+      // mark.
+      EXPECT_GE(count(out, "Please wait, program is working."), 1) << c.what;
+      EXPECT_EQ(count(out, " >"), 0) << c.what;
+      for (int32_t r = 3; r <= 4; ++r)
+        EXPECT_NEAR(math::calculedistance3dr4(at(m, r - 1, " O3'"), at(m, r, " P  ")), bonds_before[r - 3], 1e-4f)
+            << c.what;
     }
     if (std::string(c.what) == "already within 0.06") {
       EXPECT_EQ(out.find("Please wait"), std::string::npos);

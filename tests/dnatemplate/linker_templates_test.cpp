@@ -22,6 +22,13 @@ double dist(const Xyz& a, const Xyz& b) {
   return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
+// The angle at b between the directions to a and c, in degrees.
+double degrees_at(const Xyz& a, const Xyz& b, const Xyz& c) {
+  const double ab = dist(a, b), cb = dist(c, b);
+  const double dot = (a[0] - b[0]) * (c[0] - b[0]) + (a[1] - b[1]) * (c[1] - b[1]) + (a[2] - b[2]) * (c[2] - b[2]);
+  return std::acos(dot / (ab * cb)) * 180.0 / 3.14159265358979;
+}
+
 Xyz xyz_of(const std::string& l) {
   return {std::stod(l.substr(30, 8)), std::stod(l.substr(38, 8)), std::stod(l.substr(46, 8))};
 }
@@ -131,15 +138,31 @@ TEST(LinkerTemplates, LinkerFileIsAStrandOfTheRequestedLength) {
   polyhedra::readpdbatom(m, five.dir.file("linker_input.pdb"), 1);
   EXPECT_EQ(m.n_ares, 5);  // what the sew-mode-4 records compare with "len_linkers:"
 
-  ToolRun twelve({"--linker-length", "12"});
-  ASSERT_EQ(twelve.result.status, 0) << twelve.result.err;
-  res = residues_of(twelve.lines("linker_input.pdb"), 'A');
-  ASSERT_EQ(res.size(), 12u);
-  const double across = dist(res.at(10).at.at(" O3'"), res.at(11).at.at(" P  "));
-  EXPECT_GE(across, 1.50);
-  EXPECT_LE(across, 1.80);
-  // Residue 11 is residue 1 one helical turn (33.8) higher.
-  EXPECT_NEAR(res.at(11).at.at(" P  ")[2] - res.at(1).at.at(" P  ")[2], 33.8, 0.0015);
+  // Past ten residues the strand goes on along the helix of the T block (ten
+  // base pairs of 36 deg and 3.38 A per turn): every O3'-P link, across the
+  // seams after residues 10, 20 and 30 too, keeps the block's 1.60 A and its
+  // O3'-P-O5' angle, and each ten residues lie one turn (33.8 A) further on.
+  ToolRun long_one({"--linker-length", "32"});
+  ASSERT_EQ(long_one.result.status, 0) << long_one.result.err;
+  res = residues_of(long_one.lines("linker_input.pdb"), 'A');
+  ASSERT_EQ(res.size(), 32u);
+  const double block_angle =
+      degrees_at(res.at(1).at.at(" O3'"), res.at(2).at.at(" P  "), res.at(2).at.at(" O5'"));
+  for (int i = 1; i < 32; ++i) {
+    EXPECT_NEAR(dist(res.at(i).at.at(" O3'"), res.at(i + 1).at.at(" P  ")), 1.60, 0.02) << i;
+    EXPECT_NEAR(degrees_at(res.at(i).at.at(" O3'"), res.at(i + 1).at.at(" P  "), res.at(i + 1).at.at(" O5'")),
+                block_angle, 0.5)
+        << i;
+  }
+  for (int i = 1; i <= 22; ++i) {
+    EXPECT_NEAR(dist(res.at(i).at.at(" P  "), res.at(i + 10).at.at(" P  ")), 33.8, 0.01) << i;
+    // Same residue, moved rigidly.
+    EXPECT_EQ(res.at(i + 10).names, res.at(i).names) << i;
+    for (const auto& a : res.at(i).names)
+      EXPECT_NEAR(dist(res.at(i + 10).at.at(a), res.at(i + 10).at.at(" P  ")),
+                  dist(res.at(i).at.at(a), res.at(i).at.at(" P  ")), 0.002)
+          << i << a;
+  }
 }
 
 TEST(LinkerTemplates, BadArgumentsWriteNothing) {

@@ -215,10 +215,38 @@ TEST(CageRoad, ExampleConsoleEndsWithTheCageFileAndTheNormalStop) {
   EXPECT_EQ(tail, (std::vector<std::string>{R38, " output file: cube_atomistic.pdb" + std::string(32, ' '), R38,
                                             " END -  Atomistic program.", R38, "  "}));
   EXPECT_EQ(tail[1].size(), 64u);
-  // The whole-model check's marks (432 residues, one per 17) before them.
+  // Before them: the whole-model check's marks (432 residues, one per 17)
+  // on a line of their own, the count of linkers whose closure missed its
+  // span, one line for each of them and a line of two blanks.
   std::string marks;
   for (int i = 0; i < 25; ++i) marks += " >";
-  EXPECT_EQ(lines[lines.size() - 7], marks + "  ");
+  EXPECT_EQ(lines[lines.size() - 7], "  ");
+  const auto summary = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.rfind(" Linkers not closed: ", 0) == 0;
+  });
+  ASSERT_NE(summary, lines.end());
+  ASSERT_NE(summary, lines.begin());
+  EXPECT_EQ(*(summary - 1), marks);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(*summary, m, std::regex(R"( Linkers not closed: (\d+) of 24)"))) << *summary;
+  const size_t n_open = std::stoul(m[1]);
+  EXPECT_EQ(static_cast<size_t>(lines.end() - summary), n_open + 8) << "nothing else between the report and the end";
+  // The open linkers as their closing lines show them: target and distance
+  // reached more than 0.06 A apart.
+  const std::regex close(R"((\d+)\s+(\d+)\s+(\S+)\s+distance:\s+(\S+)\s*$)");
+  std::vector<std::pair<double, double>> open;
+  for (const auto& l : lines)
+    if (std::regex_search(l, m, close) && std::fabs(std::stod(m[3]) - std::stod(m[4])) > 0.06)
+      open.emplace_back(std::stod(m[3]), std::stod(m[4]));
+  ASSERT_EQ(open.size(), n_open);
+  const std::regex report(
+      R"( Linker([ \d]{4}) \(edges([ \d]{4}) and([ \d]{4})\) not closed: target([ .\d]{8}) A, reached([ .\d]{8}) A)");
+  for (size_t k = 0; k < n_open; ++k) {
+    const std::string& l = *(summary + 1 + static_cast<std::ptrdiff_t>(k));
+    ASSERT_TRUE(std::regex_match(l, m, report)) << l;
+    EXPECT_NEAR(std::stod(m[4]), open[k].first, 0.0005) << l;
+    EXPECT_NEAR(std::stod(m[5]), open[k].second, 0.0005) << l;
+  }
 
   EXPECT_EQ(count_prefix(lines, "--------------- Minimization Start:"), 5u);
   size_t closing = 0;
