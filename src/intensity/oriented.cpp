@@ -238,7 +238,7 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
 
   const tbinlayout L =
       makebinlayout(t.step_histogram, t.start_precision, t.end_precision, t.plus_precision, t.max_distance);
-  if (L.n_cannals > std::numeric_limits<int32_t>::max() - 1) genericfunctions::errormensagens(2, "allocateR8Array");
+  if (L.n_cannals > std::numeric_limits<int32_t>::max() - 16) genericfunctions::errormensagens(2, "allocateR8Array");
   const int32_t n = static_cast<int32_t>(L.n_cannals);
   // A chunk size below 1 gives one chunk.
   const int64_t chunk = t.divisor >= 1.0 && t.divisor < 9.0e18 ? static_cast<int64_t>(t.divisor) : 0;
@@ -312,16 +312,19 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
   // Block histograms and orientation slots held at once: enough that the
   // other threads seldom wait for a slow (or descheduled) one's block while
   // they run ahead, up to 2^24 values; at least one per thread.
-  const int64_t room = (int64_t{1} << 24) / (static_cast<int64_t>(n) + 1);
+  const int64_t room = (int64_t{1} << 24) / (static_cast<int64_t>(n) + 16);
   const int64_t block_slots =
       std::max<int64_t>(1, std::min<int64_t>(std::min<int64_t>(std::max(16 * threads, 32), room), n_tasks));
   const int64_t orient_slots = std::max<int64_t>(1, std::min<int64_t>(std::max(2 * threads, 4), n_orient));
   const int32_t nbs = static_cast<int32_t>(std::max<int64_t>(block_slots, threads));
   const int32_t nos = static_cast<int32_t>(std::max<int64_t>(orient_slots, threads));
-  // n + 1 values per block slot (the bins and the pair loop's scratch
-  // cell), each zero between its blocks.
+  // One column per block slot: the n bins and the pair loop's scratch
+  // cell, zero between its blocks, padded to whole cache lines and one
+  // spare line, so that threads filling neighbouring slots never write the
+  // same line.
+  const int32_t ld = static_cast<int32_t>(((static_cast<int64_t>(n) + 1 + 7) / 8) * 8 + 8);
   kit::MatrixR8 partial;
-  genericfunctions::allocatematrix(partial, n + 1, nbs);
+  genericfunctions::allocatematrix(partial, ld, nbs);
   kit::Array<tbeyond, 1> partial_beyond;
   partial_beyond.allocate(nbs);
   std::vector<torientslot> slots(static_cast<size_t>(nos));
@@ -424,7 +427,7 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
       for (int32_t i = 0; i < na; ++i) {
         const int th = omp_get_thread_num();
         const int64_t o = static_cast<int64_t>(b) * na + i;
-        double* h = partial.data() + static_cast<int64_t>(th) * (n + 1);
+        double* h = partial.data() + static_cast<int64_t>(th) * ld;
         torientslot& os = slots[static_cast<size_t>(th)];
         // Without size groups there is no block to clear the sums.
         if (n_blocks == 0) os.total.fill(0.0);
@@ -479,7 +482,7 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
         if (j % n_blocks == 0) busy(static_cast<int32_t>((j / n_blocks) % nos + 1)) = 1;
         lock.unlock();
         const int32_t slot = static_cast<int32_t>(j % nbs);
-        runblock(j / n_blocks, j % n_blocks, partial.data() + static_cast<int64_t>(slot) * (n + 1),
+        runblock(j / n_blocks, j % n_blocks, partial.data() + static_cast<int64_t>(slot) * ld,
                  partial_beyond(slot + 1), cache);
         lock.lock();
         ready(slot + 1) = 1;
@@ -489,7 +492,7 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
           const int64_t m = joined;
           const int32_t ms = static_cast<int32_t>(m % nbs);
           lock.unlock();
-          const bool done = mergeblock(m / n_blocks, m % n_blocks, partial.data() + static_cast<int64_t>(ms) * (n + 1),
+          const bool done = mergeblock(m / n_blocks, m % n_blocks, partial.data() + static_cast<int64_t>(ms) * ld,
                                        partial_beyond(ms + 1), slotof(m / n_blocks));
           lock.lock();
           ready(ms + 1) = 0;
