@@ -1,7 +1,8 @@
-// The cage road as a user meets it: whole runs of the program (each a child
-// process in a fresh copy of the example working directory, since the road
-// ends the process), and the fit and the linker placement of the example
-// cube timed in this process on the same inputs.
+// The cage road as a user meets it: whole runs of the program on one core
+// (each a child process in a fresh copy of the example working directory,
+// since the road ends the process) on the example cube, the icosahedron, the
+// tetrahedron and the size scan; and the fit and the linker placement of the
+// example cube timed in this process on the same inputs.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -55,6 +56,13 @@ std::string scan_configure() {
          c.substr(c.find("FACES_SEQUENCES:"));
 }
 
+// The example's settings on the icosahedron, with generated sequences and
+// the clash test at 2.0 A.
+std::string icosahedron_configure() {
+  return "tip_modelage: 2\nfile: cube_cage\nGeometries:\nnumber: 4\nmin_dist_steric: 2.0\nlen_linkers: 5\n"
+         "kind_linker_model: 1\nR_expand: 60.0\nFACES_SEQUENCES:\nseq_automatic: 1\n";
+}
+
 std::string tetrahedron_configure() {
   return "tip_modelage: 2\nfile: cube_cage\nGeometries:\nnumber: 0\nelec_dens: 1.0\nlen_linkers: 5\n"
          "kind_linker_model: 1\nR_expand: 60.0\nFACES_SEQUENCES:\nseq_automatic: 1\n";
@@ -65,7 +73,7 @@ void whole_run(benchmark::State& state, const std::string& configure) {
     state.PauseTiming();
     Scratch s(configure);
     state.ResumeTiming();
-    const int status = kvbench::run_program(KV_PROGRAM, s.dir);
+    const int status = kvbench::run_program(KV_PROGRAM, s.dir, true);
     state.PauseTiming();
     if (status != 0) state.SkipWithError("the run did not end with exit status 0");
     state.ResumeTiming();
@@ -73,6 +81,7 @@ void whole_run(benchmark::State& state, const std::string& configure) {
 }
 
 void BM_ExampleRun(benchmark::State& state) { whole_run(state, ""); }
+void BM_IcosahedronAutomaticRun(benchmark::State& state) { whole_run(state, icosahedron_configure()); }
 void BM_TetrahedronAutomaticRun(benchmark::State& state) { whole_run(state, tetrahedron_configure()); }
 void BM_ExampleScanRoadRun(benchmark::State& state) { whole_run(state, scan_configure()); }
 
@@ -116,6 +125,7 @@ void BM_ExampleFit(benchmark::State& state) { in_process(state, false); }
 void BM_ExampleLinkerPlacement(benchmark::State& state) { in_process(state, true); }
 
 BENCHMARK(BM_ExampleRun)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_IcosahedronAutomaticRun)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_TetrahedronAutomaticRun)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_ExampleScanRoadRun)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_ExampleFit)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -69,8 +69,12 @@ void rotresaroundtorsion_ab(tlistresatom& in_model_res, int32_t in_res_ref_0, st
 // its bonds keep their lengths however many passes run. A residue keeps the
 // nearer of its shortest and longest trial only when that brings the span
 // more than 0.0001 A nearer the target, so the gap never grows; a pass that
-// keeps no turn ends the search (every later pass would repeat it). A strand that
-// never comes within reach is left at the pose nearest the target. Writes a
+// keeps no turn ends the search (every later pass would repeat it). A search
+// that ends out of reach resumes from the pose nearest the target with one
+// torsion flipped by half a turn, each inner torsion in turn, so that a span
+// the torsions reach together is not missed at a pose where no single turn
+// helps; all of it within the 15000 passes. A strand that never comes
+// within reach is left at the pose nearest the target. Writes a
 // closing line with the distance reached and returns that distance.
 float adjusttorsionsres2distance(tlistresatom& in_model_res, float in_length, int32_t in_res_0, int32_t in_res_end);
 

@@ -144,6 +144,7 @@ void minimizebuildcageatom(polyhedra::tpolyhedra& in_polyhedra, kit::MatrixR8& b
   genericfunctions::mergesort_min(sorted, 1, n, 2);
 
   double r = 0.0;
+  bool clean = false;
   for (int32_t k = 1; k <= n; ++k) {
     const int32_t p = genericfunctions::compare_value2matrix_col_get_pos_r8(sorted(k, 1), in_sizes_r_expand, 1);
     kit::check(p >= 1, "minimizebuildcageatom: a sorted size is not in the size-scan table");
@@ -153,10 +154,17 @@ void minimizebuildcageatom(polyhedra::tpolyhedra& in_polyhedra, kit::MatrixR8& b
     bool clash = false;
     cagestepfits().candidate(probe, best_params, r, clash, in_min_dist_steric);
     if (!clash) {
+      clean = true;
       removefile("steric_clashes.out");
       break;
     }
   }
+  // Every size clashed: the search ends at the last one it tried, and the
+  // user must not take that size for a clean one.
+  if (!clean)
+    kit::say("Warning: none of the " + std::to_string(n) +
+             " cage sizes tried is free of steric clashes at min_dist_steric:; the cage is built at the last"
+             " size tried and its remaining clashes are listed in steric_clashes.out");
 
   polyhedra::resize_polyhedra(in_polyhedra, r);
   best_params.release();

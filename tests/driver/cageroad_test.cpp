@@ -215,18 +215,19 @@ TEST(CageRoad, ExampleConsoleEndsWithTheCageFileAndTheNormalStop) {
   EXPECT_EQ(tail, (std::vector<std::string>{R38, " output file: cube_atomistic.pdb" + std::string(32, ' '), R38,
                                             " END -  Atomistic program.", R38, "  "}));
   EXPECT_EQ(tail[1].size(), 64u);
-  // Before them: the whole-model check's marks (432 residues, one per 17)
-  // on a line of their own, the count of linkers whose closure missed its
-  // span, one line for each of them and a line of two blanks.
-  std::string marks;
-  for (int i = 0; i < 25; ++i) marks += " >";
+  // Before them: the whole-model check (the example tests clashes at
+  // 2.0 A, so its marks share lines with the clash blocks), an empty line
+  // that ends the check's last line, the count of linkers whose closure
+  // missed its span, one line for each of them and a line of two blanks.
   EXPECT_EQ(lines[lines.size() - 7], "  ");
   const auto summary = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
     return l.rfind(" Linkers not closed: ", 0) == 0;
   });
   ASSERT_NE(summary, lines.end());
   ASSERT_NE(summary, lines.begin());
-  EXPECT_EQ(*(summary - 1), marks);
+  EXPECT_EQ(*(summary - 1), "");
+  const auto check = std::find(lines.begin(), lines.end(), " Checking Sterical Clashes - all residues.");
+  ASSERT_LT(check, summary) << "the count follows the whole-model check";
   std::smatch m;
   ASSERT_TRUE(std::regex_match(*summary, m, std::regex(R"( Linkers not closed: (\d+) of 24)"))) << *summary;
   const size_t n_open = std::stoul(m[1]);
@@ -256,8 +257,10 @@ TEST(CageRoad, ExampleConsoleEndsWithTheCageFileAndTheNormalStop) {
   }
   EXPECT_EQ(closing, 1u) << "one closing report";
   std::vector<std::string> linkers;
+  // A linker's line follows the marks of the previous linker's clash
+  // search on the same console line.
   for (const auto& l : lines)
-    if (l.rfind(" linker: ", 0) == 0) linkers.push_back(l);
+    if (const auto at = l.find(" linker: "); at != std::string::npos) linkers.push_back(l.substr(at));
   ASSERT_EQ(linkers.size(), 24u);
   for (int k = 1; k <= 24; ++k)
     EXPECT_EQ(linkers[static_cast<size_t>(k - 1)].rfind(" linker: " + i3(k) + " connected to edges: ", 0), 0u) << k;
@@ -272,7 +275,18 @@ TEST(CageRoad, ExampleLeavesItsFiles) {
   EXPECT_TRUE(run.exists("cube_atomistic.pdb"));
   EXPECT_EQ(run.read("configure.dat"), example_files.at("configure.dat")) << "the design comes back byte for byte";
   EXPECT_TRUE(run.exists("steric_clashes.out"));
-  EXPECT_EQ(run.read("steric_clashes.out"), "") << "no clash";
+  // The example tests clashes at 2.0 A: every pair the file reports is
+  // closer than that.
+  const auto report = lines_of(run.read("steric_clashes.out"));
+  size_t reported = 0;
+  for (const auto& l : report)
+    if (l.rfind("Distance:", 0) == 0) {
+      ++reported;
+      const double d = std::stod(l.substr(9));
+      EXPECT_GT(d, 0.0) << l;
+      EXPECT_LT(d, 2.0) << l;
+    }
+  EXPECT_EQ(report.size(), 7 * reported) << "one block of seven lines per pair";
   EXPECT_FALSE(run.exists("dna_db_0.pdb"));
   EXPECT_FALSE(run.exists("parm_modelage.temp"));
 

@@ -11,6 +11,7 @@
 #include "cage/tpolyhedra.hpp"
 #include "minimiser/sizescan.hpp"
 #include "model/cagestep.hpp"
+#include "runtime/console.hpp"
 #include "runtime/text.hpp"
 #include "support/subprocess.hpp"
 
@@ -97,7 +98,10 @@ TEST(SizeSearch, LowestCostFirstAndStopsAtTheFirstCageWithoutClash) {
   Search s;
   Fits f;
   kit::MatrixR8 best;
+  testing::internal::CaptureStdout();
   cmodelage2::minimizebuildcageatom(s.cage, best, table({{30.0, 5.0}, {35.0, 1.0}, {40.0, 9.0}}), 0.6f);
+  kit::flush_out();
+  EXPECT_EQ(testing::internal::GetCapturedStdout().find("Warning"), std::string::npos) << "a clean size is found";
   // Around 35: h = |40 - 30| / 4 = 2.5, five radii a step of 1.0 apart.
   ASSERT_EQ(f.radii.size(), 5u) << "no row after the clash-free one";
   for (size_t k = 0; k < 5; ++k) EXPECT_NEAR(f.radii[k], 32.5 + static_cast<double>(k), 1e-12);
@@ -122,7 +126,15 @@ TEST(SizeSearch, EveryTrialClashingTriesEveryRowAndKeepsTheLast) {
   Fits f;
   f.clashes = {true};
   kit::MatrixR8 best;
+  testing::internal::CaptureStdout();
   cmodelage2::minimizebuildcageatom(s.cage, best, table({{30.0, 5.0}, {35.0, 1.0}, {40.0, 9.0}}), 0.6f);
+  kit::flush_out();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find(" Warning: none of the 3 cage sizes tried is free of steric clashes at min_dist_steric:; "
+                     "the cage is built at the last size tried and its remaining clashes are listed in "
+                     "steric_clashes.out\n"),
+            std::string::npos)
+      << out;
   ASSERT_EQ(f.radii.size(), 15u);
   ASSERT_EQ(f.candidates.size(), 3u);
   // By cost: 35, then 30 (h = |35 - 30 x 0.99f| / 4), then 40 (h = |40 x 1.05f - 35| / 4).

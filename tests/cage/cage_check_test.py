@@ -1,0 +1,296 @@
+#!/usr/bin/python3
+"""Tests of tests/support/cage_check.py on a hand-made two-face cage.
+
+The fixture: a five-atom nucleotide (P, OP1, O5', C3', O3'; a short
+backbone P-O5'-C3'-O3') laid six times
+around a ring in the xy plane, 60 degrees apart, at the radius that puts
+every O3'(k)-P(k+1) link at 1.600 A (the sixth links back to the first).
+Face 1 is that ring (residues 1-6); face 2 (residues 7-12) is the same ring
+turned and moved so that OP1 of residue 7 lies 1.200 A from OP1 of residue 6
+(consecutive numbers, different faces: not bonded). In face 2 the linker
+residue 9 is lifted 1.000 A along z, so both of its links are sqrt(1.6^2 + 1)
+= 1.887 A (not bonds) and C3'(8) comes level with P(9) at sqrt(2.285^2 - 1)
+= 2.055 A (2.285 A is the in-ring C3'(k)-P(k+1) distance with 1 A of height
+between them). Residue 4 has its P-OP1 bond stretched by 0.050 A. OP1 of
+residue 5 is turned about P (its bond kept at 1.48 A) to 1.700 A from the
+bonded O3' of residue 4: a close pair across a sound link. The turn is in
+the plane of P(5), O3'(4) and z, below the ring, by the angle t of the
+triangle with sides 1.6, 1.48 and 1.7: cos t = (1.6^2 + 1.48^2 - 1.7^2) /
+(2 1.6 1.48).
+"""
+import json
+import math
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+try:
+    import numpy as np
+    import cage_check
+except ImportError as exc:
+    print("cage_check_test.py needs Debian's python3-gemmi, python3-numpy and python3-scipy: %s" % exc)
+    sys.exit(1)
+
+LOCAL = {"P": (0.0, 0.0, 0.0), "OP1": (1.2, 0.866, 0.0), "O5'": (-0.3, 0.5, 1.5), "C3'": (-0.3, 1.9, 1.0),
+         "O3'": (-0.3, 2.9, 0.0)}
+# The radius at which |Rz(60) (R,0,0) - (R - 0.3, 2.9, 0)| = 1.6:
+# R^2 - (0.3 + 2.9 sqrt 3) R + 8.5 - 2.56 = 0, the larger root.
+_B = 0.3 + 2.9 * math.sqrt(3.0)
+RADIUS = (_B + math.sqrt(_B * _B - 4 * 5.94)) / 2
+
+
+def rz(t):
+    c, s = math.cos(t), math.sin(t)
+    return np.array([[c, -s, 0.0], [s, c, 0.0], [0.0, 0.0, 1.0]])
+
+
+def ring():
+    return [{a: rz(math.pi / 3 * k) @ (np.array(v) + np.array([RADIUS, 0.0, 0.0])) for a, v in LOCAL.items()}
+            for k in range(6)]
+
+
+def fixture_residues():
+    """Twelve residues: (number, name, atoms)."""
+    face1 = ring()
+    op6 = face1[5]["OP1"]
+    rho = float(np.linalg.norm(op6))
+    u = op6 / rho
+    op1 = face1[0]["OP1"]
+    turn = math.atan2(-u[1], -u[0]) - math.atan2(op1[1], op1[0])
+    face2 = [{a: rz(turn) @ x + (2 * rho + 1.2) * u for a, x in res.items()} for res in ring()]
+    face2[2] = {a: x + np.array([0.0, 0.0, 1.0]) for a, x in face2[2].items()}
+    p, o = face1[3]["P"], face1[3]["OP1"]
+    face1[3]["OP1"] = o + 0.05 * (o - p) / np.linalg.norm(o - p)
+    p5, o3 = face1[4]["P"], face1[3]["O3'"]
+    u = (o3 - p5) / np.linalg.norm(o3 - p5)  # in the ring's plane
+    cos_t = (1.6 ** 2 + 1.48 ** 2 - 1.7 ** 2) / (2 * 1.6 * 1.48)
+    face1[4]["OP1"] = p5 + 1.48 * (cos_t * u + math.sqrt(1 - cos_t ** 2) * np.array([0.0, 0.0, -1.0]))
+    linkers = {3, 6, 9, 12}
+    return [(k + 1, "DT" if k + 1 in linkers else "DA", atoms) for k, atoms in enumerate(face1 + face2)]
+
+
+def atom_line(serial, name, res_name, res, x):
+    shown = name if len(name) == 4 else " " + name
+    return "ATOM  %5d %-4s %3s A%4d    %8.3f%8.3f%8.3f  1.00  0.00           %-2s" % (
+        serial, shown, res_name, res, x[0], x[1], x[2], name[0])
+
+
+def pdb_text(residues, ter_after):
+    lines, serial = [], 0
+    for res, name, atoms in residues:
+        for a in ("P", "OP1", "O5'", "C3'", "O3'"):
+            serial += 1
+            lines.append(atom_line(serial, a, name, res, atoms[a]))
+        if res in ter_after:
+            serial += 1
+            lines.append("TER   %5d      %3s A%4d" % (serial, name, res))
+    return "\n".join(lines) + "\n"
+
+
+def template_text():
+    """Two blocks, each closed by END: a DA and a DT with the local geometry."""
+    out = []
+    for name in ("DA", "DT"):
+        atoms = {a: np.array(v) for a, v in LOCAL.items()}
+        out.append(pdb_text([(1, name, atoms)], set()) + "END\n")
+    return "".join(out)
+
+
+CONFIGURE = """tip_modelage: 2
+FACES_SEQUENCES:
+seq_automatic:    0
+FACES_STENCIL_SEQUENCES:
+face:    1 DNA / DS001A:    1-    2, SS001L:    3-    3, DS002A:    4-    5, SS002L:    6-    6 /
+face:    2 DNA / DS002B:    7-    8, SS003L:    9-    9, DS001B:   10-   11, SS004L:   12-   12 /
+"""
+
+CLASHES = """ 
+------ Pay attention ----
+ Steric Clashes detected.
+ 
+Distance:    1.20000
+Residue:    6 Atom:  OP1 and Residue:    7 Atom:  OP1
+ 
+------ Pay attention ----
+ Steric Clashes detected.
+ 
+Distance:    1.88680
+Residue:    9 Atom:  P   and Residue:    8 Atom:  O3'
+ 
+------ Pay attention ----
+ Steric Clashes detected.
+ 
+Distance:    1.60000
+Residue:    1 Atom:  O3' and Residue:    2 Atom:  P  
+"""
+
+STDOUT = """ linker:   1 connected to edges:   1 -  2
+          3           3   6.5000000     distance:    6.5100000
+ linker:   2 connected to edges:   2 -  3            6           6   6.6000000     distance:    6.6200000
+ linker:   3 connected to edges:   2 -  1
+ > > > > > > > > > > > > > > > > > > > > > > > > >           9           9   6.4000000     distance:    6.9000000
+ ----------------------------------------------------------------------
+ 
+   ->  Pay attention, structures has steric clashes !!!
+ 
+ ----------------------------------------------------------------------
+ Linkers not closed:   1 of   4
+"""
+
+LIFTED = math.sqrt(1.6 ** 2 + 1.0)          # the two links of the lifted linker
+LEVEL = math.sqrt(2.285 ** 2 - 1.0)         # C3'(8) level with P(9)
+
+
+class Fixture:
+    def __init__(self, residues=None, ter_after=(6, 12), configure=CONFIGURE):
+        self.dir = tempfile.TemporaryDirectory()
+        d = self.dir.name
+        self.files = {}
+        for name, text in (("cage.pdb", pdb_text(residues or fixture_residues(), set(ter_after))),
+                           ("configure.dat", configure), ("tmpl.pdb", template_text()),
+                           ("steric_clashes.out", CLASHES), ("stdout.txt", STDOUT)):
+            path = os.path.join(d, name)
+            with open(path, "w") as f:
+                f.write(text)
+            self.files[name] = path
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.dir.cleanup()
+
+    def check(self, threshold=2.2):
+        f = self.files
+        return cage_check.check_cage(f["cage.pdb"], f["configure.dat"], [f["tmpl.pdb"]], f["steric_clashes.out"],
+                                     STDOUT, threshold)
+
+
+class TwoFaceCage(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.fx = Fixture()
+        cls.c = cls.fx.check()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.fx.dir.cleanup()
+
+    def test_faces_split_at_ter(self):
+        self.assertEqual([[r.seq for r in f] for f in self.c.faces], [[1, 2, 3, 4, 5, 6], [7, 8, 9, 10, 11, 12]])
+
+    def test_links_of_each_circular_face_by_kind(self):
+        got = {(l.res_from, l.res_to): (l.face, l.kind) for l in self.c.links}
+        want = {(1, 2): (1, "duplex"), (2, 3): (1, "linker"), (3, 4): (1, "linker"), (4, 5): (1, "duplex"),
+                (5, 6): (1, "linker"), (6, 1): (1, "linker"),
+                (7, 8): (2, "duplex"), (8, 9): (2, "linker"), (9, 10): (2, "linker"), (10, 11): (2, "duplex"),
+                (11, 12): (2, "linker"), (12, 7): (2, "linker")}
+        self.assertEqual(got, want)  # no link from face 1's last residue to face 2's first
+        for l in self.c.links:
+            expected = LIFTED if (l.res_from, l.res_to) in ((8, 9), (9, 10)) else 1.6
+            self.assertAlmostEqual(l.length, expected, delta=0.002, msg=(l.res_from, l.res_to))
+        outside = [(l.res_from, l.res_to) for l in self.c.links_outside("linker", 1.55, 1.70)]
+        self.assertEqual(outside, [(8, 9), (9, 10)])
+        self.assertEqual(self.c.links_outside("duplex", 1.54, 1.75), [])
+
+    def test_angle_at_o3_of_every_link(self):
+        # O3'->C3' is (0, -1, 1) in a residue's frame. An in-ring link O3'(1) -> P(2) is
+        # (0.3 - R/2, R sqrt(3)/2 - 2.9, 0) in residue 1's frame; the lifted residue adds +1 (into 9)
+        # or -1 (out of 9) to its z.
+        w = (0.3 - RADIUS / 2, RADIUS * math.sqrt(3) / 2 - 2.9)
+
+        def angle(dz):
+            dot = -w[1] + dz
+            return math.degrees(math.acos(dot / (math.sqrt(2) * math.sqrt(w[0] ** 2 + w[1] ** 2 + dz * dz))))
+
+        for l in self.c.links:
+            dz = {(8, 9): 1.0, (9, 10): -1.0}.get((l.res_from, l.res_to), 0.0)
+            self.assertAlmostEqual(l.angle, angle(dz), delta=0.2, msg=(l.res_from, l.res_to))
+        self.assertAlmostEqual(angle(0.0), 98.4, delta=0.1)
+
+    def test_open_linker_is_the_lifted_one(self):
+        self.assertEqual([s.label for s in self.c.open_linkers], ["SS003L"])
+
+    def test_bonds_against_the_template(self):
+        off = self.c.bonds_off(0.01)
+        self.assertEqual([(b.res, b.atoms) for b in off], [(4, ("P", "OP1"))])
+        self.assertAlmostEqual(off[0].deviation, 0.05, delta=0.002)
+        self.assertAlmostEqual(off[0].template, 1.48, delta=0.001)
+        # Four bonds per residue (P-OP1, P-O5', O5'-C3', C3'-O3'), every residue compared.
+        self.assertEqual(len(self.c.bonds), 48)
+        self.assertEqual(sorted({b.res for b in self.c.bonds}), list(range(1, 13)))
+        self.assertEqual(self.c.residues_without_template, [])
+
+    def test_close_pairs_skip_bonded_residues_only(self):
+        got = [(p.res1, p.atom1, p.res2, p.atom2) for p in self.c.pairs_below(2.2)]
+        self.assertEqual(got, [(6, "OP1", 7, "OP1"), (8, "O3'", 9, "P"), (9, "O3'", 10, "P"), (8, "C3'", 9, "P")])
+        d = [p.distance for p in self.c.pairs_below(2.2)]
+        for got_d, want_d in zip(d, [1.2, LIFTED, LIFTED, LEVEL]):
+            self.assertAlmostEqual(got_d, want_d, delta=0.003)
+        self.assertAlmostEqual(self.c.smallest_distance(), 1.2, delta=0.002)
+
+    def test_close_pair_across_a_sound_link(self):
+        got = [(p.res1, p.atom1, p.res2, p.atom2) for p in self.c.bonded_pairs]
+        self.assertEqual(got, [(4, "O3'", 5, "OP1")])
+        self.assertAlmostEqual(self.c.bonded_pairs[0].distance, 1.7, delta=0.002)
+
+    def test_pairs_below_the_clash_distance_are_matched_with_the_list(self):
+        listed = {(p.res1, p.res2): p.listed for p in self.c.pairs_below(2.0)}
+        self.assertEqual(listed, {(6, 7): True, (8, 9): True, (9, 10): False})
+        self.assertEqual([(p.res1, p.res2) for p in self.c.unlisted_below(2.0)], [(9, 10)])
+        self.assertEqual(self.c.unlisted_below(1.5), [])
+
+    def test_run_output(self):
+        r = self.c.run
+        self.assertEqual(r.closing, [(3, 3, 6.5, 6.51), (6, 6, 6.6, 6.62), (9, 9, 6.4, 6.9)])
+        self.assertEqual(r.off_target(), [(9, 9, 6.4, 6.9)])
+        self.assertEqual(r.linker_edges, [(1, 1, 2), (2, 2, 3), (3, 2, 1)])
+        self.assertEqual(r.not_closed, (1, 4))
+        self.assertEqual(r.clash_warnings, 1)
+
+    def test_no_not_closed_line_is_none(self):
+        self.assertIsNone(cage_check.read_run_output(" linker:   1 connected to edges:   1 -  2\n").not_closed)
+
+
+class EdgeCases(unittest.TestCase):
+    def test_face_without_closing_linker_is_an_open_strand(self):
+        residues = [r for r in fixture_residues() if r[0] != 12]
+        conf = CONFIGURE.replace(", SS004L:   12-   12", "")
+        with Fixture(residues, ter_after=(6, 11), configure=conf) as fx:
+            c = fx.check()
+        face2 = [(l.res_from, l.res_to) for l in c.links if l.face == 2]
+        self.assertEqual(face2, [(7, 8), (8, 9), (9, 10), (10, 11)])
+
+    def test_residue_name_without_template_is_reported(self):
+        residues = [(k, "DG" if k == 5 else name, atoms) for k, name, atoms in fixture_residues()]
+        with Fixture(residues) as fx:
+            c = fx.check()
+        self.assertEqual(c.residues_without_template, [5])
+
+    def test_missing_clash_file_lists_nothing(self):
+        self.assertEqual(cage_check.read_clash_list(os.path.join(tempfile.gettempdir(), "no-such-dir", "x")), set())
+
+    def test_command_line_summary(self):
+        with Fixture() as fx:
+            f = fx.files
+            r = subprocess.run([sys.executable, cage_check.__file__, f["cage.pdb"], "--configure", f["configure.dat"],
+                                "--template", f["tmpl.pdb"], "--clashes", f["steric_clashes.out"], "--stdout",
+                                f["stdout.txt"], "--json"], capture_output=True, text=True)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        s = json.loads(r.stdout)
+        self.assertEqual((s["faces"], s["residues"], s["linkers"]), (2, 12, 4))
+        self.assertEqual(s["open_linkers"], ["SS003L"])
+        self.assertEqual((s["linker_links_outside"], s["duplex_links_outside"], s["bonds_off"]), (2, 0, 1))
+        self.assertEqual((s["pairs_below_1.0"], s["pairs_below_1.5"], s["pairs_below_2.2"]), (0, 1, 4))
+        self.assertEqual((s["pairs_below_steric"], s["unlisted_below_steric"]), (3, 1))
+        self.assertEqual(s["bonded_pairs_below_steric"], 1)
+        self.assertAlmostEqual(s["smallest_nonbonded"], 1.2, delta=0.002)
+        self.assertEqual(s["not_closed_line"], "Linkers not closed:   1 of   4")
+
+
+if __name__ == "__main__":
+    unittest.main()

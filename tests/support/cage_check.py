@@ -1,0 +1,524 @@
+#!/usr/bin/python3
+"""Independent check of a written atomistic cage.
+
+Reads the cage PDB (faces split by TER lines), the face-sequence part of the
+run's configure.dat (which residues are linkers), the residue templates the
+run used, "steric_clashes.out" and, optionally, the run's standard output,
+and reports:
+
+- per face, every O3'(i)-P(i+1) link of its circular strand (the last
+  residue links to the first when the face ends with a linker), as a linker
+  link (either residue belongs to a linker) or a duplex link, with its
+  C3'(i)-O3'(i)-P(i+1) angle;
+- every bond of every residue against the same bond in the closest template
+  residue of the same name (bonds are the template's atom pairs closer than
+  1.9 A);
+- every atom pair closer than a threshold between residues that are not
+  bonded (bonded: consecutive residues of one face whose O3'-P link is at
+  most 1.76 A), and whether "steric_clashes.out" lists it; and, apart, the
+  pairs closer than the threshold across a link (the O3'-P bond left out);
+- from the standard output: the closing line of every linker's torsion
+  search, the "Linkers not closed" line and the steric-clash warnings.
+
+Run as a program it prints a summary (or JSON with --json). Needs Debian's
+python3-gemmi, python3-numpy and python3-scipy.
+"""
+import argparse
+import json
+import math
+import re
+import sys
+from dataclasses import dataclass, field
+
+try:
+    import gemmi
+    import numpy as np
+    from scipy.spatial import cKDTree
+except ImportError as exc:  # pragma: no cover - depends on the machine
+    sys.stderr.write("cage_check.py needs Debian's python3-gemmi, python3-numpy and python3-scipy: %s\n" % exc)
+    raise
+
+BOND_CUTOFF = 1.9        # template atom pairs closer than this are bonds
+LINK_BONDED = 1.76       # an O3'-P link this short joins two residues
+LINKER_LINK = (1.55, 1.70)
+DUPLEX_LINK = (1.54, 1.75)
+BOND_TOLERANCE = 0.01
+
+
+@dataclass
+class Residue:
+    seq: int
+    name: str
+    atoms: dict  # atom name -> numpy array (3,)
+
+
+@dataclass
+class Link:
+    face: int
+    res_from: int
+    res_to: int
+    length: float   # NaN when O3' or P is missing
+    kind: str       # "linker" or "duplex"
+    angle: float = math.nan  # C3'(i)-O3'(i)-P(i+1) in degrees
+
+
+@dataclass
+class BondDeviation:
+    res: int
+    name: str
+    atoms: tuple
+    length: float
+    template: float
+    template_label: str
+
+    @property
+    def deviation(self):
+        return self.length - self.template
+
+
+@dataclass
+class ClosePair:
+    res1: int
+    atom1: str
+    res2: int
+    atom2: str
+    distance: float
+    listed: bool = False
+
+
+@dataclass
+class Segment:
+    kind: str   # "DS" or "SS"
+    label: str  # e.g. "SS003L"
+    first: int
+    last: int
+
+
+@dataclass
+class RunReport:
+    closing: list = field(default_factory=list)   # (first res, last res, target, distance)
+    linker_edges: list = field(default_factory=list)  # (linker, edge, edge)
+    not_closed_line: str = ""
+    not_closed: tuple = None                     # (N, M) from "Linkers not closed: N of M"
+    clash_warnings: int = 0
+
+    def off_target(self, tolerance=0.06):
+        """Closing lines whose distance is more than tolerance from the target span."""
+        return [c for c in self.closing if abs(c[2] - c[3]) > tolerance]
+
+
+# ---- readers ---------------------------------------------------------------------
+
+def read_cage(path):
+    """The faces of a cage file: lists of residues in file order, split at TER."""
+    st = gemmi.read_structure(path)
+    by_seq = {}
+    order = []
+    for chain in st[0]:
+        for r in chain:
+            seq = r.seqid.num
+            if seq not in by_seq:
+                order.append(seq)
+                by_seq[seq] = Residue(seq, r.name, {})
+            for a in r:
+                by_seq[seq].atoms[a.name] = np.array([a.pos.x, a.pos.y, a.pos.z])
+    ter_after = []
+    with open(path) as f:
+        for line in f:
+            if line.startswith("TER"):
+                text = line[22:26].strip()
+                if text:
+                    ter_after.append(int(text))
+    faces, current = [], []
+    ends = set(ter_after)
+    for seq in order:
+        current.append(by_seq[seq])
+        if seq in ends:
+            faces.append(current)
+            current = []
+    if current:
+        faces.append(current)
+    return faces
+
+
+def read_templates(paths):
+    """Template residues by residue name: lists of (label, atoms)."""
+    out = {}
+    for path in paths:
+        # A file may hold several blocks, each closed by an END line.
+        blocks, lines = [], []
+        with open(path) as f:
+            for line in f:
+                lines.append(line)
+                if line.startswith("END"):
+                    blocks.append("".join(lines))
+                    lines = []
+        if any(l.startswith(("ATOM", "HETATM")) for l in lines):
+            blocks.append("".join(lines))
+        for b, text in enumerate(blocks, start=1):
+            st = gemmi.read_pdb_string(text)
+            for chain in st[0]:
+                for r in chain:
+                    atoms = {a.name: np.array([a.pos.x, a.pos.y, a.pos.z]) for a in r}
+                    label = "%s:%d:%s%d" % (path.split("/")[-1], b, chain.name, r.seqid.num)
+                    out.setdefault(r.name, []).append((label, atoms))
+    return out
+
+
+SEGMENT = re.compile(r"(DS|SS)(\d+)([ABL]):\s*(\d+)-\s*(\d+)")
+
+
+def read_design(configure_path):
+    """The segments of every face from the FACES_STENCIL_SEQUENCES lines."""
+    faces = []
+    inside = False
+    with open(configure_path) as f:
+        for line in f:
+            if line.startswith("FACES_STENCIL_SEQUENCES:"):
+                inside = True
+                continue
+            if inside and line.startswith("face:"):
+                segs = [Segment(m.group(1), m.group(1) + m.group(2) + m.group(3), int(m.group(4)), int(m.group(5)))
+                        for m in SEGMENT.finditer(line)]
+                faces.append(segs)
+    return faces
+
+
+def linker_residues(design):
+    out = set()
+    for face in design:
+        for s in face:
+            if s.kind == "SS":
+                out.update(range(s.first, s.last + 1))
+    return out
+
+
+CLASH_PAIR = re.compile(r"Residue:\s*(\d+)\s+Atom:\s*(\S+)\s+and\s+Residue:\s*(\d+)\s+Atom:\s*(\S+)")
+
+
+def read_clash_list(path):
+    """Pairs listed in steric_clashes.out, as frozensets of (residue, atom)."""
+    listed = set()
+    try:
+        with open(path) as f:
+            for line in f:
+                m = CLASH_PAIR.search(line)
+                if m:
+                    listed.add(frozenset([(int(m.group(1)), m.group(2)), (int(m.group(3)), m.group(4))]))
+    except FileNotFoundError:
+        pass
+    return listed
+
+
+# The closing line of a linker's torsion search: "first last span distance: d".
+# The console's progress marks ("> > >") and the next linker's heading may
+# stand before it on the same line.
+CLOSING = re.compile(r"(?:^|\s)(\d+)\s+(\d+)\s+(\S+)\s+distance:\s+(\S+)\s*$")
+LINKER_EDGES = re.compile(r"linker:\s*(\d+)\s+connected to edges:\s*(\d+)\s*-\s*(\d+)")
+NOT_CLOSED = re.compile(r"Linkers not closed:\s*(\d+)\s+of\s+(\d+)")
+
+
+def read_run_output(text):
+    rep = RunReport()
+    for line in text.splitlines():
+        m = CLOSING.search(line)
+        if m:
+            rep.closing.append((int(m.group(1)), int(m.group(2)), float(m.group(3)), float(m.group(4))))
+        m = LINKER_EDGES.search(line)
+        if m:
+            rep.linker_edges.append((int(m.group(1)), int(m.group(2)), int(m.group(3))))
+        m = NOT_CLOSED.search(line)
+        if m:
+            rep.not_closed_line = line.strip()
+            rep.not_closed = (int(m.group(1)), int(m.group(2)))
+        if "structures has steric clashes" in line:
+            rep.clash_warnings += 1
+    return rep
+
+
+# ---- checks ----------------------------------------------------------------------
+
+def _distance(a, b):
+    return float(np.linalg.norm(a - b))
+
+
+def _angle(a, b, c):
+    """The angle a-b-c in degrees."""
+    u, v = a - b, c - b
+    cos = float(np.dot(u, v) / (np.linalg.norm(u) * np.linalg.norm(v)))
+    return math.degrees(math.acos(max(-1.0, min(1.0, cos))))
+
+
+def face_links(faces, linkers):
+    """Every O3'(i)-P(i+1) link of every face's strand, closed where the face ends with a linker."""
+    links = []
+    for k, face in enumerate(faces, start=1):
+        pairs = list(zip(face[:-1], face[1:]))
+        if len(face) > 1 and face[-1].seq in linkers:
+            pairs.append((face[-1], face[0]))
+        for r, s in pairs:
+            o3, p = r.atoms.get("O3'"), s.atoms.get("P")
+            length = _distance(o3, p) if o3 is not None and p is not None else math.nan
+            kind = "linker" if (r.seq in linkers or s.seq in linkers) else "duplex"
+            c3 = r.atoms.get("C3'")
+            angle = _angle(c3, o3, p) if c3 is not None and not math.isnan(length) else math.nan
+            links.append(Link(k, r.seq, s.seq, length, kind, angle))
+    return links
+
+
+def bonded_pairs(links):
+    """Residue pairs joined by a link of at most LINK_BONDED."""
+    return {frozenset((l.res_from, l.res_to)) for l in links if l.length <= LINK_BONDED}
+
+
+def _template_bonds(atoms):
+    names = list(atoms)
+    bonds = {}
+    for i, a in enumerate(names):
+        for b in names[i + 1:]:
+            d = _distance(atoms[a], atoms[b])
+            if d < BOND_CUTOFF:
+                bonds[(a, b)] = d
+    return bonds
+
+
+def bond_deviations(faces, templates):
+    """For every residue, its bonds against the template residue of its name that fits it best.
+
+    Returns (deviations, residues without a template)."""
+    cache = {}
+    out, missing = [], []
+    for face in faces:
+        for r in face:
+            cands = templates.get(r.name, [])
+            if not cands:
+                missing.append(r.seq)
+                continue
+            best = None
+            for label, atoms in cands:
+                if (label, r.name) not in cache:
+                    cache[(label, r.name)] = _template_bonds(atoms)
+                bonds = cache[(label, r.name)]
+                devs = []
+                for (a, b), ref in bonds.items():
+                    if a in r.atoms and b in r.atoms:
+                        devs.append(BondDeviation(r.seq, r.name, (a, b), _distance(r.atoms[a], r.atoms[b]), ref, label))
+                if not devs:
+                    continue
+                worst = max(abs(d.deviation) for d in devs)
+                if best is None or worst < best[0]:
+                    best = (worst, devs)
+            if best is None:
+                missing.append(r.seq)
+            else:
+                out.extend(best[1])
+    return out, missing
+
+
+def close_pairs(faces, bonded, threshold):
+    """Atom pairs closer than threshold between different residues that are not bonded."""
+    coords, owner = [], []
+    for face in faces:
+        for r in face:
+            for name, x in r.atoms.items():
+                coords.append(x)
+                owner.append((r.seq, name))
+    if not coords:
+        return []
+    tree = cKDTree(np.array(coords))
+    out = []
+    for i, j in sorted(tree.query_pairs(threshold, output_type="set")):
+        (ri, ai), (rj, aj) = owner[i], owner[j]
+        if ri == rj or frozenset((ri, rj)) in bonded:
+            continue
+        d = _distance(coords[i], coords[j])
+        if d < threshold:
+            if (ri, ai) > (rj, aj):
+                (ri, ai), (rj, aj) = (rj, aj), (ri, ai)
+            out.append(ClosePair(ri, ai, rj, aj, d))
+    out.sort(key=lambda p: (p.distance, p.res1, p.atom1, p.res2, p.atom2))
+    return out
+
+
+def bonded_close_pairs(faces, links, threshold):
+    """Atom pairs closer than threshold between two bonded residues, their own O3'-P link left out.
+
+    Across a sound link the nearest other pairs are the O3'...OP1/OP2/O5' and
+    C3'...P pairs, about 2.4-2.6 A apart."""
+    res = {r.seq: r for face in faces for r in face}
+    out = []
+    for l in links:
+        if not l.length <= LINK_BONDED:
+            continue
+        r, s = res[l.res_from], res[l.res_to]
+        for a, x in r.atoms.items():
+            for b, y in s.atoms.items():
+                if (a, b) == ("O3'", "P"):
+                    continue
+                d = _distance(x, y)
+                if d < threshold:
+                    out.append(ClosePair(r.seq, a, s.seq, b, d))
+    out.sort(key=lambda p: (p.distance, p.res1, p.atom1, p.res2, p.atom2))
+    return out
+
+
+def mark_listed(pairs, listed):
+    for p in pairs:
+        p.listed = frozenset([(p.res1, p.atom1), (p.res2, p.atom2)]) in listed
+    return pairs
+
+
+def open_linkers(design, links):
+    """Linkers whose outgoing link (last linker residue to the next residue) is out of the linker range."""
+    by_from = {l.res_from: l for l in links}
+    out = []
+    for face in design:
+        for s in face:
+            if s.kind == "SS":
+                l = by_from.get(s.last)
+                if l is None or not (LINKER_LINK[0] <= l.length <= LINKER_LINK[1]):
+                    out.append(s)
+    return out
+
+
+@dataclass
+class CageCheck:
+    faces: list
+    design: list
+    links: list
+    bonds: list
+    residues_without_template: list
+    pairs: list           # close pairs below the widest threshold asked for
+    open_linkers: list
+    run: RunReport
+    bonded_pairs: list = field(default_factory=list)  # close pairs across a link, the link itself left out
+
+    def linker_links(self):
+        return [l for l in self.links if l.kind == "linker"]
+
+    def duplex_links(self):
+        return [l for l in self.links if l.kind == "duplex"]
+
+    def links_outside(self, kind, lo, hi):
+        return [l for l in self.links if l.kind == kind and not (lo <= l.length <= hi)]
+
+    def bonds_off(self, tolerance=BOND_TOLERANCE):
+        return [b for b in self.bonds if abs(b.deviation) > tolerance]
+
+    def pairs_below(self, limit):
+        return [p for p in self.pairs if p.distance < limit]
+
+    def unlisted_below(self, limit):
+        return [p for p in self.pairs_below(limit) if not p.listed]
+
+    def smallest_distance(self):
+        return self.pairs[0].distance if self.pairs else math.inf
+
+
+def check_cage(pdb, configure, templates, clashes=None, stdout_text="", max_threshold=2.2):
+    faces = read_cage(pdb)
+    design = read_design(configure)
+    linkers = linker_residues(design)
+    links = face_links(faces, linkers)
+    bonds, missing = bond_deviations(faces, read_templates(templates))
+    pairs = close_pairs(faces, bonded_pairs(links), max_threshold)
+    if clashes is not None:
+        mark_listed(pairs, read_clash_list(clashes))
+    return CageCheck(faces, design, links, bonds, missing, pairs, open_linkers(design, links),
+                     read_run_output(stdout_text), bonded_close_pairs(faces, links, max_threshold))
+
+
+def smallest_nonbonded(faces, links, start=2.2, limit=20.0):
+    """The smallest atom distance between non-bonded residues (searching out to `limit`)."""
+    bonded = bonded_pairs(links)
+    t = start
+    while t <= limit:
+        pairs = close_pairs(faces, bonded, t)
+        if pairs:
+            return pairs[0].distance
+        t *= 2
+    return math.inf
+
+
+# ---- summary ---------------------------------------------------------------------
+
+def summary(c, steric=2.0):
+    lk, dl = c.linker_links(), c.duplex_links()
+
+    def rng(ls):
+        v = [l.length for l in ls if not math.isnan(l.length)]
+        return (min(v), max(v)) if v else (math.nan, math.nan)
+
+    def rng_angle(ls):
+        v = [l.angle for l in ls if l.length <= LINK_BONDED and not math.isnan(l.angle)]
+        return (min(v), max(v)) if v else (math.nan, math.nan)
+
+    n_linkers = sum(1 for f in c.design for s in f if s.kind == "SS")
+    worst_bond = max((abs(b.deviation) for b in c.bonds), default=0.0)
+    return {
+        "faces": len(c.faces),
+        "residues": sum(len(f) for f in c.faces),
+        "linkers": n_linkers,
+        "open_linkers": [s.label for s in c.open_linkers],
+        "linker_links": len(lk),
+        "linker_link_range": rng(lk),
+        "linker_links_outside": len(c.links_outside("linker", *LINKER_LINK)),
+        "linker_link_angle_range": rng_angle(lk),
+        "duplex_links": len(dl),
+        "duplex_link_range": rng(dl),
+        "duplex_links_outside": len(c.links_outside("duplex", *DUPLEX_LINK)),
+        "duplex_link_angle_range": rng_angle(dl),
+        "bonds": len(c.bonds),
+        "bonds_off": len(c.bonds_off()),
+        "worst_bond_deviation": worst_bond,
+        "residues_without_template": c.residues_without_template,
+        "smallest_nonbonded": smallest_nonbonded(c.faces, c.links),
+        "pairs_below_1.0": len(c.pairs_below(1.0)),
+        "pairs_below_1.5": len(c.pairs_below(1.5)),
+        "pairs_below_2.2": len(c.pairs_below(2.2)),
+        "pairs_below_steric": len(c.pairs_below(steric)),
+        "unlisted_below_steric": len(c.unlisted_below(steric)),
+        "bonded_pairs_below_steric": len([p for p in c.bonded_pairs if p.distance < steric]),
+        "smallest_bonded_pair": c.bonded_pairs[0].distance if c.bonded_pairs else math.inf,
+        "closing_lines": len(c.run.closing),
+        "closing_off_target": len(c.run.off_target()),
+        "not_closed_line": c.run.not_closed_line,
+        "clash_warnings": c.run.clash_warnings,
+    }
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("pdb")
+    ap.add_argument("--configure", required=True, help="the run's configure.dat (face-sequence part)")
+    ap.add_argument("--template", action="append", default=[], help="a residue template file (repeatable)")
+    ap.add_argument("--clashes", help="the run's steric_clashes.out")
+    ap.add_argument("--stdout", help="the run's standard output, saved to a file")
+    ap.add_argument("--steric", type=float, default=2.0, help="the distance whose pairs must be listed")
+    ap.add_argument("--json", action="store_true")
+    ap.add_argument("--details", action="store_true", help="list every link, bond and pair out of range")
+    a = ap.parse_args(argv)
+    text = open(a.stdout).read() if a.stdout else ""
+    c = check_cage(a.pdb, a.configure, a.template, a.clashes, text, max(2.2, a.steric))
+    s = summary(c, a.steric)
+    if a.json:
+        print(json.dumps(s, indent=1))
+    else:
+        for k, v in s.items():
+            print("%-28s %s" % (k, v))
+    if a.details:
+        for l in c.links:
+            lo, hi = LINKER_LINK if l.kind == "linker" else DUPLEX_LINK
+            if not (lo <= l.length <= hi):
+                print("link  face %3d  %5d -> %5d  %-6s %.3f" % (l.face, l.res_from, l.res_to, l.kind, l.length))
+        for b in c.bonds_off():
+            print("bond  %5d %s %s-%s %.3f template %.3f (%s)" % (b.res, b.name, b.atoms[0], b.atoms[1], b.length,
+                                                                b.template, b.template_label))
+        for p in c.pairs_below(a.steric):
+            print("pair  %5d %-4s %5d %-4s %.3f %s" % (p.res1, p.atom1, p.res2, p.atom2, p.distance,
+                                                      "listed" if p.listed else "NOT LISTED"))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
