@@ -4,7 +4,6 @@
 // tetrahedron and the size scan; and the fit and the linker placement of the
 // example cube timed in this process on the same inputs.
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include "cage/tpolyhedra.hpp"
 #include "minimiser/fitdrivers.hpp"
 #include "model/cagefit.hpp"
+#include "program_runs.hpp"
 #include "runtime/text.hpp"
 #include "support/silence.hpp"
 
@@ -68,30 +68,12 @@ std::string tetrahedron_configure() {
          "kind_linker_model: 1\nR_expand: 60.0\nFACES_SEQUENCES:\nseq_automatic: 1\n";
 }
 
-// Runs the program in `dir` on one core (one OpenMP thread), its output
-// discarded; returns the exit status.
-int run_program(const fs::path& dir) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    ::setenv("OMP_NUM_THREADS", "1", 1);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    ::execl(KV_PROGRAM, KV_PROGRAM, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 void whole_run(benchmark::State& state, const std::string& configure) {
   for (auto _ : state) {
     state.PauseTiming();
     Scratch s(configure);
     state.ResumeTiming();
-    const int status = run_program(s.dir);
+    const int status = kvbench::run_program(KV_PROGRAM, s.dir, true);
     state.PauseTiming();
     if (status != 0) state.SkipWithError("the run did not end with exit status 0");
     state.ResumeTiming();

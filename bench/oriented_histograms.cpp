@@ -1,109 +1,150 @@
-// The projected pair loop of the oriented histograms: 10^5 beads in a ball
-// of radius 100 A, 0.1 A bins, chunks of 10^4 rows (about 5 10^8 pairs per
-// orientation), 8 in-plane orientations of one plane on 1, 2, 4 and 8
-// threads (capped at the machine's), and the literal projection path alone.
+// The oriented histograms as a bead run makes them: the histogram step of
+// intensity mode 5 (projected pair loop, the intensity of every orientation,
+// the merged histogram file) on beads drawn uniformly in a ball of radius
+// 50 A, 0.1 A bins, every pair counted (no chunks), one plane of 1, 4 or 19
+// in-plane angles, 20k and 100k beads, on 1, 2, 4 and 8 threads (capped at
+// the machine's). Counters: projected pairs per second in all and per
+// thread, and the efficiency, the per-thread rate against the one-thread run
+// of the same case (run first). On a machine that other work shares, the
+// threads do not get whole cores: cpu_share is the process's CPU time over
+// threads x wall time, and cpu_efficiency compares pairs per CPU second
+// with the one-thread run's, which shows the work the schedule adds (waits
+// for a slot show in cpu_share, not here).
 #include <benchmark/benchmark.h>
 #include <omp.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <vector>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
 
-#include "intensity/histogram.hpp"
+#include "intensity/beadball.hpp"
 #include "intensity/oriented.hpp"
 #include "runtime/array.hpp"
+#include "support/silence.hpp"
 
 namespace {
 
-constexpr int32_t kBeads = 100000;
-constexpr int64_t kChunk = 10000;
-constexpr int kOrientations = 8;
+namespace fs = std::filesystem;
 
-const kit::MatrixR8& beads() {
-  static kit::MatrixR8 m = [] {
-    kit::MatrixR8 t;
-    t.allocate(kBeads, 4);
-    uint64_t s = 2024;
-    auto next = [&s] {
-      s = s * 6364136223846793005ull + 1442695040888963407ull;
-      return static_cast<double>(s >> 11) * 0x1p-53 * 2.0 - 1.0;
-    };
-    for (int32_t i = 1; i <= kBeads; ++i) {
-      double x, y, z;
-      do {
-        x = next(), y = next(), z = next();
-      } while ((x * x + y * y) + z * z > 1.0);
-      t(i, 1) = 100.0 * x, t(i, 2) = 100.0 * y, t(i, 3) = 100.0 * z, t(i, 4) = 1.0;
-    }
-    return t;
-  }();
-  return m;
+// User and system CPU time of the process so far, seconds.
+double cputime() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
-// One orientation: the chunks of the group, consecutive chunks sharing a row.
-int64_t orientation(const intensity::tbinlayout& L, const math::Vec3R8& u, double* proj, double* hist, bool literal,
-                    int64_t rows_per_chunk) {
-  int64_t pairs = 0;
-  intensity::tbeyond beyond;
-  for (int64_t from = 1; from < kBeads;) {
-    const int64_t to = std::min<int64_t>(from + rows_per_chunk - 1, kBeads);
-    intensity::orientedpairs(L, beads(), from, to, 1, u, 1.0, 1.0, proj, hist, beyond, literal);
-    const int64_t n = to - from + 1;
-    pairs += n * (n - 1) / 2;
-    from = to;
-  }
-  return pairs;
+constexpr double kPi = 3.1415927410125732;
+constexpr double kRadius = 50.0;
+
+const kit::MatrixR8& beads(int32_t n) {
+  static std::map<int32_t, kit::MatrixR8> made;
+  auto it = made.find(n);
+  if (it == made.end()) it = made.emplace(n, inttest::ball(n, kRadius, {1.0}, 2024)).first;
+  return it->second;
 }
 
-void run(benchmark::State& state, bool literal, int64_t rows_per_chunk, int orientations) {
-  const int threads = static_cast<int>(state.range(0));
-  const intensity::tbinlayout L = intensity::makebinlayout(0.1, 0.0, 0.0, 0.0, 2.03 * 200.0);
-  const int32_t n = static_cast<int32_t>(L.n_cannals);
-  std::vector<kit::ArrayR8> proj(static_cast<size_t>(threads)), hist(static_cast<size_t>(threads));
-  for (int t = 0; t < threads; ++t) {
-    proj[static_cast<size_t>(t)].allocate(kBeads);
-    hist[static_cast<size_t>(t)].allocate(n);
+// The intensity record of a bead run: one plane at 90 degrees, `angles`
+// in-plane angles 10 degrees apart, every orientation's histogram saved,
+// 100 q points.
+intensity::tintensity record(int32_t n, int32_t angles) {
+  intensity::tintensity t;
+  t.tip_debye = 5;
+  t.step_histogram = 0.1;
+  t.max_distance = 2.03 * (2.0 * kRadius);
+  t.radius_ball = 1.0;
+  t.divisor = 0.0;
+  t.n_positions = n;
+  t.diagonal = 1;
+  t.n_alpha = angles;
+  t.alpha_step = 10.0 * kPi / 180.0;
+  t.alpha_end = (angles - 1) * t.alpha_step;
+  t.n_beta = 1;
+  t.beta_0 = kPi / 2.0;
+  t.beta_end = t.beta_0;
+  t.beta_step = 1.0;
+  t.n_points_profile = 100;
+  t.q_max = 0.6;
+  t.scale_factor = 1.0;
+  t.save_alpha = 1;
+  t.save_beta = 1;
+  return t;
+}
+
+// A scratch working directory for the merged histogram file.
+struct Scratch {
+  fs::path old = fs::current_path();
+  fs::path dir;
+  Scratch() {
+    std::string tmpl = (fs::temp_directory_path() / "kvorientXXXXXX").string();
+    dir = ::mkdtemp(tmpl.data());
+    fs::current_path(dir);
   }
-  int64_t pairs = 0;
-  const auto start = std::chrono::steady_clock::now();
+  ~Scratch() {
+    fs::current_path(old);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+void BM_OrientedHistograms(benchmark::State& state) {
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  const int32_t angles = static_cast<int32_t>(state.range(1));
+  const int threads = static_cast<int>(state.range(2));
+  const kit::MatrixR8& pos = beads(n);
+  kit::MatrixR8 groups;
+  groups.allocate(1, 3);
+  groups(1, 1) = 1.0, groups(1, 2) = 1.0, groups(1, 3) = n;
+  const double pairs = static_cast<double>(angles) * (static_cast<double>(n) * (n - 1) / 2.0);
+  Scratch scratch;
+  const int before = omp_get_max_threads();
+  omp_set_num_threads(threads);
+  double elapsed = 0.0, cpu = 0.0;
   for (auto _ : state) {
-    int64_t total = 0;
-#pragma omp parallel for schedule(static) num_threads(threads) reduction(+ : total)
-    for (int i = 0; i < orientations; ++i) {
-      const double a = i * (3.1415927410125732 / 8.0), b = 0.7;
-      const math::Vec3R8 u{std::cos(a) * std::sin(b), std::sin(a) * std::sin(b), std::cos(b)};
-      kit::ArrayR8& h = hist[static_cast<size_t>(omp_get_thread_num())];
-      h.fill(0.0);
-      total += orientation(L, u, proj[static_cast<size_t>(omp_get_thread_num())].data(), h.data(), literal,
-                           rows_per_chunk);
-    }
-    pairs += total;
-    benchmark::DoNotOptimize(hist[0].data());
+    intensity::tintensity t = record(n, angles);
+    kvtest::Silence quiet;
+    const double cpu0 = cputime();
+    const auto start = std::chrono::steady_clock::now();
+    intensity::makeallposhistdistanceorientedopti(t, pos, groups, 3, false, "bench");
+    elapsed += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu += cputime() - cpu0;
+    benchmark::DoNotOptimize(t.intensity3d.data());
   }
-  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  state.counters["pairs_per_s_per_thread"] =
-      benchmark::Counter(static_cast<double>(pairs) / threads, benchmark::Counter::kIsRate);
-  // The efficiency rate(T)/rate(1), from the one-thread run of the same case.
-  static double one_thread_rate = 0.0;
-  const double rate = static_cast<double>(pairs) / threads / elapsed;
-  if (threads == 1 && !literal) one_thread_rate = rate;
-  if (!literal && one_thread_rate > 0.0) state.counters["efficiency"] = rate / one_thread_rate;
-  state.counters["machine_threads"] = omp_get_num_procs();
+  omp_set_num_threads(before);
+  const double rate = pairs * static_cast<double>(state.iterations()) / elapsed;
+  state.counters["pairs_per_s"] = rate;
+  state.counters["pairs_per_s_per_thread"] = rate / threads;
+  const double cpu_rate = pairs * static_cast<double>(state.iterations()) / cpu;
+  state.counters["cpu_share"] = cpu / (elapsed * threads);
+  static std::map<std::pair<int32_t, int32_t>, std::pair<double, double>> one_thread;
+  if (threads == 1) one_thread[{n, angles}] = {rate, cpu_rate};
+  const auto it = one_thread.find({n, angles});
+  if (it != one_thread.end()) {
+    state.counters["efficiency"] = rate / threads / it->second.first;
+    state.counters["cpu_efficiency"] = cpu_rate / it->second.second;
+  }
 }
 
-void BM_OrientedPairs(benchmark::State& state) { run(state, false, kChunk, kOrientations); }
-// The literal projection of every pair, on a smaller share of the work.
-void BM_OrientedPairsLiteral(benchmark::State& state) { run(state, true, 2000, 1); }
-
-void threadargs(benchmark::internal::Benchmark* b) {
+void cases(benchmark::internal::Benchmark* b) {
   const int most = std::max(1, omp_get_num_procs());
-  for (int t : {1, 2, 4, 8})
-    if (t <= most) b->Arg(t);
+  for (int n : {20000, 100000})
+    for (int angles : {1, 4, 19})
+      for (int t : {1, 2, 4, 8})
+        if (t <= most) b->Args({n, angles, t});
 }
 
-BENCHMARK(BM_OrientedPairs)->Apply(threadargs)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_OrientedPairsLiteral)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OrientedHistograms)
+    ->ArgNames({"beads", "angles", "threads"})
+    ->Apply(cases)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 #include "geometry/angles.hpp"
@@ -81,12 +83,126 @@ void checkplanelabels(const tintensity& t) {
 
 namespace {
 
-// One thread's buffers, allocated before the orientations and zeroed for
-// each of them.
-struct tthreadwork {
+// A stretch of pairs: rows p0 .. p1 of a chunk with their partners up to the
+// chunk's last row; the chunk's first stretch carries its console line.
+struct tstretch {
+  int32_t group = 0;
+  int64_t chunk = 0;  // 1 .. D_g
+  int64_t chunk_first = 1, chunk_last = 0;
+  int64_t p0 = 1, p1 = 0;
+  int64_t pairs = 0;
+  bool chunk_start = false;
+};
+
+// A block: stretches s0 .. s1 - 1 of one group; the group's last block
+// closes it.
+struct tblock {
+  int32_t s0 = 1, s1 = 1;
+  int32_t group = 0;
+  bool group_end = false;
+};
+
+// A size group as the pair loop takes it.
+struct tgroupplan {
+  double cg = 0.0;     // bead count as a real
+  int64_t count = 0;   // its integer part, the group's rows
+  int64_t dg = 1;      // chunks
+  double wg = 0.0;     // group weight
+};
+
+bool orientationperthread = false;
+int64_t blockpairs = 0;
+
+// Pairs of row p with partners up to `to`.
+int64_t rowpairs(int64_t p, int64_t to, int32_t dig) { return std::max<int64_t>(0, to - p - dig + 1); }
+
+// The chunks of each group cut by rows into stretches of at least `target`
+// pairs (the last one of a chunk may hold fewer). With fill false only the
+// count is taken.
+int64_t planstretches(const kit::Array<tgroupplan, 1>& groups, int64_t chunk, int32_t dig, int64_t target,
+                      kit::Array<tstretch, 1>* out) {
+  int64_t n = 0;
+  auto emit = [&](const tstretch& s) {
+    ++n;
+    if (out != nullptr) (*out)(static_cast<int32_t>(n)) = s;
+  };
+  int64_t n0 = 1;
+  for (int32_t g = 1; g <= groups.length(); ++g) {
+    const tgroupplan& gp = groups(g);
+    const int64_t eg = n0 + gp.count - 1;
+    int64_t from = n0;
+    for (int64_t c = 1; c <= gp.dg; ++c) {
+      const int64_t to = c < gp.dg ? n0 + c * chunk - 1 : eg;
+      tstretch s;
+      s.group = g;
+      s.chunk = c;
+      s.chunk_first = from;
+      s.chunk_last = to;
+      s.chunk_start = true;
+      s.p0 = from;
+      if (to < from) {
+        // A chunk without rows still has its line.
+        s.p1 = from - 1;
+        emit(s);
+      }
+      for (int64_t p = from; p <= to; ++p) {
+        s.pairs += rowpairs(p, to, dig);
+        if (s.pairs >= target || p == to) {
+          s.p1 = p;
+          emit(s);
+          s.chunk_start = false;
+          s.p0 = p + 1;
+          s.pairs = 0;
+        }
+      }
+      from = to;
+    }
+    n0 = eg + 1;
+  }
+  return n;
+}
+
+// The stretches packed into blocks of at least `target` pairs that never
+// cross a group.
+int64_t planblocks(const kit::Array<tstretch, 1>& stretches, int64_t target, kit::Array<tblock, 1>* out) {
+  int64_t n = 0;
+  const int32_t ns = stretches.length();
+  int32_t s = 1;
+  while (s <= ns) {
+    tblock b;
+    b.group = stretches(s).group;
+    b.s0 = s;
+    int64_t pairs = 0;
+    while (s <= ns && stretches(s).group == b.group && pairs < target) pairs += stretches(s++).pairs;
+    b.s1 = s;
+    b.group_end = s > ns || stretches(s).group != b.group;
+    ++n;
+    if (out != nullptr) (*out)(static_cast<int32_t>(n)) = b;
+  }
+  return n;
+}
+
+}  // namespace
+
+bool& orientationperthreadhook() { return orientationperthread; }
+int64_t& orientedblockpairshook() { return blockpairs; }
+
+namespace {
+
+// One thread's projections: the rows of the chunk last projected, on the
+// axis of the orientation last taken.
+struct tthreadcache {
   kit::ArrayR8 proj;
+  tpairrule rule;
+  int64_t orientation = -1, chunk_first = 0, chunk_last = -1;
+};
+
+// Where an orientation's histograms are summed: the group histogram G, the
+// orientation's histogram H and the pairs beyond the table.
+struct torientslot {
   kit::ArrayR8 group;
   kit::ArrayR8 total;
+  tbeyond beyond;
 };
 
 }  // namespace
@@ -122,7 +238,7 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
 
   const tbinlayout L =
       makebinlayout(t.step_histogram, t.start_precision, t.end_precision, t.plus_precision, t.max_distance);
-  if (L.n_cannals > std::numeric_limits<int32_t>::max() - 1) genericfunctions::errormensagens(2, "allocateR8Array");
+  if (L.n_cannals > std::numeric_limits<int32_t>::max() - 16) genericfunctions::errormensagens(2, "allocateR8Array");
   const int32_t n = static_cast<int32_t>(L.n_cannals);
   // A chunk size below 1 gives one chunk.
   const int64_t chunk = t.divisor >= 1.0 && t.divisor < 9.0e18 ? static_cast<int64_t>(t.divisor) : 0;
@@ -152,59 +268,146 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
   const double c_last = groups >= 1 ? infos_shapes(groups, 3) : 0.0;
   const int64_t rows = positions.rows();
 
-  const int threads = std::max(1, omp_get_max_threads());
-  std::vector<tthreadwork> work(static_cast<size_t>(threads));
-  for (tthreadwork& w : work) {
-    w.proj.allocate(static_cast<int32_t>(std::max<int64_t>(rows, 1)));
-    w.group.allocate(n);
-    w.total.allocate(n);
+  // The size groups: rows, chunks and weights, the same for every
+  // orientation; W sums the weights in group order.
+  kit::Array<tgroupplan, 1> plan;
+  plan.allocate(std::max(groups, 0));
+  double W = 0.0;
+  {
+    int64_t n0 = 1;
+    for (int32_t g = 1; g <= groups; ++g) {
+      tgroupplan& gp = plan(g);
+      gp.cg = infos_shapes(g, 3);
+      gp.count = gp.cg >= 1.0 && gp.cg < 9.0e18 ? static_cast<int64_t>(gp.cg) : 0;
+      kit::check(n0 + gp.count - 1 <= rows, "size group rows within the position table");
+      if (chunk >= 1) {
+        const double dd = std::floor((1.0 + gp.cg) / static_cast<double>(chunk));
+        if (dd >= 1.0 && dd < 9.0e18) gp.dg = static_cast<int64_t>(dd);
+      }
+      calculefactorgauss(infos_shapes, g, tip_polydispersion, gp.wg);
+      W += gp.wg;
+      n0 += gp.count;
+    }
   }
 
-  auto orientation = [&](int32_t i, int32_t b, tthreadwork& w) {
-    const math::Vec3R8 u{axis(i + 1, 1, b + 1), axis(i + 1, 2, b + 1), axis(i + 1, 3, b + 1)};
-    const double alpha = static_cast<double>(i) * t.alpha_step + t.alpha_0;
-    const double beta = static_cast<double>(b) * t.beta_step + t.beta_0;
-    kit::say("Histogram ", math::rad2degreer8(alpha), n);
-    double* H = w.total.data();  // n values
-    double* G = w.group.data();
-    std::fill(H, H + n, 0.0);
-    double W = 0.0;
-    int64_t n0 = 1;
-    tbeyond beyond;
-    for (int32_t g = 1; g <= groups; ++g) {
-      const double cg = infos_shapes(g, 3);
-      const int64_t count = cg >= 1.0 && cg < 9.0e18 ? static_cast<int64_t>(cg) : 0;
-      const int64_t eg = n0 + count - 1;
-      kit::check(eg <= rows, "size group rows within the position table");
-      int64_t dg = 1;
-      if (chunk >= 1) {
-        const double dd = std::floor((1.0 + cg) / static_cast<double>(chunk));
-        if (dd >= 1.0 && dd < 9.0e18) dg = static_cast<int64_t>(dd);
+  // Blocks of about 2^20 pairs, larger with many bins so that adding a
+  // block's histogram stays small beside its pairs; they depend on the
+  // groups and the chunk size only.
+  const int64_t target =
+      blockpairs > 0 ? blockpairs : std::max<int64_t>(kOrientedBlockPairs, int64_t{64} * n);
+  const int64_t n_stretches = planstretches(plan, chunk, dig, target, nullptr);
+  if (n_stretches > std::numeric_limits<int32_t>::max()) genericfunctions::errormensagens(2, "allocateArray");
+  kit::Array<tstretch, 1> stretches;
+  stretches.allocate(static_cast<int32_t>(n_stretches));
+  planstretches(plan, chunk, dig, target, &stretches);
+  kit::Array<tblock, 1> blocks;
+  blocks.allocate(static_cast<int32_t>(planblocks(stretches, target, nullptr)));
+  planblocks(stretches, target, &blocks);
+  const int64_t n_blocks = blocks.length();
+  const int64_t n_orient = static_cast<int64_t>(std::max(na, 0)) * std::max(nbeta, 0);
+  const int64_t n_tasks = n_orient * n_blocks;
+
+  const int threads = std::max(1, omp_get_max_threads());
+  const bool plain = orientationperthread;
+  // Block histograms and orientation slots held at once: enough that the
+  // other threads seldom wait for a slow (or descheduled) one's block while
+  // they run ahead, up to 2^24 values; at least one per thread.
+  const int64_t room = (int64_t{1} << 24) / (static_cast<int64_t>(n) + 16);
+  const int64_t block_slots =
+      std::max<int64_t>(1, std::min<int64_t>(std::min<int64_t>(std::max(16 * threads, 32), room), n_tasks));
+  const int64_t orient_slots = std::max<int64_t>(1, std::min<int64_t>(std::max(2 * threads, 4), n_orient));
+  const int32_t nbs = static_cast<int32_t>(std::max<int64_t>(block_slots, threads));
+  const int32_t nos = static_cast<int32_t>(std::max<int64_t>(orient_slots, threads));
+  // One column per block slot: the n bins and the pair loop's scratch
+  // cell, zero between its blocks, padded to whole cache lines and one
+  // spare line, so that threads filling neighbouring slots never write the
+  // same line.
+  const int32_t ld = static_cast<int32_t>(((static_cast<int64_t>(n) + 1 + 7) / 8) * 8 + 8);
+  kit::MatrixR8 partial;
+  genericfunctions::allocatematrix(partial, ld, nbs);
+  kit::Array<tbeyond, 1> partial_beyond;
+  partial_beyond.allocate(nbs);
+  std::vector<torientslot> slots(static_cast<size_t>(nos));
+  for (torientslot& s : slots) {
+    s.group.allocate(n);
+    s.total.allocate(n);
+  }
+  std::vector<tthreadcache> caches(static_cast<size_t>(threads));
+  for (tthreadcache& c : caches) c.proj.allocate(static_cast<int32_t>(std::max<int64_t>(rows, 1)));
+
+  auto axisof = [&](int64_t o) {
+    const int32_t i = static_cast<int32_t>(o % na), b = static_cast<int32_t>(o / na);
+    return math::Vec3R8{axis(i + 1, 1, b + 1), axis(i + 1, 2, b + 1), axis(i + 1, 3, b + 1)};
+  };
+
+  // The pairs of block lb of orientation o into the block histogram h.
+  auto runblock = [&](int64_t o, int64_t lb, double* h, tbeyond& be, tthreadcache& c) {
+    const math::Vec3R8 u = axisof(o);
+    const tblock& bl = blocks(static_cast<int32_t>(lb + 1));
+    const double wg = plan(bl.group).wg;
+    for (int32_t s = bl.s0; s < bl.s1; ++s) {
+      const tstretch& st = stretches(s);
+      if (st.p1 < st.p0) continue;
+      if (c.orientation != o || c.chunk_first != st.chunk_first || c.chunk_last != st.chunk_last) {
+        projectrows(L, positions, st.chunk_first, st.chunk_last, u, c.proj.data(), c.rule);
+        c.orientation = o;
+        c.chunk_first = st.chunk_first;
+        c.chunk_last = st.chunk_last;
       }
-      double wg = 0.0;
-      calculefactorgauss(infos_shapes, g, tip_polydispersion, wg);
-      W += wg;
-      std::fill(G, G + n, 0.0);
-      int64_t from = n0;
-      for (int64_t ch = 1; ch <= dg; ++ch) {
-        kit::say(ch, " of ", dg, " ");
-        const int64_t to = ch < dg ? n0 + ch * chunk - 1 : eg;
-        orientedpairs(L, positions, from, to, dig, u, wg, v2, w.proj.data(), G, beyond);
-        from = to;
-      }
-      kit::say(chunk, dg, cg, cg);
-      n0 = eg + 1;
-      // A group with no bead adds nothing.
-      if (count < 1) continue;
-      const double f = static_cast<double>(dg) / (cg * cg);
-      for (int32_t k = 0; k < n; ++k) H[k] += f * G[k];
+      pairrows(L, positions, c.rule, c.proj.data(), st.p0, st.p1, st.chunk_last, dig, u, wg, v2, h, be);
     }
-    if (beyond.count > 0)
-      kit::say("kbin > n_cannals", beyond.first_k, L.n_cannals, beyond.first_d, " pairs beyond the last bin: ",
-               beyond.count);
+  };
+
+  // Block lb of orientation o joins the orientation's sums, in block order:
+  // its console lines, its histogram into G (which it leaves zeroed), and at
+  // the group's end G into H. Returns whether the orientation is complete.
+  auto mergeblock = [&](int64_t o, int64_t lb, double* h, tbeyond& be, torientslot& os) {
+    double* G = os.group.data();  // n values each
+    double* H = os.total.data();
+    if (lb == 0) {
+      const double alpha = static_cast<double>(o % na) * t.alpha_step + t.alpha_0;
+      kit::say("Histogram ", math::rad2degreer8(alpha), n);
+      std::fill(H, H + n, 0.0);
+      std::fill(G, G + n, 0.0);
+      os.beyond = tbeyond{};
+    }
+    const tblock& bl = blocks(static_cast<int32_t>(lb + 1));
+    const tgroupplan& gp = plan(bl.group);
+    for (int32_t s = bl.s0; s < bl.s1; ++s)
+      if (stretches(s).chunk_start) kit::say(stretches(s).chunk, " of ", gp.dg, " ");
+    for (int32_t k = 0; k < n; ++k) {
+      G[k] += h[k];
+      h[k] = 0.0;
+    }
+    h[n] = 0.0;
+    os.beyond.add(be.first_k, be.first_d, be.count);
+    be = tbeyond{};
+    if (bl.group_end) {
+      kit::say(chunk, gp.dg, gp.cg, gp.cg);
+      // A group with no bead adds nothing.
+      if (gp.count >= 1) {
+        const double f = static_cast<double>(gp.dg) / (gp.cg * gp.cg);
+        for (int32_t k = 0; k < n; ++k) H[k] += f * G[k];
+      }
+      std::fill(G, G + n, 0.0);
+    }
+    const bool done = lb == n_blocks - 1;
+    if (done && os.beyond.count > 0)
+      kit::say("kbin > n_cannals", os.beyond.first_k, L.n_cannals, os.beyond.first_d,
+               " pairs beyond the last bin: ", os.beyond.count);
+    return done;
+  };
+
+  // The complete orientation o: its histogram scaled, kept when saved, and
+  // its intensity column.
+  auto finish = [&](int64_t o, torientslot& os) {
+    const int32_t i = static_cast<int32_t>(o % na), b = static_cast<int32_t>(o / na);
+    double* H = os.total.data();
     for (int32_t k = 0; k < n; ++k) H[k] = ((c_last * c_last) * H[k]) / W;
     const int32_t s = rank(i + 1, b + 1);
     if (s > 0) {
+      const double alpha = static_cast<double>(i) * t.alpha_step + t.alpha_0;
+      const double beta = static_cast<double>(b) * t.beta_step + t.beta_0;
       merged(1, 2 * s - 1) = math::rad2degreer8(alpha);
       merged(1, 2 * s) = math::rad2degreer8(beta);
       for (int32_t k = 1; k <= n; ++k) {
@@ -212,15 +415,94 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
         merged(k + 1, 2 * s) = H[k - 1];
       }
     }
-    calculedebyepantosorientedi(w.total, bins, t.radius_ball, t.n_points_profile, t.scale_factor, t.background,
+    calculedebyepantosorientedi(os.total, bins, t.radius_ball, t.n_points_profile, t.scale_factor, t.background,
                                 c_last, t.elect_normal, t.elect_mult, q, I3, i + 1, b + 1, !many);
   };
 
-  // No more threads than in-plane angles: the others would only wait.
-  const int team = std::max(1, std::min(threads, na));
-  for (int32_t b = 0; b < nbeta; ++b) {
+  if (plain || n_blocks == 0) {
+    // One orientation per thread, a static schedule per plane angle.
+    const int team = std::max(1, std::min(threads, na));
+    for (int32_t b = 0; b < nbeta; ++b) {
 #pragma omp parallel for schedule(static) num_threads(team)
-    for (int32_t i = 0; i < na; ++i) orientation(i, b, work[static_cast<size_t>(omp_get_thread_num())]);
+      for (int32_t i = 0; i < na; ++i) {
+        const int th = omp_get_thread_num();
+        const int64_t o = static_cast<int64_t>(b) * na + i;
+        double* h = partial.data() + static_cast<int64_t>(th) * ld;
+        torientslot& os = slots[static_cast<size_t>(th)];
+        // Without size groups there is no block to clear the sums.
+        if (n_blocks == 0) os.total.fill(0.0);
+        for (int64_t lb = 0; lb < n_blocks; ++lb) {
+          runblock(o, lb, h, partial_beyond(th + 1), caches[static_cast<size_t>(th)]);
+          mergeblock(o, lb, h, partial_beyond(th + 1), os);
+        }
+        finish(o, os);
+      }
+    }
+  } else if (n_tasks > 0) {
+    // Task j is block j mod NB of orientation j div NB, handed out in that
+    // order to whichever thread asks. Block j works in block slot j mod S_b,
+    // which block j - S_b has left; orientation o sums in slot o mod S_o. The
+    // blocks join their orientation strictly in block order, one merging
+    // thread at a time, so every sum is the same for any thread count; a
+    // completed orientation is finished by any thread.
+    std::mutex mu;
+    std::condition_variable cv;
+    int64_t next = 0, joined = 0;
+    bool merging = false;
+    kit::Array<int32_t, 1> ready, busy;
+    ready.allocate(nbs);
+    busy.allocate(nos);
+    kit::Array<int64_t, 1> finishing;  // orientations waiting to be finished, a ring
+    finishing.allocate(nos);
+    int64_t fin_head = 0, fin_tail = 0;
+    auto slotof = [&](int64_t o) -> torientslot& { return slots[static_cast<size_t>(o % nos)]; };
+    const int team = static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(threads, n_tasks)));
+#pragma omp parallel num_threads(team)
+    {
+      tthreadcache& cache = caches[static_cast<size_t>(omp_get_thread_num())];
+      std::unique_lock<std::mutex> lock(mu);
+      for (;;) {
+        cv.wait(lock, [&] {
+          if (fin_head != fin_tail || next >= n_tasks) return true;
+          if (next - joined >= nbs) return false;
+          return next % n_blocks != 0 || busy(static_cast<int32_t>((next / n_blocks) % nos + 1)) == 0;
+        });
+        if (fin_head != fin_tail) {
+          const int64_t o = finishing(static_cast<int32_t>(fin_head % nos + 1));
+          ++fin_head;
+          lock.unlock();
+          finish(o, slotof(o));
+          lock.lock();
+          busy(static_cast<int32_t>(o % nos + 1)) = 0;
+          cv.notify_all();
+          continue;
+        }
+        if (next >= n_tasks) break;
+        const int64_t j = next++;
+        if (j % n_blocks == 0) busy(static_cast<int32_t>((j / n_blocks) % nos + 1)) = 1;
+        lock.unlock();
+        const int32_t slot = static_cast<int32_t>(j % nbs);
+        runblock(j / n_blocks, j % n_blocks, partial.data() + static_cast<int64_t>(slot) * ld,
+                 partial_beyond(slot + 1), cache);
+        lock.lock();
+        ready(slot + 1) = 1;
+        if (merging) continue;
+        merging = true;
+        while (joined < n_tasks && ready(static_cast<int32_t>(joined % nbs + 1)) != 0) {
+          const int64_t m = joined;
+          const int32_t ms = static_cast<int32_t>(m % nbs);
+          lock.unlock();
+          const bool done = mergeblock(m / n_blocks, m % n_blocks, partial.data() + static_cast<int64_t>(ms) * ld,
+                                       partial_beyond(ms + 1), slotof(m / n_blocks));
+          lock.lock();
+          ready(ms + 1) = 0;
+          ++joined;
+          if (done) finishing(static_cast<int32_t>(fin_tail++ % nos + 1)) = m / n_blocks;
+          cv.notify_all();
+        }
+        merging = false;
+      }
+    }
   }
 
   t.intensity3d = std::move(I3);
@@ -237,6 +519,7 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
     }
   genericfunctions::writematrixinfilebin(merged, basefilename("H-", file_pattern_out, ".dat"));
   genericfunctions::deallocater8matrix(merged);
+  genericfunctions::deallocater8matrix(partial);
   genericfunctions::deallocater8array(bins);
   genericfunctions::deallocater8array(q);
   genericfunctions::deallocatematrixbloc(axis);

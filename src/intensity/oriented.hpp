@@ -4,9 +4,11 @@
 // distances projected on the orientation's axis, the intensity along that
 // axis, and the merged histogram file of the saved orientations.
 //
-// The orientations of one plane angle run on the thread team; each
-// orientation's histogram is made by one thread, in pair order, so every
-// output is the same for any thread count.
+// Every orientation's pairs are cut into fixed blocks (by rows, within the
+// chunks, independent of the thread count); orientations and blocks run as
+// tasks on the whole thread team, each block into its own histogram, and the
+// block histograms join their orientation in block order, so every output is
+// the same for any thread count.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -54,16 +56,72 @@ bool savedorientation(int64_t i, int64_t b, int64_t n_alpha, int64_t n_beta, int
 // vector projecting to 0.
 double projecteddistance(const math::Vec3R8& v, const math::Vec3R8& axis);
 
-// Adds to hist (n_cannals bins) the weight v2 ((rho_q rho_p) w) of every pair
-// p < q (p <= q with dig 0) of rows first .. last at the bin of its projected
-// distance on the axis. With literal every pair takes projecteddistance;
-// otherwise the bin comes from the per-bead projections wherever it is
-// certain, and the same bins result. proj holds at least `rows of
-// positions` values of work space. Pairs beyond the table are counted in
-// beyond and skipped.
+// Adds to hist (n_cannals bins, and one cell of scratch after them) the
+// weight v2 ((rho_q rho_p) w) of every pair p < q (p <= q with dig 0) of rows
+// first .. last at the bin of its projected distance on the axis. With
+// literal every pair takes projecteddistance, in pair order; otherwise the
+// bin comes from the per-bead projections wherever it is certain, and the
+// same bins result. proj holds at least `rows of positions` values of work
+// space. Pairs beyond the table are counted in beyond and skipped; the
+// scratch cell is left 0.
 void orientedpairs(const tbinlayout& layout, const kit::MatrixR8& positions, int64_t first, int64_t last,
                    int32_t dig, const math::Vec3R8& axis, double w, double v2, double* proj, double* hist,
                    tbeyond& beyond, bool literal = false);
+
+// What the fast bin rule of a set of rows needs: the per-bead projections
+// decide a pair's bin wherever that bin is certain to be the literal one;
+// the other pairs take the literal projection.
+struct tpairrule {
+  double a = 0.0, e = 0.0;
+  double band = 0.0;  // the largest departure of the fast value from the literal one
+  double inv_s = 0.0, inv_p = 0.0;
+  double tol_s = 0.0, tol_p = 0.0;  // the band and the quotient's rounding, in units of s and p
+  double koff2 = 0.0, koff3 = 0.0;  // the index offsets of the fine zone and beyond it
+  double low = 0.0;  // below this fast value the literal path decides (near-coincident beads)
+  double a_unsafe = 0.0, e_unsafe = 0.0;  // 1.0 when the zone edge needs the literal path
+  double k_last = 0.0;  // the bin count
+  double u_high = 0.0, u_low = 0.0;  // without a fine zone: the range of d / s taking the fast bin
+  bool one_zone = false;  // no fine zone, and the edge a = e needs no literal path
+  bool bounded = false;   // one zone, and every fast value within the table and above the tiny limit
+  int64_t first = 1, last = 0;  // the rows projected
+  bool uniform = false;  // every row of the set has the density rho
+  double rho = 0.0;
+};
+
+// The projections of rows first .. last on the axis into proj (row r at
+// proj[r - 1]; proj holds at least `rows of positions` values) and the fast
+// rule of those rows.
+void projectrows(const tbinlayout& layout, const kit::MatrixR8& positions, int64_t first, int64_t last,
+                 const math::Vec3R8& axis, double* proj, tpairrule& rule);
+
+// Adds to hist (n_cannals bins, then hist[n_cannals], a scratch cell that
+// takes meaningless sums) the weight v2 ((rho_q rho_p) w) of every pair of
+// rows p0 <= p <= p1 and p + dig <= q <= q_end at the bin of its projected
+// distance on the axis; the rows lie within those that projectrows projected
+// into proj and rule. The pairs of one row are added in tiles, in pair
+// order, except that those whose bin the projections leave uncertain follow
+// the tile's others. Pairs beyond the table are counted in beyond and
+// skipped.
+void pairrows(const tbinlayout& layout, const kit::MatrixR8& positions, const tpairrule& rule, const double* proj,
+              int64_t p0, int64_t p1, int64_t q_end, int32_t dig, const math::Vec3R8& axis, double w, double v2,
+              double* hist, tbeyond& beyond);
+
+// About the pairs of one block: the rows of a chunk are cut into stretches of
+// at least this many pairs (a stretch ends with its row, and with its chunk),
+// and the stretches of a size group are packed into blocks of this many
+// pairs or more (of 64 per bin when that is more, so that adding a block's
+// histogram stays cheap beside its pairs). The blocks depend only on the
+// groups, the chunk size and the bins.
+inline constexpr int64_t kOrientedBlockPairs = int64_t{1} << 20;
+
+// Test hook: when set, the orientations run as one orientation per thread
+// under a static schedule per plane angle (their blocks in order on that
+// thread) instead of orientation-and-block tasks on every thread.
+bool& orientationperthreadhook();
+
+// Test hook: when above 0, the pairs of a block instead of
+// kOrientedBlockPairs (small models then get many blocks).
+int64_t& orientedblockpairshook();
 
 // The four-character label of a plane angle in whole degrees, truncated:
 // "0029" for 29.9999 degrees; a value that does not fit shows "*".

@@ -1,5 +1,3 @@
-#include "intensity/oriented.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -7,6 +5,7 @@
 #include "geometry/angles.hpp"
 #include "geometry/constants.hpp"
 #include "geometry/series.hpp"
+#include "intensity/oriented.hpp"
 #include "runtime/stop.hpp"
 
 namespace intensity {
@@ -25,41 +24,41 @@ double halfgap(double x) {
   return std::fabs(f - 0.5);
 }
 
-// Pairs of one row handled together: the vector pass decides their bins,
+// Partners of one row handled together: the vector pass decides their bins,
 // the scalar pass adds them in order.
 constexpr int kTile = 256;
-
-// What the fast pass needs to decide a bin without the literal projection.
-struct tfastrule {
-  double a = 0.0, e = 0.0;
-  double band = 0.0;  // the largest departure of the fast value from the literal one
-  double inv_s = 0.0, inv_p = 0.0;
-  double tol_s = 0.0, tol_p = 0.0;
-  double koff1 = 1.0, koff2 = 0.0, koff3 = 0.0;
-  double low = 0.0;  // below this fast value the literal path decides (near-coincident beads)
-  double a_unsafe = 0.0, e_unsafe = 0.0;  // 1.0 when the zone edge needs the literal path
-  bool one_zone = false;  // no fine zone, and the edge a = e needs no literal path
-};
 
 // Vectors whose three components are all below the small-component limit
 // take a fixed tiny length in the literal path, so their projection is about
 // 0 whatever the beads' separation up to this distance.
 constexpr double kTinySeparation = 2.0e-4;
 
-tfastrule fastrule(const tbinlayout& L, double dmax, double rmax) {
-  tfastrule f;
+// The largest departure of the literal projected distance from |v.u|, per
+// unit of |v|. The literal value folds the angle with the single-precision
+// pi, which is 8.74e-8 above pi: cos moves by at most that times sin(theta).
+// Within two degrees of the axis the single-precision cosine series decides,
+// a few roundings of a float near 1 (below 6e-8, and the fold's shift is
+// then below 3.1e-9). The double-precision acos and cos add rounding only.
+// The band keeps a margin of about 1.4 over 1.0e-7.
+constexpr double kDepartureBound = 1.4e-7;
+
+// The fast rule of a row set: bins from the per-bead projections wherever
+// they are certain, with the departure band of the set's extent.
+tpairrule fastrule(const tbinlayout& L, double dmax, double rmax) {
+  tpairrule f;
   f.a = L.a;
   f.e = L.e;
-  // The literal value departs from |v.u| by at most about 2e-7 |v| (the
-  // single pi in the fold, the single-precision series within 2 degrees);
-  // the fast value's own rounding grows with the coordinates.
-  f.band = 4.0e-7 * dmax + 1.0e-13 * (rmax + dmax) + 1.0e-300;
+  // The fast value |p_j - p_i| carries the rounding of the projections,
+  // which grows with the coordinates.
+  f.band = kDepartureBound * dmax + 1.0e-13 * (rmax + dmax) + 1.0e-300;
   f.inv_s = 1.0 / L.s;
   const bool fine = L.e > L.a && L.p > 0.0;
   f.inv_p = fine ? 1.0 / L.p : 0.0;
-  f.tol_s = 1.01 * f.band * f.inv_s + 1.0e-12;
-  f.tol_p = fine ? 1.01 * f.band * f.inv_p + 1.0e-12 : 0.0;
-  f.koff1 = 1.0;
+  // u = d / s differs from the literal quotient by a few units of its last
+  // place: 2^-44 u covers that up to the set's largest u.
+  const double u_most = (dmax + f.band) * std::max(f.inv_s, f.inv_p) + 1.0;
+  f.tol_s = 1.01 * f.band * f.inv_s + 1.0e-12 + u_most * 0x1p-44;
+  f.tol_p = fine ? 1.01 * f.band * f.inv_p + 1.0e-12 + u_most * 0x1p-44 : 0.0;
   f.koff2 = static_cast<double>(nint(L.a / L.s) + 1);
   f.koff3 = static_cast<double>(1 - nint((L.e - L.a) / L.s) + L.n_delta);
   // Edge a: both formulas give nint(a/s) + 1 there unless a/s is close to a
@@ -82,38 +81,82 @@ tfastrule fastrule(const tbinlayout& L, double dmax, double rmax) {
   const double t = kTinySeparation + 2.0 * f.band;
   const bool tiny_safe = 0.5 * L.s > t && (L.a > t || (L.a == 0.0 && (!fine || (0.5 * L.p > t && L.e > t))));
   f.low = tiny_safe ? -1.0 : t;
+  // Fast bins stay below the last bin and below 1e9: with |u - nint(u)| <=
+  // 0.5, u below k_last - 1.5 gives nint(u) + 1 <= k_last - 1.
+  const double k_last = static_cast<double>(L.n_cannals);
+  f.k_last = k_last;
+  f.u_high = std::min(1.0e9, k_last - 1.5);
+  f.u_low = f.low * f.inv_s;
+  // Every fast value of the set is at most dmax + band: below u_high, the
+  // table holds every fast bin.
+  f.bounded = f.one_zone && f.low < 0.0 && (dmax + 2.0 * f.band) * f.inv_s + 1.0 < f.u_high;
   return f;
 }
 
-// The fast pass over one tile of partners j of row i: the weight and the
-// bin, or 0 where the literal projection must decide (near an edge, near a
-// zone edge that needs it, near-coincident beads, a bin outside the table).
-// nint(u) comes from the 2^52 shift; its ties never matter, since a u near a
-// half integer takes the literal path. Selects only, so the loop vectorises.
-__attribute__((target_clones("avx2", "default"))) void tilepass(const tfastrule& f, const double* __restrict pj,
-                                                                 const double* __restrict rj, double pi, double ri,
-                                                                 int n, double w, double v2, double k_last,
-                                                                 double* __restrict wt, int32_t* __restrict kb) {
-  if (f.one_zone) {
-    // No fine zone: every distance takes nint(d/s) + 1.
-    const double inv_s = f.inv_s, tol_s = f.tol_s, low = f.low;
-    for (int t = 0; t < n; ++t) {
-      const double d = std::fabs(pj[t] - pi);
-      const double u = d * inv_s;
-      const double kd = (u + 0x1p52) - 0x1p52;
-      const double r = std::fabs(u - kd);
-      const double tr = tol_s + u * 0x1p-44;
-      const double k = kd + 1.0;
-      const bool ok = (0.5 - r > tr) & (u < 1.0e9) & (d >= low) & (k <= k_last);
-      wt[t] = v2 * ((rj[t] * ri) * w);
-      kb[t] = ok ? static_cast<int32_t>(k) : 0;
-    }
-    return;
+// The fast pass of the layout without a fine zone over one tile of partners:
+// the bin, or 0 where the literal projection must decide (near a bin edge,
+// near-coincident beads, at or beyond the last bin), and with kWeights the
+// weight of each pair. nint(u) comes from the 2^52 shift; its ties never
+// matter, since a u near a half integer takes the literal path. Selects
+// only, so the loop vectorises.
+template <bool kWeights, bool kBounded>
+[[gnu::always_inline]] inline int64_t onezonebody(const tpairrule& f, const double* __restrict pj,
+                                              const double* __restrict rj, double pi, double ri, int n, double w,
+                                              double v2, double* __restrict wt, int32_t* __restrict kb) {
+  const double inv_s = f.inv_s, tol_s = 0.5 - f.tol_s, u_low = f.u_low, u_high = f.u_high, scratch = f.k_last;
+  int64_t literal = 0;
+  for (int t = 0; t < n; ++t) {
+    const double u = std::fabs(pj[t] - pi) * inv_s;
+    const double kd = (u + 0x1p52) - 0x1p52;
+    const double r = std::fabs(u - kd);
+    bool ok = r < tol_s;
+    if constexpr (!kBounded) ok = ok & (u < u_high) & (u >= u_low);
+    if constexpr (kWeights) wt[t] = v2 * ((rj[t] * ri) * w);
+    // The 0-based bin nint(u), or the scratch cell.
+    const double at = ok ? kd : scratch;
+    kb[t] = static_cast<int32_t>(at);
+    if constexpr (kWeights) literal += ok ? 0 : 1;
   }
+  return literal;
+}
+
+__attribute__((target_clones("avx2", "default"))) int64_t onezoneweights(const tpairrule& f, const double* pj,
+                                                                       const double* rj, double pi, double ri,
+                                                                       int n, double w, double v2, double* wt,
+                                                                       int32_t* kb) {
+  return onezonebody<true, false>(f, pj, rj, pi, ri, n, w, v2, wt, kb);
+}
+
+__attribute__((target_clones("avx2", "default"))) int64_t onezonebins(const tpairrule& f, const double* pj, double pi,
+                                                                    int n, int32_t* kb) {
+  return onezonebody<false, false>(f, pj, nullptr, pi, 0.0, n, 0.0, 0.0, nullptr, kb);
+}
+
+// The same for a row set whose every fast value lies within the table and
+// whose near-coincident beads need no literal path: only the edges decide.
+__attribute__((target_clones("avx2", "default"))) int64_t boundedweights(const tpairrule& f, const double* pj,
+                                                                       const double* rj, double pi, double ri,
+                                                                       int n, double w, double v2, double* wt,
+                                                                       int32_t* kb) {
+  return onezonebody<true, true>(f, pj, rj, pi, ri, n, w, v2, wt, kb);
+}
+
+__attribute__((target_clones("avx2", "default"))) int64_t boundedbins(const tpairrule& f, const double* pj, double pi,
+                                                                    int n, int32_t* kb) {
+  return onezonebody<false, true>(f, pj, nullptr, pi, 0.0, n, 0.0, 0.0, nullptr, kb);
+}
+
+// The same with a fine zone: the zone of d decides base, width and offset.
+template <bool kWeights>
+[[gnu::always_inline]] inline int64_t zonesbody(const tpairrule& f, const double* __restrict pj,
+                                             const double* __restrict rj, double pi, double ri, int n, double w,
+                                             double v2, double* __restrict wt, int32_t* __restrict kb) {
   const double a = f.a, e = f.e, band = f.band, low = f.low;
   const double inv_s = f.inv_s, inv_p = f.inv_p, tol_s = f.tol_s, tol_p = f.tol_p;
-  const double koff1 = f.koff1, koff2 = f.koff2, koff3 = f.koff3;
+  const double koff2 = f.koff2, koff3 = f.koff3, k_last = f.k_last;
   const bool a_unsafe = f.a_unsafe > 0.0, e_unsafe = f.e_unsafe > 0.0;
+  const double scratch = f.k_last;
+  int64_t literal = 0;
   for (int t = 0; t < n; ++t) {
     const double d = std::fabs(pj[t] - pi);
     const bool z1 = d <= a;
@@ -122,19 +165,32 @@ __attribute__((target_clones("avx2", "default"))) void tilepass(const tfastrule&
     const double base = reg ? 0.0 : a;
     const double inv = reg ? inv_s : inv_p;
     const double tol = reg ? tol_s : tol_p;
-    const double koff = z1 ? koff1 : (z3 ? koff3 : koff2);
+    const double koff = z1 ? 1.0 : (z3 ? koff3 : koff2);
     const double u = (d - base) * inv;
     const double kd = (u + 0x1p52) - 0x1p52;
     const double r = std::fabs(u - kd);
-    const double tr = tol + u * 0x1p-44;
     const double k = kd + koff;
     const bool near_a = std::fabs(d - a) < band;
     const bool near_e = std::fabs(d - e) < band;
-    const bool ok = (0.5 - r > tr) & (u < 1.0e9) & !(near_a & a_unsafe) & !(near_e & e_unsafe) & (d >= low) &
+    const bool ok = (0.5 - r > tol) & (u < 1.0e9) & !(near_a & a_unsafe) & !(near_e & e_unsafe) & (d >= low) &
                     (k >= 1.0) & (k <= k_last);
-    wt[t] = v2 * ((rj[t] * ri) * w);
-    kb[t] = ok ? static_cast<int32_t>(k) : 0;
+    if constexpr (kWeights) wt[t] = v2 * ((rj[t] * ri) * w);
+    const double at = ok ? k - 1.0 : scratch;
+    kb[t] = static_cast<int32_t>(at);
+    if constexpr (kWeights) literal += ok ? 0 : 1;
   }
+  return literal;
+}
+
+__attribute__((target_clones("avx2", "default"))) int64_t zonesweights(const tpairrule& f, const double* pj,
+                                                                     const double* rj, double pi, double ri, int n,
+                                                                     double w, double v2, double* wt, int32_t* kb) {
+  return zonesbody<true>(f, pj, rj, pi, ri, n, w, v2, wt, kb);
+}
+
+__attribute__((target_clones("avx2", "default"))) int64_t zonesbins(const tpairrule& f, const double* pj, double pi,
+                                                                  int n, int32_t* kb) {
+  return zonesbody<false>(f, pj, nullptr, pi, 0.0, n, 0.0, 0.0, nullptr, kb);
 }
 
 struct tcols {
@@ -159,11 +215,7 @@ int64_t literalbin(const tbinlayout& L, const tcols& c, int64_t p, int64_t q, co
 
 void addpair(int64_t k, double wt, double d, int64_t n, double* hist, tbeyond& beyond) {
   if (k > n) {
-    if (beyond.count == 0) {
-      beyond.first_k = k;
-      beyond.first_d = d;
-    }
-    ++beyond.count;
+    beyond.add(k, d);
     return;
   }
   hist[k - 1] += wt;
@@ -184,26 +236,18 @@ double projecteddistance(const math::Vec3R8& v, const math::Vec3R8& axis) {
   return std::fabs(std::cos(theta) * l1);
 }
 
-void orientedpairs(const tbinlayout& L, const kit::MatrixR8& positions, int64_t first, int64_t last, int32_t dig,
-                   const math::Vec3R8& axis, double w, double v2, double* proj, double* hist, tbeyond& beyond,
-                   bool literal) {
+void projectrows(const tbinlayout& L, const kit::MatrixR8& positions, int64_t first, int64_t last,
+                 const math::Vec3R8& axis, double* proj, tpairrule& rule) {
+  rule = tpairrule{};
   if (last < first) return;
   kit::check(first >= 1 && last <= positions.rows() && positions.cols() >= 4, "pair rows within the table");
   const tcols c = columnsof(positions);
-  const int64_t n = L.n_cannals;
   // Rows as 0-based element indexes of the columns from here on.
   const int64_t i0 = first - 1, i1 = last - 1;
-  if (literal) {
-    for (int64_t p = i0; p <= i1; ++p)
-      for (int64_t q = p + dig; q <= i1; ++q) {
-        double d = 0.0;
-        const int64_t k = literalbin(L, c, p, q, axis, d);
-        addpair(k, v2 * ((c.rho[q] * c.rho[p]) * w), d, n, hist, beyond);
-      }
-    return;
-  }
   double lo[3] = {c.x[i0], c.y[i0], c.z[i0]}, hi[3] = {lo[0], lo[1], lo[2]};
   double rmax = 0.0;
+  bool uniform = true;
+  const double rho = c.rho[i0];
   for (int64_t r = i0; r <= i1; ++r) {
     const double x = c.x[r], y = c.y[r], z = c.z[r];
     proj[r] = (x * axis[0] + y * axis[1]) + z * axis[2];
@@ -211,30 +255,99 @@ void orientedpairs(const tbinlayout& L, const kit::MatrixR8& positions, int64_t 
     lo[1] = std::min(lo[1], y), hi[1] = std::max(hi[1], y);
     lo[2] = std::min(lo[2], z), hi[2] = std::max(hi[2], z);
     rmax = std::max(rmax, (std::fabs(x) + std::fabs(y)) + std::fabs(z));
+    uniform = uniform && c.rho[r] == rho;
   }
   const double dmax = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
                                 (hi[2] - lo[2]) * (hi[2] - lo[2]));
-  const tfastrule f = fastrule(L, dmax, rmax);
-  alignas(64) double wt[kTile] = {};
-  alignas(64) int32_t kb[kTile] = {};
+  rule = fastrule(L, dmax, rmax);
+  rule.first = first;
+  rule.last = last;
+  // One density value: every pair carries the same weight, bit for bit,
+  // since rho_q rho_p is then the same product.
+  rule.uniform = uniform;
+  rule.rho = rho;
+}
+
+void pairrows(const tbinlayout& L, const kit::MatrixR8& positions, const tpairrule& f, const double* proj,
+              int64_t p0, int64_t p1, int64_t q_end, int32_t dig, const math::Vec3R8& axis, double w, double v2,
+              double* hist, tbeyond& beyond) {
+  if (p1 < p0 || q_end < p0) return;
+  kit::check(p0 >= f.first && p1 <= q_end && q_end <= f.last, "pair rows within the projected rows");
+  const tcols c = columnsof(positions);
+  const int64_t n = L.n_cannals;
   // Bins travel as 32-bit indexes from the vector pass.
   kit::check(n <= std::numeric_limits<int32_t>::max(), "bin count within 32 bits");
-  const double k_last = static_cast<double>(n);
+  alignas(64) double wt[kTile] = {};
+  alignas(64) int32_t kb[kTile] = {};
+  const double wconst = v2 * ((f.rho * f.rho) * w);
+  // One weight for every pair; a weight of 0 or beyond the doubles goes the
+  // way of varying weights, whose vector pass counts the literal pairs.
+  const bool uniform = f.uniform && wconst != 0.0 && std::isfinite(wconst);
+  const int64_t i0 = p0 - 1, i1 = p1 - 1, iend = q_end - 1;
+  // Pairs that take the literal path carry the scratch cell hist[n] from the
+  // vector pass; after the tile's other pairs they are added in their order.
+  auto literalpass = [&](int64_t p, int64_t j0, int m) {
+    for (int t = 0; t < m; ++t) {
+      if (kb[t] != n) continue;
+      double d = 0.0;
+      const int64_t k = literalbin(L, c, p, j0 + t, axis, d);
+      addpair(k, uniform ? wconst : wt[t], d, n, hist, beyond);
+    }
+  };
   for (int64_t p = i0; p <= i1; ++p) {
-    for (int64_t j0 = p + dig; j0 <= i1; j0 += kTile) {
-      const int m = static_cast<int>(std::min<int64_t>(kTile, i1 - j0 + 1));
-      tilepass(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, k_last, wt, kb);
-      for (int t = 0; t < m; ++t) {
-        if (kb[t] > 0) [[likely]] {
-          hist[kb[t] - 1] += wt[t];
-          continue;
+    for (int64_t j0 = p + dig; j0 <= iend; j0 += kTile) {
+      const int m = static_cast<int>(std::min<int64_t>(kTile, iend - j0 + 1));
+      int64_t literal = 0;
+      if (uniform) {
+        // The vector pass does not count these pairs: the scratch cell,
+        // zeroed here, is nonzero afterwards exactly when one took it.
+        if (f.bounded) {
+          boundedbins(f, proj + j0, proj[p], m, kb);
+        } else if (f.one_zone) {
+          onezonebins(f, proj + j0, proj[p], m, kb);
+        } else {
+          zonesbins(f, proj + j0, proj[p], m, kb);
         }
-        double d = 0.0;
-        const int64_t k = literalbin(L, c, p, j0 + t, axis, d);
-        addpair(k, wt[t], d, n, hist, beyond);
+        hist[n] = 0.0;
+#pragma GCC unroll 4
+        for (int t = 0; t < m; ++t) hist[kb[t]] += wconst;
+        literal = hist[n] != 0.0 ? 1 : 0;
+      } else {
+        if (f.bounded) {
+          literal = boundedweights(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, wt, kb);
+        } else if (f.one_zone) {
+          literal = onezoneweights(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, wt, kb);
+        } else {
+          literal = zonesweights(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, wt, kb);
+        }
+#pragma GCC unroll 4
+        for (int t = 0; t < m; ++t) hist[kb[t]] += wt[t];
       }
+      if (literal > 0) literalpass(p, j0, m);
     }
   }
+}
+
+void orientedpairs(const tbinlayout& L, const kit::MatrixR8& positions, int64_t first, int64_t last, int32_t dig,
+                   const math::Vec3R8& axis, double w, double v2, double* proj, double* hist, tbeyond& beyond,
+                   bool literal) {
+  if (last < first) return;
+  kit::check(first >= 1 && last <= positions.rows() && positions.cols() >= 4, "pair rows within the table");
+  if (literal) {
+    const tcols c = columnsof(positions);
+    const int64_t n = L.n_cannals;
+    for (int64_t p = first - 1; p <= last - 1; ++p)
+      for (int64_t q = p + dig; q <= last - 1; ++q) {
+        double d = 0.0;
+        const int64_t k = literalbin(L, c, p, q, axis, d);
+        addpair(k, v2 * ((c.rho[q] * c.rho[p]) * w), d, n, hist, beyond);
+      }
+    return;
+  }
+  tpairrule rule;
+  projectrows(L, positions, first, last, axis, proj, rule);
+  pairrows(L, positions, rule, proj, first, last, last, dig, axis, w, v2, hist, beyond);
+  hist[L.n_cannals] = 0.0;
 }
 
 }  // namespace intensity

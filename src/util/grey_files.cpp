@@ -6,7 +6,6 @@
 #include <limits>
 #include <string>
 
-#include "geometry/angles.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/numeric.hpp"
@@ -18,6 +17,13 @@
 namespace genericfunctions {
 
 namespace {
+
+// Whole degrees as radians: (x * pi) / 180 in single precision with the
+// single-precision pi, widened.
+double wholedegreesasradians(int32_t degrees) {
+  const float x = static_cast<float>(degrees);
+  return static_cast<double>((x * 3.14159274f) / 180.0f);
+}
 
 // The grey-level rule of one call: levels from the contrast and background.
 struct tgrey {
@@ -205,7 +211,7 @@ void printcuts2dimage(std::string_view title, const kit::MatrixR8& image2d, int3
   int32_t c = first_col;
   for (int32_t beta = 0; beta < 360; beta += step_angle, ++c) {
     cuts(1, c) = static_cast<double>(beta);
-    const double theta = math::degree2radi(beta);
+    const double theta = wholedegreesasradians(beta);
     for (int32_t r = 0; r <= n_rows - 1; ++r) {
       const int32_t px = kit::real_to_i4(std::cos(theta) * r + n_rows);
       const int32_t py = kit::real_to_i4(std::sin(theta) * r + n_rows);

@@ -76,7 +76,7 @@ class CaptureOut {
 kit::ArrayR8 pairs(const intensity::tbinlayout& L, const kit::MatrixR8& pos, const math::Vec3R8& axis, bool literal,
                    int32_t dig = 1) {
   kit::ArrayR8 h;
-  h.allocate(static_cast<int32_t>(L.n_cannals));
+  h.allocate(static_cast<int32_t>(L.n_cannals) + 1);
   kit::ArrayR8 proj;
   proj.allocate(pos.rows());
   intensity::tbeyond beyond;
@@ -84,7 +84,9 @@ kit::ArrayR8 pairs(const intensity::tbinlayout& L, const kit::MatrixR8& pos, con
   return h;
 }
 
-kit::MatrixR8 lattice(int n) {
+// A cubic lattice of n^3 beads of spacing 1 about the origin; densities 1
+// and 0.5 in turn, or all 1 with one_density.
+kit::MatrixR8 lattice(int n, bool one_density = false) {
   kit::MatrixR8 m;
   m.allocate(n * n * n, 4);
   int32_t r = 0;
@@ -95,7 +97,7 @@ kit::MatrixR8 lattice(int n) {
         m(r, 1) = i - n / 2;
         m(r, 2) = j - n / 2;
         m(r, 3) = k - n / 2;
-        m(r, 4) = (r % 2) ? 1.0 : 0.5;
+        m(r, 4) = (r % 2) || one_density ? 1.0 : 0.5;
       }
   return m;
 }
@@ -113,6 +115,10 @@ TEST(OrientedPairs, FastPathGivesTheLiteralHistogramBitForBit) {
       {"random ball, fine zone", inttest::ball(300, 40.0, {1.0}), intensity::makebinlayout(1.0, 0.0, 16.0, 0.25, 170.0)},
       {"lattice, s = 2", lattice(6), intensity::makebinlayout(2.0, 0.0, 0.0, 0.0, 20.0)},
       {"lattice, s = 2, edge e = 4", lattice(6), intensity::makebinlayout(2.0, 0.0, 4.0, 0.5, 20.0)},
+      // One density: every pair has the same weight, and the whole extent
+      // fits the table, so the pair loop checks only the bin edges.
+      {"random ball, one density", inttest::ball(300, 40.0, {1.0}), intensity::makebinlayout(0.1, 0.0, 0.0, 0.0, 170.0)},
+      {"lattice, one density, s = 2", lattice(6, true), intensity::makebinlayout(2.0, 0.0, 0.0, 0.0, 20.0)},
   };
   for (const Model& m : models) {
     for (const math::Vec3R8& u : axes) {
@@ -162,7 +168,7 @@ TEST(OrientedPairs, BinsBeyondTheTableAreSkippedAndCounted) {
   const intensity::tbinlayout L = intensity::makebinlayout(1.0, 0.0, 0.0, 0.0, 10.0);
   for (bool literal : {false, true}) {
     kit::ArrayR8 h;
-    h.allocate(static_cast<int32_t>(L.n_cannals));
+    h.allocate(static_cast<int32_t>(L.n_cannals) + 1);
     kit::ArrayR8 proj;
     proj.allocate(3);
     intensity::tbeyond beyond;
@@ -283,12 +289,17 @@ TEST(OrientedHistograms, ChunksShareTheirBoundaryRowAndSizeZeroGivesOneChunk) {
     pos(i, 3) = i * i;
     pos(i, 4) = 1.0;
   }
+  // Blocks of at least 1, 3 or 7 pairs cut the chunks into many stretches
+  // and blocks; every pair is still counted once.
   struct Case {
     double divisor;
     double pairs;
-  } const cases[] = {{4.0, 6 + 21}, {0.0, 45}};
+    int64_t block_pairs;
+  } const cases[] = {{4.0, 6 + 21, 0}, {0.0, 45, 0}, {4.0, 6 + 21, 1}, {4.0, 6 + 21, 3}, {0.0, 45, 7}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.block_pairs);
     kvtest::InDir dir;
+    intensity::orientedblockpairshook() = c.block_pairs;
     intensity::tintensity t = orientedrecord(1, 1, 0.0, 0.0);
     t.divisor = c.divisor;
     t.max_distance = 200.0;
@@ -305,6 +316,42 @@ TEST(OrientedHistograms, ChunksShareTheirBoundaryRowAndSizeZeroGivesOneChunk) {
     const double d = c.divisor == 4.0 ? 2.0 : 1.0;
     EXPECT_NEAR(sum / (d * v * v), c.pairs, 1e-9) << c.divisor;
   }
+  intensity::orientedblockpairshook() = 0;
+}
+
+TEST(OrientedHistograms, ManyBlocksSumWhatOneBlockSums) {
+  // 400 beads of densities 1 and 0.5 in two size groups, chunks of 150 rows,
+  // on four axes: blocks of about 300 pairs change only the order of the
+  // sums, so every bin agrees with the one-block histogram to rounding (a
+  // pair lost or counted twice would move a bin by far more).
+  const kit::MatrixR8 pos = inttest::ball(400, 25.0, {1.0, 0.5}, 99);
+  auto histograms = [&](int64_t block_pairs) {
+    kvtest::InDir dir;
+    intensity::orientedblockpairshook() = block_pairs;
+    intensity::tintensity t = orientedrecord(2, 2, 40.0 * kPi / 180.0, 50.0 * kPi / 180.0);
+    t.step_histogram = 0.5;
+    t.max_distance = 2.03 * 50.0;
+    t.divisor = 150.0;
+    kit::MatrixR8 h;
+    {
+      CaptureOut quiet;
+      intensity::makeallposhistdistanceorientedopti(t, pos, inttest::groups({{1.0, 0.5, 180.0}, {1.0, 0.5, 220.0}}),
+                                                    3, true, "b");
+      EXPECT_TRUE(genericfunctions::readmatrixinfilebin(h, "H-b.dat", 8));
+    }
+    intensity::orientedblockpairshook() = 0;
+    return h;
+  };
+  const kit::MatrixR8 one = histograms(int64_t{1} << 40), many = histograms(300);
+  ASSERT_EQ(one.rows(), many.rows());
+  ASSERT_EQ(one.cols(), 8);
+  double total = 0.0;
+  for (int32_t col = 2; col <= 8; col += 2)
+    for (int32_t k = 2; k <= one.rows(); ++k) {
+      total += one(k, col);
+      EXPECT_NEAR(many(k, col), one(k, col), 1e-12 * std::fabs(one(k, col))) << col << " " << k;
+    }
+  EXPECT_GT(total, 0.0);
 }
 
 TEST(OrientedIntensity, LargeCosineArgumentsStayFinite) {
@@ -480,52 +527,66 @@ std::map<std::string, std::string> files(const kvtest::TempDir& d) {
   return out;
 }
 
-TEST(OrientedSimulation, SameFilesForAnyThreadCount) {
-  // 500 beads with densities 1 and 0.5, two chunks, save steps 2 and 3, 10
-  // planes of 7 in-plane angles.
-  const kit::MatrixR8 pos = inttest::ball(500, 30.0, {1.0, 0.5}, 777);
+// The files of a mode-5 simulation of 600 beads (densities 1 and 0.5, so
+// the order of the sums shows in the last bits) in two size groups of 300,
+// chunks of 120 rows, blocks of about 1500 pairs: every group of every
+// orientation has about ten blocks, far more than the threads hold at once.
+std::map<std::string, std::string> orientedrun(int threads, bool one_per_thread, int32_t n_alpha) {
+  static const kit::MatrixR8 pos = inttest::ball(600, 30.0, {1.0, 0.5}, 777);
   const std::string base = "thr" + std::string(47, ' ');
-  std::vector<std::map<std::string, std::string>> runs;
+  kvtest::InDir dir;
   const int before = omp_get_max_threads();
-  for (int threads : {1, 3, 8}) {
-    SCOPED_TRACE(threads);
-    kvtest::InDir dir;
-    omp_set_num_threads(threads);
-    intensity::tintensity t = inttest::record(0.5, 4.0, 0.25, 2.03 * 60.0, 1.0, 300.0, 500);
-    t.tip_debye = 5;
-    t.n_alpha = 7;
-    t.alpha_step = 15.0 * kPi / 180.0;
-    t.alpha_end = 90.0 * kPi / 180.0;
-    t.n_beta = 10;
-    t.beta_step = 10.0 * kPi / 180.0;
-    t.beta_end = 90.0 * kPi / 180.0;
-    t.n_points_profile = 12;
-    t.q_max = 0.6;
-    t.scale_factor = 1.0;
-    t.background_img = 1e-6;
-    t.save_alpha = 2;
-    t.save_beta = 3;
-    t.diagonal = 1;
-    int32_t size = 0;
-    {
-      CaptureOut quiet;
-      intensity::makesimulation(t, inttest::groups({{1.0, 1.0, 500.0}}), size, base, 60.0, false, 1, 4, &pos);
-    }
-    runs.push_back(files(dir.dir()));
+  omp_set_num_threads(threads);
+  intensity::orientationperthreadhook() = one_per_thread;
+  intensity::orientedblockpairshook() = 1500;
+  intensity::tintensity t = inttest::record(0.5, 4.0, 0.25, 2.03 * 60.0, 1.0, 120.0, 600);
+  t.tip_debye = 5;
+  t.n_alpha = n_alpha;
+  t.alpha_step = 5.0 * kPi / 180.0;
+  t.alpha_end = (n_alpha - 1) * t.alpha_step;
+  t.n_beta = 3;
+  t.beta_step = 30.0 * kPi / 180.0;
+  t.beta_end = 60.0 * kPi / 180.0;
+  t.n_points_profile = 12;
+  t.q_max = 0.6;
+  t.scale_factor = 1.0;
+  t.background_img = 1e-6;
+  t.save_alpha = 2;
+  t.save_beta = 1;
+  t.diagonal = 1;
+  int32_t size = 0;
+  {
+    CaptureOut quiet;
+    intensity::makesimulation(t, inttest::groups({{1.0, 0.5, 300.0}, {1.0, 0.5, 300.0}}), size, base, 60.0,
+                              false, 1, 4, &pos);
   }
+  intensity::orientationperthreadhook() = false;
+  intensity::orientedblockpairshook() = 0;
   omp_set_num_threads(before);
-  // "H-", "I-", the report, "plotIGNU.dat" and the two files of each plane.
-  EXPECT_TRUE(runs[0].count("H-thr.dat"));
-  EXPECT_TRUE(runs[0].count("I-thr.dat"));
-  EXPECT_TRUE(runs[0].count("plotIGNU.dat"));
-  int images = 0;
-  for (const auto& [name, bytes] : runs[0]) images += name.rfind("I-Image2D-thr", 0) == 0 && name.find(".png") == std::string::npos;
-  EXPECT_EQ(images, 20);
-  for (size_t r = 1; r < runs.size(); ++r) {
-    ASSERT_EQ(runs[r].size(), runs[0].size());
-    for (const auto& [name, bytes] : runs[0]) {
-      if (name.find(".png") != std::string::npos) continue;
-      EXPECT_TRUE(runs[r].at(name) == bytes) << name;
+  return files(dir.dir());
+}
+
+TEST(OrientedSimulation, SameFilesForAnyThreadCountAndSchedule) {
+  for (int32_t n_alpha : {1, 19}) {
+    SCOPED_TRACE("in-plane angles " + std::to_string(n_alpha));
+    // The reference: one orientation per thread, its blocks in order.
+    const std::map<std::string, std::string> plain = orientedrun(3, true, n_alpha);
+    // "H-", "I-", the report, "plotIGNU.dat" and the two files of each plane.
+    EXPECT_TRUE(plain.count("H-thr.dat"));
+    EXPECT_TRUE(plain.count("I-thr.dat"));
+    EXPECT_TRUE(plain.count("plotIGNU.dat"));
+    int images = 0;
+    for (const auto& [name, bytes] : plain)
+      images += name.rfind("I-Image2D-thr", 0) == 0 && name.find(".png") == std::string::npos;
+    EXPECT_EQ(images, 6);
+    for (int threads : {1, 2, 3, 8}) {
+      SCOPED_TRACE("threads " + std::to_string(threads));
+      const std::map<std::string, std::string> run = orientedrun(threads, false, n_alpha);
+      ASSERT_EQ(run.size(), plain.size());
+      for (const auto& [name, bytes] : plain) {
+        if (name.find(".png") != std::string::npos) continue;
+        EXPECT_TRUE(run.at(name) == bytes) << name;
+      }
     }
   }
 }
