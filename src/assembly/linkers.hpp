@@ -39,10 +39,12 @@ float creatednassatom3(tlistresatom& dnass_db_out, const kit::ArrayC& in_seq_a,
                        const std::array<float, 3>& in_position_0, const std::array<float, 3>& in_position_end,
                        int32_t in_res_0, int32_t in_res_end, const tlistresatom* templ = nullptr);
 // Sew mode 3, after the whole-model check of a built cage: the line
-// " Linkers not closed: N of M", then one line per linker whose reached
-// span (in_reached(i)) misses its span in_span(i) by more than 0.06 A,
-// naming the linker, its two edges, the span and the distance reached.
-void reportopenlinkers(const tpolyhedra& in_polyhedra, const kit::ArrayR4& in_span, const kit::ArrayR4& in_reached);
+// " Linkers not closed: N of M", then one line per linker whose last O3'
+// stayed more than 0.06 A (in_gap(i)) from the point fixed for it, naming
+// the linker, its two edges, its span in_span(i) and the distance from its
+// first P to its last O3' (in_reached(i)).
+void reportopenlinkers(const tpolyhedra& in_polyhedra, const kit::ArrayR4& in_span, const kit::ArrayR4& in_reached,
+                       const kit::ArrayR4& in_gap);
 // One linker of sew mode 4; the positions default to the strand-end points
 // of res_prev and res_next; `length` receives their distance.
 void readadjustdnass(tlistresatom& dnass_db_out, int32_t in_res_0, int32_t in_res_end, int32_t res_prev,
@@ -66,9 +68,11 @@ LinkerTurnFilter soundjunctionturns(const tlistresatom& in_model_res, int32_t in
 // O3' of residue in_res_o3, bonded to that P, takes the free site of the
 // phosphate: of the turns 0, 0.001, ... rad over one full turn, the one
 // whose smaller angle O3'-P-OP is largest (the first of equals); no turn
-// when the oxygens stand there already. Sew mode 3 seats both junctions of
-// every linker with it once the linker stands at its final turn.
-void seatjunctionphosphate(tlistresatom& in_model_res, int32_t in_res_o3, int32_t in_res_p);
+// when the oxygens stand there already. `in_o3` stands for that O3' where
+// the atom is not there yet. Sew mode 3 seats the phosphate after each
+// linker with it, for the point the linker's last O3' is to take.
+void seatjunctionphosphate(tlistresatom& in_model_res, int32_t in_res_o3, int32_t in_res_p,
+                           const std::optional<std::array<float, 3>>& in_o3 = std::nullopt);
 
 // The cone point at in_distance from in_position_1 (or trans_position):
 // (0, 0, d) turned about y by gamma and z by alpha, then by the negated

@@ -353,11 +353,24 @@ void compareposatoms(const tlistresatom& in_model_res, const kit::ArrayI4& list_
         // Every pair nearer than `below` was measured: the minimum is exact.
         if (min_found < *dist_min) *dist_min = min_found;
       } else {
-        // No pair that near: the minimum lies beyond the grid's reach.
-        bool none = false;
-        ClashReport quiet(false);
-        reference_loop(in_model_res, list_res, -std::numeric_limits<float>::infinity(), none, dist_min, quiet,
-                       nullptr, nullptr, true, false, bonded);
+        // No pair that near: the minimum lies beyond the grid's reach. The
+        // grid is laid again with cells twice as wide until a pair falls
+        // within them (the clashes it collects stay the same: all lie below
+        // the first reach); only a model spread too thin for any cell falls
+        // back to every pair.
+        double reach = below;
+        while (!(static_cast<double>(min_found) < reach) && reach < 1.0e4) {
+          reach *= 2.0;
+          grid_pairs(w, in_min_dist, reach * 1.0001, min_found, bonded);
+        }
+        if (static_cast<double>(min_found) < reach) {
+          if (min_found < *dist_min) *dist_min = min_found;
+        } else {
+          bool none = false;
+          ClashReport quiet(false);
+          reference_loop(in_model_res, list_res, -std::numeric_limits<float>::infinity(), none, dist_min, quiet,
+                         nullptr, nullptr, true, false, bonded);
+        }
       }
     }
   } else {

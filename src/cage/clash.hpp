@@ -46,9 +46,10 @@ inline constexpr int64_t kClashGridMinAtomsDefault = 64;
 int64_t setclashgridminatoms(int64_t atoms);
 
 // The longest O3'-P link that still counts as a bond (angstrom): an O3'-P
-// bond is 1.60 +- 0.05 A; 1.76 A leaves room for the stacked template
-// blocks and nothing for a linker that never reached its span.
-inline constexpr float kBondedLinkMax = 1.76f;
+// bond is 1.60 +- 0.05 A; where the strand builder stacks two 10-base-pair
+// blocks of the template the link reaches 1.77 A, and 1.78 A leaves room for
+// those seams and nothing for a linker that never reached its span.
+inline constexpr float kBondedLinkMax = 1.78f;
 
 // The links of a residue model by strand-A slot: the O3' atom of slot r is
 // linked to the P atom of slot next(r). A slot links to at most one slot

@@ -160,7 +160,7 @@ TEST(WholeModelClashCheck, BondedResiduesAreNotCompared) {
       {"inside a linker", 4, 5, 1.6f, false},
       {"edge strand into its linker", 3, 4, 1.6f, false},
       {"linker back to the face's first slot", 15, 1, 1.6f, false},
-      {"a link of exactly 1.76 A", 11, 12, polyhedra::kBondedLinkMax, false},
+      {"a link of exactly 1.78 A", 11, 12, polyhedra::kBondedLinkMax, false},
       {"a stretched link", 11, 12, stretched, true},
       {"a linker that never closed", 15, 1, 1.9f, true},
       {"consecutive slots of two faces", 15, 16, 1.6f, true},

@@ -138,6 +138,9 @@ STDOUT = """ linker:   1 connected to edges:   1 -  2
    ->  Pay attention, structures has steric clashes !!!
  
  ----------------------------------------------------------------------
+ linker   1 backbone: reached   6.510 A, gap 0.004 A, C3'-O3'-P 119.6, nearest atom 2.143 A
+ linker   2 backbone: reached  16.620 A, gap 0.000 A, C3'-O3'-P 110.0, nearest atom 3.000 A
+ linker   3 backbone: reached   6.900 A, gap 0.500 A, C3'-O3'-P  93.2, nearest atom 1.271 A
  Linkers not closed:   1 of   4
 """
 
@@ -250,6 +253,9 @@ class TwoFaceCage(unittest.TestCase):
         self.assertEqual(r.off_target(), [(9, 9, 6.4, 6.9)])
         self.assertEqual(r.linker_edges, [(1, 1, 2), (2, 2, 3), (3, 2, 1)])
         self.assertEqual(r.not_closed, (1, 4))
+        self.assertEqual(r.backbone, {1: (6.51, 0.004, 119.6, 2.143), 2: (16.62, 0.0, 110.0, 3.0),
+                                      3: (6.9, 0.5, 93.2, 1.271)})
+        self.assertEqual(r.open_backbones(), [3])
         self.assertEqual(r.clash_warnings, 1)
 
     def test_no_not_closed_line_is_none(self):

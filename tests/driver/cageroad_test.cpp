@@ -144,6 +144,23 @@ Design readdesign(const std::string& configure) {
   return d;
 }
 
+// A sew-mode-3 linker's backbone line: " linker" I4 " backbone: reached"
+// F8.3 " A, gap" F6.3 " A, C3'-O3'-P" F6.1 ", nearest atom" F6.3 " A".
+struct Backbone {
+  double reached = 0.0, gap = 0.0, angle = 0.0, nearest = 0.0;
+};
+
+std::map<int, Backbone> backbone_lines(const std::string& out) {
+  const std::regex line(
+      R"( linker([ \d]{4}) backbone: reached([ .\d]{8}) A, gap([ .\d]{6}) A, C3'-O3'-P([ .\d]{6}), nearest atom([ .\d]{6}) A)");
+  std::map<int, Backbone> found;
+  std::smatch m;
+  for (const auto& l : lines_of(out))
+    if (std::regex_match(l, m, line))
+      found[std::stoi(m[1])] = {std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), std::stod(m[5])};
+  return found;
+}
+
 // Residue names, atom counts, filled edges and the bonds along the strands
 // and linkers, checked against the design of "configure.dat".
 void check_cage(const CageRun& run, const std::string& pdb_name, int n_residues) {
@@ -152,12 +169,8 @@ void check_cage(const CageRun& run, const std::string& pdb_name, int n_residues)
   for (int r = 1; r <= n_residues; ++r) EXPECT_TRUE(p.by_res.count(r)) << "residue " << r << " holds atoms";
   EXPECT_EQ(static_cast<int>(p.by_res.size()), n_residues);
   const std::map<std::string, size_t> template_atoms = {{"DA", 21}, {"DT", 20}, {"DC", 19}, {"DG", 22}};
-  // |L - d| of each linker's torsion closing line, by its first residue.
-  std::map<int, double> linker_close;
-  const std::regex close(R"((\d+)\s+(\d+)\s+(\S+)\s+distance:\s+(\S+)\s*$)");
-  std::smatch m;
-  for (const auto& l : lines_of(run.result.out))
-    if (std::regex_search(l, m, close)) linker_close[std::stoi(m[1])] = std::fabs(std::stod(m[3]) - std::stod(m[4]));
+  // The gap each linker's backbone line reports, by linker number.
+  const std::map<int, Backbone> backbone = backbone_lines(run.result.out);
   std::vector<int> open_linkers;
   for (const auto& face : d.faces) {
     ASSERT_GE(face.size(), 2u);
@@ -178,8 +191,8 @@ void check_cage(const CageRun& run, const std::string& pdb_name, int n_residues)
         if (s.side == 'B' && letter == 'G' && (n - k + 1) % 10 == 1) atoms = 21;
         EXPECT_EQ(it->second.size(), atoms) << "residue " << r << " " << name;
       }
-      const auto c = linker_close.find(s.a);
-      const bool closed = s.kind == "SS" && c != linker_close.end() && c->second <= 0.06;
+      const auto c = backbone.find(std::stoi(s.id));
+      const bool closed = s.kind == "SS" && c != backbone.end() && c->second.gap <= 0.06;
       if (s.kind == "SS" && !closed) open_linkers.push_back(s.a);
       for (int r = s.a; r < s.b; ++r) {
         const double b = bond(p, r, r + 1);
@@ -215,37 +228,39 @@ TEST(CageRoad, ExampleConsoleEndsWithTheCageFileAndTheNormalStop) {
   EXPECT_EQ(tail, (std::vector<std::string>{R38, " output file: cube_atomistic.pdb" + std::string(32, ' '), R38,
                                             " END -  Atomistic program.", R38, "  "}));
   EXPECT_EQ(tail[1].size(), 64u);
-  // Before them: the whole-model check (the example tests clashes at
-  // 2.0 A, so its marks share lines with the clash blocks), an empty line
-  // that ends the check's last line, the count of linkers whose closure
-  // missed its span, one line for each of them and a line of two blanks.
+  // Before them: the whole-model check, whose progress marks the report
+  // ends (the example's cage is clean, so no clash block follows them: one
+  // mark per 17 of the 431 residues compared, 25 in all), the count of
+  // linkers left open, one line for each of them and a line of two blanks.
   EXPECT_EQ(lines[lines.size() - 7], "  ");
   const auto summary = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
     return l.rfind(" Linkers not closed: ", 0) == 0;
   });
   ASSERT_NE(summary, lines.end());
   ASSERT_NE(summary, lines.begin());
-  EXPECT_EQ(*(summary - 1), "");
+  std::string marks;
+  for (int k = 0; k < 25; ++k) marks += " >";
+  EXPECT_EQ(*(summary - 1), marks);
   const auto check = std::find(lines.begin(), lines.end(), " Checking Sterical Clashes - all residues.");
   ASSERT_LT(check, summary) << "the count follows the whole-model check";
   std::smatch m;
   ASSERT_TRUE(std::regex_match(*summary, m, std::regex(R"( Linkers not closed: (\d+) of 24)"))) << *summary;
   const size_t n_open = std::stoul(m[1]);
   EXPECT_EQ(static_cast<size_t>(lines.end() - summary), n_open + 8) << "nothing else between the report and the end";
-  // The open linkers as their closing lines show them: target and distance
-  // reached more than 0.06 A apart.
-  const std::regex close(R"((\d+)\s+(\d+)\s+(\S+)\s+distance:\s+(\S+)\s*$)");
-  std::vector<std::pair<double, double>> open;
-  for (const auto& l : lines)
-    if (std::regex_search(l, m, close) && std::fabs(std::stod(m[3]) - std::stod(m[4])) > 0.06)
-      open.emplace_back(std::stod(m[3]), std::stod(m[4]));
+  // The open linkers as their backbone lines show them: a gap above 0.06 A
+  // left at the outgoing junction; the report gives the distance reached.
+  const auto backbone = backbone_lines(run.result.out);
+  ASSERT_EQ(backbone.size(), 24u) << "one backbone line per linker";
+  std::vector<std::pair<int, double>> open;
+  for (const auto& [linker, b] : backbone)
+    if (b.gap > 0.06) open.emplace_back(linker, b.reached);
   ASSERT_EQ(open.size(), n_open);
   const std::regex report(
       R"( Linker([ \d]{4}) \(edges([ \d]{4}) and([ \d]{4})\) not closed: target([ .\d]{8}) A, reached([ .\d]{8}) A)");
   for (size_t k = 0; k < n_open; ++k) {
     const std::string& l = *(summary + 1 + static_cast<std::ptrdiff_t>(k));
     ASSERT_TRUE(std::regex_match(l, m, report)) << l;
-    EXPECT_NEAR(std::stod(m[4]), open[k].first, 0.0005) << l;
+    EXPECT_EQ(std::stoi(m[1]), open[k].first) << l;
     EXPECT_NEAR(std::stod(m[5]), open[k].second, 0.0005) << l;
   }
 
@@ -275,18 +290,11 @@ TEST(CageRoad, ExampleLeavesItsFiles) {
   EXPECT_TRUE(run.exists("cube_atomistic.pdb"));
   EXPECT_EQ(run.read("configure.dat"), example_files.at("configure.dat")) << "the design comes back byte for byte";
   EXPECT_TRUE(run.exists("steric_clashes.out"));
-  // The example tests clashes at 2.0 A: every pair the file reports is
-  // closer than that.
-  const auto report = lines_of(run.read("steric_clashes.out"));
-  size_t reported = 0;
-  for (const auto& l : report)
-    if (l.rfind("Distance:", 0) == 0) {
-      ++reported;
-      const double d = std::stod(l.substr(9));
-      EXPECT_GT(d, 0.0) << l;
-      EXPECT_LT(d, 2.0) << l;
-    }
-  EXPECT_EQ(report.size(), 7 * reported) << "one block of seven lines per pair";
+  // The example tests clashes at 2.0 A and its cage keeps every pair of
+  // residues that are not bonded at least that far apart: nothing to report,
+  // and no linker warns.
+  EXPECT_EQ(run.read("steric_clashes.out"), "");
+  EXPECT_EQ(run.result.out.find("structures has steric clashes"), std::string::npos);
   EXPECT_FALSE(run.exists("dna_db_0.pdb"));
   EXPECT_FALSE(run.exists("parm_modelage.temp"));
 
@@ -356,6 +364,61 @@ TEST(CageRoad, ExampleCageFileLayout) {
 }
 
 TEST(CageRoad, ExampleResiduesFollowTheDesign) { check_cage(example(), "cube_atomistic.pdb", 432); }
+
+double angle_at(const Atom& a, const Atom& b, const Atom& c) {
+  const double u[3] = {a.x - b.x, a.y - b.y, a.z - b.z}, v[3] = {c.x - b.x, c.y - b.y, c.z - b.z};
+  const double uv = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+  const double uu = u[0] * u[0] + u[1] * u[1] + u[2] * u[2], vv = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+  return std::acos(uv / std::sqrt(uu * vv)) * 180.0 / 3.141592653589793;
+}
+
+// Both links of every linker of the example's cube, read from the file: a
+// bond of 1.55-1.70 A, B-DNA angles at O3' (110-130 degrees) and at P
+// (O3'-P-O5' within 100-112, O3'-P-OP1 and O3'-P-OP2 within 100-115), and
+// no atom of the one residue within 2.0 A of an atom of the other but the
+// two of the bond (the whole-model check does not compare bonded residues,
+// so an overlap there would go unreported).
+TEST(CageRoad, ExampleLinkerJunctionsAreSound) {
+  const CageRun& run = example();
+  const Pdb p = readpdb(run.read("cube_atomistic.pdb"));
+  const Design d = readdesign(run.read("configure.dat"));
+  int junctions = 0;
+  for (const auto& face : d.faces) {
+    for (size_t i = 0; i < face.size(); ++i) {
+      const Segment& s = face[i];
+      if (s.kind != "SS") continue;
+      const int res_prev = face[(i + face.size() - 1) % face.size()].b;
+      const int res_next = face[(i + 1) % face.size()].a;
+      for (auto [ro, rp] : {std::pair{res_prev, s.a}, std::pair{s.b, res_next}}) {
+        const std::string where = std::to_string(ro) + "->" + std::to_string(rp);
+        const Atom* c3 = find_atom(p, ro, "C3'");
+        const Atom* o3 = find_atom(p, ro, "O3'");
+        const Atom* ph = find_atom(p, rp, "P");
+        const Atom* o5 = find_atom(p, rp, "O5'");
+        const Atom* op1 = find_atom(p, rp, "OP1");
+        const Atom* op2 = find_atom(p, rp, "OP2");
+        ASSERT_TRUE(c3 && o3 && ph && o5 && op1 && op2) << where;
+        ++junctions;
+        const double b = bond(p, ro, rp);
+        EXPECT_TRUE(b >= 1.55 && b <= 1.70) << where << " O3'-P " << b;
+        const double at_o3 = angle_at(*c3, *o3, *ph), at_o5 = angle_at(*o3, *ph, *o5);
+        const double at_op1 = angle_at(*o3, *ph, *op1), at_op2 = angle_at(*o3, *ph, *op2);
+        EXPECT_TRUE(at_o3 >= 110.0 && at_o3 <= 130.0) << where << " C3'-O3'-P " << at_o3;
+        EXPECT_TRUE(at_o5 >= 100.0 && at_o5 <= 112.0) << where << " O3'-P-O5' " << at_o5;
+        EXPECT_TRUE(at_op1 >= 100.0 && at_op1 <= 115.0) << where << " O3'-P-OP1 " << at_op1;
+        EXPECT_TRUE(at_op2 >= 100.0 && at_op2 <= 115.0) << where << " O3'-P-OP2 " << at_op2;
+        for (size_t u : p.by_res.at(ro))
+          for (size_t v : p.by_res.at(rp)) {
+            const Atom &x = p.atoms[u], &y = p.atoms[v];
+            if (&x == o3 && &y == ph) continue;
+            const double dx = x.x - y.x, dy = x.y - y.y, dz = x.z - y.z;
+            EXPECT_GE(std::sqrt(dx * dx + dy * dy + dz * dz), 2.0) << where << " " << x.name << " - " << y.name;
+          }
+      }
+    }
+  }
+  EXPECT_EQ(junctions, 48);
+}
 
 TEST(CageRoad, ExampleCageFileReadsInAPdbReader) {
   if (std::system("/usr/bin/python3 -c 'import gemmi' 2>/dev/null") != 0)

@@ -15,10 +15,12 @@ and reports:
   1.9 A);
 - every atom pair closer than a threshold between residues that are not
   bonded (bonded: consecutive residues of one face whose O3'-P link is at
-  most 1.76 A), and whether "steric_clashes.out" lists it; and, apart, the
+  most 1.78 A), and whether "steric_clashes.out" lists it; and, apart, the
   pairs closer than the threshold across a link (the O3'-P bond left out);
 - from the standard output: the closing line of every linker's torsion
-  search, the "Linkers not closed" line and the steric-clash warnings.
+  search, every linker's backbone line (distance reached, gap, angle at
+  O3', nearest atom), the "Linkers not closed" line and the steric-clash
+  warnings.
 
 Run as a program it prints a summary (or JSON with --json). Needs Debian's
 python3-gemmi, python3-numpy and python3-scipy.
@@ -39,7 +41,7 @@ except ImportError as exc:  # pragma: no cover - depends on the machine
     raise
 
 BOND_CUTOFF = 1.9        # template atom pairs closer than this are bonds
-LINK_BONDED = 1.76       # an O3'-P link this short joins two residues
+LINK_BONDED = 1.78       # an O3'-P link this short joins two residues
 LINKER_LINK = (1.55, 1.70)
 DUPLEX_LINK = (1.54, 1.75)
 BOND_TOLERANCE = 0.01
@@ -101,10 +103,15 @@ class RunReport:
     not_closed_line: str = ""
     not_closed: tuple = None                     # (N, M) from "Linkers not closed: N of M"
     clash_warnings: int = 0
+    backbone: dict = field(default_factory=dict)  # linker -> (reached, gap, C3'-O3'-P angle, nearest atom)
 
     def off_target(self, tolerance=0.06):
         """Closing lines whose distance is more than tolerance from the target span."""
         return [c for c in self.closing if abs(c[2] - c[3]) > tolerance]
+
+    def open_backbones(self, tolerance=0.06):
+        """Linkers whose backbone line leaves a gap above tolerance at the outgoing link."""
+        return sorted(k for k, b in self.backbone.items() if b[1] > tolerance)
 
 
 # ---- readers ---------------------------------------------------------------------
@@ -216,6 +223,8 @@ def read_clash_list(path):
 CLOSING = re.compile(r"(?:^|\s)(\d+)\s+(\d+)\s+(\S+)\s+distance:\s+(\S+)\s*$")
 LINKER_EDGES = re.compile(r"linker:\s*(\d+)\s+connected to edges:\s*(\d+)\s*-\s*(\d+)")
 NOT_CLOSED = re.compile(r"Linkers not closed:\s*(\d+)\s+of\s+(\d+)")
+BACKBONE = re.compile(r"^ linker([ \d]{4}) backbone: reached([ .\d]{8}) A, gap([ .\d]{6}) A, "
+                      r"C3'-O3'-P([ .\d]{6}), nearest atom([ .\d]{6}) A$")
 
 
 def read_run_output(text):
@@ -227,6 +236,9 @@ def read_run_output(text):
         m = LINKER_EDGES.search(line)
         if m:
             rep.linker_edges.append((int(m.group(1)), int(m.group(2)), int(m.group(3))))
+        m = BACKBONE.match(line)
+        if m:
+            rep.backbone[int(m.group(1))] = tuple(float(m.group(k)) for k in range(2, 6))
         m = NOT_CLOSED.search(line)
         if m:
             rep.not_closed_line = line.strip()

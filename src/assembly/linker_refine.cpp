@@ -1,0 +1,640 @@
+#include "assembly/linker_refine.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cage/residue_geometry.hpp"
+
+namespace polyhedra {
+
+namespace {
+
+using V = std::array<double, 3>;
+
+inline V sub(const V& a, const V& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+inline double dot(const V& a, const V& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline V cross(const V& a, const V& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+inline double norm(const V& a) { return std::sqrt(dot(a, a)); }
+inline V unit(const V& a) {
+  const double n = norm(a);
+  return n > 0.0 ? V{a[0] / n, a[1] / n, a[2] / n} : V{0.0, 0.0, 0.0};
+}
+inline V widen(const std::array<float, 3>& a) { return {a[0], a[1], a[2]}; }
+
+// x -> r x + t
+struct Rigid {
+  std::array<double, 9> r{1, 0, 0, 0, 1, 0, 0, 0, 1};
+  V t{};
+  V operator()(const V& x) const {
+    return {r[0] * x[0] + r[1] * x[1] + r[2] * x[2] + t[0], r[3] * x[0] + r[4] * x[1] + r[5] * x[2] + t[1],
+            r[6] * x[0] + r[7] * x[1] + r[8] * x[2] + t[2]};
+  }
+};
+
+// The turn by `angle` about the line through `at` along the unit vector u.
+Rigid turn(const V& at, const V& u, double angle) {
+  const double c = std::cos(angle), s = std::sin(angle), k = 1.0 - c;
+  Rigid m;
+  m.r = {c + u[0] * u[0] * k,        u[0] * u[1] * k - u[2] * s, u[0] * u[2] * k + u[1] * s,
+         u[1] * u[0] * k + u[2] * s, c + u[1] * u[1] * k,        u[1] * u[2] * k - u[0] * s,
+         u[2] * u[0] * k - u[1] * s, u[2] * u[1] * k + u[0] * s, c + u[2] * u[2] * k};
+  const V ra{m.r[0] * at[0] + m.r[1] * at[1] + m.r[2] * at[2], m.r[3] * at[0] + m.r[4] * at[1] + m.r[5] * at[2],
+             m.r[6] * at[0] + m.r[7] * at[1] + m.r[8] * at[2]};
+  m.t = sub(at, ra);
+  return m;
+}
+
+// b after a.
+Rigid then(const Rigid& a, const Rigid& b) {
+  Rigid m;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      m.r[3 * i + j] = b.r[3 * i] * a.r[j] + b.r[3 * i + 1] * a.r[3 + j] + b.r[3 * i + 2] * a.r[6 + j];
+  m.t = b(a.t);
+  return m;
+}
+
+// The turn about a point that takes direction `from` onto direction `to`
+// (both unit), by the smallest angle.
+Rigid align(const V& at, const V& from, const V& to) {
+  const V axis = cross(from, to);
+  const double s = norm(axis), c = dot(from, to);
+  if (s < 1.0e-12) {
+    if (c > 0.0) return Rigid{};
+    // Opposite: half a turn about any line square to them.
+    V other = std::fabs(from[0]) < 0.9 ? V{1.0, 0.0, 0.0} : V{0.0, 1.0, 0.0};
+    return turn(at, unit(cross(from, other)), 3.141592653589793);
+  }
+  return turn(at, {axis[0] / s, axis[1] / s, axis[2] / s}, std::atan2(s, c));
+}
+
+// A fixed sequence of numbers in [0, 1): the turns tried around the best
+// pose are the same at every run.
+class Sequence {
+ public:
+  explicit Sequence(uint64_t seed) : state_(seed) {}
+  double next() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<double>(z >> 11) * (1.0 / 9007199254740992.0);
+  }
+
+ private:
+  uint64_t state_;
+};
+
+bool named(const tatom& a, std::string_view n) { return std::string_view(a.atom_name) == n; }
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kSiteAngle = 105.72918;  // O3'-P-O5' at a phosphate, degrees
+constexpr int32_t kO3Before = -1;  // joint ends on atoms of the residue before the linker
+constexpr int32_t kC3Before = -2;
+constexpr double kDegree = kPi / 180.0;
+constexpr double kGapSound = 0.01;     // A
+constexpr double kFloorMargin = 0.01;  // a sound pose keeps this above each floor, A
+constexpr double kPush = 0.1;          // the search pushes pairs this far past their floor, A
+constexpr int32_t kIterations = 40;    // damped steps per start
+constexpr int32_t kStarts = 120;       // starts around the best pose
+constexpr int32_t kStartsWithoutGain = 30;  // the search ends after this many starts that find nothing better
+constexpr double kGapWeight = 10.0;    // the bond outweighs the pairs
+constexpr double kAngleWeight = 3.0;
+constexpr double kLinkedWeight = 3.0;  // pairs of residues bonded to each other
+
+// The linker between its two bonded residues, its torsions and what it is
+// measured against.
+class Backbone {
+ public:
+  Backbone(const tlistresatom& m, int32_t res_prev, int32_t res_0, int32_t res_end, int32_t res_next,
+           const std::array<float, 3>& end, float min_dist);
+
+  // Turns the first residue about its P so that the O3' before it sits where
+  // the next residue's O3' sits at the second residue's phosphate.
+  void seat_first_residue();
+  LinkerBackbone refine(uint64_t salt);
+  LinkerBackbone measured() { return status(pos_); }
+  void write(tlistresatom& m) const;
+
+ private:
+  struct Keys {
+    int32_t p = -1, op1 = -1, op2 = -1, o5 = -1, c3 = -1, o3 = -1;
+  };
+  struct Joint {
+    int32_t a = -1, b = -1;  // axis from atom a to atom b (kO3Before, kC3Before: of the residue before)
+  };
+
+  V point(const std::vector<V>& pos, int32_t i) const {
+    return i == kO3Before ? o3_prev_ : i == kC3Before ? c3_prev_ : pos[static_cast<size_t>(i)];
+  }
+  void kinematics(const std::vector<V>& base, const std::vector<double>& delta, std::vector<V>& out);
+  // What a pose misses: the gap, the end angle, the nearest pair, whether
+  // every pair keeps its floor, and a weighted sum of how far each measure
+  // lies outside its range (0 for a sound pose).
+  struct Measure {
+    double gap = 0.0, end_angle = 0.0, nearest = 0.0, violation = 0.0;
+    bool clear = true, sound = false;
+  };
+  // The cost of a pose (pairs pushed kPush past their floors) and its
+  // measure; when `normal` is set, also the normal equations of its
+  // residuals in h_ and g_.
+  // `wide` (without `normal`) measures the nearest pair within
+  // kLinkerNearestRange.
+  double cost(const std::vector<V>& pos, bool normal, Measure& m, bool wide = false);
+  LinkerBackbone status(const std::vector<V>& pos);
+  // Damped steps from pos_, leaving the measure of the last pose in m;
+  // true when the pose turned sound.
+  bool descend(Measure& m);
+  bool solve(double lambda);
+
+  // Calls f(k) for the atoms of rest_ in the cells up to `cells` away from
+  // the one of x.
+  template <class F>
+  void for_each_rest_near(const V& x, int64_t cells, F&& f) const;
+
+  // The linker's atoms: model records, positions, the last joint that moves
+  // each, its residue (0-based).
+  std::vector<tatom*> atom_;
+  std::vector<V> pos_, trial_, best_;
+  std::vector<int32_t> seg_, res_;
+  std::vector<Keys> keys_;
+  std::vector<Joint> joint_;
+  int32_t n_res_ = 0;
+  V o3_prev_{}, c3_prev_{}, p_next_{}, end_{};
+  double floor_link_ = 0.0, floor_other_ = 0.0;
+  double d_lo_ = 0.0, d_hi_ = 0.0;  // C3'-P(next) distances at the end-angle limits
+  // Atoms of the other residues near the linker, sorted by cell; kind: 1 of
+  // the residue before the linker, 2 of the residue after it, 0 any other;
+  // bond: the O3' before the linker (1) or the P after it (2).
+  std::vector<V> rest_;
+  std::vector<uint8_t> rest_kind_, rest_bond_;
+  V origin_{};
+  double cell_ = kLinkerNearestRange;
+  int64_t wide_cells_ = 1;
+  std::array<int64_t, 3> dims_{1, 1, 1};
+  std::vector<int32_t> cell_start_;
+  // Work arrays of the search, sized once.
+  std::vector<Rigid> cum_;
+  std::vector<V> axis_at_, axis_u_;
+  std::vector<double> h_, g_, h_spare_, g_spare_, a_, delta_, row_;
+  std::vector<V> centre_;           // per residue: the centre of its atoms
+  std::vector<double> radius_;      // and the radius about it that holds them
+  std::vector<size_t> first_atom_;  // per residue: its first atom; one entry more
+};
+
+Backbone::Backbone(const tlistresatom& m, int32_t res_prev, int32_t res_0, int32_t res_end, int32_t res_next,
+                   const std::array<float, 3>& end, float min_dist) {
+  constexpr std::string_view kWho = "refineLinkerBackbone";
+  n_res_ = res_end - res_0 + 1;
+  keys_.resize(static_cast<size_t>(n_res_));
+  for (int32_t r = res_0; r <= res_end; ++r) {
+    for (std::string_view name : {" P  ", " O5'", " C3'", " O3'"}) (void)requireposatom(m, r, name, kWho);
+    const int32_t ri = r - res_0;
+    Keys& k = keys_[static_cast<size_t>(ri)];
+    // P and its oxygens stay with the residue before when alpha turns.
+    for_each_atom(m.res_aid(r), m.n_atoms_in_ares(r), [&](const tatom& a) {
+      const auto i = static_cast<int32_t>(atom_.size());
+      const bool phosphate = named(a, " P  ") || named(a, " OP1") || named(a, " OP2") || named(a, " O1P") ||
+                             named(a, " O2P");
+      atom_.push_back(const_cast<tatom*>(&a));
+      pos_.push_back(widen(a.position));
+      seg_.push_back(3 * ri + (phosphate ? 1 : 2));
+      res_.push_back(ri);
+      if (named(a, " P  ") && k.p < 0) k.p = i;
+      if ((named(a, " OP1") || named(a, " O1P")) && k.op1 < 0) k.op1 = i;
+      if ((named(a, " OP2") || named(a, " O2P")) && k.op2 < 0) k.op2 = i;
+      if (named(a, " O5'") && k.o5 < 0) k.o5 = i;
+      if (named(a, " C3'") && k.c3 < 0) k.c3 = i;
+      if (named(a, " O3'") && k.o3 < 0) k.o3 = i;
+    });
+  }
+  // Joints in chain order: epsilon of the residue before the linker (which
+  // swings the first P about that O3', the angle C3'-O3'-P kept), zeta into
+  // residue 0, then per residue alpha, epsilon (not of the last residue: it
+  // would move nothing) and zeta.
+  joint_.push_back({kC3Before, kO3Before});
+  joint_.push_back({kO3Before, keys_[0].p});
+  for (int32_t ri = 0; ri < n_res_; ++ri) {
+    const Keys& k = keys_[static_cast<size_t>(ri)];
+    joint_.push_back({k.p, k.o5});
+    if (ri + 1 < n_res_) {
+      joint_.push_back({k.c3, k.o3});
+      joint_.push_back({k.o3, keys_[static_cast<size_t>(ri) + 1].p});
+    }
+  }
+  o3_prev_ = widen(requireposatom(m, res_prev, " O3'", kWho));
+  c3_prev_ = widen(requireposatom(m, res_prev, " C3'", kWho));
+  p_next_ = widen(requireposatom(m, res_next, " P  ", kWho));
+  end_ = widen(end);
+  floor_link_ = kLinkedAtomFloor;
+  // A clash distance beyond the range of atomic contacts cannot be met by
+  // turning torsions; the search keeps to that range and the clash check
+  // of the cage reports the rest.
+  floor_other_ = std::clamp(static_cast<double>(min_dist), static_cast<double>(kLinkedAtomFloor),
+                            static_cast<double>(kLinkerRefineFloorMax));
+  // Cells as wide as the farthest pair the search pushes on; the measure of
+  // the nearest pair looks as many cells further as kLinkerNearestRange needs.
+  cell_ = floor_other_ + kPush;
+  wide_cells_ = static_cast<int64_t>(std::ceil(std::max(static_cast<double>(kLinkerNearestRange), cell_) / cell_));
+
+  // The outgoing link's angle as the distance C3'-P(next): its bonds keep
+  // their lengths.
+  const Keys& last = keys_.back();
+  const double b1 = norm(sub(pos_[static_cast<size_t>(last.c3)], pos_[static_cast<size_t>(last.o3)]));
+  const double b2 = norm(sub(end_, p_next_));
+  auto across = [&](double degrees) { return std::sqrt(b1 * b1 + b2 * b2 - 2.0 * b1 * b2 * std::cos(degrees * kDegree)); };
+  d_lo_ = across(kEndAngleLow + 2.0);
+  d_hi_ = across(kEndAngleHigh - 2.0);
+
+  // The other residues' atoms within reach of the linker: its ends, plus a
+  // stretched nucleotide's length per residue.
+  const V mid{(o3_prev_[0] + end_[0]) / 2, (o3_prev_[1] + end_[1]) / 2, (o3_prev_[2] + end_[2]) / 2};
+  const double reach = norm(sub(end_, o3_prev_)) / 2 + 8.0 * n_res_ + wide_cells_ * cell_;
+  std::vector<V> near;
+  std::vector<uint8_t> kind, bond;
+  for (int32_t r = 1; r <= m.n_ares; ++r) {
+    if ((r >= res_0 && r <= res_end) || m.n_atoms_in_ares(r) <= 0 || m.res_aid(r).next == nullptr) continue;
+    // No atom of a nucleotide lies 20 A from its first one.
+    if (norm(sub(widen(m.res_aid(r).next->position), mid)) > reach + 20.0) continue;
+    for_each_atom(m.res_aid(r), m.n_atoms_in_ares(r), [&](const tatom& a) {
+      const V x = widen(a.position);
+      if (!(norm(sub(x, mid)) <= reach)) return;
+      near.push_back(x);
+      kind.push_back(r == res_prev ? 1 : r == res_next ? 2 : 0);
+      bond.push_back(r == res_prev && named(a, " O3'") ? 1 : r == res_next && named(a, " P  ") ? 2 : 0);
+    });
+  }
+  // Cells of edge cell_ over the box of those atoms.
+  V lo = mid, hi = mid;
+  for (const V& x : near)
+    for (int i = 0; i < 3; ++i) {
+      lo[i] = std::min(lo[i], x[i]);
+      hi[i] = std::max(hi[i], x[i]);
+    }
+  origin_ = lo;
+  int64_t n_cells = 1;
+  for (int i = 0; i < 3; ++i) {
+    dims_[static_cast<size_t>(i)] = static_cast<int64_t>((hi[i] - lo[i]) / cell_) + 1;
+    n_cells *= dims_[static_cast<size_t>(i)];
+  }
+  cell_start_.assign(static_cast<size_t>(n_cells) + 1, 0);
+  std::vector<int64_t> cell_of(near.size());
+  for (size_t k = 0; k < near.size(); ++k) {
+    int64_t c[3];
+    for (int i = 0; i < 3; ++i)
+      c[i] = std::min<int64_t>(dims_[static_cast<size_t>(i)] - 1, static_cast<int64_t>((near[k][i] - lo[i]) / cell_));
+    cell_of[k] = (c[2] * dims_[1] + c[1]) * dims_[0] + c[0];
+    ++cell_start_[static_cast<size_t>(cell_of[k]) + 1];
+  }
+  for (size_t c = 1; c < cell_start_.size(); ++c) cell_start_[c] += cell_start_[c - 1];
+  rest_.resize(near.size());
+  rest_kind_.resize(near.size());
+  rest_bond_.resize(near.size());
+  std::vector<int32_t> fill(cell_start_.begin(), cell_start_.end() - 1);
+  for (size_t k = 0; k < near.size(); ++k) {
+    const auto to = static_cast<size_t>(fill[static_cast<size_t>(cell_of[k])]++);
+    rest_[to] = near[k];
+    rest_kind_[to] = kind[k];
+    rest_bond_[to] = bond[k];
+  }
+
+  const size_t nj = joint_.size();
+  cum_.resize(nj);
+  axis_at_.resize(nj);
+  axis_u_.resize(nj);
+  h_.assign(nj * nj, 0.0);
+  h_spare_.assign(nj * nj, 0.0);
+  g_spare_.assign(nj, 0.0);
+  centre_.assign(static_cast<size_t>(n_res_), V{});
+  radius_.assign(static_cast<size_t>(n_res_), 0.0);
+  first_atom_.assign(static_cast<size_t>(n_res_) + 1, atom_.size());
+  for (size_t i = atom_.size(); i-- > 0;) first_atom_[static_cast<size_t>(res_[i])] = i;
+  a_.assign(nj * nj, 0.0);
+  g_.assign(nj, 0.0);
+  delta_.assign(nj, 0.0);
+  row_.assign(nj, 0.0);
+  trial_ = pos_;
+  best_ = pos_;
+}
+
+template <class F>
+void Backbone::for_each_rest_near(const V& x, int64_t cells, F&& f) const {
+  int64_t c[3];
+  for (int i = 0; i < 3; ++i) {
+    const double u = (x[i] - origin_[i]) / cell_;
+    if (!std::isfinite(u)) return;
+    const double far = static_cast<double>(cells + 1);
+    c[i] = u < -far ? -cells - 1
+           : u > double(dims_[static_cast<size_t>(i)]) + far ? dims_[static_cast<size_t>(i)] + cells + 1
+                                                              : static_cast<int64_t>(std::floor(u));
+  }
+  for (int64_t z = std::max<int64_t>(c[2] - cells, 0); z <= std::min<int64_t>(c[2] + cells, dims_[2] - 1); ++z)
+    for (int64_t y = std::max<int64_t>(c[1] - cells, 0); y <= std::min<int64_t>(c[1] + cells, dims_[1] - 1); ++y)
+      for (int64_t w = std::max<int64_t>(c[0] - cells, 0); w <= std::min<int64_t>(c[0] + cells, dims_[0] - 1); ++w) {
+        const auto cell = static_cast<size_t>((z * dims_[1] + y) * dims_[0] + w);
+        for (int32_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k) f(static_cast<size_t>(k));
+      }
+}
+
+void Backbone::seat_first_residue() {
+  // The free site of the first phosphate: the direction from P that makes
+  // the ideal angle with O5' and equal angles with OP1 and OP2, on the side
+  // away from them.
+  const Keys& k = keys_[0];
+  if (k.op1 < 0 || k.op2 < 0) return;
+  const V p0 = pos_[static_cast<size_t>(k.p)];
+  const V u5 = unit(sub(pos_[static_cast<size_t>(k.o5)], p0));
+  const V u1 = unit(sub(pos_[static_cast<size_t>(k.op1)], p0)), u2 = unit(sub(pos_[static_cast<size_t>(k.op2)], p0));
+  const V w = unit(sub(u1, u2));
+  const V ea = unit(sub(u5, {w[0] * dot(u5, w), w[1] * dot(u5, w), w[2] * dot(u5, w)}));
+  const V eb = cross(w, ea);
+  const double along = dot(ea, u5);
+  if (!(along > 0.0)) return;
+  const double c = std::clamp(std::cos(kSiteAngle * kDegree) / along, -1.0, 1.0);
+  const double sn = std::sqrt(1.0 - c * c);
+  const V both{u1[0] + u2[0], u1[1] + u2[1], u1[2] + u2[2]};
+  V site{c * ea[0] + sn * eb[0], c * ea[1] + sn * eb[1], c * ea[2] + sn * eb[2]};
+  const V other{c * ea[0] - sn * eb[0], c * ea[1] - sn * eb[1], c * ea[2] - sn * eb[2]};
+  if (dot(other, both) < dot(site, both)) site = other;
+  const Rigid t = align(p0, site, unit(sub(o3_prev_, p0)));
+  for (V& x : pos_) x = t(x);
+}
+
+void Backbone::kinematics(const std::vector<V>& base, const std::vector<double>& delta, std::vector<V>& out) {
+  Rigid t;
+  for (size_t k = 0; k < joint_.size(); ++k) {
+    const V a = joint_[k].a < 0 ? point(base, joint_[k].a) : t(base[static_cast<size_t>(joint_[k].a)]);
+    const V b = joint_[k].b < 0 ? point(base, joint_[k].b) : t(base[static_cast<size_t>(joint_[k].b)]);
+    t = then(t, turn(a, unit(sub(b, a)), delta[k]));
+    cum_[k] = t;
+  }
+  for (size_t i = 0; i < base.size(); ++i) out[i] = cum_[static_cast<size_t>(seg_[i])](base[i]);
+}
+
+double Backbone::cost(const std::vector<V>& pos, bool normal, Measure& m, bool wide) {
+  const size_t nj = joint_.size();
+  if (normal) {
+    std::fill(h_.begin(), h_.end(), 0.0);
+    std::fill(g_.begin(), g_.end(), 0.0);
+    for (size_t k = 0; k < nj; ++k) {
+      axis_at_[k] = point(pos, joint_[k].a);
+      axis_u_[k] = unit(sub(point(pos, joint_[k].b), axis_at_[k]));
+    }
+  }
+  double total = 0.0;
+  m.violation = 0.0;
+  m.clear = true;
+  m.nearest = kLinkerNearestRange;
+  // A residual r whose derivative by joint k (for k in (lo, hi]) is
+  // u_k . ((x - a_k) x dir) times `scale`.
+  auto add = [&](double r, int32_t lo, int32_t hi, const V& x, const V& dir, double scale) {
+    total += r * r;
+    if (!normal) return;
+    for (int32_t k = lo + 1; k <= hi; ++k) {
+      const auto kk = static_cast<size_t>(k);
+      row_[kk] = scale * dot(axis_u_[kk], cross(sub(x, axis_at_[kk]), dir));
+    }
+    for (int32_t i = lo + 1; i <= hi; ++i) {
+      const auto ii = static_cast<size_t>(i);
+      g_[ii] += row_[ii] * r;
+      for (int32_t j = lo + 1; j <= i; ++j) h_[ii * nj + static_cast<size_t>(j)] += row_[ii] * row_[static_cast<size_t>(j)];
+    }
+  };
+  const Keys& last = keys_.back();
+  const auto o3 = static_cast<size_t>(last.o3);
+  // The last O3' on its point, component by component: the bond comes first.
+  const V e = sub(pos[o3], end_);
+  for (int c = 0; c < 3; ++c) {
+    V dir{0.0, 0.0, 0.0};
+    dir[static_cast<size_t>(c)] = 1.0;
+    add(kGapWeight * e[static_cast<size_t>(c)], -1, seg_[o3], pos[o3], dir, kGapWeight);
+  }
+  m.gap = norm(e);
+  const double gap_excess = std::max(0.0, m.gap - kGapSound);
+  m.violation += kGapWeight * kGapWeight * gap_excess * gap_excess;
+  // The end-junction angle, by the distance C3'-P(next).
+  {
+    const auto c3 = static_cast<size_t>(last.c3);
+    const V d = sub(pos[c3], p_next_);
+    const double len = norm(d);
+    const double r = len - std::clamp(len, d_lo_, d_hi_);
+    if (r != 0.0) add(kAngleWeight * r, -1, seg_[c3], pos[c3], unit(d), kAngleWeight);
+    const V u = unit(sub(pos[c3], pos[o3])), w = unit(sub(p_next_, pos[o3]));
+    m.end_angle = std::acos(std::clamp(dot(u, w), -1.0, 1.0)) / kDegree;
+    const double off = m.end_angle < kEndAngleLow    ? kEndAngleLow - m.end_angle
+                       : m.end_angle > kEndAngleHigh ? m.end_angle - kEndAngleHigh
+                                                     : 0.0;
+    m.violation += off * off * 1.0e-2;
+  }
+  // Pairs nearer than their floor plus the push.
+  // Pairs across a link weigh more: no check after this one compares
+  // bonded residues, while a pair of residues that are not bonded that
+  // stays too near is reported with the whole cage.
+  auto pair = [&](double dd, bool linked, const V& d, size_t up, int32_t lo) {
+    const double floor = linked ? floor_link_ : floor_other_;
+    const double w = linked ? kLinkedWeight : 1.0;
+    const double len = std::sqrt(dd);
+    m.nearest = std::min(m.nearest, len);
+    if (len < floor + kFloorMargin) m.clear = false;
+    if (len < floor) m.violation += w * w * (floor - len) * (floor - len);
+    const double limit = floor + kPush;
+    if (len < limit)
+      add(w * (limit - len), lo, seg_[up], pos[up], len > 0.0 ? V{d[0] / len, d[1] / len, d[2] / len} : V{1.0, 0.0, 0.0},
+          -w);
+  };
+  // Pairs are measured within one cell while searching, and within
+  // kLinkerNearestRange for the nearest pair of a final measure.
+  const double range = normal || !wide ? cell_ : std::max(cell_, static_cast<double>(kLinkerNearestRange));
+  const int64_t cells = normal || !wide ? 1 : wide_cells_;
+  const double reach = range * range;
+  const size_t n = pos.size();
+  for (size_t i = 0; i < n; ++i) {
+    const int32_t ri = res_[i];
+    const bool p_first = ri == 0 && static_cast<int32_t>(i) == keys_[0].p;
+    const bool o3_last = i == o3;
+    for_each_rest_near(pos[i], cells, [&](size_t k) {
+      if ((p_first && rest_bond_[k] == 1) || (o3_last && rest_bond_[k] == 2)) return;
+      const V d = sub(pos[i], rest_[k]);
+      const double dd = dot(d, d);
+      if (!(dd < reach)) return;
+      const bool linked = (ri == 0 && rest_kind_[k] == 1) || (ri == n_res_ - 1 && rest_kind_[k] == 2);
+      pair(dd, linked, d, i, -1);
+    });
+  }
+  // The linker's own residues, pair by pair, where their spheres come within
+  // range.
+  for (int32_t ri = 0; ri < n_res_; ++ri) {
+    const auto r = static_cast<size_t>(ri);
+    V c{0.0, 0.0, 0.0};
+    for (size_t i = first_atom_[r]; i < first_atom_[r + 1]; ++i)
+      for (int k = 0; k < 3; ++k) c[static_cast<size_t>(k)] += pos[i][static_cast<size_t>(k)];
+    const double count = static_cast<double>(first_atom_[r + 1] - first_atom_[r]);
+    for (double& x : c) x /= count;
+    double rad = 0.0;
+    for (size_t i = first_atom_[r]; i < first_atom_[r + 1]; ++i) rad = std::max(rad, norm(sub(pos[i], c)));
+    centre_[r] = c;
+    radius_[r] = rad;
+  }
+  for (int32_t ri = 0; ri < n_res_; ++ri) {
+    for (int32_t rj = ri + 1; rj < n_res_; ++rj) {
+      const auto a = static_cast<size_t>(ri), b = static_cast<size_t>(rj);
+      if (norm(sub(centre_[a], centre_[b])) > radius_[a] + radius_[b] + range) continue;
+      const bool linked = rj == ri + 1;
+      const auto o3_link = static_cast<size_t>(keys_[a].o3), p_link = static_cast<size_t>(keys_[b].p);
+      for (size_t i = first_atom_[a]; i < first_atom_[a + 1]; ++i) {
+        for (size_t j = first_atom_[b]; j < first_atom_[b + 1]; ++j) {
+          if (linked && i == o3_link && j == p_link) continue;
+          const V d0 = sub(pos[i], pos[j]);
+          const double dd = dot(d0, d0);
+          if (!(dd < reach)) continue;
+          // Only the joints between the two atoms change their distance.
+          const size_t up = seg_[i] >= seg_[j] ? i : j, down = up == i ? j : i;
+          pair(dd, linked, sub(pos[up], pos[down]), up, seg_[down]);
+        }
+      }
+    }
+  }
+  m.sound = m.gap <= kGapSound && m.end_angle >= kEndAngleLow && m.end_angle <= kEndAngleHigh && m.clear;
+  return total;
+}
+
+LinkerBackbone Backbone::status(const std::vector<V>& pos) {
+  Measure m;
+  (void)cost(pos, false, m, true);
+  LinkerBackbone s;
+  const Keys& last = keys_.back();
+  s.gap = static_cast<float>(m.gap);
+  s.reached = static_cast<float>(norm(sub(pos[static_cast<size_t>(last.o3)], pos[static_cast<size_t>(keys_[0].p)])));
+  s.end_angle = static_cast<float>(m.end_angle);
+  s.nearest = static_cast<float>(m.nearest);
+  s.sound = m.sound;
+  s.misfit = m.sound ? 0.0 : m.violation;
+  return s;
+}
+
+// Solves (H + lambda diag(H) + tiny) delta = -g by Cholesky on the lower
+// triangle; false when the damped matrix is not positive.
+bool Backbone::solve(double lambda) {
+  const size_t n = joint_.size();
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = 0; j <= i; ++j) a_[i * n + j] = h_[i * n + j];
+  for (size_t i = 0; i < n; ++i) a_[i * n + i] += lambda * (h_[i * n + i] + 1.0e-6);
+  for (size_t j = 0; j < n; ++j) {
+    double d = a_[j * n + j];
+    for (size_t k = 0; k < j; ++k) d -= a_[j * n + k] * a_[j * n + k];
+    if (!(d > 0.0)) return false;
+    d = std::sqrt(d);
+    a_[j * n + j] = d;
+    for (size_t i = j + 1; i < n; ++i) {
+      double s = a_[i * n + j];
+      for (size_t k = 0; k < j; ++k) s -= a_[i * n + k] * a_[j * n + k];
+      a_[i * n + j] = s / d;
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    double s = -g_[i];
+    for (size_t k = 0; k < i; ++k) s -= a_[i * n + k] * delta_[k];
+    delta_[i] = s / a_[i * n + i];
+  }
+  for (size_t i = n; i-- > 0;) {
+    double s = delta_[i];
+    for (size_t k = i + 1; k < n; ++k) s -= a_[k * n + i] * delta_[k];
+    delta_[i] = s / a_[i * n + i];
+  }
+  // No single step turns a torsion by more than a third of a turn.
+  double biggest = 0.0;
+  for (double d : delta_) biggest = std::max(biggest, std::fabs(d));
+  if (biggest > 2.0) for (double& d : delta_) d *= 2.0 / biggest;
+  return true;
+}
+
+bool Backbone::descend(Measure& m) {
+  double lambda = 1.0e-3;
+  double c = cost(pos_, true, m);
+  for (int32_t it = 0; it < kIterations && !m.sound; ++it) {
+    bool moved = false;
+    while (lambda < 1.0e8) {
+      if (solve(lambda)) {
+        kinematics(pos_, delta_, trial_);
+        // The trial's normal equations go to the spare arrays, which take
+        // over when the trial is kept.
+        h_.swap(h_spare_);
+        g_.swap(g_spare_);
+        Measure mt;
+        const double ct = cost(trial_, true, mt);
+        if (ct < c) {
+          pos_.swap(trial_);
+          c = ct;
+          m = mt;
+          lambda = std::max(lambda / 3.0, 1.0e-7);
+          moved = true;
+          break;
+        }
+        h_.swap(h_spare_);
+        g_.swap(g_spare_);
+      }
+      lambda *= 4.0;
+    }
+    if (!moved) break;
+  }
+  return m.sound;
+}
+
+LinkerBackbone Backbone::refine(uint64_t salt) {
+  Measure m;
+  if (descend(m)) return status(pos_);
+  best_ = pos_;
+  double best_violation = m.violation;
+  Sequence draw(0x5EEDull + static_cast<uint64_t>(atom_.size()) * 7919ull + salt * 0x9E3779B9ull);
+  int32_t since_better = 0;
+  for (int32_t start = 1; start <= kStarts && since_better < kStartsWithoutGain; ++start) {
+    // Small turns first, so that the linker stays near the pose it was
+    // given where it can; then any turn.
+    const double amplitude = start <= 20 ? 0.5 : start <= 50 ? 1.5 : kPi;
+    for (double& d : delta_) d = amplitude * (2.0 * draw.next() - 1.0);
+    kinematics(best_, delta_, pos_);
+    const bool sound = descend(m);
+    ++since_better;
+    if (sound || m.violation < best_violation - 1.0e-9) {
+      best_ = pos_;
+      best_violation = m.violation;
+      since_better = 0;
+    }
+    if (sound) break;
+  }
+  pos_ = best_;
+  return status(pos_);
+}
+
+void Backbone::write(tlistresatom&) const {
+  for (size_t i = 0; i < atom_.size(); ++i)
+    atom_[i]->position = {static_cast<float>(pos_[i][0]), static_cast<float>(pos_[i][1]),
+                          static_cast<float>(pos_[i][2])};
+}
+
+}  // namespace
+
+LinkerBackbone refinelinkerbackbone(tlistresatom& in_model_res, int32_t in_res_prev, int32_t in_res_0,
+                                    int32_t in_res_end, int32_t in_res_next, const std::array<float, 3>& in_end,
+                                    float in_min_dist_steric, uint64_t in_attempt) {
+  Backbone b(in_model_res, in_res_prev, in_res_0, in_res_end, in_res_next, in_end, in_min_dist_steric);
+  b.seat_first_residue();
+  const LinkerBackbone s = b.refine(in_attempt);
+  b.write(in_model_res);
+  return s;
+}
+
+LinkerBackbone measurelinkerbackbone(const tlistresatom& in_model_res, int32_t in_res_prev, int32_t in_res_0,
+                                     int32_t in_res_end, int32_t in_res_next, const std::array<float, 3>& in_end,
+                                     float in_min_dist_steric) {
+  Backbone b(in_model_res, in_res_prev, in_res_0, in_res_end, in_res_next, in_end, in_min_dist_steric);
+  return b.measured();
+}
+
+}  // namespace polyhedra
