@@ -207,6 +207,7 @@ struct Fixture {
   bool clusters;
   bool duplicates;
   bool nan;
+  float spacing = 1.6f;  // step between atoms outside the clusters, A
 };
 
 void build_fixture(const Fixture& f, uint32_t seed, tlistresatom& m, kit::ArrayI4& list, float& present) {
@@ -221,8 +222,10 @@ void build_fixture(const Fixture& f, uint32_t seed, tlistresatom& m, kit::ArrayI
     const bool cluster = f.clusters && r % 7 == 3;
     for (int k = 0; k < n; ++k) {
       std::array<float, 3> step{u(rng), u(rng), u(rng)};
+      // Wide steps go one way, so that the chain never comes back on itself.
+      if (f.spacing > 2.0f) step[0] = 1.0f, step[1] *= 0.2f, step[2] *= 0.2f;
       const float len = std::sqrt(step[0] * step[0] + step[1] * step[1] + step[2] * step[2]) + 1e-3f;
-      const float s = cluster ? 0.3f : 1.6f;
+      const float s = cluster ? 0.3f : f.spacing;
       for (int c = 0; c < 3; ++c) p[c] += s * step[c] / len;
       add_atom(m, r, names[k % 7], p);
     }
@@ -253,6 +256,10 @@ TEST(StericClash, GridMatchesTheLoop) {
       {"a NaN coordinate", 40, 10, false, false, true},
       {"over 200 residues, clashes at several positions", 260, 5, true, true, false},
       {"1000 residues", 1000, 4, true, false, false},
+      // No pair within the grid's first reach: its cells widen until one is.
+      {"atoms 6 A apart", 30, 4, false, false, false, 6.0f},
+      // Too thin for any cell: every pair is measured.
+      {"atoms 20000 A apart", 5, 2, false, false, false, 20000.0f},
   };
   kvtest::TempDir dir;
   uint32_t seed = 20261212;
@@ -271,6 +278,16 @@ TEST(StericClash, GridMatchesTheLoop) {
       EXPECT_NE(loop.child.out.find("RESULT"), std::string::npos);
       if (limit == 0.6f && f.clusters) {
         EXPECT_NE(loop.file, "") << "the fixture has clashes";
+      }
+      if (f.spacing > 2.0f) {
+        // The nearest pair lies beyond the first reach of the grid (2 A).
+        const size_t at = loop.child.out.find("RESULT ");
+        ASSERT_NE(at, std::string::npos);
+        std::istringstream in(loop.child.out.substr(at + 7));
+        int flag = 0;
+        uint32_t bits = 0;
+        in >> flag >> bits;
+        EXPECT_GT(std::bit_cast<float>(bits), 2.0f);
       }
     }
   }
