@@ -115,11 +115,12 @@ class Backbone {
   Backbone(const tlistresatom& m, int32_t res_prev, int32_t res_0, int32_t res_end, int32_t res_next,
            const std::array<float, 3>& end, float min_dist);
 
-  // Turns the first residue about its P so that the O3' before it sits where
-  // the next residue's O3' sits at the second residue's phosphate.
+  // Turns the first residue about its P so that the O3' before it takes the
+  // free site of its phosphate.
   void seat_first_residue();
   LinkerBackbone refine(uint64_t salt);
   LinkerBackbone measured() { return status(pos_); }
+  // The pose into the linker's atoms, in the order they were read.
   void write(tlistresatom& m) const;
 
  private:
@@ -158,9 +159,9 @@ class Backbone {
   template <class F>
   void for_each_rest_near(const V& x, int64_t cells, F&& f) const;
 
-  // The linker's atoms: model records, positions, the last joint that moves
-  // each, its residue (0-based).
-  std::vector<tatom*> atom_;
+  // The linker's atoms: positions, the last joint that moves each, its
+  // residue (0-based).
+  int32_t res_0_ = 0;
   std::vector<V> pos_, trial_, best_;
   std::vector<int32_t> seg_, res_;
   std::vector<Keys> keys_;
@@ -191,6 +192,7 @@ class Backbone {
 Backbone::Backbone(const tlistresatom& m, int32_t res_prev, int32_t res_0, int32_t res_end, int32_t res_next,
                    const std::array<float, 3>& end, float min_dist) {
   constexpr std::string_view kWho = "refineLinkerBackbone";
+  res_0_ = res_0;
   n_res_ = res_end - res_0 + 1;
   keys_.resize(static_cast<size_t>(n_res_));
   for (int32_t r = res_0; r <= res_end; ++r) {
@@ -199,10 +201,9 @@ Backbone::Backbone(const tlistresatom& m, int32_t res_prev, int32_t res_0, int32
     Keys& k = keys_[static_cast<size_t>(ri)];
     // P and its oxygens stay with the residue before when alpha turns.
     for_each_atom(m.res_aid(r), m.n_atoms_in_ares(r), [&](const tatom& a) {
-      const auto i = static_cast<int32_t>(atom_.size());
+      const auto i = static_cast<int32_t>(pos_.size());
       const bool phosphate = named(a, " P  ") || named(a, " OP1") || named(a, " OP2") || named(a, " O1P") ||
                              named(a, " O2P");
-      atom_.push_back(const_cast<tatom*>(&a));
       pos_.push_back(widen(a.position));
       seg_.push_back(3 * ri + (phosphate ? 1 : 2));
       res_.push_back(ri);
@@ -313,8 +314,8 @@ Backbone::Backbone(const tlistresatom& m, int32_t res_prev, int32_t res_0, int32
   g_spare_.assign(nj, 0.0);
   centre_.assign(static_cast<size_t>(n_res_), V{});
   radius_.assign(static_cast<size_t>(n_res_), 0.0);
-  first_atom_.assign(static_cast<size_t>(n_res_) + 1, atom_.size());
-  for (size_t i = atom_.size(); i-- > 0;) first_atom_[static_cast<size_t>(res_[i])] = i;
+  first_atom_.assign(static_cast<size_t>(n_res_) + 1, pos_.size());
+  for (size_t i = pos_.size(); i-- > 0;) first_atom_[static_cast<size_t>(res_[i])] = i;
   a_.assign(nj * nj, 0.0);
   g_.assign(nj, 0.0);
   delta_.assign(nj, 0.0);
@@ -591,7 +592,7 @@ LinkerBackbone Backbone::refine(uint64_t salt) {
   if (descend(m)) return status(pos_);
   best_ = pos_;
   double best_violation = m.violation;
-  Sequence draw(0x5EEDull + static_cast<uint64_t>(atom_.size()) * 7919ull + salt * 0x9E3779B9ull);
+  Sequence draw(0x5EEDull + static_cast<uint64_t>(pos_.size()) * 7919ull + salt * 0x9E3779B9ull);
   int32_t since_better = 0;
   for (int32_t start = 1; start <= kStarts && since_better < kStartsWithoutGain; ++start) {
     // Small turns first, so that the linker stays near the pose it was
@@ -612,10 +613,13 @@ LinkerBackbone Backbone::refine(uint64_t salt) {
   return status(pos_);
 }
 
-void Backbone::write(tlistresatom&) const {
-  for (size_t i = 0; i < atom_.size(); ++i)
-    atom_[i]->position = {static_cast<float>(pos_[i][0]), static_cast<float>(pos_[i][1]),
-                          static_cast<float>(pos_[i][2])};
+void Backbone::write(tlistresatom& m) const {
+  size_t i = 0;
+  for (int32_t ri = 0; ri < n_res_; ++ri)
+    for_each_atom(m.res_aid(res_0_ + ri), m.n_atoms_in_ares(res_0_ + ri), [&](tatom& a) {
+      a.position = {static_cast<float>(pos_[i][0]), static_cast<float>(pos_[i][1]), static_cast<float>(pos_[i][2])};
+      ++i;
+    });
 }
 
 }  // namespace
@@ -623,6 +627,7 @@ void Backbone::write(tlistresatom&) const {
 LinkerBackbone refinelinkerbackbone(tlistresatom& in_model_res, int32_t in_res_prev, int32_t in_res_0,
                                     int32_t in_res_end, int32_t in_res_next, const std::array<float, 3>& in_end,
                                     float in_min_dist_steric, uint64_t in_attempt) {
+  if (in_res_end < in_res_0) return {};
   Backbone b(in_model_res, in_res_prev, in_res_0, in_res_end, in_res_next, in_end, in_min_dist_steric);
   b.seat_first_residue();
   const LinkerBackbone s = b.refine(in_attempt);
@@ -633,6 +638,7 @@ LinkerBackbone refinelinkerbackbone(tlistresatom& in_model_res, int32_t in_res_p
 LinkerBackbone measurelinkerbackbone(const tlistresatom& in_model_res, int32_t in_res_prev, int32_t in_res_0,
                                      int32_t in_res_end, int32_t in_res_next, const std::array<float, 3>& in_end,
                                      float in_min_dist_steric) {
+  if (in_res_end < in_res_0) return {};
   Backbone b(in_model_res, in_res_prev, in_res_0, in_res_end, in_res_next, in_end, in_min_dist_steric);
   return b.measured();
 }

@@ -23,9 +23,13 @@ inline constexpr std::string_view kLinkerTemplateMode3 = "DNA_SS_DB_Z.pdb";
 // Builds every linker of the cage in in_model_res (the cage's res_model),
 // then checks the whole model for clashes (clash distance 0.6 A when not
 // given). in_option 1 with out_steric_clashes given returns true at the
-// first linker whose clearance search fails. In sew mode 3 the build of a
-// cage that is kept (any in_option but 1, which the size scan's trial
-// cages use) ends with the report of the linkers that stayed open. `test` replaces the linker
+// first linker that still clashes (sew mode 4: after its clearance search;
+// sew mode 3: once every linker stands). In sew mode 3 each linker is set by
+// its backbone search (linker_refine.hpp) instead of a clearance turn, the
+// linkers that are not sound are searched again once all stand, and one
+// backbone line per linker is written; the build of a cage that is kept
+// (any in_option but 1, which the size scan's trial cages use) ends with
+// the report of the linkers that stayed open. `test` replaces the linker
 // clash check (default: the check of the linker's neighbourhood).
 void sewfaceslinkers(tpolyhedra& in_polyhedra, tlistresatom& in_model_res, int32_t in_option,
                      bool* out_steric_clashes = nullptr, std::optional<float> in_min_dist_steric = std::nullopt,
