@@ -93,6 +93,11 @@ tpairrule fastrule(const tbinlayout& L, double dmax, double rmax) {
   return f;
 }
 
+// The vector passes below are built for AVX-512, AVX2 and the baseline, the
+// widest the processor runs taken at load time; every build makes the same
+// bins, since each step is one rounded operation in every lane.
+#define KV_PAIR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+
 // The fast pass of the layout without a fine zone over one tile of partners:
 // the bin, or 0 where the literal projection must decide (near a bin edge,
 // near-coincident beads, at or beyond the last bin), and with kWeights the
@@ -120,29 +125,27 @@ template <bool kWeights, bool kBounded>
   return literal;
 }
 
-__attribute__((target_clones("avx2", "default"))) int64_t onezoneweights(const tpairrule& f, const double* pj,
-                                                                       const double* rj, double pi, double ri,
-                                                                       int n, double w, double v2, double* wt,
-                                                                       int32_t* kb) {
+KV_PAIR_CLONES
+int64_t onezoneweights(const tpairrule& f, const double* pj, const double* rj, double pi, double ri, int n, double w,
+                       double v2, double* wt, int32_t* kb) {
   return onezonebody<true, false>(f, pj, rj, pi, ri, n, w, v2, wt, kb);
 }
 
-__attribute__((target_clones("avx2", "default"))) int64_t onezonebins(const tpairrule& f, const double* pj, double pi,
-                                                                    int n, int32_t* kb) {
+KV_PAIR_CLONES
+int64_t onezonebins(const tpairrule& f, const double* pj, double pi, int n, int32_t* kb) {
   return onezonebody<false, false>(f, pj, nullptr, pi, 0.0, n, 0.0, 0.0, nullptr, kb);
 }
 
 // The same for a row set whose every fast value lies within the table and
 // whose near-coincident beads need no literal path: only the edges decide.
-__attribute__((target_clones("avx2", "default"))) int64_t boundedweights(const tpairrule& f, const double* pj,
-                                                                       const double* rj, double pi, double ri,
-                                                                       int n, double w, double v2, double* wt,
-                                                                       int32_t* kb) {
+KV_PAIR_CLONES
+int64_t boundedweights(const tpairrule& f, const double* pj, const double* rj, double pi, double ri, int n, double w,
+                       double v2, double* wt, int32_t* kb) {
   return onezonebody<true, true>(f, pj, rj, pi, ri, n, w, v2, wt, kb);
 }
 
-__attribute__((target_clones("avx2", "default"))) int64_t boundedbins(const tpairrule& f, const double* pj, double pi,
-                                                                    int n, int32_t* kb) {
+KV_PAIR_CLONES
+int64_t boundedbins(const tpairrule& f, const double* pj, double pi, int n, int32_t* kb) {
   return onezonebody<false, true>(f, pj, nullptr, pi, 0.0, n, 0.0, 0.0, nullptr, kb);
 }
 
@@ -182,16 +185,18 @@ template <bool kWeights>
   return literal;
 }
 
-__attribute__((target_clones("avx2", "default"))) int64_t zonesweights(const tpairrule& f, const double* pj,
-                                                                     const double* rj, double pi, double ri, int n,
-                                                                     double w, double v2, double* wt, int32_t* kb) {
+KV_PAIR_CLONES
+int64_t zonesweights(const tpairrule& f, const double* pj, const double* rj, double pi, double ri, int n, double w,
+                     double v2, double* wt, int32_t* kb) {
   return zonesbody<true>(f, pj, rj, pi, ri, n, w, v2, wt, kb);
 }
 
-__attribute__((target_clones("avx2", "default"))) int64_t zonesbins(const tpairrule& f, const double* pj, double pi,
-                                                                  int n, int32_t* kb) {
+KV_PAIR_CLONES
+int64_t zonesbins(const tpairrule& f, const double* pj, double pi, int n, int32_t* kb) {
   return zonesbody<false>(f, pj, nullptr, pi, 0.0, n, 0.0, 0.0, nullptr, kb);
 }
+
+#undef KV_PAIR_CLONES
 
 struct tcols {
   const double* x;
