@@ -27,6 +27,9 @@ double halfgap(double x) {
 // Partners of one row handled together: the vector pass decides their bins,
 // the scalar pass adds them in order.
 constexpr int kTile = 256;
+// The literal pairs of a tile are looked for this many bins at a time.
+constexpr int kGroup = 16;
+static_assert(kTile % kGroup == 0);
 
 // Vectors whose three components are all below the small-component limit
 // take a fixed tiny length in the literal path, so their projection is about
@@ -262,8 +265,19 @@ void projectrows(const tbinlayout& L, const kit::MatrixR8& positions, int64_t fi
     rmax = std::max(rmax, (std::fabs(x) + std::fabs(y)) + std::fabs(z));
     uniform = uniform && c.rho[r] == rho;
   }
-  const double dmax = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
-                                (hi[2] - lo[2]) * (hi[2] - lo[2]));
+  // No two rows lie farther apart than twice the largest distance from the
+  // box's centre, which for a round set is well below the box's diagonal;
+  // the band and with it the share of literal pairs shrink with it. The
+  // factor covers the rounding of the distances.
+  const double diagonal = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                                    (hi[2] - lo[2]) * (hi[2] - lo[2]));
+  const double cx = 0.5 * (lo[0] + hi[0]), cy = 0.5 * (lo[1] + hi[1]), cz = 0.5 * (lo[2] + hi[2]);
+  double r2 = 0.0;
+  for (int64_t r = i0; r <= i1; ++r) {
+    const double dx = c.x[r] - cx, dy = c.y[r] - cy, dz = c.z[r] - cz;
+    r2 = std::max(r2, (dx * dx + dy * dy) + dz * dz);
+  }
+  const double dmax = std::min(diagonal, 2.0 * std::sqrt(r2) * (1.0 + 1.0e-12));
   rule = fastrule(L, dmax, rmax);
   rule.first = first;
   rule.last = last;
@@ -291,12 +305,22 @@ void pairrows(const tbinlayout& L, const kit::MatrixR8& positions, const tpairru
   const int64_t i0 = p0 - 1, i1 = p1 - 1, iend = q_end - 1;
   // Pairs that take the literal path carry the scratch cell hist[n] from the
   // vector pass; after the tile's other pairs they are added in their order.
+  // The tile is searched for them a group of kGroup at a time, the bins past
+  // the tile's end set to 0 first so that every group is whole.
+  const int32_t scratch = static_cast<int32_t>(n);
   auto literalpass = [&](int64_t p, int64_t j0, int m) {
-    for (int t = 0; t < m; ++t) {
-      if (kb[t] != n) continue;
-      double d = 0.0;
-      const int64_t k = literalbin(L, c, p, j0 + t, axis, d);
-      addpair(k, uniform ? wconst : wt[t], d, n, hist, beyond);
+    const int whole = (m + kGroup - 1) / kGroup * kGroup;
+    for (int t = m; t < whole; ++t) kb[t] = 0;
+    for (int g = 0; g < whole; g += kGroup) {
+      int hit = 0;
+      for (int t = 0; t < kGroup; ++t) hit |= kb[g + t] == scratch ? 1 : 0;
+      if (hit == 0) continue;
+      for (int t = g; t < g + kGroup; ++t) {
+        if (kb[t] != scratch) continue;
+        double d = 0.0;
+        const int64_t k = literalbin(L, c, p, j0 + t, axis, d);
+        addpair(k, uniform ? wconst : wt[t], d, n, hist, beyond);
+      }
     }
   };
   for (int64_t p = i0; p <= i1; ++p) {

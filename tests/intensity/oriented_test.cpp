@@ -180,6 +180,31 @@ TEST(OrientedPairs, BinsBeyondTheTableAreSkippedAndCounted) {
   }
 }
 
+TEST(OrientedPairs, PairsJustPastAnEdgeThatTheFoldPullsBackTakeTheLiteralBin) {
+  // A pair (x, 0, z) with z < 0 makes an angle past the right angle with the
+  // z axis; folding it with the single-precision pi shortens its projection
+  // by about 8.74e-8 |v| sin(theta), so |z| just above the edge 0.45
+  // between bins 5 and 6 (s = 0.1) lands in bin 5 by the literal rule. The
+  // fast rule must see these pairs as uncertain: its band, from the largest
+  // separation of the set, has to cover the shift.
+  const intensity::tbinlayout L = intensity::makebinlayout(0.1, 0.0, 0.0, 0.0, 150.0);
+  const math::Vec3R8 z{0, 0, 1};
+  for (double x : {99.0, 60.0, 30.0}) {
+    SCOPED_TRACE("x " + std::to_string(x));
+    int crossed = 0;
+    for (int i = 0; i <= 80; ++i) {
+      const double depth = 0.45 + 2.5e-7 * i;
+      const kit::MatrixR8 pos = table({{0, 0, 0, 1}, {x, 0, -depth, 1}});
+      const int64_t k = intensity::binindex(L, intensity::projecteddistance({x, 0, -depth}, z));
+      if (k == 5) ++crossed;
+      const kit::ArrayR8 h = pairs(L, pos, z, false);
+      EXPECT_EQ(h(static_cast<int32_t>(k)), 1.0) << "depth " << depth;
+    }
+    // The shift, 8.7e-6 at x = 99, takes in the first 35 depths.
+    EXPECT_GT(crossed, 0);
+  }
+}
+
 TEST(SavedOrientations, EveryOtherAngleAndTheLastOnes) {
   std::string saved;
   for (int b = 0; b < 3; ++b)
