@@ -30,6 +30,10 @@ constexpr int kTile = 256;
 // The literal pairs of a tile are looked for this many bins at a time.
 constexpr int kGroup = 16;
 static_assert(kTile % kGroup == 0);
+// Partners of the rows taken together when the order of the pairs is free:
+// their projections (16 KiB) stay in the first-level cache beside a
+// histogram of a few thousand bins.
+constexpr int64_t kSpan = 2048;
 
 // Vectors whose three components are all below the small-component limit
 // take a fixed tiny length in the literal path, so their projection is about
@@ -323,38 +327,53 @@ void pairrows(const tbinlayout& L, const kit::MatrixR8& positions, const tpairru
       }
     }
   };
-  for (int64_t p = i0; p <= i1; ++p) {
-    for (int64_t j0 = p + dig; j0 <= iend; j0 += kTile) {
-      const int m = static_cast<int>(std::min<int64_t>(kTile, iend - j0 + 1));
-      int64_t literal = 0;
-      if (uniform) {
-        // The vector pass does not count these pairs: the scratch cell,
-        // zeroed here, is nonzero afterwards exactly when one took it.
-        if (f.bounded) {
-          boundedbins(f, proj + j0, proj[p], m, kb);
-        } else if (f.one_zone) {
-          onezonebins(f, proj + j0, proj[p], m, kb);
-        } else {
-          zonesbins(f, proj + j0, proj[p], m, kb);
-        }
-        hist[n] = 0.0;
-#pragma GCC unroll 4
-        for (int t = 0; t < m; ++t) hist[kb[t]] += wconst;
-        literal = hist[n] != 0.0 ? 1 : 0;
+  // The pairs of row p with partners j0 .. j0 + m - 1.
+  auto tile = [&](int64_t p, int64_t j0, int m) {
+    int64_t literal = 0;
+    if (uniform) {
+      // The vector pass does not count these pairs: the scratch cell,
+      // zeroed here, is nonzero afterwards exactly when one took it.
+      if (f.bounded) {
+        boundedbins(f, proj + j0, proj[p], m, kb);
+      } else if (f.one_zone) {
+        onezonebins(f, proj + j0, proj[p], m, kb);
       } else {
-        if (f.bounded) {
-          literal = boundedweights(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, wt, kb);
-        } else if (f.one_zone) {
-          literal = onezoneweights(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, wt, kb);
-        } else {
-          literal = zonesweights(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, wt, kb);
-        }
-#pragma GCC unroll 4
-        for (int t = 0; t < m; ++t) hist[kb[t]] += wt[t];
+        zonesbins(f, proj + j0, proj[p], m, kb);
       }
-      if (literal > 0) literalpass(p, j0, m);
+      hist[n] = 0.0;
+#pragma GCC unroll 4
+      for (int t = 0; t < m; ++t) hist[kb[t]] += wconst;
+      literal = hist[n] != 0.0 ? 1 : 0;
+    } else {
+      if (f.bounded) {
+        literal = boundedweights(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, wt, kb);
+      } else if (f.one_zone) {
+        literal = onezoneweights(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, wt, kb);
+      } else {
+        literal = zonesweights(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, wt, kb);
+      }
+#pragma GCC unroll 4
+      for (int t = 0; t < m; ++t) hist[kb[t]] += wt[t];
     }
+    if (literal > 0) literalpass(p, j0, m);
+  };
+  if (uniform && f.bounded) {
+    // Every pair adds the same weight, so a bin's sum depends on its count
+    // alone, and with a bounded rule no pair lies beyond the table: the
+    // order of the pairs is free. The rows then take their partners a span
+    // of kSpan at a time, so that the span's projections (and the positions
+    // of its literal pairs) stay in the nearest cache for all the rows.
+    for (int64_t q0 = i0 + dig; q0 <= iend; q0 += kSpan) {
+      const int64_t q1 = std::min<int64_t>(iend, q0 + kSpan - 1);
+      for (int64_t p = i0; p <= i1 && p + dig <= q1; ++p)
+        for (int64_t j0 = std::max<int64_t>(p + dig, q0); j0 <= q1; j0 += kTile)
+          tile(p, j0, static_cast<int>(std::min<int64_t>(kTile, q1 - j0 + 1)));
+    }
+    return;
   }
+  for (int64_t p = i0; p <= i1; ++p)
+    for (int64_t j0 = p + dig; j0 <= iend; j0 += kTile)
+      tile(p, j0, static_cast<int>(std::min<int64_t>(kTile, iend - j0 + 1)));
 }
 
 void orientedpairs(const tbinlayout& L, const kit::MatrixR8& positions, int64_t first, int64_t last, int32_t dig,
