@@ -6,6 +6,8 @@
 #include <cmath>
 #include <condition_variable>
 #include <limits>
+#include <memory>
+#include <new>
 #include <mutex>
 #include <vector>
 
@@ -192,10 +194,18 @@ namespace {
 // One thread's projections: the rows of the chunk last projected, on the
 // axis of the orientation last taken.
 struct tthreadcache {
-  kit::ArrayR8 proj;
+  std::unique_ptr<double[]> proj;
   tpairrule rule;
   int64_t orientation = -1, chunk_first = 0, chunk_last = -1;
 };
+
+// Work space of `size` doubles left unset (a few cache lines at least); a
+// failed allocation is reported like any other.
+std::unique_ptr<double[]> workspace(int64_t size) {
+  double* p = new (std::nothrow) double[static_cast<size_t>(std::max<int64_t>(size, 8))];
+  if (p == nullptr) genericfunctions::errormensagens(2, "allocateR8Array");
+  return std::unique_ptr<double[]>(p);
+}
 
 // Where an orientation's histograms are summed: the group histogram G, the
 // orientation's histogram H and the pairs beyond the table.
@@ -319,12 +329,14 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
   const int32_t nbs = static_cast<int32_t>(std::max<int64_t>(block_slots, threads));
   const int32_t nos = static_cast<int32_t>(std::max<int64_t>(orient_slots, threads));
   // One column per block slot: the n bins and the pair loop's scratch
-  // cell, zero between its blocks, padded to whole cache lines and one
-  // spare line, so that threads filling neighbouring slots never write the
-  // same line.
+  // cell, padded to whole cache lines and one spare line, so that threads
+  // filling neighbouring slots never write the same line. The columns and
+  // the projections are left unset here: each block clears its column and
+  // each thread projects its rows before they are read, so their pages are
+  // first touched by the threads that use them, not one after the other by
+  // this one.
   const int32_t ld = static_cast<int32_t>(((static_cast<int64_t>(n) + 1 + 7) / 8) * 8 + 8);
-  kit::MatrixR8 partial;
-  genericfunctions::allocatematrix(partial, ld, nbs);
+  std::unique_ptr<double[]> partial = workspace(static_cast<int64_t>(ld) * nbs);
   kit::Array<tbeyond, 1> partial_beyond;
   partial_beyond.allocate(nbs);
   std::vector<torientslot> slots(static_cast<size_t>(nos));
@@ -333,15 +345,18 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
     s.total.allocate(n);
   }
   std::vector<tthreadcache> caches(static_cast<size_t>(threads));
-  for (tthreadcache& c : caches) c.proj.allocate(static_cast<int32_t>(std::max<int64_t>(rows, 1)));
+  for (tthreadcache& c : caches) c.proj = workspace(std::max<int64_t>(rows, 1));
 
   auto axisof = [&](int64_t o) {
     const int32_t i = static_cast<int32_t>(o % na), b = static_cast<int32_t>(o / na);
     return math::Vec3R8{axis(i + 1, 1, b + 1), axis(i + 1, 2, b + 1), axis(i + 1, 3, b + 1)};
   };
 
-  // The pairs of block lb of orientation o into the block histogram h.
+  // The pairs of block lb of orientation o into the block histogram h,
+  // cleared first.
   auto runblock = [&](int64_t o, int64_t lb, double* h, tbeyond& be, tthreadcache& c) {
+    std::fill(h, h + n + 1, 0.0);
+    be = tbeyond{};
     const math::Vec3R8 u = axisof(o);
     const tblock& bl = blocks(static_cast<int32_t>(lb + 1));
     const double wg = plan(bl.group).wg;
@@ -349,19 +364,19 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
       const tstretch& st = stretches(s);
       if (st.p1 < st.p0) continue;
       if (c.orientation != o || c.chunk_first != st.chunk_first || c.chunk_last != st.chunk_last) {
-        projectrows(L, positions, st.chunk_first, st.chunk_last, u, c.proj.data(), c.rule);
+        projectrows(L, positions, st.chunk_first, st.chunk_last, u, c.proj.get(), c.rule);
         c.orientation = o;
         c.chunk_first = st.chunk_first;
         c.chunk_last = st.chunk_last;
       }
-      pairrows(L, positions, c.rule, c.proj.data(), st.p0, st.p1, st.chunk_last, dig, u, wg, v2, h, be);
+      pairrows(L, positions, c.rule, c.proj.get(), st.p0, st.p1, st.chunk_last, dig, u, wg, v2, h, be);
     }
   };
 
   // Block lb of orientation o joins the orientation's sums, in block order:
-  // its console lines, its histogram into G (which it leaves zeroed), and at
-  // the group's end G into H. Returns whether the orientation is complete.
-  auto mergeblock = [&](int64_t o, int64_t lb, double* h, tbeyond& be, torientslot& os) {
+  // its console lines, its histogram into G, and at the group's end G into
+  // H. Returns whether the orientation is complete.
+  auto mergeblock = [&](int64_t o, int64_t lb, const double* h, const tbeyond& be, torientslot& os) {
     double* G = os.group.data();  // n values each
     double* H = os.total.data();
     if (lb == 0) {
@@ -375,13 +390,8 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
     const tgroupplan& gp = plan(bl.group);
     for (int32_t s = bl.s0; s < bl.s1; ++s)
       if (stretches(s).chunk_start) kit::say(stretches(s).chunk, " of ", gp.dg, " ");
-    for (int32_t k = 0; k < n; ++k) {
-      G[k] += h[k];
-      h[k] = 0.0;
-    }
-    h[n] = 0.0;
+    for (int32_t k = 0; k < n; ++k) G[k] += h[k];
     os.beyond.add(be.first_k, be.first_d, be.count);
-    be = tbeyond{};
     if (bl.group_end) {
       kit::say(chunk, gp.dg, gp.cg, gp.cg);
       // A group with no bead adds nothing.
@@ -427,7 +437,7 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
       for (int32_t i = 0; i < na; ++i) {
         const int th = omp_get_thread_num();
         const int64_t o = static_cast<int64_t>(b) * na + i;
-        double* h = partial.data() + static_cast<int64_t>(th) * ld;
+        double* h = partial.get() + static_cast<int64_t>(th) * ld;
         torientslot& os = slots[static_cast<size_t>(th)];
         // Without size groups there is no block to clear the sums.
         if (n_blocks == 0) os.total.fill(0.0);
@@ -482,7 +492,7 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
         if (j % n_blocks == 0) busy(static_cast<int32_t>((j / n_blocks) % nos + 1)) = 1;
         lock.unlock();
         const int32_t slot = static_cast<int32_t>(j % nbs);
-        runblock(j / n_blocks, j % n_blocks, partial.data() + static_cast<int64_t>(slot) * ld,
+        runblock(j / n_blocks, j % n_blocks, partial.get() + static_cast<int64_t>(slot) * ld,
                  partial_beyond(slot + 1), cache);
         lock.lock();
         ready(slot + 1) = 1;
@@ -492,7 +502,7 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
           const int64_t m = joined;
           const int32_t ms = static_cast<int32_t>(m % nbs);
           lock.unlock();
-          const bool done = mergeblock(m / n_blocks, m % n_blocks, partial.data() + static_cast<int64_t>(ms) * ld,
+          const bool done = mergeblock(m / n_blocks, m % n_blocks, partial.get() + static_cast<int64_t>(ms) * ld,
                                        partial_beyond(ms + 1), slotof(m / n_blocks));
           lock.lock();
           ready(ms + 1) = 0;
@@ -519,7 +529,6 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
     }
   genericfunctions::writematrixinfilebin(merged, basefilename("H-", file_pattern_out, ".dat"));
   genericfunctions::deallocater8matrix(merged);
-  genericfunctions::deallocater8matrix(partial);
   genericfunctions::deallocater8array(bins);
   genericfunctions::deallocater8array(q);
   genericfunctions::deallocatematrixbloc(axis);
