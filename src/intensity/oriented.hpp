@@ -8,7 +8,8 @@
 // chunks, independent of the thread count); orientations and blocks run as
 // tasks on the whole thread team, each block into its own histogram, and the
 // block histograms join their orientation in block order, so every output is
-// the same for any thread count.
+// the same for any thread count. The intensity of a complete orientation is
+// computed in parts of a few q points, each by any thread.
 #include <cmath>
 #include <cstdint>
 #include <string>
