@@ -9,7 +9,8 @@
 // threads do not get whole cores: cpu_share is the process's CPU time over
 // threads x wall time, and cpu_efficiency compares pairs per CPU second
 // with the one-thread run's, which shows the work the schedule adds (waits
-// for a slot show in cpu_share, not here).
+// for a slot show in cpu_share, not here). The thread team is started before
+// the timed call, so creating threads is not counted.
 #include <benchmark/benchmark.h>
 #include <omp.h>
 #include <sys/resource.h>
@@ -106,6 +107,11 @@ void BM_OrientedHistograms(benchmark::State& state) {
   Scratch scratch;
   const int before = omp_get_max_threads();
   omp_set_num_threads(threads);
+  // The first parallel region with more threads than any before creates
+  // them, which a run does once and not in its histogram step: a region of
+  // this size before the timing leaves only their wake-up in it.
+#pragma omp parallel
+  benchmark::DoNotOptimize(omp_get_thread_num());
   double elapsed = 0.0, cpu = 0.0;
   for (auto _ : state) {
     intensity::tintensity t = record(n, angles);

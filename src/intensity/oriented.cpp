@@ -6,6 +6,8 @@
 #include <cmath>
 #include <condition_variable>
 #include <limits>
+#include <memory>
+#include <new>
 #include <mutex>
 #include <vector>
 
@@ -33,20 +35,27 @@ bool savedorientation(int64_t i, int64_t b, int64_t n_alpha, int64_t n_beta, int
   return (i % sa == 0 || i == n_alpha - 1) && (b % sb == 0 || b == n_beta - 1);
 }
 
-void calculedebyepantosorientedi(const kit::ArrayR8& in_hist_distances_total, const kit::ArrayR8& in_hist_bins,
-                                 double radius, int64_t n_q, double scale_factor, double background, double n_beads,
-                                 double elect_normal, double elect_mult, const kit::ArrayR8& in_q,
-                                 kit::BlocR8& intensity3d, int32_t i_alpha, int32_t i_beta, bool in_form) {
+namespace {
+
+// The intensity of one orientation at q points j_first .. j_last (of 1 ..
+// n_q): each point is a sum over the bins of its own, so any split of the
+// points gives the same values.
+void orientedintensity(const kit::ArrayR8& in_hist_distances_total, const kit::ArrayR8& in_hist_bins, double radius,
+                       int64_t n_q, double scale_factor, double background, double n_beads, double elect_normal,
+                       double elect_mult, const kit::ArrayR8& in_q, kit::BlocR8& intensity3d, int32_t i_alpha,
+                       int32_t i_beta, bool in_form, int32_t j_first, int32_t j_last) {
   const int32_t nq = static_cast<int32_t>(n_q);  // the lower 32 bits
   const int32_t nb = in_hist_distances_total.length();
   kit::check(in_hist_bins.length() >= nb && in_q.length() >= nq, "bins and q grid of the histogram");
   kit::check(nq <= intensity3d.extent(1), "q points within the intensity");
-  for (int32_t j = 1; j <= nq; ++j) intensity3d(j, i_alpha, i_beta) = 0.0;
+  j_first = std::max(j_first, 1);
+  j_last = std::min(j_last, nq);
+  for (int32_t j = j_first; j <= j_last; ++j) intensity3d(j, i_alpha, i_beta) = 0.0;
   const double v = math::volumesphere_r8(radius);
   const double* H = in_hist_distances_total.data();  // nb values, checked above
   const double* B = in_hist_bins.data();
   const double m = elect_mult, e = elect_normal, N = n_beads;
-  for (int32_t j = 1; j <= nq; ++j) {
+  for (int32_t j = j_first; j <= j_last; ++j) {
     const double q = in_q(j);
     const double F = beadamplitude(q, radius, in_form);
     const double f2 = F * F;
@@ -59,6 +68,17 @@ void calculedebyepantosorientedi(const kit::ArrayR8& in_hist_distances_total, co
     const double I = (((m * m) * N) * f2 + S) / (((v * v) * (e * e)) * (N * N));
     intensity3d(j, i_alpha, i_beta) = background + scale_factor * I;
   }
+}
+
+}  // namespace
+
+void calculedebyepantosorientedi(const kit::ArrayR8& in_hist_distances_total, const kit::ArrayR8& in_hist_bins,
+                                 double radius, int64_t n_q, double scale_factor, double background, double n_beads,
+                                 double elect_normal, double elect_mult, const kit::ArrayR8& in_q,
+                                 kit::BlocR8& intensity3d, int32_t i_alpha, int32_t i_beta, bool in_form) {
+  orientedintensity(in_hist_distances_total, in_hist_bins, radius, n_q, scale_factor, background, n_beads,
+                    elect_normal, elect_mult, in_q, intensity3d, i_alpha, i_beta, in_form, 1,
+                    static_cast<int32_t>(n_q));
 }
 
 std::string planelabel(double beta) {
@@ -192,10 +212,21 @@ namespace {
 // One thread's projections: the rows of the chunk last projected, on the
 // axis of the orientation last taken.
 struct tthreadcache {
-  kit::ArrayR8 proj;
+  std::unique_ptr<double[]> proj;
   tpairrule rule;
   int64_t orientation = -1, chunk_first = 0, chunk_last = -1;
 };
+
+// Work space of `size` doubles left unset (a few cache lines at least); a
+// failed allocation is reported like any other.
+std::unique_ptr<double[]> workspace(int64_t size) {
+  double* p = new (std::nothrow) double[static_cast<size_t>(std::max<int64_t>(size, 8))];
+  if (p == nullptr) genericfunctions::errormensagens(2, "allocateR8Array");
+  return std::unique_ptr<double[]>(p);
+}
+
+// q points of one part of an orientation's intensity.
+constexpr int32_t kPartQ = 8;
 
 // Where an orientation's histograms are summed: the group histogram G, the
 // orientation's histogram H and the pairs beyond the table.
@@ -319,12 +350,14 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
   const int32_t nbs = static_cast<int32_t>(std::max<int64_t>(block_slots, threads));
   const int32_t nos = static_cast<int32_t>(std::max<int64_t>(orient_slots, threads));
   // One column per block slot: the n bins and the pair loop's scratch
-  // cell, zero between its blocks, padded to whole cache lines and one
-  // spare line, so that threads filling neighbouring slots never write the
-  // same line.
+  // cell, padded to whole cache lines and one spare line, so that threads
+  // filling neighbouring slots never write the same line. The columns and
+  // the projections are left unset here: each block clears its column and
+  // each thread projects its rows before they are read, so their pages are
+  // first touched by the threads that use them, not one after the other by
+  // this one.
   const int32_t ld = static_cast<int32_t>(((static_cast<int64_t>(n) + 1 + 7) / 8) * 8 + 8);
-  kit::MatrixR8 partial;
-  genericfunctions::allocatematrix(partial, ld, nbs);
+  std::unique_ptr<double[]> partial = workspace(static_cast<int64_t>(ld) * nbs);
   kit::Array<tbeyond, 1> partial_beyond;
   partial_beyond.allocate(nbs);
   std::vector<torientslot> slots(static_cast<size_t>(nos));
@@ -333,15 +366,22 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
     s.total.allocate(n);
   }
   std::vector<tthreadcache> caches(static_cast<size_t>(threads));
-  for (tthreadcache& c : caches) c.proj.allocate(static_cast<int32_t>(std::max<int64_t>(rows, 1)));
+  for (tthreadcache& c : caches) c.proj = workspace(std::max<int64_t>(rows, 1));
+  // The intensity of a complete orientation is computed a part of kPartQ q
+  // points at a time, by any thread.
+  const int32_t nq = std::max<int32_t>(static_cast<int32_t>(t.n_points_profile), 0);
+  const int32_t n_parts = std::max<int32_t>(1, (nq + kPartQ - 1) / kPartQ);
 
   auto axisof = [&](int64_t o) {
     const int32_t i = static_cast<int32_t>(o % na), b = static_cast<int32_t>(o / na);
     return math::Vec3R8{axis(i + 1, 1, b + 1), axis(i + 1, 2, b + 1), axis(i + 1, 3, b + 1)};
   };
 
-  // The pairs of block lb of orientation o into the block histogram h.
+  // The pairs of block lb of orientation o into the block histogram h,
+  // cleared first.
   auto runblock = [&](int64_t o, int64_t lb, double* h, tbeyond& be, tthreadcache& c) {
+    std::fill(h, h + n + 1, 0.0);
+    be = tbeyond{};
     const math::Vec3R8 u = axisof(o);
     const tblock& bl = blocks(static_cast<int32_t>(lb + 1));
     const double wg = plan(bl.group).wg;
@@ -349,19 +389,19 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
       const tstretch& st = stretches(s);
       if (st.p1 < st.p0) continue;
       if (c.orientation != o || c.chunk_first != st.chunk_first || c.chunk_last != st.chunk_last) {
-        projectrows(L, positions, st.chunk_first, st.chunk_last, u, c.proj.data(), c.rule);
+        projectrows(L, positions, st.chunk_first, st.chunk_last, u, c.proj.get(), c.rule);
         c.orientation = o;
         c.chunk_first = st.chunk_first;
         c.chunk_last = st.chunk_last;
       }
-      pairrows(L, positions, c.rule, c.proj.data(), st.p0, st.p1, st.chunk_last, dig, u, wg, v2, h, be);
+      pairrows(L, positions, c.rule, c.proj.get(), st.p0, st.p1, st.chunk_last, dig, u, wg, v2, h, be);
     }
   };
 
   // Block lb of orientation o joins the orientation's sums, in block order:
-  // its console lines, its histogram into G (which it leaves zeroed), and at
-  // the group's end G into H. Returns whether the orientation is complete.
-  auto mergeblock = [&](int64_t o, int64_t lb, double* h, tbeyond& be, torientslot& os) {
+  // its console lines, its histogram into G, and at the group's end G into
+  // H. Returns whether the orientation is complete.
+  auto mergeblock = [&](int64_t o, int64_t lb, const double* h, const tbeyond& be, torientslot& os) {
     double* G = os.group.data();  // n values each
     double* H = os.total.data();
     if (lb == 0) {
@@ -375,13 +415,8 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
     const tgroupplan& gp = plan(bl.group);
     for (int32_t s = bl.s0; s < bl.s1; ++s)
       if (stretches(s).chunk_start) kit::say(stretches(s).chunk, " of ", gp.dg, " ");
-    for (int32_t k = 0; k < n; ++k) {
-      G[k] += h[k];
-      h[k] = 0.0;
-    }
-    h[n] = 0.0;
+    for (int32_t k = 0; k < n; ++k) G[k] += h[k];
     os.beyond.add(be.first_k, be.first_d, be.count);
-    be = tbeyond{};
     if (bl.group_end) {
       kit::say(chunk, gp.dg, gp.cg, gp.cg);
       // A group with no bead adds nothing.
@@ -398,9 +433,8 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
     return done;
   };
 
-  // The complete orientation o: its histogram scaled, kept when saved, and
-  // its intensity column.
-  auto finish = [&](int64_t o, torientslot& os) {
+  // The complete orientation o: its histogram scaled and kept when saved.
+  auto complete = [&](int64_t o, torientslot& os) {
     const int32_t i = static_cast<int32_t>(o % na), b = static_cast<int32_t>(o / na);
     double* H = os.total.data();
     for (int32_t k = 0; k < n; ++k) H[k] = ((c_last * c_last) * H[k]) / W;
@@ -415,8 +449,14 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
         merged(k + 1, 2 * s) = H[k - 1];
       }
     }
-    calculedebyepantosorientedi(os.total, bins, t.radius_ball, t.n_points_profile, t.scale_factor, t.background,
-                                c_last, t.elect_normal, t.elect_mult, q, I3, i + 1, b + 1, !many);
+  };
+
+  // Part `part` of the intensity column of the complete orientation o.
+  auto intensitypart = [&](int64_t o, int32_t part, const torientslot& os) {
+    const int32_t i = static_cast<int32_t>(o % na), b = static_cast<int32_t>(o / na);
+    orientedintensity(os.total, bins, t.radius_ball, t.n_points_profile, t.scale_factor, t.background, c_last,
+                      t.elect_normal, t.elect_mult, q, I3, i + 1, b + 1, !many, part * kPartQ + 1,
+                      (part + 1) * kPartQ);
   };
 
   if (plain || n_blocks == 0) {
@@ -427,7 +467,7 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
       for (int32_t i = 0; i < na; ++i) {
         const int th = omp_get_thread_num();
         const int64_t o = static_cast<int64_t>(b) * na + i;
-        double* h = partial.data() + static_cast<int64_t>(th) * ld;
+        double* h = partial.get() + static_cast<int64_t>(th) * ld;
         torientslot& os = slots[static_cast<size_t>(th)];
         // Without size groups there is no block to clear the sums.
         if (n_blocks == 0) os.total.fill(0.0);
@@ -435,7 +475,8 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
           runblock(o, lb, h, partial_beyond(th + 1), caches[static_cast<size_t>(th)]);
           mergeblock(o, lb, h, partial_beyond(th + 1), os);
         }
-        finish(o, os);
+        complete(o, os);
+        for (int32_t part = 0; part < n_parts; ++part) intensitypart(o, part, os);
       }
     }
   } else if (n_tasks > 0) {
@@ -443,18 +484,21 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
     // order to whichever thread asks. Block j works in block slot j mod S_b,
     // which block j - S_b has left; orientation o sums in slot o mod S_o. The
     // blocks join their orientation strictly in block order, one merging
-    // thread at a time, so every sum is the same for any thread count; a
-    // completed orientation is finished by any thread.
+    // thread at a time, so every sum is the same for any thread count. The
+    // thread that joins an orientation's last block scales its histogram;
+    // the parts of its intensity then go to any thread before further
+    // blocks, and the slot is free once every part is done.
     std::mutex mu;
     std::condition_variable cv;
     int64_t next = 0, joined = 0;
     bool merging = false;
     kit::Array<int32_t, 1> ready, busy;
     ready.allocate(nbs);
-    busy.allocate(nos);
-    kit::Array<int64_t, 1> finishing;  // orientations waiting to be finished, a ring
+    busy.allocate(nos);  // parts of the slot's intensity not yet done; 1 while its blocks run
+    kit::Array<int64_t, 1> finishing;  // complete orientations with parts to hand out, a ring
     finishing.allocate(nos);
     int64_t fin_head = 0, fin_tail = 0;
+    int32_t fin_part = 0;  // the next part of the orientation at the head of the ring
     auto slotof = [&](int64_t o) -> torientslot& { return slots[static_cast<size_t>(o % nos)]; };
     const int team = static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(threads, n_tasks)));
 #pragma omp parallel num_threads(team)
@@ -462,19 +506,25 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
       tthreadcache& cache = caches[static_cast<size_t>(omp_get_thread_num())];
       std::unique_lock<std::mutex> lock(mu);
       for (;;) {
+        // Threads stay until every orientation is joined: the last parts
+        // are shared by all of them.
         cv.wait(lock, [&] {
-          if (fin_head != fin_tail || next >= n_tasks) return true;
+          if (fin_head != fin_tail) return true;
+          if (next >= n_tasks) return joined >= n_tasks;
           if (next - joined >= nbs) return false;
           return next % n_blocks != 0 || busy(static_cast<int32_t>((next / n_blocks) % nos + 1)) == 0;
         });
         if (fin_head != fin_tail) {
           const int64_t o = finishing(static_cast<int32_t>(fin_head % nos + 1));
-          ++fin_head;
+          const int32_t part = fin_part++;
+          if (fin_part == n_parts) {
+            fin_part = 0;
+            ++fin_head;
+          }
           lock.unlock();
-          finish(o, slotof(o));
+          intensitypart(o, part, slotof(o));
           lock.lock();
-          busy(static_cast<int32_t>(o % nos + 1)) = 0;
-          cv.notify_all();
+          if (--busy(static_cast<int32_t>(o % nos + 1)) == 0) cv.notify_all();
           continue;
         }
         if (next >= n_tasks) break;
@@ -482,7 +532,7 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
         if (j % n_blocks == 0) busy(static_cast<int32_t>((j / n_blocks) % nos + 1)) = 1;
         lock.unlock();
         const int32_t slot = static_cast<int32_t>(j % nbs);
-        runblock(j / n_blocks, j % n_blocks, partial.data() + static_cast<int64_t>(slot) * ld,
+        runblock(j / n_blocks, j % n_blocks, partial.get() + static_cast<int64_t>(slot) * ld,
                  partial_beyond(slot + 1), cache);
         lock.lock();
         ready(slot + 1) = 1;
@@ -491,13 +541,18 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
         while (joined < n_tasks && ready(static_cast<int32_t>(joined % nbs + 1)) != 0) {
           const int64_t m = joined;
           const int32_t ms = static_cast<int32_t>(m % nbs);
+          const int64_t o = m / n_blocks;
           lock.unlock();
-          const bool done = mergeblock(m / n_blocks, m % n_blocks, partial.data() + static_cast<int64_t>(ms) * ld,
-                                       partial_beyond(ms + 1), slotof(m / n_blocks));
+          const bool done = mergeblock(o, m % n_blocks, partial.get() + static_cast<int64_t>(ms) * ld,
+                                       partial_beyond(ms + 1), slotof(o));
+          if (done) complete(o, slotof(o));
           lock.lock();
           ready(ms + 1) = 0;
           ++joined;
-          if (done) finishing(static_cast<int32_t>(fin_tail++ % nos + 1)) = m / n_blocks;
+          if (done) {
+            busy(static_cast<int32_t>(o % nos + 1)) = n_parts;
+            finishing(static_cast<int32_t>(fin_tail++ % nos + 1)) = o;
+          }
           cv.notify_all();
         }
         merging = false;
@@ -519,7 +574,6 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
     }
   genericfunctions::writematrixinfilebin(merged, basefilename("H-", file_pattern_out, ".dat"));
   genericfunctions::deallocater8matrix(merged);
-  genericfunctions::deallocater8matrix(partial);
   genericfunctions::deallocater8array(bins);
   genericfunctions::deallocater8array(q);
   genericfunctions::deallocatematrixbloc(axis);

@@ -8,7 +8,8 @@
 // chunks, independent of the thread count); orientations and blocks run as
 // tasks on the whole thread team, each block into its own histogram, and the
 // block histograms join their orientation in block order, so every output is
-// the same for any thread count.
+// the same for any thread count. The intensity of a complete orientation is
+// computed in parts of a few q points, each by any thread.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -100,8 +101,9 @@ void projectrows(const tbinlayout& layout, const kit::MatrixR8& positions, int64
 // distance on the axis; the rows lie within those that projectrows projected
 // into proj and rule. The pairs of one row are added in tiles, in pair
 // order, except that those whose bin the projections leave uncertain follow
-// the tile's others. Pairs beyond the table are counted in beyond and
-// skipped.
+// the tile's others. With one weight for every pair and a bounded rule the
+// order cannot change a sum, and the rows then take their partners a span
+// at a time. Pairs beyond the table are counted in beyond and skipped.
 void pairrows(const tbinlayout& layout, const kit::MatrixR8& positions, const tpairrule& rule, const double* proj,
               int64_t p0, int64_t p1, int64_t q_end, int32_t dig, const math::Vec3R8& axis, double w, double v2,
               double* hist, tbeyond& beyond);

@@ -27,6 +27,13 @@ double halfgap(double x) {
 // Partners of one row handled together: the vector pass decides their bins,
 // the scalar pass adds them in order.
 constexpr int kTile = 256;
+// The literal pairs of a tile are looked for this many bins at a time.
+constexpr int kGroup = 16;
+static_assert(kTile % kGroup == 0);
+// Partners of the rows taken together when the order of the pairs is free:
+// their projections (16 KiB) stay in the first-level cache beside a
+// histogram of a few thousand bins.
+constexpr int64_t kSpan = 2048;
 
 // Vectors whose three components are all below the small-component limit
 // take a fixed tiny length in the literal path, so their projection is about
@@ -93,6 +100,11 @@ tpairrule fastrule(const tbinlayout& L, double dmax, double rmax) {
   return f;
 }
 
+// The vector passes below are built for AVX-512, AVX2 and the baseline, the
+// widest the processor runs taken at load time; every build makes the same
+// bins, since each step is one rounded operation in every lane.
+#define KV_PAIR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+
 // The fast pass of the layout without a fine zone over one tile of partners:
 // the bin, or 0 where the literal projection must decide (near a bin edge,
 // near-coincident beads, at or beyond the last bin), and with kWeights the
@@ -120,29 +132,27 @@ template <bool kWeights, bool kBounded>
   return literal;
 }
 
-__attribute__((target_clones("avx2", "default"))) int64_t onezoneweights(const tpairrule& f, const double* pj,
-                                                                       const double* rj, double pi, double ri,
-                                                                       int n, double w, double v2, double* wt,
-                                                                       int32_t* kb) {
+KV_PAIR_CLONES
+int64_t onezoneweights(const tpairrule& f, const double* pj, const double* rj, double pi, double ri, int n, double w,
+                       double v2, double* wt, int32_t* kb) {
   return onezonebody<true, false>(f, pj, rj, pi, ri, n, w, v2, wt, kb);
 }
 
-__attribute__((target_clones("avx2", "default"))) int64_t onezonebins(const tpairrule& f, const double* pj, double pi,
-                                                                    int n, int32_t* kb) {
+KV_PAIR_CLONES
+int64_t onezonebins(const tpairrule& f, const double* pj, double pi, int n, int32_t* kb) {
   return onezonebody<false, false>(f, pj, nullptr, pi, 0.0, n, 0.0, 0.0, nullptr, kb);
 }
 
 // The same for a row set whose every fast value lies within the table and
 // whose near-coincident beads need no literal path: only the edges decide.
-__attribute__((target_clones("avx2", "default"))) int64_t boundedweights(const tpairrule& f, const double* pj,
-                                                                       const double* rj, double pi, double ri,
-                                                                       int n, double w, double v2, double* wt,
-                                                                       int32_t* kb) {
+KV_PAIR_CLONES
+int64_t boundedweights(const tpairrule& f, const double* pj, const double* rj, double pi, double ri, int n, double w,
+                       double v2, double* wt, int32_t* kb) {
   return onezonebody<true, true>(f, pj, rj, pi, ri, n, w, v2, wt, kb);
 }
 
-__attribute__((target_clones("avx2", "default"))) int64_t boundedbins(const tpairrule& f, const double* pj, double pi,
-                                                                    int n, int32_t* kb) {
+KV_PAIR_CLONES
+int64_t boundedbins(const tpairrule& f, const double* pj, double pi, int n, int32_t* kb) {
   return onezonebody<false, true>(f, pj, nullptr, pi, 0.0, n, 0.0, 0.0, nullptr, kb);
 }
 
@@ -182,16 +192,18 @@ template <bool kWeights>
   return literal;
 }
 
-__attribute__((target_clones("avx2", "default"))) int64_t zonesweights(const tpairrule& f, const double* pj,
-                                                                     const double* rj, double pi, double ri, int n,
-                                                                     double w, double v2, double* wt, int32_t* kb) {
+KV_PAIR_CLONES
+int64_t zonesweights(const tpairrule& f, const double* pj, const double* rj, double pi, double ri, int n, double w,
+                     double v2, double* wt, int32_t* kb) {
   return zonesbody<true>(f, pj, rj, pi, ri, n, w, v2, wt, kb);
 }
 
-__attribute__((target_clones("avx2", "default"))) int64_t zonesbins(const tpairrule& f, const double* pj, double pi,
-                                                                  int n, int32_t* kb) {
+KV_PAIR_CLONES
+int64_t zonesbins(const tpairrule& f, const double* pj, double pi, int n, int32_t* kb) {
   return zonesbody<false>(f, pj, nullptr, pi, 0.0, n, 0.0, 0.0, nullptr, kb);
 }
+
+#undef KV_PAIR_CLONES
 
 struct tcols {
   const double* x;
@@ -257,8 +269,19 @@ void projectrows(const tbinlayout& L, const kit::MatrixR8& positions, int64_t fi
     rmax = std::max(rmax, (std::fabs(x) + std::fabs(y)) + std::fabs(z));
     uniform = uniform && c.rho[r] == rho;
   }
-  const double dmax = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
-                                (hi[2] - lo[2]) * (hi[2] - lo[2]));
+  // No two rows lie farther apart than twice the largest distance from the
+  // box's centre, which for a round set is well below the box's diagonal;
+  // the band and with it the share of literal pairs shrink with it. The
+  // factor covers the rounding of the distances.
+  const double diagonal = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                                    (hi[2] - lo[2]) * (hi[2] - lo[2]));
+  const double cx = 0.5 * (lo[0] + hi[0]), cy = 0.5 * (lo[1] + hi[1]), cz = 0.5 * (lo[2] + hi[2]);
+  double r2 = 0.0;
+  for (int64_t r = i0; r <= i1; ++r) {
+    const double dx = c.x[r] - cx, dy = c.y[r] - cy, dz = c.z[r] - cz;
+    r2 = std::max(r2, (dx * dx + dy * dy) + dz * dz);
+  }
+  const double dmax = std::min(diagonal, 2.0 * std::sqrt(r2) * (1.0 + 1.0e-12));
   rule = fastrule(L, dmax, rmax);
   rule.first = first;
   rule.last = last;
@@ -286,46 +309,71 @@ void pairrows(const tbinlayout& L, const kit::MatrixR8& positions, const tpairru
   const int64_t i0 = p0 - 1, i1 = p1 - 1, iend = q_end - 1;
   // Pairs that take the literal path carry the scratch cell hist[n] from the
   // vector pass; after the tile's other pairs they are added in their order.
+  // The tile is searched for them a group of kGroup at a time, the bins past
+  // the tile's end set to 0 first so that every group is whole.
+  const int32_t scratch = static_cast<int32_t>(n);
   auto literalpass = [&](int64_t p, int64_t j0, int m) {
-    for (int t = 0; t < m; ++t) {
-      if (kb[t] != n) continue;
-      double d = 0.0;
-      const int64_t k = literalbin(L, c, p, j0 + t, axis, d);
-      addpair(k, uniform ? wconst : wt[t], d, n, hist, beyond);
+    const int whole = (m + kGroup - 1) / kGroup * kGroup;
+    for (int t = m; t < whole; ++t) kb[t] = 0;
+    for (int g = 0; g < whole; g += kGroup) {
+      int hit = 0;
+      for (int t = 0; t < kGroup; ++t) hit |= kb[g + t] == scratch ? 1 : 0;
+      if (hit == 0) continue;
+      for (int t = g; t < g + kGroup; ++t) {
+        if (kb[t] != scratch) continue;
+        double d = 0.0;
+        const int64_t k = literalbin(L, c, p, j0 + t, axis, d);
+        addpair(k, uniform ? wconst : wt[t], d, n, hist, beyond);
+      }
     }
   };
-  for (int64_t p = i0; p <= i1; ++p) {
-    for (int64_t j0 = p + dig; j0 <= iend; j0 += kTile) {
-      const int m = static_cast<int>(std::min<int64_t>(kTile, iend - j0 + 1));
-      int64_t literal = 0;
-      if (uniform) {
-        // The vector pass does not count these pairs: the scratch cell,
-        // zeroed here, is nonzero afterwards exactly when one took it.
-        if (f.bounded) {
-          boundedbins(f, proj + j0, proj[p], m, kb);
-        } else if (f.one_zone) {
-          onezonebins(f, proj + j0, proj[p], m, kb);
-        } else {
-          zonesbins(f, proj + j0, proj[p], m, kb);
-        }
-        hist[n] = 0.0;
-#pragma GCC unroll 4
-        for (int t = 0; t < m; ++t) hist[kb[t]] += wconst;
-        literal = hist[n] != 0.0 ? 1 : 0;
+  // The pairs of row p with partners j0 .. j0 + m - 1.
+  auto tile = [&](int64_t p, int64_t j0, int m) {
+    int64_t literal = 0;
+    if (uniform) {
+      // The vector pass does not count these pairs: the scratch cell,
+      // zeroed here, is nonzero afterwards exactly when one took it.
+      if (f.bounded) {
+        boundedbins(f, proj + j0, proj[p], m, kb);
+      } else if (f.one_zone) {
+        onezonebins(f, proj + j0, proj[p], m, kb);
       } else {
-        if (f.bounded) {
-          literal = boundedweights(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, wt, kb);
-        } else if (f.one_zone) {
-          literal = onezoneweights(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, wt, kb);
-        } else {
-          literal = zonesweights(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, wt, kb);
-        }
-#pragma GCC unroll 4
-        for (int t = 0; t < m; ++t) hist[kb[t]] += wt[t];
+        zonesbins(f, proj + j0, proj[p], m, kb);
       }
-      if (literal > 0) literalpass(p, j0, m);
+      hist[n] = 0.0;
+#pragma GCC unroll 4
+      for (int t = 0; t < m; ++t) hist[kb[t]] += wconst;
+      literal = hist[n] != 0.0 ? 1 : 0;
+    } else {
+      if (f.bounded) {
+        literal = boundedweights(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, wt, kb);
+      } else if (f.one_zone) {
+        literal = onezoneweights(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, wt, kb);
+      } else {
+        literal = zonesweights(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, wt, kb);
+      }
+#pragma GCC unroll 4
+      for (int t = 0; t < m; ++t) hist[kb[t]] += wt[t];
     }
+    if (literal > 0) literalpass(p, j0, m);
+  };
+  if (uniform && f.bounded) {
+    // Every pair adds the same weight, so a bin's sum depends on its count
+    // alone, and with a bounded rule no pair lies beyond the table: the
+    // order of the pairs is free. The rows then take their partners a span
+    // of kSpan at a time, so that the span's projections (and the positions
+    // of its literal pairs) stay in the nearest cache for all the rows.
+    for (int64_t q0 = i0 + dig; q0 <= iend; q0 += kSpan) {
+      const int64_t q1 = std::min<int64_t>(iend, q0 + kSpan - 1);
+      for (int64_t p = i0; p <= i1 && p + dig <= q1; ++p)
+        for (int64_t j0 = std::max<int64_t>(p + dig, q0); j0 <= q1; j0 += kTile)
+          tile(p, j0, static_cast<int>(std::min<int64_t>(kTile, q1 - j0 + 1)));
+    }
+    return;
   }
+  for (int64_t p = i0; p <= i1; ++p)
+    for (int64_t j0 = p + dig; j0 <= iend; j0 += kTile)
+      tile(p, j0, static_cast<int>(std::min<int64_t>(kTile, iend - j0 + 1)));
 }
 
 void orientedpairs(const tbinlayout& L, const kit::MatrixR8& positions, int64_t first, int64_t last, int32_t dig,

@@ -180,6 +180,86 @@ TEST(OrientedPairs, BinsBeyondTheTableAreSkippedAndCounted) {
   }
 }
 
+TEST(OrientedPairs, PairsJustPastAnEdgeThatTheFoldPullsBackTakeTheLiteralBin) {
+  // A pair (x, 0, z) with z < 0 makes an angle past the right angle with the
+  // z axis; folding it with the single-precision pi shortens its projection
+  // by about 8.74e-8 |v| sin(theta), so |z| just above the edge 0.45
+  // between bins 5 and 6 (s = 0.1) lands in bin 5 by the literal rule. The
+  // fast rule must see these pairs as uncertain: its band, from the largest
+  // separation of the set, has to cover the shift.
+  const intensity::tbinlayout L = intensity::makebinlayout(0.1, 0.0, 0.0, 0.0, 150.0);
+  const math::Vec3R8 z{0, 0, 1};
+  for (double x : {99.0, 60.0, 30.0}) {
+    SCOPED_TRACE("x " + std::to_string(x));
+    int crossed = 0;
+    for (int i = 0; i <= 80; ++i) {
+      const double depth = 0.45 + 2.5e-7 * i;
+      const kit::MatrixR8 pos = table({{0, 0, 0, 1}, {x, 0, -depth, 1}});
+      const int64_t k = intensity::binindex(L, intensity::projecteddistance({x, 0, -depth}, z));
+      if (k == 5) ++crossed;
+      const kit::ArrayR8 h = pairs(L, pos, z, false);
+      EXPECT_EQ(h(static_cast<int32_t>(k)), 1.0) << "depth " << depth;
+    }
+    // The shift, 8.7e-6 at x = 99, takes in the first 35 depths.
+    EXPECT_GT(crossed, 0);
+  }
+}
+
+// The pairs of rows p0 .. p1 with partners p + dig .. q_end by the literal
+// rule itself (the projected distance of q - p and its bin), in pair order.
+kit::ArrayR8 literalstretch(const intensity::tbinlayout& L, const kit::MatrixR8& pos, int32_t p0, int32_t p1,
+                            int32_t q_end, int32_t dig, const math::Vec3R8& axis, double w, double v2) {
+  kit::ArrayR8 h;
+  h.allocate(static_cast<int32_t>(L.n_cannals));
+  for (int32_t p = p0; p <= p1; ++p)
+    for (int32_t q = p + dig; q <= q_end; ++q) {
+      const math::Vec3R8 v{pos(q, 1) - pos(p, 1), pos(q, 2) - pos(p, 2), pos(q, 3) - pos(p, 3)};
+      const int64_t k = intensity::binindex(L, intensity::projecteddistance(v, axis));
+      if (k <= L.n_cannals) h(static_cast<int32_t>(k)) += v2 * ((pos(q, 4) * pos(p, 4)) * w);
+    }
+  return h;
+}
+
+TEST(OrientedPairs, StretchesOfRowsGiveTheLiteralSumsBitForBit) {
+  // Rows with more partners than the pair loop takes at once; with one
+  // density the weight is inexact, so a pair counted twice or missed, or a
+  // sum that depended on the order, would show in the last bits.
+  const double d = 1.0 / std::sqrt(3.0);
+  const math::Vec3R8 axes[] = {{d, d, d}, {std::cos(0.3) * std::sin(1.1), std::sin(0.3) * std::sin(1.1), std::cos(1.1)}};
+  const intensity::tbinlayout plain = intensity::makebinlayout(0.1, 0.0, 0.0, 0.0, 170.0);
+  const intensity::tbinlayout fine = intensity::makebinlayout(1.0, 0.0, 16.0, 0.25, 170.0);
+  struct Case {
+    const char* name;
+    kit::MatrixR8 pos;
+    intensity::tbinlayout layout;
+    int32_t p0, p1, q_end, dig;
+    double w, v2;
+  } const cases[] = {
+      {"one density, every row", inttest::ball(2300, 40.0, {1.0}), plain, 1, 2300, 2300, 1, 1.3, 0.37},
+      {"one density, inner rows, self pairs", inttest::ball(3000, 40.0, {1.0}), plain, 700, 760, 2950, 0, 1.3, 0.37},
+      {"one density, fine zone", inttest::ball(3000, 40.0, {1.0}), fine, 700, 760, 2950, 1, 1.3, 0.37},
+      // Two densities: exact weights, so the order of the sums cannot matter.
+      {"two densities", inttest::ball(3000, 40.0, {1.0, 0.5}), plain, 700, 760, 2950, 1, 1.0, 1.0},
+  };
+  for (const Case& c : cases) {
+    for (const math::Vec3R8& u : axes) {
+      SCOPED_TRACE(std::string(c.name) + " axis " + std::to_string(u[0]) + " " + std::to_string(u[1]));
+      const int32_t n = static_cast<int32_t>(c.layout.n_cannals);
+      kit::ArrayR8 proj, h;
+      proj.allocate(c.pos.rows());
+      h.allocate(n + 1);
+      intensity::tpairrule rule;
+      intensity::projectrows(c.layout, c.pos, c.p0, c.q_end, u, proj.data(), rule);
+      intensity::tbeyond beyond;
+      intensity::pairrows(c.layout, c.pos, rule, proj.data(), c.p0, c.p1, c.q_end, c.dig, u, c.w, c.v2, h.data(),
+                          beyond);
+      const kit::ArrayR8 want = literalstretch(c.layout, c.pos, c.p0, c.p1, c.q_end, c.dig, u, c.w, c.v2);
+      EXPECT_EQ(beyond.count, 0);
+      ASSERT_EQ(std::memcmp(h.data(), want.data(), sizeof(double) * static_cast<size_t>(n)), 0);
+    }
+  }
+}
+
 TEST(SavedOrientations, EveryOtherAngleAndTheLastOnes) {
   std::string saved;
   for (int b = 0; b < 3; ++b)
