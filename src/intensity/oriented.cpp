@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <condition_variable>
 #include <limits>
 #include <memory>
@@ -211,18 +212,26 @@ namespace {
 
 // One thread's projections: the rows of the chunk last projected, on the
 // axis of the orientation last taken.
+// Work space of doubles from calloc: zero by contract, and large blocks
+// come as fresh pages that are zero without a pass over them, so no thread
+// clears megabytes alone before the team starts.
+struct tfreed {
+  void operator()(double* p) const { std::free(p); }
+};
+using tworkspace = std::unique_ptr<double[], tfreed>;
+
 struct tthreadcache {
-  std::unique_ptr<double[]> proj;
+  tworkspace proj;
   tpairrule rule;
   int64_t orientation = -1, chunk_first = 0, chunk_last = -1;
 };
 
-// Work space of `size` doubles left unset (a few cache lines at least); a
-// failed allocation is reported like any other.
-std::unique_ptr<double[]> workspace(int64_t size) {
-  double* p = new (std::nothrow) double[static_cast<size_t>(std::max<int64_t>(size, 8))];
+// Work space of `size` doubles, zero (a few cache lines at least); a failed
+// allocation is reported like any other.
+tworkspace workspace(int64_t size) {
+  auto* p = static_cast<double*>(std::calloc(static_cast<size_t>(std::max<int64_t>(size, 8)), sizeof(double)));
   if (p == nullptr) genericfunctions::errormensagens(2, "allocateR8Array");
-  return std::unique_ptr<double[]>(p);
+  return tworkspace(p);
 }
 
 // q points of one part of an orientation's intensity.
@@ -352,12 +361,12 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
   // One column per block slot: the n bins and the pair loop's scratch
   // cell, padded to whole cache lines and one spare line, so that threads
   // filling neighbouring slots never write the same line. The columns and
-  // the projections are left unset here: each block clears its column and
-  // each thread projects its rows before they are read, so their pages are
-  // first touched by the threads that use them, not one after the other by
-  // this one.
+  // the projections come zero from calloc without a pass over them: each
+  // block clears its column again and each thread projects its rows before
+  // they are read, so their pages are first touched by the threads that use
+  // them, not one after the other by this one.
   const int32_t ld = static_cast<int32_t>(((static_cast<int64_t>(n) + 1 + 7) / 8) * 8 + 8);
-  std::unique_ptr<double[]> partial = workspace(static_cast<int64_t>(ld) * nbs);
+  tworkspace partial = workspace(static_cast<int64_t>(ld) * nbs);
   kit::Array<tbeyond, 1> partial_beyond;
   partial_beyond.allocate(nbs);
   std::vector<torientslot> slots(static_cast<size_t>(nos));
