@@ -109,47 +109,21 @@ LinkerClashProbe::LinkerClashProbe(const tpolyhedra& in_polyhedra, const tlistre
   compareposatoms(in_model_res, rest, in_min_dist_steric, rest_clash_, &rest_min_, std::nullopt, nullptr, nullptr,
                   &links_);
 
-  // Cells of the rest's atoms, a little wider than its smallest distance.
+  // Cells of the rest's atoms, a little wider than its smallest distance
+  // (none when that is 50 A or more); the rest is kept in cell order.
   const double cell = static_cast<double>(rest_min_) + 0.01;
-  if (rest_.empty() || !(cell < 50.0)) return;
-  std::array<double, 3> lo{}, hi{};
-  for (int i = 0; i < 3; ++i) lo[i] = hi[i] = rest_[0][i];
-  for (const auto& a : rest_) {
-    for (int i = 0; i < 3; ++i) {
-      if (!std::isfinite(a[i]) || std::fabs(a[i]) > 1.0e6f) return;
-      lo[i] = std::min(lo[i], double(a[i]));
-      hi[i] = std::max(hi[i], double(a[i]));
-    }
-  }
-  int64_t n_cells = 1;
-  for (int i = 0; i < 3; ++i) {
-    dims_[i] = static_cast<int64_t>((hi[i] - lo[i]) / cell) + 1;
-    n_cells *= dims_[i];
-    if (n_cells > 4'000'000) return;
-  }
-  origin_ = lo;
-  cell_ = cell;
-  std::vector<int64_t> cell_of(rest_.size());
-  cell_start_.assign(static_cast<size_t>(n_cells) + 1, 0);
-  for (size_t k = 0; k < rest_.size(); ++k) {
-    int64_t c[3];
-    for (int i = 0; i < 3; ++i)
-      c[i] = std::min<int64_t>(dims_[i] - 1, static_cast<int64_t>((double(rest_[k][i]) - origin_[i]) / cell_));
-    cell_of[k] = (c[2] * dims_[1] + c[1]) * dims_[0] + c[0];
-    ++cell_start_[static_cast<size_t>(cell_of[k]) + 1];
-  }
-  for (size_t c = 1; c < cell_start_.size(); ++c) cell_start_[c] += cell_start_[c - 1];
+  std::vector<PointCells::Point> points(rest_.size());
+  for (size_t k = 0; k < rest_.size(); ++k) points[k] = {rest_[k][0], rest_[k][1], rest_[k][2]};
+  cells_.build(points, cell < 50.0 ? cell : 0.0);
   std::vector<std::array<float, 3>> sorted(rest_.size());
   std::vector<int32_t> sorted_slot(rest_.size());
-  std::vector<int32_t> fill(cell_start_.begin(), cell_start_.end() - 1);
   for (size_t k = 0; k < rest_.size(); ++k) {
-    const auto to = static_cast<size_t>(fill[static_cast<size_t>(cell_of[k])]++);
-    sorted[to] = rest_[k];
-    sorted_slot[to] = rest_slot_[k];
+    const auto from = static_cast<size_t>(cells_.order()[k]);
+    sorted[k] = rest_[from];
+    sorted_slot[k] = rest_slot_[from];
   }
   rest_ = std::move(sorted);
   rest_slot_ = std::move(sorted_slot);
-  grid_ = true;
 }
 
 void LinkerClashProbe::operator()(const tlistresatom& in_model_res, bool& steric_clashes,
@@ -178,28 +152,10 @@ void LinkerClashProbe::operator()(const tlistresatom& in_model_res, bool& steric
         for_each_atom(in_model_res.res_aid(rj), in_model_res.n_atoms_in_ares(rj),
                       [&](const tatom& b) { take(pair_distance(a.position, b.position)); });
       }
-      if (!grid_) {
-        for (size_t k = 0; k < rest_.size(); ++k) measured(a.position, k);
-        return;
-      }
       // Only the cells around the atom can hold a pair nearer than the
-      // rest's own smallest distance.
-      int64_t c[3];
-      for (int i = 0; i < 3; ++i) {
-        const double x = (double(a.position[i]) - origin_[i]) / cell_;
-        if (!std::isfinite(x)) {
-          for (size_t k = 0; k < rest_.size(); ++k) measured(a.position, k);
-          return;
-        }
-        c[i] = x < -2.0 ? -2 : x > double(dims_[i] + 1) ? dims_[i] + 1 : static_cast<int64_t>(std::floor(x));
-      }
-      for (int64_t z = std::max<int64_t>(c[2] - 1, 0); z <= std::min<int64_t>(c[2] + 1, dims_[2] - 1); ++z)
-        for (int64_t y = std::max<int64_t>(c[1] - 1, 0); y <= std::min<int64_t>(c[1] + 1, dims_[1] - 1); ++y)
-          for (int64_t x = std::max<int64_t>(c[0] - 1, 0); x <= std::min<int64_t>(c[0] + 1, dims_[0] - 1); ++x) {
-            const size_t cell = static_cast<size_t>((z * dims_[1] + y) * dims_[0] + x);
-            for (int32_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k)
-              measured(a.position, static_cast<size_t>(k));
-          }
+      // rest's own smallest distance (every atom of the rest without cells).
+      cells_.near({a.position[0], a.position[1], a.position[2]}, 1,
+                  [&](size_t k) { measured(a.position, k); });
     });
   }
   steric_clashes = clash;

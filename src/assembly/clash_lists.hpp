@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "assembly/point_cells.hpp"
 #include "cage/clash.hpp"
 #include "cage/residue_model.hpp"
 #include "cage/tpolyhedra.hpp"
@@ -71,14 +72,7 @@ class LinkerClashProbe {
   bool rest_clash_ = false;
   float rest_min_ = 320000.0f;
   float min_dist_ = 0.0f;
-  // The cells: origin, edge, counts per axis and the first atom of each
-  // cell (cell_start_ has one entry more than there are cells); no grid
-  // when the cells would be too wide or too many.
-  bool grid_ = false;
-  std::array<double, 3> origin_{};
-  double cell_ = 0.0;
-  std::array<int64_t, 3> dims_{};
-  std::vector<int32_t> cell_start_;
+  PointCells cells_;  // of rest_, which is kept in cell order
 };
 
 }  // namespace polyhedra

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assembly/point_cells.hpp"
 #include "cage/residue_geometry.hpp"
 
 namespace polyhedra {
@@ -154,11 +155,6 @@ class Backbone {
   bool descend(Measure& m);
   bool solve(double lambda);
 
-  // Calls f(k) for the atoms of rest_ in the cells up to `cells` away from
-  // the one of x.
-  template <class F>
-  void for_each_rest_near(const V& x, int64_t cells, F&& f) const;
-
   // The linker's atoms: positions, the last joint that moves each, its
   // residue (0-based).
   int32_t res_0_ = 0;
@@ -175,11 +171,9 @@ class Backbone {
   // bond: the O3' before the linker (1) or the P after it (2).
   std::vector<V> rest_;
   std::vector<uint8_t> rest_kind_, rest_bond_;
-  V origin_{};
+  PointCells cells_;  // of rest_, which is kept in cell order
   double cell_ = kLinkerNearestRange;
   int64_t wide_cells_ = 1;
-  std::array<int64_t, 3> dims_{1, 1, 1};
-  std::vector<int32_t> cell_start_;
   // Work arrays of the search, sized once.
   std::vector<Rigid> cum_;
   std::vector<V> axis_at_, axis_u_;
@@ -271,38 +265,17 @@ Backbone::Backbone(const tlistresatom& m, int32_t res_prev, int32_t res_0, int32
       bond.push_back(r == res_prev && named(a, " O3'") ? 1 : r == res_next && named(a, " P  ") ? 2 : 0);
     });
   }
-  // Cells of edge cell_ over the box of those atoms.
-  V lo = mid, hi = mid;
-  for (const V& x : near)
-    for (int i = 0; i < 3; ++i) {
-      lo[i] = std::min(lo[i], x[i]);
-      hi[i] = std::max(hi[i], x[i]);
-    }
-  origin_ = lo;
-  int64_t n_cells = 1;
-  for (int i = 0; i < 3; ++i) {
-    dims_[static_cast<size_t>(i)] = static_cast<int64_t>((hi[i] - lo[i]) / cell_) + 1;
-    n_cells *= dims_[static_cast<size_t>(i)];
-  }
-  cell_start_.assign(static_cast<size_t>(n_cells) + 1, 0);
-  std::vector<int64_t> cell_of(near.size());
-  for (size_t k = 0; k < near.size(); ++k) {
-    int64_t c[3];
-    for (int i = 0; i < 3; ++i)
-      c[i] = std::min<int64_t>(dims_[static_cast<size_t>(i)] - 1, static_cast<int64_t>((near[k][i] - lo[i]) / cell_));
-    cell_of[k] = (c[2] * dims_[1] + c[1]) * dims_[0] + c[0];
-    ++cell_start_[static_cast<size_t>(cell_of[k]) + 1];
-  }
-  for (size_t c = 1; c < cell_start_.size(); ++c) cell_start_[c] += cell_start_[c - 1];
+  // Cells of edge cell_ over the box of those atoms and the linker's
+  // middle; the atoms are kept in cell order.
+  cells_.build(near, cell_, &mid);
   rest_.resize(near.size());
   rest_kind_.resize(near.size());
   rest_bond_.resize(near.size());
-  std::vector<int32_t> fill(cell_start_.begin(), cell_start_.end() - 1);
   for (size_t k = 0; k < near.size(); ++k) {
-    const auto to = static_cast<size_t>(fill[static_cast<size_t>(cell_of[k])]++);
-    rest_[to] = near[k];
-    rest_kind_[to] = kind[k];
-    rest_bond_[to] = bond[k];
+    const auto from = static_cast<size_t>(cells_.order()[k]);
+    rest_[k] = near[from];
+    rest_kind_[k] = kind[from];
+    rest_bond_[k] = bond[from];
   }
 
   const size_t nj = joint_.size();
@@ -324,24 +297,6 @@ Backbone::Backbone(const tlistresatom& m, int32_t res_prev, int32_t res_0, int32
   best_ = pos_;
 }
 
-template <class F>
-void Backbone::for_each_rest_near(const V& x, int64_t cells, F&& f) const {
-  int64_t c[3];
-  for (int i = 0; i < 3; ++i) {
-    const double u = (x[i] - origin_[i]) / cell_;
-    if (!std::isfinite(u)) return;
-    const double far = static_cast<double>(cells + 1);
-    c[i] = u < -far ? -cells - 1
-           : u > double(dims_[static_cast<size_t>(i)]) + far ? dims_[static_cast<size_t>(i)] + cells + 1
-                                                              : static_cast<int64_t>(std::floor(u));
-  }
-  for (int64_t z = std::max<int64_t>(c[2] - cells, 0); z <= std::min<int64_t>(c[2] + cells, dims_[2] - 1); ++z)
-    for (int64_t y = std::max<int64_t>(c[1] - cells, 0); y <= std::min<int64_t>(c[1] + cells, dims_[1] - 1); ++y)
-      for (int64_t w = std::max<int64_t>(c[0] - cells, 0); w <= std::min<int64_t>(c[0] + cells, dims_[0] - 1); ++w) {
-        const auto cell = static_cast<size_t>((z * dims_[1] + y) * dims_[0] + w);
-        for (int32_t k = cell_start_[cell]; k < cell_start_[cell + 1]; ++k) f(static_cast<size_t>(k));
-      }
-}
 
 void Backbone::seat_first_residue() {
   // The free site of the first phosphate: the direction from P that makes
@@ -459,7 +414,7 @@ double Backbone::cost(const std::vector<V>& pos, bool normal, Measure& m, bool w
     const int32_t ri = res_[i];
     const bool p_first = ri == 0 && static_cast<int32_t>(i) == keys_[0].p;
     const bool o3_last = i == o3;
-    for_each_rest_near(pos[i], cells, [&](size_t k) {
+    cells_.near(pos[i], cells, [&](size_t k) {
       if ((p_first && rest_bond_[k] == 1) || (o3_last && rest_bond_[k] == 2)) return;
       const V d = sub(pos[i], rest_[k]);
       const double dd = dot(d, d);

@@ -210,8 +210,6 @@ int64_t& orientedblockpairshook() { return blockpairs; }
 
 namespace {
 
-// One thread's projections: the rows of the chunk last projected, on the
-// axis of the orientation last taken.
 // Work space of doubles from calloc: zero by contract, and large blocks
 // come as fresh pages that are zero without a pass over them, so no thread
 // clears megabytes alone before the team starts.
@@ -220,6 +218,8 @@ struct tfreed {
 };
 using tworkspace = std::unique_ptr<double[], tfreed>;
 
+// One thread's projections: the rows of the chunk last projected, on the
+// axis of the orientation last taken.
 struct tthreadcache {
   tworkspace proj;
   tpairrule rule;
