@@ -15,9 +15,9 @@ class PointCells {
   using Point = std::array<double, 3>;
 
   // Cells of edge `cell` over the box of `points` (widened to take `also`
-  // when given). Without cells (a coordinate that is not finite or beyond
-  // 1e6 A, a width that is not positive, more than 4,000,000 cells) every
-  // query visits every point. order()[k] is the index in `points` of the
+  // when given). Without cells (a coordinate of a point or of `also` that
+  // is not finite or beyond 1e6 A, a width that is not positive or finite,
+  // more than 4,000,000 cells) every query visits every point. order()[k] is the index in `points` of the
   // k-th point in cell order, which the queries hand out.
   void build(const std::vector<Point>& points, double cell, const Point* also = nullptr);
   const std::vector<int32_t>& order() const { return order_; }

@@ -87,13 +87,14 @@ void makemodelsimuanalitic(tmodelsimu& in_shelf) {
                                       &elect_density);
   genericfunctions::writematrixinfile(factors_gauss, intensity::basefilename("Gauss_expan-", base, ".dat"));
 
-  if (intensity::getflagimage(t)) {
-    // The image file exists only after intensity mode 8; gnuplot is not
-    // started on a file that is not there.
-    const std::string image = intensity::basefilename("I-Image2D-", base, "log.dat");
+  // Only intensity mode 8 writes the point-to-point image. Its commands go
+  // into "plotIGNU.dat" only when this run wrote the image, so otherwise the
+  // file keeps the commands that drew the curve.
+  const std::string image = intensity::basefilename("I-Image2D-", base, "log.dat");
+  std::error_code ec;
+  if (intensity::getflagimage(t) && t.tip_debye == 8 && std::filesystem::exists(image, ec)) {
     genericfunctions::writecomandsgnuimagelinux(image, true);
-    std::error_code ec;
-    if (std::filesystem::exists(image, ec)) genericfunctions::gnuplot(1);
+    genericfunctions::gnuplot(1);
   }
 
   genericfunctions::deallocater8array(a_dimensions);

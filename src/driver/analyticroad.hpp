@@ -17,9 +17,10 @@ namespace cinterface {
 // vector of the body and its size range 1 -/+ n_std dispersion / 200, the
 // intensity ("I-<base>.dat"), its plot ("plotIGNU.dat" and gnuplot, which
 // draws "I-<base>.png"), the report's intensity block, the size factors
-// ("Gauss_expan-<base>.dat") and the command file of the image plot
-// "I-Image2D-<base>log.dat"; gnuplot draws that only when the image file
-// exists (intensity mode 8).
+// ("Gauss_expan-<base>.dat"). In intensity mode 8, which writes the image
+// "I-Image2D-<base>log.dat", the command file then holds the image plot and
+// gnuplot draws it; in every other mode "plotIGNU.dat" keeps the curve's
+// commands.
 void makemodelsimuanalitic(tmodelsimu& in_shelf);
 
 // The curve plot of the table `title` into "plotIGNU.dat": columns 2 to

@@ -235,15 +235,55 @@ TEST(AnalyticRun, CoreShellExample) {
   EXPECT_EQ(std::vector<std::string>(report.end() - static_cast<long>(tail.size()), report.end()), tail);
   EXPECT_NE(std::find(report.begin(), report.end(), "  2------ SHAPES NUMBER 118-----------"), report.end());
 
+  // The command file is the one that drew the curve: one orientation, so
+  // columns 2 to 3 in logscale.
+  const std::string plot = "  plot for [col=2:  3:  1]  'I-cs118.dat' using 1:col";
   EXPECT_EQ(dir.read("plotIGNU.dat"),
-            join({"  set autoscale ", "  set palette gray", " ", "  plot  'I-Image2D-cs118log.dat' matrix with image  ",
-                  "  set terminal png ", "  set output 'I-Image2D-cs118log.png' ", "  replot ", "  "}));
+            join({"  set title 'GNUFOR plot' ", "  set title 'GRAPH' ", "  set xlabel 'q' ", "  set ylabel 'Intensity'",
+                  "  set autoscale ", "  set logscale ", plot, "  ", "  pause -1 ", "  set terminal png ",
+                  "  set output 'I-cs118.png' ", plot}));
   EXPECT_FALSE(anyfile(dir, "I-Image2D-"));
 
   if (!std::filesystem::exists("/usr/bin/gnuplot")) GTEST_SKIP() << "gnuplot (Debian package gnuplot-nox) is missing";
   const std::string png = dir.read("I-cs118.png");
   ASSERT_GE(png.size(), 8u);
   EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+// "plotIGNU.dat" holds the image commands only after a run that wrote the
+// point-to-point image (intensity mode 8); an image file left by someone
+// else does not take the curve's commands away.
+TEST(AnalyticRun, CommandFileFollowsWhatTheRunDrew) {
+  const std::string image = "I-Image2D-sph50log.dat";
+  const std::string image_commands =
+      join({"  set autoscale ", "  set palette gray", " ", "  plot  'I-Image2D-sph50log.dat' matrix with image  ",
+            "  set terminal png ", "  set output 'I-Image2D-sph50log.png' ", "  replot ", "  "});
+  const std::string plot = "  plot for [col=2:  3:  1]  'I-sph50.dat' using 1:col";
+  const std::string curve_commands =
+      join({"  set title 'GNUFOR plot' ", "  set title 'GRAPH' ", "  set xlabel 'q' ", "  set ylabel 'Intensity'",
+            "  set autoscale ", "  set logscale ", plot, "  ", "  pause -1 ", "  set terminal png ",
+            "  set output 'I-sph50.png' ", plot});
+  const struct Case {
+    const char* label;
+    int32_t mode;
+    bool stale_image;
+    bool image_plotted;
+  } cases[] = {
+      {"the curve of mode 5", 5, false, false},
+      {"a stale image beside a curve", 5, true, false},
+      {"the image of mode 8", 8, false, true},
+  };
+  for (const Case& c : cases) {
+    InDir d;
+    d.configure(sphererun());
+    if (c.stale_image) d.dir().write(image, "1 2\n3 4\n");
+    auto shelf = std::make_unique<tmodelsimu>();
+    cinterface::readinfileparametersatom(*shelf);
+    shelf->o_intensity.tip_debye = c.mode;
+    cinterface::makemodelsimuanalitic(*shelf);
+    EXPECT_EQ(std::filesystem::exists(std::filesystem::path(d.dir().path()) / image), c.stale_image || c.image_plotted) << c.label;
+    EXPECT_EQ(d.dir().read("plotIGNU.dat"), c.image_plotted ? image_commands : curve_commands) << c.label;
+  }
 }
 
 TEST(AnalyticRun, RefusedSettings) {
