@@ -208,9 +208,12 @@ TEST(TorsionAdjustment, EntryReachableAndUnreachable) {
       EXPECT_LE(d, 5.0f * std::sqrt(3.25f) + 1e-3f) << c.what;
       EXPECT_GE(d, start - 1e-4f) << c.what;
       // Stretched as far as it goes, the search settles long before the
-      // 15000 passes: the bar (a heading, a mark every 577 passes) shows no
-      // mark.
-      EXPECT_GE(count(out, "Please wait, program is working."), 1) << c.what;
+      // 15000 passes: the bar (a mark every 577 passes) shows no mark. Its
+      // heading comes twice: the bar is advanced with the pass count before
+      // it rises, 0 at the first pass and 1 at the second, and a step below
+      // 1 draws as step 1; the first pass turns the chain, so a second one
+      // runs before the search settles.
+      EXPECT_EQ(count(out, "Please wait, program is working."), 2) << c.what;
       EXPECT_EQ(count(out, " >"), 0) << c.what;
       for (int32_t r = 3; r <= 4; ++r)
         EXPECT_NEAR(math::calculedistance3dr4(at(m, r - 1, " O3'"), at(m, r, " P  ")), bonds_before[r - 3], 1e-4f)

@@ -1,13 +1,16 @@
 #!/usr/bin/python3
 """Tests of tests/support/cage_check.py on a hand-made two-face cage.
 
-The fixture: a five-atom nucleotide (P, OP1, O5', C3', O3'; a short
+The sound cage: a five-atom nucleotide (P, OP1, O5', C3', O3'; a short
 backbone P-O5'-C3'-O3') laid six times
 around a ring in the xy plane, 60 degrees apart, at the radius that puts
 every O3'(k)-P(k+1) link at 1.600 A (the sixth links back to the first).
 Face 1 is that ring (residues 1-6); face 2 (residues 7-12) is the same ring
 turned and moved so that OP1 of residue 7 lies 1.200 A from OP1 of residue 6
-(consecutive numbers, different faces: not bonded). In face 2 the linker
+(consecutive numbers, different faces: not bonded), the only atom pair of
+the two faces closer than 2.2 A. Its clash list names that pair alone.
+
+The fixture adds three faults to it. In face 2 the linker
 residue 9 is lifted 1.000 A along z, so both of its links are sqrt(1.6^2 + 1)
 = 1.887 A (not bonds) and C3'(8) comes level with P(9) at sqrt(2.285^2 - 1)
 = 2.055 A (2.285 A is the in-ring C3'(k)-P(k+1) distance with 1 A of height
@@ -53,24 +56,45 @@ def ring():
             for k in range(6)]
 
 
-def fixture_residues():
-    """Twelve residues: (number, name, atoms)."""
+def sound_faces(gap=1.2):
+    """The two rings, OP1 of residue 7 `gap` A from OP1 of residue 6 (both on the line from the first
+    ring's centre through OP1 of residue 6, face 2 turned to face it)."""
     face1 = ring()
     op6 = face1[5]["OP1"]
     rho = float(np.linalg.norm(op6))
     u = op6 / rho
     op1 = face1[0]["OP1"]
     turn = math.atan2(-u[1], -u[0]) - math.atan2(op1[1], op1[0])
-    face2 = [{a: rz(turn) @ x + (2 * rho + 1.2) * u for a, x in res.items()} for res in ring()]
-    face2[2] = {a: x + np.array([0.0, 0.0, 1.0]) for a, x in face2[2].items()}
+    face2 = [{a: rz(turn) @ x + (2 * rho + gap) * u for a, x in res.items()} for res in ring()]
+    return face1, face2
+
+
+def numbered(face1, face2):
+    """Twelve residues: (number, name, atoms); the linkers are residues 3, 6, 9 and 12."""
+    linkers = {3, 6, 9, 12}
+    return [(k + 1, "DT" if k + 1 in linkers else "DA", atoms) for k, atoms in enumerate(face1 + face2)]
+
+
+def stretch_bond(face1, by=0.05):
+    """P-OP1 of residue 4 made `by` A longer."""
     p, o = face1[3]["P"], face1[3]["OP1"]
-    face1[3]["OP1"] = o + 0.05 * (o - p) / np.linalg.norm(o - p)
+    face1[3]["OP1"] = o + by * (o - p) / np.linalg.norm(o - p)
+
+
+def sound_residues(gap=1.2):
+    return numbered(*sound_faces(gap))
+
+
+def fixture_residues():
+    """The sound cage with its three faults."""
+    face1, face2 = sound_faces()
+    face2[2] = {a: x + np.array([0.0, 0.0, 1.0]) for a, x in face2[2].items()}
+    stretch_bond(face1)
     p5, o3 = face1[4]["P"], face1[3]["O3'"]
     u = (o3 - p5) / np.linalg.norm(o3 - p5)  # in the ring's plane
     cos_t = (1.6 ** 2 + 1.48 ** 2 - 1.7 ** 2) / (2 * 1.6 * 1.48)
     face1[4]["OP1"] = p5 + 1.48 * (cos_t * u + math.sqrt(1 - cos_t ** 2) * np.array([0.0, 0.0, -1.0]))
-    linkers = {3, 6, 9, 12}
-    return [(k + 1, "DT" if k + 1 in linkers else "DA", atoms) for k, atoms in enumerate(face1 + face2)]
+    return numbered(face1, face2)
 
 
 def atom_line(serial, name, res_name, res, x):
@@ -107,6 +131,14 @@ FACES_STENCIL_SEQUENCES:
 face:    1 DNA / DS001A:    1-    2, SS001L:    3-    3, DS002A:    4-    5, SS002L:    6-    6 /
 face:    2 DNA / DS002B:    7-    8, SS003L:    9-    9, DS001B:   10-   11, SS004L:   12-   12 /
 """
+
+def clash_block(distance, res1, atom1, res2, atom2):
+    """One block of steric_clashes.out as the program writes it."""
+    return " \n------ Pay attention ----\n Steric Clashes detected.\n \nDistance: %10.5f\nResidue:%5d Atom: %-4s" \
+           " and Residue:%5d Atom: %-4s\n \n" % (distance, res1, atom1, res2, atom2)
+
+
+SOUND_CLASHES = clash_block(1.2, 6, " OP1", 7, " OP1")
 
 CLASHES = """ 
 ------ Pay attention ----
@@ -149,13 +181,13 @@ LEVEL = math.sqrt(2.285 ** 2 - 1.0)         # C3'(8) level with P(9)
 
 
 class Fixture:
-    def __init__(self, residues=None, ter_after=(6, 12), configure=CONFIGURE):
+    def __init__(self, residues=None, ter_after=(6, 12), configure=CONFIGURE, clashes=CLASHES):
         self.dir = tempfile.TemporaryDirectory()
         d = self.dir.name
         self.files = {}
         for name, text in (("cage.pdb", pdb_text(residues or fixture_residues(), set(ter_after))),
                            ("configure.dat", configure), ("tmpl.pdb", template_text()),
-                           ("steric_clashes.out", CLASHES), ("stdout.txt", STDOUT)):
+                           ("steric_clashes.out", clashes), ("stdout.txt", STDOUT)):
             path = os.path.join(d, name)
             with open(path, "w") as f:
                 f.write(text)
@@ -282,12 +314,13 @@ class EdgeCases(unittest.TestCase):
 
     def test_command_line_summary(self):
         with Fixture() as fx:
-            f = fx.files
-            r = subprocess.run([sys.executable, cage_check.__file__, f["cage.pdb"], "--configure", f["configure.dat"],
-                                "--template", f["tmpl.pdb"], "--clashes", f["steric_clashes.out"], "--stdout",
-                                f["stdout.txt"], "--json"], capture_output=True, text=True)
-        self.assertEqual(r.returncode, 0, r.stderr)
+            r = run_command(fx)
+        self.assertEqual(r.returncode, 1, r.stderr)
         s = json.loads(r.stdout)
+        self.assertEqual(s["failed"], ["bonds", "clash list", "linker links"])
+        for text in ("FAILED bonds: 1\n  residue 4 DA P-OP1 ", "FAILED clash list: 1\n  not listed: 9 O3' - 10 P ",
+                     "FAILED linker links: 2\n  face 2 8->9 "):
+            self.assertIn(text, r.stderr)
         self.assertEqual((s["faces"], s["residues"], s["linkers"]), (2, 12, 4))
         self.assertEqual(s["open_linkers"], ["SS003L"])
         self.assertEqual((s["linker_links_outside"], s["duplex_links_outside"], s["bonds_off"]), (2, 0, 1))
@@ -296,6 +329,64 @@ class EdgeCases(unittest.TestCase):
         self.assertEqual(s["bonded_pairs_below_steric"], 1)
         self.assertAlmostEqual(s["smallest_nonbonded"], 1.2, delta=0.002)
         self.assertEqual(s["not_closed_line"], "Linkers not closed:   1 of   4")
+
+
+def run_command(fx, *extra):
+    """cage_check.py as a command on a fixture's files, with --json."""
+    f = fx.files
+    return subprocess.run([sys.executable, cage_check.__file__, f["cage.pdb"], "--configure", f["configure.dat"],
+                           "--template", f["tmpl.pdb"], "--clashes", f["steric_clashes.out"], "--stdout",
+                           f["stdout.txt"], "--json", *extra], capture_output=True, text=True)
+
+
+def stretched_residues():
+    face1, face2 = sound_faces()
+    stretch_bond(face1)
+    return numbered(face1, face2)
+
+
+class CommandVerdict(unittest.TestCase):
+    """The command's exit status on the sound cage and on one fault at a time. A read-back distance
+    differs from the program's by at most cage_check.ROUNDING (0.002 A), so a pair read back 0.001 A below
+    the clash distance may have been measured at it and need not be listed; one 0.010 A below must be."""
+
+    CASES = [
+        # what, residues, steric_clashes.out, failed checks, a text the failure names
+        ("the sound cage", sound_residues(), SOUND_CLASHES, [], None),
+        ("its close pair left out of the list", sound_residues(), "", ["clash list"],
+         "not listed: 6 OP1 - 7 OP1 1.2"),
+        ("a bond 0.05 A longer than its template", stretched_residues(), SOUND_CLASHES, ["bonds"],
+         "residue 4 DA P-OP1 1.5"),
+        ("its close pair listed at another distance", sound_residues(), clash_block(1.5, 6, " OP1", 7, " OP1"),
+         ["clash list"], "6 OP1 - 7 OP1 listed at 1.50000 A, the cage shows 1.2"),
+        ("a listed atom the cage does not hold", sound_residues(), SOUND_CLASHES + clash_block(1.9, 13, " P", 2, " P"),
+         ["clash list"], "2 P - 13 P listed at 1.90000 A, the cage shows nan A"),
+        ("an unlisted pair 0.010 A below the clash distance", sound_residues(1.99), "", ["clash list"],
+         "not listed: 6 OP1 - 7 OP1 1.99"),
+        ("an unlisted pair 0.001 A below the clash distance", sound_residues(1.999), "", [], None),
+    ]
+
+    def test_exit_status_and_failed_checks(self):
+        for what, residues, clashes, failed, named in self.CASES:
+            with self.subTest(what), Fixture(residues, clashes=clashes) as fx:
+                r = run_command(fx)
+                self.assertEqual(r.returncode, 1 if failed else 0, r.stderr)
+                self.assertEqual(json.loads(r.stdout)["failed"], failed)
+                if named is not None:
+                    self.assertIn(named, r.stderr)
+                else:
+                    self.assertEqual(r.stderr, "")
+
+    def test_a_pair_within_the_rounding_is_counted_apart(self):
+        with Fixture(sound_residues(1.999), clashes="") as fx:
+            s = json.loads(run_command(fx).stdout)
+        self.assertEqual((s["pairs_below_steric"], s["unlisted_below_steric"], s["unlisted_within_rounding"]),
+                         (1, 0, 1))
+
+    def test_bond_tolerance_option(self):
+        with Fixture(stretched_residues(), clashes=SOUND_CLASHES) as fx:
+            r = run_command(fx, "--bond-tolerance", "0.06")
+        self.assertEqual(r.returncode, 0, r.stderr)
 
 
 if __name__ == "__main__":

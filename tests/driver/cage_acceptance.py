@@ -1,22 +1,31 @@
 #!/usr/bin/python3
 """Whole runs of the cage job judged by the independent checker.
 
-One test class per solid. Each runs the program once in a scratch directory
-(at most 900 s) and reads the written cage with tests/support/cage_check.py:
+One test class per solid: the example cube as shipped (examples/default),
+and the tetrahedron, octahedron, dodecahedron, icosahedron and pentagonal
+prism (shape 6) with the example's settings, generated sequences and
+"min_dist_steric: 2.0". Each runs the program once in a scratch directory
+(at most 900 s) and reads the written cage with tests/support/cage_check.py.
+Every solid must show:
 
-- the example cube as shipped (examples/default): every linker closed and the
-  run saying so ("Linkers not closed: 0 of 24"), every linker link within
-  1.55-1.70 A and every duplex link within 1.54-1.75 A, every bond of every
-  residue within 0.01 A of its template, and every atom pair closer than
-  2.0 A between residues that are not bonded listed in "steric_clashes.out";
-- every solid: one backbone line per linker, none with a gap above 0.06 A;
-  no atom pair closer than 2.0 A between two bonded residues other than
+- one linker per corner of a face (twice the solid's edges), every one
+  closed: one backbone line each, none with a gap above 0.06 A, and the run
+  saying so ("Linkers not closed: 0 of N");
+- every linker link within 1.55-1.70 A, every duplex link within
+  1.54-1.75 A (1.54-1.78 A where two template blocks meet), and every
+  link's C3'-O3'-P angle within 90-150 degrees;
+- every bond of every residue within 0.01 A of its template;
+- every atom pair closer than 2.0 A between residues that are not bonded
+  listed in "steric_clashes.out", and every listed pair at the distance the
+  file states. The cage's coordinates have three decimals, so a distance
+  read back may differ from the program's by up to 0.002 A
+  (cage_check.ROUNDING): a pair read back below 1.998 A must be listed, one
+  read back at 1.998-2.0 A may have been measured at 2.0 A and need not be;
+  a listed pair must read back within 0.002 A of its stated distance;
+- no atom pair closer than 2.0 A between two bonded residues other than
   their O3'-P bond (the program never compares bonded residues; where the
   strands of a crowded corner box a linker in, its backbone line must report
-  the pair), and every link's C3'-O3'-P angle within 90-150 degrees;
-- the tetrahedron, octahedron, dodecahedron, icosahedron and pentagonal prism
-  (shape 6) with the example's settings, generated sequences and
-  "min_dist_steric: 2.0": every linker closed and every link in range.
+  the pair).
 
 Usage: cage_acceptance.py --program KaviterAtom --template-writer
 write_duplex_template --example DIR --work DIR [unittest arguments, e.g. Cube]
@@ -39,12 +48,8 @@ except ImportError as exc:
 ARGS = None
 RUN_TIMEOUT = 900
 STERIC = 2.0
-# Coordinates are written with three decimals, so a distance read back may
-# differ from the one the program tested by up to sqrt(3) * 0.0005 * 2.
-ROUNDING = 0.002
-# The longest O3'-P link where two 10-base-pair template blocks meet.
-SEAM_MAX = 1.78
 ANGLE = (90.0, 150.0)  # C3'(i)-O3'(i)-P(i+1), degrees
+FAULTS_SHOWN = 20  # faults named in a failure message; the count gives the rest
 
 
 def solid_configure(number):
@@ -70,24 +75,29 @@ class Run:
         self.status, self.out, self.err = r.returncode, r.stdout, r.stderr
         with open(os.path.join(self.dir, "run-stdout.txt"), "w") as f:
             f.write(self.out)
-        cages = [n for n in os.listdir(self.dir) if n.endswith("_atomistic.pdb")]
-        self.check = None
-        if self.status == 0 and len(cages) == 1:
-            templates = [os.path.join(self.dir, "DNA_SS_DB_Z.pdb"), self.duplex_template]
-            self.check = cage_check.check_cage(os.path.join(self.dir, cages[0]),
-                                               os.path.join(self.dir, "configure.dat"), templates,
-                                               os.path.join(self.dir, "steric_clashes.out"), self.out, 2.2)
+        self.check = judge(self.dir, self.duplex_template, self.out) if self.status == 0 else None
 
 
-def links_text(links):
-    return ", ".join("%d->%d %.3f" % (l.res_from, l.res_to, l.length) for l in links[:20]) + (
-        " ..." if len(links) > 20 else "")
+def judge(run_dir, duplex_template, stdout_text):
+    """The checker's reading of the cage a run wrote in run_dir (None without exactly one cage file)."""
+    cages = [n for n in os.listdir(run_dir) if n.endswith("_atomistic.pdb")]
+    if len(cages) != 1:
+        return None
+    templates = [os.path.join(run_dir, "DNA_SS_DB_Z.pdb"), duplex_template]
+    return cage_check.check_cage(os.path.join(run_dir, cages[0]), os.path.join(run_dir, "configure.dat"), templates,
+                                 os.path.join(run_dir, "steric_clashes.out"), stdout_text, 2.2)
+
+
+def listed(texts):
+    """The first faults of a list, for a failure message."""
+    return ", ".join(texts[:FAULTS_SHOWN]) + (" ..." if len(texts) > FAULTS_SHOWN else "")
 
 
 class SolidChecks:
     """The checks every solid gets."""
     key = None
     configure = None
+    edges = None  # of the solid: one linker per corner of every face, two per edge
     job = None
     crowded = False  # strands of different edges overlap at the corners, where a linker may be boxed in
 
@@ -110,7 +120,7 @@ class SolidChecks:
 
     def test_every_linker_is_closed(self):
         c = self.checked()
-        self.assertGreater(self.n_linkers(), 0)
+        self.assertEqual(self.n_linkers(), 2 * self.edges)
         self.assertEqual(len(c.run.closing), self.n_linkers(), "one closing line per linker")
         self.assertEqual(sorted(c.run.backbone), list(range(1, self.n_linkers() + 1)), "one backbone line per linker")
         off = c.run.open_backbones()
@@ -124,32 +134,30 @@ class SolidChecks:
 
     def test_linker_links_in_range(self):
         bad = self.checked().links_outside("linker", *cage_check.LINKER_LINK)
-        self.none(bad, "%d linker links outside 1.55-1.70 A: %s" % (len(bad), links_text(bad)))
-
-    def block_seams(self):
-        """Links between base pairs 10 and 11, 20 and 21, ... of a double strand, where the builder stacks
-        the template's 10-base-pair blocks, each block with its own tilt and shift: strand A from its
-        residue k to k+1 for k = 10, 20, ...; strand B (antiparallel, n residues) from n-k to n-k+1."""
-        seams = set()
-        for face in self.checked().design:
-            for seg in face:
-                if seg.kind != "DS":
-                    continue
-                n = seg.last - seg.first + 1
-                for k in range(10, n, 10):
-                    j = k if seg.label.endswith("A") else n - k
-                    seams.add((seg.first + j - 1, seg.first + j))
-        return seams
+        self.none(bad, "%d linker links outside 1.55-1.70 A: %s"
+                  % (len(bad), listed([cage_check.link_text(l) for l in bad])))
 
     def test_duplex_links_in_range(self):
-        seams = self.block_seams()
-        links = [l for l in self.checked().links if l.kind == "duplex"]
-        lo, hi = cage_check.DUPLEX_LINK
-        bad = [l for l in links if (l.res_from, l.res_to) not in seams and not lo <= l.length <= hi]
-        self.none(bad, "%d duplex links outside 1.54-1.75 A: %s" % (len(bad), links_text(bad)))
         # The seams between template blocks are left as they are built; they stay near the bond length.
-        bad = [l for l in links if (l.res_from, l.res_to) in seams and not lo <= l.length <= SEAM_MAX]
-        self.none(bad, "%d block seams outside 1.54-%.2f A: %s" % (len(bad), SEAM_MAX, links_text(bad)))
+        bad = self.checked().duplex_links_off()
+        self.none(bad, "%d duplex links outside 1.54-1.75 A (block seams 1.54-1.78 A): %s"
+                  % (len(bad), listed([cage_check.link_text(l) for l in bad])))
+
+    def test_every_bond_matches_its_template(self):
+        c = self.checked()
+        self.assertEqual(c.residues_without_template, [])
+        off = c.bonds_off(0.01)
+        self.none(off, "%d bonds more than 0.01 A from the template: %s"
+                  % (len(off), listed([cage_check.bond_text(b) for b in off])))
+
+    def test_every_close_pair_is_listed(self):
+        c = self.checked()
+        missing = c.missing_from_list(STERIC)
+        self.none(missing, "%d pairs closer than 2.0 A not in steric_clashes.out: %s"
+                  % (len(missing), listed([cage_check.pair_text(p) for p in missing])))
+        misstated = c.misstated_listings()
+        self.none(misstated, "%d pairs of steric_clashes.out not at the distance it states: %s"
+                  % (len(misstated), listed([cage_check.misstated_text(m) for m in misstated])))
 
 
     def test_angle_at_o3_of_every_link(self):
@@ -173,11 +181,11 @@ class SolidChecks:
         def reported(p):
             for r in (p.res1, p.res2):
                 b = c.run.backbone.get(linker_of.get(r))
-                if b is not None and b[3] <= p.distance + ROUNDING:
+                if b is not None and b[3] <= p.distance + cage_check.ROUNDING:
                     return True
             return False
 
-        text = ", ".join("%d %s - %d %s %.3f" % (p.res1, p.atom1, p.res2, p.atom2, p.distance) for p in bad[:20])
+        text = listed([cage_check.pair_text(p) for p in bad])
         self.none([p for p in bad if not reported(p)],
                   "pairs closer than 2.0 A across a link that no backbone line reports: %s" % text)
         if not self.crowded:
@@ -185,45 +193,32 @@ class SolidChecks:
 
 
 class Cube(SolidChecks, unittest.TestCase):
-    """The example's own cube: every solid's checks, the bonds and the clash list too."""
-    key = "cube"
-
-    def test_every_bond_matches_its_template(self):
-        c = self.checked()
-        self.assertEqual(c.residues_without_template, [])
-        off = c.bonds_off(0.01)
-        text = ", ".join("%d %s %s-%s %.3f/%.3f" % (b.res, b.name, b.atoms[0], b.atoms[1], b.length, b.template)
-                         for b in off[:20])
-        self.none(off, "%d bonds more than 0.01 A from the template: %s" % (len(off), text))
-
-    def test_every_close_pair_is_listed(self):
-        missing = self.checked().unlisted_below(STERIC - ROUNDING)
-        text = ", ".join("%d %s - %d %s %.3f" % (p.res1, p.atom1, p.res2, p.atom2, p.distance) for p in missing[:20])
-        self.none(missing, "%d pairs closer than 2.0 A not in steric_clashes.out: %s" % (len(missing), text))
+    """The example's own cube."""
+    key, edges = "cube", 12
 
 
 class Tetrahedron(SolidChecks, unittest.TestCase):
-    key, configure = "tetrahedron", solid_configure(0)
+    key, configure, edges = "tetrahedron", solid_configure(0), 6
 
 
 class Octahedron(SolidChecks, unittest.TestCase):
-    key, configure = "octahedron", solid_configure(2)
+    key, configure, edges = "octahedron", solid_configure(2), 12
 
 
 class Dodecahedron(SolidChecks, unittest.TestCase):
-    key, configure = "dodecahedron", solid_configure(3)
+    key, configure, edges = "dodecahedron", solid_configure(3), 30
 
 
 class Icosahedron(SolidChecks, unittest.TestCase):
     """At R_expand 60 the generated 11-base-pair strands of the icosahedron overlap where five of them meet
     (down to 0.3 A apart, reported in steric_clashes.out); a linker end fixed inside such a crowd cannot keep
     every atom 2.0 A away."""
-    key, configure = "icosahedron", solid_configure(4)
+    key, configure, edges = "icosahedron", solid_configure(4), 30
     crowded = True
 
 
 class PentagonalPrism(SolidChecks, unittest.TestCase):
-    key, configure = "pentagonalprism", solid_configure(6)
+    key, configure, edges = "pentagonalprism", solid_configure(6), 15
 
 
 if __name__ == "__main__":

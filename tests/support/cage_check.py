@@ -15,15 +15,24 @@ and reports:
   1.9 A);
 - every atom pair closer than a threshold between residues that are not
   bonded (bonded: consecutive residues of one face whose O3'-P link is at
-  most 1.78 A), and whether "steric_clashes.out" lists it; and, apart, the
-  pairs closer than the threshold across a link (the O3'-P bond left out);
+  most 1.78 A), and whether "steric_clashes.out" lists it; every pair that
+  file lists, against the distance it states; and, apart, the pairs closer
+  than the threshold across a link (the O3'-P bond left out);
 - from the standard output: the closing line of every linker's torsion
   search, every linker's backbone line (distance reached, gap, angle at
   O3', nearest atom), the "Linkers not closed" line and the steric-clash
   warnings.
 
-Run as a program it prints a summary (or JSON with --json). Needs Debian's
-python3-gemmi, python3-numpy and python3-scipy.
+Run as a program it prints a summary (or JSON with --json) and exits with
+status 1, naming the failed checks on standard error, when
+- a bond is more than 0.01 A (--bond-tolerance) from its template, or a
+  residue has no template (with --template);
+- a pair the program must have measured below --steric between residues
+  that are not bonded is missing from "steric_clashes.out", or a listed
+  pair is not at the distance the file states (with --clashes);
+- a linker link is outside 1.55-1.70 A, or a duplex link outside 1.54-1.75 A
+  (1.54-1.78 A where two 10-base-pair template blocks meet).
+Needs Debian's python3-gemmi, python3-numpy and python3-scipy.
 """
 import argparse
 import json
@@ -45,6 +54,13 @@ LINK_BONDED = 1.78       # an O3'-P link this short joins two residues
 LINKER_LINK = (1.55, 1.70)
 DUPLEX_LINK = (1.54, 1.75)
 BOND_TOLERANCE = 0.01
+# The longest O3'-P link where two 10-base-pair template blocks meet.
+SEAM_MAX = 1.78
+# Coordinates are written with three decimals: each coordinate is off by at
+# most 0.0005 A, a difference of two by 0.001 A per axis, so a distance read
+# back differs from the one the program measured by at most sqrt(3) * 0.001 =
+# 0.0017 A (0.002 A also covers the program's single precision).
+ROUNDING = 0.002
 
 
 @dataclass
@@ -191,6 +207,22 @@ def read_design(configure_path):
     return faces
 
 
+def block_seams(design):
+    """Links between base pairs 10 and 11, 20 and 21, ... of a double strand, where the builder stacks
+    the template's 10-base-pair blocks, each block with its own tilt and shift: strand A from its
+    residue k to k+1 for k = 10, 20, ...; strand B (antiparallel, n residues) from n-k to n-k+1."""
+    seams = set()
+    for face in design:
+        for seg in face:
+            if seg.kind != "DS":
+                continue
+            n = seg.last - seg.first + 1
+            for k in range(10, n, 10):
+                j = k if seg.label.endswith("A") else n - k
+                seams.add((seg.first + j - 1, seg.first + j))
+    return seams
+
+
 def linker_residues(design):
     out = set()
     for face in design:
@@ -200,21 +232,33 @@ def linker_residues(design):
     return out
 
 
+CLASH_DISTANCE = re.compile(r"^Distance:\s*(\S+)")
 CLASH_PAIR = re.compile(r"Residue:\s*(\d+)\s+Atom:\s*(\S+)\s+and\s+Residue:\s*(\d+)\s+Atom:\s*(\S+)")
+
+
+def read_clash_entries(path):
+    """The pairs listed in steric_clashes.out, as frozensets of (residue, atom), each with the distance
+    the program measured (the "Distance:" line of its block; NaN when there is none)."""
+    listed = {}
+    distance = math.nan
+    try:
+        with open(path) as f:
+            for line in f:
+                m = CLASH_DISTANCE.search(line)
+                if m:
+                    distance = float(m.group(1))
+                m = CLASH_PAIR.search(line)
+                if m:
+                    listed[frozenset([(int(m.group(1)), m.group(2)), (int(m.group(3)), m.group(4))])] = distance
+                    distance = math.nan
+    except FileNotFoundError:
+        pass
+    return listed
 
 
 def read_clash_list(path):
     """Pairs listed in steric_clashes.out, as frozensets of (residue, atom)."""
-    listed = set()
-    try:
-        with open(path) as f:
-            for line in f:
-                m = CLASH_PAIR.search(line)
-                if m:
-                    listed.add(frozenset([(int(m.group(1)), m.group(2)), (int(m.group(3)), m.group(4))]))
-    except FileNotFoundError:
-        pass
-    return listed
+    return set(read_clash_entries(path))
 
 
 # The closing line of a linker's torsion search: "first last span distance: d".
@@ -394,6 +438,14 @@ def open_linkers(design, links):
 
 
 @dataclass
+class Misstated:
+    """A pair of steric_clashes.out whose stated distance the cage file does not show."""
+    atoms: tuple        # ((residue, atom), (residue, atom))
+    listed: float       # the distance the file states
+    distance: float     # read back from the cage; NaN when an atom is missing
+
+
+@dataclass
 class CageCheck:
     faces: list
     design: list
@@ -404,6 +456,7 @@ class CageCheck:
     open_linkers: list
     run: RunReport
     bonded_pairs: list = field(default_factory=list)  # close pairs across a link, the link itself left out
+    listed: dict = field(default_factory=dict)  # steric_clashes.out: pair -> the distance it states
 
     def linker_links(self):
         return [l for l in self.links if l.kind == "linker"]
@@ -423,6 +476,36 @@ class CageCheck:
     def unlisted_below(self, limit):
         return [p for p in self.pairs_below(limit) if not p.listed]
 
+    def missing_from_list(self, steric):
+        """Unlisted pairs the program measured below steric, whatever the rounding: read back below
+        steric - ROUNDING."""
+        return self.unlisted_below(steric - ROUNDING)
+
+    def unlisted_within_rounding(self, steric):
+        """Unlisted pairs read back within ROUNDING below steric: the program may have measured them at
+        steric or above, so their absence from the list is no fault."""
+        return [p for p in self.unlisted_below(steric) if p.distance >= steric - ROUNDING]
+
+    def misstated_listings(self):
+        """Listed pairs whose atoms are missing from the cage or lie more than ROUNDING from the distance
+        the list states."""
+        atoms = {r.seq: r.atoms for face in self.faces for r in face}
+        out = []
+        for pair, listed in sorted(self.listed.items(), key=lambda kv: sorted(kv[0])):
+            (r1, a1), (r2, a2) = sorted(pair)
+            x, y = atoms.get(r1, {}).get(a1), atoms.get(r2, {}).get(a2)
+            d = _distance(x, y) if x is not None and y is not None else math.nan
+            if not abs(d - listed) <= ROUNDING:
+                out.append(Misstated(((r1, a1), (r2, a2)), listed, d))
+        return out
+
+    def duplex_links_off(self):
+        """Duplex links outside DUPLEX_LINK; where two template blocks meet, outside DUPLEX_LINK[0]-SEAM_MAX."""
+        seams = block_seams(self.design)
+        lo, hi = DUPLEX_LINK
+        return [l for l in self.duplex_links()
+                if not lo <= l.length <= (SEAM_MAX if (l.res_from, l.res_to) in seams else hi)]
+
     def smallest_distance(self):
         return self.pairs[0].distance if self.pairs else math.inf
 
@@ -434,10 +517,10 @@ def check_cage(pdb, configure, templates, clashes=None, stdout_text="", max_thre
     links = face_links(faces, linkers)
     bonds, missing = bond_deviations(faces, read_templates(templates))
     pairs = close_pairs(faces, bonded_pairs(links), max_threshold)
-    if clashes is not None:
-        mark_listed(pairs, read_clash_list(clashes))
+    listed = read_clash_entries(clashes) if clashes is not None else {}
+    mark_listed(pairs, listed)
     return CageCheck(faces, design, links, bonds, missing, pairs, open_linkers(design, links),
-                     read_run_output(stdout_text), bonded_close_pairs(faces, links, max_threshold))
+                     read_run_output(stdout_text), bonded_close_pairs(faces, links, max_threshold), listed)
 
 
 def smallest_nonbonded(faces, links, start=2.2, limit=20.0):
@@ -452,9 +535,50 @@ def smallest_nonbonded(faces, links, start=2.2, limit=20.0):
     return math.inf
 
 
+# ---- verdict ---------------------------------------------------------------------
+
+def pair_text(p):
+    return "%d %s - %d %s %.3f A" % (p.res1, p.atom1, p.res2, p.atom2, p.distance)
+
+
+def bond_text(b):
+    return "residue %d %s %s-%s %.3f A, template %.3f A (%s)" % (b.res, b.name, b.atoms[0], b.atoms[1], b.length,
+                                                               b.template, b.template_label)
+
+
+def link_text(l):
+    return "face %d %d->%d %.3f A" % (l.face, l.res_from, l.res_to, l.length)
+
+
+def misstated_text(m):
+    (r1, a1), (r2, a2) = m.atoms
+    return "%d %s - %d %s listed at %.5f A, the cage shows %.3f A" % (r1, a1, r2, a2, m.listed, m.distance)
+
+
+def failed_checks(c, steric=2.0, bond_tolerance=BOND_TOLERANCE, templates=True, clashes=True):
+    """The checks the cage fails, each with one text per fault, in a dict of check name -> texts.
+
+    The bonds are judged only when templates were read, the clash list only when it was read."""
+    failed = {}
+
+    def judge(name, texts):
+        if texts:
+            failed[name] = texts
+
+    if templates:
+        judge("bonds", ["residue %d: no template of its name" % r for r in c.residues_without_template] +
+              [bond_text(b) for b in c.bonds_off(bond_tolerance)])
+    if clashes:
+        judge("clash list", ["not listed: " + pair_text(p) for p in c.missing_from_list(steric)] +
+              [misstated_text(m) for m in c.misstated_listings()])
+    judge("linker links", [link_text(l) for l in c.links_outside("linker", *LINKER_LINK)])
+    judge("duplex links", [link_text(l) for l in c.duplex_links_off()])
+    return failed
+
+
 # ---- summary ---------------------------------------------------------------------
 
-def summary(c, steric=2.0):
+def summary(c, steric=2.0, bond_tolerance=BOND_TOLERANCE):
     lk, dl = c.linker_links(), c.duplex_links()
 
     def rng(ls):
@@ -478,10 +602,10 @@ def summary(c, steric=2.0):
         "linker_link_angle_range": rng_angle(lk),
         "duplex_links": len(dl),
         "duplex_link_range": rng(dl),
-        "duplex_links_outside": len(c.links_outside("duplex", *DUPLEX_LINK)),
+        "duplex_links_outside": len(c.duplex_links_off()),
         "duplex_link_angle_range": rng_angle(dl),
         "bonds": len(c.bonds),
-        "bonds_off": len(c.bonds_off()),
+        "bonds_off": len(c.bonds_off(bond_tolerance)),
         "worst_bond_deviation": worst_bond,
         "residues_without_template": c.residues_without_template,
         "smallest_nonbonded": smallest_nonbonded(c.faces, c.links),
@@ -489,7 +613,9 @@ def summary(c, steric=2.0):
         "pairs_below_1.5": len(c.pairs_below(1.5)),
         "pairs_below_2.2": len(c.pairs_below(2.2)),
         "pairs_below_steric": len(c.pairs_below(steric)),
-        "unlisted_below_steric": len(c.unlisted_below(steric)),
+        "unlisted_below_steric": len(c.missing_from_list(steric)),
+        "unlisted_within_rounding": len(c.unlisted_within_rounding(steric)),
+        "misstated_listings": len(c.misstated_listings()),
         "bonded_pairs_below_steric": len([p for p in c.bonded_pairs if p.distance < steric]),
         "smallest_bonded_pair": c.bonded_pairs[0].distance if c.bonded_pairs else math.inf,
         "closing_lines": len(c.run.closing),
@@ -497,6 +623,9 @@ def summary(c, steric=2.0):
         "not_closed_line": c.run.not_closed_line,
         "clash_warnings": c.run.clash_warnings,
     }
+
+
+FAULTS_SHOWN = 20  # faults named per failed check; the count gives the rest
 
 
 def main(argv=None):
@@ -507,12 +636,16 @@ def main(argv=None):
     ap.add_argument("--clashes", help="the run's steric_clashes.out")
     ap.add_argument("--stdout", help="the run's standard output, saved to a file")
     ap.add_argument("--steric", type=float, default=2.0, help="the distance whose pairs must be listed")
+    ap.add_argument("--bond-tolerance", type=float, default=BOND_TOLERANCE,
+                    help="the largest difference of a bond from its template (A)")
     ap.add_argument("--json", action="store_true")
     ap.add_argument("--details", action="store_true", help="list every link, bond and pair out of range")
     a = ap.parse_args(argv)
     text = open(a.stdout).read() if a.stdout else ""
     c = check_cage(a.pdb, a.configure, a.template, a.clashes, text, max(2.2, a.steric))
-    s = summary(c, a.steric)
+    s = summary(c, a.steric, a.bond_tolerance)
+    failed = failed_checks(c, a.steric, a.bond_tolerance, bool(a.template), a.clashes is not None)
+    s["failed"] = list(failed)
     if a.json:
         print(json.dumps(s, indent=1))
     else:
@@ -523,13 +656,19 @@ def main(argv=None):
             lo, hi = LINKER_LINK if l.kind == "linker" else DUPLEX_LINK
             if not (lo <= l.length <= hi):
                 print("link  face %3d  %5d -> %5d  %-6s %.3f" % (l.face, l.res_from, l.res_to, l.kind, l.length))
-        for b in c.bonds_off():
+        for b in c.bonds_off(a.bond_tolerance):
             print("bond  %5d %s %s-%s %.3f template %.3f (%s)" % (b.res, b.name, b.atoms[0], b.atoms[1], b.length,
                                                                 b.template, b.template_label))
         for p in c.pairs_below(a.steric):
             print("pair  %5d %-4s %5d %-4s %.3f %s" % (p.res1, p.atom1, p.res2, p.atom2, p.distance,
                                                       "listed" if p.listed else "NOT LISTED"))
-    return 0
+    for name, texts in failed.items():
+        sys.stderr.write("FAILED %s: %d\n" % (name, len(texts)))
+        for t in texts[:FAULTS_SHOWN]:
+            sys.stderr.write("  %s\n" % t)
+        if len(texts) > FAULTS_SHOWN:
+            sys.stderr.write("  ... and %d more\n" % (len(texts) - FAULTS_SHOWN))
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":
