@@ -133,15 +133,18 @@ void printpolypdbatomistic(tpolyhedra& in_polyhedra, std::optional<std::string_v
 
 // How far the atoms of a cage stand from the polyhedron's edges, in
 // angstrom. A double strand lies along its edge: the B-DNA helix is 10 A in
-// radius and the fit shifts it off the edge; its atoms were measured at most
-// 19 A from their edges on the example cube (radius 60 to 1300) and on the
-// tetrahedron, octahedron, dodecahedron, icosahedron and pentagonal prism,
-// 35.4 A once (icosahedron, radius 300, linkers of 20 nucleotides).
+// radius and the fit shifts it off the edge. Measured on written cages (the
+// example cube at radius 60 to 1602, the tetrahedron, octahedron,
+// dodecahedron, icosahedron and pentagonal prism at 60, 300 and 800, linkers
+// of 5 to 20 nucleotides of both kinds), double-strand atoms stood at most
+// 19.1 A from the nearest edge, once 35.4 A (icosahedron, radius 300, linkers
+// of 20).
 inline constexpr double kDuplexReach = 40.0;
 // A linker joins two strand ends at a corner; stretched out, a single strand
 // spans at most 7 A per nucleotide, so no linker atom stands further than
-// that from the strand ends it joins. Measured: at most 36.5 A from the edges
-// with 5 or 10 nucleotides, 47.1 A with 20.
+// that from the strand ends it joins. Measured: linker atoms at most 36.5 A
+// from the nearest edge with 5 or 10 nucleotides, 47.1 A with 20, against the
+// 75, 110 and 180 A allowed.
 inline constexpr double kLinkerReachPerNucleotide = 7.0;
 
 // The margin, in angstrom, around the polyhedron's edges within which every

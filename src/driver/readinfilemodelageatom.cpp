@@ -43,8 +43,8 @@ constexpr double kReferenceExpansion = 76.0;
 constexpr int32_t kTemplateLinkerSew = 4;  // linkers from "linker_input.pdb"
 constexpr int32_t kHullShape = 116;
 constexpr int32_t kScanSizes = 35;
-// The scan's radii run from this factor of the estimated radius up to (not
-// including) the next.
+// The scan's radii, as factors of the estimated radius: from the first on,
+// up to but not including the second.
 constexpr float kScanLowest = 0.9f;
 constexpr float kScanHighest = 1.3f;
 

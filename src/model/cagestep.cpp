@@ -47,6 +47,16 @@ std::string onedecimaldown(double value) {
   return field.substr(field.find_first_not_of(' '));
 }
 
+// The name of a catalogue shape up to its first blank ("cube").
+std::string shapename(int32_t num_shape) {
+  polyhedra::tpolyhedra shape;
+  polyhedra::newpolyhedra(shape, num_shape);
+  int32_t number = 0, n_vertexs = 0, n_edges = 0, n_faces = 0;
+  std::string poli_name;
+  polyhedra::get_info_polyhedra(shape, number, n_vertexs, n_edges, n_faces, poli_name);
+  return std::string(kit::upto_first_blank(poli_name));
+}
+
 // Fits the cage, rewrites its face sequences, writes its PDB file and ends
 // the run.
 [[noreturn]] void buildcage(tmodel& in_model, tshape& s, kit::MatrixR8& best_params) {
@@ -90,13 +100,6 @@ void checkcageradius(int32_t num_shape, int32_t linker_length, double r_expand, 
   // Size group 1 of a polydisperse model builds the cage at a fixed multiple
   // of R_expand.
   if (r_expand > 0.0 && radius > 0.0) largest *= r_expand / radius;
-  std::string poli_name;
-  {
-    polyhedra::tpolyhedra shape;
-    polyhedra::newpolyhedra(shape, num_shape);
-    int32_t number = 0, n_vertexs = 0, n_edges = 0, n_faces = 0;
-    polyhedra::get_info_polyhedra(shape, number, n_vertexs, n_edges, n_faces, poli_name);
-  }
   const std::string given =
       r_expand == 0.0 ? "R_expand: 0 starts the size scan, which tries cage radii up to " +
                             genericfunctions::pdbvaluetext(radius) + " for these stencil lines; that"
@@ -105,8 +108,7 @@ void checkcageradius(int32_t num_shape, int32_t linker_length, double r_expand, 
                                                std::to_string(linker_length) + " is " + onedecimaldown(largest)
                                          : "no R_expand: fits this shape with len_linkers: " +
                                                std::to_string(linker_length);
-  errormensagens(4, given + " would put atoms of the " + std::string(kit::upto_first_blank(poli_name)) +
-                        " cage outside the coordinates of a PDB file (" +
+  errormensagens(4, given + " would put atoms of the " + shapename(num_shape) + " cage outside the coordinates of a PDB file (" +
                         genericfunctions::pdbfieldrange(genericfunctions::kPdbCoordinate) + " A); " + fits);
 }
 

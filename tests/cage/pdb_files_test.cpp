@@ -389,10 +389,11 @@ TEST(PdbWriters, AValueOutsideItsFieldStopsAndLeavesTheFileAsItWas) {
     const kvtest::ChildResult r = kvtest::run_child([&] { c.write(c.name); }, "", dir.path());
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_EQ(r.err, c.err) << c.what;
-    if (c.old.empty())
+    if (c.old.empty()) {
       EXPECT_FALSE(std::filesystem::exists(dir.file(c.name))) << c.what;
-    else
+    } else {
       EXPECT_EQ(dir.read(c.name), c.old) << c.what;
+    }
   }
 }
 

@@ -121,17 +121,13 @@ TEST(PdbFields, AValueThatDoesNotFitStopsNamingTheFile) {
 TEST(PdbFields, BeadRecordColumnByColumn) {
   const std::string line = g::pdbbeadline(10000, 1.5, -999.999, 9999.999, 0.8, "b.pdb");
   EXPECT_EQ(line, "ATOM  10000  P    DA AA000       1.500-999.9999999.999  0.80  1.00           P\n");
-  EXPECT_EQ(line.substr(6, 5), "10000");      // 7-11
-  EXPECT_EQ(line.substr(13, 1), "P");         // 14
-  EXPECT_EQ(line.substr(18, 2), "DA");        // 19-20
-  EXPECT_EQ(line.substr(21, 1), "A");         // 22
-  EXPECT_EQ(line.substr(22, 4), "A000");      // 23-26
-  EXPECT_EQ(line.substr(30, 8), "   1.500");  // 31-38
-  EXPECT_EQ(line.substr(38, 8), "-999.999");  // 39-46
-  EXPECT_EQ(line.substr(46, 8), "9999.999");  // 47-54
-  EXPECT_EQ(line.substr(54, 6), "  0.80");    // 55-60
-  EXPECT_EQ(line.substr(60, 6), "  1.00");    // 61-66
-  EXPECT_EQ(line.substr(77, 1), "P");         // 78
+  const struct {
+    size_t first, width;  // 1-based columns
+    const char* text;
+  } fields[] = {{7, 5, "10000"},     {14, 1, "P"},         {19, 2, "DA"},        {22, 1, "A"},
+                {23, 4, "A000"},     {31, 8, "   1.500"},  {39, 8, "-999.999"},  {47, 8, "9999.999"},
+                {55, 6, "  0.80"},   {61, 6, "  1.00"},    {78, 1, "P"}};
+  for (const auto& f : fields) EXPECT_EQ(line.substr(f.first - 1, f.width), f.text) << "column " << f.first;
 
   const kvtest::ChildResult r = kvtest::run_child([] { g::pdbbeadline(1, 0.0, 0.0, 1.0e4, 1.0, "b.pdb"); });
   EXPECT_EQ(r.status, 1);
