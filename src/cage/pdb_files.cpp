@@ -1,7 +1,10 @@
 #include "cage/pdb_files.hpp"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
+#include <fstream>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -12,7 +15,7 @@
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 #include "util/allocation.hpp"
-#include "util/hybrid36.hpp"
+#include "util/pdb_fields.hpp"
 
 namespace polyhedra {
 
@@ -70,65 +73,67 @@ std::string pdbreportname(std::string_view name) {
   return name.size() < kit::kFileNameLen ? kit::fixed(name, kit::kFileNameLen) : std::string(name);
 }
 
-bool startpdbfile(std::string_view name) {
-  const std::filesystem::path path{std::string(name)};
+PdbFile::PdbFile(std::string_view name, Mode mode) : name_(name), mode_(mode) {
+  // A directory of that name is never written over or removed.
   std::error_code ec;
-  // A directory of that name is never removed (an empty one would be).
-  if (std::filesystem::is_directory(path, ec) || (std::filesystem::remove(path, ec), ec)) {
-    errormensagenspolyhedra(1, pdbreportname(name));
-    return false;
-  }
-  return true;
-}
-
-PdbAppendFile::PdbAppendFile(std::string_view name) : name_(name) {
-  std::error_code ec;
-  if (!std::filesystem::is_directory(name_, ec)) out_.open(name_, std::ios::out | std::ios::app | std::ios::binary);
-  ok_ = out_.is_open() && out_.good();
+  ok_ = !std::filesystem::is_directory(name_, ec);
   if (!ok_) errormensagenspolyhedra(1, pdbreportname(name_));
 }
 
-PdbAppendFile::~PdbAppendFile() {
-  if (!out_.is_open()) return;
-  out_.close();
-  if (ok_ && out_.fail()) errormensagenspolyhedra(1, pdbreportname(name_));
-}
-
-void PdbAppendFile::line(std::string_view text) {
+void PdbFile::line(std::string_view text) {
   if (!ok_) return;
-  out_ << text << '\n';
+  text_ += text;
+  text_ += '\n';
 }
 
-std::string pdbatomline(const tatom& a, int32_t i_res) {
+void PdbFile::write() {
+  if (!ok_) return;
+  bool written = false;
+  if (mode_ == Mode::fresh) {
+    written = kit::rewrite_file(name_, text_);
+  } else {
+    std::ofstream out(name_, std::ios::out | std::ios::app | std::ios::binary);
+    out.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    out.close();
+    written = !out.fail();
+  }
+  if (!written) errormensagenspolyhedra(1, pdbreportname(name_));
+  text_.clear();
+}
+
+std::string pdbatomline(const tatom& a, int32_t i_res, std::string_view file) {
   namespace f = kit::fmt;
-  // (A6,I5,1X,A4,A1,A3,1X,A1,I4,A1,3X,3F8.3,2F6.2,10X,A2,A2), blank-padded to 100
+  namespace g = genericfunctions;
+  // (A6,I5,1X,A4,A1,A3,1X,A1,I4,A1,3X,3F8.3,2F6.2,10X,A2,A2), blank-padded to
+  // 100, the two numbers in hybrid-36
   std::string s;
   s.reserve(kLineLen);
   s += f::A(a.rec_name, 6);
-  s += genericfunctions::hybrid36(a.serial_number, 5);
+  s += g::pdbfieldtext(a.serial_number, g::kPdbSerial, file);
   s += ' ';
   s += f::A(a.atom_name, 4);
   s += f::A(a.alt_loc, 1);
   s += f::A(a.res_name, 3);
   s += ' ';
   s += f::A(a.chain_iden, 1);
-  s += genericfunctions::hybrid36(i_res, 4);
+  s += g::pdbfieldtext(i_res, g::kPdbResidue, file);
   s += f::A(a.res_icode, 1);
   s += "   ";
-  for (float c : a.position) s += f::F(c, 8, 3);
-  s += f::F(a.occupancy, 6, 2);
-  s += f::F(a.temp_factor, 6, 2);
+  for (float c : a.position) s += g::pdbfieldtext(c, g::kPdbCoordinate, file);
+  s += g::pdbfieldtext(a.occupancy, g::kPdbOccupancy, file);
+  s += g::pdbfieldtext(a.temp_factor, g::kPdbTempFactor, file);
   s += f::X(10);
   s += f::A(a.elem_symbol, 2);
   s += f::A(a.charge, 2);
   return kit::fixed(s, kLineLen);
 }
 
-std::string pdbconectline(const tlistconection& e) {
-  std::string s = "CONECT" + genericfunctions::hybrid36(*e.serial_number, 5);
+std::string pdbconectline(const tlistconection& e, std::string_view file) {
+  namespace g = genericfunctions;
+  std::string s = "CONECT" + g::pdbfieldtext(*e.serial_number, g::kPdbSerial, file);
   for (const int32_t* p : {e.serial_number_conected_1, e.serial_number_conected_2, e.serial_number_conected_3,
                            e.serial_number_conected_4})
-    if (p != nullptr) s += genericfunctions::hybrid36(*p, 5);
+    if (p != nullptr) s += g::pdbfieldtext(*p, g::kPdbSerial, file);
   return s;
 }
 
@@ -207,35 +212,37 @@ void insertatom(tlistresatom& owner, tatom& in_res_id, std::string_view in_buffe
   link_in_front(in_res_id, atom);
 }
 
-void printresatom(tatom& in_atom, int32_t n_atoms, int32_t i_res, int32_t& i_serial_number, PdbAppendFile& file) {
+void printresatom(tatom& in_atom, int32_t n_atoms, int32_t i_res, int32_t& i_serial_number, PdbFile& file) {
   int32_t written = 0;
   for (tatom* p = in_atom.next; p != nullptr && written < n_atoms; p = p->next) {
     ++written;
     i_serial_number = i_serial_number + 1;
     p->serial_number = i_serial_number;
-    file.line(pdbatomline(*p, i_res));
+    file.line(pdbatomline(*p, i_res, file.name()));
   }
 }
 
 void printresatom(tatom& in_atom, int32_t n_atoms, int32_t i_res, int32_t& i_serial_number, std::string_view title) {
-  PdbAppendFile file(file_name(title));
+  PdbFile file(file_name(title), PdbFile::Mode::append);
   if (!file.ok()) return;
   printresatom(in_atom, n_atoms, i_res, i_serial_number, file);
+  file.write();
 }
 
-void printconections(const tlistconection* head, PdbAppendFile& file) {
+void printconections(const tlistconection* head, PdbFile& file) {
   if (head == nullptr) return;
-  for (const tlistconection* e = head->next; e != nullptr; e = e->next) file.line(pdbconectline(*e));
+  for (const tlistconection* e = head->next; e != nullptr; e = e->next) file.line(pdbconectline(*e, file.name()));
 }
 
 void printconections(const tlistconection* head, std::string_view title) {
-  PdbAppendFile file(file_name(title));
+  PdbFile file(file_name(title), PdbFile::Mode::append);
   if (!file.ok()) return;
   printconections(head, file);
+  file.write();
 }
 
 void printresrange(ArrayAtom& heads, kit::ArrayI4& counts, int32_t first, int32_t last, int32_t& i_serial_number,
-                   PdbAppendFile& file) {
+                   PdbFile& file) {
   if (last < 1) return;
   const int32_t dir = first <= last ? 1 : -1;
   for (int32_t i = first;; i += dir) {
@@ -250,10 +257,8 @@ void printpdbatom(tlistresatom& in_model_atom, std::optional<std::string_view> i
                   std::optional<bool> in_print_conections) {
   tlistresatom& m = in_model_atom;
   const std::string name = in_title ? file_name(*in_title) : std::string("teste3.pdb");
-  if (!in_title || serial_atom == nullptr) {
-    if (!startpdbfile(name)) return;
-  }
-  PdbAppendFile file(name);
+  const bool fresh = !in_title || serial_atom == nullptr;
+  PdbFile file(name, fresh ? PdbFile::Mode::fresh : PdbFile::Mode::append);
   if (!file.ok()) return;
 
   int32_t serial = serial_atom != nullptr ? *serial_atom : 0;
@@ -269,55 +274,54 @@ void printpdbatom(tlistresatom& in_model_atom, std::optional<std::string_view> i
 
   if (serial_atom != nullptr) *serial_atom = serial;
   if (in_print_conections.value_or(true)) printconections(m.listconections, file);
+  file.write();
 }
 
 void printpdbchar(std::string_view buffer, std::string_view title) {
-  PdbAppendFile file(file_name(title));
+  PdbFile file(file_name(title), PdbFile::Mode::append);
   file.line(kit::fixed(buffer, kLineLen));
+  file.write();
 }
 
 void printbuffer(std::string_view in_buffer, std::string_view title) {
   const std::string line = kit::fixed(in_buffer, kLineLen);
-  PdbAppendFile file(file_name(title));
+  PdbFile file(file_name(title), PdbFile::Mode::append);
   if (cols(line, 1, 6) != "ATOM  ") {
     file.line(line);
-    return;
+  } else {
+    float z = 0.0f;
+    kit::check(read_window(cols(line, 47, 54), z), "printbuffer: z of an ATOM line is not a number");
+    const float mirrored = 1.152f - z;
+    file.line(std::string(cols(line, 1, 46)) +
+              genericfunctions::pdbfieldtext(mirrored, genericfunctions::kPdbCoordinate, file.name()) +
+              std::string(cols(line, 55, 100)));
   }
-  float z = 0.0f;
-  kit::check(read_window(cols(line, 47, 54), z), "printbuffer: z of an ATOM line is not a number");
-  const float mirrored = 1.152f - z;
-  file.line(std::string(cols(line, 1, 46)) + kit::fmt::F(mirrored, 8, 3) + std::string(cols(line, 55, 100)));
+  file.write();
 }
 
 void write_polyhedra_pdb(const kit::MatrixR8& allballs, std::optional<std::string_view> in_title) {
   const std::string name = in_title ? file_name(*in_title) : std::string("positions.pdb");
   const int32_t n_cols = allballs.cols();
   kit::check(n_cols % 3 == 0, "write_polyhedra_pdb: the number of columns must be a multiple of 3");
-  std::error_code ec;
-  std::ofstream out;
-  if (!std::filesystem::is_directory(name, ec))
-    out.open(name, std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!out.is_open()) {
-    errormensagenspolyhedra(1, pdbreportname(name));
-    return;
-  }
-  namespace f = kit::fmt;
-  const int32_t rows = std::min(allballs.rows(), 99999);
+  PdbFile file(name, PdbFile::Mode::fresh);
+  if (!file.ok()) return;
+  constexpr double kBeadOccupancy = 1.0;
+  std::string group;
   for (int32_t j = 1; j <= n_cols; j += 3) {
-    for (int32_t i = 1; i <= rows; ++i) {
-      out << "ATOM  " << f::I(i, 5) << "  P    DA A" << f::I(i, 4) << "    " << f::F(allballs(i, j), 8, 3)
-          << f::F(allballs(i, j + 1), 8, 3) << f::F(allballs(i, j + 2), 8, 3) << "  1.00  1.00           P\n";
-    }
-    out << "TER \n";
+    group.clear();
+    for (int32_t i = 1; i <= allballs.rows(); ++i)
+      group += genericfunctions::pdbbeadline(i, allballs(i, j), allballs(i, j + 1), allballs(i, j + 2),
+                                             kBeadOccupancy, name);
+    group += "TER ";
+    file.line(group);
   }
-  out.close();
-  if (out.fail()) errormensagenspolyhedra(1, pdbreportname(name));
+  file.write();
 }
 
 void printpolypdbatomistic(tpolyhedra& in_polyhedra, std::optional<std::string_view> in_title) {
+  namespace g = genericfunctions;
   const std::string name = in_title ? file_name(*in_title) : std::string("teste3.pdb");
-  if (!startpdbfile(name)) return;
-  PdbAppendFile file(name);
+  PdbFile file(name, PdbFile::Mode::fresh);
   if (!file.ok()) return;
   tlistresatom& m = in_polyhedra.res_model;
   int32_t serial = 0;
@@ -328,11 +332,65 @@ void printpolypdbatomistic(tpolyhedra& in_polyhedra, std::optional<std::string_v
       printresrange(m.res_aid, m.n_atoms_in_ares, ribbons(r, 3), ribbons(r, 4), serial, file);
     serial = serial + 1;
     const int32_t last_res = face.n_ribbons >= 1 ? ribbons(face.n_ribbons, 4) : 0;
-    file.line(kit::fixed("TER   " + genericfunctions::hybrid36(serial, 5) + "      DA  A" +
-                             genericfunctions::hybrid36(last_res, 4),
+    file.line(kit::fixed("TER   " + g::pdbfieldtext(serial, g::kPdbSerial, name) + "      DA  A" +
+                             g::pdbfieldtext(last_res, g::kPdbResidue, name),
                          kLineLen));
   });
   printconections(m.listconections, file);
+  file.write();
+}
+
+namespace {
+
+// The least and greatest x, y and z of the polyhedron's vertices at radius 1.
+struct tvertexbox {
+  std::array<double, 3> low{}, high{};
+};
+
+tvertexbox unitvertexbox(int32_t num_shape) {
+  tpolyhedra unit;
+  newpolyhedra(unit, num_shape, 1.0);
+  tvertexbox box;
+  for (int32_t v = 1; v <= unit.o_shape.n_vertexs; ++v) {
+    const cshape::Position p = cshape::get_position_vertex(unit.o_shape, v);
+    for (size_t k = 0; k < 3; ++k) {
+      box.low[k] = v == 1 ? p[k] : std::min(box.low[k], p[k]);
+      box.high[k] = v == 1 ? p[k] : std::max(box.high[k], p[k]);
+    }
+  }
+  return box;
+}
+
+}  // namespace
+
+double cageatommargin(int32_t linker_length) {
+  return kDuplexReach + kLinkerReachPerNucleotide * static_cast<double>(std::max(linker_length, 0));
+}
+
+bool cagefitspdb(int32_t num_shape, double r_expand, int32_t linker_length) {
+  const tvertexbox box = unitvertexbox(num_shape);
+  const double margin = cageatommargin(linker_length);
+  for (size_t k = 0; k < 3; ++k) {
+    // A radius below 0 turns the polyhedron inside out.
+    const double a = box.low[k] * r_expand, b = box.high[k] * r_expand;
+    if (std::min(a, b) - margin < genericfunctions::kPdbCoordinateLow) return false;
+    if (std::max(a, b) + margin > genericfunctions::kPdbCoordinateHigh) return false;
+  }
+  return true;
+}
+
+double largestpdbcageradius(int32_t num_shape, int32_t linker_length) {
+  const tvertexbox box = unitvertexbox(num_shape);
+  const double margin = cageatommargin(linker_length);
+  const double room_below = -genericfunctions::kPdbCoordinateLow - margin;
+  const double room_above = genericfunctions::kPdbCoordinateHigh - margin;
+  if (room_below <= 0.0 || room_above <= 0.0) return 0.0;
+  double largest = std::numeric_limits<double>::infinity();
+  for (size_t k = 0; k < 3; ++k) {
+    if (box.low[k] < 0.0) largest = std::min(largest, room_below / -box.low[k]);
+    if (box.high[k] > 0.0) largest = std::min(largest, room_above / box.high[k]);
+  }
+  return largest;
 }
 
 }  // namespace polyhedra

@@ -3,11 +3,14 @@
 // CONECT lines, bead files of point tables and raw 100-character lines.
 //
 // File names may come blank-padded to 50 characters; trailing blanks are not
-// part of a name. A file that cannot be opened for writing is reported once
-// per call (code 1 of the cage reporter, the run goes on) and that call writes
-// nothing more. Every writer call keeps one stream open for its whole work.
+// part of a name. A file that cannot be written is reported once per call
+// (code 1 of the cage reporter, the run goes on) and that call writes nothing
+// more. Every writer call makes the whole text it writes before it writes any
+// of it; serials and residue numbers are hybrid-36 and every number goes
+// through the field check of util/pdb_fields.hpp, so a value that does not fit
+// its field stops the run (exit status 1, naming the file) and leaves the file
+// as it was.
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,55 +67,60 @@ void printpdbchar(std::string_view buffer, std::string_view title);
 // Appends a 100-character line; an ATOM line gets z' = 1.152 - z.
 void printbuffer(std::string_view in_buffer, std::string_view title);
 
-// Writes a table of n rows and 3k columns as k groups of phosphorus beads,
-// each group closed by "TER ", from the start of the file ("positions.pdb").
+// Writes a table of n rows and 3k columns as k groups of phosphorus beads
+// (every row of a group, numbered from 1; occupancy and temperature factor
+// 1.00), each group closed by "TER ", from the start of the file
+// ("positions.pdb").
 void write_polyhedra_pdb(const kit::MatrixR8& allballs, std::optional<std::string_view> in_title = std::nullopt);
 
 // --- Pieces of the writers, for writers that build on them ---
 
-// The 100-character ATOM line of an atom with residue number i_res.
-std::string pdbatomline(const tatom& atom, int32_t i_res);
+// The 100-character ATOM line of an atom with residue number i_res; a value
+// that does not fit its field stops the run naming `file`.
+std::string pdbatomline(const tatom& atom, int32_t i_res, std::string_view file);
 
-// The CONECT line of one connection entry.
-std::string pdbconectline(const tlistconection& entry);
+// The CONECT line of one connection entry (serials checked as above).
+std::string pdbconectline(const tlistconection& entry, std::string_view file);
 
 // The name a code-1 report shows: blank-padded to 50 characters, or whole
 // when longer.
 std::string pdbreportname(std::string_view name);
 
-// Removes an older file before a writer starts it afresh; a missing file is
-// no error. Returns false (after a code-1 report) when the file is there and
-// cannot be removed.
-bool startpdbfile(std::string_view name);
-
-// One file opened for appending (created when missing) for the length of a
-// writer call. A failed open is reported with code 1 at once; a failed write
-// or close when the file is closed. Lines written to a file that is not open
-// are dropped.
-class PdbAppendFile {
+// The text of one PDB file for the length of a writer call: the writer adds
+// its lines and then writes them at once, starting the file afresh (through a
+// temporary file and a rename, so the old file stays whole until the new one
+// is complete) or appending to it. A stop while the lines are made leaves the
+// file as it was. A directory of that name is reported with code 1 at once,
+// and such a file takes no lines; a failed write is reported with code 1.
+class PdbFile {
  public:
-  explicit PdbAppendFile(std::string_view name);
-  ~PdbAppendFile();
-  PdbAppendFile(const PdbAppendFile&) = delete;
-  PdbAppendFile& operator=(const PdbAppendFile&) = delete;
+  enum class Mode { fresh, append };
+  PdbFile(std::string_view name, Mode mode);
+  PdbFile(const PdbFile&) = delete;
+  PdbFile& operator=(const PdbFile&) = delete;
 
   bool ok() const { return ok_; }
+  const std::string& name() const { return name_; }
+  // One line; its line end is added.
   void line(std::string_view text);
+  // Writes the lines made so far.
+  void write();
 
  private:
   std::string name_;
-  std::ofstream out_;
+  Mode mode_;
+  std::string text_;
   bool ok_ = false;
 };
 
 // The stream forms of the residue and connection writers.
-void printresatom(tatom& in_atom, int32_t n_atoms, int32_t i_res, int32_t& i_serial_number, PdbAppendFile& file);
-void printconections(const tlistconection* head, PdbAppendFile& file);
+void printresatom(tatom& in_atom, int32_t n_atoms, int32_t i_res, int32_t& i_serial_number, PdbFile& file);
+void printconections(const tlistconection* head, PdbFile& file);
 // Residues first..last of one strand (downwards when first > last; nothing
 // when last < 1), empty residues skipped, serials running on from
 // i_serial_number.
 void printresrange(ArrayAtom& heads, kit::ArrayI4& counts, int32_t first, int32_t last, int32_t& i_serial_number,
-                   PdbAppendFile& file);
+                   PdbFile& file);
 
 // Writes the cage face by face, starting the file afresh (default
 // "teste3.pdb"): per face the strand-A residues of its segments in order,
@@ -120,5 +128,36 @@ void printresrange(ArrayAtom& heads, kit::ArrayI4& counts, int32_t first, int32_
 // residue; at the end the CONECT records of the cage's residue model. No END
 // record.
 void printpolypdbatomistic(tpolyhedra& in_polyhedra, std::optional<std::string_view> in_title = std::nullopt);
+
+// ---- The cage inside the coordinates of a PDB file ------------------------
+
+// How far the atoms of a cage stand from the polyhedron's edges, in
+// angstrom. A double strand lies along its edge: the B-DNA helix is 10 A in
+// radius and the fit shifts it off the edge. Measured on written cages (the
+// example cube at radius 60 to 1602, the tetrahedron, octahedron,
+// dodecahedron, icosahedron and pentagonal prism at 60, 300 and 800, linkers
+// of 5 to 20 nucleotides of both kinds), double-strand atoms stood at most
+// 19.1 A from the nearest edge, once 35.4 A (icosahedron, radius 300, linkers
+// of 20).
+inline constexpr double kDuplexReach = 40.0;
+// A linker joins two strand ends at a corner; stretched out, a single strand
+// spans at most 7 A per nucleotide, so no linker atom stands further than
+// that from the strand ends it joins. Measured: linker atoms at most 36.5 A
+// from the nearest edge with 5 or 10 nucleotides, 47.1 A with 20, against the
+// 75, 110 and 180 A allowed.
+inline constexpr double kLinkerReachPerNucleotide = 7.0;
+
+// The margin, in angstrom, around the polyhedron's edges within which every
+// atom of a cage with linkers of `linker_length` nucleotides stands.
+double cageatommargin(int32_t linker_length);
+
+// Whether every coordinate of the cage of shape `num_shape` at radius
+// `r_expand`, with linkers of `linker_length` nucleotides, fits the
+// coordinate fields of a PDB file: the polyhedron's vertices at that radius,
+// widened by the margin on every side, within -999.999 to 9999.999 A.
+bool cagefitspdb(int32_t num_shape, double r_expand, int32_t linker_length);
+
+// The largest radius at which it does; 0 when no radius above 0 does.
+double largestpdbcageradius(int32_t num_shape, int32_t linker_length);
 
 }  // namespace polyhedra

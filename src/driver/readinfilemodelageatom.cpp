@@ -14,6 +14,7 @@
 #include "model/electdensity.hpp"
 #include "minimiser/sizescan.hpp"
 #include "model/cagefit.hpp"
+#include "model/cagestep.hpp"
 #include "model/errormensagens.hpp"
 #include "model/shapes.hpp"
 #include "runtime/ask.hpp"
@@ -42,6 +43,10 @@ constexpr double kReferenceExpansion = 76.0;
 constexpr int32_t kTemplateLinkerSew = 4;  // linkers from "linker_input.pdb"
 constexpr int32_t kHullShape = 116;
 constexpr int32_t kScanSizes = 35;
+// The scan's radii, as factors of the estimated radius: from the first on,
+// up to but not including the second.
+constexpr float kScanLowest = 0.9f;
+constexpr float kScanHighest = 1.3f;
 
 }  // namespace
 
@@ -108,13 +113,17 @@ void readrescalcr_expand(int32_t n_faces, int32_t num_shape, double& r_expand, k
   len_edge_standard = len_edge_standard * static_cast<double>(0.95f);
   const double r = num_shape == kHullShape ? 1.0 : kReferenceExpansion / len_edge_standard * len_edge;
   r_expand = r;
+  // The scan runs for minutes: a cage that its PDB file could not hold at
+  // the largest radius the scan or the search after it may try stops first.
+  checkcageradius(num_shape, in_n_linkers, 0.0,
+                  r * static_cast<double>(kScanHighest) * static_cast<double>(kSizeSearchAbove));
 
   tcagefit trial;
   polyhedra::newpolyhedra(trial.cage(), num_shape, r, 1.0, kTemplateLinkerSew);
   polyhedra::insertoccupationpolyhedra(trial.cage(), in_occupation, in_n_linkers);
   kit::say(">>> ***", in_occupation, in_n_linkers);
   nrecipes01::getminimizationsizepolyhedron(trial, kit::fixed("parm_modelage.in", kit::kFileNameLen),
-                                            r * static_cast<double>(0.9f), r * static_cast<double>(1.3f),
+                                            r * static_cast<double>(kScanLowest), r * static_cast<double>(kScanHighest),
                                             kScanSizes, nullptr, &sizes_r_expand);
 }
 

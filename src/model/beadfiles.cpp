@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/text.hpp"
-#include "util/hybrid36.hpp"
+#include "util/pdb_fields.hpp"
 
 namespace cmodelage2 {
 
@@ -34,32 +36,31 @@ std::string parametersfilename(std::string_view title) {
 }
 
 void writepolyshapespdb(const kit::MatrixR8& allballs, std::string_view title, const kit::MatrixR8& shape_balls) {
+  // Every file is made before any is written: a bead that does not fit the
+  // fields of its file stops the run with no file of the model replaced.
+  std::vector<std::string> texts;
+  texts.reserve(static_cast<size_t>(shape_balls.rows()));
   int64_t s = 1;
-  std::string text;
   for (int32_t j = 1; j <= shape_balls.rows(); ++j) {
+    const std::string name = shapefilename(title, j);
     const auto e = static_cast<int64_t>(static_cast<double>(s) + shape_balls(j, 3) - 1.0);
-    text.clear();
+    std::string text;
     text.reserve(static_cast<size_t>(e >= s ? e - s + 1 : 0) * 79 + 8);
     int64_t n = 0;
     for (int64_t k = s; k <= e; ++k) {
       ++n;
       const auto row = static_cast<int32_t>(k);
-      text += "ATOM  ";
-      text += genericfunctions::hybrid36(n, 5);
-      text += "  P    DA A";
-      text += genericfunctions::hybrid36(n, 4);
-      text += "    ";
-      text += f::F(allballs(row, 1), 8, 3);
-      text += f::F(allballs(row, 2), 8, 3);
-      text += f::F(allballs(row, 3), 8, 3);
-      text += f::F(allballs(row, 4), 6, 2);
-      text += "  1.00           P\n";
+      text += genericfunctions::pdbbeadline(n, allballs(row, 1), allballs(row, 2), allballs(row, 3),
+                                            allballs(row, 4), name);
     }
     text += "TER \n";
-    errno = 0;
-    if (!kit::rewrite_file(shapefilename(title, j), text))
-      kit::say("File ,", kit::fixed(title, kit::kFileNameLen), " with problems for open - ", writestatus());
+    texts.push_back(std::move(text));
     s = e + 1;
+  }
+  for (int32_t j = 1; j <= shape_balls.rows(); ++j) {
+    errno = 0;
+    if (!kit::rewrite_file(shapefilename(title, j), texts[static_cast<size_t>(j - 1)]))
+      kit::say("File ,", kit::fixed(title, kit::kFileNameLen), " with problems for open - ", writestatus());
   }
 }
 

@@ -19,7 +19,9 @@ std::string shapefilename(std::string_view title, int32_t group);
 // "DA" in chain "A", numbered from 1 in each file (serial and residue number
 // alike, hybrid-36 beyond 99999 and 9999), then "TER " and nothing after it.
 // Each file replaces any older one. A file that cannot be written is reported
-// on the console and its group skipped.
+// on the console and its group skipped. Every file is made before any is
+// written: a value that does not fit its PDB field stops the run (exit status
+// 1, naming the file) and no file is written.
 void writepolyshapespdb(const kit::MatrixR8& allballs, std::string_view title, const kit::MatrixR8& shape_balls);
 
 // Rewrites "parameters_<base>.dat" with the model block: the bead radius, the

@@ -16,6 +16,7 @@
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 #include "util/allocation.hpp"
+#include "util/pdb_fields.hpp"
 #include "util/slicing.hpp"
 #include "util/sorting.hpp"
 
@@ -37,6 +38,23 @@ void removefile(const char* name) {
 void copy_matrix(const kit::MatrixR8& src, kit::MatrixR8& dst) {
   genericfunctions::allocatematrix(dst, src.rows(), src.cols());
   for (int64_t k = 0; k < src.size(); ++k) dst.data()[k] = src.data()[k];
+}
+
+// `value` rounded down to one decimal, without blanks: a value shown so is
+// never above `value`.
+std::string onedecimaldown(double value) {
+  const std::string field = kit::fmt::F(std::floor(value * 10.0) / 10.0, 20, 1);
+  return field.substr(field.find_first_not_of(' '));
+}
+
+// The name of a catalogue shape up to its first blank ("cube").
+std::string shapename(int32_t num_shape) {
+  polyhedra::tpolyhedra shape;
+  polyhedra::newpolyhedra(shape, num_shape);
+  int32_t number = 0, n_vertexs = 0, n_edges = 0, n_faces = 0;
+  std::string poli_name;
+  polyhedra::get_info_polyhedra(shape, number, n_vertexs, n_edges, n_faces, poli_name);
+  return std::string(kit::upto_first_blank(poli_name));
 }
 
 // Fits the cage, rewrites its face sequences, writes its PDB file and ends
@@ -76,6 +94,24 @@ tcagestepfits& cagestepfits() {
   return fits;
 }
 
+void checkcageradius(int32_t num_shape, int32_t linker_length, double r_expand, double radius) {
+  if (polyhedra::cagefitspdb(num_shape, radius, linker_length)) return;
+  double largest = polyhedra::largestpdbcageradius(num_shape, linker_length);
+  // Size group 1 of a polydisperse model builds the cage at a fixed multiple
+  // of R_expand.
+  if (r_expand > 0.0 && radius > 0.0) largest *= r_expand / radius;
+  const std::string given =
+      r_expand == 0.0 ? "R_expand: 0 starts the size scan, which tries cage radii up to " +
+                            genericfunctions::pdbvaluetext(radius) + " for these stencil lines; that"
+                      : "R_expand: " + genericfunctions::pdbvaluetext(r_expand);
+  const std::string fits = largest > 0.0 ? "the largest R_expand: that fits this shape with len_linkers: " +
+                                               std::to_string(linker_length) + " is " + onedecimaldown(largest)
+                                         : "no R_expand: fits this shape with len_linkers: " +
+                                               std::to_string(linker_length);
+  errormensagens(4, given + " would put atoms of the " + shapename(num_shape) + " cage outside the coordinates of a PDB file (" +
+                        genericfunctions::pdbfieldrange(genericfunctions::kPdbCoordinate) + " A); " + fits);
+}
+
 void makepolyhedras(tmodel& in_model, double radius_physical, int32_t& n_balls, int32_t i_gauss) {
   n_balls = 0;
   kit::MatrixR8 best_params;
@@ -84,6 +120,9 @@ void makepolyhedras(tmodel& in_model, double radius_physical, int32_t& n_balls, 
   tshape* p = first;
   do {
     if (p->num_shape <= kLastCageShape) {
+      // Before anything is fitted: a cage its PDB file cannot hold stops here.
+      if (p->sew >= 2 && !in_model.sizes_r_expand.allocated())
+        checkcageradius(p->num_shape, p->n_linkers, p->expansion_factor, p->expansion_gauss(i_gauss, 1));
       polyhedra::newpolyhedra(p->o_polyhedra, p->num_shape, p->expansion_gauss(i_gauss, 1), radius_physical, p->sew);
       if (p->sew == 1) {
         polyhedra::sew_polygon_with_points(p->o_polyhedra, p->occupation, p->n_positions);
@@ -138,7 +177,7 @@ void minimizebuildcageatom(polyhedra::tpolyhedra& in_polyhedra, kit::MatrixR8& b
   const auto a = [&ext](int32_t i) -> double& { return ext(i + 1); };
   a(0) = in_sizes_r_expand(1, 1) * static_cast<double>(0.99f);
   for (int32_t i = 1; i <= n; ++i) a(i) = in_sizes_r_expand(i, 1);
-  a(n + 1) = in_sizes_r_expand(n, 1) * static_cast<double>(1.05f);
+  a(n + 1) = in_sizes_r_expand(n, 1) * static_cast<double>(kSizeSearchAbove);
   kit::MatrixR8 sorted;
   copy_matrix(in_sizes_r_expand, sorted);
   genericfunctions::mergesort_min(sorted, 1, n, 2);

@@ -24,7 +24,8 @@ std::string atomisticfilename(std::string_view poli_name);
 // Builds the cage record of every ring entry of shape number 116 or less at
 // the expansion value of size group i_gauss. Sew mode 1 places beads (their
 // count into the entry's n_positions); sew mode 2 or more fits the cage,
-// writes it and ends the run (exit status 0). n_balls sums the entries'
+// writes it and ends the run (exit status 0), after checkcageradius at that
+// value unless the size search chooses the radius. n_balls sums the entries'
 // bead counts.
 void makepolyhedras(tmodel& in_model, double radius_physical, int32_t& n_balls, int32_t i_gauss);
 
@@ -47,6 +48,18 @@ void fit_structures2edge(polyhedra::tpolyhedra& in_polyhedra, kit::MatrixR8& bes
 // count and threshold; the temporary file is removed.
 void minimizebuildcageatom(polyhedra::tpolyhedra& in_polyhedra, kit::MatrixR8& best_params,
                            const kit::MatrixR8& in_sizes_r_expand, float in_min_dist_steric);
+
+// The size search tries radii up to this factor above the largest radius of
+// the scan table.
+inline constexpr float kSizeSearchAbove = 1.05f;
+
+// Stops the run (code 4 of the model reporter, naming "R_expand:", the value
+// given and the largest value that fits) when the cage of shape num_shape,
+// with linkers of linker_length nucleotides, would put atoms outside the
+// coordinates of a PDB file (polyhedra::cagefitspdb) at `radius`: the radius
+// the cage is built at from "R_expand: r_expand", or, with r_expand 0, the
+// largest radius the size scan and search may try.
+void checkcageradius(int32_t num_shape, int32_t linker_length, double r_expand, double radius);
 
 // The fits the size search calls, replaceable: the fit of a size candidate
 // (createpolyhedrafit_structures2edge) and the cage's final fit

@@ -17,6 +17,7 @@
 #include "util/allocation.hpp"
 #include "util/matrix_file_names.hpp"
 #include "util/matrix_files.hpp"
+#include "util/pdb_fields.hpp"
 #include "util/pdb_matrix_files.hpp"
 
 namespace cmodelage2 {
@@ -96,6 +97,28 @@ void datbeads(const tbeadfile& f, const tbeadsink& bead) {
 
 using tbeadreader = void (*)(const tbeadfile&, const tbeadsink&);
 
+// Every bead of the turned model must fit the fields of its Shape file: its
+// number the residue number, x, y and z the coordinates of a PDB file, its
+// ratio the occupancy. The first that does not stops the run before anything
+// is written.
+void checkbeadsfitpdb(const tbeadfile& f, const kit::MatrixR8& table) {
+  namespace g = genericfunctions;
+  // Each bead is a residue of its own; the serials go further.
+  if (!g::pdbfieldtext(static_cast<int64_t>(table.rows()), g::kPdbResidue))
+    refuse(f, ": " + std::to_string(table.rows()) + " beads are more than the residue numbers of a PDB file hold");
+  for (int32_t i = 1; i <= table.rows(); ++i) {
+    const double x = table(i, 1), y = table(i, 2), z = table(i, 3), ratio = table(i, 4);
+    if (!g::pdbfieldfits(x, g::kPdbCoordinate) || !g::pdbfieldfits(y, g::kPdbCoordinate) ||
+        !g::pdbfieldfits(z, g::kPdbCoordinate))
+      refuse(f, ": a bead at " + g::pdbvaluetext(x) + ", " + g::pdbvaluetext(y) + ", " + g::pdbvaluetext(z) +
+                    " (after rotate:) lies outside the coordinates of a PDB file (" +
+                    g::pdbfieldrange(g::kPdbCoordinate) + " A)");
+    if (!g::pdbfieldfits(ratio, g::kPdbOccupancy))
+      refuse(f, ": the ratio " + g::pdbvaluetext(ratio) + " of a bead does not fit the occupancy of a PDB file (" +
+                    g::pdbfieldrange(g::kPdbOccupancy) + ")");
+  }
+}
+
 void readbeadmodel(tmodel& in_model, kit::MatrixR8& table_positions, kit::MatrixR8& shape_total_balls,
                    int32_t n_files, double& max_distance, double& elect_density, tbeadreader reader) {
   initlistmodelpos(in_model);
@@ -122,6 +145,7 @@ void readbeadmodel(tmodel& in_model, kit::MatrixR8& table_positions, kit::Matrix
 
   poprotatexyzpositionmodel(*in_model.list_model_positions, table_positions, in_model.cont_model_balls,
                             shape_total_balls, in_model.angle_rotate);
+  checkbeadsfitpdb(f, table_positions);
   for (int32_t s = 0; s < kShuffles; ++s) makerandonmtpos(table_positions, shape_total_balls);
 
   tshape* first = in_model.shapes.next;

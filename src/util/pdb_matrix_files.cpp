@@ -10,8 +10,8 @@
 #include "runtime/format.hpp"
 #include "runtime/read.hpp"
 #include "util/allocation.hpp"
-#include "util/hybrid36.hpp"
 #include "util/matrix_file_names.hpp"
+#include "util/pdb_fields.hpp"
 
 namespace genericfunctions {
 
@@ -30,12 +30,10 @@ std::optional<double> pdbfield(std::string_view line, size_t from, size_t to) {
 }
 
 void writematrixinpdbfile(const kit::MatrixR8& matrix, std::string_view title) {
-  std::ofstream out(matrix_file_path(title), std::ios::binary | std::ios::trunc);
-  if (!out) {
-    report_matrix_file_problem(title);
-    return;
-  }
+  const std::string name = matrix_file_path(title);
   const int32_t rows = matrix.rows(), cols = matrix.cols();
+  // The whole text first: a value that does not fit its field stops the run
+  // before the file is touched.
   std::string text;
   for (int32_t i = 1; i <= rows; ++i) {
     if (cols != 3 && cols != 4) {
@@ -43,13 +41,18 @@ void writematrixinpdbfile(const kit::MatrixR8& matrix, std::string_view title) {
       continue;
     }
     text += "ATOM  ";
-    text += hybrid36(i, 5);
+    text += pdbfieldtext(i, kPdbSerial, name);
     text += "  P       A";
-    text += hybrid36(i, 4);
+    text += pdbfieldtext(i, kPdbResidue, name);
     text += "    ";
-    for (int32_t j = 1; j <= 3; ++j) text += kit::fmt::F(matrix(i, j), 8, 3);
-    if (cols == 4) text += kit::fmt::F(matrix(i, 4), 6, 2);
+    for (int32_t j = 1; j <= 3; ++j) text += pdbfieldtext(matrix(i, j), kPdbCoordinate, name);
+    if (cols == 4) text += pdbfieldtext(matrix(i, 4), kPdbOccupancy, name);
     text += '\n';
+  }
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    report_matrix_file_problem(title);
+    return;
   }
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }

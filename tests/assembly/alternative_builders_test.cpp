@@ -550,7 +550,7 @@ TEST(TemplateDatabase, DoubleStrandEntry) {
     for (int32_t r = 31; r <= 40; ++r) {
       polyhedra::tatom& head = chain == 'A' ? ds.res_aid(r) : ds.res_bid(r);
       const int32_t n = chain == 'A' ? ds.n_atoms_in_ares(r) : ds.n_atoms_in_bres(r);
-      polyhedra::for_each_atom(head, n, [&](const polyhedra::tatom& a) { lines.push_back(polyhedra::pdbatomline(a, r - 30)); });
+      polyhedra::for_each_atom(head, n, [&](const polyhedra::tatom& a) { lines.push_back(polyhedra::pdbatomline(a, r - 30, "B-DNA_G.pdb")); });
     }
   in.dir().write("B-DNA_G.pdb", kvtest::join_lines(lines));
   const std::map<AtomKey, Vec3> input = pdb_atoms(lines);
@@ -604,7 +604,7 @@ TEST(TemplateDatabase, SingleStrandEntry) {
     std::vector<std::string> lines;
     for (int32_t r = 1; r <= n_res; ++r)
       polyhedra::for_each_atom(m.res_aid(r), m.n_atoms_in_ares(r),
-                               [&](const polyhedra::tatom& a) { lines.push_back(polyhedra::pdbatomline(a, r)); });
+                               [&](const polyhedra::tatom& a) { lines.push_back(polyhedra::pdbatomline(a, r, "DNA_SS_SS.pdb")); });
     in.dir().write("DNA_SS_SS.pdb", kvtest::join_lines(lines));
   };
   write_input(61);

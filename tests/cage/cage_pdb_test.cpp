@@ -47,6 +47,35 @@ TEST(CagePdb, FacesInRingOrderWithTerAndConect) {
   EXPECT_EQ(dir.read("cube_atomistic.pdb"), want);
 }
 
+TEST(CagePdb, AnAtomOutsideThePdbRangeStopsAndLeavesTheOldFile) {
+  tpolyhedra cage;
+  polyhedra::tlistresatom& m = cage.res_model;
+  polyhedra::initlistresatom(m, 2);
+  add_atom(m, 1, " P  ", {1, 2, 3});
+  add_atom(m, 2, " P  ", {-1000, 2, 3});
+  polyhedra::tstructures_face& f = cage.list_structure_face.insert(1);
+  f.list_ribbons.append(1, 1, 1, 2);
+  f.n_ribbons = 1;
+  kvtest::TempDir dir;
+  const std::string old = "ATOM      1  P   DA  A   1    (an older cage)\n";
+  dir.write("cube_atomistic.pdb", old);
+  const auto r = kvtest::run_child([&] { polyhedra::printpolypdbatomistic(cage, "cube_atomistic.pdb"); }, "",
+                                   dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "STOP ERROR: File, cube_atomistic.pdb, not written: the coordinate -1000.000 does not fit its PDB "
+            "field (-999.999 to 9999.999).\n");
+  EXPECT_EQ(dir.read("cube_atomistic.pdb"), old);
+  // Without an older file none is left.
+  std::filesystem::remove(dir.file("cube_atomistic.pdb"));
+  EXPECT_EQ(kvtest::run_child([&] { polyhedra::printpolypdbatomistic(cage, "cube_atomistic.pdb"); }, "", dir.path())
+                .status,
+            1);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("cube_atomistic.pdb")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+            0);
+}
+
 TEST(CagePdb, UnopenableFileIsReportedOnce) {
   tpolyhedra cage;
   polyhedra::initlistresatom(cage.res_model, 1);

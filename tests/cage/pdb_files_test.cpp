@@ -1,7 +1,11 @@
 // PDB text: the ATOM, CONECT and bead layouts column by column, the residue
 // ranges and serial numbers of the model writer, and the two-pass reader.
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -46,7 +50,7 @@ tatom template_first_atom() {
 
 TEST(PdbLayout, AtomLineColumnByColumn) {
   const tatom a = template_first_atom();
-  const std::string line = polyhedra::pdbatomline(a, 1);
+  const std::string line = polyhedra::pdbatomline(a, 1, "t.pdb");
   const std::string expect =
       "ATOM      1  P   DA  A   1      -1.546  -8.765   0.000  1.00  0.00           P" + blanks(22);
   EXPECT_EQ(line, expect);
@@ -66,7 +70,7 @@ TEST(PdbLayout, AtomLineColumnByColumn) {
   // The residue number written is the one passed, not res_id.
   tatom b = a;
   b.res_id = 7;
-  EXPECT_EQ(polyhedra::pdbatomline(b, 3).substr(22, 4), "   3");
+  EXPECT_EQ(polyhedra::pdbatomline(b, 3, "t.pdb").substr(22, 4), "   3");
   // Serials above 99999 and residue numbers above 9999 go on in hybrid-36;
   // a tiny negative keeps its sign.
   b.serial_number = 100000;
@@ -74,7 +78,7 @@ TEST(PdbLayout, AtomLineColumnByColumn) {
   b.alt_loc = "x";
   b.res_icode = "i";
   b.charge = "2-";
-  const std::string wide = polyhedra::pdbatomline(b, 10000);
+  const std::string wide = polyhedra::pdbatomline(b, 10000, "t.pdb");
   EXPECT_EQ(wide.substr(6, 5), "A0000");
   EXPECT_EQ(wide.substr(22, 4), "A000");
   EXPECT_EQ(wide.substr(46, 8), "  -0.000");
@@ -89,16 +93,16 @@ TEST(PdbLayout, ConectLinesHoldOneToFourPartners) {
   polyhedra::tlistconection e;
   e.serial_number = &s[0];
   e.serial_number_conected_1 = &s[1];
-  EXPECT_EQ(polyhedra::pdbconectline(e), "CONECT   12   13");
+  EXPECT_EQ(polyhedra::pdbconectline(e, "t.pdb"), "CONECT   12   13");
   e.serial_number_conected_2 = &s[2];
-  EXPECT_EQ(polyhedra::pdbconectline(e).size(), 21u);
+  EXPECT_EQ(polyhedra::pdbconectline(e, "t.pdb").size(), 21u);
   e.serial_number_conected_3 = &s[3];
-  EXPECT_EQ(polyhedra::pdbconectline(e), "CONECT   12   13   14   15");
+  EXPECT_EQ(polyhedra::pdbconectline(e, "t.pdb"), "CONECT   12   13   14   15");
   e.serial_number_conected_4 = &s[4];
-  EXPECT_EQ(polyhedra::pdbconectline(e), "CONECT   12   13   14   15   16");
+  EXPECT_EQ(polyhedra::pdbconectline(e, "t.pdb"), "CONECT   12   13   14   15   16");
   s[0] = 123456;
   // 123456 = 100000 + 23456, and 23456 = 18 * 36^2 + 3 * 36 + 20.
-  EXPECT_EQ(polyhedra::pdbconectline(e).substr(6, 5), "A0I3K");
+  EXPECT_EQ(polyhedra::pdbconectline(e, "t.pdb").substr(6, 5), "A0I3K");
 }
 
 // A model with residues holding the given atom counts in strand A (and B):
@@ -255,7 +259,7 @@ TEST(PdbBeadsAndRawLines, BeadTableAndMirroredLines) {
   kvtest::TempDir dir;
   kit::MatrixR8 t;
   t.allocate(2, 6);
-  const double v[2][6] = {{1, 2, 3, 4, 5, 6}, {-0.0004, 10.5, -100.25, 0, 0, 12345.678}};
+  const double v[2][6] = {{1, 2, 3, 4, 5, 6}, {-0.0004, 10.5, -100.25, 0, -999.999, 9999.999}};
   for (int i = 1; i <= 2; ++i)
     for (int j = 1; j <= 6; ++j) t(i, j) = v[i - 1][j - 1];
   dir.write("b.pdb", std::string(5000, 'x') + "\n");
@@ -265,7 +269,7 @@ TEST(PdbBeadsAndRawLines, BeadTableAndMirroredLines) {
       "ATOM      2  P    DA A   2      -0.000  10.500-100.250  1.00  1.00           P\n"
       "TER \n"
       "ATOM      1  P    DA A   1       4.000   5.000   6.000  1.00  1.00           P\n"
-      "ATOM      2  P    DA A   2       0.000   0.000********  1.00  1.00           P\n"  // 9 digits: too wide
+      "ATOM      2  P    DA A   2       0.000-999.9999999.999  1.00  1.00           P\n"  // the widest numbers
       "TER \n";
   EXPECT_EQ(dir.read("b.pdb"), expect);
   EXPECT_EQ(kvtest::lines_of(expect)[0].size(), 78u);
@@ -295,6 +299,144 @@ TEST(PdbBeadsAndRawLines, BeadTableAndMirroredLines) {
   EXPECT_EQ(lines[1].size(), 100u);
   EXPECT_EQ(lines[2], seqres);
   EXPECT_EQ(lines[3], "REMARK" + blanks(94));
+}
+
+TEST(PdbBeadsAndRawLines, EveryRowPastTheDecimalNumbersInHybrid36) {
+  kvtest::TempDir dir;
+  kit::MatrixR8 t;
+  t.allocate(100001, 3);
+  polyhedra::write_polyhedra_pdb(t, dir.file("many.pdb"));
+  const std::vector<std::string> lines = kvtest::lines_of(dir.read("many.pdb"));
+  ASSERT_EQ(lines.size(), 100002u);  // every row, then TER
+  EXPECT_EQ(lines.back(), "TER ");
+  // A residue number n from 10000 on is n - 10000 + 10 * 36^3 in base 36
+  // (digits 0-9A-Z): 100000 gives 556560 = 11 * 36^3 + 33 * 36^2 + 16 * 36 + 0,
+  // "BXG0". Serials go on from "A0000" at 100000.
+  const struct {
+    size_t row;
+    std::string serial, residue;
+  } cases[] = {{9999, " 9999", "9999"},
+               {10000, "10000", "A000"},
+               {99999, "99999", "BXFZ"},
+               {100000, "A0000", "BXG0"},
+               {100001, "A0001", "BXG1"}};
+  for (const auto& c : cases) {
+    const std::string& l = lines[c.row - 1];
+    EXPECT_EQ(l.substr(6, 5), c.serial) << c.row;
+    EXPECT_EQ(l.substr(22, 4), c.residue) << c.row;
+  }
+}
+
+// A model of one residue holding one atom, at `position`, with the given
+// occupancy.
+void one_atom_model(tlistresatom& m, P3 position, float occupancy = 1.0f) {
+  polyhedra::initlistresatom(m, 1);
+  tatom& a = m.new_atom("test");
+  a = template_first_atom();
+  a.position = position;
+  a.occupancy = occupancy;
+  m.res_aid(1).next = &a;
+  m.n_atoms_in_ares(1) = 1;
+}
+
+TEST(PdbWriters, AValueOutsideItsFieldStopsAndLeavesTheFileAsItWas) {
+  const std::string coordinate_range = " does not fit its PDB field (-999.999 to 9999.999).\n";
+  struct Case {
+    std::string what, name, old;  // old: the file before; "" for no file
+    std::function<void(const std::string&)> write;
+    std::string err;
+  };
+  kit::MatrixR8 beads;
+  beads.allocate(2, 3);
+  beads(2, 3) = -1000.0;
+  const std::vector<Case> cases = {
+      {"bead table over an old file", "beads.pdb", "OLD\n",
+       [&](const std::string& f) { polyhedra::write_polyhedra_pdb(beads, f); },
+       "STOP ERROR: File, beads.pdb, not written: the coordinate -1000.000" + coordinate_range},
+      {"bead table, no file before", "beads.pdb", "",
+       [&](const std::string& f) { polyhedra::write_polyhedra_pdb(beads, f); },
+       "STOP ERROR: File, beads.pdb, not written: the coordinate -1000.000" + coordinate_range},
+      {"model started afresh", "m.pdb", "OLD\n",
+       [](const std::string& f) {
+         tlistresatom m;
+         one_atom_model(m, {12345.678f, 0.0f, 0.0f});
+         polyhedra::printpdbatom(m, f);
+       },
+       "STOP ERROR: File, m.pdb, not written: the coordinate 12345.678" + coordinate_range},
+      {"model appended", "m.pdb", "OLD\n",
+       [](const std::string& f) {
+         tlistresatom m;
+         one_atom_model(m, {0.0f, 0.0f, -1000.0f});
+         int32_t serial = 10;
+         polyhedra::printpdbatom(m, f, &serial);
+       },
+       "STOP ERROR: File, m.pdb, not written: the coordinate -1000.000" + coordinate_range},
+      {"occupancy", "m.pdb", "",
+       [](const std::string& f) {
+         tlistresatom m;
+         one_atom_model(m, {0.0f, 0.0f, 0.0f}, 1000.0f);
+         polyhedra::printpdbatom(m, f);
+       },
+       "STOP ERROR: File, m.pdb, not written: the occupancy 1000.000 does not fit its PDB field "
+       "(-99.99 to 999.99).\n"},
+      {"mirrored line", "raw.pdb", "OLD\n",
+       [](const std::string& f) { polyhedra::printbuffer(atom_line(1, " P", "DA", 'A', 1, 0.0, 0.0, 5000.0), f); },
+       "STOP ERROR: File, raw.pdb, not written: the coordinate -4998.848" + coordinate_range},
+  };
+  for (const Case& c : cases) {
+    kvtest::TempDir dir;
+    if (!c.old.empty()) dir.write(c.name, c.old);
+    const kvtest::ChildResult r = kvtest::run_child([&] { c.write(c.name); }, "", dir.path());
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.err, c.err) << c.what;
+    if (c.old.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(dir.file(c.name))) << c.what;
+    } else {
+      EXPECT_EQ(dir.read(c.name), c.old) << c.what;
+    }
+  }
+}
+
+// The cube of radius R has its vertices at (+-1, +-1, +-1) R / sqrt(3); its
+// cage needs 40 A around the edges and 7 A per linker nucleotide, so with
+// 5-nucleotide linkers its lowest atom may stand at -R / sqrt(3) - 75 A.
+TEST(CageInPdbRange, TheCubeFitsUpToItsLargestRadius) {
+  EXPECT_EQ(polyhedra::cageatommargin(0), 40.0);
+  EXPECT_EQ(polyhedra::cageatommargin(5), 75.0);
+  EXPECT_EQ(polyhedra::cageatommargin(20), 180.0);
+  const double largest = (999.999 - 75.0) * std::sqrt(3.0);  // 1602.13...
+  EXPECT_NEAR(polyhedra::largestpdbcageradius(1, 5), largest, 1e-3);
+  struct Case {
+    double radius;
+    int32_t linker_length;
+    bool fits;
+  };
+  const Case cases[] = {
+      {60.0, 5, true},     {1300.0, 5, true},  {1602.1, 5, true},    {1602.2, 5, false},
+      {-1602.1, 5, true},  {-1602.2, 5, false},  // turned inside out: the same box
+      {1602.1, 6, false},  {6000.0, 5, false}, {99999999999.0, 5, false},
+      {0.0, 5, true},      {1.0, 137, true},     // 40 + 7 * 137 = 999 A of margin
+      {1.0, 138, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(polyhedra::cagefitspdb(1, c.radius, c.linker_length), c.fits) << c.radius << " " << c.linker_length;
+  EXPECT_EQ(polyhedra::largestpdbcageradius(1, 138), 0.0);
+}
+
+TEST(CageInPdbRange, EverySolidFitsAtItsLargestRadiusAndNotAbove) {
+  // Tetrahedron, cube, octahedron, dodecahedron, icosahedron, pentagonal
+  // prism. Their vertices reach -999.999 A long before 9999.999 A, so the
+  // largest radius is the room below the range's low end over the lowest
+  // vertex at radius 1: it shrinks with the margin in that proportion.
+  for (int32_t shape : {0, 1, 2, 3, 4, 6}) {
+    for (int32_t linker_length : {1, 5, 20}) {
+      const double largest = polyhedra::largestpdbcageradius(shape, linker_length);
+      EXPECT_TRUE(polyhedra::cagefitspdb(shape, largest * (1.0 - 1e-9), linker_length)) << shape;
+      EXPECT_FALSE(polyhedra::cagefitspdb(shape, largest * (1.0 + 1e-6), linker_length)) << shape;
+      const double room = 999.999 - polyhedra::cageatommargin(linker_length);
+      EXPECT_NEAR(largest / polyhedra::largestpdbcageradius(shape, 0), room / (999.999 - 40.0), 1e-12) << shape;
+    }
+  }
 }
 
 // --- Reader ---

@@ -165,6 +165,18 @@ TEST(LinkerTemplates, LinkerFileIsAStrandOfTheRequestedLength) {
   }
 }
 
+TEST(LinkerTemplates, TheLongestLinkerHasANumberInEveryField) {
+  // 999 residues rise 99.9 turns of 33.8 A, about 3380 A along the helix
+  // axis: well inside the coordinates of a PDB file (up to 9999.999 A).
+  ToolRun longest({"--linker-length", "999"});
+  ASSERT_EQ(longest.result.status, 0) << longest.result.err;
+  const std::string text = longest.dir.read("linker_input.pdb");
+  EXPECT_EQ(text.find('*'), std::string::npos);
+  const auto res = residues_of(kvtest::lines_of(text), 'A');
+  ASSERT_EQ(res.size(), 999u);
+  EXPECT_NEAR(dist(res.at(1).at.at(" P  "), res.at(991).at.at(" P  ")), 99 * 33.8, 1.0);
+}
+
 TEST(LinkerTemplates, BadArgumentsWriteNothing) {
   const std::vector<std::vector<std::string>> cases = {
       {"--linker-length", "0"}, {"--linker-length", "x"}, {"--linker-length", "1000"},

@@ -94,6 +94,19 @@ TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {
                          pdbrecord(2, "   0.000   0.000  10.000", " -1.00")}},
        {}, "file_in: pair.pdb: the mean density ratio is 0"},
       {"run mode 6", job("", "6"), {}, {}, "tip_modelage: no model step"},
+      // A Shape file holds coordinates from -999.999 to 9999.999 A and
+      // ratios (its occupancy) from -99.99 to 999.99.
+      {"bead below the PDB range", job(dat), {{"pair.dat", "1000 0 0 1\n-1000 0 0 1\n"}}, {},
+       "file_in: pair.dat: a bead at -1000.000, 0.000, 0.000 (after rotate:) lies outside the coordinates of a "
+       "PDB file (-999.999 to 9999.999 A)"},
+      {"bead above the PDB range", job(pdb),
+       {{"pair.pdb", pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
+                         pdbrecord(2, "   0.000   0.000   0.000", "  1.00").replace(46, 8, " 10000.0")}},
+       {}, "file_in: pair.pdb: a bead at 0.000, 0.000, 10000.000 (after rotate:) lies outside the coordinates of "
+           "a PDB file (-999.999 to 9999.999 A)"},
+      {"ratio beyond the occupancy", job(dat), {{"pair.dat", "0 0 0 1000\n0 0 10 1000\n"}}, {},
+       "file_in: pair.dat: the ratio 1000.000 of a bead does not fit the occupancy of a PDB file (-99.99 to "
+       "999.99)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -638,6 +638,89 @@ TEST(CageRoad, MissingParameterFileStopsBeforeAnyCage) {
   std::filesystem::remove_all(s.dir);
 }
 
+// The example's files with its "R_expand: 60.0" line replaced.
+std::map<std::string, std::string> example_at(const std::string& r_expand) {
+  auto files = cagetest::example_files();
+  files["configure.dat"] =
+      std::regex_replace(files.at("configure.dat"), std::regex("R_expand: 60\\.0"), "R_expand: " + r_expand);
+  return files;
+}
+
+// The cube's vertices stand at (+-1, +-1, +-1) R / sqrt(3); with 5-nucleotide
+// linkers its atoms may stand 40 + 5 x 7 = 75 A beyond them, so the largest
+// R_expand: whose cage stays above -999.999 A is (999.999 - 75) x sqrt(3) =
+// 1602.13, shown one decimal down.
+const std::string kOutsidePdb =
+    " would put atoms of the cube cage outside the coordinates of a PDB file (-999.999 to 9999.999 A); the largest "
+    "R_expand: that fits this shape with len_linkers: 5 is 1602.1";
+
+TEST(CageRoad, ACageItsPdbFileCannotHoldStopsBeforeTheFit) {
+  for (const std::string r_expand : {"6000.0", "99999999999"}) {
+    SCOPED_TRACE(r_expand);
+    const auto files = example_at(r_expand);
+    const CageRun run = cagetest::fresh_run("outside-pdb", files);
+    EXPECT_EQ(run.result.status, 1);
+    const std::string given = r_expand == "6000.0" ? "6000.000" : "99999999999.000";
+    EXPECT_EQ(run.result.out,
+              kvtest::join_lines({kvtest::rule70(), " ",
+                                  " ******* ERROR: variable definition. *** Name: R_expand: " + given + kOutsidePdb,
+                                  " "}));
+    EXPECT_EQ(run.result.err, "STOP -------------- ERROR: bad variable definition. ---------------------\n");
+    // Nothing written: the working directory holds the example's files as
+    // they were.
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(run.dir)) names.insert(e.path().filename().string());
+    std::set<std::string> inputs;
+    for (const auto& [name, text] : files) {
+      inputs.insert(name);
+      EXPECT_EQ(run.read(name), text) << name;
+    }
+    EXPECT_EQ(names, inputs);
+    std::filesystem::remove_all(run.dir);
+  }
+
+  // The size scan of a stencil whose first double strand runs over 99999
+  // residues: the estimate R = 76 / (0.95 L76) x (99999 + 1 + 5) 3.34 / 0.95,
+  // L76 = 2 x 76 / sqrt(3) the cube's edge at radius 76, is scanned up to
+  // 1.3 R and searched up to 1.05 times that.
+  auto scan = cagetest::example_files();
+  scan["configure.dat"] = std::regex_replace(scan_configure(), std::regex("DS001A:    1-   13"), "DS001A:    1-99999");
+  const CageRun s = cagetest::fresh_run("outside-pdb-scan", scan);
+  EXPECT_EQ(s.result.status, 1);
+  const std::string head = " ******* ERROR: variable definition. *** Name: R_expand: 0 starts the size scan, which "
+                           "tries cage radii up to ";
+  const std::string tail = " for these stencil lines; that" + kOutsidePdb;
+  const std::vector<std::string> out = lines_of(s.result.out);
+  ASSERT_EQ(out.size(), 4u) << s.result.out;
+  ASSERT_EQ(out[2].rfind(head, 0), 0u) << out[2];
+  ASSERT_GT(out[2].size(), head.size() + tail.size());
+  EXPECT_EQ(out[2].substr(out[2].size() - tail.size()), tail);
+  const double tried = std::stod(out[2].substr(head.size(), out[2].size() - head.size() - tail.size()));
+  const double r = 76.0 / (0.95 * 2.0 * 76.0 / std::sqrt(3.0)) * (99999 + 1 + 5) * 3.34 / 0.95;
+  EXPECT_NEAR(tried, r * 1.3 * 1.05, r * 1e-5);
+  EXPECT_FALSE(s.exists("cube_atomistic.pdb"));
+  EXPECT_FALSE(s.exists("parm_modelage.temp"));
+  std::filesystem::remove_all(s.dir);
+}
+
+TEST(CageRoad, TheLargestRadiusThatFitsWritesANumberInEveryField) {
+  const CageRun& run = cagetest::kept_run("largest-fitting", example_at("1602.1"));
+  ASSERT_EQ(run.result.status, 0) << run.result.err;
+  const std::string text = run.read("cube_atomistic.pdb");
+  EXPECT_EQ(text.find('*'), std::string::npos);
+  size_t atoms = 0;
+  double lowest = 0.0;
+  for (const auto& l : lines_of(text)) {
+    if (l.rfind("ATOM  ", 0) != 0) continue;
+    ++atoms;
+    for (size_t column : {30u, 38u, 46u}) lowest = std::min(lowest, std::stod(l.substr(column, 8)));
+  }
+  EXPECT_EQ(atoms, 8845u);
+  // The cube's lowest vertex stands at -1602.1 / sqrt(3) = -924.97 A.
+  EXPECT_LT(lowest, -924.97);
+  EXPECT_GE(lowest, -999.999);
+}
+
 TEST(CageRoad, RunModesChooseTheirRoad) {
   for (const int mode : {-1, 0, 1, 2}) {
     // Without its parameter file the cage road stops at its first fit.

@@ -27,20 +27,39 @@ const std::string kBase = "model" + std::string(45, ' ');
 
 TEST(ShapeFiles, RecordLayoutAndOneFilePerGroup) {
   InDir here;
-  const kit::MatrixR8 beads = matrix({{1.5, -2.25, 10.0, 0.8}, {0, 0, 0, 1}, {-1000.0, 10000.0, 0.5, 12.5}});
+  const kit::MatrixR8 beads = matrix({{1.5, -2.25, 10.0, 0.8}, {0, 0, 0, 1}, {-999.999, 9999.999, 0.5, 12.5}});
   cmodelage2::writepolyshapespdb(beads, kBase, matrix({{1, 1, 2}, {1, 1, 0}, {1, 1, 1}}));
   EXPECT_EQ(here.dir().read("Shape_model001.pdb"),
             join_lines({"ATOM      1  P    DA A   1       1.500  -2.250  10.000  0.80  1.00           P",
                         "ATOM      2  P    DA A   2       0.000   0.000   0.000  1.00  1.00           P", "TER "}));
   EXPECT_EQ(here.dir().read("Shape_model002.pdb"), "TER \n");
-  // Record 1 of its own file; fields too wide for F8.3 are asterisks.
+  // Record 1 of its own file; the widest numbers of F8.3.
   EXPECT_EQ(here.dir().read("Shape_model003.pdb"),
-            join_lines({"ATOM      1  P    DA A   1    ****************   0.500 12.50  1.00           P", "TER "}));
+            join_lines({"ATOM      1  P    DA A   1    -999.9999999.999   0.500 12.50  1.00           P", "TER "}));
 
   // A second, shorter write leaves nothing of the first.
   cmodelage2::writepolyshapespdb(beads, kBase, matrix({{1, 1, 1}}));
   EXPECT_EQ(here.dir().read("Shape_model001.pdb"),
             join_lines({"ATOM      1  P    DA A   1       1.500  -2.250  10.000  0.80  1.00           P", "TER "}));
+}
+
+TEST(ShapeFiles, ABeadOutsideItsFieldsStopsBeforeAnyFileIsWritten) {
+  // Group 1 fits, group 2 holds a bead 1000 A below the origin: neither file
+  // is written, and the older file of group 1 stays as it was.
+  kvtest::TempDir dir;
+  dir.write("Shape_model001.pdb", "OLD\n");
+  const auto r = kvtest::run_child(
+      [] {
+        cmodelage2::writepolyshapespdb(matrix({{1, 2, 3, 1}, {4, 5, -1000, 1}}), kBase,
+                                       matrix({{1, 1, 1}, {1, 1, 1}}));
+      },
+      "", dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "STOP ERROR: File, Shape_model002.pdb, not written: the coordinate -1000.000 does not fit its PDB field "
+            "(-999.999 to 9999.999).\n");
+  EXPECT_EQ(dir.read("Shape_model001.pdb"), "OLD\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("Shape_model002.pdb")));
 }
 
 TEST(ShapeFiles, AGroupWhoseFileCannotBeWrittenIsReportedAndSkipped) {

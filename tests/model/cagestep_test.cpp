@@ -147,6 +147,53 @@ TEST(SizeSearch, EveryTrialClashingTriesEveryRowAndKeepsTheLast) {
   EXPECT_TRUE(s.exists("steric_clashes.out")) << "the last clash report is kept";
   ASSERT_EQ(f.finals.size(), 1u);
   EXPECT_FALSE(s.exists("parm_modelage.temp"));
+  // The check of the size scan counts on this: no radius tried reaches
+  // kSizeSearchAbove times the table's largest radius.
+  for (double r : f.radii) EXPECT_LT(r, 40.0 * static_cast<double>(cmodelage2::kSizeSearchAbove)) << r;
+}
+
+// The cube of radius R has its vertices at (+-1, +-1, +-1) R / sqrt(3). With
+// linkers of 5 nucleotides its atoms may stand 40 + 5 x 7 = 75 A beyond them,
+// so the largest radius whose atoms stay above -999.999 A is
+// (999.999 - 75) x sqrt(3) = 1602.13, shown one decimal down.
+TEST(CageRadiusCheck, ARadiusTheCageFileCannotHoldStopsNamingTheLargestThatFits) {
+  const std::string frame_start = kvtest::rule70() + "\n \n ******* ERROR: variable definition. *** Name: ";
+  const std::string outside =
+      " would put atoms of the cube cage outside the coordinates of a PDB file (-999.999 to 9999.999 A); ";
+  struct Case {
+    const char* what;
+    int32_t linker_length;
+    double r_expand, radius;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"given radius", 5, 6000.0, 6000.0,
+       "R_expand: 6000.000" + outside + "the largest R_expand: that fits this shape with len_linkers: 5 is 1602.1"},
+      {"just above the largest", 5, 1602.2, 1602.2,
+       "R_expand: 1602.200" + outside + "the largest R_expand: that fits this shape with len_linkers: 5 is 1602.1"},
+      // Size group 1 of a polydisperse model at half of R_expand: 2 x 1602.13.
+      {"size group at half the size", 5, 8000.0, 4000.0,
+       "R_expand: 8000.000" + outside + "the largest R_expand: that fits this shape with len_linkers: 5 is 3204.2"},
+      {"size scan", 5, 0.0, 2000.0,
+       "R_expand: 0 starts the size scan, which tries cage radii up to 2000.000 for these stencil lines; that" +
+           outside + "the largest R_expand: that fits this shape with len_linkers: 5 is 1602.1"},
+      // 40 + 7 x 138 = 1006 A of margin: not even the smallest cage fits.
+      {"linkers longer than the range", 138, 10.0, 10.0,
+       "R_expand: 10.000" + outside + "no R_expand: fits this shape with len_linkers: 138"},
+  };
+  for (const Case& c : cases) {
+    const kvtest::ChildResult r = kvtest::run_child(
+        [&] { cmodelage2::checkcageradius(1, c.linker_length, c.r_expand, c.radius); });
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.out, frame_start + c.message + "\n \n") << c.what;
+    EXPECT_EQ(r.err, "STOP -------------- ERROR: bad variable definition. ---------------------\n") << c.what;
+  }
+  // Radii that fit go on without a word.
+  for (double radius : {60.0, 1300.0, 1602.1}) {
+    const kvtest::ChildResult r = kvtest::run_child([&] { cmodelage2::checkcageradius(1, 5, radius, radius); });
+    EXPECT_EQ(r.status, 0) << radius;
+    EXPECT_EQ(r.out, "") << radius;
+  }
 }
 
 }  // namespace

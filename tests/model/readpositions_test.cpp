@@ -131,6 +131,35 @@ TEST(ReadyModel, TextTableAndTurn) {
   EXPECT_NEAR(r.table(1, 3), 1.0, 1e-7);
 }
 
+TEST(ReadyModel, TheTurnedModelMustFitTheShapeFile) {
+  // (0, 5000, 0) fits a PDB file; turned by -90 degrees about x it stands at
+  // (0, 0, -5000), below the lowest coordinate of -999.999 A.
+  InDir here;
+  here.dir().write("turn.dat", "0 0 0 1\n0 5000 0 1\n");
+  {
+    cmodelage2::tmodel m;
+    model(m, 10.0, "turn.dat");
+    Result r;
+    read(m, r);
+    EXPECT_EQ(sorted_rows(r.table), (std::vector<Row>{{0, 0, 0, 1}, {0, 5000, 0, 1}}));
+  }
+  std::filesystem::remove("Shape_beads001.pdb");
+  const auto turned = kvtest::run_child([] {
+    cmodelage2::tmodel m;
+    model(m, 10.0, "turn.dat");
+    m.angle_rotate = {-1.5707963705062866, 0.0, 0.0};
+    Result r;
+    read(m, r);
+  });
+  EXPECT_EQ(turned.status, 1);
+  EXPECT_NE(turned.out.find("*** Name: file_in: turn.dat: a bead at 0.000, "), std::string::npos) << turned.out;
+  EXPECT_NE(turned.out.find(", -5000.000 (after rotate:) lies outside the coordinates of a PDB file (-999.999 to "
+                            "9999.999 A)\n"),
+            std::string::npos)
+      << turned.out;
+  EXPECT_FALSE(std::filesystem::exists("Shape_beads001.pdb"));
+}
+
 TEST(ReadyModel, OtherNamesChangeNothingAndPrintNothing) {
   InDir here;
   std::filesystem::copy_file(kFixture, "beads.pdb");

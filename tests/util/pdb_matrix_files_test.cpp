@@ -36,9 +36,15 @@ TEST(PdbMatrixWriter, RecordColumns) {
   writematrixinpdbfile(matrix_of(1, 4, {1.5, -2.25, 10.0, 0.5}), dir.file("b.pdb"));
   EXPECT_EQ(dir.read("b.pdb"), record + "  0.50\n") << "60 characters, nothing of the old file";
 
-  // A coordinate too wide for F8.3 fills its field with asterisks.
-  writematrixinpdbfile(matrix_of(1, 3, {123456.0, 0.0, -0.0004}), dir.file("c.pdb"));
-  EXPECT_EQ(dir.read("c.pdb"), "ATOM      1  P       A   1    ********   0.000  -0.000\n");
+  // A coordinate too wide for F8.3 stops the run and the older file stays.
+  const kvtest::ChildResult wide = kvtest::run_child(
+      [&] { writematrixinpdbfile(matrix_of(2, 3, {1.0, 123456.0, 0.0, 0.0, -0.0004, 0.0}), "b.pdb"); }, "",
+      dir.path());
+  EXPECT_EQ(wide.status, 1);
+  EXPECT_EQ(wide.err,
+            "STOP ERROR: File, b.pdb, not written: the coordinate 123456.000 does not fit its PDB field "
+            "(-999.999 to 9999.999).\n");
+  EXPECT_EQ(dir.read("b.pdb"), record + "  0.50\n");
 }
 
 TEST(PdbMatrixWriter, HybridNumbersOnALargeMatrix) {

@@ -1,0 +1,146 @@
+// The number fields of a PDB atom record: which values each holds (at the
+// edges of its range, after rounding), the stop that names the file, and the
+// bead record built from them.
+#include "util/pdb_fields.hpp"
+
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/subprocess.hpp"
+
+namespace {
+
+namespace g = genericfunctions;
+
+TEST(PdbFields, RealFieldsHoldTheirRangeAfterRounding) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double value;
+    const g::tpdbrealfield& field;
+    const char* text;  // nullptr: the field cannot hold it
+  };
+  const Case cases[] = {
+      // F8.3: "-999.999" and "9999.999" are the widest numbers of 8 characters.
+      {-999.999, g::kPdbCoordinate, "-999.999"},
+      {-999.9994, g::kPdbCoordinate, "-999.999"},  // rounds into the field
+      {-999.9996, g::kPdbCoordinate, nullptr},     // rounds to -1000.000
+      {-1000.0, g::kPdbCoordinate, nullptr},
+      {9999.999, g::kPdbCoordinate, "9999.999"},
+      {9999.9996, g::kPdbCoordinate, nullptr},
+      {12345.678, g::kPdbCoordinate, nullptr},
+      {1.5, g::kPdbCoordinate, "   1.500"},
+      {nan, g::kPdbCoordinate, nullptr},
+      {-inf, g::kPdbCoordinate, nullptr},
+      // F6.2: "-99.99" to "999.99".
+      {999.99, g::kPdbOccupancy, "999.99"},
+      {999.996, g::kPdbOccupancy, nullptr},
+      {-99.99, g::kPdbOccupancy, "-99.99"},
+      {-99.996, g::kPdbOccupancy, nullptr},
+      {12.5, g::kPdbOccupancy, " 12.50"},
+      {1000.0, g::kPdbTempFactor, nullptr},
+      {0.0, g::kPdbTempFactor, "  0.00"},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> text = g::pdbfieldtext(c.value, c.field);
+    if (c.text == nullptr) {
+      EXPECT_FALSE(text.has_value()) << c.value << " gave " << text.value_or("");
+    } else {
+      ASSERT_TRUE(text.has_value()) << c.value;
+      EXPECT_EQ(*text, c.text) << c.value;
+    }
+    EXPECT_EQ(g::pdbfieldfits(c.value, c.field), c.text != nullptr) << c.value;
+  }
+  EXPECT_EQ(g::pdbfieldrange(g::kPdbCoordinate), "-999.999 to 9999.999");
+  EXPECT_EQ(g::pdbfieldrange(g::kPdbOccupancy), "-99.99 to 999.99");
+}
+
+TEST(PdbFields, SerialsAndResidueNumbersEndWithHybrid36) {
+  struct Case {
+    int64_t value;
+    const g::tpdbintegerfield& field;
+    const char* text;
+  };
+  // Width 5: 99999 decimal numbers, then 2 x 26 letters of 36^4 = 1679616
+  // numbers each, up to 99999 + 87340032. Width 4: 36^3 = 46656 per letter,
+  // up to 9999 + 2426112. Negative numbers stay decimal.
+  const Case cases[] = {
+      {99999, g::kPdbSerial, "99999"},       {100000, g::kPdbSerial, "A0000"},
+      {87440031, g::kPdbSerial, "zzzzz"},    {87440032, g::kPdbSerial, nullptr},
+      {-9999, g::kPdbSerial, "-9999"},       {-10000, g::kPdbSerial, nullptr},
+      {10000, g::kPdbResidue, "A000"},       {2436111, g::kPdbResidue, "zzzz"},
+      {2436112, g::kPdbResidue, nullptr},    {-999, g::kPdbResidue, "-999"},
+      {-1000, g::kPdbResidue, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> text = g::pdbfieldtext(c.value, c.field);
+    if (c.text == nullptr) {
+      EXPECT_FALSE(text.has_value()) << c.value;
+    } else {
+      ASSERT_TRUE(text.has_value()) << c.value;
+      EXPECT_EQ(*text, c.text) << c.value;
+    }
+  }
+}
+
+TEST(PdbFields, AValueThatDoesNotFitStopsNamingTheFile) {
+  struct Case {
+    std::function<void()> body;
+    std::string err;
+  };
+  const Case cases[] = {
+      {[] { g::pdbfieldtext(-1000.0, g::kPdbCoordinate, "cube_atomistic.pdb"); },
+       "STOP ERROR: File, cube_atomistic.pdb, not written: the coordinate -1000.000 does not fit its PDB field "
+       "(-999.999 to 9999.999).\n"},
+      {[] { g::pdbfieldtext(1000.0, g::kPdbOccupancy, "Shape_m001.pdb"); },
+       "STOP ERROR: File, Shape_m001.pdb, not written: the occupancy 1000.000 does not fit its PDB field "
+       "(-99.99 to 999.99).\n"},
+      {[] { g::pdbfieldtext(1.0e30, g::kPdbCoordinate, "a.pdb"); },
+       "STOP ERROR: File, a.pdb, not written: the coordinate 1.000000E+30 does not fit its PDB field "
+       "(-999.999 to 9999.999).\n"},
+      {[] { g::pdbfieldtext(int64_t{87440032}, g::kPdbSerial, "a.pdb"); },
+       "STOP ERROR: File, a.pdb, not written: the serial number 87440032 does not fit its PDB field "
+       "(-9999 to 87440031 in hybrid-36).\n"},
+      {[] { g::pdbfieldtext(int64_t{2436112}, g::kPdbResidue, "a.pdb"); },
+       "STOP ERROR: File, a.pdb, not written: the residue number 2436112 does not fit its PDB field "
+       "(-999 to 2436111 in hybrid-36).\n"},
+  };
+  for (const Case& c : cases) {
+    const kvtest::ChildResult r = kvtest::run_child(c.body);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+  }
+  // A value that fits goes on.
+  EXPECT_EQ(g::pdbfieldtext(-999.999, g::kPdbCoordinate, "a.pdb"), "-999.999");
+}
+
+TEST(PdbFields, BeadRecordColumnByColumn) {
+  const std::string line = g::pdbbeadline(10000, 1.5, -999.999, 9999.999, 0.8, "b.pdb");
+  EXPECT_EQ(line, "ATOM  10000  P    DA AA000       1.500-999.9999999.999  0.80  1.00           P\n");
+  const struct {
+    size_t first, width;  // 1-based columns
+    const char* text;
+  } fields[] = {{7, 5, "10000"},     {14, 1, "P"},         {19, 2, "DA"},        {22, 1, "A"},
+                {23, 4, "A000"},     {31, 8, "   1.500"},  {39, 8, "-999.999"},  {47, 8, "9999.999"},
+                {55, 6, "  0.80"},   {61, 6, "  1.00"},    {78, 1, "P"}};
+  for (const auto& f : fields) EXPECT_EQ(line.substr(f.first - 1, f.width), f.text) << "column " << f.first;
+
+  const kvtest::ChildResult r = kvtest::run_child([] { g::pdbbeadline(1, 0.0, 0.0, 1.0e4, 1.0, "b.pdb"); });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "STOP ERROR: File, b.pdb, not written: the coordinate 10000.000 does not fit its PDB field "
+            "(-999.999 to 9999.999).\n");
+}
+
+TEST(PdbFields, ValuesForMessages) {
+  EXPECT_EQ(g::pdbvaluetext(-1234.5678), "-1234.568");
+  EXPECT_EQ(g::pdbvaluetext(6000.0), "6000.000");
+  EXPECT_EQ(g::pdbvaluetext(99999999999.0), "99999999999.000");
+  EXPECT_EQ(g::pdbvaluetext(-2.5e40), "-2.500000E+40");
+}
+
+}  // namespace
