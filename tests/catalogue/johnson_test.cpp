@@ -224,7 +224,8 @@ TEST_P(JohnsonMetrics, UnitEdgesRegularFacesAndHullFaces) {
 }
 
 // J1 to J45 as tabulated, J46 to J83 as constructed.
-INSTANTIATE_TEST_SUITE_P(Johnson, JohnsonMetrics, ::testing::Range(27, 107));
+INSTANTIATE_TEST_SUITE_P(Johnson, JohnsonMetrics, ::testing::Range(27, 107),
+                         [](const auto& info) { return shape_test_name(info.param); });
 
 TEST(JohnsonMetrics, Volumes) {
   const struct {
