@@ -13,6 +13,7 @@
 #include "runtime/stop.hpp"
 #include "util/allocation.hpp"
 #include "util/errormensagens.hpp"
+#include "util/vector_clones.hpp"
 
 namespace intensity {
 
@@ -47,12 +48,11 @@ struct tcolumns {
 // does every pair not clearly beyond the fine zone). A pair on the fast path
 // gets d2 = -1 and its bin in kb; any other pair keeps its squared distance
 // in d2 for the literal path. Selects only, no branches, so that the loop
-// vectorises.
-__attribute__((target_clones("avx2", "default"))) void tilepass(const tcolumns& c, int64_t i, int64_t j0, int n,
-                                                                 double inv_s, double e_clear, double k_off,
-                                                                 double k_last, double w, double v2,
-                                                                 double* __restrict d2,
-                                                                 double* __restrict wt, double* __restrict kb) {
+// vectorises. Built for AVX2 and the baseline on x86-64.
+KV_VECTOR_CLONES("avx2")
+void tilepass(const tcolumns& c, int64_t i, int64_t j0, int n, double inv_s, double e_clear, double k_off,
+              double k_last, double w, double v2, double* __restrict d2, double* __restrict wt,
+              double* __restrict kb) {
   const double xi = c.x[i], yi = c.y[i], zi = c.z[i], ri = c.rho[i];
   const double* __restrict xs = c.x + j0;
   const double* __restrict ys = c.y + j0;

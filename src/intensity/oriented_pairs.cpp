@@ -7,6 +7,7 @@
 #include "geometry/series.hpp"
 #include "intensity/oriented.hpp"
 #include "runtime/stop.hpp"
+#include "util/vector_clones.hpp"
 
 namespace intensity {
 
@@ -100,10 +101,11 @@ tpairrule fastrule(const tbinlayout& L, double dmax, double rmax) {
   return f;
 }
 
-// The vector passes below are built for AVX-512, AVX2 and the baseline, the
-// widest the processor runs taken at load time; every build makes the same
-// bins, since each step is one rounded operation in every lane.
-#define KV_PAIR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+// The vector passes below are built for AVX-512, AVX2 and the baseline on
+// x86-64, the widest the processor runs taken at load time (elsewhere for the
+// baseline only); every build makes the same bins, since each step is one
+// rounded operation in every lane.
+#define KV_PAIR_CLONES KV_VECTOR_CLONES("avx512f", "avx2")
 
 // The fast pass of the layout without a fine zone over one tile of partners:
 // the bin, or 0 where the literal projection must decide (near a bin edge,

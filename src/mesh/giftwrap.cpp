@@ -253,7 +253,6 @@ std::vector<int32_t> polygon_corners(const std::vector<int32_t>& pts, int32_t st
 // Points of the set in a k-d tree of boxes (duplicates left out), for the
 // search of the extreme plane: a box whose eight corners lie strictly inside
 // the current plane holds no point that could change the result.
-long g_nodes = 0, g_steps = 0;
 //
 // Beside its box each node keeps a cylinder around its points: axis u
 // through their mean c (u points from the mean of the whole set to c, so

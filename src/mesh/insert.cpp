@@ -177,7 +177,6 @@ void insert_edge(tshape& o_shape, int32_t vertex_1, int32_t vertex_2, int32_t fa
   const int32_t a = vertex_1;
   const int32_t b = vertex_2;
   tedge* first = o_shape.ring_edge->next;
-  tedge* last = nullptr;
   if (first != nullptr) {
     tedge* e = first;
     for (;;) {
@@ -201,7 +200,6 @@ void insert_edge(tshape& o_shape, int32_t vertex_1, int32_t vertex_2, int32_t fa
       if (e->next == e || e->next == first) break;
       e = e->next;
     }
-    last = e;
   }
 
   auto* edge = new (std::nothrow) tedge();

@@ -1,7 +1,6 @@
 // Reading the face-sequence section T of the tetrahedron into records, the
 // queries on those records, and the faults of the section.
 #include <filesystem>
-#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 #include "assembly/records.hpp"
 #include "assembly_fixtures.hpp"
 #include "mesh/shape.hpp"
+#include "support/std_regex.hpp"
 
 namespace {
 
@@ -282,7 +282,7 @@ TEST(FaceSequenceReader, SectionFaults) {
         },
         "", d.path());
     for (const auto& l : c.lines) EXPECT_TRUE(asmtest::has_line(r.out, l)) << c.what << "\n" << r.out;
-    if (std::string(c.what) != "not complementary") EXPECT_EQ(r.err, asmtest::kBadVariableStop) << c.what;
+    if (std::string(c.what) != "not complementary") { EXPECT_EQ(r.err, asmtest::kBadVariableStop) << c.what; }
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_EQ(d.read("configure.dat"), c.section.empty() ? asmtest::section_t() : c.section) << c.what;
   }

@@ -38,6 +38,7 @@ struct MetricCase {
   double face_planes;
   std::array<const char*, 3> centroid;  // as printed: checked to one unit of the last digit
 };
+void PrintTo(const MetricCase& c, std::ostream* os) { catalogue_check::PrintTo(catalogue_entry(c.shape), os); }
 
 constexpr double kMetricTol = 1e-6;
 
@@ -120,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                    1.7210397, 1.7060953, {"-12.748622", "-3.856062", "5.063985"}},
         MetricCase{26, {{90, 1}, {60, 1.7498526}}, {{80, 3.6322038}, {12, 3.8085477}}, 3.5976248, 3.4995278,
                    {"7.645068", "-4.984203", "-8.154687"}}),
-    [](const auto& info) { return "shape" + std::to_string(info.param.shape); });
+    [](const auto& info) { return shape_test_name(info.param.shape); });
 
 TEST(Catalan, SignedVolumesOfShapes15To20) {
   const double volume[6] = {3.0792014, 0.5857864, 1.5, 6.9006240, 6.8046782, 35.630202};

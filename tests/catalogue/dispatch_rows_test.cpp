@@ -50,9 +50,8 @@ TEST_P(DispatchRows, PassTheValidator) {
   EXPECT_TRUE(failures.empty()) << to_string(failures);
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, DispatchRows, ::testing::ValuesIn(rows_to_check()), [](const auto& info) {
-  return "shape" + std::to_string(info.param) + "_" + std::string(catalogue_entry(info.param).procedure);
-});
+INSTANTIATE_TEST_SUITE_P(Catalogue, DispatchRows, ::testing::ValuesIn(rows_to_check()),
+                         [](const auto& info) { return shape_test_name(info.param); });
 
 }  // namespace
 }  // namespace catalogue_check

@@ -216,9 +216,8 @@ TEST_P(DumpRows, LoadCompleteAndDumpThroughTheTool) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, DumpRows, ::testing::ValuesIn(rows_with_procedure()), [](const auto& info) {
-  return "shape" + std::to_string(info.param) + "_" + std::string(catalogue_entry(info.param).procedure);
-});
+INSTANTIATE_TEST_SUITE_P(Catalogue, DumpRows, ::testing::ValuesIn(rows_with_procedure()),
+                         [](const auto& info) { return shape_test_name(info.param); });
 
 }  // namespace
 }  // namespace catalogue_check

@@ -191,7 +191,8 @@ TEST_P(TabulatedInvariants, FacesPerVertexAxesAndOrder) {
   for (int32_t i = 1; i < nv; ++i) EXPECT_LT(s.matrix_vertexs(i, 1), s.matrix_vertexs(i + 1, 1)) << "vertex " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Johnson, TabulatedInvariants, ::testing::Range(107, 116));
+INSTANTIATE_TEST_SUITE_P(Johnson, TabulatedInvariants, ::testing::Range(107, 116),
+                         [](const auto& info) { return shape_test_name(info.param); });
 
 TEST(TabulatedJohnson, SnubDisphenoidVertices) {
   const SolidArrays s = call(catalogue_entry(107));

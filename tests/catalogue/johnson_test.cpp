@@ -224,7 +224,8 @@ TEST_P(JohnsonMetrics, UnitEdgesRegularFacesAndHullFaces) {
 }
 
 // J1 to J45 as tabulated, J46 to J83 as constructed.
-INSTANTIATE_TEST_SUITE_P(Johnson, JohnsonMetrics, ::testing::Range(27, 107));
+INSTANTIATE_TEST_SUITE_P(Johnson, JohnsonMetrics, ::testing::Range(27, 107),
+                         [](const auto& info) { return shape_test_name(info.param); });
 
 TEST(JohnsonMetrics, Volumes) {
   const struct {
@@ -254,9 +255,9 @@ TEST(JohnsonPositions, EdgesByTheKindsOfTheirFaces) {
       ASSERT_EQ(fs.size(), 2u);
       if (sides(s, fs[0]) == sides(s, fs[1])) ++same[sides(s, fs[0])];
     }
-    if (c.tri_tri >= 0) EXPECT_EQ(same[3], c.tri_tri) << "shape " << c.shape;
-    if (c.sq_sq >= 0) EXPECT_EQ(same[4], c.sq_sq) << "shape " << c.shape;
-    if (c.pent_pent >= 0) EXPECT_EQ(same[5], c.pent_pent) << "shape " << c.shape;
+    if (c.tri_tri >= 0) { EXPECT_EQ(same[3], c.tri_tri) << "shape " << c.shape; }
+    if (c.sq_sq >= 0) { EXPECT_EQ(same[4], c.sq_sq) << "shape " << c.shape; }
+    if (c.pent_pent >= 0) { EXPECT_EQ(same[5], c.pent_pent) << "shape " << c.shape; }
   }
 }
 

@@ -19,6 +19,7 @@ struct PlatonicCase {
   Vec3 centroid;      // printed with 7 decimals
   double radius;      // closed form
 };
+void PrintTo(const PlatonicCase& c, std::ostream* os) { catalogue_check::PrintTo(catalogue_entry(c.shape), os); }
 
 class Platonic : public ::testing::TestWithParam<PlatonicCase> {};
 

@@ -24,6 +24,7 @@ struct RingCase {
   Vec3 c;                    // centre of the solid
   std::vector<int32_t> b, t;  // vertex numbers of B_0.. and T_0.. (the numbering table)
 };
+void PrintTo(const RingCase& c, std::ostream* os) { catalogue_check::PrintTo(catalogue_entry(c.shape), os); }
 
 int32_t at(const std::vector<int32_t>& ring, int k) {
   const int n = static_cast<int>(ring.size());
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {8, 11, 12, 10, 4, 2, 1, 3}},
         RingCase{9, 10, {-0.5 - 5.5 * cosd(36) + 0.5 * sind(36), 0.5 + r_in(10), -5.5 * sind(36) - 0.5 * cosd(36)},
                  {13, 18, 20, 19, 14, 10, 6, 4, 5, 9}, {11, 15, 17, 16, 12, 8, 3, 1, 2, 7}}),
-    [](const auto& info) { return "n" + std::to_string(info.param.n); });
+    [](const auto& info) { return shape_test_name(info.param.shape); });
 
 class Antiprisms : public ::testing::TestWithParam<RingCase> {};
 
@@ -140,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {10, 14, 15, 11, 7, 3, 2, 6}},
         RingCase{14, 10, {-5 * cosd(18), 1.9688045708, -1.9698100388}, {10, 14, 18, 19, 15, 11, 7, 3, 2, 6},
                  {12, 16, 20, 17, 13, 9, 5, 1, 4, 8}}),
-    [](const auto& info) { return "n" + std::to_string(info.param.n); });
+    [](const auto& info) { return shape_test_name(info.param.shape); });
 
 // The values printed with the rules, as single-precision numbers.
 TEST(PrismsAndAntiprisms, PrintedValuesAndExceptions) {

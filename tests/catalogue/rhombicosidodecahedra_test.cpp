@@ -172,6 +172,7 @@ struct FamilyCase {
   std::array<int, 3> figures;         // vertices round t s p s, t s s p, s p d
   int isometries;                     // 0: not stated
 };
+void PrintTo(const FamilyCase& c, std::ostream* os) { catalogue_check::PrintTo(catalogue_entry(c.shape), os); }
 
 std::vector<FamilyCase> family() {
   const Positions at = positions();
@@ -298,7 +299,7 @@ TEST_P(Family, SphereDistancesEdgesVertexFiguresAndSymmetry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rhombicosidodecahedra, Family, ::testing::ValuesIn(family()),
-                         [](const auto& info) { return "shape" + std::to_string(info.param.shape); });
+                         [](const auto& info) { return shape_test_name(info.param.shape); });
 
 TEST(FamilyFaces, OneRemovedCupolaAndOneTurnedAreTold) {
   // Shapes 99 and 100 differ by more than 0.2 in some sorted distance.

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <string_view>
 
 #include "catalogue/solids.hpp"
 #include "catalogue/star_entries.h"
@@ -28,6 +31,20 @@ bool has(const std::vector<Failure>& fs, Rule rule, const std::string& where, co
   return std::any_of(fs.begin(), fs.end(), [&](const Failure& f) {
     return f.rule == rule && (where.empty() || f.where == where) && f.detail.find(detail_part) != std::string::npos;
   });
+}
+
+// The test name of a case: its description with every run of characters
+// other than letters and digits made one underscore.
+std::string case_name(std::string_view what) {
+  std::string name;
+  for (char ch : what) {
+    if (std::isalnum(static_cast<unsigned char>(ch)))
+      name += ch;
+    else if (!name.empty() && name.back() != '_')
+      name += '_';
+  }
+  if (!name.empty() && name.back() == '_') name.pop_back();
+  return name;
 }
 
 // One expected failure: its rule, where ("" = anywhere) and a part of its text.
@@ -114,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         BrokenCase{"cube padded to 44", 1, [](CatalogueEntry&, SolidArrays& s) { s.poli_name.pop_back(); },
                    {{Rule::name, "name", "44 characters"}}, true},
-        BrokenCase{"Cube", 1, [](CatalogueEntry&, SolidArrays& s) { s.poli_name[0] = 'C'; },
+        BrokenCase{"name Cube with a capital", 1, [](CatalogueEntry&, SolidArrays& s) { s.poli_name[0] = 'C'; },
                    {{Rule::name, "name", "\"Cube "}}, true},
         BrokenCase{"vertices 1 and 2 swapped", 0, [](CatalogueEntry&, SolidArrays& s) { renumber(s, 1, 2); },
                    {{Rule::order, "vertex 2", "not after vertex 1"}}, true},
@@ -138,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{Rule::row_format, "row 2", "vertex 4 twice"}}, false},
         BrokenCase{"last column not 0", 16, [](CatalogueEntry&, SolidArrays& s) { s.list_faces(7, 4) = 1; },
                    {{Rule::row_format, "row 7", "column S + 1 is not 0"}}, true}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return case_name(info.param.what); });
 
 // ---- The checks through the mesh, on the cube. ----
 
@@ -212,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {Rule::face_list, "row 3", "the mesh lists 4 3 1 2"}},
         MeshCase{"the name lost on the way", [](cshape::tshape& m) { m.poli_name = std::string(45, ' '); }, nullptr,
                  {Rule::name, "mesh", ""}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return case_name(info.param.what); });
 
 // ---- The geometric helpers, each on a fixture that breaks what it checks. ----
 

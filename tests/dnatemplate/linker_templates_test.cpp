@@ -106,8 +106,8 @@ TEST(LinkerTemplates, NucleotideFileHoldsTheFourLettersOnZ) {
   for (const auto& l : lines) {
     EXPECT_EQ(l.size(), 100u);
     EXPECT_EQ(l.find("-0.000"), std::string::npos) << l;
-    if (l.substr(12, 4) == " P  ") EXPECT_EQ(l.substr(30, 24), "   0.000   0.000   0.000") << l;
-    if (l.substr(12, 4) == " O3'") EXPECT_EQ(l.substr(30, 16), "   0.000   0.000") << l;
+    if (l.substr(12, 4) == " P  ") { EXPECT_EQ(l.substr(30, 24), "   0.000   0.000   0.000") << l; }
+    if (l.substr(12, 4) == " O3'") { EXPECT_EQ(l.substr(30, 16), "   0.000   0.000") << l; }
   }
   for (int k = 1; k <= 4; ++k) {
     const Residue& got = residues.at(k);

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,6 +18,7 @@
 
 #include "cage/tpolyhedra.hpp"
 #include "cageroad_support.hpp"
+#include "support/std_regex.hpp"
 #include "support/subprocess.hpp"
 
 namespace {
@@ -206,7 +206,7 @@ void check_cage(const CageRun& run, const std::string& pdb_name, int n_residues)
       const int res_prev = face[(i + face.size() - 1) % face.size()].b;
       const int res_next = face[(i + 1) % face.size()].a;
       EXPECT_NEAR(bond(p, res_prev, s.a), 1.6002, 0.002) << "linker start " << s.a;
-      if (closed) EXPECT_NEAR(bond(p, s.b, res_next), 1.611, 0.07) << "linker end " << s.b;
+      if (closed) { EXPECT_NEAR(bond(p, s.b, res_next), 1.611, 0.07) << "linker end " << s.b; }
     }
   }
   // Linkers whose torsion search does not close the gap (their own bonds are

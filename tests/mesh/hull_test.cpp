@@ -657,7 +657,7 @@ TEST(GiftWrap, AgreesWithQconvex) {
     for (size_t i = 1; i < fx.size(); ++i) q.insert(pts[static_cast<size_t>(std::stoi(fx[i]))]);
     EXPECT_EQ(h.used, q) << set;
     // Triangles as sets of coordinate triples (points in general position).
-    if (set < 20) EXPECT_EQ(triangles(h), qconvex_triangles(pts)) << set;
+    if (set < 20) { EXPECT_EQ(triangles(h), qconvex_triangles(pts)) << set; }
     const auto fs = qconvex(pts, "FS");
     ASSERT_GE(fs.size(), 2u);
     std::istringstream l(fs[1]);

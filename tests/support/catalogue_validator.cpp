@@ -673,6 +673,10 @@ CatalogueEntry catalogue_entry(int shape) {
 
 bool has_procedure(int shape) { return catalogue_entry(shape).fill != nullptr; }
 
+std::string shape_test_name(int shape) {
+  return "shape" + std::to_string(shape) + "_" + std::string(catalogue_entry(shape).procedure);
+}
+
 std::vector<Failure> validate_catalogue_row(int shape, const ValidatorOptions& options) {
   const CatalogueEntry entry = catalogue_entry(shape);
   if (entry.fill == nullptr) return {{shape, Rule::no_procedure, "dispatch row", "no catalogue procedure"}};

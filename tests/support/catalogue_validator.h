@@ -38,6 +38,9 @@ inline void PrintTo(const CatalogueEntry& e, std::ostream* os) { *os << "shape "
 // number gives an entry without counts or procedure.
 CatalogueEntry catalogue_entry(int shape);
 bool has_procedure(int shape);
+// The name of a parameterised test case over dispatch row `shape`: its number
+// and procedure, "shape27_squarepyramid".
+std::string shape_test_name(int shape);
 
 // Rules a failure can break.
 enum class Rule {
