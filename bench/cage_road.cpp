@@ -1,7 +1,8 @@
 // The cage road as a user meets it: whole runs of the program on one core
 // (each a child process in a fresh copy of the example working directory,
-// since the road ends the process) on the example cube, the icosahedron, the
-// tetrahedron and the size scan; and the fit and the linker placement of the
+// since the road ends the process) on the example cube, the same cube at
+// R_expand 120 (every linker out of reach), the icosahedron, the tetrahedron
+// and the size scan; and the fit and the linker placement of the
 // example cube timed in this process on the same inputs.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -48,6 +49,15 @@ struct Scratch {
 
 std::string example_configure() { return slurp(fs::path(KV_SOURCE_DIR) / "examples/default/configure.dat"); }
 
+// The example cube at R_expand 120: every linker's span lies beyond its
+// reach, so each backbone search meets a span it cannot close.
+std::string wide_cube_configure() {
+  std::string c = example_configure();
+  const std::string radius = "R_expand: 60.0";
+  c.replace(c.find(radius), radius.size(), "R_expand: 120.0");
+  return c;
+}
+
 // The example with "R_expand: 0" on line 6.
 std::string scan_configure() {
   const std::string c = example_configure();
@@ -81,6 +91,7 @@ void whole_run(benchmark::State& state, const std::string& configure) {
 }
 
 void BM_ExampleRun(benchmark::State& state) { whole_run(state, ""); }
+void BM_WideCubeRun(benchmark::State& state) { whole_run(state, wide_cube_configure()); }
 void BM_IcosahedronAutomaticRun(benchmark::State& state) { whole_run(state, icosahedron_configure()); }
 void BM_TetrahedronAutomaticRun(benchmark::State& state) { whole_run(state, tetrahedron_configure()); }
 void BM_ExampleScanRoadRun(benchmark::State& state) { whole_run(state, scan_configure()); }
@@ -125,6 +136,7 @@ void BM_ExampleFit(benchmark::State& state) { in_process(state, false); }
 void BM_ExampleLinkerPlacement(benchmark::State& state) { in_process(state, true); }
 
 BENCHMARK(BM_ExampleRun)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_WideCubeRun)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_IcosahedronAutomaticRun)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_TetrahedronAutomaticRun)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_ExampleScanRoadRun)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

@@ -104,7 +104,17 @@ constexpr double kFloorMargin = 0.01;  // a sound pose keeps this above each flo
 constexpr double kPush = 0.1;          // the search pushes pairs this far past their floor, A
 constexpr int32_t kIterations = 40;    // damped steps per start
 constexpr int32_t kStarts = 120;       // starts around the best pose
-constexpr int32_t kStartsWithoutGain = 30;  // the search ends after this many starts that find nothing better
+constexpr int32_t kStartsWithoutGain = 30;  // the search ends after this many starts without a gain
+// A start gains when it lowers the best misfit by at least this fraction of
+// it; less is the same pose found again to the last digits of a descent.
+// (The misfit grows with the square of a gap: a fixed step would count such
+// digits as gains wherever the gap stays wide.)
+constexpr double kRelativeGain = 1.0e-6;
+// No atom of a nucleotide lies farther than this from its first atom, A (a
+// nucleotide spans about 12 A from its phosphate to the far edge of its
+// base): a residue whose first atom lies farther than this beyond a sphere
+// has no atom in it.
+constexpr double kResidueSpanMax = 20.0;
 constexpr double kGapWeight = 10.0;    // the bond outweighs the pairs
 constexpr double kAngleWeight = 3.0;
 constexpr double kLinkedWeight = 3.0;  // pairs of residues bonded to each other
@@ -132,10 +142,6 @@ class Backbone {
     int32_t a = -1, b = -1;  // axis from atom a to atom b (kO3Before, kC3Before: of the residue before)
   };
 
-  V point(const std::vector<V>& pos, int32_t i) const {
-    return i == kO3Before ? o3_prev_ : i == kC3Before ? c3_prev_ : pos[static_cast<size_t>(i)];
-  }
-  void kinematics(const std::vector<V>& base, const std::vector<double>& delta, std::vector<V>& out);
   // What a pose misses: the gap, the end angle, the nearest pair, whether
   // every pair keeps its floor, and a weighted sum of how far each measure
   // lies outside its range (0 for a sound pose).
@@ -143,12 +149,51 @@ class Backbone {
     double gap = 0.0, end_angle = 0.0, nearest = 0.0, violation = 0.0;
     bool clear = true, sound = false;
   };
+  // One evaluation of a pose: the sum of its squared residuals so far and,
+  // when `normal` is set, their normal equations in h_ and g_.
+  struct Evaluation {
+    const std::vector<V>& pos;
+    bool normal;
+    Measure& m;
+    double total = 0.0;
+  };
+
+  // The constructor's steps.
+  void read_linker_atoms(const tlistresatom& m, int32_t res_0, int32_t res_end);
+  void chain_joints();
+  void read_junction_atoms(const tlistresatom& m, int32_t res_prev, int32_t res_next, const std::array<float, 3>& end);
+  void set_floors(float min_dist);
+  void set_end_angle_distances();
+  void bound_reach();
+  void gather_neighbourhood(const tlistresatom& m, int32_t res_prev, int32_t res_0, int32_t res_end,
+                            int32_t res_next);
+  void size_work_arrays();
+
+  V point(const std::vector<V>& pos, int32_t i) const {
+    return i == kO3Before ? o3_prev_ : i == kC3Before ? c3_prev_ : pos[static_cast<size_t>(i)];
+  }
+  void kinematics(const std::vector<V>& base, const std::vector<double>& delta, std::vector<V>& out);
+
   // The cost of a pose (pairs pushed kPush past their floors) and its
   // measure; when `normal` is set, also the normal equations of its
   // residuals in h_ and g_.
   // `wide` (without `normal`) measures the nearest pair within
   // kLinkerNearestRange.
   double cost(const std::vector<V>& pos, bool normal, Measure& m, bool wide = false);
+  // The parts of cost(), in its order.
+  void start_normal_equations(const std::vector<V>& pos);
+  // A residual r whose derivative by joint k (for k in (lo, hi]) is
+  // u_k . ((x - a_k) x dir) times `scale`.
+  void add_residual(Evaluation& e, double r, int32_t lo, int32_t hi, const V& x, const V& dir, double scale);
+  void measure_end_gap(Evaluation& e);
+  void measure_end_angle(Evaluation& e);
+  // One pair at squared distance dd along d (from its atom `down` to its
+  // atom `up`, which joints lo+1 onwards move apart).
+  void measure_pair(Evaluation& e, double dd, bool linked, const V& d, size_t up, int32_t lo);
+  void measure_pairs_with_neighbourhood(Evaluation& e, double range, int64_t cells);
+  void bound_linker_residues(const std::vector<V>& pos);
+  void measure_pairs_within_linker(Evaluation& e, double range);
+
   LinkerBackbone status(const std::vector<V>& pos);
   // Damped steps from pos_, leaving the measure of the last pose in m;
   // true when the pose turned sound.
@@ -166,6 +211,11 @@ class Backbone {
   V o3_prev_{}, c3_prev_{}, p_next_{}, end_{};
   double floor_link_ = 0.0, floor_other_ = 0.0;
   double d_lo_ = 0.0, d_hi_ = 0.0;  // C3'-P(next) distances at the end-angle limits
+  // The farthest the turns can carry the last O3', and any atom of the
+  // linker, from the O3' before the linker, A; whether the point fixed for
+  // the last O3' lies beyond the first by more than a sound gap.
+  double reach_end_ = 0.0, reach_atoms_ = 0.0;
+  bool out_of_reach_ = false;
   // Atoms of the other residues near the linker, sorted by cell; kind: 1 of
   // the residue before the linker, 2 of the residue after it, 0 any other;
   // bond: the O3' before the linker (1) or the P after it (2).
@@ -185,7 +235,19 @@ class Backbone {
 
 Backbone::Backbone(const tlistresatom& m, int32_t res_prev, int32_t res_0, int32_t res_end, int32_t res_next,
                    const std::array<float, 3>& end, float min_dist) {
-  constexpr std::string_view kWho = "refineLinkerBackbone";
+  read_linker_atoms(m, res_0, res_end);
+  chain_joints();
+  read_junction_atoms(m, res_prev, res_next, end);
+  set_floors(min_dist);
+  set_end_angle_distances();
+  bound_reach();
+  gather_neighbourhood(m, res_prev, res_0, res_end, res_next);
+  size_work_arrays();
+}
+
+constexpr std::string_view kWho = "refineLinkerBackbone";
+
+void Backbone::read_linker_atoms(const tlistresatom& m, int32_t res_0, int32_t res_end) {
   res_0_ = res_0;
   n_res_ = res_end - res_0 + 1;
   keys_.resize(static_cast<size_t>(n_res_));
@@ -209,10 +271,15 @@ Backbone::Backbone(const tlistresatom& m, int32_t res_prev, int32_t res_0, int32
       if (named(a, " O3'") && k.o3 < 0) k.o3 = i;
     });
   }
-  // Joints in chain order: epsilon of the residue before the linker (which
-  // swings the first P about that O3', the angle C3'-O3'-P kept), zeta into
-  // residue 0, then per residue alpha, epsilon (not of the last residue: it
-  // would move nothing) and zeta.
+  first_atom_.assign(static_cast<size_t>(n_res_) + 1, pos_.size());
+  for (size_t i = pos_.size(); i-- > 0;) first_atom_[static_cast<size_t>(res_[i])] = i;
+}
+
+// Joints in chain order: epsilon of the residue before the linker (which
+// swings the first P about that O3', the angle C3'-O3'-P kept), zeta into
+// residue 0, then per residue alpha, epsilon (not of the last residue: it
+// would move nothing) and zeta.
+void Backbone::chain_joints() {
   joint_.push_back({kC3Before, kO3Before});
   joint_.push_back({kO3Before, keys_[0].p});
   for (int32_t ri = 0; ri < n_res_; ++ri) {
@@ -223,10 +290,17 @@ Backbone::Backbone(const tlistresatom& m, int32_t res_prev, int32_t res_0, int32
       joint_.push_back({k.o3, keys_[static_cast<size_t>(ri) + 1].p});
     }
   }
+}
+
+void Backbone::read_junction_atoms(const tlistresatom& m, int32_t res_prev, int32_t res_next,
+                                   const std::array<float, 3>& end) {
   o3_prev_ = widen(requireposatom(m, res_prev, " O3'", kWho));
   c3_prev_ = widen(requireposatom(m, res_prev, " C3'", kWho));
   p_next_ = widen(requireposatom(m, res_next, " P  ", kWho));
   end_ = widen(end);
+}
+
+void Backbone::set_floors(float min_dist) {
   floor_link_ = kLinkedAtomFloor;
   // A clash distance beyond the range of atomic contacts cannot be met by
   // turning torsions; the search keeps to that range and the clash check
@@ -237,37 +311,70 @@ Backbone::Backbone(const tlistresatom& m, int32_t res_prev, int32_t res_0, int32
   // the nearest pair looks as many cells further as kLinkerNearestRange needs.
   cell_ = floor_other_ + kPush;
   wide_cells_ = static_cast<int64_t>(std::ceil(std::max(static_cast<double>(kLinkerNearestRange), cell_) / cell_));
+}
 
-  // The outgoing link's angle as the distance C3'-P(next): its bonds keep
-  // their lengths.
+// The outgoing link's angle as the distance C3'-P(next): its bonds keep
+// their lengths.
+void Backbone::set_end_angle_distances() {
   const Keys& last = keys_.back();
   const double b1 = norm(sub(pos_[static_cast<size_t>(last.c3)], pos_[static_cast<size_t>(last.o3)]));
   const double b2 = norm(sub(end_, p_next_));
   auto across = [&](double degrees) { return std::sqrt(b1 * b1 + b2 * b2 - 2.0 * b1 * b2 * std::cos(degrees * kDegree)); };
   d_lo_ = across(kEndAngleLow + 2.0);
   d_hi_ = across(kEndAngleHigh - 2.0);
+}
 
-  // The other residues' atoms within reach of the linker: its ends, plus a
-  // stretched nucleotide's length per residue.
-  const V mid{(o3_prev_[0] + end_[0]) / 2, (o3_prev_[1] + end_[1]) / 2, (o3_prev_[2] + end_[2]) / 2};
-  const double reach = norm(sub(end_, o3_prev_)) / 2 + 8.0 * n_res_ + wide_cells_ * cell_;
+// No joint changes the distance of an atom from the P of its residue (alpha
+// turns about an axis through that P), the length of an O3'-P bond, or the
+// distance from the O3' before the linker to the first P (the two joints
+// there turn about axes through that O3'). So a residue bridges at most its
+// P-O3' distance plus its outgoing bond, all of it when the chain runs
+// straight, and the P of residue i lies at most
+//   |O3'(before) P(0)| + sum over j < i of (|P(j) O3'(j)| + |O3'(j) P(j+1)|)
+// from the O3' before the linker; its atoms at most their distance from it
+// further. The bound holds for every pose the search can take, seated or not.
+void Backbone::bound_reach() {
+  auto at = [&](int32_t i) { return pos_[static_cast<size_t>(i)]; };
+  double to_p = norm(sub(at(keys_[0].p), o3_prev_));
+  reach_atoms_ = 0.0;
+  for (int32_t ri = 0; ri < n_res_; ++ri) {
+    const auto r = static_cast<size_t>(ri);
+    const V p = at(keys_[r].p);
+    for (size_t i = first_atom_[r]; i < first_atom_[r + 1]; ++i)
+      reach_atoms_ = std::max(reach_atoms_, to_p + norm(sub(pos_[i], p)));
+    const double to_o3 = to_p + norm(sub(at(keys_[r].o3), p));
+    if (ri + 1 == n_res_) {
+      reach_end_ = to_o3;
+    } else {
+      to_p = to_o3 + norm(sub(at(keys_[r + 1].p), at(keys_[r].o3)));
+    }
+  }
+  // Farther than a sound gap beyond its reach, no pose closes the linker.
+  out_of_reach_ = norm(sub(end_, o3_prev_)) > reach_end_ + kGapSound;
+}
+
+// The other residues' atoms the linker can come within the widest range
+// measured of: those within that range of the sphere about the O3' before
+// the linker that holds every pose of its atoms (bound_reach).
+void Backbone::gather_neighbourhood(const tlistresatom& m, int32_t res_prev, int32_t res_0, int32_t res_end,
+                                    int32_t res_next) {
+  const double reach = reach_atoms_ + static_cast<double>(wide_cells_) * cell_;
   std::vector<V> near;
   std::vector<uint8_t> kind, bond;
   for (int32_t r = 1; r <= m.n_ares; ++r) {
     if ((r >= res_0 && r <= res_end) || m.n_atoms_in_ares(r) <= 0 || m.res_aid(r).next == nullptr) continue;
-    // No atom of a nucleotide lies 20 A from its first one.
-    if (norm(sub(widen(m.res_aid(r).next->position), mid)) > reach + 20.0) continue;
+    if (norm(sub(widen(m.res_aid(r).next->position), o3_prev_)) > reach + kResidueSpanMax) continue;
     for_each_atom(m.res_aid(r), m.n_atoms_in_ares(r), [&](const tatom& a) {
       const V x = widen(a.position);
-      if (!(norm(sub(x, mid)) <= reach)) return;
+      if (!(norm(sub(x, o3_prev_)) <= reach)) return;
       near.push_back(x);
       kind.push_back(r == res_prev ? 1 : r == res_next ? 2 : 0);
       bond.push_back(r == res_prev && named(a, " O3'") ? 1 : r == res_next && named(a, " P  ") ? 2 : 0);
     });
   }
-  // Cells of edge cell_ over the box of those atoms and the linker's
-  // middle; the atoms are kept in cell order.
-  cells_.build(near, cell_, &mid);
+  // Cells of edge cell_ over the box of those atoms and the O3' before the
+  // linker; the atoms are kept in cell order.
+  cells_.build(near, cell_, &o3_prev_);
   rest_.resize(near.size());
   rest_kind_.resize(near.size());
   rest_bond_.resize(near.size());
@@ -277,7 +384,9 @@ Backbone::Backbone(const tlistresatom& m, int32_t res_prev, int32_t res_0, int32
     rest_kind_[k] = kind[from];
     rest_bond_[k] = bond[from];
   }
+}
 
+void Backbone::size_work_arrays() {
   const size_t nj = joint_.size();
   cum_.resize(nj);
   axis_at_.resize(nj);
@@ -287,8 +396,6 @@ Backbone::Backbone(const tlistresatom& m, int32_t res_prev, int32_t res_0, int32
   g_spare_.assign(nj, 0.0);
   centre_.assign(static_cast<size_t>(n_res_), V{});
   radius_.assign(static_cast<size_t>(n_res_), 0.0);
-  first_atom_.assign(static_cast<size_t>(n_res_) + 1, pos_.size());
-  for (size_t i = pos_.size(); i-- > 0;) first_atom_[static_cast<size_t>(res_[i])] = i;
   a_.assign(nj * nj, 0.0);
   g_.assign(nj, 0.0);
   delta_.assign(nj, 0.0);
@@ -296,7 +403,6 @@ Backbone::Backbone(const tlistresatom& m, int32_t res_prev, int32_t res_0, int32
   trial_ = pos_;
   best_ = pos_;
 }
-
 
 void Backbone::seat_first_residue() {
   // The free site of the first phosphate: the direction from P that makes
@@ -334,97 +440,119 @@ void Backbone::kinematics(const std::vector<V>& base, const std::vector<double>&
 }
 
 double Backbone::cost(const std::vector<V>& pos, bool normal, Measure& m, bool wide) {
-  const size_t nj = joint_.size();
-  if (normal) {
-    std::fill(h_.begin(), h_.end(), 0.0);
-    std::fill(g_.begin(), g_.end(), 0.0);
-    for (size_t k = 0; k < nj; ++k) {
-      axis_at_[k] = point(pos, joint_[k].a);
-      axis_u_[k] = unit(sub(point(pos, joint_[k].b), axis_at_[k]));
-    }
-  }
-  double total = 0.0;
+  if (normal) start_normal_equations(pos);
+  Evaluation e{pos, normal, m};
   m.violation = 0.0;
   m.clear = true;
   m.nearest = kLinkerNearestRange;
-  // A residual r whose derivative by joint k (for k in (lo, hi]) is
-  // u_k . ((x - a_k) x dir) times `scale`.
-  auto add = [&](double r, int32_t lo, int32_t hi, const V& x, const V& dir, double scale) {
-    total += r * r;
-    if (!normal) return;
-    for (int32_t k = lo + 1; k <= hi; ++k) {
-      const auto kk = static_cast<size_t>(k);
-      row_[kk] = scale * dot(axis_u_[kk], cross(sub(x, axis_at_[kk]), dir));
-    }
-    for (int32_t i = lo + 1; i <= hi; ++i) {
-      const auto ii = static_cast<size_t>(i);
-      g_[ii] += row_[ii] * r;
-      for (int32_t j = lo + 1; j <= i; ++j) h_[ii * nj + static_cast<size_t>(j)] += row_[ii] * row_[static_cast<size_t>(j)];
-    }
-  };
-  const Keys& last = keys_.back();
-  const auto o3 = static_cast<size_t>(last.o3);
-  // The last O3' on its point, component by component: the bond comes first.
-  const V e = sub(pos[o3], end_);
-  for (int c = 0; c < 3; ++c) {
-    V dir{0.0, 0.0, 0.0};
-    dir[static_cast<size_t>(c)] = 1.0;
-    add(kGapWeight * e[static_cast<size_t>(c)], -1, seg_[o3], pos[o3], dir, kGapWeight);
-  }
-  m.gap = norm(e);
-  const double gap_excess = std::max(0.0, m.gap - kGapSound);
-  m.violation += kGapWeight * kGapWeight * gap_excess * gap_excess;
-  // The end-junction angle, by the distance C3'-P(next).
-  {
-    const auto c3 = static_cast<size_t>(last.c3);
-    const V d = sub(pos[c3], p_next_);
-    const double len = norm(d);
-    const double r = len - std::clamp(len, d_lo_, d_hi_);
-    if (r != 0.0) add(kAngleWeight * r, -1, seg_[c3], pos[c3], unit(d), kAngleWeight);
-    const V u = unit(sub(pos[c3], pos[o3])), w = unit(sub(p_next_, pos[o3]));
-    m.end_angle = std::acos(std::clamp(dot(u, w), -1.0, 1.0)) / kDegree;
-    const double off = m.end_angle < kEndAngleLow    ? kEndAngleLow - m.end_angle
-                       : m.end_angle > kEndAngleHigh ? m.end_angle - kEndAngleHigh
-                                                     : 0.0;
-    m.violation += off * off * 1.0e-2;
-  }
-  // Pairs nearer than their floor plus the push.
-  // Pairs across a link weigh more: no check after this one compares
-  // bonded residues, while a pair of residues that are not bonded that
-  // stays too near is reported with the whole cage.
-  auto pair = [&](double dd, bool linked, const V& d, size_t up, int32_t lo) {
-    const double floor = linked ? floor_link_ : floor_other_;
-    const double w = linked ? kLinkedWeight : 1.0;
-    const double len = std::sqrt(dd);
-    m.nearest = std::min(m.nearest, len);
-    if (len < floor + kFloorMargin) m.clear = false;
-    if (len < floor) m.violation += w * w * (floor - len) * (floor - len);
-    const double limit = floor + kPush;
-    if (len < limit)
-      add(w * (limit - len), lo, seg_[up], pos[up], len > 0.0 ? V{d[0] / len, d[1] / len, d[2] / len} : V{1.0, 0.0, 0.0},
-          -w);
-  };
+  measure_end_gap(e);
+  measure_end_angle(e);
   // Pairs are measured within one cell while searching, and within
   // kLinkerNearestRange for the nearest pair of a final measure.
   const double range = normal || !wide ? cell_ : std::max(cell_, static_cast<double>(kLinkerNearestRange));
   const int64_t cells = normal || !wide ? 1 : wide_cells_;
+  measure_pairs_with_neighbourhood(e, range, cells);
+  bound_linker_residues(pos);
+  measure_pairs_within_linker(e, range);
+  m.sound = m.gap <= kGapSound && m.end_angle >= kEndAngleLow && m.end_angle <= kEndAngleHigh && m.clear;
+  return e.total;
+}
+
+void Backbone::start_normal_equations(const std::vector<V>& pos) {
+  std::fill(h_.begin(), h_.end(), 0.0);
+  std::fill(g_.begin(), g_.end(), 0.0);
+  for (size_t k = 0; k < joint_.size(); ++k) {
+    axis_at_[k] = point(pos, joint_[k].a);
+    axis_u_[k] = unit(sub(point(pos, joint_[k].b), axis_at_[k]));
+  }
+}
+
+void Backbone::add_residual(Evaluation& e, double r, int32_t lo, int32_t hi, const V& x, const V& dir, double scale) {
+  e.total += r * r;
+  if (!e.normal) return;
+  const size_t nj = joint_.size();
+  for (int32_t k = lo + 1; k <= hi; ++k) {
+    const auto kk = static_cast<size_t>(k);
+    row_[kk] = scale * dot(axis_u_[kk], cross(sub(x, axis_at_[kk]), dir));
+  }
+  for (int32_t i = lo + 1; i <= hi; ++i) {
+    const auto ii = static_cast<size_t>(i);
+    g_[ii] += row_[ii] * r;
+    for (int32_t j = lo + 1; j <= i; ++j) h_[ii * nj + static_cast<size_t>(j)] += row_[ii] * row_[static_cast<size_t>(j)];
+  }
+}
+
+// The last O3' on its point, component by component: the bond comes first.
+void Backbone::measure_end_gap(Evaluation& e) {
+  const auto o3 = static_cast<size_t>(keys_.back().o3);
+  const V gap = sub(e.pos[o3], end_);
+  for (int c = 0; c < 3; ++c) {
+    V dir{0.0, 0.0, 0.0};
+    dir[static_cast<size_t>(c)] = 1.0;
+    add_residual(e, kGapWeight * gap[static_cast<size_t>(c)], -1, seg_[o3], e.pos[o3], dir, kGapWeight);
+  }
+  e.m.gap = norm(gap);
+  const double gap_excess = std::max(0.0, e.m.gap - kGapSound);
+  e.m.violation += kGapWeight * kGapWeight * gap_excess * gap_excess;
+}
+
+// The end-junction angle, by the distance C3'-P(next).
+void Backbone::measure_end_angle(Evaluation& e) {
+  const Keys& last = keys_.back();
+  const auto o3 = static_cast<size_t>(last.o3), c3 = static_cast<size_t>(last.c3);
+  const V d = sub(e.pos[c3], p_next_);
+  const double len = norm(d);
+  const double r = len - std::clamp(len, d_lo_, d_hi_);
+  if (r != 0.0) add_residual(e, kAngleWeight * r, -1, seg_[c3], e.pos[c3], unit(d), kAngleWeight);
+  const V u = unit(sub(e.pos[c3], e.pos[o3])), w = unit(sub(p_next_, e.pos[o3]));
+  e.m.end_angle = std::acos(std::clamp(dot(u, w), -1.0, 1.0)) / kDegree;
+  const double off = e.m.end_angle < kEndAngleLow    ? kEndAngleLow - e.m.end_angle
+                     : e.m.end_angle > kEndAngleHigh ? e.m.end_angle - kEndAngleHigh
+                                                     : 0.0;
+  e.m.violation += off * off * 1.0e-2;
+}
+
+// A pair nearer than its floor plus the push. Pairs across a link weigh
+// more: no check after this one compares bonded residues, while a pair of
+// residues that are not bonded that stays too near is reported with the
+// whole cage.
+void Backbone::measure_pair(Evaluation& e, double dd, bool linked, const V& d, size_t up, int32_t lo) {
+  const double floor = linked ? floor_link_ : floor_other_;
+  const double w = linked ? kLinkedWeight : 1.0;
+  const double len = std::sqrt(dd);
+  e.m.nearest = std::min(e.m.nearest, len);
+  if (len < floor + kFloorMargin) e.m.clear = false;
+  if (len < floor) e.m.violation += w * w * (floor - len) * (floor - len);
+  const double limit = floor + kPush;
+  if (len < limit)
+    add_residual(e, w * (limit - len), lo, seg_[up], e.pos[up],
+                 len > 0.0 ? V{d[0] / len, d[1] / len, d[2] / len} : V{1.0, 0.0, 0.0}, -w);
+}
+
+// The linker's atoms against the other residues' atoms within `range`
+// (looked up `cells` cells around each), the two bonds of its junctions
+// apart.
+void Backbone::measure_pairs_with_neighbourhood(Evaluation& e, double range, int64_t cells) {
+  const auto o3 = static_cast<size_t>(keys_.back().o3);
   const double reach = range * range;
-  const size_t n = pos.size();
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0; i < e.pos.size(); ++i) {
     const int32_t ri = res_[i];
     const bool p_first = ri == 0 && static_cast<int32_t>(i) == keys_[0].p;
     const bool o3_last = i == o3;
-    cells_.near(pos[i], cells, [&](size_t k) {
+    cells_.near(e.pos[i], cells, [&](size_t k) {
       if ((p_first && rest_bond_[k] == 1) || (o3_last && rest_bond_[k] == 2)) return;
-      const V d = sub(pos[i], rest_[k]);
+      const V d = sub(e.pos[i], rest_[k]);
       const double dd = dot(d, d);
       if (!(dd < reach)) return;
       const bool linked = (ri == 0 && rest_kind_[k] == 1) || (ri == n_res_ - 1 && rest_kind_[k] == 2);
-      pair(dd, linked, d, i, -1);
+      measure_pair(e, dd, linked, d, i, -1);
     });
   }
-  // The linker's own residues, pair by pair, where their spheres come within
-  // range.
+}
+
+// Per residue of the linker, the centre of its atoms and the radius about it
+// that holds them.
+void Backbone::bound_linker_residues(const std::vector<V>& pos) {
   for (int32_t ri = 0; ri < n_res_; ++ri) {
     const auto r = static_cast<size_t>(ri);
     V c{0.0, 0.0, 0.0};
@@ -437,6 +565,12 @@ double Backbone::cost(const std::vector<V>& pos, bool normal, Measure& m, bool w
     centre_[r] = c;
     radius_[r] = rad;
   }
+}
+
+// The linker's own residues, pair by pair, where their spheres come within
+// range (the O3'-P bonds between consecutive residues apart).
+void Backbone::measure_pairs_within_linker(Evaluation& e, double range) {
+  const double reach = range * range;
   for (int32_t ri = 0; ri < n_res_; ++ri) {
     for (int32_t rj = ri + 1; rj < n_res_; ++rj) {
       const auto a = static_cast<size_t>(ri), b = static_cast<size_t>(rj);
@@ -446,18 +580,16 @@ double Backbone::cost(const std::vector<V>& pos, bool normal, Measure& m, bool w
       for (size_t i = first_atom_[a]; i < first_atom_[a + 1]; ++i) {
         for (size_t j = first_atom_[b]; j < first_atom_[b + 1]; ++j) {
           if (linked && i == o3_link && j == p_link) continue;
-          const V d0 = sub(pos[i], pos[j]);
+          const V d0 = sub(e.pos[i], e.pos[j]);
           const double dd = dot(d0, d0);
           if (!(dd < reach)) continue;
           // Only the joints between the two atoms change their distance.
           const size_t up = seg_[i] >= seg_[j] ? i : j, down = up == i ? j : i;
-          pair(dd, linked, sub(pos[up], pos[down]), up, seg_[down]);
+          measure_pair(e, dd, linked, sub(e.pos[up], e.pos[down]), up, seg_[down]);
         }
       }
     }
   }
-  m.sound = m.gap <= kGapSound && m.end_angle >= kEndAngleLow && m.end_angle <= kEndAngleHigh && m.clear;
-  return total;
 }
 
 LinkerBackbone Backbone::status(const std::vector<V>& pos) {
@@ -544,23 +676,25 @@ bool Backbone::descend(Measure& m) {
 
 LinkerBackbone Backbone::refine(uint64_t salt) {
   Measure m;
-  if (descend(m)) return status(pos_);
+  // A linker that cannot reach its point is stretched towards it by one
+  // descent: no other start can close it either.
+  if (descend(m) || out_of_reach_) return status(pos_);
   best_ = pos_;
   double best_violation = m.violation;
   Sequence draw(0x5EEDull + static_cast<uint64_t>(pos_.size()) * 7919ull + salt * 0x9E3779B9ull);
-  int32_t since_better = 0;
-  for (int32_t start = 1; start <= kStarts && since_better < kStartsWithoutGain; ++start) {
+  int32_t since_gain = 0;
+  for (int32_t start = 1; start <= kStarts && since_gain < kStartsWithoutGain; ++start) {
     // Small turns first, so that the linker stays near the pose it was
     // given where it can; then any turn.
     const double amplitude = start <= 20 ? 0.5 : start <= 50 ? 1.5 : kPi;
     for (double& d : delta_) d = amplitude * (2.0 * draw.next() - 1.0);
     kinematics(best_, delta_, pos_);
     const bool sound = descend(m);
-    ++since_better;
-    if (sound || m.violation < best_violation - 1.0e-9) {
+    ++since_gain;
+    if (sound || m.violation < (1.0 - kRelativeGain) * best_violation) {
       best_ = pos_;
       best_violation = m.violation;
-      since_better = 0;
+      since_gain = 0;
     }
     if (sound) break;
   }

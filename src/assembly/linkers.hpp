@@ -10,8 +10,10 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "assembly/linker_moves.hpp"
+#include "assembly/linker_refine.hpp"
 #include "cage/residue_model.hpp"
 #include "cage/tpolyhedra.hpp"
 #include "runtime/array.hpp"
@@ -49,6 +51,15 @@ float creatednassatom3(tlistresatom& dnass_db_out, const kit::ArrayC& in_seq_a,
 // first P to its last O3' (in_reached(i)).
 void reportopenlinkers(const tpolyhedra& in_polyhedra, const kit::ArrayR4& in_span, const kit::ArrayR4& in_reached,
                        const kit::ArrayR4& in_gap);
+// The console lines of sew mode 3 about one linker. Distances take F9.3:
+// two points of a PDB file (coordinates -999.999 to 9999.999 A) lie less
+// than 19053 A apart, so no distance between them overflows the field.
+//   " linker" I4 " backbone: reached" F9.3 " A, gap" F9.3 " A, C3'-O3'-P" F6.1
+//   ", nearest atom" F6.3 " A"  (the nearest atom is measured up to 3 A)
+std::string linkerbackboneline(int32_t in_linker, const LinkerBackbone& in_backbone);
+//   " Linker" I4 " (edges" I4 " and" I4 ") not closed: target" F9.3 " A, reached" F9.3 " A"
+std::string openlinkerline(int32_t in_linker, int32_t in_edge_prev, int32_t in_edge_next, float in_span,
+                           float in_reached);
 // One linker of sew mode 4; the positions default to the strand-end points
 // of res_prev and res_next; `length` receives their distance.
 void readadjustdnass(tlistresatom& dnass_db_out, int32_t in_res_0, int32_t in_res_end, int32_t res_prev,

@@ -170,9 +170,9 @@ STDOUT = """ linker:   1 connected to edges:   1 -  2
    ->  Pay attention, structures has steric clashes !!!
  
  ----------------------------------------------------------------------
- linker   1 backbone: reached   6.510 A, gap 0.004 A, C3'-O3'-P 119.6, nearest atom 2.143 A
- linker   2 backbone: reached  16.620 A, gap 0.000 A, C3'-O3'-P 110.0, nearest atom 3.000 A
- linker   3 backbone: reached   6.900 A, gap 0.500 A, C3'-O3'-P  93.2, nearest atom 1.271 A
+ linker   1 backbone: reached    6.510 A, gap    0.004 A, C3'-O3'-P 119.6, nearest atom 2.143 A
+ linker   2 backbone: reached   16.620 A, gap    0.000 A, C3'-O3'-P 110.0, nearest atom 3.000 A
+ linker   3 backbone: reached    6.900 A, gap    0.500 A, C3'-O3'-P  93.2, nearest atom 1.271 A
  Linkers not closed:   1 of   4
 """
 
@@ -289,6 +289,13 @@ class TwoFaceCage(unittest.TestCase):
                                       3: (6.9, 0.5, 93.2, 1.271)})
         self.assertEqual(r.open_backbones(), [3])
         self.assertEqual(r.clash_warnings, 1)
+
+    def test_backbone_line_whose_distances_fill_their_fields(self):
+        """Distances up to the farthest two points of a PDB file lie apart (19052.6 A) fill F9.3 without a blank."""
+        r = cage_check.read_run_output(" linker  12 backbone: reached19052.500 A, gap 4864.125 A, C3'-O3'-P 180.0, "
+                                       "nearest atom 0.375 A\n")
+        self.assertEqual(r.backbone, {12: (19052.5, 4864.125, 180.0, 0.375)})
+        self.assertEqual(r.open_backbones(), [12])
 
     def test_no_not_closed_line_is_none(self):
         self.assertIsNone(cage_check.read_run_output(" linker:   1 connected to edges:   1 -  2\n").not_closed)

@@ -145,14 +145,14 @@ Design readdesign(const std::string& configure) {
 }
 
 // A sew-mode-3 linker's backbone line: " linker" I4 " backbone: reached"
-// F8.3 " A, gap" F6.3 " A, C3'-O3'-P" F6.1 ", nearest atom" F6.3 " A".
+// F9.3 " A, gap" F9.3 " A, C3'-O3'-P" F6.1 ", nearest atom" F6.3 " A".
 struct Backbone {
   double reached = 0.0, gap = 0.0, angle = 0.0, nearest = 0.0;
 };
 
 std::map<int, Backbone> backbone_lines(const std::string& out) {
   const std::regex line(
-      R"( linker([ \d]{4}) backbone: reached([ .\d]{8}) A, gap([ .\d]{6}) A, C3'-O3'-P([ .\d]{6}), nearest atom([ .\d]{6}) A)");
+      R"( linker([ \d]{4}) backbone: reached([ .\d]{9}) A, gap([ .\d]{9}) A, C3'-O3'-P([ .\d]{6}), nearest atom([ .\d]{6}) A)");
   std::map<int, Backbone> found;
   std::smatch m;
   for (const auto& l : lines_of(out))
@@ -256,7 +256,7 @@ TEST(CageRoad, ExampleConsoleEndsWithTheCageFileAndTheNormalStop) {
     if (b.gap > 0.06) open.emplace_back(linker, b.reached);
   ASSERT_EQ(open.size(), n_open);
   const std::regex report(
-      R"( Linker([ \d]{4}) \(edges([ \d]{4}) and([ \d]{4})\) not closed: target([ .\d]{8}) A, reached([ .\d]{8}) A)");
+      R"( Linker([ \d]{4}) \(edges([ \d]{4}) and([ \d]{4})\) not closed: target([ .\d]{9}) A, reached([ .\d]{9}) A)");
   for (size_t k = 0; k < n_open; ++k) {
     const std::string& l = *(summary + 1 + static_cast<std::ptrdiff_t>(k));
     ASSERT_TRUE(std::regex_match(l, m, report)) << l;

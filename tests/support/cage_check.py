@@ -267,7 +267,7 @@ def read_clash_list(path):
 CLOSING = re.compile(r"(?:^|\s)(\d+)\s+(\d+)\s+(\S+)\s+distance:\s+(\S+)\s*$")
 LINKER_EDGES = re.compile(r"linker:\s*(\d+)\s+connected to edges:\s*(\d+)\s*-\s*(\d+)")
 NOT_CLOSED = re.compile(r"Linkers not closed:\s*(\d+)\s+of\s+(\d+)")
-BACKBONE = re.compile(r"^ linker([ \d]{4}) backbone: reached([ .\d]{8}) A, gap([ .\d]{6}) A, "
+BACKBONE = re.compile(r"^ linker([ \d]{4}) backbone: reached([ .\d]{9}) A, gap([ .\d]{9}) A, "
                       r"C3'-O3'-P([ .\d]{6}), nearest atom([ .\d]{6}) A$")
 
 
