@@ -9,71 +9,21 @@
 
 #include "assembly/point_cells.hpp"
 #include "cage/residue_geometry.hpp"
+#include "dnatemplate/backbone_link.hpp"
+#include "geometry/vec3d.hpp"
 
 namespace polyhedra {
 
 namespace {
 
-using V = std::array<double, 3>;
-
-inline V sub(const V& a, const V& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-inline double dot(const V& a, const V& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-inline V cross(const V& a, const V& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-inline double norm(const V& a) { return std::sqrt(dot(a, a)); }
-inline V unit(const V& a) {
-  const double n = norm(a);
-  return n > 0.0 ? V{a[0] / n, a[1] / n, a[2] / n} : V{0.0, 0.0, 0.0};
-}
-inline V widen(const std::array<float, 3>& a) { return {a[0], a[1], a[2]}; }
-
-// x -> r x + t
-struct Rigid {
-  std::array<double, 9> r{1, 0, 0, 0, 1, 0, 0, 0, 1};
-  V t{};
-  V operator()(const V& x) const {
-    return {r[0] * x[0] + r[1] * x[1] + r[2] * x[2] + t[0], r[3] * x[0] + r[4] * x[1] + r[5] * x[2] + t[1],
-            r[6] * x[0] + r[7] * x[1] + r[8] * x[2] + t[2]};
-  }
-};
-
-// The turn by `angle` about the line through `at` along the unit vector u.
-Rigid turn(const V& at, const V& u, double angle) {
-  const double c = std::cos(angle), s = std::sin(angle), k = 1.0 - c;
-  Rigid m;
-  m.r = {c + u[0] * u[0] * k,        u[0] * u[1] * k - u[2] * s, u[0] * u[2] * k + u[1] * s,
-         u[1] * u[0] * k + u[2] * s, c + u[1] * u[1] * k,        u[1] * u[2] * k - u[0] * s,
-         u[2] * u[0] * k - u[1] * s, u[2] * u[1] * k + u[0] * s, c + u[2] * u[2] * k};
-  const V ra{m.r[0] * at[0] + m.r[1] * at[1] + m.r[2] * at[2], m.r[3] * at[0] + m.r[4] * at[1] + m.r[5] * at[2],
-             m.r[6] * at[0] + m.r[7] * at[1] + m.r[8] * at[2]};
-  m.t = sub(at, ra);
-  return m;
-}
-
-// b after a.
-Rigid then(const Rigid& a, const Rigid& b) {
-  Rigid m;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      m.r[3 * i + j] = b.r[3 * i] * a.r[j] + b.r[3 * i + 1] * a.r[3 + j] + b.r[3 * i + 2] * a.r[6 + j];
-  m.t = b(a.t);
-  return m;
-}
-
-// The turn about a point that takes direction `from` onto direction `to`
-// (both unit), by the smallest angle.
-Rigid align(const V& at, const V& from, const V& to) {
-  const V axis = cross(from, to);
-  const double s = norm(axis), c = dot(from, to);
-  if (s < 1.0e-12) {
-    if (c > 0.0) return Rigid{};
-    // Opposite: half a turn about any line square to them.
-    V other = std::fabs(from[0]) < 0.9 ? V{1.0, 0.0, 0.0} : V{0.0, 1.0, 0.0};
-    return turn(at, unit(cross(from, other)), 3.141592653589793);
-  }
-  return turn(at, {axis[0] / s, axis[1] / s, axis[2] / s}, std::atan2(s, c));
-}
+using V = math::Vec3d;
+using math::cross;
+using math::dot;
+using math::norm;
+using math::Rigid;
+using math::sub;
+using math::unit;
+using math::widen;
 
 // A fixed sequence of numbers in [0, 1): the turns tried around the best
 // pose are the same at every run.
@@ -95,7 +45,6 @@ class Sequence {
 bool named(const tatom& a, std::string_view n) { return std::string_view(a.atom_name) == n; }
 
 constexpr double kPi = 3.141592653589793;
-constexpr double kSiteAngle = 105.72918;  // O3'-P-O5' at a phosphate, degrees
 constexpr int32_t kO3Before = -1;  // joint ends on atoms of the residue before the linker
 constexpr int32_t kC3Before = -2;
 constexpr double kDegree = kPi / 180.0;
@@ -158,6 +107,9 @@ class Backbone {
     double total = 0.0;
   };
 
+  // The direction from the first P to its phosphate's free site.
+  bool free_site(V& site) const;
+
   // The constructor's steps.
   void read_linker_atoms(const tlistresatom& m, int32_t res_0, int32_t res_end);
   void chain_joints();
@@ -167,6 +119,8 @@ class Backbone {
   void bound_reach();
   void gather_neighbourhood(const tlistresatom& m, int32_t res_prev, int32_t res_0, int32_t res_end,
                             int32_t res_next);
+  void keep_in_cell_order(const std::vector<V>& near, const std::vector<uint8_t>& kind,
+                          const std::vector<uint8_t>& bond);
   void size_work_arrays();
 
   V point(const std::vector<V>& pos, int32_t i) const {
@@ -198,7 +152,12 @@ class Backbone {
   // Damped steps from pos_, leaving the measure of the last pose in m;
   // true when the pose turned sound.
   bool descend(Measure& m);
+  // The damped step delta_ from the normal equations h_ and g_; false when
+  // the damped matrix is not positive. Its steps, in order:
   bool solve(double lambda);
+  bool factor_damped(double lambda);
+  void substitute();
+  void limit_step();
 
   // The linker's atoms: positions, the last joint that moves each, its
   // residue (0-based).
@@ -372,8 +331,13 @@ void Backbone::gather_neighbourhood(const tlistresatom& m, int32_t res_prev, int
       bond.push_back(r == res_prev && named(a, " O3'") ? 1 : r == res_next && named(a, " P  ") ? 2 : 0);
     });
   }
-  // Cells of edge cell_ over the box of those atoms and the O3' before the
-  // linker; the atoms are kept in cell order.
+  keep_in_cell_order(near, kind, bond);
+}
+
+// Cells of edge cell_ over the box of the gathered atoms and the O3' before
+// the linker; the atoms are kept in cell order.
+void Backbone::keep_in_cell_order(const std::vector<V>& near, const std::vector<uint8_t>& kind,
+                                  const std::vector<uint8_t>& bond) {
   cells_.build(near, cell_, &o3_prev_);
   rest_.resize(near.size());
   rest_kind_.resize(near.size());
@@ -404,27 +368,37 @@ void Backbone::size_work_arrays() {
   best_ = pos_;
 }
 
-void Backbone::seat_first_residue() {
-  // The free site of the first phosphate: the direction from P that makes
-  // the ideal angle with O5' and equal angles with OP1 and OP2, on the side
-  // away from them.
+// The free site of the first phosphate: the direction from P that makes
+// the ideal O3'-P-O5' angle with O5' and equal angles with OP1 and OP2, on
+// the side away from them. False when the residue lacks a phosphate oxygen
+// or no such direction exists.
+bool Backbone::free_site(V& site) const {
   const Keys& k = keys_[0];
-  if (k.op1 < 0 || k.op2 < 0) return;
+  if (k.op1 < 0 || k.op2 < 0) return false;
   const V p0 = pos_[static_cast<size_t>(k.p)];
   const V u5 = unit(sub(pos_[static_cast<size_t>(k.o5)], p0));
   const V u1 = unit(sub(pos_[static_cast<size_t>(k.op1)], p0)), u2 = unit(sub(pos_[static_cast<size_t>(k.op2)], p0));
+  // The directions at equal angles from OP1 and OP2 form the plane square to
+  // w; ea is O5' in that plane, eb square to it.
   const V w = unit(sub(u1, u2));
-  const V ea = unit(sub(u5, {w[0] * dot(u5, w), w[1] * dot(u5, w), w[2] * dot(u5, w)}));
+  const V ea = unit(sub(u5, math::scale(w, dot(u5, w))));
   const V eb = cross(w, ea);
   const double along = dot(ea, u5);
-  if (!(along > 0.0)) return;
-  const double c = std::clamp(std::cos(kSiteAngle * kDegree) / along, -1.0, 1.0);
+  if (!(along > 0.0)) return false;
+  const double c = std::clamp(std::cos(databasedna::kAngleO3PO5 * kDegree) / along, -1.0, 1.0);
   const double sn = std::sqrt(1.0 - c * c);
-  const V both{u1[0] + u2[0], u1[1] + u2[1], u1[2] + u2[2]};
-  V site{c * ea[0] + sn * eb[0], c * ea[1] + sn * eb[1], c * ea[2] + sn * eb[2]};
-  const V other{c * ea[0] - sn * eb[0], c * ea[1] - sn * eb[1], c * ea[2] - sn * eb[2]};
+  const V both = math::add(u1, u2);
+  site = math::add(math::scale(ea, c), math::scale(eb, sn));
+  const V other = sub(math::scale(ea, c), math::scale(eb, sn));
   if (dot(other, both) < dot(site, both)) site = other;
-  const Rigid t = align(p0, site, unit(sub(o3_prev_, p0)));
+  return true;
+}
+
+void Backbone::seat_first_residue() {
+  V site{};
+  if (!free_site(site)) return;
+  const V p0 = pos_[static_cast<size_t>(keys_[0].p)];
+  const Rigid t = math::align(p0, site, unit(sub(o3_prev_, p0)));
   for (V& x : pos_) x = t(x);
 }
 
@@ -433,7 +407,7 @@ void Backbone::kinematics(const std::vector<V>& base, const std::vector<double>&
   for (size_t k = 0; k < joint_.size(); ++k) {
     const V a = joint_[k].a < 0 ? point(base, joint_[k].a) : t(base[static_cast<size_t>(joint_[k].a)]);
     const V b = joint_[k].b < 0 ? point(base, joint_[k].b) : t(base[static_cast<size_t>(joint_[k].b)]);
-    t = then(t, turn(a, unit(sub(b, a)), delta[k]));
+    t = math::then(t, math::rigid_turn(a, unit(sub(b, a)), delta[k]));
     cum_[k] = t;
   }
   for (size_t i = 0; i < base.size(); ++i) out[i] = cum_[static_cast<size_t>(seg_[i])](base[i]);
@@ -504,8 +478,7 @@ void Backbone::measure_end_angle(Evaluation& e) {
   const double len = norm(d);
   const double r = len - std::clamp(len, d_lo_, d_hi_);
   if (r != 0.0) add_residual(e, kAngleWeight * r, -1, seg_[c3], e.pos[c3], unit(d), kAngleWeight);
-  const V u = unit(sub(e.pos[c3], e.pos[o3])), w = unit(sub(p_next_, e.pos[o3]));
-  e.m.end_angle = std::acos(std::clamp(dot(u, w), -1.0, 1.0)) / kDegree;
+  e.m.end_angle = math::bond_angle(e.pos[c3], e.pos[o3], p_next_) / kDegree;
   const double off = e.m.end_angle < kEndAngleLow    ? kEndAngleLow - e.m.end_angle
                      : e.m.end_angle > kEndAngleHigh ? e.m.end_angle - kEndAngleHigh
                                                      : 0.0;
@@ -606,9 +579,17 @@ LinkerBackbone Backbone::status(const std::vector<V>& pos) {
   return s;
 }
 
-// Solves (H + lambda diag(H) + tiny) delta = -g by Cholesky on the lower
-// triangle; false when the damped matrix is not positive.
+// Solves (H + lambda diag(H) + tiny) delta = -g.
 bool Backbone::solve(double lambda) {
+  if (!factor_damped(lambda)) return false;
+  substitute();
+  limit_step();
+  return true;
+}
+
+// The Cholesky factor of H + lambda (diag(H) + tiny) into the lower
+// triangle of a_; false when that matrix is not positive.
+bool Backbone::factor_damped(double lambda) {
   const size_t n = joint_.size();
   for (size_t i = 0; i < n; ++i)
     for (size_t j = 0; j <= i; ++j) a_[i * n + j] = h_[i * n + j];
@@ -625,6 +606,12 @@ bool Backbone::solve(double lambda) {
       a_[i * n + j] = s / d;
     }
   }
+  return true;
+}
+
+// delta_ = -(L L^T)^-1 g by forward and back substitution.
+void Backbone::substitute() {
+  const size_t n = joint_.size();
   for (size_t i = 0; i < n; ++i) {
     double s = -g_[i];
     for (size_t k = 0; k < i; ++k) s -= a_[i * n + k] * delta_[k];
@@ -635,11 +622,13 @@ bool Backbone::solve(double lambda) {
     for (size_t k = i + 1; k < n; ++k) s -= a_[k * n + i] * delta_[k];
     delta_[i] = s / a_[i * n + i];
   }
-  // No single step turns a torsion by more than a third of a turn.
+}
+
+// No single step turns a torsion by more than a third of a turn.
+void Backbone::limit_step() {
   double biggest = 0.0;
   for (double d : delta_) biggest = std::max(biggest, std::fabs(d));
   if (biggest > 2.0) for (double& d : delta_) d *= 2.0 / biggest;
-  return true;
 }
 
 bool Backbone::descend(Measure& m) {
@@ -706,7 +695,7 @@ void Backbone::write(tlistresatom& m) const {
   size_t i = 0;
   for (int32_t ri = 0; ri < n_res_; ++ri)
     for_each_atom(m.res_aid(res_0_ + ri), m.n_atoms_in_ares(res_0_ + ri), [&](tatom& a) {
-      a.position = {static_cast<float>(pos_[i][0]), static_cast<float>(pos_[i][1]), static_cast<float>(pos_[i][2])};
+      a.position = math::narrow(pos_[i]);
       ++i;
     });
 }
