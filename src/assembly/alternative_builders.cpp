@@ -15,9 +15,11 @@
 #include "cage/moves.hpp"
 #include "cage/pdb_files.hpp"
 #include "cage/residue_geometry.hpp"
+#include "dnatemplate/backbone_link.hpp"
 #include "geometry/angles.hpp"
 #include "geometry/frames.hpp"
 #include "geometry/pointsets.hpp"
+#include "geometry/vec3d.hpp"
 #include "geometry/vector.hpp"
 #include "mesh/shape.hpp"
 #include "runtime/format.hpp"
@@ -29,20 +31,18 @@ namespace polyhedra {
 namespace {
 
 using Vec3 = std::array<float, 3>;
-using Vec3D = std::array<double, 3>;
+using Vec3D = math::Vec3d;
+using math::narrow;
+using math::widen;
 
 constexpr float kPi = 3.1415927f;
 constexpr float kRightAngle = 1.5707964f;
 constexpr float kRise = 3.38f;
 constexpr float kBlockShift = 33.8f;
-constexpr float kLinkerBond = 1.611f;
 // The fixed phosphate geometry of a nucleotide step.
 constexpr Vec3 kFixedP{-1.091f, -0.802f, 6.322f};
 constexpr Vec3 kFixedO3{0.0f, 0.0f, 5.469f};
 constexpr Vec3 kAxisZ{0.0f, 0.0f, 1.0f};
-
-Vec3D widen(const Vec3& p) { return {p[0], p[1], p[2]}; }
-Vec3 narrow(const Vec3D& p) { return {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])}; }
 
 float rad2deg(float a) { return math::rad2degreer4(a); }
 
@@ -338,11 +338,11 @@ void insert_linkers4list_atom(tpolyhedra& o_polyhedra, tlistresatom& in_model_re
                               int32_t edge_1, int32_t edge_2) {
   (void)in_position_0;
   // Two backbone points hung from the "to" residue's P: the first at the
-  // O5'-P-X angle, the second at the P-X-Y angle, both on 1.611 A bonds.
+  // O5'-P-X angle, the second at the P-X-Y angle, both on O3'-P bonds.
+  const float bond = databasedna::kBondO3PR4;
   Vec3 first{}, second{};
-  linkerconepoint(position_3, position_2, in_position_1, kLinkerBond, math::degree2radr4(44.117722f), 0.001f,
-                  114.463f, first);
-  linkerconepoint(position_2, first, in_position_1, kLinkerBond, -0.001f, 0.001f, 105.68f, second);
+  linkerconepoint(position_3, position_2, in_position_1, bond, math::degree2radr4(44.117722f), 0.001f, 114.463f, first);
+  linkerconepoint(position_2, first, in_position_1, bond, -0.001f, 0.001f, 105.68f, second);
 
   Vec3 end_1{}, end_2{};
   getposstruturesedge(o_polyhedra, edge_1, pos_1, end_1, true);

@@ -8,16 +8,17 @@
 #include "assembly/edge_fit.hpp"
 #include "assembly/facesequence.hpp"
 #include "assembly/linker_moves.hpp"
+#include "assembly/records.hpp"
 #include "cage/clash.hpp"
 #include "cage/errormensagenspolyhedra.hpp"
 #include "cage/moves.hpp"
 #include "cage/pdb_files.hpp"
 #include "cage/residue_geometry.hpp"
+#include "dnatemplate/backbone_link.hpp"
 #include "dnatemplate/databasedna.hpp"
 #include "geometry/angles.hpp"
 #include "geometry/frames.hpp"
 #include "geometry/vector.hpp"
-#include "runtime/format.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 
@@ -101,10 +102,7 @@ void insertcalculeendposition2edge(tpolyhedra& in_polyhedra, const tlistresatom&
   calculepositionendlinker(in_model_res, res_0_b, e->position_0_b);
   calculepositionstartlinker2(in_model_res, res_end_a, e->position_end_a);
   calculepositionstartlinker2(in_model_res, res_end_b, e->position_end_b);
-  e->fix_position_0_a = e->position_0_a;
-  e->fix_position_end_a = e->position_end_a;
-  e->fix_position_0_b = e->position_0_b;
-  e->fix_position_end_b = e->position_end_b;
+  fixendpositions(*e);
 }
 
 // ---- strand-end points -----------------------------------------------------------
@@ -128,8 +126,8 @@ void calculepositionendlinker(const tlistresatom& in_model_res, int32_t in_res,
                               std::array<float, 3>& out_position_o3) {
   constexpr std::string_view kWho = "calculePositionEndLinker";
   for (std::string_view name : {" P  ", " O5'", " OP1", " OP2"}) (void)requireposatom(in_model_res, in_res, name, kWho);
-  findbestposby3angpos(in_model_res, in_res, " P  ", 1.611f, " O5'", 105.72918f, " OP1", 118.14871f, " OP2",
-                       108.75899f, out_position_o3);
+  findbestposby3angpos(in_model_res, in_res, " P  ", databasedna::kBondO3PR4, " O5'", databasedna::kAngleO3PO5R4,
+                       " OP1", databasedna::kAngleO3POP1R4, " OP2", databasedna::kAngleO3POP2R4, out_position_o3);
 }
 
 // Further constructions of the preceding O3', kept for comparison.
@@ -198,8 +196,13 @@ void testes(const tpolyhedra& /*in_polyhedra*/) {
   const Vec3 o3 = requireposatom(w1, 4, " O3'", "testes");
   kit::say("original", o3[0], o3[1], o3[2]);
   Vec3 x{};
-  findbestposby3angpos(w1, 5, " P  ", 1.6f, " O5'", 105.72918f, " OP1", 118.14871f, " OP2", 108.75899f, x);
-  findbestposby3angpos(w1, 5, " O3'", 1.6f, " C3'", 119.30023f, " C2'", 115.40041f, " OP2", 108.75899f, x);
+  // The O3' before residue 5 from its P, and the P after residue 5 from its
+  // O3' (which takes the O3'-P-OP2 value for its angle with OP2).
+  const float bond = databasedna::kBondO3PRoundR4;
+  findbestposby3angpos(w1, 5, " P  ", bond, " O5'", databasedna::kAngleO3PO5R4, " OP1", databasedna::kAngleO3POP1R4,
+                       " OP2", databasedna::kAngleO3POP2R4, x);
+  findbestposby3angpos(w1, 5, " O3'", bond, " C3'", databasedna::kAngleC3O3PR4, " C2'", databasedna::kAngleC2O3PR4,
+                       " OP2", databasedna::kAngleO3POP2R4, x);
   Vec3 angle2x{};
   calculepositionendlinker_test2(w2, 6, x, angle2x);
   calculepositionendlinker_test(w1, 6, x);

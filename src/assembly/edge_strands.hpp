@@ -56,9 +56,9 @@ void insertcalculeendposition2edge(tpolyhedra& in_polyhedra, const tlistresatom&
 // Where the P of a following nucleotide belongs: 1.6002 A from the O3' of
 // residue in_res, C3'-O3'-P 119.295 degrees.
 void calculepositionstartlinker2(const tlistresatom& in_model_res, int32_t in_res, std::array<float, 3>& position_p);
-// Where the O3' of a preceding nucleotide belongs: 1.611 A from the P of
-// residue in_res, O5'-P-O3' 105.72918 degrees, searched about O5'-P for the
-// angles of OP1 and OP2.
+// Where the O3' of a preceding nucleotide belongs: one O3'-P bond from the
+// P of residue in_res at the ideal O5'-P-O3' angle, searched about O5'-P
+// for the ideal angles of OP1 and OP2 (dnatemplate/backbone_link.hpp).
 void calculepositionendlinker(const tlistresatom& in_model_res, int32_t in_res, std::array<float, 3>& out_position_o3);
 
 // Further constructions of the preceding O3' kept for comparison, and their

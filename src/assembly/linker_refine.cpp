@@ -9,71 +9,21 @@
 
 #include "assembly/point_cells.hpp"
 #include "cage/residue_geometry.hpp"
+#include "dnatemplate/backbone_link.hpp"
+#include "geometry/vec3d.hpp"
 
 namespace polyhedra {
 
 namespace {
 
-using V = std::array<double, 3>;
-
-inline V sub(const V& a, const V& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-inline double dot(const V& a, const V& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-inline V cross(const V& a, const V& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-inline double norm(const V& a) { return std::sqrt(dot(a, a)); }
-inline V unit(const V& a) {
-  const double n = norm(a);
-  return n > 0.0 ? V{a[0] / n, a[1] / n, a[2] / n} : V{0.0, 0.0, 0.0};
-}
-inline V widen(const std::array<float, 3>& a) { return {a[0], a[1], a[2]}; }
-
-// x -> r x + t
-struct Rigid {
-  std::array<double, 9> r{1, 0, 0, 0, 1, 0, 0, 0, 1};
-  V t{};
-  V operator()(const V& x) const {
-    return {r[0] * x[0] + r[1] * x[1] + r[2] * x[2] + t[0], r[3] * x[0] + r[4] * x[1] + r[5] * x[2] + t[1],
-            r[6] * x[0] + r[7] * x[1] + r[8] * x[2] + t[2]};
-  }
-};
-
-// The turn by `angle` about the line through `at` along the unit vector u.
-Rigid turn(const V& at, const V& u, double angle) {
-  const double c = std::cos(angle), s = std::sin(angle), k = 1.0 - c;
-  Rigid m;
-  m.r = {c + u[0] * u[0] * k,        u[0] * u[1] * k - u[2] * s, u[0] * u[2] * k + u[1] * s,
-         u[1] * u[0] * k + u[2] * s, c + u[1] * u[1] * k,        u[1] * u[2] * k - u[0] * s,
-         u[2] * u[0] * k - u[1] * s, u[2] * u[1] * k + u[0] * s, c + u[2] * u[2] * k};
-  const V ra{m.r[0] * at[0] + m.r[1] * at[1] + m.r[2] * at[2], m.r[3] * at[0] + m.r[4] * at[1] + m.r[5] * at[2],
-             m.r[6] * at[0] + m.r[7] * at[1] + m.r[8] * at[2]};
-  m.t = sub(at, ra);
-  return m;
-}
-
-// b after a.
-Rigid then(const Rigid& a, const Rigid& b) {
-  Rigid m;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      m.r[3 * i + j] = b.r[3 * i] * a.r[j] + b.r[3 * i + 1] * a.r[3 + j] + b.r[3 * i + 2] * a.r[6 + j];
-  m.t = b(a.t);
-  return m;
-}
-
-// The turn about a point that takes direction `from` onto direction `to`
-// (both unit), by the smallest angle.
-Rigid align(const V& at, const V& from, const V& to) {
-  const V axis = cross(from, to);
-  const double s = norm(axis), c = dot(from, to);
-  if (s < 1.0e-12) {
-    if (c > 0.0) return Rigid{};
-    // Opposite: half a turn about any line square to them.
-    V other = std::fabs(from[0]) < 0.9 ? V{1.0, 0.0, 0.0} : V{0.0, 1.0, 0.0};
-    return turn(at, unit(cross(from, other)), 3.141592653589793);
-  }
-  return turn(at, {axis[0] / s, axis[1] / s, axis[2] / s}, std::atan2(s, c));
-}
+using math::Vec3d;
+using math::cross;
+using math::dot;
+using math::norm;
+using math::Rigid;
+using math::sub;
+using math::unit;
+using math::widen;
 
 // A fixed sequence of numbers in [0, 1): the turns tried around the best
 // pose are the same at every run.
@@ -95,7 +45,6 @@ class Sequence {
 bool named(const tatom& a, std::string_view n) { return std::string_view(a.atom_name) == n; }
 
 constexpr double kPi = 3.141592653589793;
-constexpr double kSiteAngle = 105.72918;  // O3'-P-O5' at a phosphate, degrees
 constexpr int32_t kO3Before = -1;  // joint ends on atoms of the residue before the linker
 constexpr int32_t kC3Before = -2;
 constexpr double kDegree = kPi / 180.0;
@@ -152,11 +101,14 @@ class Backbone {
   // One evaluation of a pose: the sum of its squared residuals so far and,
   // when `normal` is set, their normal equations in h_ and g_.
   struct Evaluation {
-    const std::vector<V>& pos;
+    const std::vector<Vec3d>& pos;
     bool normal;
     Measure& m;
     double total = 0.0;
   };
+
+  // The direction from the first P to its phosphate's free site.
+  bool free_site(Vec3d& site) const;
 
   // The constructor's steps.
   void read_linker_atoms(const tlistresatom& m, int32_t res_0, int32_t res_end);
@@ -167,48 +119,55 @@ class Backbone {
   void bound_reach();
   void gather_neighbourhood(const tlistresatom& m, int32_t res_prev, int32_t res_0, int32_t res_end,
                             int32_t res_next);
+  void keep_in_cell_order(const std::vector<Vec3d>& near, const std::vector<uint8_t>& kind,
+                          const std::vector<uint8_t>& bond);
   void size_work_arrays();
 
-  V point(const std::vector<V>& pos, int32_t i) const {
+  Vec3d point(const std::vector<Vec3d>& pos, int32_t i) const {
     return i == kO3Before ? o3_prev_ : i == kC3Before ? c3_prev_ : pos[static_cast<size_t>(i)];
   }
-  void kinematics(const std::vector<V>& base, const std::vector<double>& delta, std::vector<V>& out);
+  void kinematics(const std::vector<Vec3d>& base, const std::vector<double>& delta, std::vector<Vec3d>& out);
 
   // The cost of a pose (pairs pushed kPush past their floors) and its
   // measure; when `normal` is set, also the normal equations of its
   // residuals in h_ and g_.
   // `wide` (without `normal`) measures the nearest pair within
   // kLinkerNearestRange.
-  double cost(const std::vector<V>& pos, bool normal, Measure& m, bool wide = false);
+  double cost(const std::vector<Vec3d>& pos, bool normal, Measure& m, bool wide = false);
   // The parts of cost(), in its order.
-  void start_normal_equations(const std::vector<V>& pos);
+  void start_normal_equations(const std::vector<Vec3d>& pos);
   // A residual r whose derivative by joint k (for k in (lo, hi]) is
   // u_k . ((x - a_k) x dir) times `scale`.
-  void add_residual(Evaluation& e, double r, int32_t lo, int32_t hi, const V& x, const V& dir, double scale);
+  void add_residual(Evaluation& e, double r, int32_t lo, int32_t hi, const Vec3d& x, const Vec3d& dir, double scale);
   void measure_end_gap(Evaluation& e);
   void measure_end_angle(Evaluation& e);
   // One pair at squared distance dd along d (from its atom `down` to its
   // atom `up`, which joints lo+1 onwards move apart).
-  void measure_pair(Evaluation& e, double dd, bool linked, const V& d, size_t up, int32_t lo);
+  void measure_pair(Evaluation& e, double dd, bool linked, const Vec3d& d, size_t up, int32_t lo);
   void measure_pairs_with_neighbourhood(Evaluation& e, double range, int64_t cells);
-  void bound_linker_residues(const std::vector<V>& pos);
+  void bound_linker_residues(const std::vector<Vec3d>& pos);
   void measure_pairs_within_linker(Evaluation& e, double range);
 
-  LinkerBackbone status(const std::vector<V>& pos);
+  LinkerBackbone status(const std::vector<Vec3d>& pos);
   // Damped steps from pos_, leaving the measure of the last pose in m;
   // true when the pose turned sound.
   bool descend(Measure& m);
+  // The damped step delta_ from the normal equations h_ and g_; false when
+  // the damped matrix is not positive. Its steps, in order:
   bool solve(double lambda);
+  bool factor_damped(double lambda);
+  void substitute();
+  void limit_step();
 
   // The linker's atoms: positions, the last joint that moves each, its
   // residue (0-based).
   int32_t res_0_ = 0;
-  std::vector<V> pos_, trial_, best_;
+  std::vector<Vec3d> pos_, trial_, best_;
   std::vector<int32_t> seg_, res_;
   std::vector<Keys> keys_;
   std::vector<Joint> joint_;
   int32_t n_res_ = 0;
-  V o3_prev_{}, c3_prev_{}, p_next_{}, end_{};
+  Vec3d o3_prev_{}, c3_prev_{}, p_next_{}, end_{};
   double floor_link_ = 0.0, floor_other_ = 0.0;
   double d_lo_ = 0.0, d_hi_ = 0.0;  // C3'-P(next) distances at the end-angle limits
   // The farthest the turns can carry the last O3', and any atom of the
@@ -219,16 +178,16 @@ class Backbone {
   // Atoms of the other residues near the linker, sorted by cell; kind: 1 of
   // the residue before the linker, 2 of the residue after it, 0 any other;
   // bond: the O3' before the linker (1) or the P after it (2).
-  std::vector<V> rest_;
+  std::vector<Vec3d> rest_;
   std::vector<uint8_t> rest_kind_, rest_bond_;
   PointCells cells_;  // of rest_, which is kept in cell order
   double cell_ = kLinkerNearestRange;
   int64_t wide_cells_ = 1;
   // Work arrays of the search, sized once.
   std::vector<Rigid> cum_;
-  std::vector<V> axis_at_, axis_u_;
+  std::vector<Vec3d> axis_at_, axis_u_;
   std::vector<double> h_, g_, h_spare_, g_spare_, a_, delta_, row_;
-  std::vector<V> centre_;           // per residue: the centre of its atoms
+  std::vector<Vec3d> centre_;           // per residue: the centre of its atoms
   std::vector<double> radius_;      // and the radius about it that holds them
   std::vector<size_t> first_atom_;  // per residue: its first atom; one entry more
 };
@@ -339,7 +298,7 @@ void Backbone::bound_reach() {
   reach_atoms_ = 0.0;
   for (int32_t ri = 0; ri < n_res_; ++ri) {
     const auto r = static_cast<size_t>(ri);
-    const V p = at(keys_[r].p);
+    const Vec3d p = at(keys_[r].p);
     for (size_t i = first_atom_[r]; i < first_atom_[r + 1]; ++i)
       reach_atoms_ = std::max(reach_atoms_, to_p + norm(sub(pos_[i], p)));
     const double to_o3 = to_p + norm(sub(at(keys_[r].o3), p));
@@ -359,21 +318,26 @@ void Backbone::bound_reach() {
 void Backbone::gather_neighbourhood(const tlistresatom& m, int32_t res_prev, int32_t res_0, int32_t res_end,
                                     int32_t res_next) {
   const double reach = reach_atoms_ + static_cast<double>(wide_cells_) * cell_;
-  std::vector<V> near;
+  std::vector<Vec3d> near;
   std::vector<uint8_t> kind, bond;
   for (int32_t r = 1; r <= m.n_ares; ++r) {
     if ((r >= res_0 && r <= res_end) || m.n_atoms_in_ares(r) <= 0 || m.res_aid(r).next == nullptr) continue;
     if (norm(sub(widen(m.res_aid(r).next->position), o3_prev_)) > reach + kResidueSpanMax) continue;
     for_each_atom(m.res_aid(r), m.n_atoms_in_ares(r), [&](const tatom& a) {
-      const V x = widen(a.position);
+      const Vec3d x = widen(a.position);
       if (!(norm(sub(x, o3_prev_)) <= reach)) return;
       near.push_back(x);
       kind.push_back(r == res_prev ? 1 : r == res_next ? 2 : 0);
       bond.push_back(r == res_prev && named(a, " O3'") ? 1 : r == res_next && named(a, " P  ") ? 2 : 0);
     });
   }
-  // Cells of edge cell_ over the box of those atoms and the O3' before the
-  // linker; the atoms are kept in cell order.
+  keep_in_cell_order(near, kind, bond);
+}
+
+// Cells of edge cell_ over the box of the gathered atoms and the O3' before
+// the linker; the atoms are kept in cell order.
+void Backbone::keep_in_cell_order(const std::vector<Vec3d>& near, const std::vector<uint8_t>& kind,
+                                  const std::vector<uint8_t>& bond) {
   cells_.build(near, cell_, &o3_prev_);
   rest_.resize(near.size());
   rest_kind_.resize(near.size());
@@ -394,7 +358,7 @@ void Backbone::size_work_arrays() {
   h_.assign(nj * nj, 0.0);
   h_spare_.assign(nj * nj, 0.0);
   g_spare_.assign(nj, 0.0);
-  centre_.assign(static_cast<size_t>(n_res_), V{});
+  centre_.assign(static_cast<size_t>(n_res_), Vec3d{});
   radius_.assign(static_cast<size_t>(n_res_), 0.0);
   a_.assign(nj * nj, 0.0);
   g_.assign(nj, 0.0);
@@ -404,42 +368,53 @@ void Backbone::size_work_arrays() {
   best_ = pos_;
 }
 
-void Backbone::seat_first_residue() {
-  // The free site of the first phosphate: the direction from P that makes
-  // the ideal angle with O5' and equal angles with OP1 and OP2, on the side
-  // away from them.
+// The free site of the first phosphate: the direction from P that makes
+// the ideal O3'-P-O5' angle with O5' and equal angles with OP1 and OP2, on
+// the side away from them. False when the residue lacks a phosphate oxygen
+// or no such direction exists.
+bool Backbone::free_site(Vec3d& site) const {
   const Keys& k = keys_[0];
-  if (k.op1 < 0 || k.op2 < 0) return;
-  const V p0 = pos_[static_cast<size_t>(k.p)];
-  const V u5 = unit(sub(pos_[static_cast<size_t>(k.o5)], p0));
-  const V u1 = unit(sub(pos_[static_cast<size_t>(k.op1)], p0)), u2 = unit(sub(pos_[static_cast<size_t>(k.op2)], p0));
-  const V w = unit(sub(u1, u2));
-  const V ea = unit(sub(u5, {w[0] * dot(u5, w), w[1] * dot(u5, w), w[2] * dot(u5, w)}));
-  const V eb = cross(w, ea);
+  if (k.op1 < 0 || k.op2 < 0) return false;
+  const Vec3d p0 = pos_[static_cast<size_t>(k.p)];
+  const Vec3d u5 = unit(sub(pos_[static_cast<size_t>(k.o5)], p0));
+  const Vec3d u1 = unit(sub(pos_[static_cast<size_t>(k.op1)], p0));
+  const Vec3d u2 = unit(sub(pos_[static_cast<size_t>(k.op2)], p0));
+  // The directions at equal angles from OP1 and OP2 form the plane square to
+  // w; ea is O5' in that plane, eb square to it.
+  const Vec3d w = unit(sub(u1, u2));
+  const Vec3d ea = unit(sub(u5, math::scale(w, dot(u5, w))));
+  const Vec3d eb = cross(w, ea);
   const double along = dot(ea, u5);
-  if (!(along > 0.0)) return;
-  const double c = std::clamp(std::cos(kSiteAngle * kDegree) / along, -1.0, 1.0);
+  if (!(along > 0.0)) return false;
+  const double c = std::clamp(std::cos(databasedna::kAngleO3PO5 * kDegree) / along, -1.0, 1.0);
   const double sn = std::sqrt(1.0 - c * c);
-  const V both{u1[0] + u2[0], u1[1] + u2[1], u1[2] + u2[2]};
-  V site{c * ea[0] + sn * eb[0], c * ea[1] + sn * eb[1], c * ea[2] + sn * eb[2]};
-  const V other{c * ea[0] - sn * eb[0], c * ea[1] - sn * eb[1], c * ea[2] - sn * eb[2]};
+  const Vec3d both = math::add(u1, u2);
+  site = math::add(math::scale(ea, c), math::scale(eb, sn));
+  const Vec3d other = sub(math::scale(ea, c), math::scale(eb, sn));
   if (dot(other, both) < dot(site, both)) site = other;
-  const Rigid t = align(p0, site, unit(sub(o3_prev_, p0)));
-  for (V& x : pos_) x = t(x);
+  return true;
 }
 
-void Backbone::kinematics(const std::vector<V>& base, const std::vector<double>& delta, std::vector<V>& out) {
+void Backbone::seat_first_residue() {
+  Vec3d site{};
+  if (!free_site(site)) return;
+  const Vec3d p0 = pos_[static_cast<size_t>(keys_[0].p)];
+  const Rigid t = math::align(p0, site, unit(sub(o3_prev_, p0)));
+  for (Vec3d& x : pos_) x = t(x);
+}
+
+void Backbone::kinematics(const std::vector<Vec3d>& base, const std::vector<double>& delta, std::vector<Vec3d>& out) {
   Rigid t;
   for (size_t k = 0; k < joint_.size(); ++k) {
-    const V a = joint_[k].a < 0 ? point(base, joint_[k].a) : t(base[static_cast<size_t>(joint_[k].a)]);
-    const V b = joint_[k].b < 0 ? point(base, joint_[k].b) : t(base[static_cast<size_t>(joint_[k].b)]);
-    t = then(t, turn(a, unit(sub(b, a)), delta[k]));
+    const Vec3d a = joint_[k].a < 0 ? point(base, joint_[k].a) : t(base[static_cast<size_t>(joint_[k].a)]);
+    const Vec3d b = joint_[k].b < 0 ? point(base, joint_[k].b) : t(base[static_cast<size_t>(joint_[k].b)]);
+    t = math::then(t, math::rigid_turn(a, unit(sub(b, a)), delta[k]));
     cum_[k] = t;
   }
   for (size_t i = 0; i < base.size(); ++i) out[i] = cum_[static_cast<size_t>(seg_[i])](base[i]);
 }
 
-double Backbone::cost(const std::vector<V>& pos, bool normal, Measure& m, bool wide) {
+double Backbone::cost(const std::vector<Vec3d>& pos, bool normal, Measure& m, bool wide) {
   if (normal) start_normal_equations(pos);
   Evaluation e{pos, normal, m};
   m.violation = 0.0;
@@ -458,7 +433,7 @@ double Backbone::cost(const std::vector<V>& pos, bool normal, Measure& m, bool w
   return e.total;
 }
 
-void Backbone::start_normal_equations(const std::vector<V>& pos) {
+void Backbone::start_normal_equations(const std::vector<Vec3d>& pos) {
   std::fill(h_.begin(), h_.end(), 0.0);
   std::fill(g_.begin(), g_.end(), 0.0);
   for (size_t k = 0; k < joint_.size(); ++k) {
@@ -467,7 +442,8 @@ void Backbone::start_normal_equations(const std::vector<V>& pos) {
   }
 }
 
-void Backbone::add_residual(Evaluation& e, double r, int32_t lo, int32_t hi, const V& x, const V& dir, double scale) {
+void Backbone::add_residual(Evaluation& e, double r, int32_t lo, int32_t hi, const Vec3d& x, const Vec3d& dir,
+                            double scale) {
   e.total += r * r;
   if (!e.normal) return;
   const size_t nj = joint_.size();
@@ -485,9 +461,9 @@ void Backbone::add_residual(Evaluation& e, double r, int32_t lo, int32_t hi, con
 // The last O3' on its point, component by component: the bond comes first.
 void Backbone::measure_end_gap(Evaluation& e) {
   const auto o3 = static_cast<size_t>(keys_.back().o3);
-  const V gap = sub(e.pos[o3], end_);
+  const Vec3d gap = sub(e.pos[o3], end_);
   for (int c = 0; c < 3; ++c) {
-    V dir{0.0, 0.0, 0.0};
+    Vec3d dir{0.0, 0.0, 0.0};
     dir[static_cast<size_t>(c)] = 1.0;
     add_residual(e, kGapWeight * gap[static_cast<size_t>(c)], -1, seg_[o3], e.pos[o3], dir, kGapWeight);
   }
@@ -500,12 +476,11 @@ void Backbone::measure_end_gap(Evaluation& e) {
 void Backbone::measure_end_angle(Evaluation& e) {
   const Keys& last = keys_.back();
   const auto o3 = static_cast<size_t>(last.o3), c3 = static_cast<size_t>(last.c3);
-  const V d = sub(e.pos[c3], p_next_);
+  const Vec3d d = sub(e.pos[c3], p_next_);
   const double len = norm(d);
   const double r = len - std::clamp(len, d_lo_, d_hi_);
   if (r != 0.0) add_residual(e, kAngleWeight * r, -1, seg_[c3], e.pos[c3], unit(d), kAngleWeight);
-  const V u = unit(sub(e.pos[c3], e.pos[o3])), w = unit(sub(p_next_, e.pos[o3]));
-  e.m.end_angle = std::acos(std::clamp(dot(u, w), -1.0, 1.0)) / kDegree;
+  e.m.end_angle = math::bond_angle(e.pos[c3], e.pos[o3], p_next_) / kDegree;
   const double off = e.m.end_angle < kEndAngleLow    ? kEndAngleLow - e.m.end_angle
                      : e.m.end_angle > kEndAngleHigh ? e.m.end_angle - kEndAngleHigh
                                                      : 0.0;
@@ -516,7 +491,7 @@ void Backbone::measure_end_angle(Evaluation& e) {
 // more: no check after this one compares bonded residues, while a pair of
 // residues that are not bonded that stays too near is reported with the
 // whole cage.
-void Backbone::measure_pair(Evaluation& e, double dd, bool linked, const V& d, size_t up, int32_t lo) {
+void Backbone::measure_pair(Evaluation& e, double dd, bool linked, const Vec3d& d, size_t up, int32_t lo) {
   const double floor = linked ? floor_link_ : floor_other_;
   const double w = linked ? kLinkedWeight : 1.0;
   const double len = std::sqrt(dd);
@@ -526,7 +501,7 @@ void Backbone::measure_pair(Evaluation& e, double dd, bool linked, const V& d, s
   const double limit = floor + kPush;
   if (len < limit)
     add_residual(e, w * (limit - len), lo, seg_[up], e.pos[up],
-                 len > 0.0 ? V{d[0] / len, d[1] / len, d[2] / len} : V{1.0, 0.0, 0.0}, -w);
+                 len > 0.0 ? Vec3d{d[0] / len, d[1] / len, d[2] / len} : Vec3d{1.0, 0.0, 0.0}, -w);
 }
 
 // The linker's atoms against the other residues' atoms within `range`
@@ -541,7 +516,7 @@ void Backbone::measure_pairs_with_neighbourhood(Evaluation& e, double range, int
     const bool o3_last = i == o3;
     cells_.near(e.pos[i], cells, [&](size_t k) {
       if ((p_first && rest_bond_[k] == 1) || (o3_last && rest_bond_[k] == 2)) return;
-      const V d = sub(e.pos[i], rest_[k]);
+      const Vec3d d = sub(e.pos[i], rest_[k]);
       const double dd = dot(d, d);
       if (!(dd < reach)) return;
       const bool linked = (ri == 0 && rest_kind_[k] == 1) || (ri == n_res_ - 1 && rest_kind_[k] == 2);
@@ -552,10 +527,10 @@ void Backbone::measure_pairs_with_neighbourhood(Evaluation& e, double range, int
 
 // Per residue of the linker, the centre of its atoms and the radius about it
 // that holds them.
-void Backbone::bound_linker_residues(const std::vector<V>& pos) {
+void Backbone::bound_linker_residues(const std::vector<Vec3d>& pos) {
   for (int32_t ri = 0; ri < n_res_; ++ri) {
     const auto r = static_cast<size_t>(ri);
-    V c{0.0, 0.0, 0.0};
+    Vec3d c{0.0, 0.0, 0.0};
     for (size_t i = first_atom_[r]; i < first_atom_[r + 1]; ++i)
       for (int k = 0; k < 3; ++k) c[static_cast<size_t>(k)] += pos[i][static_cast<size_t>(k)];
     const double count = static_cast<double>(first_atom_[r + 1] - first_atom_[r]);
@@ -580,7 +555,7 @@ void Backbone::measure_pairs_within_linker(Evaluation& e, double range) {
       for (size_t i = first_atom_[a]; i < first_atom_[a + 1]; ++i) {
         for (size_t j = first_atom_[b]; j < first_atom_[b + 1]; ++j) {
           if (linked && i == o3_link && j == p_link) continue;
-          const V d0 = sub(e.pos[i], e.pos[j]);
+          const Vec3d d0 = sub(e.pos[i], e.pos[j]);
           const double dd = dot(d0, d0);
           if (!(dd < reach)) continue;
           // Only the joints between the two atoms change their distance.
@@ -592,7 +567,7 @@ void Backbone::measure_pairs_within_linker(Evaluation& e, double range) {
   }
 }
 
-LinkerBackbone Backbone::status(const std::vector<V>& pos) {
+LinkerBackbone Backbone::status(const std::vector<Vec3d>& pos) {
   Measure m;
   (void)cost(pos, false, m, true);
   LinkerBackbone s;
@@ -606,9 +581,17 @@ LinkerBackbone Backbone::status(const std::vector<V>& pos) {
   return s;
 }
 
-// Solves (H + lambda diag(H) + tiny) delta = -g by Cholesky on the lower
-// triangle; false when the damped matrix is not positive.
+// Solves (H + lambda diag(H) + tiny) delta = -g.
 bool Backbone::solve(double lambda) {
+  if (!factor_damped(lambda)) return false;
+  substitute();
+  limit_step();
+  return true;
+}
+
+// The Cholesky factor of H + lambda (diag(H) + tiny) into the lower
+// triangle of a_; false when that matrix is not positive.
+bool Backbone::factor_damped(double lambda) {
   const size_t n = joint_.size();
   for (size_t i = 0; i < n; ++i)
     for (size_t j = 0; j <= i; ++j) a_[i * n + j] = h_[i * n + j];
@@ -625,6 +608,12 @@ bool Backbone::solve(double lambda) {
       a_[i * n + j] = s / d;
     }
   }
+  return true;
+}
+
+// delta_ = -(L L^T)^-1 g by forward and back substitution.
+void Backbone::substitute() {
+  const size_t n = joint_.size();
   for (size_t i = 0; i < n; ++i) {
     double s = -g_[i];
     for (size_t k = 0; k < i; ++k) s -= a_[i * n + k] * delta_[k];
@@ -635,11 +624,13 @@ bool Backbone::solve(double lambda) {
     for (size_t k = i + 1; k < n; ++k) s -= a_[k * n + i] * delta_[k];
     delta_[i] = s / a_[i * n + i];
   }
-  // No single step turns a torsion by more than a third of a turn.
+}
+
+// No single step turns a torsion by more than a third of a turn.
+void Backbone::limit_step() {
   double biggest = 0.0;
   for (double d : delta_) biggest = std::max(biggest, std::fabs(d));
   if (biggest > 2.0) for (double& d : delta_) d *= 2.0 / biggest;
-  return true;
 }
 
 bool Backbone::descend(Measure& m) {
@@ -706,7 +697,7 @@ void Backbone::write(tlistresatom& m) const {
   size_t i = 0;
   for (int32_t ri = 0; ri < n_res_; ++ri)
     for_each_atom(m.res_aid(res_0_ + ri), m.n_atoms_in_ares(res_0_ + ri), [&](tatom& a) {
-      a.position = {static_cast<float>(pos_[i][0]), static_cast<float>(pos_[i][1]), static_cast<float>(pos_[i][2])};
+      a.position = math::narrow(pos_[i]);
       ++i;
     });
 }

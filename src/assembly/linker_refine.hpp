@@ -19,8 +19,9 @@
 // from the linker's pose, then from turns drawn from a fixed sequence
 // around the best pose found, until a pose meets all three or the starts
 // stop bettering the best one. The first residue is first turned about its
-// P so that the O3' before it takes the free site of its phosphate: 105.73
-// degrees from O5' and at equal angles from OP1 and OP2.
+// P so that the O3' before it takes the free site of its phosphate: at the
+// ideal O3'-P-O5' angle (dnatemplate/backbone_link.hpp) from O5' and at equal
+// angles from OP1 and OP2.
 //
 // The turns keep each residue's P-O3' distance and every O3'-P bond, so the
 // linker reaches no farther from the O3' before it than the sum of those

@@ -73,10 +73,11 @@ void adjustinitialangles(tlistresatom& in_model_res, int32_t in_res_prev, int32_
                          const std::array<float, 3>& in_axis);
 // The turns about in_axis through P of residue in_res_p (angles from the
 // present pose) that leave the bond angle O3'-P-O5', with the O3' of
-// residue in_res_o3, within 10 degrees of 105.72918 degrees (or, when no
-// turn comes that near, within 1 degree of the nearest turn of a 0.01 rad
-// scan): a sew-mode-3 linker turned about its chord takes only these, so
-// its first phosphate can seat the O3' before it in its free site.
+// residue in_res_o3, within 10 degrees of its ideal value (kAngleO3PO5R4,
+// dnatemplate/backbone_link.hpp), or, when no turn comes that near, within
+// 1 degree of the nearest turn of a 0.01 rad scan: a sew-mode-3 linker
+// turned about its chord takes only these, so its first phosphate can seat
+// the O3' before it in its free site.
 LinkerTurnFilter soundjunctionturns(const tlistresatom& in_model_res, int32_t in_res_o3, int32_t in_res_p,
                                     const std::array<float, 3>& in_axis);
 // Turns OP1 and OP2 of residue in_res_p about its O5'-P axis so that the

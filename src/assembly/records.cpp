@@ -251,10 +251,14 @@ void insertendposition2edge(tpolyhedra& o_polyhedra, const tlistresatom& in_mode
   at(res_end_a, atom_end_a, e->position_end_a);
   at(res_0_b, atom_0_b, e->position_0_b);
   at(res_end_b, atom_end_b, e->position_end_b);
-  e->fix_position_0_a = e->position_0_a;
-  e->fix_position_end_a = e->position_end_a;
-  e->fix_position_0_b = e->position_0_b;
-  e->fix_position_end_b = e->position_end_b;
+  fixendpositions(*e);
+}
+
+void fixendpositions(tstructure_edge& e) {
+  e.fix_position_0_a = e.position_0_a;
+  e.fix_position_end_a = e.position_end_a;
+  e.fix_position_0_b = e.position_0_b;
+  e.fix_position_end_b = e.position_end_b;
 }
 
 void changeinfostructures2linker(tpolyhedra& o_polyhedra, int32_t linker, float ideal_length,

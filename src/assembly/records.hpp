@@ -83,6 +83,8 @@ void insertendposition2edge(tpolyhedra& o_polyhedra, const tlistresatom& in_mode
                             int32_t res_0_a, std::string_view atom_0_a, int32_t res_end_a,
                             std::string_view atom_end_a, int32_t res_0_b, std::string_view atom_0_b,
                             int32_t res_end_b, std::string_view atom_end_b);
+// Makes the edge's four current strand-end positions its fixed ones.
+void fixendpositions(tstructure_edge& e);
 
 // Changes a linker record: its ideal length (the given value in sew mode 4,
 // else from the letter count of the given sequence, or of its own letters

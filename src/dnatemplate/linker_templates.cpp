@@ -14,10 +14,12 @@
 #include "cage/pdb_files.hpp"
 #include "cage/residue_geometry.hpp"
 #include "cage/residue_model.hpp"
+#include "dnatemplate/backbone_link.hpp"
 #include "dnatemplate/databasedna.hpp"
 #include "geometry/angles.hpp"
 #include "geometry/frames.hpp"
 #include "geometry/rotations.hpp"
+#include "geometry/vec3d.hpp"
 #include "geometry/vector.hpp"
 #include "runtime/read.hpp"
 
@@ -26,6 +28,7 @@ namespace databasedna {
 namespace {
 
 namespace fs = std::filesystem;
+using math::Vec3d;
 using polyhedra::tatom;
 using polyhedra::tlistresatom;
 
@@ -58,32 +61,19 @@ void pose_on_z(tatom& head, int32_t n_atoms, double spin) {
   std::array<float, 3> p{}, o3{};
   polyhedra::getposatoms(head, n_atoms, 3, " P  ", p);
   polyhedra::getposatoms(head, n_atoms, 3, " O3'", o3);
-  double u[3] = {double(o3[0]) - p[0], double(o3[1]) - p[1], double(o3[2]) - p[2]};
-  const double len = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
-  for (double& c : u) c /= len;
-  // Axis k = u x z (normalised), angle t with cos t = u.z.
-  double k[3] = {u[1], -u[0], 0.0};
-  const double s = std::sqrt(k[0] * k[0] + k[1] * k[1]);
-  const double c = u[2];
-  if (s > 0.0) {
-    k[0] /= s;
-    k[1] /= s;
-  }
+  const Vec3d origin = math::widen(p);
+  const Vec3d u = math::unit(math::sub(math::widen(o3), origin));
+  // The smallest turn is about u x z, by the angle whose cosine is u . z and
+  // whose sine is |u x z|; none when u lies along z.
+  const Vec3d across = math::cross(u, {0.0, 0.0, 1.0});
+  const double s = math::norm(across), c = u[2];
+  const Vec3d axis = math::unit(across);
   const double cs = std::cos(spin), ss = std::sin(spin);
   int32_t i = 0;
   for (tatom* a = head.next; a != nullptr && i < n_atoms; a = a->next, ++i) {
-    const double v[3] = {double(a->position[0]) - p[0], double(a->position[1]) - p[1],
-                         double(a->position[2]) - p[2]};
-    double w[3] = {v[0], v[1], v[2]};
-    if (s > 0.0) {
-      // Rodrigues: v cos t + (k x v) sin t + k (k.v)(1 - cos t)
-      const double kxv[3] = {k[1] * v[2] - k[2] * v[1], k[2] * v[0] - k[0] * v[2], k[0] * v[1] - k[1] * v[0]};
-      const double kv = k[0] * v[0] + k[1] * v[1] + k[2] * v[2];
-      for (int d = 0; d < 3; ++d) w[d] = v[d] * c + kxv[d] * s + k[d] * kv * (1.0 - c);
-    }
-    const double x = w[0] * cs - w[1] * ss;
-    const double y = w[0] * ss + w[1] * cs;
-    a->position = {static_cast<float>(round3(x)), static_cast<float>(round3(y)), static_cast<float>(round3(w[2]))};
+    const Vec3d v = math::sub(math::widen(a->position), origin);
+    const Vec3d w = math::turn_about_z(s > 0.0 ? math::rodrigues_turn(v, axis, c, s) : v, cs, ss);
+    for (size_t d = 0; d < 3; ++d) a->position[d] = static_cast<float>(round3(w[d]));
   }
 }
 
@@ -100,10 +90,8 @@ void pose_nucleotides(const tlistresatom& templ, int32_t spin, tlistresatom& pos
 // ---- The junctions of a kind-1 linker ----------------------------------------
 //
 // The kind-1 linker builder lays nucleotide after nucleotide from these
-// poses: the next P on the cone of 180 - 60.746 deg about the previous
-// C3'->O3' at 1.611 A, the next O5' on the cone of 180 - 74.32 deg about that
-// O3'->P (both cones at azimuth 0 of the axis frame), the nucleotide turned by
-// 102.643 deg about its P->O5', and then the whole chain moved so that the
+// poses, each junction as backbone_link.hpp describes it (both cones at
+// azimuth 0 of the axis frame), and then moves the whole chain so that the
 // new P is at the origin with its P->O3' on +z. The torsion closure that
 // follows turns only about O3'-P bonds, which leaves every angle at a
 // junction as laid. The spin of the poses about +z is the one free choice
@@ -111,11 +99,6 @@ void pose_nucleotides(const tlistresatom& templ, int32_t spin, tlistresatom& pos
 // chosen here so that O3' takes the free tetrahedral site of that phosphate.
 
 using Vec3 = std::array<float, 3>;
-
-constexpr float kLinkBond = 1.611f;
-constexpr float kConeAtO3 = 60.746002f;  // degrees
-constexpr float kConeAtP = -74.32f;      // degrees
-constexpr float kTurnAboutO5 = 102.64307f;  // degrees
 
 // The letters of the probe chain: every ordered pair of A, C, G and T once.
 constexpr std::string_view kProbeLetters = "AACAGATCCGCTGGTTA";
@@ -156,9 +139,9 @@ int32_t letter_residue(char c) {
 // Lays the probe letters from `poses` (residues 1 to 4: A, T, C, G) into
 // `chain` as the kind-1 builder does for a chord along `direction`.
 void lay_chain(const tlistresatom& poses, const Vec3& direction, tlistresatom& chain) {
-  const float to_p = math::degree2radr4(kConeAtO3);
-  const float to_o5 = math::degree2radr4(kConeAtP);
-  const float turn = math::degree2radr4(kTurnAboutO5);
+  const float to_p = math::degree2radr4(kConeAtO3R4);
+  const float to_o5 = math::degree2radr4(kConeAtPR4);
+  const float turn = math::degree2radr4(kTurnAboutO5R4);
   const auto at = [&](int32_t r, std::string_view name) {
     return polyhedra::requireposatom(chain, r, name, "linker templates");
   };
@@ -170,13 +153,13 @@ void lay_chain(const tlistresatom& poses, const Vec3& direction, tlistresatom& c
       p1 = at(k - 1, " C3'");
       p2 = at(k - 1, " O3'");
     }
-    const Vec3 c1 = cone_point(p1, p2, to_p, kLinkBond, p2);
+    const Vec3 c1 = cone_point(p1, p2, to_p, kBondO3PR4, p2);
     polyhedra::copy1res(poses, letter_residue(kProbeLetters[static_cast<size_t>(k - 1)]), 'A', chain, k, 'A',
                         {0.0f, 0.0f, 0.0f, 0.0f});
     polyhedra::translatemodelres(chain, c1, k, k);
     const Vec3 o3 = k == 1 ? p2 : at(k - 1, " O3'");
     const Vec3 p = at(k, " P  ");
-    const Vec3 c2 = cone_point(o3, p, to_o5, kLinkBond, p);
+    const Vec3 c2 = cone_point(o3, p, to_o5, kBondO3PR4, p);
     polyhedra::allign2atomsres2axis(chain, k, " P  ", k, " O5'", {c2[0] - p[0], c2[1] - p[1], c2[2] - p[2]});
     Vec3 axis{};
     polyhedra::calculeversoratomsresa(axis, chain, k, " P  ", k, " O5'");
@@ -190,36 +173,12 @@ void lay_chain(const tlistresatom& poses, const Vec3& direction, tlistresatom& c
 
 double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 
-// Signed torsion a-b-c-d in degrees, (-180, 180].
-double torsion(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
-  double b0[3], b1[3], b2[3];
-  for (int i = 0; i < 3; ++i) {
-    b0[i] = double(a[i]) - b[i];
-    b1[i] = double(c[i]) - b[i];
-    b2[i] = double(d[i]) - c[i];
-  }
-  const double n = std::sqrt(b1[0] * b1[0] + b1[1] * b1[1] + b1[2] * b1[2]);
-  for (double& x : b1) x /= n;
-  const double d0 = b0[0] * b1[0] + b0[1] * b1[1] + b0[2] * b1[2];
-  const double d2 = b2[0] * b1[0] + b2[1] * b1[1] + b2[2] * b1[2];
-  double v[3], w[3];
-  for (int i = 0; i < 3; ++i) {
-    v[i] = b0[i] - d0 * b1[i];
-    w[i] = b2[i] - d2 * b1[i];
-  }
-  const double m[3] = {b1[1] * v[2] - b1[2] * v[1], b1[2] * v[0] - b1[0] * v[2], b1[0] * v[1] - b1[1] * v[0]};
-  return degrees(std::atan2(m[0] * w[0] + m[1] * w[1] + m[2] * w[2], v[0] * w[0] + v[1] * w[1] + v[2] * w[2]));
-}
-
+// The bond angle a-b-c and the torsion a-b-c-d of atoms, in degrees.
 double degrees_at(const Vec3& a, const Vec3& b, const Vec3& c) {
-  double uu = 0.0, vv = 0.0, uv = 0.0;
-  for (int i = 0; i < 3; ++i) {
-    const double u = double(a[i]) - b[i], v = double(c[i]) - b[i];
-    uu += u * u;
-    vv += v * v;
-    uv += u * v;
-  }
-  return degrees(std::acos(uv / std::sqrt(uu * vv)));
+  return degrees(math::bond_angle(math::widen(a), math::widen(b), math::widen(c)));
+}
+double torsion(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
+  return degrees(math::torsion(math::widen(a), math::widen(b), math::widen(c), math::widen(d)));
 }
 
 // Whether every junction of `chain` puts the incoming O3' in the free
@@ -282,55 +241,35 @@ int32_t junction_spin(const tlistresatom& templ) {
   return (best_start + (best_length - 1) / 2) % 360;
 }
 
-// The rigid move x -> R (x - from) + to that lays one strand-A residue of the
-// template onto another of the same letter, from their frames: origin at P,
-// first axis along P->O3', second toward C1'. Within a block the residues are
-// one helical screw apart, so the move from a residue to the next is one
-// step of the helix.
-struct RigidMove {
-  double r[3][3]{};
-  std::array<double, 3> from{}, to{};
-  std::array<double, 3> apply(const std::array<double, 3>& x) const {
-    const double d[3] = {x[0] - from[0], x[1] - from[1], x[2] - from[2]};
-    std::array<double, 3> y{};
-    for (int i = 0; i < 3; ++i) y[i] = to[i] + r[i][0] * d[0] + r[i][1] * d[1] + r[i][2] * d[2];
-    return y;
-  }
+// A strand-A residue's frame: origin at its P, first axis along P->O3',
+// second toward C1', third square to both.
+struct Frame {
+  Vec3d origin, e1, e2, e3;
 };
 
-// Columns: the frame's three unit axes; `origin` its P.
-void residue_frame(const tlistresatom& m, int32_t res, double e[3][3], std::array<double, 3>& origin) {
+Frame residue_frame(const tlistresatom& m, int32_t res) {
   constexpr std::string_view who = "linker templates";
-  const auto p = polyhedra::requireposatom(m, res, " P  ", who);
-  const auto o3 = polyhedra::requireposatom(m, res, " O3'", who);
-  const auto c1 = polyhedra::requireposatom(m, res, " C1'", who);
-  double u[3], v[3];
-  for (int i = 0; i < 3; ++i) {
-    origin[static_cast<size_t>(i)] = p[static_cast<size_t>(i)];
-    u[i] = double(o3[static_cast<size_t>(i)]) - p[static_cast<size_t>(i)];
-    v[i] = double(c1[static_cast<size_t>(i)]) - p[static_cast<size_t>(i)];
-  }
-  const double lu = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
-  for (double& c : u) c /= lu;
-  const double uv = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
-  for (int i = 0; i < 3; ++i) v[i] -= uv * u[i];
-  const double lv = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-  for (double& c : v) c /= lv;
-  const double w[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-  for (int i = 0; i < 3; ++i) {
-    e[i][0] = u[i];
-    e[i][1] = v[i];
-    e[i][2] = w[i];
-  }
+  const Vec3d p = math::widen(polyhedra::requireposatom(m, res, " P  ", who));
+  const Vec3d o3 = math::widen(polyhedra::requireposatom(m, res, " O3'", who));
+  const Vec3d to_c1 = math::sub(math::widen(polyhedra::requireposatom(m, res, " C1'", who)), p);
+  const Vec3d e1 = math::unit(math::sub(o3, p));
+  const Vec3d e2 = math::unit(math::sub(to_c1, math::scale(e1, math::dot(e1, to_c1))));
+  return {p, e1, e2, math::cross(e1, e2)};
 }
 
-RigidMove move_onto(const tlistresatom& m, int32_t a, int32_t b) {
-  double ea[3][3], eb[3][3];
-  RigidMove move;
-  residue_frame(m, a, ea, move.from);
-  residue_frame(m, b, eb, move.to);
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) move.r[i][j] = eb[i][0] * ea[j][0] + eb[i][1] * ea[j][1] + eb[i][2] * ea[j][2];
+// The rigid move that lays strand-A residue a of the template onto residue b
+// of the same letter, frame onto frame. Within a block the residues are one
+// helical screw apart, so the move from a residue to the next is one step of
+// the helix.
+math::Rigid move_onto(const tlistresatom& m, int32_t a, int32_t b) {
+  const Frame fa = residue_frame(m, a), fb = residue_frame(m, b);
+  math::Rigid turn;
+  for (size_t i = 0; i < 3; ++i)
+    for (size_t j = 0; j < 3; ++j)
+      turn.r[3 * i + j] = fb.e1[i] * fa.e1[j] + fb.e2[i] * fa.e2[j] + fb.e3[i] * fa.e3[j];
+  // x -> r (x - a's P) + b's P.
+  math::Rigid move = turn;
+  move.t = math::sub(fb.origin, turn(fa.origin));
   return move;
 }
 
@@ -356,8 +295,8 @@ std::string make_linker_templates(const std::string& directory, int32_t linker_l
 
   // The linker: strand A of the T block, continued one helical turn further
   // every ten residues.
-  const RigidMove nine_steps = move_onto(templ, kTBlockFirst, kTBlockFirst + 9);
-  const RigidMove one_step = move_onto(templ, kTBlockFirst + 8, kTBlockFirst + 9);
+  const math::Rigid nine_steps = move_onto(templ, kTBlockFirst, kTBlockFirst + 9);
+  const math::Rigid one_step = move_onto(templ, kTBlockFirst + 8, kTBlockFirst + 9);
   tlistresatom linker;
   polyhedra::initlistresatom(linker, linker_length);
   for (int32_t k = 1; k <= linker_length; ++k) {
@@ -365,12 +304,11 @@ std::string make_linker_templates(const std::string& directory, int32_t linker_l
     if (k <= 10) continue;
     tatom& head = linker.res_aid(k);
     const int32_t n_atoms = linker.n_atoms_in_ares(k);
-    std::vector<std::array<double, 3>> x;
+    std::vector<Vec3d> x;
     int32_t i = 0;
-    for (tatom* a = head.next; a != nullptr && i < n_atoms; a = a->next, ++i)
-      x.push_back({double(a->position[0]), double(a->position[1]), double(a->position[2])});
+    for (tatom* a = head.next; a != nullptr && i < n_atoms; a = a->next, ++i) x.push_back(math::widen(a->position));
     for (int32_t turn = 1; turn <= (k - 1) / 10; ++turn)
-      for (auto& v : x) v = one_step.apply(nine_steps.apply(v));
+      for (Vec3d& v : x) v = one_step(nine_steps(v));
     i = 0;
     for (tatom* a = head.next; a != nullptr && i < n_atoms; a = a->next, ++i) {
       const auto& v = x[static_cast<size_t>(i)];

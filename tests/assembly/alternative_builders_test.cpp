@@ -35,6 +35,7 @@
 #include "mesh/shape.hpp"
 #include "runtime/console.hpp"
 #include "support/coarse_fixtures.hpp"
+#include "support/linker_geometry.hpp"
 #include "support/subprocess.hpp"
 
 namespace {
@@ -48,10 +49,6 @@ constexpr float kRight = 1.5707964f;
 constexpr double kPiF = 3.1415927410125732;  // pi in single precision, widened
 
 Vec3 wide(const Vec3F& p) { return {p[0], p[1], p[2]}; }
-double angle_deg(const Vec3& a, const Vec3& b, const Vec3& c) {  // at b
-  const Vec3 u = sub(a, b), v = sub(c, b);
-  return std::acos(std::clamp(dot(u, v) / (norm(u) * norm(v)), -1.0, 1.0)) * 180.0 / M_PI;
-}
 
 std::vector<Vec3> balls(const tpolyhedra& p) {  // in the order placed
   std::vector<Vec3> b;
@@ -620,7 +617,7 @@ TEST(TemplateDatabase, SingleStrandEntry) {
   }
   // The file keeps three decimals: about 0.04 degrees at the OP1 distance.
   const Vec3 op1 = got.at({'A', 1, " OP1"});
-  for (int r : {3, 4}) EXPECT_LT(angle_deg(op1, {0, 0, 0}, got.at({'A', r, " OP1"})), 2.39 + 0.05) << r;
+  for (int r : {3, 4}) EXPECT_LT(kvtest::degrees_at(op1, {0, 0, 0}, got.at({'A', r, " OP1"})), 2.39 + 0.05) << r;
   // Residue 2 lay on residue 1 already: one try, by 0.01 rad less 0.01
   // degrees.
   const Vec3 op1_2 = got.at({'A', 2, " OP1"});
@@ -764,11 +761,11 @@ TEST(AlternativeLinkers, ConeSearch) {
   ASSERT_TRUE(polyhedra::linkerconepoint(o5, p, towards, 1.611f, 44.117722f * float(kPiF) / 180.0f, 0.001f,
                                          114.463f, first));
   EXPECT_NEAR(dist(wide(first), wide(p)), 1.611, 1e-4);
-  EXPECT_NEAR(angle_deg(wide(o5), wide(p), wide(first)), 114.463, 0.5);
+  EXPECT_NEAR(kvtest::degrees_at(wide(o5), wide(p), wide(first)), 114.463, 0.5);
   EXPECT_GT(first[0], 0.0f);
   ASSERT_TRUE(polyhedra::linkerconepoint(p, first, towards, 1.611f, -0.001f, 0.001f, 105.68f, second));
   EXPECT_NEAR(dist(wide(second), wide(first)), 1.611, 1e-4);
-  EXPECT_NEAR(angle_deg(wide(p), wide(first), wide(second)), 105.68, 0.5);
+  EXPECT_NEAR(kvtest::degrees_at(wide(p), wide(first), wide(second)), 105.68, 0.5);
   // An angle no cone reaches: the search ends after one turn.
   Vec3F none{};
   EXPECT_FALSE(polyhedra::linkerconepoint(o5, p, towards, 1.611f, 0.0f, 0.001f, 190.0f, none));

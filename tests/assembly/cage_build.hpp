@@ -32,19 +32,6 @@ inline void build_strands(polyhedra::tpolyhedra& p, int32_t shape, double radius
 inline double tetra_radius_for_edge(double edge) { return edge / std::sqrt(8.0 / 3.0); }
 
 // The position of a named atom (the run stops when it is missing).
-// The angle at b between the directions to a and c, in degrees (double).
-inline double degrees_at(const std::array<float, 3>& a, const std::array<float, 3>& b, const std::array<float, 3>& c) {
-  double u[3], v[3], uu = 0, vv = 0, uv = 0;
-  for (int i = 0; i < 3; ++i) {
-    u[i] = double(a[i]) - b[i];
-    v[i] = double(c[i]) - b[i];
-    uu += u[i] * u[i];
-    vv += v[i] * v[i];
-    uv += u[i] * v[i];
-  }
-  return std::acos(uv / std::sqrt(uu * vv)) * 180.0 / 3.14159265358979;
-}
-
 inline std::array<float, 3> at(const polyhedra::tlistresatom& m, int32_t res, std::string_view name) {
   return polyhedra::requireposatom(m, res, name, "test");
 }

@@ -15,6 +15,7 @@
 #include "dnatemplate/databasedna.hpp"
 #include "geometry/angles.hpp"
 #include "geometry/vector.hpp"
+#include "support/linker_geometry.hpp"
 #include "support/subprocess.hpp"
 
 namespace {
@@ -24,7 +25,7 @@ using polyhedra::tpolyhedra;
 using Vec3 = std::array<float, 3>;
 
 using asmtest::at;
-using asmtest::degrees_at;
+using kvtest::degrees_at;
 double d3(const Vec3& a, const Vec3& b) {
   return std::sqrt(double(a[0] - b[0]) * (a[0] - b[0]) + double(a[1] - b[1]) * (a[1] - b[1]) +
                    double(a[2] - b[2]) * (a[2] - b[2]));

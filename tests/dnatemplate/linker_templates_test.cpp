@@ -12,21 +12,16 @@
 #include "cage/pdb_files.hpp"
 #include "dnatemplate/databasedna.hpp"
 #include "dnatemplate/linker_templates.hpp"
+#include "support/linker_geometry.hpp"
 #include "support/subprocess.hpp"
 
 namespace {
 
+using kvtest::degrees_at;
 using Xyz = std::array<double, 3>;
 
 double dist(const Xyz& a, const Xyz& b) {
   return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-}
-
-// The angle at b between the directions to a and c, in degrees.
-double degrees_at(const Xyz& a, const Xyz& b, const Xyz& c) {
-  const double ab = dist(a, b), cb = dist(c, b);
-  const double dot = (a[0] - b[0]) * (c[0] - b[0]) + (a[1] - b[1]) * (c[1] - b[1]) + (a[2] - b[2]) * (c[2] - b[2]);
-  return std::acos(dot / (ab * cb)) * 180.0 / 3.14159265358979;
 }
 
 Xyz xyz_of(const std::string& l) {

@@ -18,6 +18,7 @@
 
 #include "cage/tpolyhedra.hpp"
 #include "cageroad_support.hpp"
+#include "support/linker_geometry.hpp"
 #include "support/std_regex.hpp"
 #include "support/subprocess.hpp"
 
@@ -144,22 +145,7 @@ Design readdesign(const std::string& configure) {
   return d;
 }
 
-// A sew-mode-3 linker's backbone line: " linker" I4 " backbone: reached"
-// F9.3 " A, gap" F9.3 " A, C3'-O3'-P" F6.1 ", nearest atom" F6.3 " A".
-struct Backbone {
-  double reached = 0.0, gap = 0.0, angle = 0.0, nearest = 0.0;
-};
-
-std::map<int, Backbone> backbone_lines(const std::string& out) {
-  const std::regex line(
-      R"( linker([ \d]{4}) backbone: reached([ .\d]{9}) A, gap([ .\d]{9}) A, C3'-O3'-P([ .\d]{6}), nearest atom([ .\d]{6}) A)");
-  std::map<int, Backbone> found;
-  std::smatch m;
-  for (const auto& l : lines_of(out))
-    if (std::regex_match(l, m, line))
-      found[std::stoi(m[1])] = {std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), std::stod(m[5])};
-  return found;
-}
+using kvtest::backbone_lines;
 
 // Residue names, atom counts, filled edges and the bonds along the strands
 // and linkers, checked against the design of "configure.dat".
@@ -170,7 +156,7 @@ void check_cage(const CageRun& run, const std::string& pdb_name, int n_residues)
   EXPECT_EQ(static_cast<int>(p.by_res.size()), n_residues);
   const std::map<std::string, size_t> template_atoms = {{"DA", 21}, {"DT", 20}, {"DC", 19}, {"DG", 22}};
   // The gap each linker's backbone line reports, by linker number.
-  const std::map<int, Backbone> backbone = backbone_lines(run.result.out);
+  const std::map<int, kvtest::BackboneLine> backbone = backbone_lines(run.result.out);
   std::vector<int> open_linkers;
   for (const auto& face : d.faces) {
     ASSERT_GE(face.size(), 2u);
@@ -365,12 +351,8 @@ TEST(CageRoad, ExampleCageFileLayout) {
 
 TEST(CageRoad, ExampleResiduesFollowTheDesign) { check_cage(example(), "cube_atomistic.pdb", 432); }
 
-double angle_at(const Atom& a, const Atom& b, const Atom& c) {
-  const double u[3] = {a.x - b.x, a.y - b.y, a.z - b.z}, v[3] = {c.x - b.x, c.y - b.y, c.z - b.z};
-  const double uv = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
-  const double uu = u[0] * u[0] + u[1] * u[1] + u[2] * u[2], vv = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
-  return std::acos(uv / std::sqrt(uu * vv)) * 180.0 / 3.141592653589793;
-}
+math::Vec3d xyz(const Atom& a) { return {a.x, a.y, a.z}; }
+double angle_at(const Atom& a, const Atom& b, const Atom& c) { return kvtest::degrees_at(xyz(a), xyz(b), xyz(c)); }
 
 // Both links of every linker of the example's cube, read from the file: a
 // bond of 1.55-1.70 A, B-DNA angles at O3' (110-130 degrees) and at P

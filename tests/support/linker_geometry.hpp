@@ -1,0 +1,57 @@
+#pragma once
+// What the tests of the linker code measure on atoms and read from the
+// console: bond angles and torsions in degrees (through the geometry kit,
+// whose own tests pin them to hand-derived values), and the backbone line
+// that a sew-mode-3 linker prints.
+#include <array>
+#include <map>
+#include <numbers>
+#include <string>
+
+#include "geometry/vec3d.hpp"
+#include "support/std_regex.hpp"
+#include "support/subprocess.hpp"
+
+namespace kvtest {
+
+inline double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
+
+// The angle at b between the directions to a and to c, degrees.
+inline double degrees_at(const math::Vec3d& a, const math::Vec3d& b, const math::Vec3d& c) {
+  return degrees(math::bond_angle(a, b, c));
+}
+inline double degrees_at(const std::array<float, 3>& a, const std::array<float, 3>& b, const std::array<float, 3>& c) {
+  return degrees_at(math::widen(a), math::widen(b), math::widen(c));
+}
+
+// The torsion a-b-c-d, degrees in (-180, 180]: positive when the bond c-d
+// is turned clockwise from the bond b-a, looking from b to c.
+inline double torsion_degrees(const math::Vec3d& a, const math::Vec3d& b, const math::Vec3d& c,
+                              const math::Vec3d& d) {
+  return degrees(math::torsion(a, b, c, d));
+}
+inline double torsion_degrees(const std::array<float, 3>& a, const std::array<float, 3>& b,
+                              const std::array<float, 3>& c, const std::array<float, 3>& d) {
+  return torsion_degrees(math::widen(a), math::widen(b), math::widen(c), math::widen(d));
+}
+
+// A sew-mode-3 linker's backbone line: " linker" I4 " backbone: reached"
+// F9.3 " A, gap" F9.3 " A, C3'-O3'-P" F6.1 ", nearest atom" F6.3 " A".
+struct BackboneLine {
+  double reached = 0.0, gap = 0.0, angle = 0.0, nearest = 0.0;
+};
+
+// The backbone lines of console text by linker number; a line that does not
+// keep that layout to the column is passed over.
+inline std::map<int, BackboneLine> backbone_lines(const std::string& out) {
+  const std::regex line(
+      R"( linker([ \d]{4}) backbone: reached([ .\d]{9}) A, gap([ .\d]{9}) A, C3'-O3'-P([ .\d]{6}), nearest atom([ .\d]{6}) A)");
+  std::map<int, BackboneLine> found;
+  std::smatch m;
+  for (const auto& l : lines_of(out))
+    if (std::regex_match(l, m, line))
+      found[std::stoi(m[1])] = {std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), std::stod(m[5])};
+  return found;
+}
+
+}  // namespace kvtest
