@@ -119,8 +119,7 @@ class Backbone {
   void bound_reach();
   void gather_neighbourhood(const tlistresatom& m, int32_t res_prev, int32_t res_0, int32_t res_end,
                             int32_t res_next);
-  void keep_in_cell_order(const std::vector<Vec3d>& near, const std::vector<uint8_t>& kind,
-                          const std::vector<uint8_t>& bond);
+  void keep_in_cell_order();
   void size_work_arrays();
 
   Vec3d point(const std::vector<Vec3d>& pos, int32_t i) const {
@@ -318,36 +317,27 @@ void Backbone::bound_reach() {
 void Backbone::gather_neighbourhood(const tlistresatom& m, int32_t res_prev, int32_t res_0, int32_t res_end,
                                     int32_t res_next) {
   const double reach = reach_atoms_ + static_cast<double>(wide_cells_) * cell_;
-  std::vector<Vec3d> near;
-  std::vector<uint8_t> kind, bond;
   for (int32_t r = 1; r <= m.n_ares; ++r) {
     if ((r >= res_0 && r <= res_end) || m.n_atoms_in_ares(r) <= 0 || m.res_aid(r).next == nullptr) continue;
     if (norm(sub(widen(m.res_aid(r).next->position), o3_prev_)) > reach + kResidueSpanMax) continue;
     for_each_atom(m.res_aid(r), m.n_atoms_in_ares(r), [&](const tatom& a) {
       const Vec3d x = widen(a.position);
       if (!(norm(sub(x, o3_prev_)) <= reach)) return;
-      near.push_back(x);
-      kind.push_back(r == res_prev ? 1 : r == res_next ? 2 : 0);
-      bond.push_back(r == res_prev && named(a, " O3'") ? 1 : r == res_next && named(a, " P  ") ? 2 : 0);
+      rest_.push_back(x);
+      rest_kind_.push_back(r == res_prev ? 1 : r == res_next ? 2 : 0);
+      rest_bond_.push_back(r == res_prev && named(a, " O3'") ? 1 : r == res_next && named(a, " P  ") ? 2 : 0);
     });
   }
-  keep_in_cell_order(near, kind, bond);
+  keep_in_cell_order();
 }
 
 // Cells of edge cell_ over the box of the gathered atoms and the O3' before
 // the linker; the atoms are kept in cell order.
-void Backbone::keep_in_cell_order(const std::vector<Vec3d>& near, const std::vector<uint8_t>& kind,
-                                  const std::vector<uint8_t>& bond) {
-  cells_.build(near, cell_, &o3_prev_);
-  rest_.resize(near.size());
-  rest_kind_.resize(near.size());
-  rest_bond_.resize(near.size());
-  for (size_t k = 0; k < near.size(); ++k) {
-    const auto from = static_cast<size_t>(cells_.order()[k]);
-    rest_[k] = near[from];
-    rest_kind_[k] = kind[from];
-    rest_bond_[k] = bond[from];
-  }
+void Backbone::keep_in_cell_order() {
+  cells_.build(rest_, cell_, &o3_prev_);
+  cells_.in_cell_order(rest_);
+  cells_.in_cell_order(rest_kind_);
+  cells_.in_cell_order(rest_bond_);
 }
 
 void Backbone::size_work_arrays() {
