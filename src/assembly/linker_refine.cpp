@@ -25,8 +25,13 @@ using math::sub;
 using math::unit;
 using math::widen;
 
-// A fixed sequence of numbers in [0, 1): the turns tried around the best
-// pose are the same at every run.
+// A fixed sequence of numbers in [0, 1) (a splitmix64 stream): the turns
+// tried around the best pose are the same at every run. It stands beside the
+// program's one uniform generator (random/ran_state1.hpp) on purpose: drawn
+// from that shared stream, these turns would shift every draw made after them,
+// the annealing's among them, and so the run's results; and the search of one
+// linker must give the same pose from the same input and attempt number,
+// whatever was drawn before it.
 class Sequence {
  public:
   explicit Sequence(uint64_t seed) : state_(seed) {}
@@ -48,8 +53,6 @@ constexpr double kPi = 3.141592653589793;
 constexpr int32_t kO3Before = -1;  // joint ends on atoms of the residue before the linker
 constexpr int32_t kC3Before = -2;
 constexpr double kDegree = kPi / 180.0;
-constexpr double kGapSound = 0.01;     // A
-constexpr double kFloorMargin = 0.01;  // a sound pose keeps this above each floor, A
 constexpr double kPush = 0.1;          // the search pushes pairs this far past their floor, A
 constexpr int32_t kIterations = 40;    // damped steps per start
 constexpr int32_t kStarts = 120;       // starts around the best pose
@@ -308,7 +311,7 @@ void Backbone::bound_reach() {
     }
   }
   // Farther than a sound gap beyond its reach, no pose closes the linker.
-  out_of_reach_ = norm(sub(end_, o3_prev_)) > reach_end_ + kGapSound;
+  out_of_reach_ = norm(sub(end_, o3_prev_)) > reach_end_ + kLinkerSoundGap;
 }
 
 // The other residues' atoms the linker can come within the widest range
@@ -419,7 +422,7 @@ double Backbone::cost(const std::vector<Vec3d>& pos, bool normal, Measure& m, bo
   measure_pairs_with_neighbourhood(e, range, cells);
   bound_linker_residues(pos);
   measure_pairs_within_linker(e, range);
-  m.sound = m.gap <= kGapSound && m.end_angle >= kEndAngleLow && m.end_angle <= kEndAngleHigh && m.clear;
+  m.sound = m.gap <= kLinkerSoundGap && m.end_angle >= kEndAngleLow && m.end_angle <= kEndAngleHigh && m.clear;
   return e.total;
 }
 
@@ -458,7 +461,7 @@ void Backbone::measure_end_gap(Evaluation& e) {
     add_residual(e, kGapWeight * gap[static_cast<size_t>(c)], -1, seg_[o3], e.pos[o3], dir, kGapWeight);
   }
   e.m.gap = norm(gap);
-  const double gap_excess = std::max(0.0, e.m.gap - kGapSound);
+  const double gap_excess = std::max(0.0, e.m.gap - kLinkerSoundGap);
   e.m.violation += kGapWeight * kGapWeight * gap_excess * gap_excess;
 }
 
@@ -486,7 +489,7 @@ void Backbone::measure_pair(Evaluation& e, double dd, bool linked, const Vec3d& 
   const double w = linked ? kLinkedWeight : 1.0;
   const double len = std::sqrt(dd);
   e.m.nearest = std::min(e.m.nearest, len);
-  if (len < floor + kFloorMargin) e.m.clear = false;
+  if (len < floor + kLinkerFloorMargin) e.m.clear = false;
   if (len < floor) e.m.violation += w * w * (floor - len) * (floor - len);
   const double limit = floor + kPush;
   if (len < limit)
