@@ -115,15 +115,8 @@ LinkerClashProbe::LinkerClashProbe(const tpolyhedra& in_polyhedra, const tlistre
   std::vector<PointCells::Point> points(rest_.size());
   for (size_t k = 0; k < rest_.size(); ++k) points[k] = {rest_[k][0], rest_[k][1], rest_[k][2]};
   cells_.build(points, cell < 50.0 ? cell : 0.0);
-  std::vector<std::array<float, 3>> sorted(rest_.size());
-  std::vector<int32_t> sorted_slot(rest_.size());
-  for (size_t k = 0; k < rest_.size(); ++k) {
-    const auto from = static_cast<size_t>(cells_.order()[k]);
-    sorted[k] = rest_[from];
-    sorted_slot[k] = rest_slot_[from];
-  }
-  rest_ = std::move(sorted);
-  rest_slot_ = std::move(sorted_slot);
+  cells_.in_cell_order(rest_);
+  cells_.in_cell_order(rest_slot_);
 }
 
 void LinkerClashProbe::operator()(const tlistresatom& in_model_res, bool& steric_clashes,

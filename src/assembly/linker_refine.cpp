@@ -25,8 +25,13 @@ using math::sub;
 using math::unit;
 using math::widen;
 
-// A fixed sequence of numbers in [0, 1): the turns tried around the best
-// pose are the same at every run.
+// A fixed sequence of numbers in [0, 1) (a splitmix64 stream): the turns
+// tried around the best pose are the same at every run. It stands beside the
+// program's one uniform generator (random/ran_state1.hpp) on purpose: drawn
+// from that shared stream, these turns would shift every draw made after them,
+// the annealing's among them, and so the run's results; and the search of one
+// linker must give the same pose from the same input and attempt number,
+// whatever was drawn before it.
 class Sequence {
  public:
   explicit Sequence(uint64_t seed) : state_(seed) {}
@@ -48,8 +53,6 @@ constexpr double kPi = 3.141592653589793;
 constexpr int32_t kO3Before = -1;  // joint ends on atoms of the residue before the linker
 constexpr int32_t kC3Before = -2;
 constexpr double kDegree = kPi / 180.0;
-constexpr double kGapSound = 0.01;     // A
-constexpr double kFloorMargin = 0.01;  // a sound pose keeps this above each floor, A
 constexpr double kPush = 0.1;          // the search pushes pairs this far past their floor, A
 constexpr int32_t kIterations = 40;    // damped steps per start
 constexpr int32_t kStarts = 120;       // starts around the best pose
@@ -119,8 +122,7 @@ class Backbone {
   void bound_reach();
   void gather_neighbourhood(const tlistresatom& m, int32_t res_prev, int32_t res_0, int32_t res_end,
                             int32_t res_next);
-  void keep_in_cell_order(const std::vector<Vec3d>& near, const std::vector<uint8_t>& kind,
-                          const std::vector<uint8_t>& bond);
+  void keep_in_cell_order();
   void size_work_arrays();
 
   Vec3d point(const std::vector<Vec3d>& pos, int32_t i) const {
@@ -309,7 +311,7 @@ void Backbone::bound_reach() {
     }
   }
   // Farther than a sound gap beyond its reach, no pose closes the linker.
-  out_of_reach_ = norm(sub(end_, o3_prev_)) > reach_end_ + kGapSound;
+  out_of_reach_ = norm(sub(end_, o3_prev_)) > reach_end_ + kLinkerSoundGap;
 }
 
 // The other residues' atoms the linker can come within the widest range
@@ -318,36 +320,27 @@ void Backbone::bound_reach() {
 void Backbone::gather_neighbourhood(const tlistresatom& m, int32_t res_prev, int32_t res_0, int32_t res_end,
                                     int32_t res_next) {
   const double reach = reach_atoms_ + static_cast<double>(wide_cells_) * cell_;
-  std::vector<Vec3d> near;
-  std::vector<uint8_t> kind, bond;
   for (int32_t r = 1; r <= m.n_ares; ++r) {
     if ((r >= res_0 && r <= res_end) || m.n_atoms_in_ares(r) <= 0 || m.res_aid(r).next == nullptr) continue;
     if (norm(sub(widen(m.res_aid(r).next->position), o3_prev_)) > reach + kResidueSpanMax) continue;
     for_each_atom(m.res_aid(r), m.n_atoms_in_ares(r), [&](const tatom& a) {
       const Vec3d x = widen(a.position);
       if (!(norm(sub(x, o3_prev_)) <= reach)) return;
-      near.push_back(x);
-      kind.push_back(r == res_prev ? 1 : r == res_next ? 2 : 0);
-      bond.push_back(r == res_prev && named(a, " O3'") ? 1 : r == res_next && named(a, " P  ") ? 2 : 0);
+      rest_.push_back(x);
+      rest_kind_.push_back(r == res_prev ? 1 : r == res_next ? 2 : 0);
+      rest_bond_.push_back(r == res_prev && named(a, " O3'") ? 1 : r == res_next && named(a, " P  ") ? 2 : 0);
     });
   }
-  keep_in_cell_order(near, kind, bond);
+  keep_in_cell_order();
 }
 
 // Cells of edge cell_ over the box of the gathered atoms and the O3' before
 // the linker; the atoms are kept in cell order.
-void Backbone::keep_in_cell_order(const std::vector<Vec3d>& near, const std::vector<uint8_t>& kind,
-                                  const std::vector<uint8_t>& bond) {
-  cells_.build(near, cell_, &o3_prev_);
-  rest_.resize(near.size());
-  rest_kind_.resize(near.size());
-  rest_bond_.resize(near.size());
-  for (size_t k = 0; k < near.size(); ++k) {
-    const auto from = static_cast<size_t>(cells_.order()[k]);
-    rest_[k] = near[from];
-    rest_kind_[k] = kind[from];
-    rest_bond_[k] = bond[from];
-  }
+void Backbone::keep_in_cell_order() {
+  cells_.build(rest_, cell_, &o3_prev_);
+  cells_.in_cell_order(rest_);
+  cells_.in_cell_order(rest_kind_);
+  cells_.in_cell_order(rest_bond_);
 }
 
 void Backbone::size_work_arrays() {
@@ -429,7 +422,7 @@ double Backbone::cost(const std::vector<Vec3d>& pos, bool normal, Measure& m, bo
   measure_pairs_with_neighbourhood(e, range, cells);
   bound_linker_residues(pos);
   measure_pairs_within_linker(e, range);
-  m.sound = m.gap <= kGapSound && m.end_angle >= kEndAngleLow && m.end_angle <= kEndAngleHigh && m.clear;
+  m.sound = m.gap <= kLinkerSoundGap && m.end_angle >= kEndAngleLow && m.end_angle <= kEndAngleHigh && m.clear;
   return e.total;
 }
 
@@ -468,7 +461,7 @@ void Backbone::measure_end_gap(Evaluation& e) {
     add_residual(e, kGapWeight * gap[static_cast<size_t>(c)], -1, seg_[o3], e.pos[o3], dir, kGapWeight);
   }
   e.m.gap = norm(gap);
-  const double gap_excess = std::max(0.0, e.m.gap - kGapSound);
+  const double gap_excess = std::max(0.0, e.m.gap - kLinkerSoundGap);
   e.m.violation += kGapWeight * kGapWeight * gap_excess * gap_excess;
 }
 
@@ -496,7 +489,7 @@ void Backbone::measure_pair(Evaluation& e, double dd, bool linked, const Vec3d& 
   const double w = linked ? kLinkedWeight : 1.0;
   const double len = std::sqrt(dd);
   e.m.nearest = std::min(e.m.nearest, len);
-  if (len < floor + kFloorMargin) e.m.clear = false;
+  if (len < floor + kLinkerFloorMargin) e.m.clear = false;
   if (len < floor) e.m.violation += w * w * (floor - len) * (floor - len);
   const double limit = floor + kPush;
   if (len < limit)

@@ -50,13 +50,23 @@ inline constexpr float kEndAngleHigh = 130.0f;
 // apart is reported as this value).
 inline constexpr float kLinkerNearestRange = 3.0f;
 
+// A sound pose: its last O3' at most kLinkerSoundGap from its point, and
+// every pair at least kLinkerFloorMargin beyond its floor (a margin that
+// outlasts the rounding of the written coordinates to single precision and
+// to the PDB file's 0.001 A), angstrom.
+inline constexpr double kLinkerSoundGap = 0.01;
+inline constexpr double kLinkerFloorMargin = 0.01;
+
 struct LinkerBackbone {
   float gap = 0.0f;        // last O3' to the point fixed for it, A
   float reached = 0.0f;    // P of the first residue to O3' of the last, A
   float end_angle = 0.0f;  // C3'-O3'-P of the outgoing link, degrees
   float nearest = 0.0f;    // nearest atom of another residue (O3'-P bonds apart), A, at most kLinkerNearestRange
-  bool sound = false;      // gap <= 0.01 A, end angle in range, no pair below its floor
-  double misfit = 0.0;     // how far the pose lies outside those ranges, weighted (0 when sound)
+  // gap <= kLinkerSoundGap, end angle within kEndAngleLow..kEndAngleHigh, and
+  // every pair at least its floor + kLinkerFloorMargin apart (kLinkedAtomFloor
+  // across a link, the clash floor otherwise)
+  bool sound = false;
+  double misfit = 0.0;  // how far the pose lies outside those ranges, weighted (0 when sound)
 };
 
 // Refines linker slots in_res_0..in_res_end of in_model_res (bonded by

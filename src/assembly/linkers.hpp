@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "assembly/linker_moves.hpp"
 #include "assembly/linker_refine.hpp"
@@ -46,11 +47,12 @@ float creatednassatom3(tlistresatom& dnass_db_out, const kit::ArrayC& in_seq_a,
                        int32_t in_res_0, int32_t in_res_end, const tlistresatom* templ = nullptr);
 // Sew mode 3, after the whole-model check of a built cage: the line
 // " Linkers not closed: N of M", then one line per linker whose last O3'
-// stayed more than 0.06 A (in_gap(i)) from the point fixed for it, naming
-// the linker, its two edges, its span in_span(i) and the distance from its
-// first P to its last O3' (in_reached(i)).
-void reportopenlinkers(const tpolyhedra& in_polyhedra, const kit::ArrayR4& in_span, const kit::ArrayR4& in_reached,
-                       const kit::ArrayR4& in_gap);
+// stayed more than 0.06 A (its backbone's gap) from the point fixed for it,
+// naming the linker, its two edges, its span in_span(i) and the distance
+// from its first P to its last O3' (its backbone's reached). Linker i's
+// backbone is in_backbone[i - 1].
+void reportopenlinkers(const tpolyhedra& in_polyhedra, const kit::ArrayR4& in_span,
+                       const std::vector<LinkerBackbone>& in_backbone);
 // The console lines of sew mode 3 about one linker. Distances take F9.3:
 // two points of a PDB file (coordinates -999.999 to 9999.999 A) lie less
 // than 19053 A apart, so no distance between them overflows the field.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace polyhedra {
@@ -21,6 +22,14 @@ class PointCells {
   // k-th point in cell order, which the queries hand out.
   void build(const std::vector<Point>& points, double cell, const Point* also = nullptr);
   const std::vector<int32_t>& order() const { return order_; }
+  // Puts v, one entry per point given to the last build() and in their
+  // order, into cell order: entry k becomes the entry of point order()[k].
+  template <class T>
+  void in_cell_order(std::vector<T>& v) const {
+    std::vector<T> sorted(order_.size());
+    for (size_t k = 0; k < order_.size(); ++k) sorted[k] = v.at(static_cast<size_t>(order_[k]));
+    v = std::move(sorted);
+  }
   bool gridded() const { return grid_; }
 
   // Calls f(k) for the places k of the points in the cells up to `reach`

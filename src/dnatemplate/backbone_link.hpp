@@ -1,8 +1,9 @@
 #pragma once
 // The ideal geometry of the O3'-P link between two nucleotides, as the
-// linker code lays and seats it: every bond angle and bond length that the
+// linker code lays and seats it: the bond angles and bond lengths that the
 // strand ends, the linker builders, the backbone search and the linker
-// templates aim at. Angles in degrees, lengths in angstrom; each value is the
+// templates aim at (one bond length is laid as an offset instead, see the
+// O3'-P bond below). Angles in degrees, lengths in angstrom; each value is the
 // single-precision one its users always took, and the one angle the
 // double-precision backbone search also takes has its double value too.
 namespace databasedna {
@@ -14,7 +15,14 @@ namespace databasedna {
 // the O3' before a linker at it ("the free site" of the phosphate).
 inline constexpr double kAngleO3PO5 = 105.72918;
 inline constexpr float kAngleO3PO5R4 = static_cast<float>(kAngleO3PO5);
-// O3'-P-OP1 and O3'-P-OP2: the phosphate's own oxygens and that O3'.
+// O3'-P-OP1 and O3'-P-OP2: the phosphate's own oxygens and that O3'. With
+// the O3'-P-O5' angle they fix the point for a linker's last O3' next to the
+// following strand's P. In a built-in (sew-mode-3) cage that is all they
+// set: once the linker is built the strand's two oxygens are turned so that
+// its O3' lies at equal angles from both (seatjunctionphosphate,
+// assembly/linkers.hpp), and the backbone search seats the O3' before a
+// linker so too. A copied (sew-mode-4) linker turns its first phosphate's
+// oxygens to these angles (adjustinitialangles).
 inline constexpr float kAngleO3POP1R4 = 118.14871f;
 inline constexpr float kAngleO3POP2R4 = 108.75899f;
 // C3'-O3'-P and C2'-O3'-P: the angles at an O3' of its own C3' and C2' with
@@ -23,13 +31,18 @@ inline constexpr float kAngleO3POP2R4 = 108.75899f;
 inline constexpr float kAngleC3O3PR4 = 119.30023f;
 inline constexpr float kAngleC2O3PR4 = 115.40041f;
 
-// The O3'-P bond. There are two values: 1.611 A is the bond every linker is
-// laid and seated with (the point fixed for a linker's last O3', the
-// junctions of the built-in linker, the alternative builders' cone points,
-// and the check that a strand end still lies one bond from its O3'); the
-// comparison driver `testes` places its probe points at the round 1.6 A,
-// which it keeps so that its constructions stay comparable with the older
-// ones it prints.
+// The O3'-P bond. Two values are named here: 1.611 A is the bond of the
+// point fixed for a linker's last O3', of the inner junctions of the
+// built-in linker and of the alternative builders' cone points, and the
+// length the check that a strand end still lies one bond from its O3'
+// compares with (within 0.15 A); the comparison driver `testes` places its
+// probe points at the round 1.6 A, which it keeps so that its constructions
+// stay comparable with the older ones it prints. The incoming junction of
+// every linker takes neither: its first P goes on the strand-end point that
+// calculepositionstartlinker2 (assembly/edge_strands.cpp) lays at the fixed
+// offset (1.382, 0.194, 0.783) A from the strand's last O3' in the frame of
+// its C3'->O3', a bond of about 1.6002 A (C3'-O3'-P about 119.3 degrees)
+// that no constant here names.
 inline constexpr float kBondO3PR4 = 1.611f;
 inline constexpr float kBondO3PRoundR4 = 1.6f;
 

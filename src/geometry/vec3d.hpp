@@ -6,7 +6,14 @@
 // The strands and the cage road keep the single-precision routines of
 // vector.hpp and rotations.hpp; the backbone search of a linker, the turns of
 // a strand's torsions and the making of the linker templates work in double
-// and share these. Each routine is written in one fixed order of operations,
+// and share these. Vec3d is vector.hpp's Vec3R8, whose double routines
+// (calculeprodeescr8, modvetorr8, vetor2versor_r8, calculeangleposition_r8,
+// calculedihedralangle_r8, ...) keep the single-precision code's rules and
+// so do not serve here: they floor lengths (a tiny vector gets the length
+// 1e-6 or 1e-21, where unit() gives the zero vector), take arc cosines
+// without a clamp (a dot product rounded past 1 gives NaN), and give the
+// dihedral unsigned and rounded to single precision, where torsion() is
+// signed. Each routine is written in one fixed order of operations,
 // and callers rely on it to the last bit (the backbone search is chaotically
 // sensitive to it): rewrite none into an equivalent formula. Pi is the double
 // value here (std::numbers::pi), not the single value of constants.hpp.
@@ -15,9 +22,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "geometry/vector.hpp"
+
 namespace math {
 
-using Vec3d = std::array<double, 3>;
+using Vec3d = Vec3R8;
 
 inline Vec3d widen(const std::array<float, 3>& a) { return {a[0], a[1], a[2]}; }
 inline std::array<float, 3> narrow(const Vec3d& a) {

@@ -59,6 +59,43 @@ TEST(PointCells, QueriesVisitEveryPointWithinTheirReach) {
     }
 }
 
+// The points and an array beside them (a label per point) put into cell
+// order stay paired, and the places a query hands out then hold the points
+// within its reach themselves; without cells both arrays keep their order.
+TEST(PointCells, ArraysPutInCellOrderStayPairedWithTheirPoints) {
+  for (const double cell : {2.0, 0.0}) {
+    const std::vector<Point> points = lattice();
+    PointCells cells;
+    cells.build(points, cell);
+    ASSERT_EQ(cells.gridded(), cell > 0.0);
+    std::vector<Point> sorted = points;
+    std::vector<size_t> label(points.size());
+    for (size_t i = 0; i < label.size(); ++i) label[i] = i;
+    cells.in_cell_order(sorted);
+    cells.in_cell_order(label);
+    ASSERT_EQ(sorted.size(), points.size());
+    std::set<size_t> labels;
+    for (size_t k = 0; k < sorted.size(); ++k) {
+      EXPECT_EQ(sorted[k], points[label[k]]) << "place " << k;
+      labels.insert(label[k]);
+    }
+    EXPECT_EQ(labels.size(), points.size()) << "every point once";
+    if (cell == 0.0) {
+      EXPECT_EQ(sorted, points) << "no cells, no new order";
+      continue;
+    }
+    const Point q{4.0, 1.0, 12.0};
+    std::set<size_t> seen;
+    cells.near(q, 1, [&](size_t k) { seen.insert(label[k]); });
+    for (size_t i = 0; i < points.size(); ++i) {
+      if (distance(points[i], q) <= cell) {
+        EXPECT_EQ(seen.count(i), 1u) << "point " << i;
+      }
+    }
+    EXPECT_LT(seen.size(), points.size());
+  }
+}
+
 TEST(PointCells, PointsAndWidthsItCannotIndexLeaveNoCells) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();

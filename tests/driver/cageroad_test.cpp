@@ -145,6 +145,37 @@ Design readdesign(const std::string& configure) {
   return d;
 }
 
+// Slot k (1 to n) of a segment as the design makes it: its residue name and
+// the atoms the templates give it.
+struct Slot {
+  std::string name;
+  size_t atoms = 0;
+};
+
+Slot design_slot(const Segment& s, int k) {
+  static const std::map<std::string, size_t> template_atoms = {{"DA", 21}, {"DT", 20}, {"DC", 19}, {"DG", 22}};
+  const int n = s.b - s.a + 1;
+  // B sides are built antiparallel: slot k carries letter n - k + 1.
+  const size_t at = static_cast<size_t>(s.side == 'B' ? n - k : k - 1);
+  const char letter = s.letters[at];
+  Slot slot{std::string("D") + letter, 0};
+  slot.atoms = template_atoms.at(slot.name);
+  // A strand-B G opposite a C at base pair 1, 11, 21, ... lacks one atom.
+  if (s.side == 'B' && letter == 'G' && (n - k + 1) % 10 == 1) slot.atoms = 21;
+  return slot;
+}
+
+// The atoms of the whole cage the design makes, each residue counted once.
+size_t design_atoms(const Design& d) {
+  std::map<int, size_t> by_residue;
+  for (const auto& face : d.faces)
+    for (const Segment& s : face)
+      for (int k = 1; k <= s.b - s.a + 1; ++k) by_residue[s.a + k - 1] = design_slot(s, k).atoms;
+  size_t total = 0;
+  for (const auto& [residue, atoms] : by_residue) total += atoms;
+  return total;
+}
+
 using kvtest::backbone_lines;
 
 // Residue names, atom counts, filled edges and the bonds along the strands
@@ -154,7 +185,6 @@ void check_cage(const CageRun& run, const std::string& pdb_name, int n_residues)
   const Design d = readdesign(run.read("configure.dat"));
   for (int r = 1; r <= n_residues; ++r) EXPECT_TRUE(p.by_res.count(r)) << "residue " << r << " holds atoms";
   EXPECT_EQ(static_cast<int>(p.by_res.size()), n_residues);
-  const std::map<std::string, size_t> template_atoms = {{"DA", 21}, {"DT", 20}, {"DC", 19}, {"DG", 22}};
   // The gap each linker's backbone line reports, by linker number.
   const std::map<int, kvtest::BackboneLine> backbone = backbone_lines(run.result.out);
   std::vector<int> open_linkers;
@@ -165,17 +195,11 @@ void check_cage(const CageRun& run, const std::string& pdb_name, int n_residues)
       const int n = s.b - s.a + 1;
       for (int k = 1; k <= n; ++k) {
         const int r = s.a + k - 1;
-        // B sides are built antiparallel: slot k carries letter n - k + 1.
-        const size_t at = static_cast<size_t>(s.side == 'B' ? n - k : k - 1);
-        const char letter = s.letters[at];
-        const std::string name = std::string("D") + letter;
+        const Slot slot = design_slot(s, k);
         const auto it = p.by_res.find(r);
         if (it == p.by_res.end()) continue;
-        EXPECT_EQ(p.atoms[it->second.front()].res_name, name) << "residue " << r;
-        size_t atoms = template_atoms.at(name);
-        // A strand-B G opposite a C at base pair 1, 11, 21, ... lacks one atom.
-        if (s.side == 'B' && letter == 'G' && (n - k + 1) % 10 == 1) atoms = 21;
-        EXPECT_EQ(it->second.size(), atoms) << "residue " << r << " " << name;
+        EXPECT_EQ(p.atoms[it->second.front()].res_name, slot.name) << "residue " << r;
+        EXPECT_EQ(it->second.size(), slot.atoms) << "residue " << r << " " << slot.name;
       }
       const auto c = backbone.find(std::stoi(s.id));
       const bool closed = s.kind == "SS" && c != backbone.end() && c->second.gap <= 0.06;
@@ -697,7 +721,9 @@ TEST(CageRoad, TheLargestRadiusThatFitsWritesANumberInEveryField) {
     ++atoms;
     for (size_t column : {30u, 38u, 46u}) lowest = std::min(lowest, std::stod(l.substr(column, 8)));
   }
-  EXPECT_EQ(atoms, 8845u);
+  // Every atom the example's design makes: the radius moves atoms, it
+  // drops none.
+  EXPECT_EQ(atoms, design_atoms(readdesign(run.read("configure.dat"))));
   // The cube's lowest vertex stands at -1602.1 / sqrt(3) = -924.97 A.
   EXPECT_LT(lowest, -924.97);
   EXPECT_GE(lowest, -999.999);

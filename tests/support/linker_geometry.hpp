@@ -1,8 +1,8 @@
 #pragma once
 // What the tests of the linker code measure on atoms and read from the
 // console: bond angles and torsions in degrees (through the geometry kit,
-// whose own tests pin them to hand-derived values), and the backbone line
-// that a sew-mode-3 linker prints.
+// whose own tests pin them to hand-derived values), the backbone line that a
+// sew-mode-3 linker prints, and what makes that backbone sound.
 #include <array>
 #include <map>
 #include <numbers>
@@ -53,5 +53,22 @@ inline std::map<int, BackboneLine> backbone_lines(const std::string& out) {
       found[std::stoi(m[1])] = {std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), std::stod(m[5])};
   return found;
 }
+
+// A sound backbone, as the backbone search promises it for a cage built
+// with a clash distance of at most 2.0 A: the last O3' within 0.01 A of the
+// point fixed for it, the angle C3'-O3'-P of the outgoing link within
+// 110-130 degrees, and no atom of another residue (the O3'-P bonds apart)
+// nearer than the search's floor of 2.0 A plus the 0.01 A it keeps above
+// that floor. The bounds are taken in the type of the values (a float
+// nearest against 2.01f), so that every backbone the program calls sound
+// keeps them as it reports them.
+template <class T>
+bool sound_backbone(T gap, T end_angle, T nearest) {
+  constexpr double kGap = 0.01, kAngleLow = 110.0, kAngleHigh = 130.0;
+  constexpr double kFloor = 2.0, kMargin = 0.01;
+  return gap <= static_cast<T>(kGap) && end_angle >= static_cast<T>(kAngleLow) &&
+         end_angle <= static_cast<T>(kAngleHigh) && nearest >= static_cast<T>(kFloor + kMargin);
+}
+inline bool sound_backbone(const BackboneLine& b) { return sound_backbone(b.gap, b.angle, b.nearest); }
 
 }  // namespace kvtest
