@@ -55,6 +55,8 @@ TEST(PdbFields, RealFieldsHoldTheirRangeAfterRounding) {
     }
     EXPECT_EQ(g::pdbfieldfits(c.value, c.field), c.text != nullptr) << c.value;
   }
+  // The coordinate range a cage is checked against is the one F8.3 prints.
+  static_assert(g::kPdbCoordinateLow == -999.999 && g::kPdbCoordinateHigh == 9999.999);
   EXPECT_EQ(g::pdbfieldrange(g::kPdbCoordinate), "-999.999 to 9999.999");
   EXPECT_EQ(g::pdbfieldrange(g::kPdbOccupancy), "-99.99 to 999.99");
 }
