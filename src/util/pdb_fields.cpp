@@ -4,6 +4,7 @@
 
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
+#include "runtime/text.hpp"
 #include "util/hybrid36.hpp"
 
 namespace genericfunctions {
@@ -15,11 +16,6 @@ namespace {
 std::string integerrange(const tpdbintegerfield& f) {
   return std::to_string(hybrid36lowest(f.width)) + " to " + std::to_string(hybrid36highest(f.width)) +
          " in hybrid-36";
-}
-
-std::string trimmed(const std::string& s) {
-  const size_t first = s.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : s.substr(first);
 }
 
 [[noreturn]] void stopunfit(std::string_view file, std::string_view what, const std::string& value,
@@ -63,14 +59,17 @@ std::string pdbfieldtext(int64_t value, const tpdbintegerfield& field, std::stri
 }
 
 std::string pdbfieldrange(const tpdbrealfield& field) {
-  const auto bound = [&field](double v) { return trimmed(kit::fmt::F(v, field.width, field.decimals)); };
+  const auto bound = [&field](double v) {
+    return std::string(kit::trim_leading(kit::fmt::F(v, field.width, field.decimals)));
+  };
   return bound(pdbfieldlowest(field)) + " to " + bound(pdbfieldhighest(field));
 }
 
 std::string pdbvaluetext(double value) {
   constexpr int kWidest = 20;
-  std::string text = trimmed(kit::fmt::F(value, kWidest, 3));
-  if (text.find('*') != std::string::npos || !std::isfinite(value)) text = trimmed(kit::fmt::ES(value, kWidest, 6));
+  std::string text(kit::trim_leading(kit::fmt::F(value, kWidest, 3)));
+  if (text.find('*') != std::string::npos || !std::isfinite(value))
+    text = kit::trim_leading(kit::fmt::ES(value, kWidest, 6));
   return text;
 }
 
