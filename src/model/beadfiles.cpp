@@ -52,6 +52,7 @@ void writepolyshapespdb(const kit::MatrixR8& allballs, std::string_view title, c
       const auto row = static_cast<int32_t>(k);
       text += genericfunctions::pdbbeadline(n, allballs(row, 1), allballs(row, 2), allballs(row, 3),
                                             allballs(row, 4), name);
+      text += '\n';
     }
     text += "TER \n";
     texts.push_back(std::move(text));

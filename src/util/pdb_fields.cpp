@@ -81,7 +81,7 @@ std::string pdbbeadline(int64_t n, double x, double y, double z, double occupanc
   line += "    ";
   for (double c : {x, y, z}) line += pdbfieldtext(c, kPdbCoordinate, file);
   line += pdbfieldtext(occupancy, kPdbOccupancy, file);
-  line += "  1.00           P\n";
+  line += "  1.00           P";
   return line;
 }
 

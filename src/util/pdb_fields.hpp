@@ -80,7 +80,7 @@ std::string pdbfieldrange(const tpdbrealfield& field);
 // when that would be longer than 20 characters.
 std::string pdbvaluetext(double value);
 
-// The ATOM record, with its line end, of bead n of a bead file: phosphorus
+// The ATOM record, without its line end, of bead n of a bead file: phosphorus
 // "P" of residue "DA" in chain A, serial and residue number n (hybrid-36),
 // x, y, z, the occupancy, temperature factor 1.00 and element "P". A value
 // that does not fit its field stops the run as above.

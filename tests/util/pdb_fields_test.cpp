@@ -122,7 +122,7 @@ TEST(PdbFields, AValueThatDoesNotFitStopsNamingTheFile) {
 
 TEST(PdbFields, BeadRecordColumnByColumn) {
   const std::string line = g::pdbbeadline(10000, 1.5, -999.999, 9999.999, 0.8, "b.pdb");
-  EXPECT_EQ(line, "ATOM  10000  P    DA AA000       1.500-999.9999999.999  0.80  1.00           P\n");
+  EXPECT_EQ(line, "ATOM  10000  P    DA AA000       1.500-999.9999999.999  0.80  1.00           P");
   const struct {
     size_t first, width;  // 1-based columns
     const char* text;
