@@ -29,6 +29,15 @@ constexpr std::string_view kReportName = "steric_clashes.out";
 constexpr float kStartMinimum = 320000.0f;
 constexpr int32_t kProgressAbove = 200;  // residues
 constexpr float kCoordinateLimit = 1.0e6f;
+// The grid measures in single precision, whose distances differ from the exact
+// ones by a few parts in 10^7: cells this factor wider than the reach, and a
+// pair bound this factor above the squared cell edge, keep every pair that the
+// single-precision sums put below the reach (or the edge) in the measurement.
+constexpr double kRoundingRoom = 1.0001;
+// The grid's cells widen until their reach passes this, in angstrom: about
+// the span of the coordinates a PDB file holds (-999.999 to 9999.999 A). A
+// model spread thinner than that is measured pair by pair.
+constexpr double kWidestGridReach = 1.0e4;
 
 std::atomic<int64_t> g_grid_min_atoms{kClashGridMinAtomsDefault};
 
@@ -226,7 +235,7 @@ void grid_pairs(GridWork& w, float limit, double h, float& min_found, const List
   }
 
   // Squared distances at or above this bound give d >= h for sure.
-  const double h2 = h * h * 1.0001;
+  const double h2 = h * h * kRoundingRoom;
   min_found = std::numeric_limits<float>::infinity();
   w.clashes.clear();
   const auto consider = [&](int32_t u, int32_t v) {
@@ -345,32 +354,28 @@ void compareposatoms(const tlistresatom& in_model_res, const kit::ArrayI4& list_
   const int32_t n = list_res.length();
   const bool measure = in_min_dist > 0.0f || dist_min != nullptr;
   if (measure) {
-    const double below = std::max(static_cast<double>(in_min_dist), 2.0);
+    // The grid's first reach: the clash distance, at least 2 A. Every clash
+    // lies below it, so the clashes this grid collects are all there are.
+    // When the minimum distance is asked for and no pair falls within the
+    // reach, the grid is laid again with cells twice as wide until one does
+    // (the clashes it collects stay the same); only a model spread too thin
+    // for the widest cells falls back to every pair.
+    double reach = std::max(static_cast<double>(in_min_dist), 2.0);
     float min_found = 0.0f;
-    grid_pairs(w, in_min_dist, below * 1.0001, min_found, bonded);
+    for (;;) {
+      grid_pairs(w, in_min_dist, reach * kRoundingRoom, min_found, bonded);
+      if (dist_min == nullptr || static_cast<double>(min_found) < reach || reach >= kWidestGridReach) break;
+      reach *= 2.0;
+    }
     if (dist_min != nullptr) {
-      if (static_cast<double>(min_found) < below) {
-        // Every pair nearer than `below` was measured: the minimum is exact.
+      if (static_cast<double>(min_found) < reach) {
+        // Every pair nearer than the reach was measured: the minimum is exact.
         if (min_found < *dist_min) *dist_min = min_found;
       } else {
-        // No pair that near: the minimum lies beyond the grid's reach. The
-        // grid is laid again with cells twice as wide until a pair falls
-        // within them (the clashes it collects stay the same: all lie below
-        // the first reach); only a model spread too thin for any cell falls
-        // back to every pair.
-        double reach = below;
-        while (!(static_cast<double>(min_found) < reach) && reach < 1.0e4) {
-          reach *= 2.0;
-          grid_pairs(w, in_min_dist, reach * 1.0001, min_found, bonded);
-        }
-        if (static_cast<double>(min_found) < reach) {
-          if (min_found < *dist_min) *dist_min = min_found;
-        } else {
-          bool none = false;
-          ClashReport quiet(false);
-          reference_loop(in_model_res, list_res, -std::numeric_limits<float>::infinity(), none, dist_min, quiet,
-                         nullptr, nullptr, true, false, bonded);
-        }
+        bool none = false;
+        ClashReport quiet(false);
+        reference_loop(in_model_res, list_res, -std::numeric_limits<float>::infinity(), none, dist_min, quiet,
+                       nullptr, nullptr, true, false, bonded);
       }
     }
   } else {

@@ -67,11 +67,38 @@ void link_in_front(tatom& head, tatom& atom) {
   head.next = &atom;
 }
 
-}  // namespace
-
+// The name a code-1 report shows: blank-padded to 50 characters, or whole
+// when longer.
 std::string pdbreportname(std::string_view name) {
   return name.size() < kit::kFileNameLen ? kit::fixed(name, kit::kFileNameLen) : std::string(name);
 }
+
+// The text of one PDB file for the length of a writer call: the writer adds
+// its lines and then writes them at once, starting the file afresh (through a
+// temporary file and a rename, so the old file stays whole until the new one
+// is complete) or appending to it. A stop while the lines are made leaves the
+// file as it was. A directory of that name is reported with code 1 at once,
+// and such a file takes no lines; a failed write is reported with code 1.
+class PdbFile {
+ public:
+  enum class Mode { fresh, append };
+  PdbFile(std::string_view name, Mode mode);
+  PdbFile(const PdbFile&) = delete;
+  PdbFile& operator=(const PdbFile&) = delete;
+
+  bool ok() const { return ok_; }
+  const std::string& name() const { return name_; }
+  // One line, given without its line end, which is added.
+  void line(std::string_view text);
+  // Writes the lines made so far.
+  void write();
+
+ private:
+  std::string name_;
+  Mode mode_;
+  std::string text_;
+  bool ok_ = false;
+};
 
 PdbFile::PdbFile(std::string_view name, Mode mode) : name_(name), mode_(mode) {
   // A directory of that name is never written over or removed.
@@ -100,6 +127,8 @@ void PdbFile::write() {
   if (!written) errormensagenspolyhedra(1, pdbreportname(name_));
   text_.clear();
 }
+
+}  // namespace
 
 std::string pdbatomline(const tatom& a, int32_t i_res, std::string_view file) {
   namespace f = kit::fmt;
@@ -136,6 +165,39 @@ std::string pdbconectline(const tlistconection& e, std::string_view file) {
     if (p != nullptr) s += g::pdbfieldtext(*p, g::kPdbSerial, file);
   return s;
 }
+
+namespace {
+
+// The residue and connection writers, adding their lines to an open file.
+void printresatom(tatom& in_atom, int32_t n_atoms, int32_t i_res, int32_t& i_serial_number, PdbFile& file) {
+  int32_t written = 0;
+  for (tatom* p = in_atom.next; p != nullptr && written < n_atoms; p = p->next) {
+    ++written;
+    i_serial_number = i_serial_number + 1;
+    p->serial_number = i_serial_number;
+    file.line(pdbatomline(*p, i_res, file.name()));
+  }
+}
+
+void printconections(const tlistconection* head, PdbFile& file) {
+  if (head == nullptr) return;
+  for (const tlistconection* e = head->next; e != nullptr; e = e->next) file.line(pdbconectline(*e, file.name()));
+}
+
+// Residues first..last of one strand (downwards when first > last; nothing
+// when last < 1), empty residues skipped, serials running on from
+// i_serial_number.
+void printresrange(ArrayAtom& heads, kit::ArrayI4& counts, int32_t first, int32_t last, int32_t& i_serial_number,
+                   PdbFile& file) {
+  if (last < 1) return;
+  const int32_t dir = first <= last ? 1 : -1;
+  for (int32_t i = first;; i += dir) {
+    if (counts(i) >= 1) printresatom(heads(i), counts(i), i, i_serial_number, file);
+    if (i == last) break;
+  }
+}
+
+}  // namespace
 
 std::vector<std::string> dnatemplatelines(const std::string& name) {
   auto raw = kit::read_lines(name);
@@ -212,16 +274,6 @@ void insertatom(tlistresatom& owner, tatom& in_res_id, std::string_view in_buffe
   link_in_front(in_res_id, atom);
 }
 
-void printresatom(tatom& in_atom, int32_t n_atoms, int32_t i_res, int32_t& i_serial_number, PdbFile& file) {
-  int32_t written = 0;
-  for (tatom* p = in_atom.next; p != nullptr && written < n_atoms; p = p->next) {
-    ++written;
-    i_serial_number = i_serial_number + 1;
-    p->serial_number = i_serial_number;
-    file.line(pdbatomline(*p, i_res, file.name()));
-  }
-}
-
 void printresatom(tatom& in_atom, int32_t n_atoms, int32_t i_res, int32_t& i_serial_number, std::string_view title) {
   PdbFile file(file_name(title), PdbFile::Mode::append);
   if (!file.ok()) return;
@@ -229,26 +281,11 @@ void printresatom(tatom& in_atom, int32_t n_atoms, int32_t i_res, int32_t& i_ser
   file.write();
 }
 
-void printconections(const tlistconection* head, PdbFile& file) {
-  if (head == nullptr) return;
-  for (const tlistconection* e = head->next; e != nullptr; e = e->next) file.line(pdbconectline(*e, file.name()));
-}
-
 void printconections(const tlistconection* head, std::string_view title) {
   PdbFile file(file_name(title), PdbFile::Mode::append);
   if (!file.ok()) return;
   printconections(head, file);
   file.write();
-}
-
-void printresrange(ArrayAtom& heads, kit::ArrayI4& counts, int32_t first, int32_t last, int32_t& i_serial_number,
-                   PdbFile& file) {
-  if (last < 1) return;
-  const int32_t dir = first <= last ? 1 : -1;
-  for (int32_t i = first;; i += dir) {
-    if (counts(i) >= 1) printresatom(heads(i), counts(i), i, i_serial_number, file);
-    if (i == last) break;
-  }
 }
 
 void printpdbatom(tlistresatom& in_model_atom, std::optional<std::string_view> in_title, int32_t* serial_atom,
@@ -306,14 +343,11 @@ void write_polyhedra_pdb(const kit::MatrixR8& allballs, std::optional<std::strin
   PdbFile file(name, PdbFile::Mode::fresh);
   if (!file.ok()) return;
   constexpr double kBeadOccupancy = 1.0;
-  std::string group;
   for (int32_t j = 1; j <= n_cols; j += 3) {
-    group.clear();
     for (int32_t i = 1; i <= allballs.rows(); ++i)
-      group += genericfunctions::pdbbeadline(i, allballs(i, j), allballs(i, j + 1), allballs(i, j + 2),
-                                             kBeadOccupancy, name);
-    group += "TER ";
-    file.line(group);
+      file.line(genericfunctions::pdbbeadline(i, allballs(i, j), allballs(i, j + 1), allballs(i, j + 2),
+                                              kBeadOccupancy, name));
+    file.line("TER ");
   }
   file.write();
 }

@@ -75,52 +75,14 @@ void write_polyhedra_pdb(const kit::MatrixR8& allballs, std::optional<std::strin
 
 // --- Pieces of the writers, for writers that build on them ---
 
-// The 100-character ATOM line of an atom with residue number i_res; a value
-// that does not fit its field stops the run naming `file`.
+// The 100-character ATOM line of an atom with residue number i_res, without
+// its line end; a value that does not fit its field stops the run naming
+// `file`.
 std::string pdbatomline(const tatom& atom, int32_t i_res, std::string_view file);
 
-// The CONECT line of one connection entry (serials checked as above).
+// The CONECT line of one connection entry, without its line end (serials
+// checked as above).
 std::string pdbconectline(const tlistconection& entry, std::string_view file);
-
-// The name a code-1 report shows: blank-padded to 50 characters, or whole
-// when longer.
-std::string pdbreportname(std::string_view name);
-
-// The text of one PDB file for the length of a writer call: the writer adds
-// its lines and then writes them at once, starting the file afresh (through a
-// temporary file and a rename, so the old file stays whole until the new one
-// is complete) or appending to it. A stop while the lines are made leaves the
-// file as it was. A directory of that name is reported with code 1 at once,
-// and such a file takes no lines; a failed write is reported with code 1.
-class PdbFile {
- public:
-  enum class Mode { fresh, append };
-  PdbFile(std::string_view name, Mode mode);
-  PdbFile(const PdbFile&) = delete;
-  PdbFile& operator=(const PdbFile&) = delete;
-
-  bool ok() const { return ok_; }
-  const std::string& name() const { return name_; }
-  // One line; its line end is added.
-  void line(std::string_view text);
-  // Writes the lines made so far.
-  void write();
-
- private:
-  std::string name_;
-  Mode mode_;
-  std::string text_;
-  bool ok_ = false;
-};
-
-// The stream forms of the residue and connection writers.
-void printresatom(tatom& in_atom, int32_t n_atoms, int32_t i_res, int32_t& i_serial_number, PdbFile& file);
-void printconections(const tlistconection* head, PdbFile& file);
-// Residues first..last of one strand (downwards when first > last; nothing
-// when last < 1), empty residues skipped, serials running on from
-// i_serial_number.
-void printresrange(ArrayAtom& heads, kit::ArrayI4& counts, int32_t first, int32_t last, int32_t& i_serial_number,
-                   PdbFile& file);
 
 // Writes the cage face by face, starting the file afresh (default
 // "teste3.pdb"): per face the strand-A residues of its segments in order,

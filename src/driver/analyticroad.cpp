@@ -92,7 +92,7 @@ void makemodelsimuanalitic(tmodelsimu& in_shelf) {
   // file keeps the commands that drew the curve.
   const std::string image = intensity::basefilename("I-Image2D-", base, "log.dat");
   std::error_code ec;
-  if (intensity::getflagimage(t) && t.tip_debye == 8 && std::filesystem::exists(image, ec)) {
+  if (t.tip_debye == 8 && std::filesystem::exists(image, ec)) {
     genericfunctions::writecomandsgnuimagelinux(image, true);
     genericfunctions::gnuplot(1);
   }

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "runtime/files.hpp"
@@ -38,28 +37,31 @@ std::string parametersfilename(std::string_view title) {
 void writepolyshapespdb(const kit::MatrixR8& allballs, std::string_view title, const kit::MatrixR8& shape_balls) {
   // Every file is made before any is written: a bead that does not fit the
   // fields of its file stops the run with no file of the model replaced.
-  std::vector<std::string> texts;
-  texts.reserve(static_cast<size_t>(shape_balls.rows()));
+  struct tbeadfile {
+    std::string name, text;
+  };
+  std::vector<tbeadfile> files;
+  files.reserve(static_cast<size_t>(shape_balls.rows()));
   int64_t s = 1;
   for (int32_t j = 1; j <= shape_balls.rows(); ++j) {
-    const std::string name = shapefilename(title, j);
+    tbeadfile& file = files.emplace_back();
+    file.name = shapefilename(title, j);
     const auto e = static_cast<int64_t>(static_cast<double>(s) + shape_balls(j, 3) - 1.0);
-    std::string text;
-    text.reserve(static_cast<size_t>(e >= s ? e - s + 1 : 0) * 79 + 8);
+    file.text.reserve(static_cast<size_t>(e >= s ? e - s + 1 : 0) * 79 + 8);
     int64_t n = 0;
     for (int64_t k = s; k <= e; ++k) {
       ++n;
       const auto row = static_cast<int32_t>(k);
-      text += genericfunctions::pdbbeadline(n, allballs(row, 1), allballs(row, 2), allballs(row, 3),
-                                            allballs(row, 4), name);
+      file.text += genericfunctions::pdbbeadline(n, allballs(row, 1), allballs(row, 2), allballs(row, 3),
+                                                 allballs(row, 4), file.name);
+      file.text += '\n';
     }
-    text += "TER \n";
-    texts.push_back(std::move(text));
+    file.text += "TER \n";
     s = e + 1;
   }
-  for (int32_t j = 1; j <= shape_balls.rows(); ++j) {
+  for (const tbeadfile& file : files) {
     errno = 0;
-    if (!kit::rewrite_file(shapefilename(title, j), texts[static_cast<size_t>(j - 1)]))
+    if (!kit::rewrite_file(file.name, file.text))
       kit::say("File ,", kit::fixed(title, kit::kFileNameLen), " with problems for open - ", writestatus());
   }
 }

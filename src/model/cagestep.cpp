@@ -43,8 +43,7 @@ void copy_matrix(const kit::MatrixR8& src, kit::MatrixR8& dst) {
 // `value` rounded down to one decimal, without blanks: a value shown so is
 // never above `value`.
 std::string onedecimaldown(double value) {
-  const std::string field = kit::fmt::F(std::floor(value * 10.0) / 10.0, 20, 1);
-  return field.substr(field.find_first_not_of(' '));
+  return std::string(kit::trim_leading(kit::fmt::F(std::floor(value * 10.0) / 10.0, 20, 1)));
 }
 
 // The name of a catalogue shape up to its first blank ("cube").

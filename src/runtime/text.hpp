@@ -19,6 +19,13 @@ std::string_view upto_first_blank(std::string_view s);
 // The text without its trailing blanks.
 std::string_view trim_trailing(std::string_view s);
 
+// The text without its leading blanks (a number printed right-aligned in its
+// field, for a message).
+inline std::string_view trim_leading(std::string_view s) {
+  const size_t p = s.find_first_not_of(' ');
+  return p == std::string_view::npos ? std::string_view() : s.substr(p);
+}
+
 // The 1-based substring s(from:to), checked: 1 <= from, to <= len(s); an
 // empty substring (to < from) is always allowed.
 std::string_view substr(std::string_view s, int64_t from, int64_t to,

@@ -14,4 +14,10 @@ namespace genericfunctions {
 // `value` in a field of `width` characters (1 to 9).
 std::string hybrid36(int64_t value, int width);
 
+// The least and greatest numbers a field of `width` characters holds:
+// -(10^(width - 1) - 1), the widest negative decimal, and 10^width - 1 plus
+// the 2 x 26 x 36^(width - 1) numbers of the two letter cases.
+int64_t hybrid36lowest(int width);
+int64_t hybrid36highest(int width);
+
 }  // namespace genericfunctions

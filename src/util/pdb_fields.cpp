@@ -4,36 +4,18 @@
 
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
+#include "runtime/text.hpp"
 #include "util/hybrid36.hpp"
 
 namespace genericfunctions {
 
 namespace {
 
-int64_t power(int64_t base, int32_t exponent) {
-  int64_t p = 1;
-  for (int32_t k = 0; k < exponent; ++k) p *= base;
-  return p;
-}
-
-// The least and greatest values an Fw.d field prints: "-99.99" and "999.99"
-// for F6.2.
-double reallow(const tpdbrealfield& f) {
-  return -(static_cast<double>(power(10, f.width - f.decimals - 2)) - std::pow(10.0, -f.decimals));
-}
-double realhigh(const tpdbrealfield& f) {
-  return static_cast<double>(power(10, f.width - f.decimals - 1)) - std::pow(10.0, -f.decimals);
-}
-
-// Hybrid-36 goes on past the decimal numbers with 26 upper-case and 26
-// lower-case leading letters of 36^(width - 1) numbers each; negative numbers
-// stay decimal.
-int64_t integerlow(const tpdbintegerfield& f) { return -(power(10, f.width - 1) - 1); }
-int64_t integerhigh(const tpdbintegerfield& f) { return power(10, f.width) - 1 + 52 * power(36, f.width - 1); }
-
-std::string trimmed(const std::string& s) {
-  const size_t first = s.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : s.substr(first);
+// The numbers a hybrid-36 field holds, for a message: "-999 to 2436111 in
+// hybrid-36" for the residue number.
+std::string integerrange(const tpdbintegerfield& f) {
+  return std::to_string(hybrid36lowest(f.width)) + " to " + std::to_string(hybrid36highest(f.width)) +
+         " in hybrid-36";
 }
 
 [[noreturn]] void stopunfit(std::string_view file, std::string_view what, const std::string& value,
@@ -47,7 +29,7 @@ std::string trimmed(const std::string& s) {
 bool pdbfieldfits(double value, const tpdbrealfield& field) {
   // Within the field's least and greatest printed values no rounding can
   // leave the field; only just outside them does the rounding decide.
-  if (value >= reallow(field) && value <= realhigh(field)) return true;
+  if (value >= pdbfieldlowest(field) && value <= pdbfieldhighest(field)) return true;
   return pdbfieldtext(value, field).has_value();
 }
 
@@ -59,8 +41,9 @@ std::optional<std::string> pdbfieldtext(double value, const tpdbrealfield& field
 }
 
 std::optional<std::string> pdbfieldtext(int64_t value, const tpdbintegerfield& field) {
-  if (value < integerlow(field) || value > integerhigh(field)) return std::nullopt;
-  return hybrid36(value, field.width);
+  std::string text = hybrid36(value, field.width);
+  if (text.find('*') != std::string::npos) return std::nullopt;
+  return text;
 }
 
 std::string pdbfieldtext(double value, const tpdbrealfield& field, std::string_view file) {
@@ -71,21 +54,22 @@ std::string pdbfieldtext(double value, const tpdbrealfield& field, std::string_v
 
 std::string pdbfieldtext(int64_t value, const tpdbintegerfield& field, std::string_view file) {
   std::optional<std::string> text = pdbfieldtext(value, field);
-  if (!text)
-    stopunfit(file, field.what, std::to_string(value),
-              std::to_string(integerlow(field)) + " to " + std::to_string(integerhigh(field)) + " in hybrid-36");
+  if (!text) stopunfit(file, field.what, std::to_string(value), integerrange(field));
   return *text;
 }
 
 std::string pdbfieldrange(const tpdbrealfield& field) {
-  const auto bound = [&field](double v) { return trimmed(kit::fmt::F(v, field.width, field.decimals)); };
-  return bound(reallow(field)) + " to " + bound(realhigh(field));
+  const auto bound = [&field](double v) {
+    return std::string(kit::trim_leading(kit::fmt::F(v, field.width, field.decimals)));
+  };
+  return bound(pdbfieldlowest(field)) + " to " + bound(pdbfieldhighest(field));
 }
 
 std::string pdbvaluetext(double value) {
   constexpr int kWidest = 20;
-  std::string text = trimmed(kit::fmt::F(value, kWidest, 3));
-  if (text.find('*') != std::string::npos || !std::isfinite(value)) text = trimmed(kit::fmt::ES(value, kWidest, 6));
+  std::string text(kit::trim_leading(kit::fmt::F(value, kWidest, 3)));
+  if (text.find('*') != std::string::npos || !std::isfinite(value))
+    text = kit::trim_leading(kit::fmt::ES(value, kWidest, 6));
   return text;
 }
 
@@ -97,7 +81,7 @@ std::string pdbbeadline(int64_t n, double x, double y, double z, double occupanc
   line += "    ";
   for (double c : {x, y, z}) line += pdbfieldtext(c, kPdbCoordinate, file);
   line += pdbfieldtext(occupancy, kPdbOccupancy, file);
-  line += "  1.00           P\n";
+  line += "  1.00           P";
   return line;
 }
 

@@ -26,20 +26,35 @@ inline constexpr tpdbrealfield kPdbCoordinate{"coordinate", 8, 3};
 inline constexpr tpdbrealfield kPdbOccupancy{"occupancy", 6, 2};
 inline constexpr tpdbrealfield kPdbTempFactor{"temperature factor", 6, 2};
 
-// The coordinates an F8.3 field holds, in angstrom: from "-999.999" to
-// "9999.999"; a value outside, once rounded to three decimals, fills the field
-// with asterisks.
-inline constexpr double kPdbCoordinateLow = -999.999;
-inline constexpr double kPdbCoordinateHigh = 9999.999;
+// The least and greatest values an Fw.d field prints: a minus sign and
+// w - d - 2 nines before the point, or w - d - 1 nines, then d nines after it
+// ("-99.99" and "999.99" for F6.2). A value beyond them, once rounded to d
+// decimals, fills the field with asterisks.
+constexpr double pdbfieldlowest(const tpdbrealfield& field) {
+  double whole = 1.0, step = 1.0;  // 10^(w - d - 2) and 10^d
+  for (int32_t k = 0; k < field.width - field.decimals - 2; ++k) whole *= 10.0;
+  for (int32_t k = 0; k < field.decimals; ++k) step *= 10.0;
+  return -(whole - 1.0 / step);
+}
+constexpr double pdbfieldhighest(const tpdbrealfield& field) {
+  double whole = 1.0, step = 1.0;  // 10^(w - d - 1) and 10^d
+  for (int32_t k = 0; k < field.width - field.decimals - 1; ++k) whole *= 10.0;
+  for (int32_t k = 0; k < field.decimals; ++k) step *= 10.0;
+  return whole - 1.0 / step;
+}
+
+// The coordinates a PDB file holds, in angstrom: -999.999 to 9999.999.
+inline constexpr double kPdbCoordinateLow = pdbfieldlowest(kPdbCoordinate);
+inline constexpr double kPdbCoordinateHigh = pdbfieldhighest(kPdbCoordinate);
 
 // A hybrid-36 integer field of an atom, TER or CONECT record.
 struct tpdbintegerfield {
   std::string_view what;  // for messages
   int32_t width = 0;
 };
-// Columns 7-11 (and the partners of a CONECT record): up to 87440031.
+// Columns 7-11 (and the partners of a CONECT record): -9999 to 87440031.
 inline constexpr tpdbintegerfield kPdbSerial{"serial number", 5};
-// Columns 23-26: up to 2436111.
+// Columns 23-26: -999 to 2436111.
 inline constexpr tpdbintegerfield kPdbResidue{"residue number", 4};
 
 // Whether the field holds `value` (rounded to its decimals; a value that is
@@ -65,7 +80,7 @@ std::string pdbfieldrange(const tpdbrealfield& field);
 // when that would be longer than 20 characters.
 std::string pdbvaluetext(double value);
 
-// The ATOM record, with its line end, of bead n of a bead file: phosphorus
+// The ATOM record, without its line end, of bead n of a bead file: phosphorus
 // "P" of residue "DA" in chain A, serial and residue number n (hybrid-36),
 // x, y, z, the occupancy, temperature factor 1.00 and element "P". A value
 // that does not fit its field stops the run as above.

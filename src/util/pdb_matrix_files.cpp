@@ -1,7 +1,6 @@
 #include "util/pdb_matrix_files.hpp"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,12 +48,8 @@ void writematrixinpdbfile(const kit::MatrixR8& matrix, std::string_view title) {
     if (cols == 4) text += pdbfieldtext(matrix(i, 4), kPdbOccupancy, name);
     text += '\n';
   }
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    report_matrix_file_problem(title);
-    return;
-  }
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  // Through a temporary file: a failed write leaves the older file whole.
+  if (!kit::rewrite_file(name, text)) report_matrix_file_problem(title);
 }
 
 int32_t readpdbfile(std::string_view in_title, kit::MatrixR8& table_positions) {

@@ -27,8 +27,9 @@ std::optional<double> pdbfield(std::string_view line, size_t from, size_t to);
 // the occupancy as F6.2 in columns 55-60. Serials above 99999 and residue
 // numbers above 9999 are hybrid-36. No header, TER or END; the file holds the
 // records only. Any other column count writes nothing to the file and prints
-// "ERROR IN MATRIX SIZE - writeMatrixInPdbFile " once per row. A file that
-// cannot be opened is reported with code 1 and nothing is written.
+// "ERROR IN MATRIX SIZE - writeMatrixInPdbFile " once per row. The file is
+// replaced whole (a temporary file, then a rename); a file that cannot be
+// written is reported with code 1 and the older file stays as it was.
 void writematrixinpdbfile(const kit::MatrixR8& matrix, std::string_view title);
 
 // table_positions := one row per line of the file (a last line without its

@@ -24,6 +24,7 @@ triangle with sides 1.6, 1.48 and 1.7: cos t = (1.6^2 + 1.48^2 - 1.7^2) /
 import json
 import math
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -317,7 +318,7 @@ class EdgeCases(unittest.TestCase):
         self.assertEqual(c.residues_without_template, [5])
 
     def test_missing_clash_file_lists_nothing(self):
-        self.assertEqual(cage_check.read_clash_list(os.path.join(tempfile.gettempdir(), "no-such-dir", "x")), set())
+        self.assertEqual(cage_check.read_clash_entries(os.path.join(tempfile.gettempdir(), "no-such-dir", "x")), {})
 
     def test_command_line_summary(self):
         with Fixture() as fx:
@@ -336,6 +337,46 @@ class EdgeCases(unittest.TestCase):
         self.assertEqual(s["bonded_pairs_below_steric"], 1)
         self.assertAlmostEqual(s["smallest_nonbonded"], 1.2, delta=0.002)
         self.assertEqual(s["not_closed_line"], "Linkers not closed:   1 of   4")
+
+
+class Details(unittest.TestCase):
+    """--details lists what the verdict judges, no more."""
+
+    def test_links_are_those_the_verdict_finds(self):
+        # One 12-base-pair double strand: its template blocks meet between residues 10 and 11, where a link
+        # of 1.77 A is sound; the same length elsewhere is not.
+        design = [[cage_check.Segment("DS", "DS001A", 1, 12), cage_check.Segment("SS", "SS001L", 13, 13)]]
+        links = [cage_check.Link(1, 3, 4, 1.77, "duplex"), cage_check.Link(1, 4, 5, 1.60, "duplex"),
+                 cage_check.Link(1, 10, 11, 1.77, "duplex"), cage_check.Link(1, 12, 13, 1.72, "linker"),
+                 cage_check.Link(1, 13, 1, 1.60, "linker")]
+        c = cage_check.CageCheck([], design, links, [], [], [], [], cage_check.RunReport())
+        self.assertEqual(cage_check.details(c), ["link  linker face 1 12->13 1.720 A", "link  duplex face 1 3->4 1.770 A"])
+        self.assertEqual(cage_check.failed_checks(c, templates=False, clashes=False),
+                         {"linker links": ["face 1 12->13 1.720 A"], "duplex links": ["face 1 3->4 1.770 A"]})
+
+    def test_command_lists_links_bonds_and_pairs(self):
+        with Fixture() as fx:
+            r = run_command(fx, "--details")
+        lines = [l for l in r.stdout.splitlines() if l.startswith(("link  ", "bond  ", "pair  ", "listing  "))]
+        # Each line: its text with the distance read back from the cage (three decimals, so within 0.002 A of
+        # the fixture's) cut out as "D".
+        want = [("link  linker face 2 8->9 D A", LIFTED), ("link  linker face 2 9->10 D A", LIFTED),
+                ("bond  residue 4 DA P-OP1 D A, template 1.480 A (tmpl.pdb:1:A1)", 1.53),
+                ("pair  6 OP1 - 7 OP1 D A listed", 1.2), ("pair  8 O3' - 9 P D A listed", LIFTED),
+                ("pair  9 O3' - 10 P D A NOT LISTED", LIFTED)]
+        self.assertEqual(len(lines), len(want), r.stdout)
+        for line, (text, distance) in zip(lines, want):
+            m = re.search(r" (\d+\.\d{3}) A", line)
+            self.assertIsNotNone(m, line)
+            self.assertEqual(line[:m.start(1)] + "D" + line[m.end(1):], text)
+            self.assertAlmostEqual(float(m.group(1)), distance, delta=0.003, msg=line)
+
+    def test_a_pair_within_the_rounding_and_a_misstated_listing(self):
+        with Fixture(sound_residues(1.999), clashes=clash_block(1.9, 13, " P", 2, " P")) as fx:
+            r = run_command(fx, "--details")
+        lines = [l for l in r.stdout.splitlines() if l.startswith(("pair  ", "listing  "))]
+        self.assertEqual(lines, ["pair  6 OP1 - 7 OP1 1.999 A not listed, within the rounding",
+                                 "listing  2 P - 13 P listed at 1.90000 A, the cage shows nan A"])
 
 
 def run_command(fx, *extra):

@@ -71,6 +71,25 @@ double column2(const std::string& row) {
   return v;
 }
 
+// The curve's command file for `table` ("I-cs118.dat"): five settings with a
+// blank in front, "set logscale" when asked, the plot of columns 2 to
+// `columns` (each in logscale, every second one otherwise; both numbers as
+// I3), a blank line, the pause, and the same plot into the PNG named after
+// the table.
+std::string curve_commands(const std::string& table, int columns, bool logscale) {
+  char range[32];
+  std::snprintf(range, sizeof range, "[col=2:%3d:%3d]", columns, logscale ? 1 : 2);
+  const std::string plot = "  plot for " + std::string(range) + "  '" + table + "' using 1:col";
+  const std::string picture = table.substr(0, table.size() - 4) + ".png";
+  std::vector<std::string> lines = {"  set title 'GNUFOR plot' ", "  set title 'GRAPH' ", "  set xlabel 'q' ",
+                                    "  set ylabel 'Intensity'", "  set autoscale "};
+  if (logscale) lines.push_back("  set logscale ");
+  for (const std::string& line : {plot, std::string("  "), std::string("  pause -1 "),
+                                  std::string("  set terminal png "), "  set output '" + picture + "' ", plot})
+    lines.push_back(line);
+  return join(lines);
+}
+
 TEST(AnalyticSections, EverySectionIsOneDimensionInFileOrder) {
   // The disk: radius first, then the shorter length; a line between the
   // sections is skipped.
@@ -134,27 +153,15 @@ TEST(CurvePlotFile, LinesOfTheTable) {
   struct Case {
     bool logscale;
     std::optional<int32_t> in_col;
-    std::vector<std::string> lines;
+    int columns;  // the last column plotted: 2 without a count
   };
-  const std::string plot3 = "  plot for [col=2:  3:  1]  'I-cs118.dat' using 1:col";
-  const std::string plot2 = "  plot for [col=2:  2:  2]  'I-cs118.dat' using 1:col";
-  const Case cases[] = {
-      {true,
-       3,
-       {"  set title 'GNUFOR plot' ", "  set title 'GRAPH' ", "  set xlabel 'q' ", "  set ylabel 'Intensity'",
-        "  set autoscale ", "  set logscale ", plot3, "  ", "  pause -1 ", "  set terminal png ",
-        "  set output 'I-cs118.png' ", plot3}},
-      {false,
-       std::nullopt,
-       {"  set title 'GNUFOR plot' ", "  set title 'GRAPH' ", "  set xlabel 'q' ", "  set ylabel 'Intensity'",
-        "  set autoscale ", plot2, "  ", "  pause -1 ", "  set terminal png ", "  set output 'I-cs118.png' ",
-        plot2}},
-  };
+  const Case cases[] = {{true, 3, 3}, {false, std::nullopt, 2}};
   for (const Case& c : cases) {
     InDir d;
     d.dir().write("plotIGNU.dat", "an older command file, longer than the new one\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n");
     cinterface::writecomandsgnu("I-cs118.dat" + std::string(39, ' '), c.logscale, c.in_col);
-    EXPECT_EQ(d.dir().read("plotIGNU.dat"), join(c.lines)) << "logscale " << c.logscale;
+    EXPECT_EQ(d.dir().read("plotIGNU.dat"), curve_commands("I-cs118.dat", c.columns, c.logscale))
+        << "logscale " << c.logscale;
   }
 }
 
@@ -237,11 +244,7 @@ TEST(AnalyticRun, CoreShellExample) {
 
   // The command file is the one that drew the curve: one orientation, so
   // columns 2 to 3 in logscale.
-  const std::string plot = "  plot for [col=2:  3:  1]  'I-cs118.dat' using 1:col";
-  EXPECT_EQ(dir.read("plotIGNU.dat"),
-            join({"  set title 'GNUFOR plot' ", "  set title 'GRAPH' ", "  set xlabel 'q' ", "  set ylabel 'Intensity'",
-                  "  set autoscale ", "  set logscale ", plot, "  ", "  pause -1 ", "  set terminal png ",
-                  "  set output 'I-cs118.png' ", plot}));
+  EXPECT_EQ(dir.read("plotIGNU.dat"), curve_commands("I-cs118.dat", 3, true));
   EXPECT_FALSE(anyfile(dir, "I-Image2D-"));
 
   if (!std::filesystem::exists("/usr/bin/gnuplot")) GTEST_SKIP() << "gnuplot (Debian package gnuplot-nox) is missing";
@@ -258,11 +261,7 @@ TEST(AnalyticRun, CommandFileFollowsWhatTheRunDrew) {
   const std::string image_commands =
       join({"  set autoscale ", "  set palette gray", " ", "  plot  'I-Image2D-sph50log.dat' matrix with image  ",
             "  set terminal png ", "  set output 'I-Image2D-sph50log.png' ", "  replot ", "  "});
-  const std::string plot = "  plot for [col=2:  3:  1]  'I-sph50.dat' using 1:col";
-  const std::string curve_commands =
-      join({"  set title 'GNUFOR plot' ", "  set title 'GRAPH' ", "  set xlabel 'q' ", "  set ylabel 'Intensity'",
-            "  set autoscale ", "  set logscale ", plot, "  ", "  pause -1 ", "  set terminal png ",
-            "  set output 'I-sph50.png' ", plot});
+  const std::string curve = curve_commands("I-sph50.dat", 3, true);
   const struct Case {
     const char* label;
     int32_t mode;
@@ -282,7 +281,7 @@ TEST(AnalyticRun, CommandFileFollowsWhatTheRunDrew) {
     shelf->o_intensity.tip_debye = c.mode;
     cinterface::makemodelsimuanalitic(*shelf);
     EXPECT_EQ(std::filesystem::exists(std::filesystem::path(d.dir().path()) / image), c.stale_image || c.image_plotted) << c.label;
-    EXPECT_EQ(d.dir().read("plotIGNU.dat"), c.image_plotted ? image_commands : curve_commands) << c.label;
+    EXPECT_EQ(d.dir().read("plotIGNU.dat"), c.image_plotted ? image_commands : curve) << c.label;
   }
 }
 

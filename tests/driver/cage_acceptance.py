@@ -49,7 +49,6 @@ ARGS = None
 RUN_TIMEOUT = 900
 STERIC = 2.0
 ANGLE = (90.0, 150.0)  # C3'(i)-O3'(i)-P(i+1), degrees
-FAULTS_SHOWN = 20  # faults named in a failure message; the count gives the rest
 
 
 def solid_configure(number):
@@ -90,7 +89,7 @@ def judge(run_dir, duplex_template, stdout_text):
 
 def listed(texts):
     """The first faults of a list, for a failure message."""
-    return ", ".join(texts[:FAULTS_SHOWN]) + (" ..." if len(texts) > FAULTS_SHOWN else "")
+    return ", ".join(cage_check.first_faults(texts))
 
 
 class SolidChecks:
@@ -115,6 +114,10 @@ class SolidChecks:
         self.assertIsNotNone(self.job.check, "no cage file was written")
         return self.job.check
 
+    def faults(self, check):
+        """The checker's verdict on one check: the text of every fault it finds (none: an empty list)."""
+        return cage_check.failed_checks(self.checked(), STERIC, cage_check.BOND_TOLERANCE).get(check, [])
+
     def n_linkers(self):
         return sum(1 for face in self.checked().design for s in face if s.kind == "SS")
 
@@ -133,37 +136,28 @@ class SolidChecks:
                          "the line 'Linkers not closed: 0 of %d' (got %r)" % (self.n_linkers(), c.run.not_closed_line))
 
     def test_linker_links_in_range(self):
-        bad = self.checked().links_outside("linker", *cage_check.LINKER_LINK)
-        self.none(bad, "%d linker links outside 1.55-1.70 A: %s"
-                  % (len(bad), listed([cage_check.link_text(l) for l in bad])))
+        bad = self.faults("linker links")
+        self.none(bad, "%d linker links outside 1.55-1.70 A: %s" % (len(bad), listed(bad)))
 
     def test_duplex_links_in_range(self):
         # The seams between template blocks are left as they are built; they stay near the bond length.
-        bad = self.checked().duplex_links_off()
-        self.none(bad, "%d duplex links outside 1.54-1.75 A (block seams 1.54-1.78 A): %s"
-                  % (len(bad), listed([cage_check.link_text(l) for l in bad])))
+        bad = self.faults("duplex links")
+        self.none(bad, "%d duplex links outside 1.54-1.75 A (block seams 1.54-1.78 A): %s" % (len(bad), listed(bad)))
 
     def test_every_bond_matches_its_template(self):
-        c = self.checked()
-        self.assertEqual(c.residues_without_template, [])
-        off = c.bonds_off(0.01)
-        self.none(off, "%d bonds more than 0.01 A from the template: %s"
-                  % (len(off), listed([cage_check.bond_text(b) for b in off])))
+        off = self.faults("bonds")
+        self.none(off, "%d bonds more than 0.01 A from the template, or residues without one: %s"
+                  % (len(off), listed(off)))
 
     def test_every_close_pair_is_listed(self):
-        c = self.checked()
-        missing = c.missing_from_list(STERIC)
-        self.none(missing, "%d pairs closer than 2.0 A not in steric_clashes.out: %s"
-                  % (len(missing), listed([cage_check.pair_text(p) for p in missing])))
-        misstated = c.misstated_listings()
-        self.none(misstated, "%d pairs of steric_clashes.out not at the distance it states: %s"
-                  % (len(misstated), listed([cage_check.misstated_text(m) for m in misstated])))
-
+        bad = self.faults("clash list")
+        self.none(bad, "%d pairs closer than 2.0 A not in steric_clashes.out, or not at the distance it states: %s"
+                  % (len(bad), listed(bad)))
 
     def test_angle_at_o3_of_every_link(self):
         """C3'(i)-O3'(i)-P(i+1) of the duplex template's own links lies near 120 degrees (102-129 in the cages)."""
         bad = [l for l in self.checked().links if not ANGLE[0] <= l.angle <= ANGLE[1]]
-        text = ", ".join("%d->%d %.0f" % (l.res_from, l.res_to, l.angle) for l in bad[:20])
+        text = listed(["%d->%d %.0f" % (l.res_from, l.res_to, l.angle) for l in bad])
         self.none(bad, "%d links with C3'-O3'-P outside %g-%g degrees: %s" % (len(bad), ANGLE[0], ANGLE[1], text))
 
     def test_no_overlap_across_links(self):

@@ -106,6 +106,8 @@ TEST(Texts, FixedLengthAndShortening) {
   EXPECT_EQ(kit::upto_first_blank("Cube shape  "), "Cube");
   EXPECT_EQ(kit::trim_trailing("Cube shape  "), "Cube shape");
   EXPECT_EQ(kit::trim_trailing("   "), "");
+  EXPECT_EQ(kit::trim_leading("  -1.5 0"), "-1.5 0");
+  EXPECT_EQ(kit::trim_leading("   "), "");
   EXPECT_EQ(kit::substr("abcdef", 2, 4), "bcd");
   EXPECT_EQ(kit::substr("abc", 3, 2), "");
   auto r = kvtest::run_child([] { (void)kit::substr("abc", 2, 4); });

@@ -256,11 +256,6 @@ def read_clash_entries(path):
     return listed
 
 
-def read_clash_list(path):
-    """Pairs listed in steric_clashes.out, as frozensets of (residue, atom)."""
-    return set(read_clash_entries(path))
-
-
 # The closing line of a linker's torsion search: "first last span distance: d".
 # The console's progress marks ("> > >") and the next linker's heading may
 # stand before it on the same line.
@@ -576,6 +571,35 @@ def failed_checks(c, steric=2.0, bond_tolerance=BOND_TOLERANCE, templates=True, 
     return failed
 
 
+FAULTS_SHOWN = 20  # faults named per failed check; the count gives the rest
+
+
+def first_faults(texts):
+    """The first FAULTS_SHOWN texts of a check's faults, then "... and N more" for the rest."""
+    shown = texts[:FAULTS_SHOWN]
+    if len(texts) > FAULTS_SHOWN:
+        shown.append("... and %d more" % (len(texts) - FAULTS_SHOWN))
+    return shown
+
+
+def details(c, steric=2.0, bond_tolerance=BOND_TOLERANCE, clashes=True):
+    """The lines of --details: every link and bond the verdict finds out of range, then every pair below
+    steric with whether the clash list holds it (when it was read) and every listing at another distance."""
+    lines = ["link  %s %s" % (l.kind, link_text(l))
+             for l in c.links_outside("linker", *LINKER_LINK) + c.duplex_links_off()]
+    lines += ["bond  " + bond_text(b) for b in c.bonds_off(bond_tolerance)]
+    within = {id(p) for p in c.unlisted_within_rounding(steric)}
+    for p in c.pairs_below(steric):
+        state = ""
+        if clashes:
+            state = (" listed" if p.listed else " not listed, within the rounding" if id(p) in within
+                     else " NOT LISTED")
+        lines.append("pair  " + pair_text(p) + state)
+    if clashes:
+        lines += ["listing  " + misstated_text(m) for m in c.misstated_listings()]
+    return lines
+
+
 # ---- summary ---------------------------------------------------------------------
 
 def summary(c, steric=2.0, bond_tolerance=BOND_TOLERANCE):
@@ -625,9 +649,6 @@ def summary(c, steric=2.0, bond_tolerance=BOND_TOLERANCE):
     }
 
 
-FAULTS_SHOWN = 20  # faults named per failed check; the count gives the rest
-
-
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("pdb")
@@ -639,7 +660,8 @@ def main(argv=None):
     ap.add_argument("--bond-tolerance", type=float, default=BOND_TOLERANCE,
                     help="the largest difference of a bond from its template (A)")
     ap.add_argument("--json", action="store_true")
-    ap.add_argument("--details", action="store_true", help="list every link, bond and pair out of range")
+    ap.add_argument("--details", action="store_true",
+                    help="list every link and bond out of range and every pair below --steric")
     a = ap.parse_args(argv)
     text = open(a.stdout).read() if a.stdout else ""
     c = check_cage(a.pdb, a.configure, a.template, a.clashes, text, max(2.2, a.steric))
@@ -652,22 +674,12 @@ def main(argv=None):
         for k, v in s.items():
             print("%-28s %s" % (k, v))
     if a.details:
-        for l in c.links:
-            lo, hi = LINKER_LINK if l.kind == "linker" else DUPLEX_LINK
-            if not (lo <= l.length <= hi):
-                print("link  face %3d  %5d -> %5d  %-6s %.3f" % (l.face, l.res_from, l.res_to, l.kind, l.length))
-        for b in c.bonds_off(a.bond_tolerance):
-            print("bond  %5d %s %s-%s %.3f template %.3f (%s)" % (b.res, b.name, b.atoms[0], b.atoms[1], b.length,
-                                                                b.template, b.template_label))
-        for p in c.pairs_below(a.steric):
-            print("pair  %5d %-4s %5d %-4s %.3f %s" % (p.res1, p.atom1, p.res2, p.atom2, p.distance,
-                                                      "listed" if p.listed else "NOT LISTED"))
+        for line in details(c, a.steric, a.bond_tolerance, a.clashes is not None):
+            print(line)
     for name, texts in failed.items():
         sys.stderr.write("FAILED %s: %d\n" % (name, len(texts)))
-        for t in texts[:FAULTS_SHOWN]:
+        for t in first_faults(texts):
             sys.stderr.write("  %s\n" % t)
-        if len(texts) > FAULTS_SHOWN:
-            sys.stderr.write("  ... and %d more\n" % (len(texts) - FAULTS_SHOWN))
     return 1 if failed else 0
 
 

@@ -55,6 +55,8 @@ TEST(PdbFields, RealFieldsHoldTheirRangeAfterRounding) {
     }
     EXPECT_EQ(g::pdbfieldfits(c.value, c.field), c.text != nullptr) << c.value;
   }
+  // The coordinate range a cage is checked against is the one F8.3 prints.
+  static_assert(g::kPdbCoordinateLow == -999.999 && g::kPdbCoordinateHigh == 9999.999);
   EXPECT_EQ(g::pdbfieldrange(g::kPdbCoordinate), "-999.999 to 9999.999");
   EXPECT_EQ(g::pdbfieldrange(g::kPdbOccupancy), "-99.99 to 999.99");
 }
@@ -120,7 +122,7 @@ TEST(PdbFields, AValueThatDoesNotFitStopsNamingTheFile) {
 
 TEST(PdbFields, BeadRecordColumnByColumn) {
   const std::string line = g::pdbbeadline(10000, 1.5, -999.999, 9999.999, 0.8, "b.pdb");
-  EXPECT_EQ(line, "ATOM  10000  P    DA AA000       1.500-999.9999999.999  0.80  1.00           P\n");
+  EXPECT_EQ(line, "ATOM  10000  P    DA AA000       1.500-999.9999999.999  0.80  1.00           P");
   const struct {
     size_t first, width;  // 1-based columns
     const char* text;

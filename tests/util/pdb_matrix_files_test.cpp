@@ -1,11 +1,14 @@
 // PDB matrix files: the exact record columns, hybrid-36 numbers, the column
-// count error, the atom lines a reader takes, and a reader that leaves its
+// count error, a failed write, the atom lines a reader takes, and a reader that leaves its
 // input as it was.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,31 @@ TEST(PdbMatrixWriter, WrongColumnCountAndUnopenableFile) {
             std::string::npos)
       << d.out;
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("adir")));
+}
+
+TEST(PdbMatrixWriter, AFailedWriteIsReportedAndKeepsTheOlderFile) {
+  // Files of this process (its captured output among them) may grow to 1000
+  // bytes only: the 100 records (5500 bytes) cannot all be written.
+  kvtest::TempDir dir;
+  const std::string older = "HEADER the older file\n";
+  dir.write("full.pdb", older);
+  const kvtest::ChildResult r = kvtest::run_child(
+      [] {
+        kit::MatrixR8 m;
+        m.allocate(100, 3);
+        const rlimit small{1000, 1000};
+        std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the process
+        if (setrlimit(RLIMIT_FSIZE, &small) != 0) _exit(3);
+        writematrixinpdbfile(m, "full.pdb");
+      },
+      "", dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find(" *** ERROR: File, full.pdb" + std::string(42, ' ') + ", with problems to be read."),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(dir.read("full.pdb"), older) << "no part of the new text";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1)
+      << "no temporary file left";
 }
 
 TEST(PdbMatrixReader, AtomLinesRowsAndResult) {
