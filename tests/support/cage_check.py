@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """Independent check of a written atomistic cage.
 
-Reads the cage PDB (faces split by TER lines), the face-sequence part of the
-run's configure.dat (which residues are linkers), the residue templates the
-run used, "steric_clashes.out" and, optionally, the run's standard output,
-and reports:
+Reads the cage PDB (faces split by TER lines), the stencil lines of the
+run's configure.dat (the residues of every face, and which are linkers), the
+residue templates the run used, "steric_clashes.out" and, optionally, the
+run's standard output, and reports:
 
+- the faces, residues and linkers of the design missing from the cage, and
+  the residues it holds that the design does not;
 - per face, every O3'(i)-P(i+1) link of its circular strand (the last
   residue links to the first when the face ends with a linker), as a linker
   link (either residue belongs to a linker) or a duplex link, with its
@@ -724,7 +726,7 @@ def summary(c, steric=2.0, bond_tolerance=BOND_TOLERANCE):
         "worst_bond_deviation": max((abs(b.deviation) for b in c.bonds), default=0.0),
         "residues_without_template": c.residues_without_template,
     })
-    figures.update({
+    put(None, {
         "smallest_nonbonded": smallest_nonbonded(c.faces, c.links),
         "pairs_below_1.0": len(c.pairs_below(1.0)),
         "pairs_below_1.5": len(c.pairs_below(1.5)),
@@ -736,7 +738,7 @@ def summary(c, steric=2.0, bond_tolerance=BOND_TOLERANCE):
         "unlisted_within_rounding": len(c.unlisted_within_rounding(steric)),
         "misstated_listings": len(c.misstated_listings()),
     })
-    figures.update({
+    put(None, {
         "bonded_pairs_below_steric": len([p for p in c.bonded_pairs if p.distance < steric]),
         "smallest_bonded_pair": c.bonded_pairs[0].distance if c.bonded_pairs else math.inf,
     })
