@@ -8,10 +8,13 @@
 #include "driver/readinfileintenstiy.hpp"
 #include "driver/readinfilemodelageatom.hpp"
 #include "runtime/text.hpp"
+#include "util/allocation.hpp"
 
 namespace cinterface {
 
 namespace {
+
+constexpr double kSizeGroupRow = 3.0;  // values of a size group's row
 
 // A switch read as a single-precision real: 0 turns it off, 1 on, any other
 // finite value leaves it.
@@ -69,6 +72,11 @@ tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
       readkeyvalue(k, in_shelf.std_shapes);
     }
   }
+
+  // Every size group has a row of size, weight and bead count in the
+  // tables of the model and of the intensity.
+  genericfunctions::checktablememory("number_shapes:",
+                                     static_cast<double>(in_shelf.n_shapes) * kSizeGroupRow * sizeof(double));
 
   in_shelf.make_mc = false;
   in_shelf.make_theorical = false;

@@ -299,6 +299,13 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
   for (int32_t b = 0; b < nbeta; ++b)
     for (int32_t i = 0; i < na; ++i)
       if (savedorientation(i, b, na, nbeta, t.save_alpha, t.save_beta)) rank(i + 1, b + 1) = ++saved;
+  // The bins, the saved histograms and, for every thread at least, a block
+  // histogram and an orientation's two sums, all n bins long: bins that the
+  // memory cannot hold stop here, before any pair is counted.
+  const double threads_at_least = static_cast<double>(std::max(1, omp_get_max_threads()));
+  genericfunctions::checktablememory(
+      "step_histogram:", sizeof(double) * (static_cast<double>(n) + 1.0) *
+                             (1.0 + 2.0 * static_cast<double>(saved) + 3.0 * threads_at_least));
   kit::MatrixR8 merged;
   genericfunctions::allocatematrix(merged, n + 1, 2 * saved);
 
