@@ -28,8 +28,8 @@ void checkqgrid(const intensity::tintensity& t, int64_t image_planes);
 
 // Refuses intensity settings that would make the histograms, the grids or
 // the images meaningless, through the driver reporter (code 4 with the
-// setting's name): the histogram steps, the angle ranges, the q grid, the
-// image background, the polydispersity kind, the bead radius and, in run mode
+// setting's name): the histogram steps, the angle ranges, the q grid and
+// the detector images of every plane (checkqgrid), the image background, the polydispersity kind, the bead radius and, in run mode
 // 5, the model radius.
 void checkintensitysettings(const tmodelsimu& in_shelf);
 
