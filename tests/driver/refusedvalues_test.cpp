@@ -122,6 +122,14 @@ Files examplefiles(const std::string& road) {
   return files;
 }
 
+// Every file of a directory with its content.
+Files filesof(const kvtest::TempDir& dir) {
+  Files files;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    files[e.path().filename().string()] = dir.read(e.path().filename().string());
+  return files;
+}
+
 // configure.dat with its first line of `key` replaced by `line`; a key the
 // example does not hold goes in after the line `after` ("" for the top).
 std::string withline(const std::string& configure, const std::string& key, const std::string& line,
@@ -176,10 +184,7 @@ void expectrefused(const RefusedCase& c) {
     EXPECT_EQ(message, kNamePrefix + c.name) << what;
   }
   EXPECT_EQ(r.out.find("END Modeling"), std::string::npos) << what;
-  std::map<std::string, std::string> after;
-  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-    after[e.path().filename().string()] = dir.read(e.path().filename().string());
-  EXPECT_EQ(after, files) << what;
+  EXPECT_EQ(filesof(dir), files) << what;
 }
 
 // The cube's largest R_expand: that its PDB file can hold, with 5-nucleotide
@@ -222,6 +227,30 @@ TEST(RefusedValues, NonFiniteRealsStopWhileReading) {
       {"beads", "im_angle:", "0 inf 5", "im_angle:"},
   };
   for (const RefusedCase& c : cases) expectrefused(c);
+}
+
+TEST(RefusedValues, AHugeSizeOfAPolydisperseCageNamesTheLargestThatFits) {
+  // Three size groups two standard deviations of 10% wide: the groups of
+  // 1.7e308 overflow to no number. The cage is refused before the fit, and
+  // the largest size named is the cage's at R_expand: itself.
+  Files files = examplefiles("default");
+  std::string configure = withline(files.at("configure.dat"), "R_expand:", "R_expand: 1.7e308", "");
+  for (const std::string line : {"make_all_models: 1", "number_shapes: 3", "n_std: 2", "dispersion_radius: 10"})
+    configure = withline(configure, line.substr(0, line.find(' ')), line, "");
+  files["configure.dat"] = configure;
+  kvtest::TempDir dir;
+  for (const auto& [name, text] : files) dir.write(name, text);
+  const auto r = kvtest::run_program({kProgram}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, drvtest::kBadVariableStop);
+  const std::vector<std::string> out = kvtest::lines_of(r.out);
+  ASSERT_GE(out.size(), 2u) << r.out;
+  const std::string& message = out[out.size() - 2];
+  const std::string tail = kInfiniteCube.substr(std::string("R_expand: Infinity").size());
+  EXPECT_EQ(message.rfind(kNamePrefix + "R_expand: ", 0), 0u) << message;
+  ASSERT_GT(message.size(), tail.size());
+  EXPECT_EQ(message.substr(message.size() - tail.size()), tail) << message;
+  EXPECT_EQ(filesof(dir), files);
 }
 
 TEST(RefusedValues, CountsTheMemoryCannotHoldStopAtOnce) {
