@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -402,6 +403,8 @@ double cageatommargin(int32_t linker_length) {
 }
 
 bool cagefitspdb(int32_t num_shape, double r_expand, int32_t linker_length) {
+  // A cage at a radius that is no finite number has no coordinates at all.
+  if (!std::isfinite(r_expand)) return false;
   const tvertexbox box = unitvertexbox(num_shape);
   const double margin = cageatommargin(linker_length);
   for (size_t k = 0; k < 3; ++k) {

@@ -116,7 +116,8 @@ double cageatommargin(int32_t linker_length);
 // Whether every coordinate of the cage of shape `num_shape` at radius
 // `r_expand`, with linkers of `linker_length` nucleotides, fits the
 // coordinate fields of a PDB file: the polyhedron's vertices at that radius,
-// widened by the margin on every side, within -999.999 to 9999.999 A.
+// widened by the margin on every side, within -999.999 to 9999.999 A. A
+// radius that is NaN or infinite never fits.
 bool cagefitspdb(int32_t num_shape, double r_expand, int32_t linker_length);
 
 // The largest radius at which it does; 0 when no radius above 0 does.

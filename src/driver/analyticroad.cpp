@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "driver/errormensagensinterface.hpp"
+#include "driver/makemodelsimu.hpp"
 #include "intensity/analytic.hpp"
 #include "intensity/report.hpp"
 #include "intensity/tables.hpp"
@@ -24,7 +25,9 @@ void checkanalyticsettings(const tmodelsimu& in_shelf) {
   const intensity::tintensity& t = in_shelf.o_intensity;
   if (!in_shelf.make_intensity) errormensagensinterface(4, "calcule_int:");
   if (!(t.q_max > 0.0)) errormensagensinterface(4, "q_max:");
-  if (t.n_points_profile < 1) errormensagensinterface(4, "points_profile:");
+  // Intensity mode 7 draws an image of every plane, mode 8 one
+  // point-to-point image.
+  checkqgrid(t, t.tip_debye == 7 ? t.n_beta : (t.tip_debye == 8 ? 1 : 0));
   if (t.n_shapes < 1) errormensagensinterface(4, "number_shapes:");
 }
 

@@ -14,6 +14,7 @@
 #include "runtime/console.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
+#include "util/allocation.hpp"
 #include "util/matrix_file_names.hpp"
 
 namespace cinterface {
@@ -22,10 +23,27 @@ namespace {
 
 // The largest q grid the images can take: their side is twice the count.
 constexpr int64_t kMostPoints = 1073741823;
+constexpr double kRealBytes = sizeof(double);
 
 void refuse(std::string_view name) { errormensagensinterface(4, name); }
 
 }  // namespace
+
+void checkqgrid(const intensity::tintensity& t, int64_t image_planes) {
+  if (t.n_points_profile < 1 || t.n_points_profile > kMostPoints) refuse("points_profile:");
+  // An angle range whose count of steps no 32-bit count holds wraps below 1.
+  if (t.n_alpha < 1) refuse("im_angle:");
+  if (t.n_beta < 0) refuse("plane_angle:");
+  const double n = static_cast<double>(t.n_points_profile);
+  const double orientations = static_cast<double>(t.n_alpha) * static_cast<double>(t.n_beta);
+  // The q grid and the intensity at every q point of every orientation.
+  genericfunctions::checktablememory("points_profile: with im_angle: and plane_angle:",
+                                     kRealBytes * n * (1.0 + orientations));
+  // Each image: a square twice the q count a side, its values and its mask.
+  const double side = 2.0 * n;
+  genericfunctions::checktablememory("points_profile: with plane_angle:",
+                                     kRealBytes * side * side * 2.0 * static_cast<double>(image_planes));
+}
 
 std::function<void(tmodelsimu&)>& modelstep() {
   static std::function<void(tmodelsimu&)> step = [](tmodelsimu& s) {
@@ -55,7 +73,8 @@ void checkintensitysettings(const tmodelsimu& in_shelf) {
   if (t.n_beta < 1 || t.beta_end < t.beta_0) refuse("plane_angle:");
   if (t.alpha_end < t.alpha_0) refuse("im_angle:");
   if (t.tip_debye == 5) intensity::checkplanelabels(t);
-  if (t.n_points_profile < 1 || t.n_points_profile > kMostPoints) refuse("points_profile:");
+  // Every plane of intensity mode 5 becomes a detector image.
+  checkqgrid(t, t.tip_debye == 5 ? t.n_beta : 0);
   if (!(t.q_max > 0.0)) refuse("q_max:");
   if (!(t.background_img > 0.0)) refuse("background: image value must be > 0");
   if (in_shelf.tip_polydispersion < 1 || in_shelf.tip_polydispersion > 3) refuse("tip_poly:");

@@ -18,10 +18,18 @@ std::function<void(tmodelsimu&)>& modelstep();
 // The clock that times the simulation: milliseconds of a steady clock.
 std::function<int64_t()>& simulationclock();
 
+// The checks of the q grid that both intensity roads make before anything
+// is computed, each a stop with code 4 of the driver reporter naming the
+// keys: from 1 to 1073741823 q points (the images are twice the count
+// wide), angle ranges whose orientation counts a 32-bit count holds, and
+// tables of the q grid at every orientation, and of `image_planes` detector
+// images, that the machine's memory can hold.
+void checkqgrid(const intensity::tintensity& t, int64_t image_planes);
+
 // Refuses intensity settings that would make the histograms, the grids or
 // the images meaningless, through the driver reporter (code 4 with the
-// setting's name): the histogram steps, the angle ranges, the q grid, the
-// image background, the polydispersity kind, the bead radius and, in run mode
+// setting's name): the histogram steps, the angle ranges, the q grid and
+// the detector images of every plane (checkqgrid), the image background, the polydispersity kind, the bead radius and, in run mode
 // 5, the model radius.
 void checkintensitysettings(const tmodelsimu& in_shelf);
 

@@ -226,8 +226,9 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
     } else if (key == "fit_restriction:") {
       double v = r.fit_rest;
       read_scalar(value, v);
-      // The writer's F10.3 field must be able to give it back.
-      if (!fits_field(kit::fmt::F(v, 10, 3))) bad_definition("fit_restriction:");
+      // A threshold that is no finite number ends no annealing as meant, and
+      // the writer's F10.3 field must be able to give it back.
+      if (!std::isfinite(v) || !fits_field(kit::fmt::F(v, 10, 3))) bad_definition("fit_restriction:");
       r.fit_rest = v;
     } else if (key == "precision:") {
       read_scalar(value, precision);

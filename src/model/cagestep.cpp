@@ -97,8 +97,10 @@ void checkcageradius(int32_t num_shape, int32_t linker_length, double r_expand, 
   if (polyhedra::cagefitspdb(num_shape, radius, linker_length)) return;
   double largest = polyhedra::largestpdbcageradius(num_shape, linker_length);
   // Size group 1 of a polydisperse model builds the cage at a fixed multiple
-  // of R_expand.
-  if (r_expand > 0.0 && radius > 0.0) largest *= r_expand / radius;
+  // of R_expand. An infinite R_expand, or a radius that overflowed, shows no
+  // multiple: the largest is then named for the cage at R_expand itself.
+  const double scale = r_expand / radius;
+  if (r_expand > 0.0 && radius > 0.0 && std::isnormal(scale)) largest *= scale;
   const std::string given =
       r_expand == 0.0 ? "R_expand: 0 starts the size scan, which tries cage radii up to " +
                             genericfunctions::pdbvaluetext(radius) + " for these stencil lines; that"

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -417,6 +418,10 @@ TEST(CageInPdbRange, TheCubeFitsUpToItsLargestRadius) {
       {1602.1, 6, false},  {6000.0, 5, false}, {99999999999.0, 5, false},
       {0.0, 5, true},      {1.0, 137, true},     // 40 + 7 * 137 = 999 A of margin
       {1.0, 138, false},
+      // No finite radius gives coordinates: NaN compares false with every bound.
+      {std::numeric_limits<double>::quiet_NaN(), 5, false},
+      {std::numeric_limits<double>::infinity(), 5, false},
+      {-std::numeric_limits<double>::infinity(), 5, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(polyhedra::cagefitspdb(1, c.radius, c.linker_length), c.fits) << c.radius << " " << c.linker_length;

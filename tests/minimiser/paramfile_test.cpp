@@ -239,6 +239,11 @@ TEST(ReaderErrors, BrokenManualFiles) {
       {"the file ends inside a block", edit([](auto& l) { l.resize(19); }), "maska: row 2 - readParamMinFile"},
       {"a threshold of one million", edit([](auto& l) { l[1] = "fit_restriction: 1000000"; }), "fit_restriction:"},
       {"a threshold of minus 100000", edit([](auto& l) { l[1] = "fit_restriction: -100000"; }), "fit_restriction:"},
+      // No finite threshold: NaN never ends an annealing early, infinity
+      // ends it at its first step.
+      {"a threshold NaN", edit([](auto& l) { l[1] = "fit_restriction: NaN"; }), "fit_restriction:"},
+      {"a threshold inf", edit([](auto& l) { l[1] = "fit_restriction: inf"; }), "fit_restriction:"},
+      {"a threshold 1e400", edit([](auto& l) { l[1] = "fit_restriction: 1e400"; }), "fit_restriction:"},
       {"a row count above 999", edit([](auto& l) { l[3] = "n_parameters: 1000"; }), "n_parameters:"},
   };
   for (const auto& c : cases) expect_bad_definition(read_in_child(c.text), c.name, c.what);
