@@ -499,7 +499,8 @@ struct OpenReport {
 OpenReport open_report(const std::string& out) {
   OpenReport r;
   const std::regex count(R"( Linkers not closed: (\d+) of (\d+))");
-  const std::regex listed(R"( Linker([ \d]{4}) \(edges[ \d]{4} and[ \d]{4}\) not closed: target[ .\d]{9} A, reached[ .\d]{9} A)");
+  const std::regex listed(
+      R"( Linker([ \d]{4}) \(edges[ \d]{4} and[ \d]{4}\) not closed: target[ .\d]{9} A, reached[ .\d]{9} A)");
   std::smatch m;
   for (const auto& l : lines_of(out)) {
     if (std::regex_match(l, m, count)) r.n = std::stoi(m[1]), r.m = std::stoi(m[2]);
@@ -562,7 +563,8 @@ TEST(CageRoad, TheOpenLinkersReportedAreThoseOfTheWrittenCage) {
     EXPECT_FALSE(run.exists("cube_atomistic.pdb")) << "a run that fails writes no cage";
     return;
   }
-  const LinkerLinks links = linker_links(readpdb(run.read("cube_atomistic.pdb")), readdesign(run.read("configure.dat")));
+  const LinkerLinks links =
+      linker_links(readpdb(run.read("cube_atomistic.pdb")), readdesign(run.read("configure.dat")));
   EXPECT_EQ(links.measured, 24 * (20 + 1));
   const OpenReport report = open_report(run.result.out);
   EXPECT_EQ(report.m, 24);

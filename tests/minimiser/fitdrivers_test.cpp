@@ -59,7 +59,8 @@ struct StandInCage : CageFit {
     ++scores;
     return cost;
   }
-  double loadparametersbestedgefit(const kit::MatrixR8& params, const kit::MatrixL&, int32_t mode, bool print_) override {
+  double loadparametersbestedgefit(const kit::MatrixR8& params, const kit::MatrixL&, int32_t mode,
+                                   bool print_) override {
     log_.calls.push_back(name_ + " load " + std::to_string(mode) + (print_ ? " print" : ""));
     loaded = params;
     return cost;
