@@ -62,11 +62,6 @@ constexpr int32_t kStartsWithoutGain = 30;  // the search ends after this many s
 // (The misfit grows with the square of a gap: a fixed step would count such
 // digits as gains wherever the gap stays wide.)
 constexpr double kRelativeGain = 1.0e-6;
-// No atom of a nucleotide lies farther than this from its first atom, A (a
-// nucleotide spans about 12 A from its phosphate to the far edge of its
-// base): a residue whose first atom lies farther than this beyond a sphere
-// has no atom in it.
-constexpr double kResidueSpanMax = 20.0;
 constexpr double kGapWeight = 10.0;    // the bond outweighs the pairs
 constexpr double kAngleWeight = 3.0;
 constexpr double kLinkedWeight = 3.0;  // pairs of residues bonded to each other
@@ -316,13 +311,14 @@ void Backbone::bound_reach() {
 
 // The other residues' atoms the linker can come within the widest range
 // measured of: those within that range of the sphere about the O3' before
-// the linker that holds every pose of its atoms (bound_reach).
+// the linker that holds every pose of its atoms (bound_reach). Every atom of
+// every other residue is tried, whatever the shape of its residue, in the
+// order of the model.
 void Backbone::gather_neighbourhood(const tlistresatom& m, int32_t res_prev, int32_t res_0, int32_t res_end,
                                     int32_t res_next) {
   const double reach = reach_atoms_ + static_cast<double>(wide_cells_) * cell_;
   for (int32_t r = 1; r <= m.n_ares; ++r) {
     if ((r >= res_0 && r <= res_end) || m.n_atoms_in_ares(r) <= 0 || m.res_aid(r).next == nullptr) continue;
-    if (norm(sub(widen(m.res_aid(r).next->position), o3_prev_)) > reach + kResidueSpanMax) continue;
     for_each_atom(m.res_aid(r), m.n_atoms_in_ares(r), [&](const tatom& a) {
       const Vec3d x = widen(a.position);
       if (!(norm(sub(x, o3_prev_)) <= reach)) return;

@@ -50,6 +50,10 @@ int64_t setclashgridminatoms(int64_t atoms);
 // blocks of the template the link reaches 1.77 A, and 1.78 A leaves room for
 // those seams and nothing for a linker that never reached its span.
 inline constexpr float kBondedLinkMax = 1.78f;
+// The shortest O3'-P link a finished cage counts as a bond (angstrom): 1.60 -
+// 0.05 A, and 0.01 A for the rounding of the written coordinates. The
+// builders lay no link shorter than 1.6 A.
+inline constexpr float kBondedLinkMin = 1.54f;
 
 // The links of a residue model by strand-A slot: the O3' atom of slot r is
 // linked to the P atom of slot next(r). A slot links to at most one slot

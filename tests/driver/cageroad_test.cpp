@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "cage/tpolyhedra.hpp"
+#include "dnatemplate/linker_templates.hpp"
 #include "cageroad_support.hpp"
 #include "support/linker_geometry.hpp"
 #include "support/std_regex.hpp"
@@ -453,6 +454,122 @@ TEST(CageRoad, TwoRunsGiveTheSameFiles) {
   for (const char* f : {"cube_atomistic.pdb", "configure.dat", "parm_modelage.in"})
     EXPECT_EQ(second.read(f), first.read(f)) << f;
   std::filesystem::remove_all(second.dir);
+}
+
+// ---- what the run reports of its linkers against the written cage ------------------
+
+// The O3'-P links of every linker of a written cage, read from the file: its
+// first junction (from the strand before it), those between its residues and
+// its last junction (to the strand after it).
+struct LinkerLinks {
+  int measured = 0;
+  std::set<int> broken;  // linker numbers with a link outside 1.54-1.78 A
+  double shortest = 1e9, longest = 0.0;
+};
+
+LinkerLinks linker_links(const Pdb& p, const Design& d) {
+  LinkerLinks links;
+  for (const auto& face : d.faces) {
+    for (size_t i = 0; i < face.size(); ++i) {
+      const Segment& s = face[i];
+      if (s.kind != "SS") continue;
+      std::vector<std::pair<int, int>> pairs{{face[(i + face.size() - 1) % face.size()].b, s.a},
+                                             {s.b, face[(i + 1) % face.size()].a}};
+      for (int r = s.a; r < s.b; ++r) pairs.push_back({r, r + 1});
+      for (auto [from, to] : pairs) {
+        const double b = bond(p, from, to);
+        ++links.measured;
+        links.shortest = std::min(links.shortest, b);
+        links.longest = std::max(links.longest, b);
+        if (!(b >= 1.54 && b <= 1.78)) links.broken.insert(std::stoi(s.id));
+      }
+    }
+  }
+  return links;
+}
+
+// The report of open linkers on a run's console: "Linkers not closed: N of M"
+// and the numbers of the linkers it lists (" Linker" I4 " (edges" ...).
+struct OpenReport {
+  int n = -1, m = -1;
+  std::set<int> listed;
+  size_t lines = 0;
+};
+
+OpenReport open_report(const std::string& out) {
+  OpenReport r;
+  const std::regex count(R"( Linkers not closed: (\d+) of (\d+))");
+  const std::regex listed(
+      R"( Linker([ \d]{4}) \(edges[ \d]{4} and[ \d]{4}\) not closed: target[ .\d]{9} A, reached[ .\d]{9} A)");
+  std::smatch m;
+  for (const auto& l : lines_of(out)) {
+    if (std::regex_match(l, m, count)) r.n = std::stoi(m[1]), r.m = std::stoi(m[2]);
+    if (std::regex_match(l, m, listed)) r.listed.insert(std::stoi(m[1])), ++r.lines;
+  }
+  return r;
+}
+
+// The example's files with the parameter file its own run fitted, `line5` on
+// that file's empty fifth line.
+std::map<std::string, std::string> fitted_example(const std::string& line5) {
+  auto files = cagetest::example_files();
+  auto parm = lines_of(example().read("parm_modelage.in"));
+  EXPECT_GE(parm.size(), 6u);
+  if (parm.size() < 6u) return files;
+  EXPECT_EQ(parm[4].find_first_not_of(' '), std::string::npos) << "the fifth line is free: " << parm[4];
+  parm[4] = line5;
+  files["parm_modelage.in"] = kvtest::join_lines(parm);
+  return files;
+}
+
+// Without a fit (kind_Min 1 and 3) the cage is built from the fitted matrix as
+// read: every O3'-P link of every linker, read from the written file, is a
+// bond, the parameter file is not rewritten, and the run's report says the
+// same: no linker left open.
+TEST(CageRoad, WithoutAFitTheCageIsBuiltFromTheMatrixAsRead) {
+  for (const char* kind : {"1", "3"}) {
+    SCOPED_TRACE(std::string("kind_Min: ") + kind);
+    const auto files = fitted_example(std::string("kind_Min: ") + kind);
+    const CageRun& run = cagetest::kept_run(std::string("kind-min-") + kind, files);
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
+    EXPECT_EQ(run.result.err, kStopNormal);
+    EXPECT_EQ(run.read("parm_modelage.in"), files.at("parm_modelage.in"));
+    const LinkerLinks links =
+        linker_links(readpdb(run.read("cube_atomistic.pdb")), readdesign(run.read("configure.dat")));
+    EXPECT_EQ(links.measured, 24 * (5 + 1)) << "two junctions and four inner links per linker";
+    EXPECT_TRUE(links.broken.empty()) << links.broken.size() << " linkers, links " << links.shortest << " to "
+                                      << links.longest << " A";
+    const OpenReport report = open_report(run.result.out);
+    EXPECT_EQ(report.n, 0);
+    EXPECT_EQ(report.m, 24);
+    EXPECT_EQ(report.lines, 0u);
+  }
+}
+
+// The cube with the automatic design at a radius where 20-letter linkers leave
+// one base pair per edge. Whatever the run makes of it, a cage it writes is
+// reported as it stands: every linker with a link outside 1.54-1.78 A in the
+// file is listed open, and the count is the number of linkers listed.
+TEST(CageRoad, TheOpenLinkersReportedAreThoseOfTheWrittenCage) {
+  kvtest::TempDir templates;
+  ASSERT_EQ(databasedna::make_linker_templates(templates.path(), 20), "");
+  auto files = cagetest::example_files();
+  for (const char* name : {"DNA_SS_DB_Z.pdb", "linker_input.pdb"}) files[name] = templates.read(name);
+  files["configure.dat"] =
+      "tip_modelage: 2\nfile: cube_cage\nGeometries:\nnumber: 1\nmin_dist_steric: 2.0\nlen_linkers: 20\n"
+      "kind_linker_model: 1\nR_expand: 60.0\nFACES_SEQUENCES:\nseq_automatic: 1\n";
+  const CageRun& run = cagetest::kept_run("cube-linkers-20", files);
+  if (run.result.status != 0) {
+    EXPECT_FALSE(run.exists("cube_atomistic.pdb")) << "a run that fails writes no cage";
+    return;
+  }
+  const LinkerLinks links =
+      linker_links(readpdb(run.read("cube_atomistic.pdb")), readdesign(run.read("configure.dat")));
+  EXPECT_EQ(links.measured, 24 * (20 + 1));
+  const OpenReport report = open_report(run.result.out);
+  EXPECT_EQ(report.m, 24);
+  EXPECT_EQ(static_cast<size_t>(report.n), report.lines);
+  for (int k : links.broken) EXPECT_EQ(report.listed.count(k), 1u) << "linker " << k << " has a link out of range";
 }
 
 // ---- the tetrahedron with generated sequences --------------------------------------
