@@ -283,15 +283,24 @@ void make_list_linkers_atom(tpolyhedra& o_polyhedra, tlistresatom& in_model_res,
   getnumres4edge(o_polyhedra, num_edge, r_0_a, r_end_a, r_0_b, r_end_b);
   getnumres4edge(o_polyhedra, num_edge_next, nr_0_a, nr_end_a, nr_0_b, nr_end_b);
 
+  // Strand b lies in strand-B slots here, numbered the other way: its
+  // res_0_b is where a linker starts and its res_end_b where one ends.
   int32_t res_from = 0, res_to = 0, key_from = 0, key_to = 0;
   char chain_from = 'A', chain_to = 'A';
+  tstrandend end_from = tstrandend::last, end_to = tstrandend::first;
   switch (cornercase(v_1, v_2, v_next_1, v_next_2)) {
     case 1: res_from = r_end_a; key_from = k_end_a; res_to = nr_0_a; key_to = nk_0_a; break;
-    case 2: res_from = r_0_b; key_from = k_0_b; chain_from = 'B'; res_to = nr_0_a; key_to = nk_0_a; break;
-    case 3: res_from = r_end_a; key_from = k_end_a; res_to = nr_end_b; key_to = nk_end_b; chain_to = 'B'; break;
+    case 2:
+      res_from = r_0_b; key_from = k_0_b; chain_from = 'B'; end_from = tstrandend::first;
+      res_to = nr_0_a; key_to = nk_0_a;
+      break;
+    case 3:
+      res_from = r_end_a; key_from = k_end_a;
+      res_to = nr_end_b; key_to = nk_end_b; chain_to = 'B'; end_to = tstrandend::last;
+      break;
     case 4:
-      res_from = r_0_b; key_from = k_0_b; chain_from = 'B';
-      res_to = nr_end_b; key_to = nk_end_b; chain_to = 'B';
+      res_from = r_0_b; key_from = k_0_b; chain_from = 'B'; end_from = tstrandend::first;
+      res_to = nr_end_b; key_to = nk_end_b; chain_to = 'B'; end_to = tstrandend::last;
       break;
     default: return;
   }
@@ -299,8 +308,8 @@ void make_list_linkers_atom(tpolyhedra& o_polyhedra, tlistresatom& in_model_res,
   const Vec3 o3 = requireposatom(in_model_res, res_from, " O3'", kWho, chain_from);
   const Vec3 p = requireposatom(in_model_res, res_to, " P  ", kWho, chain_to);
   const Vec3 o5 = requireposatom(in_model_res, res_to, " O5'", kWho, chain_to);
-  insert_linkers4list_atom(o_polyhedra, in_model_res, c3, o3, p, o5, cont_res, in_seq_ss, key_from, key_to, num_edge,
-                           num_edge_next);
+  insert_linkers4list_atom(o_polyhedra, in_model_res, c3, o3, p, o5, cont_res, in_seq_ss, key_from, end_from, key_to,
+                           end_to, num_edge, num_edge_next);
 }
 
 bool linkerconepoint(const std::array<float, 3>& back, const std::array<float, 3>& anchor,
@@ -334,8 +343,8 @@ bool linkerconepoint(const std::array<float, 3>& back, const std::array<float, 3
 void insert_linkers4list_atom(tpolyhedra& o_polyhedra, tlistresatom& in_model_res,
                               const std::array<float, 3>& in_position_0, const std::array<float, 3>& in_position_1,
                               const std::array<float, 3>& position_2, const std::array<float, 3>& position_3,
-                              int32_t& cont_res, const kit::ArrayC& seq_ss, int32_t pos_1, int32_t pos_2,
-                              int32_t edge_1, int32_t edge_2) {
+                              int32_t& cont_res, const kit::ArrayC& seq_ss, int32_t pos_1, tstrandend end_1,
+                              int32_t pos_2, tstrandend end_2, int32_t edge_1, int32_t edge_2) {
   (void)in_position_0;
   // Two backbone points hung from the "to" residue's P: the first at the
   // O5'-P-X angle, the second at the P-X-Y angle, both on O3'-P bonds.
@@ -344,12 +353,12 @@ void insert_linkers4list_atom(tpolyhedra& o_polyhedra, tlistresatom& in_model_re
   linkerconepoint(position_3, position_2, in_position_1, bond, math::degree2radr4(44.117722f), 0.001f, 114.463f, first);
   linkerconepoint(position_2, first, in_position_1, bond, -0.001f, 0.001f, 105.68f, second);
 
-  Vec3 end_1{}, end_2{};
-  getposstruturesedge(o_polyhedra, edge_1, pos_1, end_1, true);
-  getposstruturesedge(o_polyhedra, edge_2, pos_2, end_2, true);
+  Vec3 at_1{}, at_2{};
+  getposstruturesedge(o_polyhedra, edge_1, pos_1, end_1, at_1, true);
+  getposstruturesedge(o_polyhedra, edge_2, pos_2, end_2, at_2, true);
   int32_t n = 0;
   getsizesequence(seq_ss, n);
-  creatednassatom3(in_model_res, seq_ss, end_1, end_2, cont_res, cont_res + n);
+  creatednassatom3(in_model_res, seq_ss, at_1, at_2, cont_res, cont_res + n);
 
   const tstructure_linker* last = o_polyhedra.list_linker.last();
   const int32_t number = (last != nullptr ? last->iindex : o_polyhedra.list_linker.head.iindex) + 1;
@@ -358,7 +367,7 @@ void insert_linkers4list_atom(tpolyhedra& o_polyhedra, tlistresatom& in_model_re
   l.edge_prev = edge_1;
   l.res_next = pos_2;
   l.edge_next = edge_2;
-  l.length = static_cast<double>(math::calculedistance3dr4(end_1, end_2));
+  l.length = static_cast<double>(math::calculedistance3dr4(at_1, at_2));
   l.dist_ends = l.length;
   l.asequence = seq_ss;
   cont_res += n + 1;

@@ -131,16 +131,6 @@ kit::MatrixR4 to_float_matrix(const kit::MatrixR8& m) {
   return f;
 }
 
-// The strand end of edge `e` whose residue is `res`, first match in the
-// order res_0_a, res_end_a, res_0_b, res_end_b.
-const Vec3* end_point(const tstructure_edge& e, int32_t res, bool fixed) {
-  if (e.res_0_a == res) return fixed ? &e.fix_position_0_a : &e.position_0_a;
-  if (e.res_end_a == res) return fixed ? &e.fix_position_end_a : &e.position_end_a;
-  if (e.res_0_b == res) return fixed ? &e.fix_position_0_b : &e.position_0_b;
-  if (e.res_end_b == res) return fixed ? &e.fix_position_end_b : &e.position_end_b;
-  return nullptr;
-}
-
 [[noreturn]] void no_end_point(int32_t linker, int32_t edge) {
   errormensagenspolyhedra(4, "calculeLensAllLinkersAtomsByEdge - linker " + std::to_string(linker) +
                                  " joins no strand end of edge " + std::to_string(edge) + ".");
@@ -187,10 +177,10 @@ tfit_workspace& workspace(tpolyhedra& p) {
     if (ep == nullptr) no_end_point(l.iindex, l.edge_prev);
     if (en == nullptr) no_end_point(l.iindex, l.edge_next);
     tfit_workspace::Link k{};
-    k.cur0 = end_point(*ep, l.res_prev, false);
-    k.fix0 = end_point(*ep, l.res_prev, true);
-    k.cur1 = end_point(*en, l.res_next, false);
-    k.fix1 = end_point(*en, l.res_next, true);
+    k.cur0 = strandendposition(*ep, l.res_prev, tstrandend::last, false);
+    k.fix0 = strandendposition(*ep, l.res_prev, tstrandend::last, true);
+    k.cur1 = strandendposition(*en, l.res_next, tstrandend::first, false);
+    k.fix1 = strandendposition(*en, l.res_next, tstrandend::first, true);
     if (k.cur0 == nullptr) no_end_point(l.iindex, l.edge_prev);
     if (k.cur1 == nullptr) no_end_point(l.iindex, l.edge_next);
     k.edge_prev = l.edge_prev;
@@ -396,8 +386,8 @@ void calculelensalllinkersatomsbyedge(const tpolyhedra& in_polyhedra, kit::Array
   int32_t k = 0;
   in_polyhedra.list_linker.for_each([&](const tstructure_linker& l) {
     Vec3 p0{}, p1{};
-    getposstruturesedge(in_polyhedra, l.edge_prev, l.res_prev, p0, fixed);
-    getposstruturesedge(in_polyhedra, l.edge_next, l.res_next, p1, fixed);
+    getposstruturesedge(in_polyhedra, l.edge_prev, l.res_prev, tstrandend::last, p0, fixed);
+    getposstruturesedge(in_polyhedra, l.edge_next, l.res_next, tstrandend::first, p1, fixed);
     ++k;
     const bool counted = in_mask == nullptr || (*in_mask)(l.edge_prev) || (*in_mask)(l.edge_next);
     if (counted) {
