@@ -28,8 +28,7 @@ void readloadsequenceface(tpolyhedra& o_polyhedra, std::optional<int32_t> in_opt
 // Rewrites the section of "configure.dat" from the cage's records: the
 // lines up to and including the header stay byte for byte, everything after
 // it is replaced. A number too wide for its column, or a file that cannot be
-// read or replaced, is reported and leaves the file as it was; the run goes
-// on.
+// read or replaced, is reported, leaves the file as it was and stops the run.
 void writesequence(const tpolyhedra& in_polyhedra);
 
 // The letters of face iindex_face in strand order and its stencil line, as

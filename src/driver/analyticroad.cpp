@@ -47,7 +47,7 @@ void writecomandsgnu(std::string_view title, bool logscale, std::optional<int32_
   text += "  set output '" + picture + "' \n";
   text += plotline + "\n";
 
-  if (!genericfunctions::writecommandfile(text, title)) errormensagensinterface(1, title);
+  genericfunctions::writecommandfile(text, title, [title](int32_t) { errormensagensinterface(1, title); });
 }
 
 void makemodelsimuanalitic(tmodelsimu& in_shelf) {

@@ -103,14 +103,7 @@ void runsimulation(tmodelsimu& in_shelf) {
 }
 
 void writesimulationtime(const std::string& report, const std::string& line) {
-  const auto lines = kit::read_lines(report);
-  std::error_code ec;
-  if (!lines && std::filesystem::exists(report, ec)) {
-    genericfunctions::report_open_failure(report);
-    return;
-  }
-  if (!kit::write_line_as_last(report, lines ? lines->size() : 0, " " + line + "\n \n \n "))
-    genericfunctions::report_open_failure(report);
+  kit::replace_last_line(report, " " + line + "\n \n \n ", genericfunctions::open_failure(report));
 }
 
 void makemodelsimu(tmodelsimu& in_shelf) {

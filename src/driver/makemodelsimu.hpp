@@ -36,7 +36,7 @@ void runsimulation(tmodelsimu& in_shelf);
 
 // " " + line in place of the report's last line (line 1 of an empty or new
 // report), then three empty lines; the file ends there. A report that cannot
-// be opened gets the open-failure line.
+// be read or written gets the open-failure line and stops the run.
 void writesimulationtime(const std::string& report, const std::string& line);
 
 }  // namespace cinterface

@@ -1,12 +1,12 @@
 #include "fitdriver/report.hpp"
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "driver/errormensagensinterface.hpp"
 #include "fitdriver/lines.hpp"
+#include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/text.hpp"
 #include "util/gnuplot_files.hpp"
@@ -39,17 +39,11 @@ bool shaperecords(const fitdata::tallparams& head, std::vector<const fitdata::ta
   }
 }
 
-// Writes `content` to the file `name`; an open or close that fails is
-// reported (code 1) with the name.
+// Writes `content` to the file `name`; a file that cannot be written is
+// reported (code 1) with the name and stops the run.
 void writefile(const std::string& name, const std::string& content) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    cinterface::errormensagensinterface(1, fitdata::name30(name));
-    return;
-  }
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  out.close();
-  if (out.fail()) cinterface::errormensagensinterface(1, fitdata::name30(name));
+  kit::rewrite_file(name, content,
+                    [&name](const kit::WriteFailure&) { cinterface::errormensagensinterface(1, fitdata::name30(name)); });
 }
 
 }  // namespace

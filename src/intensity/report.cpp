@@ -1,7 +1,5 @@
 #include "intensity/report.hpp"
 
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "runtime/files.hpp"
@@ -95,17 +93,13 @@ void writeintensityparameters(const tintensity& in_intensity, std::string_view i
   b.push_back(empty);
   b.push_back(empty);
 
-  const std::string path = reportfilename(in_title);
-  const auto old = kit::read_lines(path);
   std::string block;
   for (size_t i = 0; i < b.size(); ++i) {
     if (i > 0) block += '\n';
     block += b[i];
   }
-  std::error_code ec;
-  const bool readable = old.has_value() || !std::filesystem::exists(path, ec);
-  if (!readable || !kit::write_line_as_last(path, old ? old->size() : 0, block))
-    genericfunctions::report_open_failure(path);
+  const std::string path = reportfilename(in_title);
+  kit::replace_last_line(path, block, genericfunctions::open_failure(path));
 }
 
 }  // namespace intensity

@@ -1,6 +1,5 @@
 #include "model/beadfiles.hpp"
 
-#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,9 +14,6 @@ namespace cmodelage2 {
 namespace {
 
 namespace f = kit::fmt;
-
-// The status shown after a failed write: the system's error number.
-int32_t writestatus() { return errno != 0 ? static_cast<int32_t>(errno) : static_cast<int32_t>(EIO); }
 
 // One free-format line of one text, with its line end.
 std::string freeline(std::string_view text) { return kit::Line(text).str() + "\n"; }
@@ -59,11 +55,10 @@ void writepolyshapespdb(const kit::MatrixR8& allballs, std::string_view title, c
     file.text += "TER \n";
     s = e + 1;
   }
-  for (const tbeadfile& file : files) {
-    errno = 0;
-    if (!kit::rewrite_file(file.name, file.text))
-      kit::say("File ,", kit::fixed(title, kit::kFileNameLen), " with problems for open - ", writestatus());
-  }
+  for (const tbeadfile& file : files)
+    kit::rewrite_file(file.name, file.text, [title](const kit::WriteFailure& failure) {
+      kit::say("File ,", kit::fixed(title, kit::kFileNameLen), " with problems for open - ", failure.status);
+    });
 }
 
 void writemodelageparameters(const tmodel& in_model, const kit::MatrixR8* shape_total_balls) {
@@ -112,10 +107,10 @@ void writemodelageparameters(const tmodel& in_model, const kit::MatrixR8* shape_
     }
   }
   t += freeline(" ");
-  errno = 0;
-  if (!kit::rewrite_file(parametersfilename(in_model.file_modelage), t))
-    kit::say("File, ", kit::fixed(parametersfilename(in_model.file_modelage), kit::kFileNameLen),
-             ", with problems:  ", writestatus());
+  const std::string name = parametersfilename(in_model.file_modelage);
+  kit::rewrite_file(name, t, [&name](const kit::WriteFailure& failure) {
+    kit::say("File, ", kit::fixed(name, kit::kFileNameLen), ", with problems:  ", failure.status);
+  });
 }
 
 }  // namespace cmodelage2

@@ -74,10 +74,10 @@ void gray2d(const M& m, std::string_view title, std::optional<int32_t> contrast,
     }
     text += '\n';
   }
-  std::ofstream out(matrix_file_path(title), std::ios::binary | std::ios::trunc);
-  if (!out) report_matrix_file_problem(title);
+  kit::OutFile out(matrix_file_path(title), matrix_file_failure(title));
   maxline(hi, lo);
-  if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.write(text);
+  out.close();
   deallocateimatrix(levels);
 }
 
@@ -109,10 +109,10 @@ void gray3d(const B& m, std::string_view title, std::optional<int32_t> contrast,
         text += kit::fmt::I(v, blanks && v < 0 ? 4 : 3);
         text += " \n";
       }
-  std::ofstream out(matrix_file_path(title), std::ios::binary | std::ios::trunc);
-  if (!out) report_matrix_file_problem(title);
+  kit::OutFile out(matrix_file_path(title), matrix_file_failure(title));
   maxline(hi, lo);
-  if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.write(text);
+  out.close();
   levels.release();
 }
 

@@ -112,7 +112,7 @@ TEST(SimulationRoad, TimeLineGoesIntoAnEmptyReportAsItsFirstLine) {
   EXPECT_EQ(d.dir().read("parameters_pair.dat"), " " + kTime + "\n \n \n \n");
 }
 
-TEST(SimulationRoad, UnopenableReportIsReportedOnceAndTheRunGoesOn) {
+TEST(SimulationRoad, UnopenableReportStopsTheRunAtItsFirstBlock) {
   InDir d;
   std::filesystem::create_directory(d.dir().file("parameters_pair.dat"));
   const auto r = kvtest::run_child([] {
@@ -122,12 +122,14 @@ TEST(SimulationRoad, UnopenableReportIsReportedOnceAndTheRunGoesOn) {
     s.tip_modelage = 6;
     cinterface::runsimulation(s);
   });
-  EXPECT_EQ(r.status, 0) << r.err;
-  size_t n = 0;
-  for (size_t p = r.out.find(" File, parameters_pair.dat"); p != std::string::npos;
-       p = r.out.find(" File, parameters_pair.dat", p + 1))
-    ++n;
-  EXPECT_EQ(n, 2u) << r.out;  // the report block, then the time line
+  // The open-failure line (status 21, a directory), then the stop.
+  const std::string stop = "ERROR: File, parameters_pair.dat, not written: is a directory.";
+  EXPECT_TRUE(r.out.ends_with(" File, parameters_pair.dat" + std::string(31, ' ') + ", with problems:" + std::string(12, ' ') + "21\n " +
+                              stop + "\n"))
+      << r.out;
+  EXPECT_EQ(r.err, "STOP " + stop + "\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out.find("Simulation time"), std::string::npos) << "the run ends before the time line";
 }
 
 // ---- The checks of the intensity settings, from the outside -------------------------------

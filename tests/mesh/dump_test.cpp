@@ -105,22 +105,26 @@ TEST(Dump, FieldsThatDoNotFitAreStars) {
   EXPECT_EQ(v[3], "  3=>******************  0.00000");
 }
 
-TEST(Dump, FailedOpenReportsAndWritesNothing) {
+TEST(Dump, FailedOpenReportsWritesNothingAndStops) {
   kvtest::TempDir dir;
   const std::string long_title = "missing/" + std::string(60, 'n') + ".dat";
-  const auto r = kvtest::run_child(
-      [&] {
-        tshape s;
-        meshtest::load_complete(s, 0);
-        cshape::print_shapes(s, "missing/out.dat");
-        cshape::print_shapes(s, long_title);
-      },
-      "", dir.path());
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, rule() + "\n \n *** ERROR: File, " + kit::fixed("missing/out.dat", 50) +
-                       ", with problems to be read.\n \n" + rule() + "\n" + rule() +
-                       "\n \n *** ERROR: File, " + long_title + ", with problems to be read.\n \n" + rule() + "\n");
-  EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
+  // A short title is padded to 50 in the report, a long one kept whole.
+  for (const auto& [title, shown] : {std::pair{std::string("missing/out.dat"), kit::fixed("missing/out.dat", 50)},
+                                     std::pair{long_title, long_title}}) {
+    const auto r = kvtest::run_child(
+        [&] {
+          tshape s;
+          meshtest::load_complete(s, 0);
+          cshape::print_shapes(s, title);
+        },
+        "", dir.path());
+    const std::string stop = "ERROR: File, " + title + ", not written: no such file or directory.";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, rule() + "\n \n *** ERROR: File, " + shown + ", with problems to be read.\n \n" + rule() +
+                         "\n " + stop + "\n");
+    EXPECT_EQ(r.err, "STOP " + stop + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
+  }
 }
 
 TEST(Dump, BlocksWithoutRingsOrElements) {

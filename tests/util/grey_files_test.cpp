@@ -199,16 +199,18 @@ TEST(GnuplotFiles, OtherCommandFiles) {
                 plot + "  \n  set terminal png size 1280, 480 font 'Helvetica,1' \n  set output 'I-x.png' \n" + plot);
 }
 
-TEST(GnuplotFiles, UnopenableCommandFileIsReportedAndTheCallGoesOn) {
+TEST(GnuplotFiles, UnopenableCommandFileIsReportedAndStopsTheRun) {
   kvtest::InDir dir;
   std::filesystem::create_directory(dir.dir().file("plotIGNU.dat"));
   const auto r = kvtest::run_child([] {
     genericfunctions::writecomandsgnuimagelinux("a.dat", true);
     kit::say("after");
   });
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.substr(0, 55), " File, plotIGNU.dat                  , with problems:  ");
-  EXPECT_NE(r.out.find(" after\n"), std::string::npos);
+  const std::string stop = "ERROR: File, plotIGNU.dat, not written: is a directory.";
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, " File, plotIGNU.dat                  , with problems:  " + std::string(10, ' ') + "21\n " + stop +
+                       "\n");
+  EXPECT_EQ(r.err, "STOP " + stop + "\n");
 }
 
 // A fake gnuplot first on PATH records its arguments and standard input.
