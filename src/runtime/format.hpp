@@ -31,6 +31,13 @@ std::string A(std::string_view s, int w);                  // Aw
 std::string X(int n);                                      // nX
 std::string L(bool v, int w);                              // Lw
 
+// Iw and Fw.d for fields whose values the layout cannot bound (counts the
+// user chooses, sizes): a value that fits is written exactly as Iw and Fw.d
+// write it; one that does not is written in full, as I0 and F0.d write it
+// (the field grows to the value's own width), never as asterisks.
+std::string Ifull(int64_t v, int w);
+std::string Ffull(double v, int w, int d);
+
 }  // namespace fmt
 
 // One free-format line. The line starts with one blank; a text is written
