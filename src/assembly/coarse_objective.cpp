@@ -22,8 +22,9 @@ namespace polyhedra {
 namespace {
 
 using kit::fmt::ES;
-using kit::fmt::F;
-using kit::fmt::I;
+// Counts and positions are written in full when they outgrow their columns.
+constexpr auto F = kit::fmt::Ffull;
+constexpr auto I = kit::fmt::Ifull;
 
 // A gap of at most this many angstrom costs nothing.
 constexpr double kFreeGap = 3.0;

@@ -18,6 +18,16 @@ std::function<void(tmodelsimu&)>& modelstep();
 // The clock that times the simulation: milliseconds of a steady clock.
 std::function<int64_t()>& simulationclock();
 
+// The q_max of a run must lie below this, in 1/angstrom: 2 pi / q is the
+// smallest length the intensity resolves, and below 2 pi / 100 = 0.063 A, a
+// small part of an atom, no bead model and no analytic body means anything.
+inline constexpr double kMostQ = 100.0;
+
+// Refuses, through the driver reporter (code 4 naming "q_max:"), a q_max that
+// is not above 0 or not below kMostQ. Both scattering roads check it before
+// any work.
+void checkqmax(const intensity::tintensity& t);
+
 // Refuses intensity settings that would make the histograms, the grids or
 // the images meaningless, through the driver reporter (code 4 with the
 // setting's name): the histogram steps, the angle ranges, the q grid, the

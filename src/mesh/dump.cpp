@@ -14,8 +14,9 @@ namespace cshape {
 
 namespace {
 
-using kit::fmt::F;
-using kit::fmt::I;
+// Indices and lengths are written in full when they outgrow their columns.
+constexpr auto I = kit::fmt::Ifull;
+constexpr auto F = kit::fmt::Ffull;
 
 // Writes whole lines to a file, or to standard output when there is none.
 class Sink {

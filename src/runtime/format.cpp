@@ -174,17 +174,17 @@ std::string ES(double v, int w, int d, int e) {
 
 std::string Ifull(int64_t v, int w) {
   const std::string in_full = std::to_string(v);
-  return static_cast<int>(in_full.size()) > w ? in_full : I(v, w);
+  return static_cast<int>(in_full.size()) > w ? " " + in_full : I(v, w);
 }
 
 std::string Ffull(double v, int w, int d) {
   std::string field = F(v, w, d);
   if (field.find('*') == std::string::npos) return field;
-  // Every digit before the point (the widest double has 309) and the point,
-  // the decimals and the sign.
+  // Room for every digit before the point (the widest double has 309), the
+  // point, the decimals, the sign and the parting blank.
   constexpr int kWidest = 312;
   field = F(v, kWidest + d, d);
-  return field.substr(field.find_first_not_of(' '));
+  return field.substr(field.find_first_not_of(' ') - 1);
 }
 
 std::string A(std::string_view s) { return std::string(s); }

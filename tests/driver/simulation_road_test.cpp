@@ -27,8 +27,11 @@ void clockreads(int64_t first, int64_t second) {
 TEST(SimulationTime, DaysHoursMinutesSecondsAndMilliseconds) {
   EXPECT_EQ(cinterface::simulationtime(3723456),
             "Simulation time:  0 days;   1 hours;   2 minutes;   3 seconds; 456 milliseconds.");
+  EXPECT_EQ(cinterface::simulationtime(999LL * 86400000LL + 1),
+            "Simulation time:999 days;   0 hours;   0 minutes;   0 seconds;   1 milliseconds.");
+  // A thousand days and more are written in full, never as asterisks.
   EXPECT_EQ(cinterface::simulationtime(1000LL * 86400000LL + 1),
-            "Simulation time:*** days;   0 hours;   0 minutes;   0 seconds;   1 milliseconds.");
+            "Simulation time: 1000 days;   0 hours;   0 minutes;   0 seconds;   1 milliseconds.");
 }
 
 // The model step of a bead reader: two beads 10 apart, one size group of

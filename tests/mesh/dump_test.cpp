@@ -87,7 +87,7 @@ TEST(Dump, CubeFirstEdgeLine) {
   EXPECT_EQ(lines.size(), 2u + 14u + 8u + 10u);
 }
 
-TEST(Dump, FieldsThatDoNotFitAreStars) {
+TEST(Dump, FieldsThatDoNotFitAreWrittenInFull) {
   tshape s;
   meshtest::load_tables(s, 0, {{0, 0, 0}, {10000, 0, 0}, {-100, 1000, 0}}, {{1, 2, 3, 0}, {1, 3, 2, 0}});
   cshape::calcule_length_edges(s);
@@ -96,13 +96,15 @@ TEST(Dump, FieldsThatDoNotFitAreStars) {
   const auto e = kvtest::lines_of(edges);
   ASSERT_EQ(e.size(), 5u);
   EXPECT_EQ(e[0], " EDGES: ");
-  EXPECT_EQ(e[1], "   1=>  1  2 f:  1  2 e_left:  0->  0 e_right:  0->  0::********");
+  // A length or coordinate too wide for its field: a blank and the value in
+  // full (F0.3, F0.5).
+  EXPECT_EQ(e[1], "   1=>  1  2 f:  1  2 e_left:  0->  0 e_right:  0->  0:: 10000.000");
   EXPECT_EQ(e[3], "   3=>  3  1 f:  1  2 e_left:  0->  0 e_right:  0->  0::1004.988");
   EXPECT_EQ(e[4], "  1");
   const auto v = kvtest::lines_of(vertices);
   ASSERT_EQ(v.size(), 5u);
-  EXPECT_EQ(v[2], "  2=>*********  0.00000  0.00000");
-  EXPECT_EQ(v[3], "  3=>******************  0.00000");
+  EXPECT_EQ(v[2], "  2=> 10000.00000  0.00000  0.00000");
+  EXPECT_EQ(v[3], "  3=> -100.00000 1000.00000  0.00000");
 }
 
 TEST(Dump, FailedOpenReportsWritesNothingAndStops) {

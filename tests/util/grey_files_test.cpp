@@ -81,9 +81,9 @@ TEST(GreyFiles, MatricesTheUnitRuleCannotDrawTakeTheirOwnRange) {
       {"one value", 1, 2, {3, 3}, std::nullopt, std::nullopt, "  0   0 \n", " MAX_VALUE           0           0\n"},
       // Contrast 2000 with background -2: the unit rule gives 3000 for 1; the
       // range -2 to 1 gives 2000 - trunc(2 * 2000 / 3) = 667 for -1 and
-      // 2000 - trunc(2000 / 3) = 1334 for 0, written in full.
+      // 2000 - trunc(2000 / 3) = 1334 for 0, written in full after a blank.
       {"contrast wider than the field", 2, 3, {-2, -1, 0, -0.5, -2, 1}, 2000, std::nullopt,
-       "  0 667 1334 \n1000   0 2000 \n", " MAX_VALUE        2000           0\n"},
+       "  0 667  1334 \n 1000   0  2000 \n", " MAX_VALUE        2000           0\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,7 +203,7 @@ TEST(GnuplotFiles, EdgeCasesOfTheImageCommands) {
   f = commands([] { genericfunctions::writecomandsgnuimagelinux("a.dat", false, 2, 100); });
   EXPECT_NE(f.find("  set xrange [0: 100]\n"), std::string::npos);
   f = commands([] { genericfunctions::writecomandsgnuimagelinux("a.dat", false, 2, 10000); });
-  EXPECT_NE(f.find("  set yrange [0:****]\n"), std::string::npos);
+  EXPECT_NE(f.find("  set yrange [0: 10000]\n"), std::string::npos);
   for (int color : {0, 3}) {
     f = commands([&] { genericfunctions::writecomandsgnuimagelinux("a.dat", false, 2, std::nullopt, color); });
     EXPECT_EQ(f, "  set autoscale \n  plot  'a.dat' matrix with image  \n  set terminal png \n"

@@ -100,7 +100,8 @@ TEST(TextMatrixWriter, SpecialValueFields) {
 TEST(TextMatrixWriter, Variants) {
   kvtest::TempDir dir;
   writematrixinfile_i3(matrix_of(1, 6, {0.5, -0.5, 999.9996, 12.3456, -99.9994, -100}), dir.file("i3.dat"));
-  EXPECT_EQ(dir.read("i3.dat"), "  0.500  -0.500 *******  12.346 -99.999 ******* \n");
+  // 1000.000 and -100.000 do not fit F7.3: written in full after a blank.
+  EXPECT_EQ(dir.read("i3.dat"), "  0.500  -0.500  1000.000  12.346 -99.999  -100.000 \n");
 
   kit::BlocR8 b;
   b.allocate(1, 2, 3);
