@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cage/tpolyhedra.hpp"
 #include "runtime/array.hpp"
@@ -21,9 +22,17 @@ namespace polyhedra {
 // and gives the longest double-strand segment of the stencil lines in
 // max_res2edges; any other value reads no stencil lines. Random bases come
 // from `draw`, or from the program's generator when it is null. Every fault
-// of the section stops the run with a message naming the line.
+// of the section stops the run with a message naming the line; with the
+// records made, so does a number the rewritten section's columns could not
+// hold (sequencesection), before any fit.
 void readloadsequenceface(tpolyhedra& o_polyhedra, std::optional<int32_t> in_option = std::nullopt,
                           int32_t* max_res2edges = nullptr, const genericfunctions::DeviateSource* draw = nullptr);
+
+// The lines of the section after its header, made from the cage's records.
+// The section is read back by columns, so a number too wide for its column
+// (a linker number above 999, a residue number above 99999, ...) is reported
+// ("configure.dat not rewritten: ...") and stops the run.
+std::vector<std::string> sequencesection(const tpolyhedra& in_polyhedra);
 
 // Rewrites the section of "configure.dat" from the cage's records: the
 // lines up to and including the header stay byte for byte, everything after

@@ -135,9 +135,7 @@ void getcharinfostruturesface(const tpolyhedra& in_polyhedra, int32_t iindex_fac
   tochars(stencil, out_infos);
 }
 
-void writesequence(const tpolyhedra& in_polyhedra) {
-  // The whole section is made, and every number checked, before the file is
-  // touched.
+std::vector<std::string> sequencesection(const tpolyhedra& in_polyhedra) {
   tfieldoverflow head;
   tfieldoverflow stencils;
   std::vector<std::string> section;
@@ -172,7 +170,13 @@ void writesequence(const tpolyhedra& in_polyhedra) {
   section.push_back(" ");
   section.push_back("FACES_STENCIL_SEQUENCES:");
   for (auto& s : stencil_lines) section.push_back(std::move(s));
+  return section;
+}
 
+void writesequence(const tpolyhedra& in_polyhedra) {
+  // The whole section is made, and every number checked, before the file is
+  // touched.
+  const std::vector<std::string> section = sequencesection(in_polyhedra);
   const auto raw = kit::openconfigure_raw();
   if (!raw) {
     reportunwritable();
