@@ -83,7 +83,8 @@ void writemodelageparameters(const tmodel& in_model, const kit::MatrixR8* shape_
     t += freeline("");
     for (int32_t i = 1; i <= n; ++i)
       t += "MODEL NUMBER : " + f::Ifull(i, 3) + " of dimension " + f::Ffull(g(i, 1), 6, 3) +
-           " BALLS WIHT GAUSSIAN WEIGHT OF " + f::Ffull(g(i, 2), 9, 5) + " HAS" + f::Ffull(g(i, 3), 12, 3) + " BALLS.\n";
+           " BALLS WIHT GAUSSIAN WEIGHT OF " + f::Ffull(g(i, 2), 9, 5) + " HAS" + f::Ffull(g(i, 3), 12, 3) +
+           " BALLS.\n";
   }
   t += freeline("");
   const tshape* first = in_model.shapes.next;

@@ -148,12 +148,10 @@ void rewrite_file(const std::string& path, std::string_view content, const Write
     fail_write(path, report, {status, false});
   }
   // Keep the permissions of the file being replaced.
+  constexpr fs::perms kNewFile =
+      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
   const auto st = fs::status(target, ec);
-  if (!ec && fs::exists(st))
-    fs::permissions(tmpl, st.permissions(), ec);
-  else
-    fs::permissions(tmpl, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
-                    ec);
+  fs::permissions(tmpl, !ec && fs::exists(st) ? st.permissions() : kNewFile, ec);
   ec.clear();
   fs::rename(tmpl, target, ec);
   if (ec) {

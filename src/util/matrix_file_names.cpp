@@ -16,7 +16,9 @@ void report_matrix_file_problem(std::string_view title) {
   errormensagens(1, kit::fixed(title, std::max(title.size(), kit::kFileNameLen)));
 }
 
-void report_open_failure(std::string_view title) { report_open_failure(title, kit::read_status(matrix_file_path(title))); }
+void report_open_failure(std::string_view title) {
+  report_open_failure(title, kit::read_status(matrix_file_path(title)));
+}
 
 void report_open_failure(std::string_view title, int32_t status) {
   kit::say("File, ", kit::fixed(title, std::max(title.size(), kit::kFileNameLen)), ", with problems:  ", status);

@@ -38,7 +38,8 @@ TEST(PrintDnaDb, UnwritableFileStopsTheRun) {
   std::filesystem::create_directory(dir.file("dna_db_0.pdb"));
   auto r = kvtest::run_child([] { databasedna::printdnadb_0(); }, "", dir.path());
   const std::string stop = "ERROR: File, dna_db_0.pdb, not written: is a directory.";
-  EXPECT_EQ(r.out, " *** ERROR: File, dna_db_0.pdb" + std::string(38, ' ') + ", with problems to be read.\n " + stop + "\n");
+  EXPECT_EQ(r.out,
+            " *** ERROR: File, dna_db_0.pdb" + std::string(38, ' ') + ", with problems to be read.\n " + stop + "\n");
   EXPECT_EQ(r.err, "STOP " + stop + "\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("dna_db_0.pdb")));

@@ -102,7 +102,8 @@ TEST(ResultFiles, ADirectoryInPlaceOfAResultFileStopsTheRun) {
     const auto r = kvtest::run_program({kProgram}, dir.path());
     const std::string stop = "ERROR: File, " + c.file + ", not written: is a directory.";
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.out.ends_with(c.report + " " + stop + "\n")) << r.out.substr(r.out.size() - std::min<size_t>(600, r.out.size()));
+    EXPECT_TRUE(r.out.ends_with(c.report + " " + stop + "\n"))
+        << r.out.substr(r.out.size() - std::min<size_t>(600, r.out.size()));
     // gnuplot, when it is installed, may have written on standard error
     // before.
     EXPECT_TRUE(r.err.ends_with("STOP " + stop + "\n")) << r.err;
@@ -192,7 +193,8 @@ TEST(ResultFiles, MeaninglessValuesStopBeforeTheWork) {
        "I-cs118.dat"},
       {"analytic q_max 100", "analytic-core-shell", {{"q_max: 0.5", "q_max: 100"}}, q_max, drvtest::kBadVariableStop,
        "I-cs118.dat"},
-      {"bead q_max 1e30", "beads", {{"q_max: 0.6", "q_max: 1e30"}}, q_max, drvtest::kBadVariableStop, "Shape_sphere001.pdb"},
+      {"bead q_max 1e30", "beads", {{"q_max: 0.6", "q_max: 1e30"}}, q_max, drvtest::kBadVariableStop,
+       "Shape_sphere001.pdb"},
       // No two beads of a Shape file lie further apart than the diagonal of
       // the PDB coordinates, sqrt(3) * 10999.998 = 19052.555 A.
       {"bead R_expand 1e7",

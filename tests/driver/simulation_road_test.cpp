@@ -127,8 +127,8 @@ TEST(SimulationRoad, UnopenableReportStopsTheRunAtItsFirstBlock) {
   });
   // The open-failure line (status 21, a directory), then the stop.
   const std::string stop = "ERROR: File, parameters_pair.dat, not written: is a directory.";
-  EXPECT_TRUE(r.out.ends_with(" File, parameters_pair.dat" + std::string(31, ' ') + ", with problems:" + std::string(12, ' ') + "21\n " +
-                              stop + "\n"))
+  EXPECT_TRUE(r.out.ends_with(" File, parameters_pair.dat" + std::string(31, ' ') + ", with problems:" +
+                              std::string(12, ' ') + "21\n " + stop + "\n"))
       << r.out;
   EXPECT_EQ(r.err, "STOP " + stop + "\n");
   EXPECT_EQ(r.status, 1);

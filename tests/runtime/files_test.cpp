@@ -104,52 +104,55 @@ TEST(LineFiles, RewriteAndLastLine) {
 }
 
 TEST(LineFiles, AFileThatCannotBeWrittenStopsTheRun) {
-  // Each failure: the writer's own report first (told whether the file could
+  // Each failure: the writer's own report first (told that the file could
   // not be opened at all), then the line naming the file and the reason on
   // standard output, the same text as the stop, exit status 1.
+  using Write = std::function<void(const std::string& dir, const kit::WriteFailureReport&)>;
   struct Case {
     const char* name;
-    std::function<void(const std::string& dir, const kit::WriteFailureReport&)> write;
-    std::string file;    // as the message names it, below the directory
+    Write write;
+    std::string file;  // as the message names it, below the directory
     std::string reason;
-    bool opening;
   };
   const Case cases[] = {
       {"rewrite over a directory",
        [](const std::string& d, const kit::WriteFailureReport& r) { kit::rewrite_file(d + "/sub", "x", r); }, "sub",
-       "is a directory", true},
+       "is a directory"},
       {"rewrite in a missing directory",
-       [](const std::string& d, const kit::WriteFailureReport& r) { kit::rewrite_file(d + "/no/f", "x", r); }, "no/f",
-       "no such file or directory", true},
+       [](const std::string& d, const kit::WriteFailureReport& r) { kit::rewrite_file(d + "/no/f", "x", r); },
+       "no/f", "no such file or directory"},
       {"last line of a directory",
-       [](const std::string& d, const kit::WriteFailureReport& r) { kit::replace_last_line(d + "/sub", "x", r); }, "sub",
-       "is a directory", true},
+       [](const std::string& d, const kit::WriteFailureReport& r) { kit::replace_last_line(d + "/sub", "x", r); },
+       "sub", "is a directory"},
       {"stream into a directory",
        [](const std::string& d, const kit::WriteFailureReport& r) { kit::OutFile f(d + "/sub", r); }, "sub",
-       "is a directory", true},
+       "is a directory"},
+  };
+  const kit::WriteFailureReport report = [](const kit::WriteFailure& f) {
+    kit::say(std::string("report ") + (f.opening ? "opening" : "writing"));
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     kvtest::TempDir d;
     std::filesystem::create_directory(d.file("sub"));
     const auto r = kvtest::run_child([&] {
-      c.write(d.path(), [](const kit::WriteFailure& f) { kit::say(std::string("report ") + (f.opening ? "opening" : "writing")); });
+      c.write(d.path(), report);
       kit::say("the run went on");
     });
     const std::string text = "ERROR: File, " + d.file(c.file) + ", not written: " + c.reason + ".";
-    EXPECT_EQ(r.out, std::string(" report ") + (c.opening ? "opening" : "writing") + "\n " + text + "\n");
+    EXPECT_EQ(r.out, " report opening\n " + text + "\n");
     EXPECT_EQ(r.err, "STOP " + text + "\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(std::filesystem::is_directory(d.file("sub"))) << "nothing is put in the directory's place";
   }
   // A write that fails after the file opened (a full device).
   if (std::filesystem::exists("/dev/full")) {
-    const auto r = kvtest::run_child([] {
-      kit::OutFile f("/dev/full", [](const kit::WriteFailure& w) { kit::say("opening:", w.opening); });
+    const auto r = kvtest::run_child([&report] {
+      kit::OutFile f("/dev/full", report);
       f.write("x");
       f.close();
     });
-    EXPECT_EQ(r.out, " opening: F\n ERROR: File, /dev/full, not written: no space left on device.\n");
+    EXPECT_EQ(r.out, " report writing\n ERROR: File, /dev/full, not written: no space left on device.\n");
     EXPECT_EQ(r.status, 1);
   }
 }
