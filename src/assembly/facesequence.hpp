@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cage/tpolyhedra.hpp"
 #include "mesh/shape.hpp"
@@ -22,7 +23,9 @@ namespace polyhedra {
 // and gives the longest double-strand segment of the stencil lines in
 // max_res2edges; any other value reads no stencil lines. Random bases come
 // from `draw`, or from the program's generator when it is null. Every fault
-// of the section stops the run with a message naming the line.
+// of the section stops the run with a message naming the line; with the
+// records made, so does a number the rewritten section's columns could not
+// hold (sequencesection), before any fit.
 void readloadsequenceface(tpolyhedra& o_polyhedra, std::optional<int32_t> in_option = std::nullopt,
                           int32_t* max_res2edges = nullptr, const genericfunctions::DeviateSource* draw = nullptr);
 
@@ -51,12 +54,16 @@ double smallestsoundradius(int32_t num_shape, double occupation, int32_t linker_
 // Whether the reading of "configure.dat" generates the design: a line
 // "seq_automatic:" whose value reads 1. False when the file cannot be read.
 bool facesequencesgenerated();
+// The lines of the section after its header, made from the cage's records.
+// The section is read back by columns, so a number too wide for its column
+// (a linker number above 999, a residue number above 99999, ...) is reported
+// ("configure.dat not rewritten: ...") and stops the run.
+std::vector<std::string> sequencesection(const tpolyhedra& in_polyhedra);
 
 // Rewrites the section of "configure.dat" from the cage's records: the
 // lines up to and including the header stay byte for byte, everything after
 // it is replaced. A number too wide for its column, or a file that cannot be
-// read or replaced, is reported and leaves the file as it was; the run goes
-// on.
+// read or replaced, is reported, leaves the file as it was and stops the run.
 void writesequence(const tpolyhedra& in_polyhedra);
 
 // The letters of face iindex_face in strand order and its stencil line, as

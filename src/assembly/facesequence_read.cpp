@@ -383,6 +383,9 @@ void readloadsequenceface(tpolyhedra& o_polyhedra, std::optional<int32_t> in_opt
                             "describes no face.");
   }
   checkcomplete(o_polyhedra, r.n_faces_mesh, r.n_edges_mesh);
+  // The run ends by rewriting the section: a number its columns cannot hold
+  // stops the run now, before the fit.
+  if (!generated) sequencesection(o_polyhedra);
 }
 
 }  // namespace polyhedra

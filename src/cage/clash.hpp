@@ -17,8 +17,8 @@
 //
 // With the report switch on, "steric_clashes.out" is rewritten from its
 // start (a clean check leaves it empty) and every clash block goes to the
-// file and then to standard output; a file that cannot be opened or closed
-// is reported once (code 1) and the blocks still reach standard output.
+// file and then to standard output; a file that cannot be opened, written or
+// closed is reported (code 1) and stops the run.
 //
 // Bonded residues. Given the links of the model (ResidueLinks), two listed
 // residues joined by a link that is a real bond are never compared: neither

@@ -43,10 +43,10 @@ std::string read_template(tlistresatom& model) {
   std::string tmpl = (fs::temp_directory_path(ec) / "dnatemplateXXXXXX").string();
   if (ec || ::mkdtemp(tmpl.data()) == nullptr) return "cannot make a temporary directory";
   const std::string file = tmpl + "/dna_db_0.pdb";
-  const bool written = writednadb(file);
-  if (written) polyhedra::readpdbatom(model, file, 10);
+  writednadb(file);
+  polyhedra::readpdbatom(model, file, 10);
   fs::remove_all(tmpl, ec);
-  return written ? "" : "cannot write the built-in template";
+  return "";
 }
 
 double round3(double v) {

@@ -27,7 +27,7 @@ void makemodelsimuanalitic(tmodelsimu& in_shelf);
 // in_col (2 when absent) against column 1, every column with logscale and
 // every second one without, on the screen ("pause -1") and then into the
 // picture named after the table with ".png" for its last four characters. A
-// file that cannot be opened is reported with code 1 and the run goes on.
+// file that cannot be opened is reported with code 1 and stops the run.
 void writecomandsgnu(std::string_view title, bool logscale, std::optional<int32_t> in_col = std::nullopt);
 
 }  // namespace cinterface

@@ -25,6 +25,15 @@ std::function<int64_t()>& simulationclock();
 // tables of the q grid at every orientation, and of `image_planes` detector
 // images, that the machine's memory can hold.
 void checkqgrid(const intensity::tintensity& t, int64_t image_planes);
+// The q_max of a run must lie below this, in 1/angstrom: 2 pi / q is the
+// smallest length the intensity resolves, and below 2 pi / 100 = 0.063 A, a
+// small part of an atom, no bead model and no analytic body means anything.
+inline constexpr double kMostQ = 100.0;
+
+// Refuses, through the driver reporter (code 4 naming "q_max:"), a q_max that
+// is not above 0 or not below kMostQ. Both scattering roads check it before
+// any work.
+void checkqmax(const intensity::tintensity& t);
 
 // Refuses intensity settings that would make the histograms, the grids or
 // the images meaningless, through the driver reporter (code 4 with the
@@ -44,7 +53,7 @@ void runsimulation(tmodelsimu& in_shelf);
 
 // " " + line in place of the report's last line (line 1 of an empty or new
 // report), then three empty lines; the file ends there. A report that cannot
-// be opened gets the open-failure line.
+// be read or written gets the open-failure line and stops the run.
 void writesimulationtime(const std::string& report, const std::string& line);
 
 }  // namespace cinterface

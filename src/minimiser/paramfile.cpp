@@ -394,17 +394,14 @@ void format_paramminfile(const tparamadjust& in_param_adjust, std::string& b) {
   b += "    \n";
 }
 
-bool writeparamminfile(const tparamadjust& in_param_adjust, std::string_view title, bool* reported) {
+void writeparamminfile(const tparamadjust& in_param_adjust, std::string_view title) {
   // One buffer for every write of the run: a rewrite at each new best reuses
   // its capacity.
   thread_local std::string buffer;
   format_paramminfile(in_param_adjust, buffer);
-  if (kit::rewrite_file(std::string(kit::trim_trailing(title)), buffer)) return true;
-  if (reported == nullptr || !*reported) {
+  kit::rewrite_file(std::string(kit::trim_trailing(title)), buffer, [title](const kit::WriteFailure&) {
     genericfunctions::errormensagens(1, kit::fixed(title, kit::kFileNameLen));
-    if (reported != nullptr) *reported = true;
-  }
-  return false;
+  });
 }
 
 }  // namespace nrecipes01

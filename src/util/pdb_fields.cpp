@@ -20,8 +20,7 @@ std::string integerrange(const tpdbintegerfield& f) {
 
 [[noreturn]] void stopunfit(std::string_view file, std::string_view what, const std::string& value,
                             const std::string& range) {
-  kit::stop("ERROR: File, " + std::string(file) + ", not written: the " + std::string(what) + " " + value +
-            " does not fit its PDB field (" + range + ").");
+  kit::stop_unwritten(file, "the " + std::string(what) + " " + value + " does not fit its PDB field (" + range + ")");
 }
 
 }  // namespace

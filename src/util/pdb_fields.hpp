@@ -68,7 +68,8 @@ std::optional<std::string> pdbfieldtext(int64_t value, const tpdbintegerfield& f
 
 // The field's text of `value`; a value the field cannot hold stops the run
 // (exit status 1): "ERROR: File, <file>, not written: the <what> <value> does
-// not fit its PDB field (<low> to <high>)."
+// not fit its PDB field (<low> to <high>)." on standard output and as the
+// stop text.
 std::string pdbfieldtext(double value, const tpdbrealfield& field, std::string_view file);
 std::string pdbfieldtext(int64_t value, const tpdbintegerfield& field, std::string_view file);
 

@@ -49,7 +49,7 @@ void writematrixinpdbfile(const kit::MatrixR8& matrix, std::string_view title) {
     text += '\n';
   }
   // Through a temporary file: a failed write leaves the older file whole.
-  if (!kit::rewrite_file(name, text)) report_matrix_file_problem(title);
+  kit::rewrite_file(name, text, matrix_file_failure(title));
 }
 
 int32_t readpdbfile(std::string_view in_title, kit::MatrixR8& table_positions) {

@@ -75,13 +75,18 @@ TEST(FaceSequenceWriter, NoFaces) {
 }
 
 // Numbers too wide for their columns leave the file alone; the run goes on.
-TEST(FaceSequenceWriter, OverWideNumbers) {
+TEST(FaceSequenceWriter, OverWideNumbersStopTheRun) {
+  // The section is read back by columns, so it is never written wider: the
+  // file stays as it was and the run stops naming it.
   const struct {
     int32_t linker, res_end;
     const char* line;
+    const char* stop;
   } cases[] = {
-      {1000, 3, "   -> configure.dat not rewritten: linker number 1000 does not fit its field."},
-      {7, 100000, "   -> configure.dat not rewritten: residue number 100000 does not fit its field."},
+      {1000, 3, "   -> configure.dat not rewritten: linker number 1000 does not fit its field.",
+       "ERROR: File, configure.dat, not written: the linker number 1000 does not fit its field."},
+      {7, 100000, "   -> configure.dat not rewritten: residue number 100000 does not fit its field.",
+       "ERROR: File, configure.dat, not written: the residue number 100000 does not fit its field."},
   };
   for (const auto& c : cases) {
     kvtest::TempDir d;
@@ -102,13 +107,15 @@ TEST(FaceSequenceWriter, OverWideNumbers) {
         },
         "", d.path());
     EXPECT_TRUE(asmtest::has_line(r.out, c.line)) << r.out;
-    EXPECT_TRUE(asmtest::has_line(r.out, " after"));
-    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(asmtest::has_line(r.out, std::string(" ") + c.stop));
+    EXPECT_FALSE(asmtest::has_line(r.out, " after"));
+    EXPECT_EQ(r.err, std::string("STOP ") + c.stop + "\n");
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(d.read("configure.dat"), "keep\nFACES_SEQUENCES:\nold\n");
     EXPECT_EQ(entries(d.path()), 1u);
   }
 
-  // A file that cannot be read is reported and the run goes on.
+  // A file that cannot be read is reported and stops the run.
   kvtest::TempDir d;
   std::filesystem::create_directory(d.file("configure.dat"));
   const auto r = kvtest::run_child(
@@ -121,8 +128,9 @@ TEST(FaceSequenceWriter, OverWideNumbers) {
   EXPECT_TRUE(asmtest::has_line(r.out, " *** ERROR: File, configure.dat" + std::string(37, ' ') +
                                            ", with problems to be read."))
       << r.out;
-  EXPECT_TRUE(asmtest::has_line(r.out, " after"));
-  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(asmtest::has_line(r.out, " ERROR: File, configure.dat, not written: is a directory."));
+  EXPECT_FALSE(asmtest::has_line(r.out, " after"));
+  EXPECT_EQ(r.status, 1);
 }
 
 // ---- generated designs ------------------------------------------------------------
