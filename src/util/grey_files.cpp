@@ -99,7 +99,8 @@ void greylevels(const T* v, int64_t n, std::optional<int32_t> contrast, std::opt
   const auto range = finiterange(v, n);
   const bool spread = range && range->second > range->first;
   const tgreyrule own = spread ? greyrule(c, range->first, range->second) : tgreyrule{};
-  const auto [below, above] = std::minmax(0, c);
+  // A negative contrast turns the scale over; the levels lie between 0 and c.
+  const int32_t below = std::min(0, c), above = std::max(0, c);
   for (int64_t i = 0; i < n; ++i) {
     const double x = static_cast<double>(v[i]);
     if (!spread || std::isnan(x) || x <= range->first)

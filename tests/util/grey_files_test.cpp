@@ -92,7 +92,7 @@ TEST(GreyFiles, MatricesTheUnitRuleCannotDrawTakeTheirOwnRange) {
       genericfunctions::writematrixinfile_gray_r8(matrix_of(c.rows, c.cols, c.values), "g.dat", c.contrast,
                                                   c.background);
     });
-    ASSERT_EQ(r.status, 0);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(dir.dir().read("g.dat"), c.file);
     EXPECT_EQ(r.out, c.max_line);
   }
