@@ -127,15 +127,6 @@ Vec3 cone_point(const Vec3& from, const Vec3& to, float cone, float distance, co
   return {base[0] + v[0], base[1] + v[1], base[2] + v[2]};
 }
 
-int32_t letter_residue(char c) {
-  switch (c) {
-    case 'A': return 1;
-    case 'T': return 2;
-    case 'C': return 3;
-    default: return 4;  // G
-  }
-}
-
 // Lays the probe letters from `poses` (residues 1 to 4: A, T, C, G) into
 // `chain` as the kind-1 builder does for a chord along `direction`.
 void lay_chain(const tlistresatom& poses, const Vec3& direction, tlistresatom& chain) {
@@ -154,7 +145,7 @@ void lay_chain(const tlistresatom& poses, const Vec3& direction, tlistresatom& c
       p2 = at(k - 1, " O3'");
     }
     const Vec3 c1 = cone_point(p1, p2, to_p, kBondO3PR4, p2);
-    polyhedra::copy1res(poses, letter_residue(kProbeLetters[static_cast<size_t>(k - 1)]), 'A', chain, k, 'A',
+    polyhedra::copy1res(poses, nucleotide_residue(kProbeLetters[static_cast<size_t>(k - 1)]), 'A', chain, k, 'A',
                         {0.0f, 0.0f, 0.0f, 0.0f});
     polyhedra::translatemodelres(chain, c1, k, k);
     const Vec3 o3 = k == 1 ? p2 : at(k - 1, " O3'");
