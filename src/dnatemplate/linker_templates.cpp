@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <numbers>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -83,7 +82,7 @@ void pose_nucleotides(const tlistresatom& templ, int32_t spin, tlistresatom& pos
   for (int32_t k = 1; k <= 4; ++k) {
     polyhedra::copy1res(templ, kNucleotideResidues[static_cast<size_t>(k - 1)], 'A', poses, k, 'A',
                         {0.0f, 0.0f, 0.0f, 0.0f});
-    pose_on_z(poses.res_aid(k), poses.n_atoms_in_ares(k), spin * std::numbers::pi / 180.0);
+    pose_on_z(poses.res_aid(k), poses.n_atoms_in_ares(k), math::radians(spin));
   }
 }
 
@@ -162,14 +161,12 @@ void lay_chain(const tlistresatom& poses, const Vec3& direction, tlistresatom& c
   }
 }
 
-double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
-
 // The bond angle a-b-c and the torsion a-b-c-d of atoms, in degrees.
 double degrees_at(const Vec3& a, const Vec3& b, const Vec3& c) {
-  return degrees(math::bond_angle(math::widen(a), math::widen(b), math::widen(c)));
+  return math::degrees(math::bond_angle(math::widen(a), math::widen(b), math::widen(c)));
 }
 double torsion(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
-  return degrees(math::torsion(math::widen(a), math::widen(b), math::widen(c), math::widen(d)));
+  return math::degrees(math::torsion(math::widen(a), math::widen(b), math::widen(c), math::widen(d)));
 }
 
 // Whether every junction of `chain` puts the incoming O3' in the free
