@@ -17,6 +17,7 @@
 #include "cage/residue_geometry.hpp"
 #include "dnatemplate/backbone_link.hpp"
 #include "geometry/angles.hpp"
+#include "geometry/constants.hpp"
 #include "geometry/frames.hpp"
 #include "geometry/pointsets.hpp"
 #include "geometry/vec3d.hpp"
@@ -31,12 +32,10 @@ namespace polyhedra {
 namespace {
 
 using Vec3 = std::array<float, 3>;
-using Vec3D = math::Vec3d;
+using math::Vec3d;
 using math::narrow;
 using math::widen;
 
-constexpr float kPi = 3.1415927f;
-constexpr float kRightAngle = 1.5707964f;
 constexpr float kRise = 3.38f;
 constexpr float kBlockShift = 33.8f;
 // The fixed phosphate geometry of a nucleotide step.
@@ -122,7 +121,7 @@ void builddnadsatom(tpolyhedra& in_polyhedra, const tlistresatom& dnads_db, cons
     cshape::Position p0{}, p1{};
     double length = 0.0;
     cshape::get_info_edge(in_polyhedra.o_shape, i, p0, p1, length);
-    math::Vec3R8 m{}, u{};
+    Vec3d m{}, u{};
     genericfunctions::find_cm_versor_ptr8(p0, p1, m, u);
     float alpha = 0.0f, gamma = 0.0f;
     findanglerotation(u, alpha, gamma);
@@ -207,12 +206,12 @@ void findanglerotation(const std::array<double, 3>& in_versor, float& alpha, flo
   if (std::fabs(y) > kTol)
     gamma = -std::atan(x / y);
   else
-    gamma = x >= 0.0f ? -kRightAngle : kRightAngle;
+    gamma = x >= 0.0f ? -math::kRightAngleR4 : math::kRightAngleR4;
   const float r = std::sqrt(x * x + y * y);
   if (y >= 0.0f)
-    alpha = std::fabs(z) > kTol ? -std::atan(r / z) : kRightAngle;
+    alpha = std::fabs(z) > kTol ? -std::atan(r / z) : math::kRightAngleR4;
   else
-    alpha = std::fabs(z) > kTol ? std::atan(r / z) : -kRightAngle;
+    alpha = std::fabs(z) > kTol ? std::atan(r / z) : -math::kRightAngleR4;
 }
 
 void insertatomstructures2edge(tpolyhedra& o_polyhedra, int32_t num_edge, const tlistresatom& in_model_res,
@@ -329,7 +328,7 @@ bool linkerconepoint(const std::array<float, 3>& back, const std::array<float, 3
   }
   for (int c = 0; c < 3; ++c) side[c] /= norm;
 
-  const float turn = 2.0f * kPi;
+  const float turn = 2.0f * math::kPiR4;
   const float tolerance = math::degree2radr4(0.5f);
   const float want = math::degree2radr4(target);
   for (float opening = start; std::fabs(opening) <= turn; opening += step) {
@@ -477,14 +476,15 @@ void changeroutines_save(tlistresatom& in_model_res) {
   const Vec3 p1 = requireposatom(in_model_res, 1, " P  ", kWho);
   const Vec3 p2 = requireposatom(in_model_res, 2, " P  ", kWho);
   const Vec3 v = math::calculeversor_r4(p1, p2);
-  const float gamma = std::fabs(v[1]) <= 0.001f ? kRightAngle : std::atan(v[0] / v[1]);
-  float alpha = std::fabs(v[2]) <= 0.001f ? kRightAngle : std::atan(std::sqrt(v[0] * v[0] + v[1] * v[1]) / v[2]);
+  const float gamma = std::fabs(v[1]) <= 0.001f ? math::kRightAngleR4 : std::atan(v[0] / v[1]);
+  float alpha =
+      std::fabs(v[2]) <= 0.001f ? math::kRightAngleR4 : std::atan(std::sqrt(v[0] * v[0] + v[1] * v[1]) / v[2]);
   if (v[1] < 0.0f) alpha = -alpha;
   const Vec3 back{-p1[0], -p1[1], -p1[2]};
   for (int32_t i = 1; i <= kSlots; ++i)
     rot3dtransz1res(in_model_res.res_aid(i), alpha, gamma, in_model_res.n_atoms_in_ares(i), back);
   for (int32_t i = 1; i <= kSlots; ++i)
-    rot3dtransz1res(in_model_res.res_aid(i), kPi, kRightAngle, in_model_res.n_atoms_in_ares(i));
+    rot3dtransz1res(in_model_res.res_aid(i), math::kPiR4, math::kRightAngleR4, in_model_res.n_atoms_in_ares(i));
   const Vec3 p1_now = requireposatom(in_model_res, 1, " P  ", kWho);
   const Vec3 home{-p1_now[0], -p1_now[1], -p1_now[2]};
   for (int32_t i = 1; i <= kSlots; ++i) translateres(in_model_res.res_aid(i), in_model_res.n_atoms_in_ares(i), home);

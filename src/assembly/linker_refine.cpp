@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,10 +50,8 @@ class Sequence {
 
 bool named(const tatom& a, std::string_view n) { return std::string_view(a.atom_name) == n; }
 
-constexpr double kPi = 3.141592653589793;
 constexpr int32_t kO3Before = -1;  // joint ends on atoms of the residue before the linker
 constexpr int32_t kC3Before = -2;
-constexpr double kDegree = kPi / 180.0;
 constexpr double kPush = 0.1;          // the search pushes pairs this far past their floor, A
 constexpr int32_t kIterations = 40;    // damped steps per start
 constexpr int32_t kStarts = 120;       // starts around the best pose
@@ -275,7 +274,9 @@ void Backbone::set_end_angle_distances() {
   const Keys& last = keys_.back();
   const double b1 = norm(sub(pos_[static_cast<size_t>(last.c3)], pos_[static_cast<size_t>(last.o3)]));
   const double b2 = norm(sub(end_, p_next_));
-  auto across = [&](double degrees) { return std::sqrt(b1 * b1 + b2 * b2 - 2.0 * b1 * b2 * std::cos(degrees * kDegree)); };
+  auto across = [&](double degrees) {
+    return std::sqrt(b1 * b1 + b2 * b2 - 2.0 * b1 * b2 * std::cos(math::radians(degrees)));
+  };
   d_lo_ = across(kEndAngleLow + 2.0);
   d_hi_ = across(kEndAngleHigh - 2.0);
 }
@@ -375,7 +376,7 @@ bool Backbone::free_site(Vec3d& site) const {
   const Vec3d eb = cross(w, ea);
   const double along = dot(ea, u5);
   if (!(along > 0.0)) return false;
-  const double c = std::clamp(std::cos(databasedna::kAngleO3PO5 * kDegree) / along, -1.0, 1.0);
+  const double c = std::clamp(std::cos(math::radians(databasedna::kAngleO3PO5)) / along, -1.0, 1.0);
   const double sn = std::sqrt(1.0 - c * c);
   const Vec3d both = math::add(u1, u2);
   site = math::add(math::scale(ea, c), math::scale(eb, sn));
@@ -469,7 +470,7 @@ void Backbone::measure_end_angle(Evaluation& e) {
   const double len = norm(d);
   const double r = len - std::clamp(len, d_lo_, d_hi_);
   if (r != 0.0) add_residual(e, kAngleWeight * r, -1, seg_[c3], e.pos[c3], unit(d), kAngleWeight);
-  e.m.end_angle = math::bond_angle(e.pos[c3], e.pos[o3], p_next_) / kDegree;
+  e.m.end_angle = math::degrees(math::bond_angle(e.pos[c3], e.pos[o3], p_next_));
   const double off = e.m.end_angle < kEndAngleLow    ? kEndAngleLow - e.m.end_angle
                      : e.m.end_angle > kEndAngleHigh ? e.m.end_angle - kEndAngleHigh
                                                      : 0.0;
@@ -666,7 +667,7 @@ LinkerBackbone Backbone::refine(uint64_t salt) {
   for (int32_t start = 1; start <= kStarts && since_gain < kStartsWithoutGain; ++start) {
     // Small turns first, so that the linker stays near the pose it was
     // given where it can; then any turn.
-    const double amplitude = start <= 20 ? 0.5 : start <= 50 ? 1.5 : kPi;
+    const double amplitude = start <= 20 ? 0.5 : start <= 50 ? 1.5 : std::numbers::pi;
     for (double& d : delta_) d = amplitude * (2.0 * draw.next() - 1.0);
     kinematics(best_, delta_, pos_);
     const bool sound = descend(m);
