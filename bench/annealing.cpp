@@ -103,7 +103,7 @@ void BM_RewriteParameterFile(benchmark::State& state) {
   int lines = 0;
   for (char c : text) lines += c == '\n';
   for (auto _ : state) {
-    if (!writeparamminfile(r, target)) state.SkipWithError("the rewrite failed");
+    writeparamminfile(r, target);  // a failed rewrite stops the program
   }
   state.counters["lines"] = lines;
   std::filesystem::remove_all(scratch_dir());

@@ -51,15 +51,17 @@ void BM_StrandEndLookups(benchmark::State& state) {
   make_cage(p, state.range(0));
   struct End {
     int32_t edge, res;
+    polyhedra::tstrandend end;
   };
   std::vector<End> ends;
   p.list_structures_edge.for_each([&](const polyhedra::tstructure_edge& e) {
-    for (int32_t r : {e.res_0_a, e.res_end_a, e.res_0_b, e.res_end_b}) ends.push_back({e.edge_iindex, r});
+    for (int32_t r : {e.res_0_a, e.res_0_b}) ends.push_back({e.edge_iindex, r, polyhedra::tstrandend::first});
+    for (int32_t r : {e.res_end_a, e.res_end_b}) ends.push_back({e.edge_iindex, r, polyhedra::tstrandend::last});
   });
   std::array<float, 3> pos{};
   auto body = [&] {
     for (const auto& e : ends) {
-      polyhedra::getposstruturesedge(p, e.edge, e.res, pos, true);
+      polyhedra::getposstruturesedge(p, e.edge, e.res, e.end, pos, true);
       benchmark::DoNotOptimize(pos);
     }
   };

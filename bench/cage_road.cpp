@@ -1,8 +1,9 @@
 // The cage road as a user meets it: whole runs of the program on one core
 // (each a child process in a fresh copy of the example working directory,
 // since the road ends the process) on the example cube, the same cube at
-// R_expand 120 (every linker out of reach), the icosahedron, the tetrahedron
-// and the size scan; and the fit and the linker placement of the
+// R_expand 120 (every linker out of reach), the icosahedron, the tetrahedron,
+// the size scan and the cube whose generated design its long linkers leave
+// without double strands; and the fit and the linker placement of the
 // example cube timed in this process on the same inputs.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -78,14 +79,21 @@ std::string tetrahedron_configure() {
          "kind_linker_model: 1\nR_expand: 60.0\nFACES_SEQUENCES:\nseq_automatic: 1\n";
 }
 
-void whole_run(benchmark::State& state, const std::string& configure) {
+// The example cube at R_expand 60 with a design generated for linkers of
+// `linkers` nucleotides: from 20 on, the linkers take every edge whole.
+std::string long_linker_cube_configure(int64_t linkers) {
+  return "tip_modelage: 2\nfile: cube_cage\nGeometries:\nnumber: 1\nmin_dist_steric: 2.0\nlen_linkers: " +
+         std::to_string(linkers) + "\nkind_linker_model: 1\nR_expand: 60.0\nFACES_SEQUENCES:\nseq_automatic: 1\n";
+}
+
+void whole_run(benchmark::State& state, const std::string& configure, int expected_status = 0) {
   for (auto _ : state) {
     state.PauseTiming();
     Scratch s(configure);
     state.ResumeTiming();
     const int status = kvbench::run_program(KV_PROGRAM, s.dir, true);
     state.PauseTiming();
-    if (status != 0) state.SkipWithError("the run did not end with exit status 0");
+    if (status != expected_status) state.SkipWithError("the run did not end with the exit status expected");
     state.ResumeTiming();
   }
 }
@@ -95,6 +103,10 @@ void BM_WideCubeRun(benchmark::State& state) { whole_run(state, wide_cube_config
 void BM_IcosahedronAutomaticRun(benchmark::State& state) { whole_run(state, icosahedron_configure()); }
 void BM_TetrahedronAutomaticRun(benchmark::State& state) { whole_run(state, tetrahedron_configure()); }
 void BM_ExampleScanRoadRun(benchmark::State& state) { whole_run(state, scan_configure()); }
+// The design is refused before the fit: exit status 1.
+void BM_LongLinkerCubeRun(benchmark::State& state) {
+  whole_run(state, long_linker_cube_configure(state.range(0)), 1);
+}
 
 // The example cube at radius 60, in a scratch copy made the working directory.
 struct InProcess {
@@ -140,6 +152,7 @@ BENCHMARK(BM_WideCubeRun)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond
 BENCHMARK(BM_IcosahedronAutomaticRun)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_TetrahedronAutomaticRun)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_ExampleScanRoadRun)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_LongLinkerCubeRun)->Arg(20)->Arg(40)->Arg(80)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_ExampleFit)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExampleLinkerPlacement)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 

@@ -17,6 +17,7 @@
 #include "cage/residue_geometry.hpp"
 #include "dnatemplate/backbone_link.hpp"
 #include "geometry/angles.hpp"
+#include "geometry/constants.hpp"
 #include "geometry/frames.hpp"
 #include "geometry/pointsets.hpp"
 #include "geometry/vec3d.hpp"
@@ -31,12 +32,10 @@ namespace polyhedra {
 namespace {
 
 using Vec3 = std::array<float, 3>;
-using Vec3D = math::Vec3d;
+using math::Vec3d;
 using math::narrow;
 using math::widen;
 
-constexpr float kPi = 3.1415927f;
-constexpr float kRightAngle = 1.5707964f;
 constexpr float kRise = 3.38f;
 constexpr float kBlockShift = 33.8f;
 // The fixed phosphate geometry of a nucleotide step.
@@ -122,7 +121,7 @@ void builddnadsatom(tpolyhedra& in_polyhedra, const tlistresatom& dnads_db, cons
     cshape::Position p0{}, p1{};
     double length = 0.0;
     cshape::get_info_edge(in_polyhedra.o_shape, i, p0, p1, length);
-    math::Vec3R8 m{}, u{};
+    Vec3d m{}, u{};
     genericfunctions::find_cm_versor_ptr8(p0, p1, m, u);
     float alpha = 0.0f, gamma = 0.0f;
     findanglerotation(u, alpha, gamma);
@@ -207,12 +206,12 @@ void findanglerotation(const std::array<double, 3>& in_versor, float& alpha, flo
   if (std::fabs(y) > kTol)
     gamma = -std::atan(x / y);
   else
-    gamma = x >= 0.0f ? -kRightAngle : kRightAngle;
+    gamma = x >= 0.0f ? -math::kRightAngleR4 : math::kRightAngleR4;
   const float r = std::sqrt(x * x + y * y);
   if (y >= 0.0f)
-    alpha = std::fabs(z) > kTol ? -std::atan(r / z) : kRightAngle;
+    alpha = std::fabs(z) > kTol ? -std::atan(r / z) : math::kRightAngleR4;
   else
-    alpha = std::fabs(z) > kTol ? std::atan(r / z) : -kRightAngle;
+    alpha = std::fabs(z) > kTol ? std::atan(r / z) : -math::kRightAngleR4;
 }
 
 void insertatomstructures2edge(tpolyhedra& o_polyhedra, int32_t num_edge, const tlistresatom& in_model_res,
@@ -283,15 +282,24 @@ void make_list_linkers_atom(tpolyhedra& o_polyhedra, tlistresatom& in_model_res,
   getnumres4edge(o_polyhedra, num_edge, r_0_a, r_end_a, r_0_b, r_end_b);
   getnumres4edge(o_polyhedra, num_edge_next, nr_0_a, nr_end_a, nr_0_b, nr_end_b);
 
+  // Strand b lies in strand-B slots here, numbered the other way: its
+  // res_0_b is where a linker starts and its res_end_b where one ends.
   int32_t res_from = 0, res_to = 0, key_from = 0, key_to = 0;
   char chain_from = 'A', chain_to = 'A';
+  tstrandend end_from = tstrandend::last, end_to = tstrandend::first;
   switch (cornercase(v_1, v_2, v_next_1, v_next_2)) {
     case 1: res_from = r_end_a; key_from = k_end_a; res_to = nr_0_a; key_to = nk_0_a; break;
-    case 2: res_from = r_0_b; key_from = k_0_b; chain_from = 'B'; res_to = nr_0_a; key_to = nk_0_a; break;
-    case 3: res_from = r_end_a; key_from = k_end_a; res_to = nr_end_b; key_to = nk_end_b; chain_to = 'B'; break;
+    case 2:
+      res_from = r_0_b; key_from = k_0_b; chain_from = 'B'; end_from = tstrandend::first;
+      res_to = nr_0_a; key_to = nk_0_a;
+      break;
+    case 3:
+      res_from = r_end_a; key_from = k_end_a;
+      res_to = nr_end_b; key_to = nk_end_b; chain_to = 'B'; end_to = tstrandend::last;
+      break;
     case 4:
-      res_from = r_0_b; key_from = k_0_b; chain_from = 'B';
-      res_to = nr_end_b; key_to = nk_end_b; chain_to = 'B';
+      res_from = r_0_b; key_from = k_0_b; chain_from = 'B'; end_from = tstrandend::first;
+      res_to = nr_end_b; key_to = nk_end_b; chain_to = 'B'; end_to = tstrandend::last;
       break;
     default: return;
   }
@@ -299,8 +307,8 @@ void make_list_linkers_atom(tpolyhedra& o_polyhedra, tlistresatom& in_model_res,
   const Vec3 o3 = requireposatom(in_model_res, res_from, " O3'", kWho, chain_from);
   const Vec3 p = requireposatom(in_model_res, res_to, " P  ", kWho, chain_to);
   const Vec3 o5 = requireposatom(in_model_res, res_to, " O5'", kWho, chain_to);
-  insert_linkers4list_atom(o_polyhedra, in_model_res, c3, o3, p, o5, cont_res, in_seq_ss, key_from, key_to, num_edge,
-                           num_edge_next);
+  insert_linkers4list_atom(o_polyhedra, in_model_res, c3, o3, p, o5, cont_res, in_seq_ss, key_from, end_from, key_to,
+                           end_to, num_edge, num_edge_next);
 }
 
 bool linkerconepoint(const std::array<float, 3>& back, const std::array<float, 3>& anchor,
@@ -320,7 +328,7 @@ bool linkerconepoint(const std::array<float, 3>& back, const std::array<float, 3
   }
   for (int c = 0; c < 3; ++c) side[c] /= norm;
 
-  const float turn = 2.0f * kPi;
+  const float turn = 2.0f * math::kPiR4;
   const float tolerance = math::degree2radr4(0.5f);
   const float want = math::degree2radr4(target);
   for (float opening = start; std::fabs(opening) <= turn; opening += step) {
@@ -334,8 +342,8 @@ bool linkerconepoint(const std::array<float, 3>& back, const std::array<float, 3
 void insert_linkers4list_atom(tpolyhedra& o_polyhedra, tlistresatom& in_model_res,
                               const std::array<float, 3>& in_position_0, const std::array<float, 3>& in_position_1,
                               const std::array<float, 3>& position_2, const std::array<float, 3>& position_3,
-                              int32_t& cont_res, const kit::ArrayC& seq_ss, int32_t pos_1, int32_t pos_2,
-                              int32_t edge_1, int32_t edge_2) {
+                              int32_t& cont_res, const kit::ArrayC& seq_ss, int32_t pos_1, tstrandend end_1,
+                              int32_t pos_2, tstrandend end_2, int32_t edge_1, int32_t edge_2) {
   (void)in_position_0;
   // Two backbone points hung from the "to" residue's P: the first at the
   // O5'-P-X angle, the second at the P-X-Y angle, both on O3'-P bonds.
@@ -344,12 +352,12 @@ void insert_linkers4list_atom(tpolyhedra& o_polyhedra, tlistresatom& in_model_re
   linkerconepoint(position_3, position_2, in_position_1, bond, math::degree2radr4(44.117722f), 0.001f, 114.463f, first);
   linkerconepoint(position_2, first, in_position_1, bond, -0.001f, 0.001f, 105.68f, second);
 
-  Vec3 end_1{}, end_2{};
-  getposstruturesedge(o_polyhedra, edge_1, pos_1, end_1, true);
-  getposstruturesedge(o_polyhedra, edge_2, pos_2, end_2, true);
+  Vec3 at_1{}, at_2{};
+  getposstruturesedge(o_polyhedra, edge_1, pos_1, end_1, at_1, true);
+  getposstruturesedge(o_polyhedra, edge_2, pos_2, end_2, at_2, true);
   int32_t n = 0;
   getsizesequence(seq_ss, n);
-  creatednassatom3(in_model_res, seq_ss, end_1, end_2, cont_res, cont_res + n);
+  creatednassatom3(in_model_res, seq_ss, at_1, at_2, cont_res, cont_res + n);
 
   const tstructure_linker* last = o_polyhedra.list_linker.last();
   const int32_t number = (last != nullptr ? last->iindex : o_polyhedra.list_linker.head.iindex) + 1;
@@ -358,7 +366,7 @@ void insert_linkers4list_atom(tpolyhedra& o_polyhedra, tlistresatom& in_model_re
   l.edge_prev = edge_1;
   l.res_next = pos_2;
   l.edge_next = edge_2;
-  l.length = static_cast<double>(math::calculedistance3dr4(end_1, end_2));
+  l.length = static_cast<double>(math::calculedistance3dr4(at_1, at_2));
   l.dist_ends = l.length;
   l.asequence = seq_ss;
   cont_res += n + 1;
@@ -468,14 +476,15 @@ void changeroutines_save(tlistresatom& in_model_res) {
   const Vec3 p1 = requireposatom(in_model_res, 1, " P  ", kWho);
   const Vec3 p2 = requireposatom(in_model_res, 2, " P  ", kWho);
   const Vec3 v = math::calculeversor_r4(p1, p2);
-  const float gamma = std::fabs(v[1]) <= 0.001f ? kRightAngle : std::atan(v[0] / v[1]);
-  float alpha = std::fabs(v[2]) <= 0.001f ? kRightAngle : std::atan(std::sqrt(v[0] * v[0] + v[1] * v[1]) / v[2]);
+  const float gamma = std::fabs(v[1]) <= 0.001f ? math::kRightAngleR4 : std::atan(v[0] / v[1]);
+  float alpha =
+      std::fabs(v[2]) <= 0.001f ? math::kRightAngleR4 : std::atan(std::sqrt(v[0] * v[0] + v[1] * v[1]) / v[2]);
   if (v[1] < 0.0f) alpha = -alpha;
   const Vec3 back{-p1[0], -p1[1], -p1[2]};
   for (int32_t i = 1; i <= kSlots; ++i)
     rot3dtransz1res(in_model_res.res_aid(i), alpha, gamma, in_model_res.n_atoms_in_ares(i), back);
   for (int32_t i = 1; i <= kSlots; ++i)
-    rot3dtransz1res(in_model_res.res_aid(i), kPi, kRightAngle, in_model_res.n_atoms_in_ares(i));
+    rot3dtransz1res(in_model_res.res_aid(i), math::kPiR4, math::kRightAngleR4, in_model_res.n_atoms_in_ares(i));
   const Vec3 p1_now = requireposatom(in_model_res, 1, " P  ", kWho);
   const Vec3 home{-p1_now[0], -p1_now[1], -p1_now[2]};
   for (int32_t i = 1; i <= kSlots; ++i) translateres(in_model_res.res_aid(i), in_model_res.n_atoms_in_ares(i), home);

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "assembly/queries.hpp"
 #include "cage/residue_model.hpp"
 #include "cage/tpolyhedra.hpp"
 #include "runtime/array.hpp"
@@ -92,7 +93,8 @@ bool linkerconepoint(const std::array<float, 3>& back, const std::array<float, 3
                      const std::array<float, 3>& towards, float bond, float start, float step, float target,
                      std::array<float, 3>& point);
 
-// The linker record between strand end pos_1 of edge_1 and pos_2 of edge_2:
+// The linker record between strand end pos_1 of edge_1 and pos_2 of edge_2
+// (end_1 and end_2 say which end of each record's residue range they are):
 // two backbone points placed on cones at 1.611 A from the "to" residue's P
 // (in_position_0, in_position_1: C3', O3' of the "from" residue;
 // position_2, position_3: P, O5' of the "to" residue), the linker residues
@@ -102,8 +104,8 @@ bool linkerconepoint(const std::array<float, 3>& back, const std::array<float, 3
 void insert_linkers4list_atom(tpolyhedra& o_polyhedra, tlistresatom& in_model_res,
                               const std::array<float, 3>& in_position_0, const std::array<float, 3>& in_position_1,
                               const std::array<float, 3>& position_2, const std::array<float, 3>& position_3,
-                              int32_t& cont_res, const kit::ArrayC& seq_ss, int32_t pos_1, int32_t pos_2,
-                              int32_t edge_1, int32_t edge_2);
+                              int32_t& cont_res, const kit::ArrayC& seq_ss, int32_t pos_1, tstrandend end_1,
+                              int32_t pos_2, tstrandend end_2, int32_t edge_1, int32_t edge_2);
 
 // Four nucleotides into strand-A slots cont_res + 1 ... cont_res + 4 of
 // out_model_dna, copied from the template's strand-A residues (A 1, T 3/4,

@@ -14,6 +14,7 @@
 #include "cage/moves.hpp"
 #include "cage/pdb_files.hpp"
 #include "cage/template_models.hpp"
+#include "geometry/vec3d.hpp"
 #include "geometry/vector.hpp"
 #include "mesh/shape.hpp"
 #include "runtime/stop.hpp"
@@ -25,7 +26,7 @@ namespace polyhedra {
 
 namespace {
 
-using Vec3 = std::array<double, 3>;
+using math::Vec3d;
 
 // The step between linker beads, a single-precision length.
 const double kLinkerStep = static_cast<double>(6.465f);
@@ -49,7 +50,7 @@ tshapecounts shapecounts(const tpolyhedra& o_polyhedra) {
 // it is shorter than two rises.
 void guardshortestedge(const tpolyhedra& o_polyhedra, int32_t n_edges, double rise, double& smallest) {
   for (int32_t i = 1; i <= n_edges; ++i) {
-    Vec3 v1{}, v2{};
+    Vec3d v1{}, v2{};
     double length = 0.0;
     cshape::get_info_edge(o_polyhedra.o_shape, i, v1, v2, length);
     if (length < smallest) smallest = length;
@@ -72,7 +73,7 @@ void checkblocks(const tpolyhedra& o_polyhedra, const char* who, const kit::Matr
   int32_t corners = 0;
   for (int32_t f = 1; f <= c.n_faces; ++f) {
     int32_t n_borders = 0, first_edge = 0, vertex_reference = 0;
-    Vec3 normal{};
+    Vec3d normal{};
     cshape::get_info_face(o_polyhedra.o_shape, f, n_borders, first_edge, normal, vertex_reference);
     corners = std::max(corners, n_borders);
   }
@@ -87,10 +88,10 @@ void sewcornerlinkers(tpolyhedra& o_polyhedra, const kit::MatrixC& seq_ss, int32
   const cshape::tshape& shape = o_polyhedra.o_shape;
   for (int32_t f = 1; f <= n_faces; ++f) {
     int32_t n_borders = 0, e = 0, vertex_reference = 0;
-    Vec3 normal{};
+    Vec3d normal{};
     cshape::get_info_face(shape, f, n_borders, e, normal, vertex_reference);
     for (int32_t j = 1; j <= n_borders; ++j) {
-      Vec3 p1{}, p2{};
+      Vec3d p1{}, p2{};
       double length = 0.0;
       int32_t v_1 = 0, v_2 = 0, v_next_1 = 0, v_next_2 = 0, e_next = 0;
       cshape::get_info_edge(shape, e, p1, p2, length, &v_1, &v_2);
@@ -102,11 +103,11 @@ void sewcornerlinkers(tpolyhedra& o_polyhedra, const kit::MatrixC& seq_ss, int32
   }
 }
 
-Vec3 midpoint(const Vec3& v1, const Vec3& v2) {
+Vec3d midpoint(const Vec3d& v1, const Vec3d& v2) {
   return {v1[0] - (v1[0] - v2[0]) / 2.0, v1[1] - (v1[1] - v2[1]) / 2.0, v1[2] - (v1[2] - v2[2]) / 2.0};
 }
 
-Vec3 direction(const Vec3& v1, const Vec3& v2, double length) {
+Vec3d direction(const Vec3d& v1, const Vec3d& v2, double length) {
   return {(v2[0] - v1[0]) / length, (v2[1] - v1[1]) / length, (v2[2] - v1[2]) / length};
 }
 
@@ -125,7 +126,7 @@ void calculealllenslinkers(tlist_linkers& in_list_linker,
   in_list_linker.for_each([&](tstructure_linker& l) {
     const tlist_info_structure& s1 = strandend(in_list_ver_pos_extr_dna, l.res_prev);
     const tlist_info_structure& s2 = strandend(in_list_ver_pos_extr_dna, l.res_next);
-    Vec3 p1 = s1.origin, p2 = s2.origin;
+    Vec3d p1 = s1.origin, p2 = s2.origin;
     l.length = genericfunctions::distance_points_3d_ar8(p1, p2);
     // Whole steps only: an odd linker's extra bead is not counted.
     const double h = static_cast<double>(std::trunc(static_cast<float>(l.asequence.length()) / 2.0f));
@@ -175,7 +176,7 @@ void make_list_linkers_cg(tpolyhedra& o_polyhedra, int32_t edge, int32_t edge_ne
   insert_linkers4list(o_polyhedra.list_linker, o_polyhedra.list_ver_pos_extr_dna, key_1, key_2, edge, edge_next,
                       letters);
 
-  const Vec3 p1 = end_1.origin, u1 = end_1.versor, p2 = end_2.origin, u2 = end_2.versor;
+  const Vec3d p1 = end_1.origin, u1 = end_1.versor, p2 = end_2.origin, u2 = end_2.versor;
   sew_linear_points(o_polyhedra, p1, u1, kLinkerStep, static_cast<int32_t>(std::ceil(h)));
   sew_linear_points(o_polyhedra, p2, u2, kLinkerStep, static_cast<int32_t>(std::floor(h)));
 }
@@ -194,9 +195,9 @@ void rotate_structures_edge(tpolyhedra& o_polyhedra, int32_t num_edge, const std
   position.allocate(1, 3);
   versor.allocate(1, 3);
   auto refresh = [&](int32_t key, const kit::MatrixR8& strand, int32_t end, int32_t inner) {
-    const Vec3 p{strand(end, 1), strand(end, 2), strand(end, 3)};
-    const Vec3 q{strand(inner, 1), strand(inner, 2), strand(inner, 3)};
-    const Vec3 u = math::calculer8versor(q, p);
+    const Vec3d p{strand(end, 1), strand(end, 2), strand(end, 3)};
+    const Vec3d q{strand(inner, 1), strand(inner, 2), strand(inner, 3)};
+    const Vec3d u = math::calculer8versor(q, p);
     for (int c = 1; c <= 3; ++c) {
       position(1, c) = p[c - 1];
       versor(1, c) = u[c - 1];
@@ -237,7 +238,7 @@ void sew_polygon_with_structures(tpolyhedra& o_polyhedra, const kit::MatrixR8& p
   // Column 4, when the matrix has exactly four, is the edge's own radius.
   const bool radius_column = parameters.cols() == 4;
   for (int32_t i = 1; i <= c.n_edges; ++i) {
-    Vec3 v1{}, v2{};
+    Vec3d v1{}, v2{};
     double length = 0.0;
     int32_t vertex_1 = 0, vertex_2 = 0, face_1 = 0, face_2 = 0;
     cshape::get_info_edge(o_polyhedra.o_shape, i, v1, v2, length, &vertex_1, &vertex_2, &face_1, &face_2);
@@ -282,7 +283,7 @@ void sew_polygon_with_dna(tpolyhedra& o_polyhedra, double occupation, int32_t& t
 
   int32_t strand_beads = 0;
   for (int32_t i = 1; i <= c.n_edges; ++i) {
-    Vec3 v1{}, v2{};
+    Vec3d v1{}, v2{};
     double length = 0.0;
     cshape::get_info_edge(o_polyhedra.o_shape, i, v1, v2, length);
     const auto n = static_cast<int32_t>(length * o_polyhedra.factor_occup / dna_model.length_bp);

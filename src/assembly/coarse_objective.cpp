@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <string>
 
 #include "assembly/coarse_cage.hpp"
@@ -11,6 +10,7 @@
 #include "cage/errormensagenspolyhedra.hpp"
 #include "geometry/gauss.hpp"
 #include "mesh/shape.hpp"
+#include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/text.hpp"
 #include "util/allocation.hpp"
@@ -22,8 +22,9 @@ namespace polyhedra {
 namespace {
 
 using kit::fmt::ES;
-using kit::fmt::F;
-using kit::fmt::I;
+// Counts and positions are written in full when they outgrow their columns.
+constexpr auto F = kit::fmt::Ffull;
+constexpr auto I = kit::fmt::Ifull;
 
 // A gap of at most this many angstrom costs nothing.
 constexpr double kFreeGap = 3.0;
@@ -112,13 +113,14 @@ void info_structures(tpolyhedra& in_polyhedra, double& res_func, bool print_) {
 
 void writeinfo2poly(const tpolyhedra& o_polyhedra, std::string_view title) {
   const std::string name(kit::trim_trailing(title));
-  std::ofstream out(name, std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!out.is_open()) {
+  kit::OutFile out(name, [&name](const kit::WriteFailure&) {
     errormensagenspolyhedra(1, kit::fixed(name, kit::kFileNameLen));
-    return;
-  }
+  });
   const int32_t n_edges = edgecount(o_polyhedra);
-  auto line = [&out](const std::string& s) { out << s << '\n'; };
+  auto line = [&out](const std::string& s) {
+    out.write(s);
+    out.write('\n');
+  };
   line(kit::Line("").str());
   line(kit::Line("---- linkers ------------").str());
   line(kit::Line("").str());
@@ -138,7 +140,6 @@ void writeinfo2poly(const tpolyhedra& o_polyhedra, std::string_view title) {
     line("position: " + I(i, 3) + " : " + F(p[0], 10, 5) + " " + F(p[1], 10, 5) + " " + F(p[2], 10, 5));
   }
   out.close();
-  if (out.fail()) errormensagenspolyhedra(1, kit::fixed(name, kit::kFileNameLen));
 }
 
 }  // namespace polyhedra

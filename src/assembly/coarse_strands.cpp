@@ -5,8 +5,10 @@
 
 #include "cage/errormensagenspolyhedra.hpp"
 #include "cage/euler_turns.hpp"
+#include "geometry/constants.hpp"
 #include "geometry/pointsets.hpp"
 #include "geometry/seeds.hpp"
+#include "geometry/vec3d.hpp"
 #include "geometry/vector.hpp"
 #include "mesh/shape.hpp"
 #include "runtime/stop.hpp"
@@ -17,21 +19,19 @@ namespace polyhedra {
 
 namespace {
 
-using Vec3 = std::array<double, 3>;
+using math::Vec3d;
 
-constexpr float kRightAngle = 1.5707964f;
-constexpr float kPi = 3.1415927f;
 constexpr float kEighthTurn = 0.7853982f;
 
-Vec3 rowof(const kit::MatrixR8& m, int32_t i) { return {m(i, 1), m(i, 2), m(i, 3)}; }
-void setrow(kit::MatrixR8& m, int32_t i, const Vec3& p) {
+Vec3d rowof(const kit::MatrixR8& m, int32_t i) { return {m(i, 1), m(i, 2), m(i, 3)}; }
+void setrow(kit::MatrixR8& m, int32_t i, const Vec3d& p) {
   for (int c = 1; c <= 3; ++c) m(i, c) = p[c - 1];
 }
 
 // Every row of the table turned by the Euler angles (alpha, beta, gama).
 void turnrows(kit::MatrixR8& m, float alpha, float beta, float gama) {
   for (int32_t i = 1; i <= m.rows(); ++i) {
-    Vec3 p = rowof(m, i);
+    Vec3d p = rowof(m, i);
     rotate3d_ar8(p, alpha, beta, gama);
     setrow(m, i, p);
   }
@@ -42,26 +42,26 @@ void turnrows(kit::MatrixR8& m, float alpha, float beta, float gama) {
 // above `tol`; the arc tangents and the root are taken in double and the
 // angles kept in single precision. The axis ends along v when v(3) is above
 // tol and against it otherwise.
-void edgeturnangles(const Vec3& v, double tol, float& alpha, float& gamma) {
+void edgeturnangles(const Vec3d& v, double tol, float& alpha, float& gamma) {
   const double x = v[0], y = v[1], z = v[2];
   if (std::fabs(y) > tol)
     gamma = -static_cast<float>(std::atan(x / y));
   else
-    gamma = x >= 0.0 ? -kRightAngle : kRightAngle;
+    gamma = x >= 0.0 ? -math::kRightAngleR4 : math::kRightAngleR4;
   const double r = std::sqrt(x * x + y * y);
   if (y >= 0.0)
-    alpha = std::fabs(z) > tol ? -static_cast<float>(std::atan(r / z)) : kRightAngle;
+    alpha = std::fabs(z) > tol ? -static_cast<float>(std::atan(r / z)) : math::kRightAngleR4;
   else
-    alpha = std::fabs(z) > tol ? static_cast<float>(std::atan(r / z)) : -kRightAngle;
+    alpha = std::fabs(z) > tol ? static_cast<float>(std::atan(r / z)) : -math::kRightAngleR4;
 }
 
-bool nonzero(const Vec3& v) { return v[0] != 0.0 || v[1] != 0.0 || v[2] != 0.0; }
+bool nonzero(const Vec3d& v) { return v[0] != 0.0 || v[1] != 0.0 || v[2] != 0.0; }
 
 // Every row turned about z by pi/4 when asked, then about x by alpha, then
 // about z by gamma.
 void turnontoline(kit::MatrixR8& m, float alpha, float gamma, bool eighth_first) {
   for (int32_t i = 1; i <= m.rows(); ++i) {
-    Vec3 p = rowof(m, i);
+    Vec3d p = rowof(m, i);
     if (eighth_first) rotate3d_ar8(p, 0.0f, 0.0f, kEighthTurn);
     rotate3d_ar8(p, alpha, 0.0f, 0.0f);
     rotate3d_ar8(p, 0.0f, 0.0f, gamma);
@@ -70,9 +70,9 @@ void turnontoline(kit::MatrixR8& m, float alpha, float gamma, bool eighth_first)
 }
 
 // Every row moved by vertex_1 and pushed as a ball, in row order.
-void pushballs(tpolyhedra& o_polyhedra, const kit::MatrixR8& m, const Vec3& vertex_1) {
+void pushballs(tpolyhedra& o_polyhedra, const kit::MatrixR8& m, const Vec3d& vertex_1) {
   for (int32_t i = 1; i <= m.rows(); ++i) {
-    const Vec3 p = rowof(m, i);
+    const Vec3d p = rowof(m, i);
     insert_position_balls(o_polyhedra, {p[0] + vertex_1[0], p[1] + vertex_1[1], p[2] + vertex_1[2]});
   }
 }
@@ -84,9 +84,9 @@ void send_obj_origin(kit::MatrixR8& obj_1, const std::optional<std::array<float,
   const int32_t q = obj_2 != nullptr ? obj_2->rows() : 0;
   kit::check(p == 0 || obj_1.cols() == 3, "send_obj_origin: a point set without exactly 3 columns");
   kit::check(q == 0 || obj_2->cols() == 3, "send_obj_origin: a point set without exactly 3 columns");
-  Vec3 cm{};
+  Vec3d cm{};
   if (in_cm) {
-    for (int c = 0; c < 3; ++c) cm[c] = static_cast<double>((*in_cm)[c]);
+    cm = math::widen(*in_cm);
   } else {
     if (p + q == 0) return;
     // Both sets summed in row order, divided by the count as a single value.
@@ -123,17 +123,16 @@ void sew_dna_points(tpolyhedra& o_polyhedra, const tdna& o_dna, const std::array
   }
 
   // Centre of the 2n beads, kept in single precision.
-  math::Vec3R8 cm{}, axis{};
+  Vec3d cm{}, axis{};
   genericfunctions::findcmversormatrix(a, b, n, cm, axis);
-  send_obj_origin(
-      a, std::array<float, 3>{static_cast<float>(cm[0]), static_cast<float>(cm[1]), static_cast<float>(cm[2])}, &b);
+  send_obj_origin(a, math::narrow(cm), &b);
 
   if (nonzero(in_versor)) {
     float alpha = 0.0f, gamma = 0.0f;
     edgeturnangles(in_versor, static_cast<double>(0.01f), alpha, gamma);
     for (kit::MatrixR8* m : {&a, &b}) {
       for (int32_t i = 1; i <= n; ++i) {
-        Vec3 p = rowof(*m, i);
+        Vec3d p = rowof(*m, i);
         rotate3d_ar8(p, alpha, 0.0f, 0.0f);
         rotate3d_ar8(p, 0.0f, 0.0f, gamma);
         setrow(*m, i, p);
@@ -205,8 +204,8 @@ void sewtemplateballs(tpolyhedra& o_polyhedra, const tdna& o_dna, const std::arr
     setrow(b, i, {o_dna.bbase(i, 1), o_dna.bbase(i, 2), delta + o_dna.bbase(i, 3)});
 
   if (versor[2] < static_cast<double>(0.001f)) {
-    turnrows(a, 0.0f, 0.0f, -kPi);
-    turnrows(b, 0.0f, 0.0f, -kPi);
+    turnrows(a, 0.0f, 0.0f, -math::kPiR4);
+    turnrows(b, 0.0f, 0.0f, -math::kPiR4);
   }
   send_obj_origin(a);
   send_obj_origin(b);
@@ -239,7 +238,7 @@ void sew_linkers_ato(tpolyhedra& o_polyhedra, const tdna& o_dna, const std::arra
   kit::MatrixR8 a;
   if (!a.try_allocate({o_dna.n_atoms_a, 3})) errormensagenspolyhedra(2, " sew_linkers_ato ");
   for (int32_t i = 1; i <= o_dna.n_atoms_a; ++i) setrow(a, i, rowof(o_dna.abase, i));
-  if (versor[2] < static_cast<double>(0.001f)) turnrows(a, 0.0f, 0.0f, -kPi);
+  if (versor[2] < static_cast<double>(0.001f)) turnrows(a, 0.0f, 0.0f, -math::kPiR4);
   send_obj_origin(a);
   if (nonzero(versor)) {
     float alpha = 0.0f, gamma = 0.0f;
@@ -278,10 +277,10 @@ void sew_linkers_ato_ang(tpolyhedra& o_polyhedra, const std::array<double, 3>& p
   float angle = linkertilt(ratio);
   const bool stretched = ratio < 1.0;
 
-  Vec3 versor_aux{};
+  Vec3d versor_aux{};
   // One walk of total_balls / 2 tilted steps from `start`, forwards or back.
-  auto walk = [&](const Vec3& start, double sense) {
-    Vec3 postion = start;
+  auto walk = [&](const Vec3d& start, double sense) {
+    Vec3d postion = start;
     for (int32_t i = 1; i <= total_balls / 2; ++i) {
       versor_aux = versor;
       float rand = 0.0f;
@@ -300,9 +299,9 @@ void sew_linkers_ato_ang(tpolyhedra& o_polyhedra, const std::array<double, 3>& p
     }
     return postion;
   };
-  const Vec3 point1 = walk(pos_init, 1.0);
-  const Vec3 point2 = walk(pos_end, -1.0);
-  Vec3 postion{};
+  const Vec3d point1 = walk(pos_init, 1.0);
+  const Vec3d point2 = walk(pos_end, -1.0);
+  Vec3d postion{};
   for (int c = 0; c < 3; ++c) postion[c] = (point2[c] - point1[c]) / 2.0 + point1[c];
   if (stretched) length = genericfunctions::distance_points_3d_ar8(point1, point2);
   insert_position_balls(o_polyhedra, postion);

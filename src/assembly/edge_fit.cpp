@@ -11,6 +11,7 @@
 #include "cage/residue_geometry.hpp"
 #include "geometry/frames.hpp"
 #include "geometry/rotations.hpp"
+#include "geometry/vec3d.hpp"
 #include "geometry/vector.hpp"
 #include "mesh/shape.hpp"
 #include "runtime/format.hpp"
@@ -19,7 +20,7 @@
 namespace polyhedra {
 
 using Vec3 = std::array<float, 3>;
-using Vec3d = std::array<double, 3>;
+using math::Vec3d;
 
 // The hoisted data of one evaluation of the objective.
 struct tfit_workspace {
@@ -51,10 +52,6 @@ struct tfit_workspace {
 namespace {
 
 void delete_workspace(tfit_workspace* w) noexcept { delete w; }
-
-Vec3 to_float(const Vec3d& p) {
-  return {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
-}
 
 // The shift of one edge (see the header), from its cached quantities.
 Vec3d edge_shift(const Vec3d& e1, const Vec3d& e2, const Vec3d& e1e, const Vec3d& e2e, const Vec3d& m0,
@@ -123,22 +120,14 @@ std::array<Vec3*, 4> current_points(tstructure_edge& e) {
   return {&e.position_0_a, &e.position_end_a, &e.position_0_b, &e.position_end_b};
 }
 
-kit::MatrixR4 to_float_matrix(const kit::MatrixR8& m) {
+// The edge parameters in single precision, as the moves take them: each
+// element rounded to the nearest float, as math::narrow rounds a vector.
+kit::MatrixR4 narrow_matrix(const kit::MatrixR8& m) {
   kit::MatrixR4 f;
   f.allocate(m.rows(), m.cols());
   for (int32_t j = 1; j <= m.cols(); ++j)
     for (int32_t i = 1; i <= m.rows(); ++i) f(i, j) = static_cast<float>(m(i, j));
   return f;
-}
-
-// The strand end of edge `e` whose residue is `res`, first match in the
-// order res_0_a, res_end_a, res_0_b, res_end_b.
-const Vec3* end_point(const tstructure_edge& e, int32_t res, bool fixed) {
-  if (e.res_0_a == res) return fixed ? &e.fix_position_0_a : &e.position_0_a;
-  if (e.res_end_a == res) return fixed ? &e.fix_position_end_a : &e.position_end_a;
-  if (e.res_0_b == res) return fixed ? &e.fix_position_0_b : &e.position_0_b;
-  if (e.res_end_b == res) return fixed ? &e.fix_position_end_b : &e.position_end_b;
-  return nullptr;
 }
 
 [[noreturn]] void no_end_point(int32_t linker, int32_t edge) {
@@ -167,7 +156,7 @@ tfit_workspace& workspace(tpolyhedra& p) {
       e.e2e[i] = e.e2[i] / big_e;
     }
     e.u = math::calculeversor_r8({0.0, 0.0, 0.0}, e.m0);
-    e.e1f = to_float(e.e1);
+    e.e1f = math::narrow(e.e1);
     e.axis = rec.axis;
     Vec3 a{};
     class_geometrictransf::calculeanglerot2z_r4(rec.axis, a);
@@ -187,10 +176,10 @@ tfit_workspace& workspace(tpolyhedra& p) {
     if (ep == nullptr) no_end_point(l.iindex, l.edge_prev);
     if (en == nullptr) no_end_point(l.iindex, l.edge_next);
     tfit_workspace::Link k{};
-    k.cur0 = end_point(*ep, l.res_prev, false);
-    k.fix0 = end_point(*ep, l.res_prev, true);
-    k.cur1 = end_point(*en, l.res_next, false);
-    k.fix1 = end_point(*en, l.res_next, true);
+    k.cur0 = strandendposition(*ep, l.res_prev, tstrandend::last, false);
+    k.fix0 = strandendposition(*ep, l.res_prev, tstrandend::last, true);
+    k.cur1 = strandendposition(*en, l.res_next, tstrandend::first, false);
+    k.fix1 = strandendposition(*en, l.res_next, tstrandend::first, true);
     if (k.cur0 == nullptr) no_end_point(l.iindex, l.edge_prev);
     if (k.cur1 == nullptr) no_end_point(l.iindex, l.edge_next);
     k.edge_prev = l.edge_prev;
@@ -236,7 +225,7 @@ void trial_move(tfit_workspace& w, const kit::MatrixR8& parameters) {
     const float ax = static_cast<float>(parameters(e.row, 2));
     const float ay = static_cast<float>(parameters(e.row, 3));
     const float s = static_cast<float>(parameters(e.row, 4));
-    const Vec3 shiftf = to_float(edge_shift(e.e1, e.e2, e.e1e, e.e2e, e.m0, e.u, s));
+    const Vec3 shiftf = math::narrow(edge_shift(e.e1, e.e2, e.e1e, e.e2e, e.m0, e.u, s));
     const class_geometrictransf::QuaternionTurn q(e.axis, a);
     const float cx = cosf(ax), sx = sinf(ax), cy = cosf(ay), sy = sinf(ay);
     const auto fix = fixed_points(*e.rec);
@@ -348,7 +337,7 @@ void loadparametersbestedgefit(tpolyhedra& in_polyhedra, const kit::MatrixR8& pa
   if (n_params < mesh_edges(in_polyhedra)) verifyparameters2polyhedra(in_polyhedra, n_params);
   check_columns(parameters);
   set_all(yfit, 0.0);
-  const kit::MatrixR4 param4 = to_float_matrix(parameters);
+  const kit::MatrixR4 param4 = narrow_matrix(parameters);
   if (in_kind_func == 1) {
     loadfixendposbyedge(in_polyhedra, param4);
   } else {
@@ -377,7 +366,7 @@ void loadfixendposbyedge(tpolyhedra& in_polyhedra, const kit::MatrixR4& paramete
     const Vec3d shift = literal_shift(in_polyhedra, r, parameters(r, 4), e1);
     e.angle_roted = parameters(r, 1);
     e.angle_roted_perpendicular = {parameters(r, 2), parameters(r, 3)};
-    e.cm_shifted = to_float(shift);
+    e.cm_shifted = math::narrow(shift);
   });
 }
 
@@ -396,8 +385,8 @@ void calculelensalllinkersatomsbyedge(const tpolyhedra& in_polyhedra, kit::Array
   int32_t k = 0;
   in_polyhedra.list_linker.for_each([&](const tstructure_linker& l) {
     Vec3 p0{}, p1{};
-    getposstruturesedge(in_polyhedra, l.edge_prev, l.res_prev, p0, fixed);
-    getposstruturesedge(in_polyhedra, l.edge_next, l.res_next, p1, fixed);
+    getposstruturesedge(in_polyhedra, l.edge_prev, l.res_prev, tstrandend::last, p0, fixed);
+    getposstruturesedge(in_polyhedra, l.edge_next, l.res_next, tstrandend::first, p1, fixed);
     ++k;
     const bool counted = in_mask == nullptr || (*in_mask)(l.edge_prev) || (*in_mask)(l.edge_next);
     if (counted) {
@@ -428,8 +417,8 @@ void rotateexpandendposbyedge(tpolyhedra& in_polyhedra, const kit::MatrixR4& par
   in_polyhedra.list_structures_edge.for_each([&](tstructure_edge& e) {
     const int32_t r = e.edge_iindex;
     Vec3d e1{};
-    const Vec3 shiftf = to_float(literal_shift(in_polyhedra, r, parameters(r, 4), e1));
-    const Vec3 e1f = to_float(e1);
+    const Vec3 shiftf = math::narrow(literal_shift(in_polyhedra, r, parameters(r, 4), e1));
+    const Vec3 e1f = math::narrow(e1);
     const std::array<float, 2> axy{parameters(r, 2), parameters(r, 3)};
     const auto fix = fixed_points(e);
     const auto cur = current_points(e);
@@ -443,11 +432,11 @@ void rotateexpandfixendposbyedge(tpolyhedra& in_polyhedra, const kit::MatrixR4& 
   in_polyhedra.list_structures_edge.for_each([&](tstructure_edge& e) {
     const int32_t r = e.edge_iindex;
     Vec3d e1{};
-    const Vec3 shiftf = to_float(literal_shift(in_polyhedra, r, parameters(r, 4), e1));
+    const Vec3 shiftf = math::narrow(literal_shift(in_polyhedra, r, parameters(r, 4), e1));
     e.angle_roted = parameters(r, 1);
     e.angle_roted_perpendicular = {parameters(r, 2), parameters(r, 3)};
     e.cm_shifted = shiftf;
-    const Vec3 e1f = to_float(e1);
+    const Vec3 e1f = math::narrow(e1);
     const std::array<float, 2> axy{parameters(r, 2), parameters(r, 3)};
     const auto fix = fixed_points(e);
     const auto cur = current_points(e);
@@ -466,11 +455,11 @@ void rotateexpandresbyedge(tpolyhedra& in_polyhedra, const kit::MatrixR4& angles
   in_polyhedra.list_structures_edge.for_each([&](tstructure_edge& e) {
     const int32_t r = e.edge_iindex;
     Vec3d e1{};
-    const Vec3 shiftf = to_float(literal_shift(in_polyhedra, r, angles(r, 4), e1));
+    const Vec3 shiftf = math::narrow(literal_shift(in_polyhedra, r, angles(r, 4), e1));
     translatemodelres(model, shiftf, e.res_0_a, e.res_end_a);
     translatemodelres(model, shiftf, e.res_0_b, e.res_end_b);
     rotmanyresaroundaxis_a(model, e.res_0_a, e.res_end_a, e.res_0_b, e.res_end_b, e.axis, angles(r, 1),
-                           to_float(e1));
+                           math::narrow(e1));
     rotmanyresxyaroundz_a(model, e.res_0_a, e.res_end_a, e.res_0_b, e.res_end_b, e.axis,
                           {angles(r, 2), angles(r, 3)});
   });
@@ -480,7 +469,7 @@ void rotateedgesewpolygonwithdnalinker(tpolyhedra& in_polyhedra, const kit::Matr
                                        int32_t in_option, bool* out_steric_clashes,
                                        std::optional<float> in_min_dist_steric) {
   {
-    const kit::MatrixR4 angles = to_float_matrix(parameters);
+    const kit::MatrixR4 angles = narrow_matrix(parameters);
     rotateexpandresbyedge(in_polyhedra, angles);
   }
   sewfaceslinkers(in_polyhedra, in_polyhedra.res_model, in_option, out_steric_clashes, in_min_dist_steric);
@@ -493,7 +482,7 @@ void rotateresbyedge(tpolyhedra& in_polyhedra, const kit::MatrixR4& angles) {
     Vec3d e1{};
     (void)literal_shift(in_polyhedra, e.edge_iindex, 0.0f, e1);
     rotmanyresaroundaxis_a(in_polyhedra.res_model, e.res_0_a, e.res_end_a, e.res_0_b, e.res_end_b, e.axis,
-                           e.angle_roted, to_float(e1));
+                           e.angle_roted, math::narrow(e1));
   });
 }
 
@@ -505,7 +494,8 @@ void rotatefixendposbyedge(tpolyhedra& in_polyhedra, const kit::MatrixR4& angles
     Vec3d e1{};
     (void)literal_shift(in_polyhedra, r, 0.0f, e1);
     e.angle_roted = e.angle_roted + angles(r, 1);
-    for (Vec3* p : fixed_points(e)) class_geometrictransf::rotaroundaxisqt(*p, e.axis, angles(r, 1), to_float(e1), 1.0f);
+    const Vec3 e1f = math::narrow(e1);
+    for (Vec3* p : fixed_points(e)) class_geometrictransf::rotaroundaxisqt(*p, e.axis, angles(r, 1), e1f, 1.0f);
   });
 }
 
@@ -520,7 +510,7 @@ void rotateendposbyedge(tpolyhedra& in_polyhedra, const kit::MatrixR4& angles) {
     const auto cur = current_points(e);
     for (int k = 0; k < 4; ++k) {
       *cur[k] = *fix[k];
-      class_geometrictransf::rotaroundaxisqt(*cur[k], e.axis, angles(r, 1), to_float(e1), 1.0f);
+      class_geometrictransf::rotaroundaxisqt(*cur[k], e.axis, angles(r, 1), math::narrow(e1), 1.0f);
     }
   });
 }
@@ -613,7 +603,7 @@ void verify_point_interior(const tpolyhedra& o_polyhedra, const std::array<doubl
     Vec3d normal{}, v{};
     get_infoface_polyhedra(o_polyhedra, f, n_borders, first_edge, normal, v);
     const Vec3d d{point[0] - v[0], point[1] - v[1], point[2] - v[2]};
-    if (math::calculeprodeescr4(to_float(d), to_float(normal)) > 0.0f) {
+    if (math::calculeprodeescr4(math::narrow(d), math::narrow(normal)) > 0.0f) {
       interior = false;
       return;
     }

@@ -18,6 +18,7 @@
 #include "dnatemplate/databasedna.hpp"
 #include "geometry/angles.hpp"
 #include "geometry/frames.hpp"
+#include "geometry/vec3d.hpp"
 #include "geometry/vector.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
@@ -29,10 +30,6 @@ namespace {
 using Vec3 = std::array<float, 3>;
 
 constexpr std::string_view kTemplateFile = "dna_db_0.pdb";
-
-Vec3 to_float(const cshape::Position& p) {
-  return {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
-}
 
 }  // namespace
 
@@ -91,7 +88,7 @@ void insertaxisedge(tpolyhedra& in_polyhedra, int32_t num_edge) {
   double length = 0.0;
   cshape::get_info_edge(in_polyhedra.o_shape, num_edge, v1, v2, length);
   const cshape::Position u = math::calculeversor_r8(v1, v2);
-  e->axis = to_float(u);
+  e->axis = math::narrow(u);
 }
 
 void insertcalculeendposition2edge(tpolyhedra& in_polyhedra, const tlistresatom& in_model_res, int32_t num_edge,
@@ -251,7 +248,7 @@ void creatednadsatomangle(tpolyhedra& in_polyhedra, const tlistresatom& in_model
                                      std::to_string(j) + ": letter " + std::string(1, c) + " cannot be built.");
   }
 
-  const Vec3 u = to_float(math::calculeversor_r8(p0, p1));
+  const Vec3 u = math::narrow(math::calculeversor_r8(p0, p1));
   Vec3 angle_direction{};
   class_geometrictransf::calculeanglerot2z_r4(u, angle_direction);
 
@@ -270,7 +267,7 @@ void creatednadsatomangle(tpolyhedra& in_polyhedra, const tlistresatom& in_model
   cshape::Position cm{};
   calculecmresatom_a(cm, out_model_dna, " P  ", res_0_a, res_end_a, res_0_b, res_end_b);
   Vec3 angle2z{};
-  class_geometrictransf::calculeanglerot2z_r4(to_float(cm), angle2z);
+  class_geometrictransf::calculeanglerot2z_r4(math::narrow(cm), angle2z);
   for (int32_t k = res_0_a; k <= res_end_a; ++k)
     rotres2directionscaletrans(out_model_dna.res_aid(k), out_model_dna.n_atoms_in_ares(k), angle_direction, angle2z);
   for (int32_t k = res_0_b; k <= res_end_b; ++k)
@@ -278,19 +275,19 @@ void creatednadsatomangle(tpolyhedra& in_polyhedra, const tlistresatom& in_model
 
   // Centre it on the edge midpoint.
   calculecmresatom_a(cm, out_model_dna, " P  ", res_0_a, res_end_a, res_0_b, res_end_b);
-  const Vec3 back{-static_cast<float>(cm[0]), -static_cast<float>(cm[1]), -static_cast<float>(cm[2])};
+  const Vec3 back = math::narrow(math::scale(cm, -1.0));
   translatemodelres(out_model_dna, back, res_0_a, res_end_a);
   translatemodelres(out_model_dna, back, res_0_b, res_end_b);
   const cshape::Position mid{p0[0] + (p1[0] - p0[0]) / 2.0, p0[1] + (p1[1] - p0[1]) / 2.0,
                              p0[2] + (p1[2] - p0[2]) / 2.0};
-  translatemodelres(out_model_dna, to_float(mid), res_0_a, res_end_a);
-  translatemodelres(out_model_dna, to_float(mid), res_0_b, res_end_b);
+  translatemodelres(out_model_dna, math::narrow(mid), res_0_a, res_end_a);
+  translatemodelres(out_model_dna, math::narrow(mid), res_0_b, res_end_b);
 
   // Turn it about the edge to the dihedral target.
   cshape::Position q0{}, next_left{}, q1{}, q2{};
   cshape::getleftvertex4edges(in_polyhedra.o_shape, in_num_edge, q0, next_left, &q1, &q2);
   rotatestructure2dihedralangle(out_model_dna, res_0_a, res_end_a, res_0_b, res_end_b, res_end_a, " O3'",
-                                to_float(q0), to_float(q1), to_float(q2), angle_dihedral);
+                                math::narrow(q0), math::narrow(q1), math::narrow(q2), angle_dihedral);
 
   insertcalculeendposition2edge(in_polyhedra, out_model_dna, in_num_edge, res_0_a, res_end_a, res_0_b, res_end_b);
 }

@@ -8,8 +8,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cage/tpolyhedra.hpp"
+#include "mesh/shape.hpp"
 #include "runtime/array.hpp"
 #include "util/dna_masks.hpp"
 
@@ -21,15 +23,47 @@ namespace polyhedra {
 // and gives the longest double-strand segment of the stencil lines in
 // max_res2edges; any other value reads no stencil lines. Random bases come
 // from `draw`, or from the program's generator when it is null. Every fault
-// of the section stops the run with a message naming the line.
+// of the section stops the run with a message naming the line; with the
+// records made, so does a number the rewritten section's columns could not
+// hold (sequencesection), before any fit.
 void readloadsequenceface(tpolyhedra& o_polyhedra, std::optional<int32_t> in_option = std::nullopt,
                           int32_t* max_res2edges = nullptr, const genericfunctions::DeviateSource* draw = nullptr);
+
+// The rise per base pair, in A, that the generated design counts an edge in
+// (a single-precision constant: 3.3399999141693115 as a double).
+inline constexpr float kDesignRise = 3.34f;
+
+// The base pairs of the double strand the generated design lays on an edge
+// of edge_length A, at that occupation, beside linkers of linker_length
+// nucleotides: floor(edge_length x occupation / 3.34 - linker_length - 1).
+// The generator raises a count below 1 to 1.
+double designbasepairs(double edge_length, double occupation, int32_t linker_length);
+
+// Whether the design generated on the mesh is sound: designbasepairs gives
+// every edge at least one base pair, so that no count has to be raised to 1.
+// Where it does not, the linkers take the whole edge and the one base pair
+// left is no double strand.
+bool generateddesignsound(const cshape::tshape& o_shape, double occupation, int32_t linker_length);
+
+// The smallest radius at which the generated design of catalogue shape
+// num_shape (or the hull, 116) is sound: its shortest edge reaches
+// (linker_length + 2) x 3.34 / occupation A. 0 when no radius is (an
+// occupation of 0 or below).
+double smallestsoundradius(int32_t num_shape, double occupation, int32_t linker_length);
+
+// Whether the reading of "configure.dat" generates the design: a line
+// "seq_automatic:" whose value reads 1. False when the file cannot be read.
+bool facesequencesgenerated();
+// The lines of the section after its header, made from the cage's records.
+// The section is read back by columns, so a number too wide for its column
+// (a linker number above 999, a residue number above 99999, ...) is reported
+// ("configure.dat not rewritten: ...") and stops the run.
+std::vector<std::string> sequencesection(const tpolyhedra& in_polyhedra);
 
 // Rewrites the section of "configure.dat" from the cage's records: the
 // lines up to and including the header stay byte for byte, everything after
 // it is replaced. A number too wide for its column, or a file that cannot be
-// read or replaced, is reported and leaves the file as it was; the run goes
-// on.
+// read or replaced, is reported, leaves the file as it was and stops the run.
 void writesequence(const tpolyhedra& in_polyhedra);
 
 // The letters of face iindex_face in strand order and its stencil line, as

@@ -214,7 +214,6 @@ void treading::createsequenceribbonsface() {
   p.n_residues_ss = 0;
   p.max_res_faces = 0;
   const int32_t nld = p.num_linkers_def;
-  const double rise = static_cast<double>(3.34f);
   int32_t c = 0;
   for (int32_t f = 1; f <= n_faces_mesh; ++f) {
     int32_t n_borders = 0, first_edge = 0, reference = 0;
@@ -230,8 +229,7 @@ void treading::createsequenceribbonsface() {
       cshape::Position a{}, b{};
       double length = 0.0;
       cshape::get_info_edge(p.o_shape, edges(k), a, b, length);
-      const double l = length * p.factor_occup;
-      const int32_t n_bp = std::max(1, static_cast<int32_t>(std::floor(l / rise - nld - 1)));
+      const int32_t n_bp = std::max(1, static_cast<int32_t>(designbasepairs(length, p.factor_occup, nld)));
       t += n_bp;
       const int32_t a_ds = c + 1;
       const int32_t b_ds = c + n_bp;
@@ -278,6 +276,41 @@ void checkcomplete(const tpolyhedra& p, int32_t n_faces, int32_t n_edges) {
 }
 
 }  // namespace
+
+double designbasepairs(double edge_length, double occupation, int32_t linker_length) {
+  const double rise = static_cast<double>(kDesignRise);
+  return std::floor(edge_length * occupation / rise - linker_length - 1);
+}
+
+bool generateddesignsound(const cshape::tshape& o_shape, double occupation, int32_t linker_length) {
+  double shortest = 0.0;
+  cshape::get_min_length_edges(o_shape, shortest);
+  return designbasepairs(shortest, occupation, linker_length) >= 1.0;
+}
+
+double smallestsoundradius(int32_t num_shape, double occupation, int32_t linker_length) {
+  tpolyhedra unit;
+  newpolyhedra(unit, num_shape, 1.0);
+  double unit_edge = 0.0;
+  cshape::get_min_length_edges(unit.o_shape, unit_edge);
+  if (!(occupation > 0.0) || !(unit_edge > 0.0)) return 0.0;
+  // designbasepairs >= 1 once edge x occupation / 3.34 reaches linker_length + 2.
+  return (linker_length + 2) * static_cast<double>(kDesignRise) / (occupation * unit_edge);
+}
+
+bool facesequencesgenerated() {
+  const auto lines = kit::openconfigure();
+  if (!lines) return false;
+  // As the reader takes the key: a value it cannot read keeps the one before.
+  int32_t seq_automatic = 0;
+  for (const std::string& line : *lines) {
+    const tfacesequencekey k = splitfacesequencekey(line);
+    if (k.key != "seq_automatic:") continue;
+    readfacesequencevalue(k.value, seq_automatic);
+    if (seq_automatic == 1) return true;
+  }
+  return false;
+}
 
 void readloadsequenceface(tpolyhedra& o_polyhedra, std::optional<int32_t> in_option, int32_t* max_res2edges,
                           const genericfunctions::DeviateSource* draw) {
@@ -350,6 +383,9 @@ void readloadsequenceface(tpolyhedra& o_polyhedra, std::optional<int32_t> in_opt
                             "describes no face.");
   }
   checkcomplete(o_polyhedra, r.n_faces_mesh, r.n_edges_mesh);
+  // The run ends by rewriting the section: a number its columns cannot hold
+  // stops the run now, before the fit.
+  if (!generated) sequencesection(o_polyhedra);
 }
 
 }  // namespace polyhedra

@@ -135,9 +135,7 @@ void getcharinfostruturesface(const tpolyhedra& in_polyhedra, int32_t iindex_fac
   tochars(stencil, out_infos);
 }
 
-void writesequence(const tpolyhedra& in_polyhedra) {
-  // The whole section is made, and every number checked, before the file is
-  // touched.
+std::vector<std::string> sequencesection(const tpolyhedra& in_polyhedra) {
   tfieldoverflow head;
   tfieldoverflow stencils;
   std::vector<std::string> section;
@@ -165,18 +163,24 @@ void writesequence(const tpolyhedra& in_polyhedra) {
   }
   const tfieldoverflow& overflow = head.found ? head : stencils;
   if (overflow.found) {
-    errormensagenspolyhedra(9, "configure.dat not rewritten: " + overflow.what + " " + std::to_string(overflow.value) +
-                                   " does not fit its field.");
-    return;
+    const std::string what = overflow.what + " " + std::to_string(overflow.value) + " does not fit its field";
+    errormensagenspolyhedra(9, "configure.dat not rewritten: " + what + ".");
+    kit::stop_unwritten(kit::kConfigureFile, "the " + what);
   }
   section.push_back(" ");
   section.push_back("FACES_STENCIL_SEQUENCES:");
   for (auto& s : stencil_lines) section.push_back(std::move(s));
+  return section;
+}
 
+void writesequence(const tpolyhedra& in_polyhedra) {
+  // The whole section is made, and every number checked, before the file is
+  // touched.
+  const std::vector<std::string> section = sequencesection(in_polyhedra);
   const auto raw = kit::openconfigure_raw();
   if (!raw) {
     reportunwritable();
-    return;
+    kit::stop_unwritten(kit::kConfigureFile, kit::system_reason(kit::read_status(std::string(kit::kConfigureFile))));
   }
   // Everything up to and including the header stays as it is; without a
   // header the whole file stays and the header is added.
@@ -195,7 +199,7 @@ void writesequence(const tpolyhedra& in_polyhedra) {
     content += s;
     content += '\n';
   }
-  if (!kit::rewrite_file(std::string(kit::kConfigureFile), content)) reportunwritable();
+  kit::rewrite_file(std::string(kit::kConfigureFile), content, [](const kit::WriteFailure&) { reportunwritable(); });
 }
 
 void writepolyhedrastructure(const tpolyhedra& in_polyhedra, std::string_view in_title) {

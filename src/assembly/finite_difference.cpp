@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "assembly/coarse_objective.hpp"
+#include "geometry/constants.hpp"
 
 namespace polyhedra {
 
@@ -12,7 +13,6 @@ namespace {
 // of the lower probe.
 constexpr double kLowerShift = 0.06544984877109528;
 constexpr double kSmallAngle = static_cast<double>(0.01f);
-constexpr double kTurn = static_cast<double>(6.2831855f);
 
 }  // namespace
 
@@ -51,7 +51,7 @@ void convertangles(kit::ArrayR8& in_theta) {
 }
 
 void convertangle(double& in_theta) {
-  if (std::fabs(in_theta) > kSmallAngle) in_theta = std::fmod(in_theta, kTurn);
+  if (std::fabs(in_theta) > kSmallAngle) in_theta = std::fmod(in_theta, math::kFullTurn);
 }
 
 }  // namespace polyhedra

@@ -245,7 +245,8 @@ void write_data_structure(tpolyhedra& in_polyhedra, std::string& title) {
   for (const std::string& s : linker_lines) line(s);
   line(" ");
   line(" ");
-  if (!kit::rewrite_file(kGeometryDataFile, text.str())) errormensagenspolyhedra(1, title);
+  kit::rewrite_file(kGeometryDataFile, text.str(),
+                    [&title](const kit::WriteFailure&) { errormensagenspolyhedra(1, title); });
 }
 
 void readsequence(tpolyhedra& o_polyhedra, kit::MatrixC& seq_ds, kit::MatrixC& seq_ss, int32_t* n_res_ds,

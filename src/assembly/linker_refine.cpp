@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,10 +50,8 @@ class Sequence {
 
 bool named(const tatom& a, std::string_view n) { return std::string_view(a.atom_name) == n; }
 
-constexpr double kPi = 3.141592653589793;
 constexpr int32_t kO3Before = -1;  // joint ends on atoms of the residue before the linker
 constexpr int32_t kC3Before = -2;
-constexpr double kDegree = kPi / 180.0;
 constexpr double kPush = 0.1;          // the search pushes pairs this far past their floor, A
 constexpr int32_t kIterations = 40;    // damped steps per start
 constexpr int32_t kStarts = 120;       // starts around the best pose
@@ -62,11 +61,6 @@ constexpr int32_t kStartsWithoutGain = 30;  // the search ends after this many s
 // (The misfit grows with the square of a gap: a fixed step would count such
 // digits as gains wherever the gap stays wide.)
 constexpr double kRelativeGain = 1.0e-6;
-// No atom of a nucleotide lies farther than this from its first atom, A (a
-// nucleotide spans about 12 A from its phosphate to the far edge of its
-// base): a residue whose first atom lies farther than this beyond a sphere
-// has no atom in it.
-constexpr double kResidueSpanMax = 20.0;
 constexpr double kGapWeight = 10.0;    // the bond outweighs the pairs
 constexpr double kAngleWeight = 3.0;
 constexpr double kLinkedWeight = 3.0;  // pairs of residues bonded to each other
@@ -280,7 +274,9 @@ void Backbone::set_end_angle_distances() {
   const Keys& last = keys_.back();
   const double b1 = norm(sub(pos_[static_cast<size_t>(last.c3)], pos_[static_cast<size_t>(last.o3)]));
   const double b2 = norm(sub(end_, p_next_));
-  auto across = [&](double degrees) { return std::sqrt(b1 * b1 + b2 * b2 - 2.0 * b1 * b2 * std::cos(degrees * kDegree)); };
+  auto across = [&](double degrees) {
+    return std::sqrt(b1 * b1 + b2 * b2 - 2.0 * b1 * b2 * std::cos(math::radians(degrees)));
+  };
   d_lo_ = across(kEndAngleLow + 2.0);
   d_hi_ = across(kEndAngleHigh - 2.0);
 }
@@ -316,13 +312,14 @@ void Backbone::bound_reach() {
 
 // The other residues' atoms the linker can come within the widest range
 // measured of: those within that range of the sphere about the O3' before
-// the linker that holds every pose of its atoms (bound_reach).
+// the linker that holds every pose of its atoms (bound_reach). Every atom of
+// every other residue is tried, whatever the shape of its residue, in the
+// order of the model.
 void Backbone::gather_neighbourhood(const tlistresatom& m, int32_t res_prev, int32_t res_0, int32_t res_end,
                                     int32_t res_next) {
   const double reach = reach_atoms_ + static_cast<double>(wide_cells_) * cell_;
   for (int32_t r = 1; r <= m.n_ares; ++r) {
     if ((r >= res_0 && r <= res_end) || m.n_atoms_in_ares(r) <= 0 || m.res_aid(r).next == nullptr) continue;
-    if (norm(sub(widen(m.res_aid(r).next->position), o3_prev_)) > reach + kResidueSpanMax) continue;
     for_each_atom(m.res_aid(r), m.n_atoms_in_ares(r), [&](const tatom& a) {
       const Vec3d x = widen(a.position);
       if (!(norm(sub(x, o3_prev_)) <= reach)) return;
@@ -379,7 +376,7 @@ bool Backbone::free_site(Vec3d& site) const {
   const Vec3d eb = cross(w, ea);
   const double along = dot(ea, u5);
   if (!(along > 0.0)) return false;
-  const double c = std::clamp(std::cos(databasedna::kAngleO3PO5 * kDegree) / along, -1.0, 1.0);
+  const double c = std::clamp(std::cos(math::radians(databasedna::kAngleO3PO5)) / along, -1.0, 1.0);
   const double sn = std::sqrt(1.0 - c * c);
   const Vec3d both = math::add(u1, u2);
   site = math::add(math::scale(ea, c), math::scale(eb, sn));
@@ -473,7 +470,7 @@ void Backbone::measure_end_angle(Evaluation& e) {
   const double len = norm(d);
   const double r = len - std::clamp(len, d_lo_, d_hi_);
   if (r != 0.0) add_residual(e, kAngleWeight * r, -1, seg_[c3], e.pos[c3], unit(d), kAngleWeight);
-  e.m.end_angle = math::bond_angle(e.pos[c3], e.pos[o3], p_next_) / kDegree;
+  e.m.end_angle = math::degrees(math::bond_angle(e.pos[c3], e.pos[o3], p_next_));
   const double off = e.m.end_angle < kEndAngleLow    ? kEndAngleLow - e.m.end_angle
                      : e.m.end_angle > kEndAngleHigh ? e.m.end_angle - kEndAngleHigh
                                                      : 0.0;
@@ -670,7 +667,7 @@ LinkerBackbone Backbone::refine(uint64_t salt) {
   for (int32_t start = 1; start <= kStarts && since_gain < kStartsWithoutGain; ++start) {
     // Small turns first, so that the linker stays near the pose it was
     // given where it can; then any turn.
-    const double amplitude = start <= 20 ? 0.5 : start <= 50 ? 1.5 : kPi;
+    const double amplitude = start <= 20 ? 0.5 : start <= 50 ? 1.5 : std::numbers::pi;
     for (double& d : delta_) d = amplitude * (2.0 * draw.next() - 1.0);
     kinematics(best_, delta_, pos_);
     const bool sound = descend(m);

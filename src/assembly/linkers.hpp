@@ -46,13 +46,25 @@ float creatednassatom3(tlistresatom& dnass_db_out, const kit::ArrayC& in_seq_a,
                        const std::array<float, 3>& in_position_0, const std::array<float, 3>& in_position_end,
                        int32_t in_res_0, int32_t in_res_end, const tlistresatom* templ = nullptr);
 // Sew mode 3, after the whole-model check of a built cage: the line
-// " Linkers not closed: N of M", then one line per linker whose last O3'
-// stayed more than 0.06 A (its backbone's gap) from the point fixed for it,
-// naming the linker, its two edges, its span in_span(i) and the distance
-// from its first P to its last O3' (its backbone's reached). Linker i's
-// backbone is in_backbone[i - 1].
-void reportopenlinkers(const tpolyhedra& in_polyhedra, const kit::ArrayR4& in_span,
+// " Linkers not closed: N of M", then one line per open linker, in linker
+// order, naming the linker and its two edges. A linker is open when its last
+// O3' stayed more than 0.06 A (its backbone's gap) from the point fixed for
+// it: its line gives its span in_span(i) and the distance from its first P
+// to its last O3' (its backbone's reached); or else when one of its O3'-P
+// links, measured on in_model_res as the cage file holds it, is not a bond
+// (linkerlinkoutofrange): its line gives the O3'-P bond, 1.611 A, as the
+// target and that link's length as reached. Linker i's backbone is
+// in_backbone[i - 1].
+void reportopenlinkers(const tpolyhedra& in_polyhedra, const tlistresatom& in_model_res, const kit::ArrayR4& in_span,
                        const std::vector<LinkerBackbone>& in_backbone);
+// The O3'-P links of the linker in_res_0..in_res_end as the cage file holds
+// its atoms (coordinates rounded to their three decimals): its first
+// junction O3'(in_res_prev)-P(in_res_0), the links between its residues and
+// its last junction O3'(in_res_end)-P(in_res_next). The length of the link
+// farthest outside kBondedLinkMin..kBondedLinkMax (cage/clash.hpp), or none
+// when every link lies within.
+std::optional<float> linkerlinkoutofrange(const tlistresatom& in_model_res, int32_t in_res_prev, int32_t in_res_0,
+                                          int32_t in_res_end, int32_t in_res_next);
 // The console lines of sew mode 3 about one linker. Distances take F9.3:
 // two points of a PDB file (coordinates -999.999 to 9999.999 A) lie less
 // than 19053 A apart, so no distance between them overflows the field.

@@ -67,7 +67,20 @@ void getprevnextedges2linker(const tpolyhedra& in_polyhedra, int32_t num_linker,
   if (edge_next != nullptr) *edge_next = l->edge_next;
 }
 
-void getposstruturesedge(const tpolyhedra& o_polyhedra, int32_t num_edge, int32_t in_res,
+const std::array<float, 3>* strandendposition(const tstructure_edge& in_edge, int32_t in_res, tstrandend end,
+                                              bool in_fixed) {
+  const tstructure_edge& e = in_edge;
+  if (end == tstrandend::first) {
+    if (in_res == e.res_0_a) return in_fixed ? &e.fix_position_0_a : &e.position_0_a;
+    if (in_res == e.res_0_b) return in_fixed ? &e.fix_position_0_b : &e.position_0_b;
+  } else {
+    if (in_res == e.res_end_a) return in_fixed ? &e.fix_position_end_a : &e.position_end_a;
+    if (in_res == e.res_end_b) return in_fixed ? &e.fix_position_end_b : &e.position_end_b;
+  }
+  return nullptr;
+}
+
+void getposstruturesedge(const tpolyhedra& o_polyhedra, int32_t num_edge, int32_t in_res, tstrandend end,
                          std::array<float, 3>& out_position, bool in_fixed) {
   const tring_structures_edge& ring = o_polyhedra.list_structures_edge;
   if (ring.empty()) {
@@ -76,10 +89,7 @@ void getposstruturesedge(const tpolyhedra& o_polyhedra, int32_t num_edge, int32_
   }
   const tstructure_edge* e = ring.find(num_edge);
   if (e == nullptr) return;
-  if (in_res == e->res_0_a) out_position = in_fixed ? e->fix_position_0_a : e->position_0_a;
-  else if (in_res == e->res_end_a) out_position = in_fixed ? e->fix_position_end_a : e->position_end_a;
-  else if (in_res == e->res_0_b) out_position = in_fixed ? e->fix_position_0_b : e->position_0_b;
-  else if (in_res == e->res_end_b) out_position = in_fixed ? e->fix_position_end_b : e->position_end_b;
+  if (const std::array<float, 3>* at = strandendposition(*e, in_res, end, in_fixed)) out_position = *at;
 }
 
 void getinfonormallinkers(const tpolyhedra& in_polyhedra, int32_t linker, cshape::Position& normal_face) {

@@ -33,10 +33,22 @@ void getprevnextedges2linker(const tpolyhedra& in_polyhedra, int32_t num_linker,
                              int32_t& res_prev, int32_t& res_next, int32_t* edge_prev = nullptr,
                              int32_t* edge_next = nullptr);
 
-// The attachment point at the strand end of the edge whose residue is in_res
-// (res_0_a, res_end_a, res_0_b, res_end_b are compared in that order): the
-// fixed position with in_fixed, else the current one. Allocates nothing.
-void getposstruturesedge(const tpolyhedra& o_polyhedra, int32_t num_edge, int32_t in_res,
+// The two ends of an edge strand a linker attaches to: its first residue,
+// whose P takes the O3' of the linker that ends there (position_0_*), and
+// its last residue, whose O3' takes the P of the linker that starts there
+// (position_end_*). A strand of one base pair has one residue that is both,
+// so a residue number alone does not say which end is meant.
+enum class tstrandend { first, last };
+
+// The attachment point of the edge strand whose `end` residue is in_res
+// (strand a compared before strand b): the fixed position with in_fixed,
+// else the current one; null when neither strand has in_res at that end.
+const std::array<float, 3>* strandendposition(const tstructure_edge& in_edge, int32_t in_res, tstrandend end,
+                                              bool in_fixed);
+
+// strandendposition of edge num_edge copied into out_position; an absent
+// edge or end leaves it as it was. Allocates nothing.
+void getposstruturesedge(const tpolyhedra& o_polyhedra, int32_t num_edge, int32_t in_res, tstrandend end,
                          std::array<float, 3>& out_position, bool in_fixed = false);
 
 // The unit normal of the linker's face.

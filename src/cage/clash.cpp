@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +17,7 @@
 #include "geometry/rotations.hpp"
 #include "geometry/vector.hpp"
 #include "runtime/console.hpp"
+#include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "util/errormensagens.hpp"
 #include "util/progress.hpp"
@@ -81,13 +82,14 @@ inline float pair_distance(const std::array<float, 3>& a, const std::array<float
 }
 
 // The clash report: "steric_clashes.out" (rewritten from its start) and
-// standard output, block by block.
+// standard output, block by block. A report file that cannot be written is
+// reported with code 1 and stops the run.
 class ClashReport {
  public:
   explicit ClashReport(bool on) : on_(on) {
-    if (!on_) return;
-    file_.open(std::string(kReportName), std::ios::out | std::ios::trunc);
-    if (!file_.is_open()) genericfunctions::errormensagens(1, kReportName);
+    if (on_)
+      file_.emplace(std::string(kReportName),
+                    [](const kit::WriteFailure&) { genericfunctions::errormensagens(1, kReportName); });
   }
   ClashReport(const ClashReport&) = delete;
   ClashReport& operator=(const ClashReport&) = delete;
@@ -100,26 +102,25 @@ class ClashReport {
         "------ Pay attention ----",
         " Steric Clashes detected.",
         " ",
-        "Distance: " + kit::fmt::F(d, 10, 5),
-        "Residue:" + kit::fmt::I(res_i, 5) + " Atom: " + kit::fmt::A(atom_i, 4) + " and Residue:" +
-            kit::fmt::I(res_j, 5) + " Atom: " + kit::fmt::A(atom_j, 4),
+        "Distance: " + kit::fmt::Ffull(d, 10, 5),
+        "Residue:" + kit::fmt::Ifull(res_i, 5) + " Atom: " + kit::fmt::A(atom_i, 4) + " and Residue:" +
+            kit::fmt::Ifull(res_j, 5) + " Atom: " + kit::fmt::A(atom_j, 4),
         " ",
     };
-    if (file_.is_open()) {
-      for (const auto& l : lines) file_ << l << '\n';
+    for (const auto& l : lines) {
+      file_->write(l);
+      file_->write('\n');
     }
     for (const auto& l : lines) kit::out(l);
   }
 
   void close() {
-    if (!file_.is_open()) return;
-    file_.close();
-    if (file_.fail()) genericfunctions::errormensagens(1, kReportName);
+    if (file_) file_->close();
   }
 
  private:
   bool on_;
-  std::ofstream file_;
+  std::optional<kit::OutFile> file_;
 };
 
 // The literal double loop. With `measure` false only the progress bars are

@@ -17,8 +17,8 @@
 //
 // With the report switch on, "steric_clashes.out" is rewritten from its
 // start (a clean check leaves it empty) and every clash block goes to the
-// file and then to standard output; a file that cannot be opened or closed
-// is reported once (code 1) and the blocks still reach standard output.
+// file and then to standard output; a file that cannot be opened, written or
+// closed is reported (code 1) and stops the run.
 //
 // Bonded residues. Given the links of the model (ResidueLinks), two listed
 // residues joined by a link that is a real bond are never compared: neither
@@ -50,6 +50,10 @@ int64_t setclashgridminatoms(int64_t atoms);
 // blocks of the template the link reaches 1.77 A, and 1.78 A leaves room for
 // those seams and nothing for a linker that never reached its span.
 inline constexpr float kBondedLinkMax = 1.78f;
+// The shortest O3'-P link a finished cage counts as a bond (angstrom): 1.60 -
+// 0.05 A, and 0.01 A for the rounding of the written coordinates. The
+// builders lay no link shorter than 1.6 A.
+inline constexpr float kBondedLinkMin = 1.54f;
 
 // The links of a residue model by strand-A slot: the O3' atom of slot r is
 // linked to the P atom of slot next(r). A slot links to at most one slot

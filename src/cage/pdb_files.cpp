@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
-#include <fstream>
+#include <cmath>
 #include <limits>
-#include <system_error>
 #include <vector>
 
 #include "cage/errormensagenspolyhedra.hpp"
@@ -77,19 +75,21 @@ std::string pdbreportname(std::string_view name) {
 // its lines and then writes them at once, starting the file afresh (through a
 // temporary file and a rename, so the old file stays whole until the new one
 // is complete) or appending to it. A stop while the lines are made leaves the
-// file as it was. A directory of that name is reported with code 1 at once,
-// and such a file takes no lines; a failed write is reported with code 1.
+// file as it was; a file that cannot be written is reported with code 1 and
+// stops the run.
 class PdbFile {
  public:
   enum class Mode { fresh, append };
-  PdbFile(std::string_view name, Mode mode);
+  PdbFile(std::string_view name, Mode mode) : name_(name), mode_(mode) {}
   PdbFile(const PdbFile&) = delete;
   PdbFile& operator=(const PdbFile&) = delete;
 
-  bool ok() const { return ok_; }
   const std::string& name() const { return name_; }
   // One line, given without its line end, which is added.
-  void line(std::string_view text);
+  void line(std::string_view text) {
+    text_ += text;
+    text_ += '\n';
+  }
   // Writes the lines made so far.
   void write();
 
@@ -97,34 +97,19 @@ class PdbFile {
   std::string name_;
   Mode mode_;
   std::string text_;
-  bool ok_ = false;
 };
 
-PdbFile::PdbFile(std::string_view name, Mode mode) : name_(name), mode_(mode) {
-  // A directory of that name is never written over or removed.
-  std::error_code ec;
-  ok_ = !std::filesystem::is_directory(name_, ec);
-  if (!ok_) errormensagenspolyhedra(1, pdbreportname(name_));
-}
-
-void PdbFile::line(std::string_view text) {
-  if (!ok_) return;
-  text_ += text;
-  text_ += '\n';
-}
-
 void PdbFile::write() {
-  if (!ok_) return;
-  bool written = false;
+  const kit::WriteFailureReport report = [this](const kit::WriteFailure&) {
+    errormensagenspolyhedra(1, pdbreportname(name_));
+  };
   if (mode_ == Mode::fresh) {
-    written = kit::rewrite_file(name_, text_);
+    kit::rewrite_file(name_, text_, report);
   } else {
-    std::ofstream out(name_, std::ios::out | std::ios::app | std::ios::binary);
-    out.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    kit::OutFile out(name_, report, kit::OutFile::Mode::append);
+    out.write(text_);
     out.close();
-    written = !out.fail();
   }
-  if (!written) errormensagenspolyhedra(1, pdbreportname(name_));
   text_.clear();
 }
 
@@ -276,14 +261,12 @@ void insertatom(tlistresatom& owner, tatom& in_res_id, std::string_view in_buffe
 
 void printresatom(tatom& in_atom, int32_t n_atoms, int32_t i_res, int32_t& i_serial_number, std::string_view title) {
   PdbFile file(file_name(title), PdbFile::Mode::append);
-  if (!file.ok()) return;
   printresatom(in_atom, n_atoms, i_res, i_serial_number, file);
   file.write();
 }
 
 void printconections(const tlistconection* head, std::string_view title) {
   PdbFile file(file_name(title), PdbFile::Mode::append);
-  if (!file.ok()) return;
   printconections(head, file);
   file.write();
 }
@@ -296,7 +279,6 @@ void printpdbatom(tlistresatom& in_model_atom, std::optional<std::string_view> i
   const std::string name = in_title ? file_name(*in_title) : std::string("teste3.pdb");
   const bool fresh = !in_title || serial_atom == nullptr;
   PdbFile file(name, fresh ? PdbFile::Mode::fresh : PdbFile::Mode::append);
-  if (!file.ok()) return;
 
   int32_t serial = serial_atom != nullptr ? *serial_atom : 0;
   const bool range_a = in_res_0_a && in_res_end_a;
@@ -341,7 +323,6 @@ void write_polyhedra_pdb(const kit::MatrixR8& allballs, std::optional<std::strin
   const int32_t n_cols = allballs.cols();
   kit::check(n_cols % 3 == 0, "write_polyhedra_pdb: the number of columns must be a multiple of 3");
   PdbFile file(name, PdbFile::Mode::fresh);
-  if (!file.ok()) return;
   constexpr double kBeadOccupancy = 1.0;
   for (int32_t j = 1; j <= n_cols; j += 3) {
     for (int32_t i = 1; i <= allballs.rows(); ++i)
@@ -356,7 +337,6 @@ void printpolypdbatomistic(tpolyhedra& in_polyhedra, std::optional<std::string_v
   namespace g = genericfunctions;
   const std::string name = in_title ? file_name(*in_title) : std::string("teste3.pdb");
   PdbFile file(name, PdbFile::Mode::fresh);
-  if (!file.ok()) return;
   tlistresatom& m = in_polyhedra.res_model;
   int32_t serial = 0;
   kit::MatrixI4 ribbons;
@@ -402,6 +382,8 @@ double cageatommargin(int32_t linker_length) {
 }
 
 bool cagefitspdb(int32_t num_shape, double r_expand, int32_t linker_length) {
+  // A cage at a radius that is no finite number has no coordinates at all.
+  if (!std::isfinite(r_expand)) return false;
   const tvertexbox box = unitvertexbox(num_shape);
   const double margin = cageatommargin(linker_length);
   for (size_t k = 0; k < 3; ++k) {

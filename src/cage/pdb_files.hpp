@@ -3,13 +3,14 @@
 // CONECT lines, bead files of point tables and raw 100-character lines.
 //
 // File names may come blank-padded to 50 characters; trailing blanks are not
-// part of a name. A file that cannot be written is reported once per call
-// (code 1 of the cage reporter, the run goes on) and that call writes nothing
-// more. Every writer call makes the whole text it writes before it writes any
-// of it; serials and residue numbers are hybrid-36 and every number goes
-// through the field check of util/pdb_fields.hpp, so a value that does not fit
-// its field stops the run (exit status 1, naming the file) and leaves the file
-// as it was.
+// part of a name. A file that cannot be written (a directory of that name, a
+// full disk, ...) is reported with code 1 of the cage reporter and stops the
+// run (exit status 1, the file and the reason on standard output). Every
+// writer call makes the whole text it writes before it writes any of it;
+// serials and residue numbers are hybrid-36 and every number goes through the
+// field check of util/pdb_fields.hpp, so a value that does not fit its field
+// stops the run (exit status 1, naming the file) and leaves the file as it
+// was.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -116,7 +117,8 @@ double cageatommargin(int32_t linker_length);
 // Whether every coordinate of the cage of shape `num_shape` at radius
 // `r_expand`, with linkers of `linker_length` nucleotides, fits the
 // coordinate fields of a PDB file: the polyhedron's vertices at that radius,
-// widened by the margin on every side, within -999.999 to 9999.999 A.
+// widened by the margin on every side, within -999.999 to 9999.999 A. A
+// radius that is NaN or infinite never fits.
 bool cagefitspdb(int32_t num_shape, double r_expand, int32_t linker_length);
 
 // The largest radius at which it does; 0 when no radius above 0 does.

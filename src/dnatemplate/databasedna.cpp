@@ -1,30 +1,23 @@
 #include "dnatemplate/databasedna.hpp"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-
+#include "runtime/files.hpp"
 #include "runtime/format.hpp"
-#include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 
 namespace databasedna {
 
-bool writednadb(const std::string& path) {
-  std::error_code ec;
-  std::ofstream out;
-  if (!std::filesystem::is_directory(path, ec)) out.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!out.is_open()) {
+void writednadb(const std::string& path) {
+  std::string text;
+  for (std::string_view line : template_lines()) {
+    text += line;
+    text += '\n';
+  }
+  kit::rewrite_file(path, text, [&path](const kit::WriteFailure&) {
     const std::string name = path.size() < kit::kFileNameLen ? kit::fixed(path, kit::kFileNameLen) : path;
     kit::say("*** ERROR: File, ", name, ", with problems to be read.");
-    return false;
-  }
-  for (std::string_view line : template_lines()) out << line << '\n';
-  out.close();
-  if (out.fail()) kit::fail_line("printdnadb_0: writing " + path + " failed", kit::kExitStop);
-  return true;
+  });
 }
 
-bool printdnadb_0() { return writednadb("dna_db_0.pdb"); }
+void printdnadb_0() { writednadb("dna_db_0.pdb"); }
 
 }  // namespace databasedna

@@ -17,11 +17,12 @@ inline constexpr size_t kTemplateLines = 1655;
 const std::array<std::string_view, kTemplateLines>& template_lines();
 
 // Writes the template to "dna_db_0.pdb" in the working directory, replacing
-// any older content. When the file cannot be opened it prints one unframed
-// line, writes nothing and returns false.
-bool printdnadb_0();
+// any older content. The run reads the template back from it, so a file that
+// cannot be written stops the run (after one unframed line), rather than let
+// an older file stand in for the template.
+void printdnadb_0();
 
-// The same for another path (the message shows that name).
-bool writednadb(const std::string& path);
+// The same for another path (the messages show that name).
+void writednadb(const std::string& path);
 
 }  // namespace databasedna

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <numbers>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -43,10 +42,10 @@ std::string read_template(tlistresatom& model) {
   std::string tmpl = (fs::temp_directory_path(ec) / "dnatemplateXXXXXX").string();
   if (ec || ::mkdtemp(tmpl.data()) == nullptr) return "cannot make a temporary directory";
   const std::string file = tmpl + "/dna_db_0.pdb";
-  const bool written = writednadb(file);
-  if (written) polyhedra::readpdbatom(model, file, 10);
+  writednadb(file);
+  polyhedra::readpdbatom(model, file, 10);
   fs::remove_all(tmpl, ec);
-  return written ? "" : "cannot write the built-in template";
+  return "";
 }
 
 double round3(double v) {
@@ -83,7 +82,7 @@ void pose_nucleotides(const tlistresatom& templ, int32_t spin, tlistresatom& pos
   for (int32_t k = 1; k <= 4; ++k) {
     polyhedra::copy1res(templ, kNucleotideResidues[static_cast<size_t>(k - 1)], 'A', poses, k, 'A',
                         {0.0f, 0.0f, 0.0f, 0.0f});
-    pose_on_z(poses.res_aid(k), poses.n_atoms_in_ares(k), spin * std::numbers::pi / 180.0);
+    pose_on_z(poses.res_aid(k), poses.n_atoms_in_ares(k), math::radians(spin));
   }
 }
 
@@ -127,15 +126,6 @@ Vec3 cone_point(const Vec3& from, const Vec3& to, float cone, float distance, co
   return {base[0] + v[0], base[1] + v[1], base[2] + v[2]};
 }
 
-int32_t letter_residue(char c) {
-  switch (c) {
-    case 'A': return 1;
-    case 'T': return 2;
-    case 'C': return 3;
-    default: return 4;  // G
-  }
-}
-
 // Lays the probe letters from `poses` (residues 1 to 4: A, T, C, G) into
 // `chain` as the kind-1 builder does for a chord along `direction`.
 void lay_chain(const tlistresatom& poses, const Vec3& direction, tlistresatom& chain) {
@@ -154,7 +144,7 @@ void lay_chain(const tlistresatom& poses, const Vec3& direction, tlistresatom& c
       p2 = at(k - 1, " O3'");
     }
     const Vec3 c1 = cone_point(p1, p2, to_p, kBondO3PR4, p2);
-    polyhedra::copy1res(poses, letter_residue(kProbeLetters[static_cast<size_t>(k - 1)]), 'A', chain, k, 'A',
+    polyhedra::copy1res(poses, nucleotide_residue(kProbeLetters[static_cast<size_t>(k - 1)]), 'A', chain, k, 'A',
                         {0.0f, 0.0f, 0.0f, 0.0f});
     polyhedra::translatemodelres(chain, c1, k, k);
     const Vec3 o3 = k == 1 ? p2 : at(k - 1, " O3'");
@@ -171,14 +161,12 @@ void lay_chain(const tlistresatom& poses, const Vec3& direction, tlistresatom& c
   }
 }
 
-double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
-
 // The bond angle a-b-c and the torsion a-b-c-d of atoms, in degrees.
 double degrees_at(const Vec3& a, const Vec3& b, const Vec3& c) {
-  return degrees(math::bond_angle(math::widen(a), math::widen(b), math::widen(c)));
+  return math::degrees(math::bond_angle(math::widen(a), math::widen(b), math::widen(c)));
 }
 double torsion(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
-  return degrees(math::torsion(math::widen(a), math::widen(b), math::widen(c), math::widen(d)));
+  return math::degrees(math::torsion(math::widen(a), math::widen(b), math::widen(c), math::widen(d)));
 }
 
 // Whether every junction of `chain` puts the incoming O3' in the free

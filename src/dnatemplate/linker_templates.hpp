@@ -18,6 +18,18 @@ namespace databasedna {
 
 inline constexpr int32_t kDefaultLinkerLength = 5;
 
+// The residue of "DNA_SS_DB_Z.pdb" that holds the nucleotide of a strand
+// letter: 1 to 4 for A, T, C and G; 0 for any other letter.
+constexpr int32_t nucleotide_residue(char letter) {
+  switch (letter) {
+    case 'A': return 1;
+    case 'T': return 2;
+    case 'C': return 3;
+    case 'G': return 4;
+    default: return 0;
+  }
+}
+
 // Writes both files into `directory`. Returns "" on success, else the problem.
 std::string make_linker_templates(const std::string& directory, int32_t linker_length);
 

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "driver/errormensagensinterface.hpp"
+#include "driver/makemodelsimu.hpp"
 #include "intensity/analytic.hpp"
 #include "intensity/report.hpp"
 #include "intensity/tables.hpp"
@@ -23,8 +24,10 @@ namespace {
 void checkanalyticsettings(const tmodelsimu& in_shelf) {
   const intensity::tintensity& t = in_shelf.o_intensity;
   if (!in_shelf.make_intensity) errormensagensinterface(4, "calcule_int:");
-  if (!(t.q_max > 0.0)) errormensagensinterface(4, "q_max:");
-  if (t.n_points_profile < 1) errormensagensinterface(4, "points_profile:");
+  checkqmax(t);
+  // Intensity mode 7 draws an image of every plane, mode 8 one
+  // point-to-point image.
+  checkqgrid(t, t.tip_debye == 7 ? t.n_beta : (t.tip_debye == 8 ? 1 : 0));
   if (t.n_shapes < 1) errormensagensinterface(4, "number_shapes:");
 }
 
@@ -33,7 +36,7 @@ void checkanalyticsettings(const tmodelsimu& in_shelf) {
 void writecomandsgnu(std::string_view title, bool logscale, std::optional<int32_t> in_col) {
   const std::string plot(kit::upto_first_blank(title));
   const std::string picture = (plot.size() > 4 ? plot.substr(0, plot.size() - 4) : std::string()) + ".png";
-  const std::string plotline = "  plot for [col=2:" + kit::fmt::I(in_col.value_or(2), 3) + ":" +
+  const std::string plotline = "  plot for [col=2:" + kit::fmt::Ifull(in_col.value_or(2), 3) + ":" +
                                kit::fmt::I(logscale ? 1 : 2, 3) + "]  '" + plot + "' using 1:col";
   std::string text;
   for (std::string_view line : {" set title 'GNUFOR plot' ", " set title 'GRAPH' ", " set xlabel 'q' ",
@@ -47,7 +50,7 @@ void writecomandsgnu(std::string_view title, bool logscale, std::optional<int32_
   text += "  set output '" + picture + "' \n";
   text += plotline + "\n";
 
-  if (!genericfunctions::writecommandfile(text, title)) errormensagensinterface(1, title);
+  genericfunctions::writecommandfile(text, title, [title](int32_t) { errormensagensinterface(1, title); });
 }
 
 void makemodelsimuanalitic(tmodelsimu& in_shelf) {

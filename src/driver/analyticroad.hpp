@@ -11,8 +11,8 @@ namespace cinterface {
 
 // Refuses, through the driver reporter with code 4, a run without the
 // "Input_Intensity" section ("calcule_int:"), a q_max not above 0
-// ("q_max:"), fewer than one q point ("points_profile:") and fewer than one
-// size ("number_shapes:"), before anything is written. Then the analytic
+// ("q_max:"), a q grid that checkqgrid refuses and fewer than one size
+// ("number_shapes:"), before anything is written. Then the analytic
 // model (with the model block of "parameters_<base>.dat"), the parameter
 // vector of the body and its size range 1 -/+ n_std dispersion / 200, the
 // intensity ("I-<base>.dat"), its plot ("plotIGNU.dat" and gnuplot, which
@@ -27,7 +27,7 @@ void makemodelsimuanalitic(tmodelsimu& in_shelf);
 // in_col (2 when absent) against column 1, every column with logscale and
 // every second one without, on the screen ("pause -1") and then into the
 // picture named after the table with ".png" for its last four characters. A
-// file that cannot be opened is reported with code 1 and the run goes on.
+// file that cannot be opened is reported with code 1 and stops the run.
 void writecomandsgnu(std::string_view title, bool logscale, std::optional<int32_t> in_col = std::nullopt);
 
 }  // namespace cinterface

@@ -1,5 +1,8 @@
 #include "driver/configurefile.hpp"
 
+#include <cmath>
+
+#include "driver/errormensagensinterface.hpp"
 #include "runtime/files.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
@@ -39,12 +42,20 @@ bool safebasename(std::string_view name) {
   return true;
 }
 
-int32_t readnumbers(std::string_view text, double* buf, int32_t n) {
+void refusenonfinite(std::string_view key, double value) {
+  if (!std::isfinite(value)) errormensagensinterface(4, key);
+}
+
+int32_t readkeynumbers(const tkeyline& k, double* buf, int32_t n) {
+  const std::string_view text = k.rest;
   const size_t p = text.find_first_not_of(' ');
   if (p == std::string_view::npos || text[p] == '/') return 0;
   kit::ListReader reader(text);
   int32_t got = 0;
-  while (got < n && reader.get(buf[got])) ++got;
+  while (got < n && reader.get(buf[got])) {
+    refusenonfinite(k.key, buf[got]);
+    ++got;
+  }
   return got;
 }
 

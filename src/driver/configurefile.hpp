@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "runtime/files.hpp"
@@ -38,7 +39,8 @@ struct tkeyline {
 tkeyline splitkeyline(std::string_view line, size_t width);
 
 // Reads the first value of `text` in free form into v; false (v unchanged)
-// when the text holds no readable value of that type.
+// when the text holds no readable value of that type. Any value read is
+// taken, NaN and infinity among them: the key readers below refuse those.
 template <class T>
 bool readvalue(std::string_view text, T& v) {
   const size_t p = text.find_first_not_of(' ');
@@ -50,10 +52,26 @@ bool readvalue(std::string_view text, T& v) {
   return true;
 }
 
-// Reads up to `n` numbers of `text` in free form into buf[0..n-1], which the
-// caller has zero-filled; returns how many items the read took (0 when the
-// text holds no readable number).
-int32_t readnumbers(std::string_view text, double* buf, int32_t n);
+// Stops the run (code 4 of the driver reporter, naming `key`) when a real
+// read for that key is NaN or infinite; a text such as "1e400" that
+// overflows its type reads as infinite. No sum, fit or file can use such a
+// value, so it never gets past the reading.
+void refusenonfinite(std::string_view key, double value);
+
+// The value of a key line (its value window, readvalue's rules); a real
+// that is NaN or infinite stops the run naming the key.
+template <class T>
+bool readkeyvalue(const tkeyline& k, T& v) {
+  if (!readvalue(k.value, v)) return false;
+  if constexpr (std::is_floating_point_v<T>) refusenonfinite(k.key, static_cast<double>(v));
+  return true;
+}
+
+// Reads up to `n` numbers of the rest of a key line in free form into
+// buf[0..n-1], which the caller has zero-filled; returns how many items the
+// read took (0 when the rest holds no readable number). A number that is
+// NaN or infinite stops the run naming the key.
+int32_t readkeynumbers(const tkeyline& k, double* buf, int32_t n);
 
 // A base name goes into every output file name: letters, digits and . _ + -
 // only (trailing blanks aside).

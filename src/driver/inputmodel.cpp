@@ -34,7 +34,7 @@ bool readinputmodelline(tmodel& in_model, std::string_view line) {
   }
   if (k.key == "rotate:") {
     double buf[3] = {};
-    cinterface::readnumbers(k.rest, buf, 3);
+    cinterface::readkeynumbers(k, buf, 3);
     const kit::ArrayR8 degrees = kit::ArrayR8::of({buf[0], buf[1], buf[2]});
     const kit::ArrayR8 radians = math::degree2rad_arrr8(degrees);
     for (int32_t i = 1; i <= 3; ++i) in_model.angle_rotate[static_cast<size_t>(i - 1)] = radians(i);

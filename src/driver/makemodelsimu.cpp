@@ -14,6 +14,7 @@
 #include "runtime/console.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
+#include "util/allocation.hpp"
 #include "util/matrix_file_names.hpp"
 
 namespace cinterface {
@@ -22,10 +23,32 @@ namespace {
 
 // The largest q grid the images can take: their side is twice the count.
 constexpr int64_t kMostPoints = 1073741823;
+constexpr double kRealBytes = sizeof(double);
 
 void refuse(std::string_view name) { errormensagensinterface(4, name); }
 
 }  // namespace
+
+void checkqgrid(const intensity::tintensity& t, int64_t image_planes) {
+  if (t.n_points_profile < 1 || t.n_points_profile > kMostPoints) refuse("points_profile:");
+  // An angle range whose count of steps no 32-bit count holds wraps below 1.
+  if (t.n_alpha < 1) refuse("im_angle:");
+  if (t.n_beta < 0) refuse("plane_angle:");
+  const double n = static_cast<double>(t.n_points_profile);
+  const double orientations = static_cast<double>(t.n_alpha) * static_cast<double>(t.n_beta);
+  // The q grid and the intensity at every q point of every orientation.
+  genericfunctions::checktablememory("points_profile: with im_angle: and plane_angle:",
+                                     kRealBytes * n * (1.0 + orientations));
+  // Each image: a square twice the q count a side, its values and its mask.
+  const double side = 2.0 * n;
+  genericfunctions::checktablememory("points_profile: with plane_angle:",
+                                     kRealBytes * side * side * 2.0 * static_cast<double>(image_planes));
+}
+
+void checkqmax(const intensity::tintensity& t) {
+  if (!(t.q_max > 0.0)) refuse("q_max:");
+  if (!(t.q_max < kMostQ)) refuse("q_max: must be below 100 1/A (2 pi / q_max below 0.063 A lies inside an atom)");
+}
 
 std::function<void(tmodelsimu&)>& modelstep() {
   static std::function<void(tmodelsimu&)> step = [](tmodelsimu& s) {
@@ -55,8 +78,9 @@ void checkintensitysettings(const tmodelsimu& in_shelf) {
   if (t.n_beta < 1 || t.beta_end < t.beta_0) refuse("plane_angle:");
   if (t.alpha_end < t.alpha_0) refuse("im_angle:");
   if (t.tip_debye == 5) intensity::checkplanelabels(t);
-  if (t.n_points_profile < 1 || t.n_points_profile > kMostPoints) refuse("points_profile:");
-  if (!(t.q_max > 0.0)) refuse("q_max:");
+  // Every plane of intensity mode 5 becomes a detector image.
+  checkqgrid(t, t.tip_debye == 5 ? t.n_beta : 0);
+  checkqmax(t);
   if (!(t.background_img > 0.0)) refuse("background: image value must be > 0");
   if (in_shelf.tip_polydispersion < 1 || in_shelf.tip_polydispersion > 3) refuse("tip_poly:");
   if (!(in_shelf.radius_physical > 0.0)) refuse("radius_subunit:");
@@ -77,7 +101,9 @@ std::string simulationtime(int64_t milliseconds) {
   rest %= 60000;
   const int64_t seconds = rest / 1000;
   const int64_t millis = rest % 1000;
-  return "Simulation time:" + f::I(days, 3) + " days; " + f::I(hours, 3) + " hours; " + f::I(minutes, 3) +
+  // Below 1000 days every number takes its 3 columns; a longer run's days
+  // are written in full.
+  return "Simulation time:" + f::Ifull(days, 3) + " days; " + f::I(hours, 3) + " hours; " + f::I(minutes, 3) +
          " minutes; " + f::I(seconds, 3) + " seconds; " + f::I(millis, 3) + " milliseconds.";
 }
 
@@ -103,14 +129,7 @@ void runsimulation(tmodelsimu& in_shelf) {
 }
 
 void writesimulationtime(const std::string& report, const std::string& line) {
-  const auto lines = kit::read_lines(report);
-  std::error_code ec;
-  if (!lines && std::filesystem::exists(report, ec)) {
-    genericfunctions::report_open_failure(report);
-    return;
-  }
-  if (!kit::write_line_as_last(report, lines ? lines->size() : 0, " " + line + "\n \n \n "))
-    genericfunctions::report_open_failure(report);
+  kit::replace_last_line(report, " " + line + "\n \n \n ", genericfunctions::open_failure(report));
 }
 
 void makemodelsimu(tmodelsimu& in_shelf) {
@@ -119,10 +138,12 @@ void makemodelsimu(tmodelsimu& in_shelf) {
   modelstep()(in_shelf);
   // The cage road ends the run inside its model step.
   if (mode <= 2) return;
-  // These run modes write no model block: the report starts afresh.
+  // These run modes write no model block: the report starts afresh. A
+  // directory of that name is left, for the report's writer to stop on.
   if (mode == 4 || mode == 5) {
+    const std::string report = intensity::reportfilename(in_shelf.file_pattern_out);
     std::error_code ec;
-    std::filesystem::remove(intensity::reportfilename(in_shelf.file_pattern_out), ec);
+    if (!std::filesystem::is_directory(report, ec)) std::filesystem::remove(report, ec);
   }
   runsimulation(in_shelf);
 }

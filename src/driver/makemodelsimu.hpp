@@ -18,10 +18,27 @@ std::function<void(tmodelsimu&)>& modelstep();
 // The clock that times the simulation: milliseconds of a steady clock.
 std::function<int64_t()>& simulationclock();
 
+// The checks of the q grid that both intensity roads make before anything
+// is computed, each a stop with code 4 of the driver reporter naming the
+// keys: from 1 to 1073741823 q points (the images are twice the count
+// wide), angle ranges whose orientation counts a 32-bit count holds, and
+// tables of the q grid at every orientation, and of `image_planes` detector
+// images, that the machine's memory can hold.
+void checkqgrid(const intensity::tintensity& t, int64_t image_planes);
+// The q_max of a run must lie below this, in 1/angstrom: 2 pi / q is the
+// smallest length the intensity resolves, and below 2 pi / 100 = 0.063 A, a
+// small part of an atom, no bead model and no analytic body means anything.
+inline constexpr double kMostQ = 100.0;
+
+// Refuses, through the driver reporter (code 4 naming "q_max:"), a q_max that
+// is not above 0 or not below kMostQ. Both scattering roads check it before
+// any work.
+void checkqmax(const intensity::tintensity& t);
+
 // Refuses intensity settings that would make the histograms, the grids or
 // the images meaningless, through the driver reporter (code 4 with the
-// setting's name): the histogram steps, the angle ranges, the q grid, the
-// image background, the polydispersity kind, the bead radius and, in run mode
+// setting's name): the histogram steps, the angle ranges, the q grid and
+// the detector images of every plane (checkqgrid), the image background, the polydispersity kind, the bead radius and, in run mode
 // 5, the model radius.
 void checkintensitysettings(const tmodelsimu& in_shelf);
 
@@ -36,7 +53,7 @@ void runsimulation(tmodelsimu& in_shelf);
 
 // " " + line in place of the report's last line (line 1 of an empty or new
 // report), then three empty lines; the file ends there. A report that cannot
-// be opened gets the open-failure line.
+// be read or written gets the open-failure line and stops the run.
 void writesimulationtime(const std::string& report, const std::string& line);
 
 }  // namespace cinterface

@@ -22,10 +22,10 @@ constexpr double kStepFloor = static_cast<double>(1e-6f);
 
 // One angle line: start, end and step in degrees into radians, the step
 // floored, the count of orientations, the echo line.
-void readangles(std::string_view rest, std::string_view echo, double& a0, double& a_end, double& a_step,
+void readangles(const cinterface::tkeyline& k, std::string_view echo, double& a0, double& a_end, double& a_step,
                 int32_t& n, std::array<double, 3>& axis) {
   double b[3] = {0.0, 0.0, 0.0};
-  if (cinterface::readnumbers(rest, b, 3) == 0) return;
+  if (cinterface::readkeynumbers(k, b, 3) == 0) return;
   axis = {b[0], b[1], b[2]};
   a0 = math::degree2radr8(b[0]);
   a_end = math::degree2radr8(b[1]);
@@ -108,38 +108,38 @@ void readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& 
     if (k.key.empty()) continue;
     if (k.key == "background:") {
       double b[2] = {0.0, 0.0};
-      cinterface::readnumbers(k.rest, b, 2);
+      cinterface::readkeynumbers(k, b, 2);
       t.background = b[0];
       t.background_img = b[1];
     } else if (k.key == "scale_factor:") {
-      cinterface::readvalue(k.value, t.scale_factor);
+      cinterface::readkeyvalue(k, t.scale_factor);
     } else if (k.key == "q_0:") {
-      cinterface::readvalue(k.value, t.q_0);
+      cinterface::readkeyvalue(k, t.q_0);
     } else if (k.key == "q_max:") {
-      cinterface::readvalue(k.value, t.q_max);
+      cinterface::readkeyvalue(k, t.q_max);
     } else if (k.key == "fi:") {
-      cinterface::readvalue(k.value, t.diagonal);
+      cinterface::readkeyvalue(k, t.diagonal);
     } else if (k.key == "points_profile:") {
-      cinterface::readvalue(k.value, t.n_points_profile);
+      cinterface::readkeyvalue(k, t.n_points_profile);
     } else if (k.key == "im_angle:") {
-      readangles(k.rest, "im_angle", t.alpha_0, t.alpha_end, t.alpha_step, t.n_alpha, t.axis);
+      readangles(k, "im_angle", t.alpha_0, t.alpha_end, t.alpha_step, t.n_alpha, t.axis);
     } else if (k.key == "plane_angle:") {
-      readangles(k.rest, "plane_angle", t.beta_0, t.beta_end, t.beta_step, t.n_beta, t.axis);
+      readangles(k, "plane_angle", t.beta_0, t.beta_end, t.beta_step, t.n_beta, t.axis);
     } else if (k.key == "step_histogram:") {
       double b[3] = {0.0, 0.0, 0.0};
-      if (cinterface::readnumbers(k.rest, b, 3) == 0) continue;
+      if (cinterface::readkeynumbers(k, b, 3) == 0) continue;
       t.step_histogram = b[0];
       t.end_precision = b[1];
       t.plus_precision = b[2];
       t.start_precision = 0.0;
       kit::say("precision:", t.step_histogram, t.start_precision, t.end_precision, t.plus_precision);
     } else if (k.key == "max_subunits:") {
-      cinterface::readvalue(k.value, t.divisor);
+      cinterface::readkeyvalue(k, t.divisor);
     } else if (k.key == "start_histogram:") {
-      cinterface::readvalue(k.value, t.start_histogram);
+      cinterface::readkeyvalue(k, t.start_histogram);
     } else if (k.key == "range_save_data_degree:") {
       double b[2] = {0.0, 0.0};
-      if (cinterface::readnumbers(k.rest, b, 2) == 0) continue;
+      if (cinterface::readkeynumbers(k, b, 2) == 0) continue;
       t.save_alpha = savestep(b[0], t.alpha_step);
       t.save_beta = savestep(b[1], t.beta_step);
       kit::say(t.save_alpha, t.save_beta);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,16 @@ bool findsection(const std::vector<std::string>& lines, int32_t in_n_lines, int3
   return false;
 }
 
+// A section's size that is NaN or infinite stops the run here, before
+// anything is built. On the cage road (run modes 2 and below) an infinite
+// size goes to the radius check, whose message names the largest R_expand:
+// the section's cage can take; any other stops with code 4 naming the key.
+void checksectionsize(const tshape& shape, bool cage_road) {
+  const double r = shape.expansion_factor;
+  if (std::isinf(r) && cage_road) checkcageradius(shape.num_shape, shape.n_linkers, r, r);
+  cinterface::refusenonfinite("R_expand:", r);
+}
+
 // The five lines after a header, each applied at once. An analytic body
 // (run mode 3) takes its number as it stands: 117 to 122, anything else
 // stops with code 4; its size must be above 0 and never starts the scan. In
@@ -204,7 +215,7 @@ void readsection(const std::vector<std::string>& lines, int32_t& lines_read, boo
     const cinterface::tkeyline k = cinterface::splitkeyline(line, cinterface::kSectionWidth);
     if (k.key.empty()) continue;
     if (k.key == "number:") {
-      if (cinterface::readvalue(k.value, shape.num_shape)) {
+      if (cinterface::readkeyvalue(k, shape.num_shape)) {
         sec.have_number = true;
         if (analytic) {
           if (shape.num_shape < intensity::kFirstBody || shape.num_shape > intensity::kLastBody)
@@ -215,14 +226,14 @@ void readsection(const std::vector<std::string>& lines, int32_t& lines_read, boo
         if (shape.num_shape == 116) shape.occupation = 0.75;
       }
     } else if (k.key == "elec_dens:") {
-      cinterface::readvalue(k.value, shape.elect_density);
+      cinterface::readkeyvalue(k, shape.elect_density);
     } else if (k.key == "occupation:") {
-      cinterface::readvalue(k.value, shape.occupation);
+      cinterface::readkeyvalue(k, shape.occupation);
     } else if (k.key == "len_linkers:") {
-      if (cinterface::readvalue(k.value, shape.n_linkers)) sec.have_linkers = true;
+      if (cinterface::readkeyvalue(k, shape.n_linkers)) sec.have_linkers = true;
     } else if (k.key == "kind_linker_model:") {
       int32_t kind = 0;
-      if (cinterface::readvalue(k.value, kind)) {
+      if (cinterface::readkeyvalue(k, kind)) {
         sec.have_kind = true;
         sec.tip_model = kit::wrap_add(kind, 6);
         while (sec.tip_model != 7 && sec.tip_model != 8) {
@@ -231,8 +242,10 @@ void readsection(const std::vector<std::string>& lines, int32_t& lines_read, boo
         }
       }
     } else if (k.key == "min_dist_steric:") {
-      cinterface::readvalue(k.value, in_model.min_dist_steric);
+      cinterface::readkeyvalue(k, in_model.min_dist_steric);
     } else if (k.key == "R_expand:") {
+      // Taken as it stands: checksectionsize judges a size that is no
+      // finite number once the section is complete.
       if (cinterface::readvalue(k.value, shape.expansion_factor)) {
         sec.have_r_expand = true;
         // A later readable line replaces the size, and the scan with it.
@@ -244,6 +257,7 @@ void readsection(const std::vector<std::string>& lines, int32_t& lines_read, boo
   if (!sec.have_linkers) errormensagens(4, "len_linkers:");
   if (!sec.have_kind) errormensagens(4, "kind_linker_model:");
   if (!sec.have_r_expand) errormensagens(4, "R_expand:");
+  checksectionsize(shape, !analytic && in_model.tip_modelage <= 2);
   if (analytic && !(shape.expansion_factor > 0.0)) errormensagens(4, "R_expand:");
 }
 

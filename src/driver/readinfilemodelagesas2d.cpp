@@ -67,7 +67,7 @@ void readinfilemodelagesas2d(tmodel& in_model, const std::array<double, 3>& mode
 
   const cinterface::tkeyline k = cinterface::splitkeyline(line(3), cinterface::kSectionWidth);
   double d_max = 0.0;
-  if (k.key != "d_max:" || !cinterface::readvalue(k.value, d_max)) errormensagens(4, "d_max:");
+  if (k.key != "d_max:" || !cinterface::readkeyvalue(k, d_max)) errormensagens(4, "d_max:");
   shape.expansion_factor = d_max / 2.0;
   shape.elect_density = 1.0;
   shape.occupation = 1.0;
@@ -93,7 +93,8 @@ void writeparametersfile(const kit::MatrixR8& matrix, std::string_view title, co
   std::string text;
   for (int32_t i = 1; i <= matrix.rows(); ++i)
     text += f::ES(matrix(i, 1), 15, 7, 3) + " " + f::ES(matrix(i, 2), 15, 7, 3) + " " + f::L(maska(i), 1) + "\n";
-  if (!kit::rewrite_file(genericfunctions::matrix_file_path(title), text)) genericfunctions::errormensagens(1, title);
+  kit::rewrite_file(genericfunctions::matrix_file_path(title), text,
+                    [&title](const kit::WriteFailure&) { genericfunctions::errormensagens(1, title); });
 }
 
 bool readparametersfile(kit::MatrixR8& matrix, std::string_view title, kit::ArrayL& maska) {

@@ -8,16 +8,19 @@
 #include "driver/readinfileintenstiy.hpp"
 #include "driver/readinfilemodelageatom.hpp"
 #include "runtime/text.hpp"
+#include "util/allocation.hpp"
 
 namespace cinterface {
 
 namespace {
 
+constexpr double kSizeGroupRow = 3.0;  // values of a size group's row
+
 // A switch read as a single-precision real: 0 turns it off, 1 on, any other
-// value leaves it.
-void readswitch(std::string_view value, bool& flag) {
+// finite value leaves it.
+void readswitch(const tkeyline& k, bool& flag) {
   float v = 0.0f;
-  if (!readvalue(value, v)) return;
+  if (!readkeyvalue(k, v)) return;
   if (v == 0.0f) flag = false;
   if (v == 1.0f) flag = true;
 }
@@ -47,28 +50,33 @@ tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
     const tkeyline k = splitkeyline(line, kGeneralWidth);
     if (k.key.empty()) continue;
     if (k.key == "tip_modelage:") {
-      readvalue(k.value, in_shelf.tip_modelage);
+      readkeyvalue(k, in_shelf.tip_modelage);
     } else if (k.key == "calcule_int:") {
-      readswitch(k.value, in_shelf.make_intensity);
+      readswitch(k, in_shelf.make_intensity);
     } else if (k.key == "make_fit:") {
       // accepted, without effect
     } else if (k.key == "radius_subunit:") {
-      readvalue(k.value, in_shelf.radius_physical);
+      readkeyvalue(k, in_shelf.radius_physical);
     } else if (k.key == "file:") {
       std::string name;
-      if (readvalue(k.value, name)) in_shelf.file_pattern_out = kit::fixed(name, kit::kFileNameLen);
+      if (readkeyvalue(k, name)) in_shelf.file_pattern_out = kit::fixed(name, kit::kFileNameLen);
     } else if (k.key == "tip_poly:") {
-      readvalue(k.value, in_shelf.tip_polydispersion);
+      readkeyvalue(k, in_shelf.tip_polydispersion);
     } else if (k.key == "make_all_models:") {
-      readswitch(k.value, model_polydispersion);
+      readswitch(k, model_polydispersion);
     } else if (k.key == "number_shapes:") {
-      if (readvalue(k.value, in_shelf.n_shapes) && in_shelf.n_shapes % 2 == 0) ++in_shelf.n_shapes;
+      if (readkeyvalue(k, in_shelf.n_shapes) && in_shelf.n_shapes % 2 == 0) ++in_shelf.n_shapes;
     } else if (k.key == "dispersion_radius:") {
-      readvalue(k.value, in_shelf.std);
+      readkeyvalue(k, in_shelf.std);
     } else if (k.key == "n_std:") {
-      readvalue(k.value, in_shelf.std_shapes);
+      readkeyvalue(k, in_shelf.std_shapes);
     }
   }
+
+  // Every size group has a row of size, weight and bead count in the
+  // tables of the model and of the intensity.
+  genericfunctions::checktablememory("number_shapes:",
+                                     static_cast<double>(in_shelf.n_shapes) * kSizeGroupRow * sizeof(double));
 
   in_shelf.make_mc = false;
   in_shelf.make_theorical = false;

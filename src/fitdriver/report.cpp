@@ -1,12 +1,12 @@
 #include "fitdriver/report.hpp"
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "driver/errormensagensinterface.hpp"
 #include "fitdriver/lines.hpp"
+#include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/text.hpp"
 #include "util/gnuplot_files.hpp"
@@ -19,7 +19,7 @@ namespace f = kit::fmt;
 std::string freeline(std::string_view text) { return " " + std::string(text); }
 
 std::string parameterline(const cinterface::tparams& p) {
-  return kit::fixed(p.cname, 20) + f::F(p.value, 20, 8) + " " + f::F(p.uncertainty, 20, 6);
+  return kit::fixed(p.cname, 20) + f::Ffull(p.value, 20, 8) + " " + f::Ffull(p.uncertainty, 20, 6);
 }
 
 // The records of the shape blocks, in ring order; false when the ring has no
@@ -39,17 +39,12 @@ bool shaperecords(const fitdata::tallparams& head, std::vector<const fitdata::ta
   }
 }
 
-// Writes `content` to the file `name`; an open or close that fails is
-// reported (code 1) with the name.
+// Writes `content` to the file `name`; a file that cannot be written is
+// reported (code 1) with the name and stops the run.
 void writefile(const std::string& name, const std::string& content) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  if (!out) {
+  kit::rewrite_file(name, content, [&name](const kit::WriteFailure&) {
     cinterface::errormensagensinterface(1, fitdata::name30(name));
-    return;
-  }
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  out.close();
-  if (out.fail()) cinterface::errormensagensinterface(1, fitdata::name30(name));
+  });
 }
 
 }  // namespace
@@ -75,22 +70,22 @@ void writeparametersfile(const fitdata::tallparams& in_parameters) {
       "histogram: " + fitdata::name30(h.file_histogram),
       freeline(""),
       freeline("---- INTENSITY --------"),
-      "Debye: " + f::I(h.debye, 1) + " q(0):" + f::F(h.q_0, 5, 2) + " q(max):" + f::F(h.q_max, 5, 2) +
-          " n points 4 profile:" + f::I(h.n_points_profile, 4),
+      "Debye: " + f::Ifull(h.debye, 1) + " q(0):" + f::Ffull(h.q_0, 5, 2) + " q(max):" + f::Ffull(h.q_max, 5, 2) +
+          " n points 4 profile:" + f::Ifull(h.n_points_profile, 4),
       parameterline(h.params(3)),
       parameterline(h.params(4)),
       freeline(""),
       freeline("---- Modelage --------"),
-      "Tip model random: " + f::L(h.make_out_sphere, 1) + " radius physical: " + f::F(h.radius, 10, 5)};
+      "Tip model random: " + f::L(h.make_out_sphere, 1) + " radius physical: " + f::Ffull(h.radius, 10, 5)};
   for (const fitdata::tallparams* r : records) {
-    lines.push_back("------ shape number --------- " + f::I(r->num_shape, 3) + "---------------------");
-    lines.push_back("shape number: " + f::I(r->num_shape, 3) + " sew:" + f::I(r->sew, 3));
+    lines.push_back("------ shape number --------- " + f::Ifull(r->num_shape, 3) + "---------------------");
+    lines.push_back("shape number: " + f::Ifull(r->num_shape, 3) + " sew:" + f::Ifull(r->sew, 3));
     lines.push_back("Interior: " + f::L(r->make_interior, 1) + " Exterior:" + f::L(r->make_exterior, 1));
-    lines.push_back("n shapes: " + f::I(r->n_shapes, 2) + " std shapes: " + f::I(r->std_shapes, 2) +
-                    " dispersion expansion: " + f::F(r->disp_expasion, 5, 3));
+    lines.push_back("n shapes: " + f::Ifull(r->n_shapes, 2) + " std shapes: " + f::Ifull(r->std_shapes, 2) +
+                    " dispersion expansion: " + f::Ffull(r->disp_expasion, 5, 3));
     const kit::MatrixR8& g = r->params(1).gaussian;
     for (int32_t i = 1; i <= r->n_shapes; ++i)
-      lines.push_back("gaussian: " + f::F(g(i, 1), 20, 8) + " " + f::F(g(i, 2), 20, 6));
+      lines.push_back("gaussian: " + f::Ffull(g(i, 1), 20, 8) + " " + f::Ffull(g(i, 2), 20, 6));
     lines.push_back(parameterline(r->params(2)));
     lines.push_back(parameterline(r->params(5)));
     lines.push_back(freeline(""));
@@ -110,7 +105,7 @@ void writematrixfile(const kit::MatrixR4& matrix, std::string_view title) {
   for (int32_t i = 1; i <= matrix.rows(); ++i) {
     content += "\n";
     for (int32_t j = 1; j <= matrix.cols() / 2; ++j)
-      content += f::F(matrix(i, 2 * j - 1), 20, 8) + " " + f::F(matrix(i, 2 * j), 20, 6) + " ";
+      content += f::Ffull(matrix(i, 2 * j - 1), 20, 8) + " " + f::Ffull(matrix(i, 2 * j), 20, 6) + " ";
   }
   writefile(std::string(kit::trim_trailing(title)), content);
 }

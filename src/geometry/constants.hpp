@@ -3,17 +3,20 @@
 //
 // Pi is the single-precision value everywhere, also inside double-precision
 // code: 3.1415927410125732. The right angle, the full turn and the series
-// window are formed from that value. The thresholds are single-precision
-// values; double code uses them widened (1e-4f is 9.999999747378752e-05 in
-// double), never the decimal literal.
+// window are formed from that value. Only the double-precision geometry of
+// the linker code (vec3d.hpp) takes the double pi, std::numbers::pi. The
+// thresholds are single-precision values; double code uses them widened
+// (1e-4f is 9.999999747378752e-05 in double), never the decimal literal.
 
 namespace math {
 
 // Pi as a single-precision value, and widened to double.
 inline constexpr float kPiR4 = 3.14159274f;
 inline constexpr double kPi = 3.1415927410125732;
-// Half, whole and two-degree multiples of the single pi, formed in double.
+// Half, whole and two-degree multiples of the single pi, formed in double;
+// the right angle also as the single value (half the single pi).
 inline constexpr double kRightAngle = 1.5707963705062866;
+inline constexpr float kRightAngleR4 = 1.5707964f;
 inline constexpr double kFullTurn = 6.2831854820251465;
 inline constexpr double kSeriesWindow = 0.034906586011250816;
 
@@ -57,6 +60,7 @@ inline constexpr double kReductionR8 = 0.009999999776482582;
 
 static_assert(static_cast<double>(kPiR4) == kPi);
 static_assert(static_cast<double>(kPiR4) / 2.0 == kRightAngle);
+static_assert(kPiR4 / 2.0f == kRightAngleR4 && static_cast<double>(kRightAngleR4) == kRightAngle);
 static_assert(2.0 * static_cast<double>(kPiR4) == kFullTurn);
 static_assert((2.0 * kPi) / 180.0 == kSeriesWindow);
 static_assert(static_cast<double>(kSmallComponentR4) == kSmallComponentR8);

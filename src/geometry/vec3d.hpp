@@ -1,7 +1,8 @@
 #pragma once
 // Double-precision geometry of atoms for the linker code: points and vectors
 // as std::array<double, 3>, turns about a line, rigid moves and their
-// composition, the bond angle and the torsion.
+// composition, the bond angle and the torsion, and angles between radians
+// and degrees.
 //
 // The strands and the cage road keep the single-precision routines of
 // vector.hpp and rotations.hpp; the backbone search of a linker, the turns of
@@ -13,10 +14,20 @@
 // 1e-6 or 1e-21, where unit() gives the zero vector), take arc cosines
 // without a clamp (a dot product rounded past 1 gives NaN), and give the
 // dihedral unsigned and rounded to single precision, where torsion() is
-// signed. Each routine is written in one fixed order of operations,
-// and callers rely on it to the last bit (the backbone search is chaotically
-// sensitive to it): rewrite none into an equivalent formula. Pi is the double
-// value here (std::numbers::pi), not the single value of constants.hpp.
+// signed. Pi is the double value here (std::numbers::pi), not the single
+// value of constants.hpp.
+//
+// What callers may rely on: each routine keeps one fixed order of
+// operations, so the same arguments give the same bits at every call. Not
+// that it gives the bits of another formula for the same quantity
+// (rodrigues_turn and rigid_turn, for one, may differ in the last bit): a
+// caller that trades its own formula for one of these may see its last bits
+// change. The cages depend on these bits (the backbone search is chaotically
+// sensitive to them): a routine rewritten into an equivalent formula can move
+// the cage files, so keep each order as it is. The linker templates round
+// their coordinates to three decimals and compare their angles with bounds;
+// their files stayed the same when their measures and moves went from their
+// own formulas to these.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -28,6 +39,8 @@ namespace math {
 
 using Vec3d = Vec3R8;
 
+// A single-precision vector in double (exact), and a double vector rounded
+// to single precision component by component.
 inline Vec3d widen(const std::array<float, 3>& a) { return {a[0], a[1], a[2]}; }
 inline std::array<float, 3> narrow(const Vec3d& a) {
   return {static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2])};
@@ -46,6 +59,16 @@ inline Vec3d unit(const Vec3d& a) {
   const double n = norm(a);
   return n > 0.0 ? Vec3d{a[0] / n, a[1] / n, a[2] / n} : Vec3d{0.0, 0.0, 0.0};
 }
+
+// ---- angles in degrees -----------------------------------------------------------
+
+// Radians per degree: the double pi divided by 180, rounded once.
+inline constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
+// An angle in degrees, in radians: multiplied by kRadiansPerDegree.
+constexpr double radians(double angle) { return angle * kRadiansPerDegree; }
+// An angle in radians, in degrees: divided by kRadiansPerDegree (not
+// multiplied by 180 / pi, which differs in the last bit).
+constexpr double degrees(double angle) { return angle / kRadiansPerDegree; }
 
 // ---- turns of one vector ---------------------------------------------------------
 //

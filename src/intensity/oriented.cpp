@@ -245,15 +245,42 @@ struct torientslot {
   tbeyond beyond;
 };
 
+// The bin tables of the histograms, before any is made: a bin count that
+// no 32-bit index holds (with the pair loop's spare cells), or the bins, the
+// saved histograms and, for every thread at least, a block histogram and an
+// orientation's two sums, all that long, beyond the machine's memory, stop
+// the run naming the step that sets the count.
+void checkbintables(int64_t n_cannals, int32_t saved) {
+  constexpr int64_t kSpareCells = 16;
+  if (n_cannals > std::numeric_limits<int32_t>::max() - kSpareCells)
+    genericfunctions::errormensagens(4, "step_histogram:");
+  const double threads = static_cast<double>(std::max(1, omp_get_max_threads()));
+  const double columns = 1.0 + 2.0 * static_cast<double>(saved) + 3.0 * threads;
+  genericfunctions::checktablememory("step_histogram:",
+                                     sizeof(double) * (static_cast<double>(n_cannals) + 1.0) * columns);
+}
+
 }  // namespace
 
 void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::MatrixR8& positions,
                                         const kit::MatrixR8& infos_shapes, int32_t tip_polydispersion, bool many,
                                         std::string_view file_pattern_out) {
   tintensity& t = in_intensity;
-  loadhistogramdistancei(t);
   const int32_t dig = t.diagonal == 1 ? 1 : 0;
   const int32_t na = t.n_alpha, nbeta = t.n_beta;
+
+  const tbinlayout L =
+      makebinlayout(t.step_histogram, t.start_precision, t.end_precision, t.plus_precision, t.max_distance);
+  // Saved orientations: their rank in merge order (plane outer, in-plane
+  // inner) and their file number.
+  kit::Array<int32_t, 2> rank;
+  rank.allocate(std::max(na, 0), std::max(nbeta, 0));
+  int32_t saved = 0;
+  for (int32_t b = 0; b < nbeta; ++b)
+    for (int32_t i = 0; i < na; ++i)
+      if (savedorientation(i, b, na, nbeta, t.save_alpha, t.save_beta)) rank(i + 1, b + 1) = ++saved;
+  checkbintables(L.n_cannals, saved);
+  loadhistogramdistancei(t);
 
   kit::BlocR8 axis;
   genericfunctions::allocatematrixbloc_r8(axis, na, 3, nbeta);
@@ -276,9 +303,6 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
     deletelinkedelect(head);
   }
 
-  const tbinlayout L =
-      makebinlayout(t.step_histogram, t.start_precision, t.end_precision, t.plus_precision, t.max_distance);
-  if (L.n_cannals > std::numeric_limits<int32_t>::max() - 16) genericfunctions::errormensagens(2, "allocateR8Array");
   const int32_t n = static_cast<int32_t>(L.n_cannals);
   // A chunk size below 1 gives one chunk.
   const int64_t chunk = t.divisor >= 1.0 && t.divisor < 9.0e18 ? static_cast<int64_t>(t.divisor) : 0;
@@ -291,14 +315,6 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
   genericfunctions::allocater8array(bins, n);
   laybins(L, bins);
 
-  // Saved orientations: their rank in merge order (plane outer, in-plane
-  // inner) and their file number.
-  kit::Array<int32_t, 2> rank;
-  rank.allocate(std::max(na, 0), std::max(nbeta, 0));
-  int32_t saved = 0;
-  for (int32_t b = 0; b < nbeta; ++b)
-    for (int32_t i = 0; i < na; ++i)
-      if (savedorientation(i, b, na, nbeta, t.save_alpha, t.save_beta)) rank(i + 1, b + 1) = ++saved;
   kit::MatrixR8 merged;
   genericfunctions::allocatematrix(merged, n + 1, 2 * saved);
 

@@ -21,8 +21,8 @@ std::string reportfilename(std::string_view in_title);
 // geometry, the size dispersion of the record, the densities, the weights
 // (column 2 of factors_gauss) and one line per column of the dimensions
 // in_matrix; three empty lines end the file. Any other tip writes no tip
-// part. A report that cannot be written is reported
-// with the open-failure line and the run goes on.
+// part. A report that cannot be read or written is reported with the
+// open-failure line and stops the run.
 void writeintensityparameters(const tintensity& in_intensity, std::string_view in_title,
                               const kit::MatrixR8& in_matrix, int32_t tip, const kit::MatrixR8& factors_gauss,
                               int32_t tip_polydispersion, const kit::ArrayR8* elect_density = nullptr);

@@ -1,9 +1,8 @@
 #include "intensity/tables.hpp"
 
-#include <fstream>
-
 #include "geometry/constants.hpp"
 #include "intensity/grids.hpp"
+#include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
@@ -22,12 +21,6 @@ double degrees(double rad) { return (180.0 * rad) / math::kPi; }
 
 // One file of two 16-character scientific fields per line.
 void writepairs(std::string_view title, const kit::ArrayR8& x, const kit::ArrayR8& y, int64_t n) {
-  const std::string path = genericfunctions::matrix_file_path(title);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    genericfunctions::report_open_failure(title);
-    return;
-  }
   std::string text;
   for (int32_t i = 1; i <= n; ++i) {
     text += '\n';
@@ -37,7 +30,7 @@ void writepairs(std::string_view title, const kit::ArrayR8& x, const kit::ArrayR
     text += ' ';
   }
   text += '\n';
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  kit::rewrite_file(genericfunctions::matrix_file_path(title), text, genericfunctions::open_failure(title));
 }
 
 }  // namespace

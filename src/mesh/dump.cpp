@@ -1,11 +1,12 @@
 // The text dump of a mesh ("data_geometry.dat" by default).
-#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "mesh/errormensagensshape.hpp"
 #include "mesh/rings.hpp"
 #include "mesh/shape.hpp"
 #include "runtime/console.hpp"
+#include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/text.hpp"
 
@@ -13,8 +14,9 @@ namespace cshape {
 
 namespace {
 
-using kit::fmt::F;
-using kit::fmt::I;
+// Indices and lengths are written in full when they outgrow their columns.
+constexpr auto I = kit::fmt::Ifull;
+constexpr auto F = kit::fmt::Ffull;
 
 // Writes whole lines to a file, or to standard output when there is none.
 class Sink {
@@ -116,15 +118,10 @@ void print_shapes(const tshape& o_shape, std::optional<std::string_view> in_titl
   // a longer one is kept whole.
   std::string title(in_title.value_or("data_geometry.dat"));
   if (title.size() < kit::kFileNameLen) title = kit::fixed(title, kit::kFileNameLen);
-  const std::string name(kit::trim_trailing(title));
-  std::ofstream file(name, std::ios::out | std::ios::trunc);
-  if (!file) {
-    // Nothing can be written: the rest of the dump is skipped.
-    errormensagensshape(1, title);
-    return;
-  }
-  print_shapes(o_shape, file);
-  file.close();
+  std::ostringstream text;
+  print_shapes(o_shape, text);
+  kit::rewrite_file(std::string(kit::trim_trailing(title)), text.str(),
+                    [&title](const kit::WriteFailure&) { errormensagensshape(1, title); });
 }
 
 void print_shapes(const tshape& o_shape, std::ostream& out) {

@@ -2,6 +2,7 @@
 // and faces. They change nothing in the mesh and allocate nothing, except
 // `getvertices`, which fills a matrix of the caller.
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "mesh/errormensagensshape.hpp"
@@ -84,36 +85,48 @@ void get_info_size_shape(const tshape& o_shape, int32_t& num_shape, double& r_ex
   r_expand = o_shape.r_expand;
 }
 
-void get_info_num_edges(const tshape& o_shape, int32_t& number_edges) {
-  number_edges = 0;
+namespace {
+
+// Calls visit(edge) for every edge of the ring, the last one included; false,
+// after a code-9 report naming `caller`, when the mesh has no edge ring.
+template <class Visit>
+bool walkedges(const tshape& o_shape, std::string_view caller, Visit visit) {
   if (o_shape.ring_edge == nullptr) {
-    errormensagensshape(9, " edges. List of edges is empty (get_info_num_edges).");
-    return;
+    errormensagensshape(9, " edges. List of edges is empty (" + std::string(caller) + ").");
+    return false;
   }
   const tedge* first = o_shape.ring_edge->next;
-  if (first == nullptr) return;
+  if (first == nullptr) return true;
   const tedge* e = first;
   for (;;) {
-    ++number_edges;
+    visit(*e);
     if (e->next == first) break;
     e = e->next;
   }
+  return true;
+}
+
+}  // namespace
+
+void get_info_num_edges(const tshape& o_shape, int32_t& number_edges) {
+  number_edges = 0;
+  walkedges(o_shape, "get_info_num_edges", [&](const tedge&) { ++number_edges; });
 }
 
 void get_max_length_edges(const tshape& o_shape, double& max_length) {
   max_length = 0.0;
-  if (o_shape.ring_edge == nullptr) {
-    errormensagensshape(9, " edges. List of edges is empty (get_info_num_edges).");
-    return;
-  }
-  const tedge* first = o_shape.ring_edge->next;
-  if (first == nullptr) return;
-  const tedge* e = first;
-  for (;;) {  // every edge, the last one included
-    if (e->length > max_length) max_length = e->length;
-    if (e->next == first) break;
-    e = e->next;
-  }
+  walkedges(o_shape, "get_info_num_edges", [&](const tedge& e) {
+    if (e.length > max_length) max_length = e.length;
+  });
+}
+
+void get_min_length_edges(const tshape& o_shape, double& min_length) {
+  min_length = 0.0;
+  bool first = true;
+  walkedges(o_shape, "get_min_length_edges", [&](const tedge& e) {
+    if (first || e.length < min_length) min_length = e.length;
+    first = false;
+  });
 }
 
 void get_info_edge(const tshape& o_shape, int32_t num_edge, Position& vertex_1, Position& vertex_2, double& length,

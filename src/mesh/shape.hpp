@@ -244,6 +244,8 @@ void get_info_shape(const tshape& o_shape, int32_t& iindex, int32_t& n_vertexs, 
 void get_info_size_shape(const tshape& o_shape, int32_t& num_shape, double& r_expand);
 void get_info_num_edges(const tshape& o_shape, int32_t& number_edges);
 void get_max_length_edges(const tshape& o_shape, double& max_length);
+// The shortest edge; 0 for a mesh without edges.
+void get_min_length_edges(const tshape& o_shape, double& min_length);
 
 void get_info_edge(const tshape& o_shape, int32_t num_edge, Position& vertex_1, Position& vertex_2,
                    double& length, int32_t* v_1 = nullptr, int32_t* v_2 = nullptr, int32_t* face_1 = nullptr,

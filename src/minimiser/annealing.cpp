@@ -164,13 +164,13 @@ void print_info_temps(double e_new, double e_other, int32_t inter, int32_t mini,
   kit::out(line);
   line.clear();
   line += "Actual Fit: ";
-  line += kit::fmt::F(m.actual_is_new ? e_new : e_other, 18, 10);
+  line += kit::fmt::Ffull(m.actual_is_new ? e_new : e_other, 18, 10);
   line += ' ';
   line += m.sign;
   line += " Best Fit:";
-  line += kit::fmt::F(m.actual_is_new ? e_other : e_new, 18, 10);
+  line += kit::fmt::Ffull(m.actual_is_new ? e_other : e_new, 18, 10);
   line += " n interations :";
-  line += kit::fmt::I(inter, 4);
+  line += kit::fmt::Ifull(inter, 4);
   line += '(';
   if (step) {
     line += kit::fmt::I(*step, 2);
@@ -239,7 +239,6 @@ void coldtemperature2atommodel(EdgeFitObjective& objective, tparamadjust& in_par
   double ener_0 = 0.0;
   double ener_best = 0.0;
   int32_t inter = 1;
-  bool write_reported = false;
 
   while (r.step_auto <= 5) {
     // One stage, from the best matrix so far.
@@ -279,7 +278,7 @@ void coldtemperature2atommodel(EdgeFitObjective& objective, tparamadjust& in_par
           print_info_temps(e_neighbour, ener_best, inter, 1, r.step_auto);
           ener_best = e_neighbour;
           insertparamadjustr8(r, parameters_sol, 0);
-          if (print_) writeparamminfile(r, r.title_out, &write_reported);
+          if (print_) writeparamminfile(r, r.title_out);
           continue;
         }
         if (outcome == TrialOutcome::accepted) {
@@ -304,7 +303,7 @@ void coldtemperature2atommodel(EdgeFitObjective& objective, tparamadjust& in_par
   value_run = objective.loadparametersbestedgefit(parameters_sol, r.mask, 0, false);
   if (print_) {
     print_info_temps(ener_best, value_run, inter, 3);
-    writeparamminfile(r, r.title_out, &write_reported);
+    writeparamminfile(r, r.title_out);
   }
   if (in_ener_best != nullptr) *in_ener_best = ener_best;
 }
@@ -335,7 +334,6 @@ void cold_temperature(const kit::ArrayR8& x, CoarseObjective& objective, tparama
   copy_values(parameters_neighbour, mx_parameters);
   print_info_temps(ener_best, value_run(1), inter, 0);
 
-  bool write_reported = false;
   double rebuilt = 0.0;  // the rebuilds' scores are not used
   while (inter < n_inter) {
     ++inter;
@@ -353,7 +351,7 @@ void cold_temperature(const kit::ArrayR8& x, CoarseObjective& objective, tparama
         print_info_temps(e_neighbour, ener_best, inter, 1);
         objective.newstructurepoly(parameters_sol, rebuilt, true, true);
         insertparamadjustr8(r, parameters_sol, 0);
-        writeparamminfile(r, r.title_out, &write_reported);
+        writeparamminfile(r, r.title_out);
         continue;
       }
       if (outcome == TrialOutcome::accepted) {
@@ -371,7 +369,7 @@ void cold_temperature(const kit::ArrayR8& x, CoarseObjective& objective, tparama
   }
 
   insertparamadjustr8(r, parameters_sol, 0);
-  writeparamminfile(r, r.title_out, &write_reported);
+  writeparamminfile(r, r.title_out);
   if (in_ener_best != nullptr) *in_ener_best = ener_best;
 }
 

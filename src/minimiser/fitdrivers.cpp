@@ -62,6 +62,13 @@ void startminimizationlenthlinkeratom(CageFit& in_polyhedra, std::string_view ti
     default:
       genericfunctions::errormensagens(5, "kind_min, minization - startMinimizationLenthLinkerAtom");
   }
+  // The linkers are laid between the strand-end points of the edge records,
+  // which only the edge-fit objective moves by a matrix; the annealing ends
+  // by moving them by its best one. Without it they are moved by the matrix
+  // as read, or the strands would stand where that matrix puts them and
+  // their linkers where the reference placement left the points.
+  if (record.kind_min != kAnnealing)
+    in_polyhedra.loadparametersbestedgefit(record.params_ref_r8, record.mask, 0, false);
   copy_matrix(record.params_ref_r8, out_params);
   if (mask != nullptr) {
     genericfunctions::allocatemt_l(*mask, record.mask.rows(), record.mask.cols());

@@ -46,7 +46,9 @@ class CageFit : public EdgeFitObjective, public CageServices {
 // edge count), checks the row count, builds the strands and, with kind_min
 // 2, runs the staged annealing with printing on, which rewrites title_out at
 // every new best and at the end. kind_min 1 or 3 keep the file's matrix;
-// another value is reported (code 5) and the matrix kept. out_params (and
+// another value is reported (code 5) and the matrix kept; either way the
+// strand ends are moved by that matrix as the annealing's end moves them by
+// its best one (loadparametersbestedgefit, mode 0). out_params (and
 // mask, when given) receive copies. `written`, when given, is the loop count
 // and threshold every write to title_out carries in place of the record's.
 void startminimizationlenthlinkeratom(CageFit& in_polyhedra, std::string_view title_in, std::string_view title_out,

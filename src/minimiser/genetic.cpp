@@ -227,7 +227,7 @@ void GeneticSearch::take_over_best(bool write) {
   genericfunctions::bin2realmatrix(digits_of(best_cromo_, 1), record_.rest_min, record_.rest_max,
                                    record_.n_bits4pos_param_dim, decoded_);
   insertparamadjustr8(record_, decoded_, 0);
-  if (write) writeparamminfile(record_, record_.title_out, &write_reported_);
+  if (write) writeparamminfile(record_, record_.title_out);
 }
 
 void GeneticSearch::ag_min() {

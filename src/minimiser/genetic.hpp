@@ -110,7 +110,6 @@ class GeneticSearch {
   kit::MatrixR8 best_cromo_;    // elite, ascending cost
   kit::MatrixR8 popu_new_;      // offspring of the generation
   double best_ = 0.0;           // best cost before the current generation
-  bool write_reported_ = false;
 };
 
 // The genetic search of the record's matrix against the coarse objective

@@ -20,9 +20,9 @@ void writeparametersfile2(const kit::MatrixR8& matrix, std::string_view title, c
     }
   }
   const std::string_view name = kit::trim_trailing(title);
-  if (!kit::rewrite_file(std::string(name), text)) {
+  kit::rewrite_file(std::string(name), text, [name](const kit::WriteFailure&) {
     errormensagens(1, kit::fixed(name, std::max(name.size(), kit::kFileNameLen)));
-  }
+  });
 }
 
 }  // namespace nrecipes01

@@ -226,8 +226,9 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
     } else if (key == "fit_restriction:") {
       double v = r.fit_rest;
       read_scalar(value, v);
-      // The writer's F10.3 field must be able to give it back.
-      if (!fits_field(kit::fmt::F(v, 10, 3))) bad_definition("fit_restriction:");
+      // A threshold that is no finite number ends no annealing as meant, and
+      // the writer's F10.3 field must be able to give it back.
+      if (!std::isfinite(v) || !fits_field(kit::fmt::F(v, 10, 3))) bad_definition("fit_restriction:");
       r.fit_rest = v;
     } else if (key == "precision:") {
       read_scalar(value, precision);
@@ -393,17 +394,14 @@ void format_paramminfile(const tparamadjust& in_param_adjust, std::string& b) {
   b += "    \n";
 }
 
-bool writeparamminfile(const tparamadjust& in_param_adjust, std::string_view title, bool* reported) {
+void writeparamminfile(const tparamadjust& in_param_adjust, std::string_view title) {
   // One buffer for every write of the run: a rewrite at each new best reuses
   // its capacity.
   thread_local std::string buffer;
   format_paramminfile(in_param_adjust, buffer);
-  if (kit::rewrite_file(std::string(kit::trim_trailing(title)), buffer)) return true;
-  if (reported == nullptr || !*reported) {
+  kit::rewrite_file(std::string(kit::trim_trailing(title)), buffer, [title](const kit::WriteFailure&) {
     genericfunctions::errormensagens(1, kit::fixed(title, kit::kFileNameLen));
-    if (reported != nullptr) *reported = true;
-  }
-  return false;
+  });
 }
 
 }  // namespace nrecipes01

@@ -19,7 +19,7 @@ std::string shapefilename(std::string_view title, int32_t group);
 // "DA" in chain "A", numbered from 1 in each file (serial and residue number
 // alike, hybrid-36 beyond 99999 and 9999), then "TER " and nothing after it.
 // Each file replaces any older one. A file that cannot be written is reported
-// on the console and its group skipped. Every file is made before any is
+// on the console and stops the run. Every file is made before any is
 // written: a value that does not fit its PDB field stops the run (exit status
 // 1, naming the file) and no file is written.
 void writepolyshapespdb(const kit::MatrixR8& allballs, std::string_view title, const kit::MatrixR8& shape_balls);
@@ -28,7 +28,7 @@ void writepolyshapespdb(const kit::MatrixR8& allballs, std::string_view title, c
 // polydispersity settings, with a size-group table (allocated, n rows of
 // size factor, weight, bead count) the universe density and one line per
 // group, then every model shape of the ring with its size-group table. A file
-// that cannot be written is reported on the console and the block skipped.
+// that cannot be written is reported on the console and stops the run.
 void writemodelageparameters(const tmodel& in_model, const kit::MatrixR8* shape_total_balls = nullptr);
 
 // "parameters_" + the base up to its first blank + ".dat".

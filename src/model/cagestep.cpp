@@ -7,6 +7,7 @@
 #include "assembly/edge_fit.hpp"
 #include "assembly/facesequence.hpp"
 #include "cage/pdb_files.hpp"
+#include "mesh/shape.hpp"
 #include "minimiser/paramfile.hpp"
 #include "minimiser/sizescan.hpp"
 #include "model/cagefit.hpp"
@@ -40,10 +41,28 @@ void copy_matrix(const kit::MatrixR8& src, kit::MatrixR8& dst) {
   for (int64_t k = 0; k < src.size(); ++k) dst.data()[k] = src.data()[k];
 }
 
+// `value` rounded to one decimal, without blanks.
+std::string onedecimal(double value) { return std::string(kit::trim_leading(kit::fmt::F(value, 20, 1))); }
+
 // `value` rounded down to one decimal, without blanks: a value shown so is
 // never above `value`.
-std::string onedecimaldown(double value) {
-  return std::string(kit::trim_leading(kit::fmt::F(std::floor(value * 10.0) / 10.0, 20, 1)));
+std::string onedecimaldown(double value) { return onedecimal(std::floor(value * 10.0) / 10.0); }
+
+// A distance for a message: three decimals, without blanks.
+std::string threedecimals(double value) { return std::string(kit::trim_leading(kit::fmt::F(value, 20, 3))); }
+
+// The smallest R_expand: at which the generated design of shape num_shape is
+// sound (polyhedra::smallestsoundradius, times per_radius, the R_expand: per
+// radius of the cage), one decimal up, so that the value shown gives the
+// sound design; one step more where rounding left the shortest edge a hair
+// short of the bound.
+double smallestsoundrexpand(int32_t num_shape, double occupation, int32_t linker_length, double per_radius) {
+  double smallest =
+      std::ceil(polyhedra::smallestsoundradius(num_shape, occupation, linker_length) * per_radius * 10.0) / 10.0;
+  polyhedra::tpolyhedra at_smallest;
+  polyhedra::newpolyhedra(at_smallest, num_shape, smallest / per_radius);
+  if (!polyhedra::generateddesignsound(at_smallest.o_shape, occupation, linker_length)) smallest += 0.1;
+  return smallest;
 }
 
 // The name of a catalogue shape up to its first blank ("cube").
@@ -97,8 +116,10 @@ void checkcageradius(int32_t num_shape, int32_t linker_length, double r_expand, 
   if (polyhedra::cagefitspdb(num_shape, radius, linker_length)) return;
   double largest = polyhedra::largestpdbcageradius(num_shape, linker_length);
   // Size group 1 of a polydisperse model builds the cage at a fixed multiple
-  // of R_expand.
-  if (r_expand > 0.0 && radius > 0.0) largest *= r_expand / radius;
+  // of R_expand. An infinite R_expand, or a radius that overflowed, shows no
+  // multiple: the largest is then named for the cage at R_expand itself.
+  const double scale = r_expand / radius;
+  if (r_expand > 0.0 && radius > 0.0 && std::isnormal(scale)) largest *= scale;
   const std::string given =
       r_expand == 0.0 ? "R_expand: 0 starts the size scan, which tries cage radii up to " +
                             genericfunctions::pdbvaluetext(radius) + " for these stencil lines; that"
@@ -109,6 +130,33 @@ void checkcageradius(int32_t num_shape, int32_t linker_length, double r_expand, 
                                                std::to_string(linker_length);
   errormensagens(4, given + " would put atoms of the " + shapename(num_shape) + " cage outside the coordinates of a PDB file (" +
                         genericfunctions::pdbfieldrange(genericfunctions::kPdbCoordinate) + " A); " + fits);
+}
+
+void checkgenerateddesign(const polyhedra::tpolyhedra& in_polyhedra, int32_t linker_length, double occupation,
+                          double r_expand, double radius) {
+  if (polyhedra::generateddesignsound(in_polyhedra.o_shape, occupation, linker_length)) return;
+  if (!polyhedra::facesequencesgenerated()) return;
+  kit::check(occupation > 0.0, "checkgenerateddesign: the model keeps the occupation above 0");
+  int32_t num_shape = 0;
+  polyhedra::get_num_polyhedra(in_polyhedra, num_shape);
+  double shortest = 0.0;
+  cshape::get_min_length_edges(in_polyhedra.o_shape, shortest);
+  const double needed = (linker_length + 2) * static_cast<double>(polyhedra::kDesignRise) / occupation;
+  // Size group 1 of a polydisperse model builds the cage at a fixed multiple
+  // of R_expand.
+  const double per_radius = r_expand > 0.0 && radius > 0.0 ? r_expand / radius : 1.0;
+  const double smallest = smallestsoundrexpand(num_shape, occupation, linker_length, per_radius);
+  std::string text = "R_expand: " + genericfunctions::pdbvaluetext(r_expand) + " with len_linkers: " +
+                     std::to_string(linker_length) +
+                     " is too small for the design that seq_automatic: 1 generates: the shortest edge of the " +
+                     shapename(num_shape) + " cage, " + threedecimals(shortest) + " A, is below the " +
+                     threedecimals(needed) +
+                     " A an edge needs for one base pair beside its linkers; the smallest R_expand: that gives every "
+                     "edge a double strand is " +
+                     onedecimal(smallest);
+  if (smallest > polyhedra::largestpdbcageradius(num_shape, linker_length) * per_radius)
+    text += ", which puts atoms outside the coordinates of a PDB file";
+  errormensagens(4, text);
 }
 
 void makepolyhedras(tmodel& in_model, double radius_physical, int32_t& n_balls, int32_t i_gauss) {
@@ -123,6 +171,11 @@ void makepolyhedras(tmodel& in_model, double radius_physical, int32_t& n_balls, 
       if (p->sew >= 2 && !in_model.sizes_r_expand.allocated())
         checkcageradius(p->num_shape, p->n_linkers, p->expansion_factor, p->expansion_gauss(i_gauss, 1));
       polyhedra::newpolyhedra(p->o_polyhedra, p->num_shape, p->expansion_gauss(i_gauss, 1), radius_physical, p->sew);
+      // A generated design whose edges hold no double strand beside their
+      // linkers stops here as well.
+      if (p->sew >= 3 && !in_model.sizes_r_expand.allocated())
+        checkgenerateddesign(p->o_polyhedra, p->n_linkers, p->occupation, p->expansion_factor,
+                             p->expansion_gauss(i_gauss, 1));
       if (p->sew == 1) {
         polyhedra::sew_polygon_with_points(p->o_polyhedra, p->occupation, p->n_positions);
       } else if (p->sew >= 2) {

@@ -61,6 +61,16 @@ inline constexpr float kSizeSearchAbove = 1.05f;
 // largest radius the size scan and search may try.
 void checkcageradius(int32_t num_shape, int32_t linker_length, double r_expand, double radius);
 
+// Stops the run (code 4 of the model reporter, naming "R_expand:", the value
+// given, "len_linkers:" and the smallest value that gives a sound design)
+// when "configure.dat" has the design generated ("seq_automatic: 1") and
+// that design, on the mesh of in_polyhedra (at `radius`, the radius the cage
+// is built at from "R_expand: r_expand"), is not sound
+// (polyhedra::generateddesignsound): its linkers would take whole edges, and
+// the strands of one base pair left on them hold no double strand.
+void checkgenerateddesign(const polyhedra::tpolyhedra& in_polyhedra, int32_t linker_length, double occupation,
+                          double r_expand, double radius);
+
 // The fits the size search calls, replaceable: the fit of a size candidate
 // (createpolyhedrafit_structures2edge) and the cage's final fit
 // (fit_structures2edge).

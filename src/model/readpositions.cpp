@@ -1,5 +1,6 @@
 #include "model/readpositions.hpp"
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -119,8 +120,25 @@ void checkbeadsfitpdb(const tbeadfile& f, const kit::MatrixR8& table) {
   }
 }
 
+// An R_expand above 0 stands for the model's largest distance, and every
+// bead lies within the coordinates of its Shape file (-999.999 to 9999.999 A
+// on each axis): no two beads lie further apart than that box's diagonal, so
+// a larger value is no largest distance of any model the run takes. It is
+// refused before the model is read.
+void checkgivenlargestdistance(const tshape& first) {
+  namespace g = genericfunctions;
+  const double diagonal = std::sqrt(3.0) * (g::kPdbCoordinateHigh - g::kPdbCoordinateLow);
+  if (first.expansion_factor > diagonal)
+    errormensagens(4, "R_expand: " + g::pdbvaluetext(first.expansion_factor) +
+                          " is beyond the largest distance of a bead model (" + g::pdbvaluetext(diagonal) +
+                          " A, the diagonal of the coordinates of a PDB file)");
+}
+
 void readbeadmodel(tmodel& in_model, kit::MatrixR8& table_positions, kit::MatrixR8& shape_total_balls,
                    int32_t n_files, double& max_distance, double& elect_density, tbeadreader reader) {
+  const tshape* given = in_model.shapes.next;
+  kit::check(given != nullptr, "readpositions: the ring of model shapes is empty");
+  checkgivenlargestdistance(*given);
   initlistmodelpos(in_model);
   genericfunctions::allocatematrix(shape_total_balls, n_files, 3);
   for (int32_t r = 1; r <= n_files; ++r) shape_total_balls(r, 3) = 0.0;

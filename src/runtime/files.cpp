@@ -1,11 +1,14 @@
 #include "runtime/files.hpp"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "runtime/stop.hpp"
@@ -84,57 +87,149 @@ void stopconfigureunopenable() {
   stop("-------------- ERROR: configure.dat cannot be opened. ---------------------");
 }
 
-bool rewrite_file(const std::string& path, std::string_view content) {
-  namespace fs = std::filesystem;
-  const fs::path target(path);
-  fs::path dir = target.parent_path();
-  std::string tmpl = (dir / (target.filename().string() + ".tmpXXXXXX")).string();
-  int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return false;
-  bool ok = true;
-  const char* p = content.data();
-  size_t left = content.size();
+std::string system_reason(int status) {
+  std::string text = std::strerror(status);
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && !(text.size() > 1 && text[1] >= 'A' && text[1] <= 'Z'))
+    text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
+}
+
+namespace {
+
+[[noreturn]] void fail_write(const std::string& path, const WriteFailureReport& report, WriteFailure failure) {
+  if (report) report(failure);
+  stop_unwritten(path, system_reason(failure.status));
+}
+
+// The error number of the last failed call, EIO when it left none.
+int last_status() { return errno != 0 ? errno : EIO; }
+
+// Writes all of `text` to `fd`; the error number of a failure, or 0.
+int write_all(int fd, std::string_view text) {
+  const char* p = text.data();
+  size_t left = text.size();
   while (left > 0) {
-    ssize_t w = ::write(fd, p, left);
-    if (w <= 0) {
-      ok = false;
-      break;
-    }
+    errno = 0;
+    const ssize_t w = ::write(fd, p, left);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return last_status();
     p += w;
     left -= static_cast<size_t>(w);
   }
-  if (::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  std::error_code ec;
-  if (ok) {
-    // Keep the permissions of the file being replaced.
-    auto st = fs::status(target, ec);
-    if (!ec && fs::exists(st)) fs::permissions(tmpl, st.permissions(), ec);
-    else fs::permissions(tmpl, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                   fs::perms::others_read, ec);
-    ec.clear();
-    fs::rename(tmpl, target, ec);
-    if (ec) ok = false;
-  }
-  if (!ok) fs::remove(tmpl, ec);
-  return ok;
+  return 0;
 }
 
-bool rewrite_lines(const std::string& path, const std::vector<std::string>& lines) {
+}  // namespace
+
+int read_status(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return EISDIR;
+  errno = 0;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    std::fclose(f);
+    return EIO;
+  }
+  return last_status();
+}
+
+void rewrite_file(const std::string& path, std::string_view content, const WriteFailureReport& report) {
+  namespace fs = std::filesystem;
+  const fs::path target(path);
+  std::string tmpl = (target.parent_path() / (target.filename().string() + ".tmpXXXXXX")).string();
+  errno = 0;
+  const int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) fail_write(path, report, {last_status(), true});
+  int status = write_all(fd, content);
+  if (::fsync(fd) != 0 && status == 0) status = last_status();
+  if (::close(fd) != 0 && status == 0) status = last_status();
+  std::error_code ec;
+  if (status != 0) {
+    fs::remove(tmpl, ec);
+    fail_write(path, report, {status, false});
+  }
+  // Keep the permissions of the file being replaced.
+  constexpr fs::perms kNewFile =
+      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+  const auto st = fs::status(target, ec);
+  fs::permissions(tmpl, !ec && fs::exists(st) ? st.permissions() : kNewFile, ec);
+  ec.clear();
+  fs::rename(tmpl, target, ec);
+  if (ec) {
+    const int renamed = ec.value() != 0 ? ec.value() : EIO;
+    fs::remove(tmpl, ec);
+    fail_write(path, report, {renamed, true});
+  }
+}
+
+void rewrite_lines(const std::string& path, const std::vector<std::string>& lines, const WriteFailureReport& report) {
   std::string text;
   for (const auto& l : lines) {
     text += l;
     text += '\n';
   }
-  return rewrite_file(path, text);
+  rewrite_file(path, text, report);
 }
 
-bool write_line_as_last(const std::string& path, size_t n, std::string_view line) {
-  std::vector<std::string> lines = read_lines(path).value_or(std::vector<std::string>{});
-  if (n == 0) n = 1;
-  lines.resize(n - 1);
-  lines.emplace_back(line);
-  return rewrite_lines(path, lines);
+void replace_last_line(const std::string& path, std::string_view text, const WriteFailureReport& report) {
+  std::error_code ec;
+  std::vector<std::string> lines;
+  if (std::filesystem::exists(path, ec)) {
+    auto old = read_lines(path);
+    if (!old) fail_write(path, report, {read_status(path), true});
+    lines = std::move(*old);
+  }
+  if (!lines.empty()) lines.pop_back();
+  lines.emplace_back(text);
+  rewrite_lines(path, lines, report);
 }
+
+OutFile::OutFile(std::string path, WriteFailureReport report, Mode mode)
+    : path_(std::move(path)), report_(std::move(report)) {
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::append ? O_APPEND : O_TRUNC);
+  errno = 0;
+  fd_ = ::open(path_.c_str(), flags, 0644);
+  if (fd_ < 0) fail(last_status(), true);
+  buffer_.reserve(kBlock + kBlock / 8);
+}
+
+OutFile::~OutFile() { close(); }
+
+void OutFile::write(std::string_view text) {
+  check(fd_ >= 0, "a write to a closed output file");
+  if (buffer_.size() + text.size() >= kBlock) {
+    flush();
+    // A block of its own goes out as it is.
+    if (text.size() >= kBlock) {
+      if (fd_ >= 0 && !text.empty())
+        if (const int status = write_all(fd_, text); status != 0) fail(status, false);
+      return;
+    }
+  }
+  buffer_ += text;
+}
+
+void OutFile::write(char c) {
+  check(fd_ >= 0, "a write to a closed output file");
+  buffer_ += c;
+  if (buffer_.size() >= kBlock) flush();
+}
+
+void OutFile::flush() {
+  if (fd_ < 0 || buffer_.empty()) return;
+  const int status = write_all(fd_, buffer_);
+  buffer_.clear();
+  if (status != 0) fail(status, false);
+}
+
+void OutFile::close() {
+  if (fd_ < 0) return;
+  flush();
+  const int fd = fd_;
+  fd_ = -1;
+  errno = 0;
+  if (::close(fd) != 0) fail(last_status(), false);
+}
+
+void OutFile::fail(int status, bool opening) const { fail_write(path_, report_, {status, opening}); }
 
 }  // namespace kit

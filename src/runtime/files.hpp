@@ -5,7 +5,8 @@
 // line end, and a last line without a line end counts. Files the user keeps
 // ("configure.dat", "parm_modelage.in") are rewritten through a temporary file
 // in the same directory that is renamed over the original, so a failed write
-// never leaves half a file.
+// never leaves half a file. A file the run cannot write stops it.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,16 +49,66 @@ std::optional<std::vector<RawLine>> openconfigure_raw();
 // Ends the run after an unopenable "configure.dat" has been reported.
 [[noreturn]] void stopconfigureunopenable();
 
-// Writes `content` to `path` through a temporary file and a rename. Returns
-// false (and leaves the old file as it was) when that fails.
-bool rewrite_file(const std::string& path, std::string_view content);
+// A write that failed: the system's error number, and whether the file could
+// not be opened (or put in place) at all, rather than written or closed.
+struct WriteFailure {
+  int status = 0;
+  bool opening = true;
+};
+
+// A writer's own report of a file it could not write, given before the run
+// stops (the numbered reporters' code 1, an open-failure line, ...).
+using WriteFailureReport = std::function<void(const WriteFailure&)>;
+
+// The reason stop_unwritten gives for a system error number: the system's
+// text with a small first letter ("is a directory").
+std::string system_reason(int status);
+
+// Why the file `path` cannot be opened for reading: EISDIR for a directory,
+// else the system's error number of the attempt (EIO when it opens).
+int read_status(const std::string& path);
+
+// Writes `content` to `path` through a temporary file and a rename. When that
+// fails the old file stays as it was, `report` (when given) reports it and the
+// run stops (stop_unwritten, naming `path` and the system's reason).
+void rewrite_file(const std::string& path, std::string_view content, const WriteFailureReport& report = {});
 
 // Writes `lines`, each with a line end, through rewrite_file.
-bool rewrite_lines(const std::string& path, const std::vector<std::string>& lines);
+void rewrite_lines(const std::string& path, const std::vector<std::string>& lines,
+                   const WriteFailureReport& report = {});
 
-// Writing a line makes it the file's last: keeps lines 1..n-1 of the file,
-// puts `line` at line n (a shorter file is extended with empty lines) and
-// drops every line after it.
-bool write_line_as_last(const std::string& path, size_t n, std::string_view line);
+// Puts `text` in place of the file's last line, keeping every line before it,
+// and ends the file after it; a missing or empty file gets `text` as its first
+// line. An existing file that cannot be read fails as a write does: `report`,
+// then the stop.
+void replace_last_line(const std::string& path, std::string_view text, const WriteFailureReport& report = {});
+
+// A file written as a stream from its start (or appended to), for text that
+// is not gathered whole first; the writes are gathered in blocks of about a
+// megabyte. A file that cannot be opened, a write and a close that fail, all
+// stop the run as rewrite_file does, after `report`. The destructor closes.
+class OutFile {
+ public:
+  enum class Mode { replace, append };
+  explicit OutFile(std::string path, WriteFailureReport report = {}, Mode mode = Mode::replace);
+  OutFile(const OutFile&) = delete;
+  OutFile& operator=(const OutFile&) = delete;
+  ~OutFile();
+
+  const std::string& path() const { return path_; }
+  void write(std::string_view text);
+  void write(char c);
+  // Writes what is gathered and closes the file; later calls do nothing.
+  void close();
+
+ private:
+  static constexpr size_t kBlock = size_t{1} << 20;  // bytes gathered before a write
+  void flush();
+  [[noreturn]] void fail(int status, bool opening) const;
+  std::string path_;
+  WriteFailureReport report_;
+  int fd_ = -1;
+  std::string buffer_;
+};
 
 }  // namespace kit

@@ -172,6 +172,21 @@ std::string ES(double v, int w, int d, int e) {
   return right(sign + lead + "." + frac + ex, w);
 }
 
+std::string Ifull(int64_t v, int w) {
+  const std::string in_full = std::to_string(v);
+  return static_cast<int>(in_full.size()) > w ? " " + in_full : I(v, w);
+}
+
+std::string Ffull(double v, int w, int d) {
+  std::string field = F(v, w, d);
+  if (field.find('*') == std::string::npos) return field;
+  // Room for every digit before the point (the widest double has 309), the
+  // point, the decimals, the sign and the parting blank.
+  constexpr int kWidest = 312;
+  field = F(v, kWidest + d, d);
+  return field.substr(field.find_first_not_of(' ') - 1);
+}
+
 std::string A(std::string_view s) { return std::string(s); }
 
 std::string A(std::string_view s, int w) {

@@ -31,6 +31,14 @@ std::string A(std::string_view s, int w);                  // Aw
 std::string X(int n);                                      // nX
 std::string L(bool v, int w);                              // Lw
 
+// Iw and Fw.d for fields whose values the layout cannot bound (counts the
+// user chooses, sizes): a value that fits is written exactly as Iw and Fw.d
+// write it; one that does not is written in full, never as asterisks: the
+// field grows to one column more than the value as I0 and F0.d write it, so a
+// blank always parts it from the text or number before it.
+std::string Ifull(int64_t v, int w);
+std::string Ffull(double v, int w, int d);
+
 }  // namespace fmt
 
 // One free-format line. The line starts with one blank; a text is written

@@ -34,6 +34,12 @@ void check_failed(std::string_view what, std::source_location loc) {
   finish(line, kExitCheck);
 }
 
+void stop_unwritten(std::string_view file, std::string_view reason) {
+  const std::string text = "ERROR: File, " + std::string(file) + ", not written: " + std::string(reason) + ".";
+  out(" " + text);
+  stop(text);
+}
+
 void fail_line(std::string_view line, int status) { finish(line, status); }
 
 }  // namespace kit

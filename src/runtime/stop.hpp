@@ -26,6 +26,13 @@ inline constexpr int kExitCheck = 2;
 [[noreturn]] void check_failed(std::string_view what,
                                std::source_location loc = std::source_location::current());
 
+// Error stop for a file the run cannot write as it should (exit status 1):
+// "ERROR: File, <file>, not written: <reason>." goes to standard output, as a
+// free-format line, and is the stop text on standard error. Every writer of
+// the program's files stops through here, so a result that is not on disk is
+// never reported as a run that went well.
+[[noreturn]] void stop_unwritten(std::string_view file, std::string_view reason);
+
 // Writes one line on standard error and exits with `status`, with no frame.
 [[noreturn]] void fail_line(std::string_view line, int status);
 

@@ -1,5 +1,12 @@
 #include "util/allocation.hpp"
 
+#include <unistd.h>
+
+#include <limits>
+#include <string>
+
+#include "runtime/format.hpp"
+#include "runtime/text.hpp"
 #include "util/errormensagens.hpp"
 
 namespace genericfunctions {
@@ -109,5 +116,25 @@ void deallocatecmatrix(kit::MatrixC& matrix) { matrix.release(); }
 void deallocatematrixbloc(kit::BlocR8& matrix) { matrix.release(); }
 void deallocatematrixbloc4_r8(kit::Bloc4R8& matrix) { matrix.release(); }
 void deallocatematrixbloc4_r4(kit::Bloc4R4& matrix) { matrix.release(); }
+
+std::function<double()>& machinememory() {
+  static std::function<double()> memory = [] {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long page = sysconf(_SC_PAGESIZE);
+    // Without an answer the tables are judged against no limit.
+    if (pages <= 0 || page <= 0) return std::numeric_limits<double>::infinity();
+    return static_cast<double>(pages) * static_cast<double>(page);
+  };
+  return memory;
+}
+
+void checktablememory(std::string_view keys, double bytes) {
+  const double memory = machinememory()();
+  if (!(bytes > memory)) return;
+  constexpr double kGigabyte = 1e9;
+  auto gigabytes = [](double b) { return std::string(kit::trim_leading(kit::fmt::F(b / kGigabyte, 30, 1))); };
+  errormensagens(4, std::string(keys) + " needs tables of " + gigabytes(bytes) + " GB, more than the " +
+                        gigabytes(memory) + " GB of memory of this machine");
+}
 
 }  // namespace genericfunctions

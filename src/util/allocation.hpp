@@ -7,7 +7,9 @@
 // them, is reported with code 2 and the routine's name text and stops the run.
 // A release of an unallocated array does nothing.
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string_view>
 
 #include "runtime/array.hpp"
 
@@ -61,5 +63,18 @@ void deallocatecmatrix(kit::MatrixC& matrix);
 void deallocatematrixbloc(kit::BlocR8& matrix);
 void deallocatematrixbloc4_r8(kit::Bloc4R8& matrix);
 void deallocatematrixbloc4_r4(kit::Bloc4R4& matrix);
+
+// The bytes of memory of this machine (its physical pages): the most that
+// the tables of a run can ever take. Replaceable, so that a test can run on
+// a machine of a chosen size.
+std::function<double()>& machinememory();
+
+// Stops the run (code 4 of the reporter) when tables of `bytes` bytes in
+// all, sized by the counts of configure.dat that `keys` name, need more
+// than the machine's memory: such a run could never finish, and would stop
+// (or be killed) only when it came to fill them, after all the work before.
+// The message names the keys, the size asked and the memory there is. The
+// caller counts the bytes in double, so that no product of counts overflows.
+void checktablememory(std::string_view keys, double bytes);
 
 }  // namespace genericfunctions

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/format.hpp"
+#include "runtime/stop.hpp"
 #include "util/allocation.hpp"
 #include "util/matrix_file_names.hpp"
 
@@ -121,13 +122,9 @@ void writematrixinfilebin(const kit::MatrixR8& matrix, std::string_view title) {
   const int32_t cols = matrix.cols();
   if (cols < 1) {  // a record of 0 bytes cannot be written
     report_matrix_file_problem(title);
-    return;
+    kit::stop_unwritten(matrix_file_path(title), "a matrix without columns has no records");
   }
-  std::ofstream out(matrix_file_path(title), std::ios::binary | std::ios::trunc);
-  if (!out) {
-    report_matrix_file_problem(title);
-    return;
-  }
+  kit::OutFile out(matrix_file_path(title), matrix_file_failure(title));
   const size_t record = 8 * static_cast<size_t>(cols);
   constexpr size_t kChunk = 1 << 20;
   const size_t rows_per_chunk = std::max<size_t>(1, kChunk / record);
@@ -139,14 +136,15 @@ void writematrixinfilebin(const kit::MatrixR8& matrix, std::string_view title) {
   const double* m = rows > 0 ? matrix.data() : nullptr;
   for (size_t k = 0; k < static_cast<size_t>(rows); ++k) {
     if (used == rows_per_chunk) {
-      out.write(reinterpret_cast<const char*>(buf.data()), static_cast<std::streamsize>(used * record));
+      out.write(std::string_view(reinterpret_cast<const char*>(buf.data()), used * record));
       used = 0;
     }
     unsigned char* rec = buf.data() + used * record;
     for (size_t j = 0; j < static_cast<size_t>(cols); ++j) put_f64(rec + 8 * j, m[k + j * static_cast<size_t>(rows)]);
     ++used;
   }
-  out.write(reinterpret_cast<const char*>(buf.data()), static_cast<std::streamsize>(used * record));
+  out.write(std::string_view(reinterpret_cast<const char*>(buf.data()), used * record));
+  out.close();
 }
 
 bool readmatrixinfilebin(kit::MatrixR8& matrix, std::string_view title, std::optional<int32_t> in_n_bytes) {

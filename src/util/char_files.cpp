@@ -24,13 +24,15 @@ void writecharfile(std::string_view title, std::string_view char_tx, int32_t in_
   kit::check(char_tx.size() == kCharLen, "writecharfile: char_tx must be 150 characters");
   kit::check(in_line >= 1, "writecharfile: in_line below 1");
   const std::string path = matrix_file_path(title);
-  // A missing file starts empty; one that exists but cannot be read is left.
+  // A missing file starts empty; one that exists but cannot be read cannot
+  // keep its other lines, so it is not written and the run stops.
   std::error_code ec;
   const bool missing = !std::filesystem::exists(path, ec) && !ec;
   std::optional<std::vector<kit::RawLine>> read = missing ? std::vector<kit::RawLine>{} : kit::read_raw_lines(path);
   if (!read) {
-    report_open_failure(title);
-    return;
+    const int status = kit::read_status(path);
+    report_open_failure(title, status);
+    kit::stop_unwritten(path, kit::system_reason(status));
   }
   std::vector<kit::RawLine>& lines = *read;
   const auto n = static_cast<size_t>(in_line);
@@ -45,7 +47,7 @@ void writecharfile(std::string_view title, std::string_view char_tx, int32_t in_
   }
   std::string content;
   for (const kit::RawLine& l : lines) content += l.text + l.end;
-  if (!kit::rewrite_file(path, content)) report_open_failure(title);
+  kit::rewrite_file(path, content, open_failure(title));
 }
 
 bool readcharfile(std::string_view title, std::string& char_tx, int32_t in_line,

@@ -8,7 +8,7 @@
 // a length other than 150, or n below 1, is a failed run-time check. A file
 // that cannot be opened is reported once with the open-failure line; a
 // reader then leaves its output as it was (readarrayfile: unallocated),
-// returns false and creates no file.
+// returns false and creates no file; the writer stops the run.
 #include <cstdint>
 #include <optional>
 #include <string>

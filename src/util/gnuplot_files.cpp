@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/console.hpp"
+#include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/text.hpp"
 
@@ -29,11 +30,11 @@ class tcommands {
   // A formatted line: exactly the pieces.
   void put(std::string_view text) { lines_ += std::string(text) + "\n"; }
 
-  // Rewrites the command file; the open and close failures are reported
-  // and the call goes on.
+  // Rewrites the command file; a failure is reported and stops the run.
   void write(std::string_view title) const {
-    if (!writecommandfile(lines_, title))
-      kit::say("File, ", kit::fixed(kGnuplotCommands, 30), ", with problems:  ", errno != 0 ? errno : EIO);
+    writecommandfile(lines_, title, [](int32_t status) {
+      kit::say("File, ", kit::fixed(kGnuplotCommands, 30), ", with problems:  ", status);
+    });
   }
 
  private:
@@ -65,17 +66,17 @@ void imagetail(tcommands& c, std::string_view title) {
 
 }  // namespace
 
-bool writecommandfile(std::string_view text, std::string_view title) {
-  errno = 0;
-  std::FILE* f = std::fopen(std::string(kGnuplotCommands).c_str(), "wb");
-  if (f == nullptr) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  errno = 0;
-  const int closed = std::fclose(f);
-  if (!written || closed != 0)
-    kit::say("END File, ", kit::fixed(title, std::max(title.size(), kit::kFileNameLen)), ", with problems:  ",
-             errno != 0 ? errno : EIO);
-  return true;
+void writecommandfile(std::string_view text, std::string_view title,
+                      const std::function<void(int32_t status)>& report_open) {
+  kit::OutFile out(std::string(kGnuplotCommands), [&](const kit::WriteFailure& failure) {
+    if (failure.opening)
+      report_open(failure.status);
+    else
+      kit::say("END File, ", kit::fixed(title, std::max(title.size(), kit::kFileNameLen)), ", with problems:  ",
+               failure.status);
+  });
+  out.write(text);
+  out.close();
 }
 
 void writecomandsgnuimagelinux(std::string_view title, bool logscale, std::optional<int32_t> /*in_col*/,
@@ -85,8 +86,8 @@ void writecomandsgnuimagelinux(std::string_view title, bool logscale, std::optio
   palette(c, in_color, " ");
   if (n_pxs) {
     c.free(" unset key ");
-    c.put("  set xrange [0:" + kit::fmt::I(*n_pxs, 4) + "]");
-    c.put("  set yrange [0:" + kit::fmt::I(*n_pxs, 4) + "]");
+    c.put("  set xrange [0:" + kit::fmt::Ifull(*n_pxs, 4) + "]");
+    c.put("  set yrange [0:" + kit::fmt::Ifull(*n_pxs, 4) + "]");
   }
   if (logscale) c.free("");
   imagetail(c, title);
@@ -101,8 +102,8 @@ void writecomandsgnuimagewin(std::string_view title, bool logscale, std::optiona
   palette(c, in_color, "  ");
   if (n_pxs) {
     c.free("unset key ");
-    c.put(" set xrange [0:" + kit::fmt::I(*n_pxs, 4) + "]");
-    c.put(" set yrange [0:" + kit::fmt::I(*n_pxs, 4) + "]");
+    c.put(" set xrange [0:" + kit::fmt::Ifull(*n_pxs, 4) + "]");
+    c.put(" set yrange [0:" + kit::fmt::Ifull(*n_pxs, 4) + "]");
   }
   c.free(" set term png ");
   c.put("  set output '" + picturename(title) + "' ");
@@ -124,7 +125,7 @@ void writecomandsgnuvolume(std::string_view title, bool logscale, std::optional<
 
 void writecomandsgnumultplot(std::string_view title, bool logscale, std::optional<int32_t> in_col) {
   tcommands c;
-  const std::string plot = "  plot for [col=2:" + kit::fmt::I(in_col.value_or(2), 3) + "]  '" + plotname(title) +
+  const std::string plot = "  plot for [col=2:" + kit::fmt::Ifull(in_col.value_or(2), 3) + "]  '" + plotname(title) +
                            "' using 1:col";
   c.free(" set title 'GRAPH' ");
   c.free(" set xlabel 'q' ");

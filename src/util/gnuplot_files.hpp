@@ -5,10 +5,11 @@
 // directory. The plot name is `title` up to its first blank (all of it when
 // it has none); the picture name is the plot name without its last four
 // characters, followed by ".png". A command file that cannot be opened gets
-// the line " File, plotIGNU.dat<blanks>, with problems:  <status>" and the
-// call returns; one that cannot be closed gets " END File, <title in 50>,
-// with problems:  <status>".
+// the line " File, plotIGNU.dat<blanks>, with problems:  <status>"; one that
+// cannot be written or closed gets " END File, <title in 50>, with problems:
+// <status>"; either stops the run.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -16,10 +17,11 @@ namespace genericfunctions {
 
 inline constexpr std::string_view kGnuplotCommands = "plotIGNU.dat";
 
-// Rewrites the command file with `text`. Returns false, with errno set and
-// nothing reported, when it cannot be opened; a write or close failure gets
-// the "END File, " line and counts as written.
-bool writecommandfile(std::string_view text, std::string_view title);
+// Rewrites the command file with `text`. A file that cannot be opened gets
+// `report_open` (the status of the failure given), one that cannot be written
+// or closed the "END File, " line; then the run stops.
+void writecommandfile(std::string_view text, std::string_view title,
+                      const std::function<void(int32_t status)>& report_open);
 
 // The image plot: drawn on gnuplot's default terminal, then again into the
 // PNG picture. in_col is not used; in_color 1 grey, 2 grey negative, other

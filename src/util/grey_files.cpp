@@ -1,10 +1,12 @@
 #include "util/grey_files.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
@@ -25,17 +27,57 @@ double wholedegreesasradians(int32_t degrees) {
   return static_cast<double>((x * 3.14159274f) / 180.0f);
 }
 
-// The grey-level rule of one call: levels from the contrast and background.
-struct tgrey {
+// The grey levels a writer's field holds.
+struct tgreyfield {
+  int32_t low = 0, high = 0;
+  bool holds(int32_t level) const { return level >= low && level <= high; }
+};
+constexpr tgreyfield kThreeColumns{-99, 999};         // I3
+constexpr tgreyfield kThreeOrFourColumns{-999, 999};  // I3, I4 below 0
+
+// The linear rule: level(v) = trunc((v - top) f) + c with f = (-c as a
+// single value, widened) / (background - top), so the background gets 0 and
+// the top c.
+struct tgreyrule {
   int32_t c = 511;
+  double top = 0.0;
   double f = 0.0;
-  int32_t level(double v) const { return kit::wrap_add(kit::real_to_i4(v * f), c); }
+  int32_t level(double v) const { return kit::wrap_add(kit::real_to_i4((v - top) * f), c); }
 };
 
+tgreyrule greyrule(int32_t c, double background, double top) {
+  return tgreyrule{c, top, static_cast<double>(static_cast<float>(-c)) / (background - top)};
+}
+
+// The smallest and largest finite values, or nothing when there is none.
 template <class T>
-tgrey greyrule(const T* v, int64_t n, std::optional<int32_t> contrast, std::optional<double> background) {
-  tgrey g;
-  g.c = contrast.value_or(511);
+std::optional<std::pair<double, double>> finiterange(const T* v, int64_t n) {
+  std::optional<std::pair<double, double>> range;
+  for (int64_t i = 0; i < n; ++i) {
+    const double x = static_cast<double>(v[i]);
+    if (!std::isfinite(x)) continue;
+    if (!range) range.emplace(x, x);
+    range->first = std::min(range->first, x);
+    range->second = std::max(range->second, x);
+  }
+  return range;
+}
+
+// The grey levels of the n values (in their storage order). The rule of the
+// header maps the background to 0 and the value 0 (the logarithm of a unit
+// intensity) to c; it suits values at most a little above 0. With the
+// smallest value as background and that value 0 or above, it would turn the
+// picture over (or divide by 0), and values it maps outside the writer's
+// field (logarithms of intensities scaled far above 1, elements that are not
+// finite, a given background of 0) have no level there; such a matrix is
+// mapped by its own range instead: the smallest finite value to 0, the
+// largest to c, anything below, NaN included, to 0 and anything above to c;
+// a matrix of one finite value is all 0. So every level lies in the field,
+// or, with a contrast wider than the field, between 0 and c.
+template <class T>
+void greylevels(const T* v, int64_t n, std::optional<int32_t> contrast, std::optional<double> background,
+                const tgreyfield& field, int32_t* levels) {
+  const int32_t c = contrast.value_or(511);
   double b = 0.0;
   if (background) {
     b = *background;
@@ -45,39 +87,63 @@ tgrey greyrule(const T* v, int64_t n, std::optional<int32_t> contrast, std::opti
       if (v[i] < least) least = v[i];  // a NaN never compares below
     b = static_cast<double>(least);
   }
-  g.f = static_cast<double>(static_cast<float>(-g.c)) / b;
-  return g;
+  if (background || b < 0.0) {
+    const tgreyrule rule = greyrule(c, b, 0.0);
+    bool held = true;
+    for (int64_t i = 0; i < n; ++i) {
+      levels[i] = rule.level(static_cast<double>(v[i]));
+      held = held && field.holds(levels[i]);
+    }
+    if (held) return;
+  }
+  const auto range = finiterange(v, n);
+  const bool spread = range && range->second > range->first;
+  const tgreyrule own = spread ? greyrule(c, range->first, range->second) : tgreyrule{};
+  // A negative contrast turns the scale over; the levels lie between 0 and c.
+  const int32_t below = std::min(0, c), above = std::max(0, c);
+  for (int64_t i = 0; i < n; ++i) {
+    const double x = static_cast<double>(v[i]);
+    if (!spread || std::isnan(x) || x <= range->first)
+      levels[i] = 0;
+    else if (x >= range->second)
+      levels[i] = c;
+    else
+      levels[i] = std::clamp(own.level(x), below, above);
+  }
 }
 
 void maxline(int32_t hi, int32_t lo) { kit::say("MAX_VALUE", hi, lo); }
 
+// The largest and smallest of n levels.
+std::pair<int32_t, int32_t> extremes(const int32_t* levels, int64_t n) {
+  int32_t hi = std::numeric_limits<int32_t>::min(), lo = std::numeric_limits<int32_t>::max();
+  for (int64_t i = 0; i < n; ++i) {
+    hi = std::max(hi, levels[i]);
+    lo = std::min(lo, levels[i]);
+  }
+  return {hi, lo};
+}
+
 template <class M>
 void gray2d(const M& m, std::string_view title, std::optional<int32_t> contrast, std::optional<double> background) {
   const int32_t rows = m.rows(), cols = m.cols();
-  const tgrey g = greyrule(m.data(), m.size(), contrast, background);
   kit::MatrixI4 levels;
   allocateimatrix(levels, rows, cols);
-  int32_t hi = std::numeric_limits<int32_t>::min(), lo = std::numeric_limits<int32_t>::max();
-  for (int32_t j = 1; j <= cols; ++j)
-    for (int32_t i = 1; i <= rows; ++i) {
-      const int32_t k = g.level(static_cast<double>(m(i, j)));
-      levels(i, j) = k;
-      hi = std::max(hi, k);
-      lo = std::min(lo, k);
-    }
+  greylevels(m.data(), m.size(), contrast, background, kThreeColumns, levels.data());
+  const auto [hi, lo] = extremes(levels.data(), levels.size());
   std::string text;
   text.reserve(static_cast<size_t>(rows) * (4 * static_cast<size_t>(cols) + 1));
   for (int32_t i = 1; i <= rows; ++i) {
     for (int32_t j = 1; j <= cols; ++j) {
-      text += kit::fmt::I(levels(i, j), 3);
+      text += kit::fmt::Ifull(levels(i, j), 3);
       text += ' ';
     }
     text += '\n';
   }
-  std::ofstream out(matrix_file_path(title), std::ios::binary | std::ios::trunc);
-  if (!out) report_matrix_file_problem(title);
+  kit::OutFile out(matrix_file_path(title), matrix_file_failure(title));
   maxline(hi, lo);
-  if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.write(text);
+  out.close();
   deallocateimatrix(levels);
 }
 
@@ -87,18 +153,10 @@ template <class B>
 void gray3d(const B& m, std::string_view title, std::optional<int32_t> contrast, std::optional<double> background,
             bool blanks) {
   const int32_t n1 = m.extent(1), n2 = m.extent(2), n3 = m.extent(3);
-  const tgrey g = greyrule(m.data(), m.size(), contrast, background);
   kit::BlocI4 levels;
   allocatematrixbloc_i4(levels, n1, n2, n3);
-  int32_t hi = std::numeric_limits<int32_t>::min(), lo = std::numeric_limits<int32_t>::max();
-  for (int32_t k = 1; k <= n3; ++k)
-    for (int32_t j = 1; j <= n2; ++j)
-      for (int32_t i = 1; i <= n1; ++i) {
-        const int32_t v = g.level(static_cast<double>(m(i, j, k)));
-        levels(i, j, k) = v;
-        hi = std::max(hi, v);
-        lo = std::min(lo, v);
-      }
+  greylevels(m.data(), m.size(), contrast, background, blanks ? kThreeOrFourColumns : kThreeColumns, levels.data());
+  const auto [hi, lo] = extremes(levels.data(), levels.size());
   std::string text;
   const std::string sep = blanks ? " " : "";
   for (int32_t i = 1; i <= n1; ++i)
@@ -106,13 +164,13 @@ void gray3d(const B& m, std::string_view title, std::optional<int32_t> contrast,
       for (int32_t k = 1; k <= n3; ++k) {
         const int32_t v = levels(i, j, k);
         text += kit::fmt::I(i, 4) + sep + kit::fmt::I(j, 4) + sep + kit::fmt::I(k, 4) + sep;
-        text += kit::fmt::I(v, blanks && v < 0 ? 4 : 3);
+        text += kit::fmt::Ifull(v, blanks && v < 0 ? 4 : 3);
         text += " \n";
       }
-  std::ofstream out(matrix_file_path(title), std::ios::binary | std::ios::trunc);
-  if (!out) report_matrix_file_problem(title);
+  kit::OutFile out(matrix_file_path(title), matrix_file_failure(title));
   maxline(hi, lo);
-  if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.write(text);
+  out.close();
   levels.release();
 }
 

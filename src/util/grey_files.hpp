@@ -5,14 +5,21 @@
 //
 // Grey level of an element v: trunc(v f) + c with f = (-c as a single value,
 // widened) / b, c the contrast (511 when absent) and b the background (the
-// smallest element when absent, elements that are not numbers passed over).
-// The conversion is the kit's: a product that is not a number or lies outside
-// 32 bits gives -2147483648, so a background of 0 never stops a writer; its
-// levels then do not fit their field and are written as "***".
+// smallest element when absent, elements that are not numbers passed over):
+// the background gets 0 and the value 0, the logarithm of a unit intensity,
+// gets c. With no background given and the smallest element 0 or above
+// (which would turn the picture over or leave no factor), or with a level
+// outside the writer's field (an image scaled far above a unit intensity, an
+// element that is not finite, a background of 0), the matrix's own finite
+// range is mapped instead, its smallest value to 0 and its largest to c (NaN
+// and anything below to 0, anything above to c). A level is never written as
+// asterisks: only a contrast wider than the field gives levels wider than it,
+// and they are written in full.
 //
 // Every writer prints " MAX_VALUE" with the largest and smallest grey level
-// (I11 each) on standard output, also when its file cannot be opened (code-1
-// report, nothing written). File names are those of the text matrix files.
+// (I11 each) on standard output. A file that cannot be written gets the
+// code-1 report and stops the run. File names are those of the text matrix
+// files.
 #include <cstdint>
 #include <optional>
 #include <string_view>

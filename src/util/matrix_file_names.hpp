@@ -5,8 +5,11 @@
 // whole). The file used is the name without its trailing blanks, relative to
 // the working directory; a file that cannot be opened is reported once with
 // code 1 and the name padded to 50 characters.
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "runtime/files.hpp"
 
 namespace genericfunctions {
 
@@ -20,5 +23,13 @@ void report_matrix_file_problem(std::string_view title);
 // "File, ", the name padded to 50 characters, ", with problems:  " and the
 // status of the failed open (the system's error number).
 void report_open_failure(std::string_view title);
+// The same line with the status a failed write gave.
+void report_open_failure(std::string_view title, int32_t status);
+
+// A writer's report of a file it could not write: the code-1 report above,
+// then the run stops (kit::rewrite_file, kit::OutFile).
+kit::WriteFailureReport matrix_file_failure(std::string_view title);
+// The same with the open-failure line.
+kit::WriteFailureReport open_failure(std::string_view title);
 
 }  // namespace genericfunctions

@@ -27,82 +27,54 @@ int32_t extent_or_0(const A& a, int d) {
   return a.allocated() ? a.extent(d) : 0;
 }
 
-// Output through one stream: the text is gathered in a block and written
-// when the block is full, never line by line.
-class BlockWriter {
- public:
-  explicit BlockWriter(std::string_view title) : title_(title) {
-    out_.open(matrix_file_path(title), std::ios::binary | std::ios::trunc);
-    if (!out_) report_matrix_file_problem(title_);
-    buf_.reserve(kBlock + 1024);
-  }
-  ~BlockWriter() { flush(); }
-  BlockWriter(const BlockWriter&) = delete;
-  BlockWriter& operator=(const BlockWriter&) = delete;
-
-  bool ok() const { return static_cast<bool>(out_); }
-  void put(std::string_view s) {
-    buf_ += s;
-    if (buf_.size() >= kBlock) flush();
-  }
-  void put(char c) { buf_.push_back(c); }
-
- private:
-  static constexpr size_t kBlock = 1 << 20;
-  void flush() {
-    if (out_ && !buf_.empty()) out_.write(buf_.data(), static_cast<std::streamsize>(buf_.size()));
-    buf_.clear();
-  }
-  std::string_view title_;
-  std::ofstream out_;
-  std::string buf_;
-};
+// The output file of a writer: a file that cannot be written gets the code-1
+// report and stops the run.
+kit::OutFile matrixoutput(std::string_view title) {
+  return kit::OutFile(matrix_file_path(title), matrix_file_failure(title));
+}
 
 template <class M>
 void write_es15_matrix(const M& matrix, std::string_view title) {
-  BlockWriter w(title);
-  if (!w.ok()) return;
+  kit::OutFile w = matrixoutput(title);
   const int32_t rows = matrix.rows();
   const int32_t cols = matrix.cols();
   for (int32_t i = 1; i <= rows; ++i) {
     for (int32_t j = 1; j <= cols; ++j) {
-      w.put(es15_field(matrix(i, j)));
-      w.put(' ');
+      w.write(es15_field(matrix(i, j)));
+      w.write(' ');
     }
-    w.put('\n');
+    w.write('\n');
   }
 }
 
 template <class B>
 void write_3d_plain(const B& bloc, std::string_view title) {
-  BlockWriter w(title);
-  if (!w.ok()) return;
+  kit::OutFile w = matrixoutput(title);
   const int32_t n1 = extent_or_0(bloc, 1), n2 = extent_or_0(bloc, 2), n3 = extent_or_0(bloc, 3);
   for (int32_t i = 1; i <= n1; ++i) {
     for (int32_t j = 1; j <= n2; ++j)
       for (int32_t l = 1; l <= n3; ++l) {
-        w.put(es15_field(bloc(i, j, l)));
-        w.put(' ');
+        w.write(es15_field(bloc(i, j, l)));
+        w.write(' ');
       }
-    w.put('\n');
+    w.write('\n');
   }
 }
 
 template <class B>
 void write_3d_indexed(const B& bloc, std::string_view title) {
-  BlockWriter w(title);
-  if (!w.ok()) return;
+  kit::OutFile w = matrixoutput(title);
   const int32_t n1 = extent_or_0(bloc, 1), n2 = extent_or_0(bloc, 2), n3 = extent_or_0(bloc, 3);
   for (int32_t i = 1; i <= n1; ++i)
     for (int32_t j = 1; j <= n2; ++j)
       for (int32_t l = 1; l <= n3; ++l) {
-        w.put(kit::fmt::I(i, 4));
-        w.put(kit::fmt::I(j, 4));
-        w.put(kit::fmt::I(l, 4));
-        w.put(' ');
-        w.put(es15_field(bloc(i, j, l)));
-        w.put(' ');
-        w.put('\n');
+        w.write(kit::fmt::Ifull(i, 4));
+        w.write(kit::fmt::Ifull(j, 4));
+        w.write(kit::fmt::Ifull(l, 4));
+        w.write(' ');
+        w.write(es15_field(bloc(i, j, l)));
+        w.write(' ');
+        w.write('\n');
       }
 }
 
@@ -186,14 +158,13 @@ void writematrixinfilees15_r4(const kit::MatrixR4& matrix, std::string_view titl
 }
 
 void writematrixinfile_i3(const kit::MatrixR8& matrix, std::string_view title) {
-  BlockWriter w(title);
-  if (!w.ok()) return;
+  kit::OutFile w = matrixoutput(title);
   for (int32_t i = 1; i <= matrix.rows(); ++i) {
     for (int32_t j = 1; j <= matrix.cols(); ++j) {
-      w.put(kit::fmt::F(matrix(i, j), 7, 3));
-      w.put(' ');
+      w.write(kit::fmt::Ffull(matrix(i, j), 7, 3));
+      w.write(' ');
     }
-    w.put('\n');
+    w.write('\n');
   }
 }
 

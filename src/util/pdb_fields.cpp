@@ -20,8 +20,7 @@ std::string integerrange(const tpdbintegerfield& f) {
 
 [[noreturn]] void stopunfit(std::string_view file, std::string_view what, const std::string& value,
                             const std::string& range) {
-  kit::stop("ERROR: File, " + std::string(file) + ", not written: the " + std::string(what) + " " + value +
-            " does not fit its PDB field (" + range + ").");
+  kit::stop_unwritten(file, "the " + std::string(what) + " " + value + " does not fit its PDB field (" + range + ")");
 }
 
 }  // namespace
@@ -73,16 +72,22 @@ std::string pdbvaluetext(double value) {
   return text;
 }
 
-std::string pdbbeadline(int64_t n, double x, double y, double z, double occupancy, std::string_view file) {
+std::string pdbpointrecord(int64_t n, std::string_view residue, double x, double y, double z,
+                           std::string_view file) {
   std::string line = "ATOM  ";
   line += pdbfieldtext(n, kPdbSerial, file);
-  line += "  P    DA A";
+  line += "  P   ";
+  line += residue;
+  line += " A";
   line += pdbfieldtext(n, kPdbResidue, file);
   line += "    ";
   for (double c : {x, y, z}) line += pdbfieldtext(c, kPdbCoordinate, file);
-  line += pdbfieldtext(occupancy, kPdbOccupancy, file);
-  line += "  1.00           P";
   return line;
+}
+
+std::string pdbbeadline(int64_t n, double x, double y, double z, double occupancy, std::string_view file) {
+  return pdbpointrecord(n, " DA", x, y, z, file) + pdbfieldtext(occupancy, kPdbOccupancy, file) +
+         "  1.00           P";
 }
 
 }  // namespace genericfunctions

@@ -26,21 +26,24 @@ inline constexpr tpdbrealfield kPdbCoordinate{"coordinate", 8, 3};
 inline constexpr tpdbrealfield kPdbOccupancy{"occupancy", 6, 2};
 inline constexpr tpdbrealfield kPdbTempFactor{"temperature factor", 6, 2};
 
+// The number written as `whole` nines, a point and `decimals` nines (999.99
+// for 3 and 2), formed as 10^whole - 1 / 10^decimals.
+constexpr double pdbnines(int32_t whole, int32_t decimals) {
+  double power = 1.0, step = 1.0;  // 10^whole and 10^decimals
+  for (int32_t k = 0; k < whole; ++k) power *= 10.0;
+  for (int32_t k = 0; k < decimals; ++k) step *= 10.0;
+  return power - 1.0 / step;
+}
+
 // The least and greatest values an Fw.d field prints: a minus sign and
 // w - d - 2 nines before the point, or w - d - 1 nines, then d nines after it
 // ("-99.99" and "999.99" for F6.2). A value beyond them, once rounded to d
 // decimals, fills the field with asterisks.
 constexpr double pdbfieldlowest(const tpdbrealfield& field) {
-  double whole = 1.0, step = 1.0;  // 10^(w - d - 2) and 10^d
-  for (int32_t k = 0; k < field.width - field.decimals - 2; ++k) whole *= 10.0;
-  for (int32_t k = 0; k < field.decimals; ++k) step *= 10.0;
-  return -(whole - 1.0 / step);
+  return -pdbnines(field.width - field.decimals - 2, field.decimals);
 }
 constexpr double pdbfieldhighest(const tpdbrealfield& field) {
-  double whole = 1.0, step = 1.0;  // 10^(w - d - 1) and 10^d
-  for (int32_t k = 0; k < field.width - field.decimals - 1; ++k) whole *= 10.0;
-  for (int32_t k = 0; k < field.decimals; ++k) step *= 10.0;
-  return whole - 1.0 / step;
+  return pdbnines(field.width - field.decimals - 1, field.decimals);
 }
 
 // The coordinates a PDB file holds, in angstrom: -999.999 to 9999.999.
@@ -68,7 +71,8 @@ std::optional<std::string> pdbfieldtext(int64_t value, const tpdbintegerfield& f
 
 // The field's text of `value`; a value the field cannot hold stops the run
 // (exit status 1): "ERROR: File, <file>, not written: the <what> <value> does
-// not fit its PDB field (<low> to <high>)."
+// not fit its PDB field (<low> to <high>)." on standard output and as the
+// stop text.
 std::string pdbfieldtext(double value, const tpdbrealfield& field, std::string_view file);
 std::string pdbfieldtext(int64_t value, const tpdbintegerfield& field, std::string_view file);
 
@@ -79,6 +83,13 @@ std::string pdbfieldrange(const tpdbrealfield& field);
 // A real for a message: three decimals with no blanks, or in exponent form
 // when that would be longer than 20 characters.
 std::string pdbvaluetext(double value);
+
+// The ATOM record of the phosphorus atom "P" in chain A, serial and residue
+// number n (hybrid-36) and the residue name `residue` (columns 18-20), from
+// its first column to z (column 54), the part every PDB file of points
+// shares. A value that does not fit its field stops the run as above.
+std::string pdbpointrecord(int64_t n, std::string_view residue, double x, double y, double z,
+                           std::string_view file);
 
 // The ATOM record, without its line end, of bead n of a bead file: phosphorus
 // "P" of residue "DA" in chain A, serial and residue number n (hybrid-36),

@@ -39,17 +39,12 @@ void writematrixinpdbfile(const kit::MatrixR8& matrix, std::string_view title) {
       kit::say("ERROR IN MATRIX SIZE - writeMatrixInPdbFile ");
       continue;
     }
-    text += "ATOM  ";
-    text += pdbfieldtext(i, kPdbSerial, name);
-    text += "  P       A";
-    text += pdbfieldtext(i, kPdbResidue, name);
-    text += "    ";
-    for (int32_t j = 1; j <= 3; ++j) text += pdbfieldtext(matrix(i, j), kPdbCoordinate, name);
+    text += pdbpointrecord(i, "   ", matrix(i, 1), matrix(i, 2), matrix(i, 3), name);
     if (cols == 4) text += pdbfieldtext(matrix(i, 4), kPdbOccupancy, name);
     text += '\n';
   }
   // Through a temporary file: a failed write leaves the older file whole.
-  if (!kit::rewrite_file(name, text)) report_matrix_file_problem(title);
+  kit::rewrite_file(name, text, matrix_file_failure(title));
 }
 
 int32_t readpdbfile(std::string_view in_title, kit::MatrixR8& table_positions) {

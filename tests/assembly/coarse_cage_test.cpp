@@ -556,7 +556,7 @@ TEST(CoarseCage, GeometryDataFileAfterTheBuild) {
   EXPECT_EQ(n_ss, 4 * (5 + 7 + 6));
 }
 
-TEST(CoarseCage, RewriteThatFailsIsReportedAndTheRunGoesOn) {
+TEST(CoarseCage, RewriteThatFailsIsReportedAndStopsTheRun) {
   TDir t;
   const auto r = kvtest::run_child([] {
     tpolyhedra p;
@@ -565,11 +565,12 @@ TEST(CoarseCage, RewriteThatFailsIsReportedAndTheRunGoesOn) {
     std::filesystem::create_directory("data_geometry.dat");
     std::string title = "anything";
     polyhedra::write_data_structure(p, title);
-    kit::out(title + "|");
+    kit::out("the run went on");
   });
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find(coarsetest::missing_out("data_geometry.dat")), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("data_geometry.dat" + std::string(33, ' ') + "|"), std::string::npos);
+  const std::string stop = "ERROR: File, data_geometry.dat, not written: is a directory.";
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.out.find(coarsetest::missing_out("data_geometry.dat") + " " + stop + "\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "STOP " + stop + "\n");
   EXPECT_TRUE(std::filesystem::is_directory("data_geometry.dat"));
 }
 

@@ -106,8 +106,8 @@ double ref_value(const tpolyhedra& p, const kit::MatrixL& mask, bool fixed) {
     for (int32_t d = 1; d <= mask.cols(); ++d) on = on || mask(l.edge_prev, d) || mask(l.edge_next, d);
     if (!on) return;
     Vec3 p0{}, p1{};
-    polyhedra::getposstruturesedge(p, l.edge_prev, l.res_prev, p0, fixed);
-    polyhedra::getposstruturesedge(p, l.edge_next, l.res_next, p1, fixed);
+    polyhedra::getposstruturesedge(p, l.edge_prev, l.res_prev, polyhedra::tstrandend::last, p0, fixed);
+    polyhedra::getposstruturesedge(p, l.edge_next, l.res_next, polyhedra::tstrandend::first, p1, fixed);
     const float d = std::fabs(math::calculedistance3dr4(p0, p1) - l.ideal_length);
     sum += double(d * d);
   });
@@ -225,8 +225,8 @@ TEST(EdgeFitObjective, ValuesFromHandSetIdealLengths) {
   p.list_linker.for_each([&](tstructure_linker& l) {
     saved.push_back(l.ideal_length);
     Vec3 p0{}, p1{};
-    polyhedra::getposstruturesedge(p, l.edge_prev, l.res_prev, p0, true);
-    polyhedra::getposstruturesedge(p, l.edge_next, l.res_next, p1, true);
+    polyhedra::getposstruturesedge(p, l.edge_prev, l.res_prev, polyhedra::tstrandend::last, p0, true);
+    polyhedra::getposstruturesedge(p, l.edge_next, l.res_next, polyhedra::tstrandend::first, p1, true);
     const float d = math::calculedistance3dr4(p0, p1);
     ++k;
     l.ideal_length = k == 2 ? d - 3.0f : k == 5 ? d + 4.0f : d;

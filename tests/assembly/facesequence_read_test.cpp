@@ -121,17 +121,33 @@ TEST(FaceSequenceReader, QueriesOnT) {
   e->fix_position_end_a = {6, 0, 0};
   e->fix_position_0_b = {7, 0, 0};
   e->fix_position_end_b = {8, 0, 0};
-  const struct {
+  using polyhedra::tstrandend;
+  struct End {
     int32_t res;
+    tstrandend end;
     bool fixed;
     float want;
-  } ends[] = {{1, false, 1}, {3, false, 2}, {41, false, 3}, {43, false, 4},
-              {1, true, 5},  {3, true, 6},  {41, true, 7},  {43, true, 8}, {44, false, -1}, {44, true, -1}};
-  for (const auto& c : ends) {
+  };
+  const End ends[] = {{1, tstrandend::first, false, 1},  {3, tstrandend::last, false, 2},
+                      {41, tstrandend::first, false, 3}, {43, tstrandend::last, false, 4},
+                      {1, tstrandend::first, true, 5},   {3, tstrandend::last, true, 6},
+                      {41, tstrandend::first, true, 7},  {43, tstrandend::last, true, 8},
+                      {1, tstrandend::last, false, -1},  {43, tstrandend::first, true, -1},
+                      {44, tstrandend::first, false, -1}, {44, tstrandend::last, true, -1}};
+  const auto lookup = [&](const End& c) {
     std::array<float, 3> pos{-1, -1, -1};
-    polyhedra::getposstruturesedge(p, 1, c.res, pos, c.fixed);
-    EXPECT_EQ(pos[0], c.want) << c.res << " " << c.fixed;
-  }
+    polyhedra::getposstruturesedge(p, 1, c.res, c.end, pos, c.fixed);
+    return pos[0];
+  };
+  for (const auto& c : ends) EXPECT_EQ(lookup(c), c.want) << c.res << " " << c.fixed;
+  // A strand of one base pair: its one residue is both ends of the strand, and
+  // a linker that starts there takes the P after its O3', not the O3' before
+  // its P.
+  e->res_end_a = e->res_0_a;
+  e->res_0_b = e->res_end_b;
+  const End single[] = {{1, tstrandend::first, false, 1},  {1, tstrandend::last, false, 2},
+                        {43, tstrandend::first, true, 7},  {43, tstrandend::last, true, 8}};
+  for (const auto& c : single) EXPECT_EQ(lookup(c), c.want) << c.res << " " << c.fixed;
 
   // Absent linkers print their line and leave the outputs alone.
   const auto q = kvtest::run_child([&] {
@@ -141,7 +157,7 @@ TEST(FaceSequenceReader, QueriesOnT) {
     polyhedra::getprevnextedges2linker(p, 13, a, b, c, d);
     tpolyhedra empty;
     std::array<float, 3> pos{-1, -1, -1};
-    polyhedra::getposstruturesedge(empty, 1, 1, pos);
+    polyhedra::getposstruturesedge(empty, 1, 1, polyhedra::tstrandend::first, pos);
     if (text(seq) != "XY" || a != 7 || b != 8 || c != 9 || d != 10 || pos[0] != -1) kit::stop("changed");
   });
   EXPECT_EQ(q.out, kvtest::join_lines({" ERROR: there isn't list of the linkers (getSequenceLinkers)",

@@ -75,13 +75,18 @@ TEST(FaceSequenceWriter, NoFaces) {
 }
 
 // Numbers too wide for their columns leave the file alone; the run goes on.
-TEST(FaceSequenceWriter, OverWideNumbers) {
+TEST(FaceSequenceWriter, OverWideNumbersStopTheRun) {
+  // The section is read back by columns, so it is never written wider: the
+  // file stays as it was and the run stops naming it.
   const struct {
     int32_t linker, res_end;
     const char* line;
+    const char* stop;
   } cases[] = {
-      {1000, 3, "   -> configure.dat not rewritten: linker number 1000 does not fit its field."},
-      {7, 100000, "   -> configure.dat not rewritten: residue number 100000 does not fit its field."},
+      {1000, 3, "   -> configure.dat not rewritten: linker number 1000 does not fit its field.",
+       "ERROR: File, configure.dat, not written: the linker number 1000 does not fit its field."},
+      {7, 100000, "   -> configure.dat not rewritten: residue number 100000 does not fit its field.",
+       "ERROR: File, configure.dat, not written: the residue number 100000 does not fit its field."},
   };
   for (const auto& c : cases) {
     kvtest::TempDir d;
@@ -102,13 +107,15 @@ TEST(FaceSequenceWriter, OverWideNumbers) {
         },
         "", d.path());
     EXPECT_TRUE(asmtest::has_line(r.out, c.line)) << r.out;
-    EXPECT_TRUE(asmtest::has_line(r.out, " after"));
-    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(asmtest::has_line(r.out, std::string(" ") + c.stop));
+    EXPECT_FALSE(asmtest::has_line(r.out, " after"));
+    EXPECT_EQ(r.err, std::string("STOP ") + c.stop + "\n");
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(d.read("configure.dat"), "keep\nFACES_SEQUENCES:\nold\n");
     EXPECT_EQ(entries(d.path()), 1u);
   }
 
-  // A file that cannot be read is reported and the run goes on.
+  // A file that cannot be read is reported and stops the run.
   kvtest::TempDir d;
   std::filesystem::create_directory(d.file("configure.dat"));
   const auto r = kvtest::run_child(
@@ -121,8 +128,9 @@ TEST(FaceSequenceWriter, OverWideNumbers) {
   EXPECT_TRUE(asmtest::has_line(r.out, " *** ERROR: File, configure.dat" + std::string(37, ' ') +
                                            ", with problems to be read."))
       << r.out;
-  EXPECT_TRUE(asmtest::has_line(r.out, " after"));
-  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(asmtest::has_line(r.out, " ERROR: File, configure.dat, not written: is a directory."));
+  EXPECT_FALSE(asmtest::has_line(r.out, " after"));
+  EXPECT_EQ(r.status, 1);
 }
 
 // ---- generated designs ------------------------------------------------------------
@@ -285,6 +293,39 @@ TEST(GeneratedDesign, BasePairsPerEdge) {
   expect_same_records(p, q);
 }
 
+// The generated design is sound when no edge's count has to be raised to 1:
+// L x occupation / 3.34 - linkers - 1 >= 1. The cube's edge is 2R/sqrt(3),
+// so with 20-nucleotide linkers at the road's occupation 0.95 (single
+// precision, 0.949999988079071) R >= 22 x 3.34 x sqrt(3) / (2 x 0.95) =
+// 66.98479; the tetrahedron's edge is R sqrt(8/3), so with 5-nucleotide
+// linkers at occupation 1 R >= 7 x 3.34 / sqrt(8/3) = 14.31727. One decimal
+// above the bound the design is sound, one decimal below it is not (the
+// cube's edge at 66.9 is 77.249 A, 0.972 base pairs beside its linkers).
+TEST(GeneratedDesign, SmallestSoundRadius) {
+  const struct {
+    int32_t shape;
+    double occupancy;
+    int32_t linkers;
+    double smallest, below, above;
+  } cases[] = {{1, 0.949999988079071, 20, 66.984785, 66.9, 67.0}, {0, 1.0, 5, 14.317267, 14.3, 14.4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shape);
+    EXPECT_NEAR(polyhedra::smallestsoundradius(c.shape, c.occupancy, c.linkers), c.smallest, 1e-6);
+    for (const double r : {c.below, c.above}) {
+      tpolyhedra p;
+      asmtest::make_cage(p, c.shape, r, c.linkers, c.occupancy);
+      EXPECT_EQ(polyhedra::generateddesignsound(p.o_shape, c.occupancy, c.linkers), r == c.above) << r;
+      // Just at the bound every edge gets its one base pair by the rule.
+      if (r != c.above) continue;
+      asmtest::Scripted gen;
+      generate(p, gen);
+      p.list_structures_edge.for_each([&](const polyhedra::tstructure_edge& e) { EXPECT_EQ(e.e_dna.bp, 1); });
+    }
+  }
+  // At no occupation no edge holds a base pair, at any radius.
+  EXPECT_EQ(polyhedra::smallestsoundradius(1, 0.0, 5), 0.0);
+}
+
 TEST(GeneratedDesign, KeyLines) {
   const struct {
     std::string line;
@@ -298,12 +339,15 @@ TEST(GeneratedDesign, KeyLines) {
       {"seq_automatic:       /", false},
       {"seq_automatic: 1.0", false},
       {"", false},
+      {"seq_automatic: 1\nseq_automatic: 0", true},  // generated at the first line
   };
   for (const auto& c : cases) {
     kvtest::TempDir d;
     d.write("configure.dat", "FACES_SEQUENCES:\n" + c.line + "\n");
     const auto r = kvtest::run_child(
-        [] {
+        [&] {
+          // The road's question, asked before the reading, has the reader's answer.
+          if (polyhedra::facesequencesgenerated() != c.generates) kit::stop("facesequencesgenerated disagrees");
           tpolyhedra p;
           asmtest::make_cage(p, 1, 100.0, 5);
           polyhedra::readloadsequenceface(p);

@@ -114,8 +114,9 @@ TEST(LinkerTurn, ClearanceSearch) {
 // With a filter of accepted turns: the orientation scan takes the accepted
 // turn nearest the target, the clearance search tests only accepted turns
 // and may end at none other, and a filter that accepts no scanned turn is
-// dropped. The reference atom starts on +x and turns about z, so its
-// direction is the turning angle; the target direction is +y (pi/2).
+// dropped, for the clearance search as well. The reference atom starts on
+// +x and turns about z, so its direction is the turning angle; the target
+// direction is +y (pi/2).
 TEST(LinkerTurn, FilteredTurns) {
   struct Case {
     const char* what;
@@ -130,7 +131,8 @@ TEST(LinkerTurn, FilteredTurns) {
   const Case cases[] = {{"nearest accepted, clear at once", 2.0f, 2.5f, 0, 2.0f, 1},
                         {"clear at the third accepted step", 2.0f, 2.5f, 3, 2.03f, 4},
                         {"never clear: back to the best accepted", 2.0f, 2.5f, -1, 2.1f, 1 + 50},
-                        {"no turn accepted: no filter", 7.0f, 8.0f, 0, 1.56f, 1}};
+                        {"no turn accepted: no filter", 7.0f, 8.0f, 0, 1.56f, 1},
+                        {"no turn accepted: the search tests every step", 7.0f, 8.0f, 3, 1.59f, 4}};
   for (const Case& c : cases) {
     TurnRun r;
     one_atom(r.m);

@@ -87,6 +87,7 @@ TEST(StructureRecords, OrderAndLookups) {
 }
 
 TEST(StructureRecords, EdgeStrands) {
+  asmtest::restart_random();  // the letters of "**" strands are drawn
   tpolyhedra p;
   // Completing with create_compl turns the caller's letters into the
   // complement of strand a.

@@ -7,6 +7,7 @@
 
 #include "cage/pdb_files.hpp"
 #include "cage/tpolyhedra.hpp"
+#include "runtime/format.hpp"
 #include "model_fixture.hpp"
 #include "support/subprocess.hpp"
 
@@ -76,16 +77,23 @@ TEST(CagePdb, AnAtomOutsideThePdbRangeStopsAndLeavesTheOldFile) {
             0);
 }
 
-TEST(CagePdb, UnopenableFileIsReportedOnce) {
+TEST(CagePdb, UnopenableFileIsReportedOnceAndStopsTheRun) {
   tpolyhedra cage;
   polyhedra::initlistresatom(cage.res_model, 1);
   kvtest::TempDir dir;
   std::filesystem::create_directory(dir.file("sub"));
-  const auto r = kvtest::run_child([&] { polyhedra::printpolypdbatomistic(cage, dir.file("sub/none/x.pdb")); });
-  EXPECT_EQ(r.status, 0);
+  const std::string name = dir.file("sub/none/x.pdb");
+  const auto r = kvtest::run_child([&] {
+    polyhedra::printpolypdbatomistic(cage, name);
+    kit::say("the run went on");
+  });
+  EXPECT_EQ(r.status, 1);
   size_t frames = 0;
   for (const auto& l : kvtest::lines_of(r.out)) frames += l.find("*** ERROR: File,") != std::string::npos;
   EXPECT_EQ(frames, 1u) << r.out;
+  const std::string stop = "ERROR: File, " + name + ", not written: no such file or directory.";
+  EXPECT_TRUE(r.out.ends_with(" " + stop + "\n")) << r.out;
+  EXPECT_EQ(r.err, "STOP " + stop + "\n");
 }
 
 TEST(CagePdb, LargeCagesUseHybrid36) {

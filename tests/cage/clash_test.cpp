@@ -169,8 +169,8 @@ TEST(StericClash, ReportFileLifecycle) {
   const CheckRun zero = run_check(dir, true, m, list_of({1, 2}), 0.0f, false, true);
   EXPECT_EQ(zero.file, "");
 
-  // A directory in the report's place: one code-1 frame, the blocks still
-  // reach standard output, the check goes on.
+  // A directory in the report's place: one code-1 frame, then the stop that
+  // names the file, before any block.
   tlistresatom c;
   two_residues(c);
   std::filesystem::remove(dir.file("steric_clashes.out"));
@@ -191,10 +191,9 @@ TEST(StericClash, ReportFileLifecycle) {
     size_t frames = 0;
     for (const auto& l : lines) frames += l.find("*** ERROR") != std::string::npos;
     EXPECT_EQ(frames, 1u);
-    EXPECT_NE(r.out.find(block("   0.25000", "Residue:    1 Atom:  OP1 and Residue:    2 Atom:  O3'")),
-              std::string::npos);
-    EXPECT_EQ(lines.back(), "flag");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.find("Steric Clashes detected"), std::string::npos);
+    EXPECT_EQ(lines.back(), " ERROR: File, steric_clashes.out, not written: is a directory.");
+    EXPECT_EQ(r.status, 1);
   }
 }
 
@@ -328,7 +327,7 @@ TEST(AtomPlacement, ThreeAngles) {
 TEST(AtomPlacement, OnTheBuiltInTemplate) {
   kvtest::TempDir dir;
   const std::string path = dir.file("dna_db_0.pdb");
-  ASSERT_TRUE(databasedna::writednadb(path));
+  databasedna::writednadb(path);
   tlistresatom m;
   polyhedra::readpdbatom(m, path, 10);
   ASSERT_GE(m.n_ares, 2);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -218,33 +219,36 @@ TEST(PdbModelWriter, ConectLinesFollowWithTheNewSerials) {
   EXPECT_EQ(kvtest::lines_of(dir.read("c.pdb")).size(), 8u);
 }
 
-TEST(PdbModelWriter, UnwritableFileIsReportedOncePerCall) {
+TEST(PdbModelWriter, UnwritableFileIsReportedAndStopsTheRun) {
   kvtest::TempDir dir;
   std::filesystem::create_directory(dir.file("d.pdb"));
   std::filesystem::create_directory(dir.file("d.pdb/inside"));  // a directory that cannot be removed
   tlistresatom m;
   make_model(m, {2, 2, 2});
   const std::string R = kvtest::rule70();
-  const std::string frame = " \n" + R + "\n \n *** ERROR: File, d.pdb" + blanks(45) +
-                            ", with problems to be read.\n \n" + R + "\n \n";
+  // The code-1 frame, then the stop naming the file and the reason.
+  auto failed = [&R](const std::string& name) {
+    return " \n" + R + "\n \n *** ERROR: File, " + name + blanks(50 - name.size()) +
+           ", with problems to be read.\n \n" + R + "\n \n ERROR: File, " + name + ", not written: is a directory.\n";
+  };
   auto fresh = kvtest::run_child([&] { polyhedra::printpdbatom(m, "d.pdb"); }, "", dir.path());
-  EXPECT_EQ(fresh.out, frame);
-  EXPECT_EQ(fresh.status, 0);
+  EXPECT_EQ(fresh.out, failed("d.pdb"));
+  EXPECT_EQ(fresh.err, "STOP ERROR: File, d.pdb, not written: is a directory.\n");
+  EXPECT_EQ(fresh.status, 1);
   // Starting afresh never removes a directory, not even an empty one.
   std::filesystem::create_directory(dir.file("e.pdb"));
   auto empty_dir = kvtest::run_child([&] { polyhedra::printpdbatom(m, "e.pdb"); }, "", dir.path());
-  EXPECT_EQ(empty_dir.out, " \n" + R + "\n \n *** ERROR: File, e.pdb" + blanks(45) +
-                               ", with problems to be read.\n \n" + R + "\n \n");
+  EXPECT_EQ(empty_dir.out, failed("e.pdb"));
+  EXPECT_EQ(empty_dir.status, 1);
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("e.pdb")));
   auto append = kvtest::run_child(
       [&] {
         int32_t s = 0;
         polyhedra::printpdbatom(m, "d.pdb", &s);
-        kit::check(s == 0, "nothing written");
       },
       "", dir.path());
-  EXPECT_EQ(append.out, frame);
-  EXPECT_EQ(append.status, 0);
+  EXPECT_EQ(append.out, failed("d.pdb"));
+  EXPECT_EQ(append.status, 1);
   auto beads = kvtest::run_child(
       [&] {
         kit::MatrixR8 t;
@@ -252,7 +256,9 @@ TEST(PdbModelWriter, UnwritableFileIsReportedOncePerCall) {
         polyhedra::write_polyhedra_pdb(t, "d.pdb");
       },
       "", dir.path());
-  EXPECT_EQ(beads.out, frame);
+  EXPECT_EQ(beads.out, failed("d.pdb"));
+  EXPECT_EQ(beads.status, 1);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("d.pdb/inside")));
 }
 
 TEST(PdbBeadsAndRawLines, BeadTableAndMirroredLines) {
@@ -417,6 +423,10 @@ TEST(CageInPdbRange, TheCubeFitsUpToItsLargestRadius) {
       {1602.1, 6, false},  {6000.0, 5, false}, {99999999999.0, 5, false},
       {0.0, 5, true},      {1.0, 137, true},     // 40 + 7 * 137 = 999 A of margin
       {1.0, 138, false},
+      // No finite radius gives coordinates: NaN compares false with every bound.
+      {std::numeric_limits<double>::quiet_NaN(), 5, false},
+      {std::numeric_limits<double>::infinity(), 5, false},
+      {-std::numeric_limits<double>::infinity(), 5, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(polyhedra::cagefitspdb(1, c.radius, c.linker_length), c.fits) << c.radius << " " << c.linker_length;

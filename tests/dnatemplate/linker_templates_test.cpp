@@ -94,6 +94,14 @@ TEST(LinkerTemplates, NucleotideFileHoldsTheFourLettersOnZ) {
       EXPECT_TRUE(polyhedra::getposatoms(m.res_aid(k), m.n_atoms_in_ares(k), 3, a, p)) << k << a;
     }
   }
+  // The letters of a sequence select their nucleotides in this file; any
+  // other letter selects none.
+  for (const char letter : {'A', 'T', 'C', 'G'}) {
+    const int32_t k = databasedna::nucleotide_residue(letter);
+    ASSERT_TRUE(k >= 1 && k <= 4) << letter;
+    EXPECT_EQ(m.res_aid(k).next->res_name, std::string("D") + letter + " ") << letter;
+  }
+  for (const char other : {'N', 'U', 'a', ' '}) EXPECT_EQ(databasedna::nucleotide_residue(other), 0) << other;
 
   const auto lines = run.lines("DNA_SS_DB_Z.pdb");
   const auto residues = residues_of(lines, 'A');

@@ -21,7 +21,7 @@ std::string template_text() {
 TEST(PrintDnaDb, WritesExactlyTheTemplateOverOlderContent) {
   kvtest::TempDir dir;
   dir.write("dna_db_0.pdb", std::string(300000, 'x'));
-  auto first = kvtest::run_child([] { kit::check(databasedna::printdnadb_0(), "written"); }, "", dir.path());
+  auto first = kvtest::run_child([] { databasedna::printdnadb_0(); }, "", dir.path());
   EXPECT_EQ(first.status, 0);
   EXPECT_EQ(first.out, "");
   const std::string once = dir.read("dna_db_0.pdb");
@@ -31,14 +31,18 @@ TEST(PrintDnaDb, WritesExactlyTheTemplateOverOlderContent) {
   EXPECT_EQ(dir.read("dna_db_0.pdb"), once);
 }
 
-TEST(PrintDnaDb, UnopenableFileGivesOneLineAndAFailure) {
+TEST(PrintDnaDb, UnwritableFileStopsTheRun) {
+  // The run reads the template back from the file: an older file must not
+  // stand in for it, so a file that cannot be written ends the run.
   kvtest::TempDir dir;
   std::filesystem::create_directory(dir.file("dna_db_0.pdb"));
-  auto r = kvtest::run_child([] { kit::check(!databasedna::printdnadb_0(), "a failure comes back"); }, "",
-                             dir.path());
-  EXPECT_EQ(r.out, " *** ERROR: File, dna_db_0.pdb" + std::string(38, ' ') + ", with problems to be read.\n");
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.status, 0);
+  auto r = kvtest::run_child([] { databasedna::printdnadb_0(); }, "", dir.path());
+  const std::string stop = "ERROR: File, dna_db_0.pdb, not written: is a directory.";
+  EXPECT_EQ(r.out,
+            " *** ERROR: File, dna_db_0.pdb" + std::string(38, ' ') + ", with problems to be read.\n " + stop + "\n");
+  EXPECT_EQ(r.err, "STOP " + stop + "\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("dna_db_0.pdb")));
 }
 
 int count_atoms(const polyhedra::tatom& head) {
@@ -55,7 +59,7 @@ bool has_atom(const polyhedra::tatom& head, const std::string& name) {
 
 TEST(PrintDnaDb, ReadBackWithStepTenGivesTheNucleotideLibrary) {
   kvtest::TempDir dir;
-  ASSERT_TRUE(databasedna::writednadb(dir.file("dna_db_0.pdb")));
+  databasedna::writednadb(dir.file("dna_db_0.pdb"));
   polyhedra::tlistresatom m;
   polyhedra::readpdbatom(m, dir.file("dna_db_0.pdb"), 10);
   EXPECT_EQ(m.n_ares, 40);

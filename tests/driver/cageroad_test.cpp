@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "cage/tpolyhedra.hpp"
+#include "dnatemplate/linker_templates.hpp"
 #include "cageroad_support.hpp"
 #include "support/linker_geometry.hpp"
 #include "support/std_regex.hpp"
@@ -455,6 +456,122 @@ TEST(CageRoad, TwoRunsGiveTheSameFiles) {
   std::filesystem::remove_all(second.dir);
 }
 
+// ---- what the run reports of its linkers against the written cage ------------------
+
+// The O3'-P links of every linker of a written cage, read from the file: its
+// first junction (from the strand before it), those between its residues and
+// its last junction (to the strand after it).
+struct LinkerLinks {
+  int measured = 0;
+  std::set<int> broken;  // linker numbers with a link outside 1.54-1.78 A
+  double shortest = 1e9, longest = 0.0;
+};
+
+LinkerLinks linker_links(const Pdb& p, const Design& d) {
+  LinkerLinks links;
+  for (const auto& face : d.faces) {
+    for (size_t i = 0; i < face.size(); ++i) {
+      const Segment& s = face[i];
+      if (s.kind != "SS") continue;
+      std::vector<std::pair<int, int>> pairs{{face[(i + face.size() - 1) % face.size()].b, s.a},
+                                             {s.b, face[(i + 1) % face.size()].a}};
+      for (int r = s.a; r < s.b; ++r) pairs.push_back({r, r + 1});
+      for (auto [from, to] : pairs) {
+        const double b = bond(p, from, to);
+        ++links.measured;
+        links.shortest = std::min(links.shortest, b);
+        links.longest = std::max(links.longest, b);
+        if (!(b >= 1.54 && b <= 1.78)) links.broken.insert(std::stoi(s.id));
+      }
+    }
+  }
+  return links;
+}
+
+// The report of open linkers on a run's console: "Linkers not closed: N of M"
+// and the numbers of the linkers it lists (" Linker" I4 " (edges" ...).
+struct OpenReport {
+  int n = -1, m = -1;
+  std::set<int> listed;
+  size_t lines = 0;
+};
+
+OpenReport open_report(const std::string& out) {
+  OpenReport r;
+  const std::regex count(R"( Linkers not closed: (\d+) of (\d+))");
+  const std::regex listed(
+      R"( Linker([ \d]{4}) \(edges[ \d]{4} and[ \d]{4}\) not closed: target[ .\d]{9} A, reached[ .\d]{9} A)");
+  std::smatch m;
+  for (const auto& l : lines_of(out)) {
+    if (std::regex_match(l, m, count)) r.n = std::stoi(m[1]), r.m = std::stoi(m[2]);
+    if (std::regex_match(l, m, listed)) r.listed.insert(std::stoi(m[1])), ++r.lines;
+  }
+  return r;
+}
+
+// The example's files with the parameter file its own run fitted, `line5` on
+// that file's empty fifth line.
+std::map<std::string, std::string> fitted_example(const std::string& line5) {
+  auto files = cagetest::example_files();
+  auto parm = lines_of(example().read("parm_modelage.in"));
+  EXPECT_GE(parm.size(), 6u);
+  if (parm.size() < 6u) return files;
+  EXPECT_EQ(parm[4].find_first_not_of(' '), std::string::npos) << "the fifth line is free: " << parm[4];
+  parm[4] = line5;
+  files["parm_modelage.in"] = kvtest::join_lines(parm);
+  return files;
+}
+
+// Without a fit (kind_Min 1 and 3) the cage is built from the fitted matrix as
+// read: every O3'-P link of every linker, read from the written file, is a
+// bond, the parameter file is not rewritten, and the run's report says the
+// same: no linker left open.
+TEST(CageRoad, WithoutAFitTheCageIsBuiltFromTheMatrixAsRead) {
+  for (const char* kind : {"1", "3"}) {
+    SCOPED_TRACE(std::string("kind_Min: ") + kind);
+    const auto files = fitted_example(std::string("kind_Min: ") + kind);
+    const CageRun& run = cagetest::kept_run(std::string("kind-min-") + kind, files);
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
+    EXPECT_EQ(run.result.err, kStopNormal);
+    EXPECT_EQ(run.read("parm_modelage.in"), files.at("parm_modelage.in"));
+    const LinkerLinks links =
+        linker_links(readpdb(run.read("cube_atomistic.pdb")), readdesign(run.read("configure.dat")));
+    EXPECT_EQ(links.measured, 24 * (5 + 1)) << "two junctions and four inner links per linker";
+    EXPECT_TRUE(links.broken.empty()) << links.broken.size() << " linkers, links " << links.shortest << " to "
+                                      << links.longest << " A";
+    const OpenReport report = open_report(run.result.out);
+    EXPECT_EQ(report.n, 0);
+    EXPECT_EQ(report.m, 24);
+    EXPECT_EQ(report.lines, 0u);
+  }
+}
+
+// The cube with the automatic design at a radius where 20-letter linkers leave
+// one base pair per edge. Whatever the run makes of it, a cage it writes is
+// reported as it stands: every linker with a link outside 1.54-1.78 A in the
+// file is listed open, and the count is the number of linkers listed.
+TEST(CageRoad, TheOpenLinkersReportedAreThoseOfTheWrittenCage) {
+  kvtest::TempDir templates;
+  ASSERT_EQ(databasedna::make_linker_templates(templates.path(), 20), "");
+  auto files = cagetest::example_files();
+  for (const char* name : {"DNA_SS_DB_Z.pdb", "linker_input.pdb"}) files[name] = templates.read(name);
+  files["configure.dat"] =
+      "tip_modelage: 2\nfile: cube_cage\nGeometries:\nnumber: 1\nmin_dist_steric: 2.0\nlen_linkers: 20\n"
+      "kind_linker_model: 1\nR_expand: 60.0\nFACES_SEQUENCES:\nseq_automatic: 1\n";
+  const CageRun& run = cagetest::kept_run("cube-linkers-20", files);
+  if (run.result.status != 0) {
+    EXPECT_FALSE(run.exists("cube_atomistic.pdb")) << "a run that fails writes no cage";
+    return;
+  }
+  const LinkerLinks links =
+      linker_links(readpdb(run.read("cube_atomistic.pdb")), readdesign(run.read("configure.dat")));
+  EXPECT_EQ(links.measured, 24 * (20 + 1));
+  const OpenReport report = open_report(run.result.out);
+  EXPECT_EQ(report.m, 24);
+  EXPECT_EQ(static_cast<size_t>(report.n), report.lines);
+  for (int k : links.broken) EXPECT_EQ(report.listed.count(k), 1u) << "linker " << k << " has a link out of range";
+}
+
 // ---- the tetrahedron with generated sequences --------------------------------------
 
 std::map<std::string, std::string> tetrahedron_files() {
@@ -652,6 +769,19 @@ std::map<std::string, std::string> example_at(const std::string& r_expand) {
   return files;
 }
 
+// Nothing written: the working directory holds the run's input files as they
+// were ("configure.dat" and "parm_modelage.in" among them), and nothing else.
+void expect_nothing_written(const CageRun& run, const std::map<std::string, std::string>& files) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(run.dir)) names.insert(e.path().filename().string());
+  std::set<std::string> inputs;
+  for (const auto& [name, text] : files) {
+    inputs.insert(name);
+    EXPECT_EQ(run.read(name), text) << name;
+  }
+  EXPECT_EQ(names, inputs);
+}
+
 // The cube's vertices stand at (+-1, +-1, +-1) R / sqrt(3); with 5-nucleotide
 // linkers its atoms may stand 40 + 5 x 7 = 75 A beyond them, so the largest
 // R_expand: whose cage stays above -999.999 A is (999.999 - 75) x sqrt(3) =
@@ -672,16 +802,7 @@ TEST(CageRoad, ACageItsPdbFileCannotHoldStopsBeforeTheFit) {
                                   " ******* ERROR: variable definition. *** Name: R_expand: " + given + kOutsidePdb,
                                   " "}));
     EXPECT_EQ(run.result.err, "STOP -------------- ERROR: bad variable definition. ---------------------\n");
-    // Nothing written: the working directory holds the example's files as
-    // they were.
-    std::set<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(run.dir)) names.insert(e.path().filename().string());
-    std::set<std::string> inputs;
-    for (const auto& [name, text] : files) {
-      inputs.insert(name);
-      EXPECT_EQ(run.read(name), text) << name;
-    }
-    EXPECT_EQ(names, inputs);
+    expect_nothing_written(run, files);
     std::filesystem::remove_all(run.dir);
   }
 
@@ -707,6 +828,91 @@ TEST(CageRoad, ACageItsPdbFileCannotHoldStopsBeforeTheFit) {
   EXPECT_FALSE(s.exists("cube_atomistic.pdb"));
   EXPECT_FALSE(s.exists("parm_modelage.temp"));
   std::filesystem::remove_all(s.dir);
+}
+
+// ---- a generated design whose edges hold no double strand ----------------------------
+
+// The example's files with a design generated at `r_expand` for solid
+// `number` with linkers of `linkers` nucleotides. Kind-1 linkers are built
+// from DNA_SS_DB_Z.pdb, whatever their length.
+std::map<std::string, std::string> generated_at(int number, const std::string& r_expand, int linkers) {
+  auto files = cagetest::example_files();
+  files["configure.dat"] = "tip_modelage: 2\nfile: cube_cage\nGeometries:\nnumber: " + std::to_string(number) +
+                           "\nmin_dist_steric: 2.0\nlen_linkers: " + std::to_string(linkers) +
+                           "\nkind_linker_model: 1\nR_expand: " + r_expand + "\nFACES_SEQUENCES:\nseq_automatic: 1\n";
+  return files;
+}
+
+// The generated design gives an edge of length L floor(L x 0.95 / 3.34 -
+// linkers - 1) base pairs, raised to 1 when that is less: the linkers then
+// take the whole edge. Such a design stops before the fit. An edge needs
+// (linkers + 2) x 3.34 / 0.95 A for one base pair: 77.347 A with 20
+// nucleotides, 147.663 A with 40. The cube's edge is 2R / sqrt(3) (69.282 A
+// at 60, 77.249 A at 66.9), so the smallest radius is 22 x 3.34 x sqrt(3) /
+// (2 x 0.95) = 66.985 with 20 nucleotides and 127.880 with 40; the
+// tetrahedron's edge is R sqrt(8/3) (48.990 A at 30), its smallest radius
+// 22 x 3.34 / (0.95 sqrt(8/3)) = 47.365. Shown one decimal up.
+TEST(CageRoad, AGeneratedDesignWithoutDoubleStrandsStopsBeforeTheFit) {
+  const struct {
+    int number;
+    std::string r_expand;
+    int linkers;
+    std::string message;
+  } cases[] = {
+      {1, "60.0", 20,
+       "R_expand: 60.000 with len_linkers: 20 is too small for the design that seq_automatic: 1 generates: the "
+       "shortest edge of the cube cage, 69.282 A, is below the 77.347 A an edge needs for one base pair beside its "
+       "linkers; the smallest R_expand: that gives every edge a double strand is 67.0"},
+      {1, "66.9", 20,
+       "R_expand: 66.900 with len_linkers: 20 is too small for the design that seq_automatic: 1 generates: the "
+       "shortest edge of the cube cage, 77.249 A, is below the 77.347 A an edge needs for one base pair beside its "
+       "linkers; the smallest R_expand: that gives every edge a double strand is 67.0"},
+      {1, "60.0", 40,
+       "R_expand: 60.000 with len_linkers: 40 is too small for the design that seq_automatic: 1 generates: the "
+       "shortest edge of the cube cage, 69.282 A, is below the 147.663 A an edge needs for one base pair beside its "
+       "linkers; the smallest R_expand: that gives every edge a double strand is 127.9"},
+      {0, "30.0", 20,
+       "R_expand: 30.000 with len_linkers: 20 is too small for the design that seq_automatic: 1 generates: the "
+       "shortest edge of the tetrahedron cage, 48.990 A, is below the 77.347 A an edge needs for one base pair "
+       "beside its linkers; the smallest R_expand: that gives every edge a double strand is 47.4"},
+      // 120 nucleotides: atoms may stand 40 + 120 x 7 = 880 A beyond the
+      // vertices, so no R_expand: above (999.999 - 880) x sqrt(3) = 207.8
+      // fits a PDB file; the sound design needs 122 x 3.34 x sqrt(3) / (2 x
+      // 0.95) = 371.461, an edge of 122 x 3.34 / 0.95 = 428.926 A.
+      {1, "100.0", 120,
+       "R_expand: 100.000 with len_linkers: 120 is too small for the design that seq_automatic: 1 generates: the "
+       "shortest edge of the cube cage, 115.470 A, is below the 428.926 A an edge needs for one base pair beside its "
+       "linkers; the smallest R_expand: that gives every edge a double strand is 371.5, which puts atoms outside the "
+       "coordinates of a PDB file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const auto files = generated_at(c.number, c.r_expand, c.linkers);
+    const CageRun run = cagetest::fresh_run("design-without-strands", files);
+    EXPECT_EQ(run.result.status, 1);
+    EXPECT_EQ(run.result.out, kvtest::join_lines({kvtest::rule70(), " ",
+                                                  " ******* ERROR: variable definition. *** Name: " + c.message, " "}));
+    EXPECT_EQ(run.result.err, "STOP -------------- ERROR: bad variable definition. ---------------------\n");
+    expect_nothing_written(run, files);
+    std::filesystem::remove_all(run.dir);
+  }
+}
+
+// Just above the bound every edge of the cube holds one base pair (its
+// 77.365 A at 67.0 give floor(22.005 - 21) = 1): a strand whose one residue
+// is both of its ends. Every linker starts bonded to the O3' of the strand
+// it continues.
+TEST(CageRoad, AGeneratedDesignJustAboveTheBoundIsBuilt) {
+  const CageRun& run = cagetest::kept_run("design-at-bound", generated_at(1, "67.0", 20));
+  ASSERT_EQ(run.result.status, 0) << run.result.out;
+  EXPECT_EQ(run.result.err, kStopNormal);
+  const Design d = readdesign(run.read("configure.dat"));
+  ASSERT_EQ(d.faces.size(), 6u);
+  for (const auto& face : d.faces) {
+    ASSERT_EQ(face.size(), 8u);
+    for (const auto& s : face) EXPECT_EQ(s.b - s.a + 1, s.kind == "DS" ? 1 : 20) << s.kind << s.id;
+  }
+  check_cage(run, "cube_atomistic.pdb", 6 * 4 * 21);
 }
 
 TEST(CageRoad, TheLargestRadiusThatFitsWritesANumberInEveryField) {

@@ -27,8 +27,11 @@ void clockreads(int64_t first, int64_t second) {
 TEST(SimulationTime, DaysHoursMinutesSecondsAndMilliseconds) {
   EXPECT_EQ(cinterface::simulationtime(3723456),
             "Simulation time:  0 days;   1 hours;   2 minutes;   3 seconds; 456 milliseconds.");
+  EXPECT_EQ(cinterface::simulationtime(999LL * 86400000LL + 1),
+            "Simulation time:999 days;   0 hours;   0 minutes;   0 seconds;   1 milliseconds.");
+  // A thousand days and more are written in full, never as asterisks.
   EXPECT_EQ(cinterface::simulationtime(1000LL * 86400000LL + 1),
-            "Simulation time:*** days;   0 hours;   0 minutes;   0 seconds;   1 milliseconds.");
+            "Simulation time: 1000 days;   0 hours;   0 minutes;   0 seconds;   1 milliseconds.");
 }
 
 // The model step of a bead reader: two beads 10 apart, one size group of
@@ -112,7 +115,7 @@ TEST(SimulationRoad, TimeLineGoesIntoAnEmptyReportAsItsFirstLine) {
   EXPECT_EQ(d.dir().read("parameters_pair.dat"), " " + kTime + "\n \n \n \n");
 }
 
-TEST(SimulationRoad, UnopenableReportIsReportedOnceAndTheRunGoesOn) {
+TEST(SimulationRoad, UnopenableReportStopsTheRunAtItsFirstBlock) {
   InDir d;
   std::filesystem::create_directory(d.dir().file("parameters_pair.dat"));
   const auto r = kvtest::run_child([] {
@@ -122,12 +125,14 @@ TEST(SimulationRoad, UnopenableReportIsReportedOnceAndTheRunGoesOn) {
     s.tip_modelage = 6;
     cinterface::runsimulation(s);
   });
-  EXPECT_EQ(r.status, 0) << r.err;
-  size_t n = 0;
-  for (size_t p = r.out.find(" File, parameters_pair.dat"); p != std::string::npos;
-       p = r.out.find(" File, parameters_pair.dat", p + 1))
-    ++n;
-  EXPECT_EQ(n, 2u) << r.out;  // the report block, then the time line
+  // The open-failure line (status 21, a directory), then the stop.
+  const std::string stop = "ERROR: File, parameters_pair.dat, not written: is a directory.";
+  EXPECT_TRUE(r.out.ends_with(" File, parameters_pair.dat" + std::string(31, ' ') + ", with problems:" +
+                              std::string(12, ' ') + "21\n " + stop + "\n"))
+      << r.out;
+  EXPECT_EQ(r.err, "STOP " + stop + "\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out.find("Simulation time"), std::string::npos) << "the run ends before the time line";
 }
 
 // ---- The checks of the intensity settings, from the outside -------------------------------

@@ -150,7 +150,8 @@ TEST(ParameterReport, RingWalks) {
 
 TEST(ParameterReport, FieldsAndTables) {
   {
-    // No size groups: no gaussian line; a wide q_0 overflows; a long name is cut.
+    // No size groups: no gaussian line; a wide q_0 is written in full after a
+    // blank; a long name is cut.
     kvtest::InDir dir;
     Ring r;
     r.a.n_shapes = 0;
@@ -161,7 +162,7 @@ TEST(ParameterReport, FieldsAndTables) {
     r.g.prev = &r.b;  // blocks of A only
     cinterface::writeparametersfile(r.g);
     std::vector<std::string> head = head_lines();
-    head[8] = "Debye: 2 q(0):***** q(max): 0.50 n points 4 profile: 100";
+    head[8] = "Debye: 2 q(0): 100.00 q(max): 0.50 n points 4 profile: 100";
     std::vector<std::string> a = block_a();
     a[3] = "n shapes:  0 std shapes:  0 dispersion expansion: 0.000";
     a.erase(a.begin() + 4);
@@ -183,12 +184,15 @@ TEST(ParameterReport, FieldsAndTables) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("report.txt")));
   }
   {
-    // A report file that cannot be opened is reported once.
+    // A report file that cannot be opened is reported once and stops the run.
     kvtest::InDir dir;
     std::filesystem::create_directory("report.txt");
     Ring r;
-    const std::string out = captured([&] { cinterface::writeparametersfile(r.g); });
-    EXPECT_EQ(out, fittest::file_frame("report.txt" + std::string(20, ' ')));
+    const auto res = kvtest::run_child([&] { cinterface::writeparametersfile(r.g); });
+    const std::string stop = "ERROR: File, report.txt, not written: is a directory.";
+    EXPECT_EQ(res.out, fittest::file_frame("report.txt" + std::string(20, ' ')) + " " + stop + "\n");
+    EXPECT_EQ(res.err, "STOP " + stop + "\n");
+    EXPECT_EQ(res.status, 1);
   }
 }
 

@@ -204,7 +204,8 @@ TEST(Report, CommonLinesAndNumberLayouts) {
   t.n_points_profile = 10000;
   t.background_img = -0.0;
   lines = block(t, 116, m);
-  EXPECT_EQ(lines[6], " q(0): 0.01; q(max):*****; n points for profile:****");
+  // Too wide for F5.2 and I4: written in full, each after a blank.
+  EXPECT_EQ(lines[6], " q(0): 0.01; q(max): 100.00; n points for profile: 10000");
   EXPECT_EQ(lines[10], " Intensity Image Background = -0.0000000E+000");
 }
 

@@ -140,6 +140,8 @@ TEST(LongestEdge, EveryEdgeCountsTheLastOneToo) {
   double m = -1;
   cshape::get_max_length_edges(s, m);
   EXPECT_EQ(m, 1.4142135623730951);
+  cshape::get_min_length_edges(s, m);
+  EXPECT_EQ(m, 1.0);
   int32_t n = 0;
   cshape::get_info_num_edges(s, n);
   EXPECT_EQ(n, 3);
@@ -157,15 +159,25 @@ TEST(LongestEdge, OneEdgeAndNoEdge) {
   std::string out = stdout_of([&] { cshape::get_max_length_edges(s, m); });
   EXPECT_EQ(m, 0.0);  // a header without edges
   EXPECT_EQ(out, "");
+  m = -1;
+  out = stdout_of([&] { cshape::get_min_length_edges(s, m); });
+  EXPECT_EQ(m, 0.0);
+  EXPECT_EQ(out, "");
   cshape::insert_edge(s, 1, 2, 1);
   out = stdout_of([&] { cshape::calcule_length_edges(s); });
   EXPECT_EQ(out, report9("edge. Only one edge? (insert_length_edges) "));
   cshape::get_max_length_edges(s, m);
   EXPECT_EQ(m, 5.0);
+  cshape::get_min_length_edges(s, m);
+  EXPECT_EQ(m, 5.0);
   cshape::destroyshape(s);
   out = stdout_of([&] { cshape::get_max_length_edges(s, m); });
   EXPECT_EQ(m, 0.0);
   EXPECT_EQ(out, report9(" edges. List of edges is empty (get_info_num_edges)."));
+  m = -1;
+  out = stdout_of([&] { cshape::get_min_length_edges(s, m); });
+  EXPECT_EQ(m, 0.0);
+  EXPECT_EQ(out, report9(" edges. List of edges is empty (get_min_length_edges)."));
   out = stdout_of([&] { cshape::get_info_num_edges(s, n); });
   EXPECT_EQ(out, report9(" edges. List of edges is empty (get_info_num_edges)."));
   EXPECT_EQ(n, 0);

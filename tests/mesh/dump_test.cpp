@@ -87,7 +87,7 @@ TEST(Dump, CubeFirstEdgeLine) {
   EXPECT_EQ(lines.size(), 2u + 14u + 8u + 10u);
 }
 
-TEST(Dump, FieldsThatDoNotFitAreStars) {
+TEST(Dump, FieldsThatDoNotFitAreWrittenInFull) {
   tshape s;
   meshtest::load_tables(s, 0, {{0, 0, 0}, {10000, 0, 0}, {-100, 1000, 0}}, {{1, 2, 3, 0}, {1, 3, 2, 0}});
   cshape::calcule_length_edges(s);
@@ -96,31 +96,37 @@ TEST(Dump, FieldsThatDoNotFitAreStars) {
   const auto e = kvtest::lines_of(edges);
   ASSERT_EQ(e.size(), 5u);
   EXPECT_EQ(e[0], " EDGES: ");
-  EXPECT_EQ(e[1], "   1=>  1  2 f:  1  2 e_left:  0->  0 e_right:  0->  0::********");
+  // A length or coordinate too wide for its field: a blank and the value in
+  // full (F0.3, F0.5).
+  EXPECT_EQ(e[1], "   1=>  1  2 f:  1  2 e_left:  0->  0 e_right:  0->  0:: 10000.000");
   EXPECT_EQ(e[3], "   3=>  3  1 f:  1  2 e_left:  0->  0 e_right:  0->  0::1004.988");
   EXPECT_EQ(e[4], "  1");
   const auto v = kvtest::lines_of(vertices);
   ASSERT_EQ(v.size(), 5u);
-  EXPECT_EQ(v[2], "  2=>*********  0.00000  0.00000");
-  EXPECT_EQ(v[3], "  3=>******************  0.00000");
+  EXPECT_EQ(v[2], "  2=> 10000.00000  0.00000  0.00000");
+  EXPECT_EQ(v[3], "  3=> -100.00000 1000.00000  0.00000");
 }
 
-TEST(Dump, FailedOpenReportsAndWritesNothing) {
+TEST(Dump, FailedOpenReportsWritesNothingAndStops) {
   kvtest::TempDir dir;
   const std::string long_title = "missing/" + std::string(60, 'n') + ".dat";
-  const auto r = kvtest::run_child(
-      [&] {
-        tshape s;
-        meshtest::load_complete(s, 0);
-        cshape::print_shapes(s, "missing/out.dat");
-        cshape::print_shapes(s, long_title);
-      },
-      "", dir.path());
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, rule() + "\n \n *** ERROR: File, " + kit::fixed("missing/out.dat", 50) +
-                       ", with problems to be read.\n \n" + rule() + "\n" + rule() +
-                       "\n \n *** ERROR: File, " + long_title + ", with problems to be read.\n \n" + rule() + "\n");
-  EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
+  // A short title is padded to 50 in the report, a long one kept whole.
+  for (const auto& [title, shown] : {std::pair{std::string("missing/out.dat"), kit::fixed("missing/out.dat", 50)},
+                                     std::pair{long_title, long_title}}) {
+    const auto r = kvtest::run_child(
+        [&] {
+          tshape s;
+          meshtest::load_complete(s, 0);
+          cshape::print_shapes(s, title);
+        },
+        "", dir.path());
+    const std::string stop = "ERROR: File, " + title + ", not written: no such file or directory.";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, rule() + "\n \n *** ERROR: File, " + shown + ", with problems to be read.\n \n" + rule() +
+                         "\n " + stop + "\n");
+    EXPECT_EQ(r.err, "STOP " + stop + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
+  }
 }
 
 TEST(Dump, BlocksWithoutRingsOrElements) {

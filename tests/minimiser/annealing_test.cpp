@@ -163,7 +163,6 @@ TEST(Progress, Lines) {
   for (const auto* h : {&start, &yes, &proc}) EXPECT_EQ(h->size(), 61u);
   const std::string example = "Actual Fit:      12.5000000000 > Best Fit:      3.2500000000 n interations :   5(";
   ASSERT_EQ(example.size(), 81u);
-  const std::string stars(18, '*');
   const struct {
     const char* what;
     double e_new, e_other;
@@ -179,8 +178,12 @@ TEST(Progress, Lines) {
        "Actual Fit:       1.5000000000 < Best Fit:      2.0000000000 n interations :  12( 3)"},
       {"closing: the applied cost first", 2.0, 2.5, 25, 3, std::nullopt, proc,
        "Actual Fit:       2.5000000000 = Best Fit:      2.0000000000 n interations :  25("},
+      // A cost too wide for F18.10 is written in full after a blank (F0.10),
+      // and so is a level count too wide for I4.
       {"too wide for the field", 1.0e8, 1.0, 2, 1, 1, yes,
-       "Actual Fit: " + stars + " < Best Fit:      1.0000000000 n interations :   2( 1)"},
+       "Actual Fit:  100000000.0000000000 < Best Fit:      1.0000000000 n interations :   2( 1)"},
+      {"a level count too wide for its field", 1.0, 1.0, 12345, 1, 1, yes,
+       "Actual Fit:       1.0000000000 < Best Fit:      1.0000000000 n interations : 12345( 1)"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(report_of(c.e_new, c.e_other, c.inter, c.mini, c.step), kvtest::join_lines({c.header, c.data}))

@@ -60,10 +60,13 @@ struct StandInCage : CageFit {
     ++scores;
     return cost;
   }
-  double loadparametersbestedgefit(const kit::MatrixR8&, const kit::MatrixL&, int32_t mode, bool print_) override {
+  double loadparametersbestedgefit(const kit::MatrixR8& params, const kit::MatrixL&, int32_t mode,
+                                   bool print_) override {
     log_.calls.push_back(name_ + " load " + std::to_string(mode) + (print_ ? " print" : ""));
+    loaded = params;
     return cost;
   }
+  kit::MatrixR8 loaded;  // the matrix of the last load
   int64_t scores = 0;
 
  private:
@@ -173,8 +176,13 @@ TEST(AtomisticDriver, MethodsOtherThanAnnealing) {
       kit::MatrixR8 out;
       startminimizationlenthlinkeratom(cage, kIn, kIn, out);
       kit::say(kit::fmt::F(out(1, 1), 11, 9) + " " + std::to_string(cage.scores));
+      kit::say(log.text() + " " + kit::fmt::F(cage.loaded(1, 1), 11, 9));
     });
-    EXPECT_EQ(res.out, c.out + " 0.209439516 0\n") << c.what << ": the file's 12 degrees, nothing scored";
+    // Without a fit the strand ends are still moved by the file's matrix (a
+    // load of mode 0, as the annealing ends), so that the linkers are laid
+    // where the strands stand.
+    EXPECT_EQ(res.out, c.out + " 0.209439516 0\n cage verify 2;cage strands;cage load 0; 0.209439516\n")
+        << c.what << ": the file's 12 degrees, nothing scored";
     EXPECT_EQ(dir.read(kIn), text) << c.what;
   }
 }

@@ -239,6 +239,11 @@ TEST(ReaderErrors, BrokenManualFiles) {
       {"the file ends inside a block", edit([](auto& l) { l.resize(19); }), "maska: row 2 - readParamMinFile"},
       {"a threshold of one million", edit([](auto& l) { l[1] = "fit_restriction: 1000000"; }), "fit_restriction:"},
       {"a threshold of minus 100000", edit([](auto& l) { l[1] = "fit_restriction: -100000"; }), "fit_restriction:"},
+      // No finite threshold: NaN never ends an annealing early, infinity
+      // ends it at its first step.
+      {"a threshold NaN", edit([](auto& l) { l[1] = "fit_restriction: NaN"; }), "fit_restriction:"},
+      {"a threshold inf", edit([](auto& l) { l[1] = "fit_restriction: inf"; }), "fit_restriction:"},
+      {"a threshold 1e400", edit([](auto& l) { l[1] = "fit_restriction: 1e400"; }), "fit_restriction:"},
       {"a row count above 999", edit([](auto& l) { l[3] = "n_parameters: 1000"; }), "n_parameters:"},
   };
   for (const auto& c : cases) expect_bad_definition(read_in_child(c.text), c.name, c.what);
@@ -251,7 +256,7 @@ TEST(Writer, TheTwoEdgeFileByteForByte) {
   const std::string text = mintest::fixture("two_edges.in");
   const tparamadjust r = read_text(text);
   kvtest::TempDir dir;
-  ASSERT_TRUE(writeparamminfile(r, dir.file("out.in")));
+  writeparamminfile(r, dir.file("out.in"));
   EXPECT_EQ(dir.read("out.in"), text);
   const auto lines = kvtest::lines_of(text);
   ASSERT_EQ(lines.size(), 27u);  // 4 n + 19
@@ -271,7 +276,7 @@ TEST(Writer, RoundTrip) {
   r.params_ref_r8(2, 4) = -3.14159265;
   r.temp_max(2, 1) = 9.0;  // only the first edge's temperatures are written
   kvtest::TempDir dir;
-  ASSERT_TRUE(writeparamminfile(r, dir.file("parm_modelage.in")));
+  writeparamminfile(r, dir.file("parm_modelage.in"));
   tparamadjust back;
   readparamminfile(back, dir.file("parm_modelage.in"), 2);
   EXPECT_EQ(back.n_inter, 77);
@@ -295,7 +300,7 @@ TEST(Writer, NumberForms) {
   // The automatic record: 11 and 100 degrees as single-precision radians.
   const tparamadjust a = read_text("n_interactions: 50\nfit_restriction: 0.0\nopt_automatic: 1\n", 1);
   kvtest::TempDir dir;
-  ASSERT_TRUE(writeparamminfile(a, dir.file("a.in")));
+  writeparamminfile(a, dir.file("a.in"));
   const auto l = kvtest::lines_of(dir.read("a.in"));
   ASSERT_EQ(l.size(), 23u);
   EXPECT_EQ(l[2], "opt_automatic:   0                # flag to automatically start minimization procedure ");
@@ -308,12 +313,12 @@ TEST(Writer, NumberForms) {
   auto two = two_edge_lines();
   two[6] = "  1      90              -0.0            0.0             1.5 ";
   const tparamadjust r = read_text(kvtest::join_lines(two));
-  ASSERT_TRUE(writeparamminfile(r, dir.file("b.in")));
+  writeparamminfile(r, dir.file("b.in"));
   EXPECT_EQ(kvtest::lines_of(dir.read("b.in"))[6],
             "  1       9.0000000E+001 -0.0000000E+000  0.0000000E+000  1.5000000E+000 ");
 }
 
-TEST(Writer, RefusedRewriteKeepsTheOldFile) {
+TEST(Writer, RefusedRewriteKeepsTheOldFileAndStops) {
   const tparamadjust r = read_text(mintest::fixture("two_edges.in"));
   kvtest::TempDir dir;
   const std::string old = "n_interactions: 5\nfit_restriction: 0.0\nopt_automatic: 1\n";
@@ -323,16 +328,17 @@ TEST(Writer, RefusedRewriteKeepsTheOldFile) {
       [&] {
         // The directory refuses new files only to an ordinary user.
         if (::geteuid() == 0 && ::setuid(65534) != 0) std::_Exit(3);
-        bool reported = false;
-        const bool first = writeparamminfile(r, kName, &reported);
-        const bool second = writeparamminfile(r, kName, &reported);
-        kit::say(std::string(first || second ? "written" : "refused"));
+        writeparamminfile(r, kName);
+        kit::say("the run went on");
       },
       "", dir.path());
   ::chmod(dir.path().c_str(), 0755);
+  // The code-1 report, then the stop that names the file and the reason.
   const std::string message = " *** ERROR: File, parm_modelage.in" + std::string(34, ' ') + ", with problems to be read.";
-  EXPECT_EQ(res.out, kvtest::join_lines({kvtest::rule70(), " ", message, " ", kvtest::rule70(), " refused"}));
-  EXPECT_EQ(res.status, 0);
+  const std::string stop = "ERROR: File, parm_modelage.in, not written: permission denied.";
+  EXPECT_EQ(res.out, kvtest::join_lines({kvtest::rule70(), " ", message, " ", kvtest::rule70(), " " + stop}));
+  EXPECT_EQ(res.err, "STOP " + stop + "\n");
+  EXPECT_EQ(res.status, 1);
   EXPECT_EQ(dir.read("parm_modelage.in"), old);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no stray file";
 }

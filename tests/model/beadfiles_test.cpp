@@ -62,18 +62,19 @@ TEST(ShapeFiles, ABeadOutsideItsFieldsStopsBeforeAnyFileIsWritten) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("Shape_model002.pdb")));
 }
 
-TEST(ShapeFiles, AGroupWhoseFileCannotBeWrittenIsReportedAndSkipped) {
+TEST(ShapeFiles, AGroupWhoseFileCannotBeWrittenIsReportedAndStopsTheRun) {
   kvtest::TempDir dir;
   std::filesystem::create_directory(dir.file("Shape_model001.pdb"));
   const auto r = kvtest::run_child(
       [] { cmodelage2::writepolyshapespdb(matrix({{1, 2, 3, 1}, {4, 5, 6, 1}}), kBase, matrix({{1, 1, 1}, {1, 1, 1}})); },
       "", dir.path());
-  EXPECT_EQ(r.status, 0);
-  const std::vector<std::string> out = kvtest::lines_of(r.out);
-  ASSERT_EQ(out.size(), 1u);
-  EXPECT_TRUE(out[0].starts_with(" File ," + kBase + " with problems for open - ")) << out[0];
-  EXPECT_EQ(dir.read("Shape_model002.pdb"),
-            join_lines({"ATOM      1  P    DA A   1       4.000   5.000   6.000  1.00  1.00           P", "TER "}));
+  // The line that names the base (with the status, 21 for a directory),
+  // then the stop that names the file.
+  const std::string stop = "ERROR: File, Shape_model001.pdb, not written: is a directory.";
+  EXPECT_EQ(r.out, join_lines({" File ," + kBase + " with problems for open -           21", " " + stop}));
+  EXPECT_EQ(r.err, "STOP " + stop + "\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("Shape_model002.pdb")));
 }
 
 TEST(ShapeFiles, NamesOfGroupsAndBases) {

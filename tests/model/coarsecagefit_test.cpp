@@ -43,7 +43,7 @@ void write_parameters(const kvtest::TempDir& dir, int32_t kind_min, int32_t gene
   nrecipes01::initparamadjust(r, mask, lo, hi, 3, m(0.01), m(0.1), start, &start);
   r.n_inter = generations;
   r.fit_rest = -1.0;
-  ASSERT_TRUE(nrecipes01::writeparamminfile(r, dir.file("parm_modelage.in")));
+  nrecipes01::writeparamminfile(r, dir.file("parm_modelage.in"));
   auto lines = kvtest::lines_of(dir.read("parm_modelage.in"));
   lines[4] = "kind_Min: " + std::to_string(kind_min);
   dir.write("parm_modelage.in", kvtest::join_lines(lines));

@@ -1,10 +1,12 @@
 // Line files: CR handling, the last line without a line end, the rewrite
 // through a temporary file, and "writing a line makes it the file's last".
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
 #include "runtime/files.hpp"
+#include "runtime/format.hpp"
 #include "runtime/numeric.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
@@ -90,14 +92,69 @@ TEST(LineFiles, ConfigureFileOpening) {
 TEST(LineFiles, RewriteAndLastLine) {
   kvtest::TempDir d;
   d.write("r", "1\n2\n3\n4\n");
-  ASSERT_TRUE(kit::write_line_as_last(d.file("r"), 3, "time"));
-  EXPECT_EQ(d.read("r"), "1\n2\ntime\n");
-  ASSERT_TRUE(kit::rewrite_file(d.file("r"), "new"));
+  kit::replace_last_line(d.file("r"), "time");
+  EXPECT_EQ(d.read("r"), "1\n2\n3\ntime\n");
+  kit::replace_last_line(d.file("new"), "first\n ");
+  EXPECT_EQ(d.read("new"), "first\n \n");
+  kit::rewrite_file(d.file("r"), "new");
   EXPECT_EQ(d.read("r"), "new");
   size_t entries = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(d.path())) ++entries;
-  EXPECT_EQ(entries, 1u) << "no temporary file is left behind";
-  EXPECT_FALSE(kit::rewrite_file(d.file("no/such/dir/f"), "x"));
+  EXPECT_EQ(entries, 2u) << "no temporary file is left behind";
+}
+
+TEST(LineFiles, AFileThatCannotBeWrittenStopsTheRun) {
+  // Each failure: the writer's own report first (told that the file could
+  // not be opened at all), then the line naming the file and the reason on
+  // standard output, the same text as the stop, exit status 1.
+  using Write = std::function<void(const std::string& dir, const kit::WriteFailureReport&)>;
+  struct Case {
+    const char* name;
+    Write write;
+    std::string file;  // as the message names it, below the directory
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"rewrite over a directory",
+       [](const std::string& d, const kit::WriteFailureReport& r) { kit::rewrite_file(d + "/sub", "x", r); }, "sub",
+       "is a directory"},
+      {"rewrite in a missing directory",
+       [](const std::string& d, const kit::WriteFailureReport& r) { kit::rewrite_file(d + "/no/f", "x", r); },
+       "no/f", "no such file or directory"},
+      {"last line of a directory",
+       [](const std::string& d, const kit::WriteFailureReport& r) { kit::replace_last_line(d + "/sub", "x", r); },
+       "sub", "is a directory"},
+      {"stream into a directory",
+       [](const std::string& d, const kit::WriteFailureReport& r) { kit::OutFile f(d + "/sub", r); }, "sub",
+       "is a directory"},
+  };
+  const kit::WriteFailureReport report = [](const kit::WriteFailure& f) {
+    kit::say(std::string("report ") + (f.opening ? "opening" : "writing"));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvtest::TempDir d;
+    std::filesystem::create_directory(d.file("sub"));
+    const auto r = kvtest::run_child([&] {
+      c.write(d.path(), report);
+      kit::say("the run went on");
+    });
+    const std::string text = "ERROR: File, " + d.file(c.file) + ", not written: " + c.reason + ".";
+    EXPECT_EQ(r.out, " report opening\n " + text + "\n");
+    EXPECT_EQ(r.err, "STOP " + text + "\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(std::filesystem::is_directory(d.file("sub"))) << "nothing is put in the directory's place";
+  }
+  // A write that fails after the file opened (a full device).
+  if (std::filesystem::exists("/dev/full")) {
+    const auto r = kvtest::run_child([&report] {
+      kit::OutFile f("/dev/full", report);
+      f.write("x");
+      f.close();
+    });
+    EXPECT_EQ(r.out, " report writing\n ERROR: File, /dev/full, not written: no space left on device.\n");
+    EXPECT_EQ(r.status, 1);
+  }
 }
 
 TEST(Texts, FixedLengthAndShortening) {

@@ -102,4 +102,26 @@ TEST(EditDescriptors, Layouts) {
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 }
 
+TEST(EditDescriptors, FieldsThatGrowWithTheirValue) {
+  // A value that fits is written as Iw and Fw.d write it; a wider one as I0
+  // and F0.d write it (the characters gfortran prints for I0 and F0.d), with
+  // one blank before it.
+  const Case cases[] = {
+      {"I4 of 200", fmt::Ifull(200, 4), " 200"},
+      {"I4 of 9999", fmt::Ifull(9999, 4), "9999"},
+      {"I4 of 100000 in full", fmt::Ifull(100000, 4), " 100000"},
+      {"I3 of -100 in full", fmt::Ifull(-100, 3), " -100"},
+      {"F5.2 of 0.5", fmt::Ffull(0.5, 5, 2), " 0.50"},
+      {"F5.2 of 99.99", fmt::Ffull(99.99, 5, 2), "99.99"},
+      {"F5.2 of 99.995 rounds past the field", fmt::Ffull(99.995, 5, 2), " 100.00"},
+      {"F12.5 of 1e7 in full", fmt::Ffull(1.0e7, 12, 5), " 10000000.00000"},
+      {"F15.6 of -1e30 in full", fmt::Ffull(-1.0e30, 15, 6), " -1000000000000000019884624838656.000000"},
+      {"F12.0 of 1234567890123", fmt::Ffull(1234567890123.0, 12, 0), " 1234567890123."},
+      {"F6.2 of -1000", fmt::Ffull(-1000.0, 6, 2), " -1000.00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+  EXPECT_EQ(fmt::Ffull(-1.7976931348623157e308, 5, 2).size(), 314u)
+      << "the widest double: a blank, a sign, 309 digits, the point and two decimals";
+}
+
 }  // namespace

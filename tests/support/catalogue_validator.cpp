@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "geometry/vec3d.hpp"
 #include "mesh/dispatch.hpp"
 #include "runtime/console.hpp"
 
@@ -198,7 +199,6 @@ std::vector<std::string> edges_off_length(const SolidArrays& s, double length, d
 }
 
 std::vector<std::string> irregular_corners(const SolidArrays& s, double tol_deg) {
-  constexpr double kDeg = 180.0 / 3.14159265358979323846;
   std::vector<std::string> out;
   for (int32_t j = 1; j <= s.list_faces.rows(); ++j) {
     const auto cs = corners(s, j);
@@ -207,7 +207,7 @@ std::vector<std::string> irregular_corners(const SolidArrays& s, double tol_deg)
     for (size_t k = 0; k < n; ++k) {
       const Vec3 p = vertex(s, cs[k]);
       const Vec3 u = sub(vertex(s, cs[(k + n - 1) % n]), p), w = sub(vertex(s, cs[(k + 1) % n]), p);
-      const double angle = std::acos(dot(u, w) / (norm(u) * norm(w))) * kDeg;
+      const double angle = math::degrees(std::acos(dot(u, w) / (norm(u) * norm(w))));
       if (!(std::fabs(angle - want) <= tol_deg))
       {
         std::ostringstream o;
@@ -276,7 +276,7 @@ Vec3 row_normal(const SolidArrays& s, int32_t row) {
 }
 
 std::vector<int32_t> turn_map(const SolidArrays& s, const Vec3& c, const Vec3& axis, double degrees) {
-  const double t = degrees * 3.14159265358979323846 / 180, ct = std::cos(t), st = std::sin(t);
+  const double t = math::radians(degrees), ct = std::cos(t), st = std::sin(t);
   const int32_t nv = s.matrix_vertexs.rows();
   std::vector<int32_t> to(static_cast<size_t>(nv) + 1, 0);
   for (int32_t i = 1; i <= nv; ++i) {

@@ -5,7 +5,6 @@
 // sew-mode-3 linker prints, and what makes that backbone sound.
 #include <array>
 #include <map>
-#include <numbers>
 #include <string>
 
 #include "geometry/vec3d.hpp"
@@ -14,11 +13,9 @@
 
 namespace kvtest {
 
-inline double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
-
 // The angle at b between the directions to a and to c, degrees.
 inline double degrees_at(const math::Vec3d& a, const math::Vec3d& b, const math::Vec3d& c) {
-  return degrees(math::bond_angle(a, b, c));
+  return math::degrees(math::bond_angle(a, b, c));
 }
 inline double degrees_at(const std::array<float, 3>& a, const std::array<float, 3>& b, const std::array<float, 3>& c) {
   return degrees_at(math::widen(a), math::widen(b), math::widen(c));
@@ -28,7 +25,7 @@ inline double degrees_at(const std::array<float, 3>& a, const std::array<float, 
 // is turned clockwise from the bond b-a, looking from b to c.
 inline double torsion_degrees(const math::Vec3d& a, const math::Vec3d& b, const math::Vec3d& c,
                               const math::Vec3d& d) {
-  return degrees(math::torsion(a, b, c, d));
+  return math::degrees(math::torsion(a, b, c, d));
 }
 inline double torsion_degrees(const std::array<float, 3>& a, const std::array<float, 3>& b,
                               const std::array<float, 3>& c, const std::array<float, 3>& d) {

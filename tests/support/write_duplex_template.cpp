@@ -13,5 +13,6 @@ int main(int argc, char** argv) {
     std::cerr << "usage: write_duplex_template PATH\n";
     return 1;
   }
-  return databasedna::writednadb(argv[1]) ? 0 : 1;
+  databasedna::writednadb(argv[1]);  // a file it cannot write stops it with status 1
+  return 0;
 }

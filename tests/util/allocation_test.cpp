@@ -1,5 +1,6 @@
 // The checked allocation family: 1-based extents, freeing before
-// reallocating, zero fill, empty extents and the code-2 stop.
+// reallocating, zero fill, empty extents and the code-2 stop; the tables a
+// run's counts ask for against the machine's memory.
 #include <gtest/gtest.h>
 
 #include "support/subprocess.hpp"
@@ -65,6 +66,29 @@ TEST(Allocation, AbsurdExtentStopsWithCode2) {
     EXPECT_EQ(r.out, kvtest::rule70() + "\n \n ******* ERROR: allocation memory. *** Function: " + c.name + "\n \n");
     EXPECT_EQ(r.err, "STOP -------------- ERROR: allocation memory. ---------------------\n");
   }
+}
+
+// Tables judged against a machine of 2 GB, whatever this one has.
+TEST(TableMemory, TablesBeyondTheMemoryStopNamingTheKeys) {
+  const auto r = kvtest::run_child([] {
+    genericfunctions::machinememory() = [] { return 2e9; };
+    genericfunctions::checktablememory("number_shapes:", 2e9);  // exactly the memory: taken
+    genericfunctions::checktablememory("points_profile: with plane_angle:", 3.26e9);
+  });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kvtest::rule70() +
+                       "\n \n ******* ERROR: variable definition. *** Name: points_profile: with plane_angle: needs "
+                       "tables of 3.3 GB, more than the 2.0 GB of memory of this machine\n \n");
+  EXPECT_EQ(r.err, "STOP -------------- ERROR: bad variable definition. ---------------------\n");
+}
+
+TEST(TableMemory, TheRealMemoryIsKnownAndTakesSmallTables) {
+  const double memory = genericfunctions::machinememory()();
+  EXPECT_GT(memory, 1e8);  // every machine this runs on has more than 100 MB
+  genericfunctions::checktablememory("number_shapes:", 1e6);
+  // A product of counts that overflowed to infinity is beyond any memory.
+  const auto r = kvtest::run_child([] { genericfunctions::checktablememory("im_angle:", 1e308 * 10.0); });
+  EXPECT_EQ(r.status, 1);
 }
 
 }  // namespace

@@ -147,17 +147,28 @@ TEST(BinaryMatrixFile, BadFilesReportedAndNothingAllocated) {
   }
 }
 
-TEST(BinaryMatrixFile, WriterRefusals) {
-  kvtest::TempDir dir;
-  const kvtest::ChildResult r = in_child(dir, [] {
-    kit::MatrixR8 m;
-    m.allocate(2, 0);
-    writematrixinfilebin(m, "nocols.bin");
-    writematrixinfilebin(counting(1, 1), "nodir/a.bin");
-  });
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, file_report("nocols.bin") + file_report("nodir/a.bin"));
-  EXPECT_FALSE(std::filesystem::exists(dir.file("nocols.bin")));
+TEST(BinaryMatrixFile, WriterRefusalsStopTheRun) {
+  struct Case {
+    const char* file;
+    int32_t cols;
+    const char* reason;
+  };
+  const Case cases[] = {{"nocols.bin", 0, "a matrix without columns has no records"},
+                        {"nodir/a.bin", 1, "no such file or directory"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    kvtest::TempDir dir;
+    const kvtest::ChildResult r = in_child(dir, [&c] {
+      kit::MatrixR8 m;
+      m.allocate(2, c.cols);
+      writematrixinfilebin(m, c.file);
+    });
+    const std::string stop = std::string("ERROR: File, ") + c.file + ", not written: " + c.reason + ".";
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, file_report(c.file) + " " + stop + "\n");
+    EXPECT_EQ(r.err, "STOP " + stop + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file(c.file)));
+  }
 }
 
 TEST(BinaryMatrixFile, LargeTableAcrossWriteBlocks) {

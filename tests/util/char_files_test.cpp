@@ -111,11 +111,13 @@ TEST(CharAndArrayFiles, MissingFileAndCallerErrors) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("gone.txt"))) << r.what;
   }
 
-  // A writer that cannot replace its file reports it once and leaves it.
+  // A writer that cannot replace its file reports it once, leaves it and
+  // stops the run.
   std::filesystem::create_directory(dir.file("adir"));
   const kvtest::ChildResult w = kvtest::run_child([] { writecharfile("adir", text150("x"), 2); }, "", dir.path());
-  EXPECT_EQ(w.status, 0);
-  EXPECT_EQ(w.out, " File, adir" + std::string(46, ' ') + ", with problems:  " + std::string(10, ' ') + "21\n")
+  EXPECT_EQ(w.status, 1);
+  EXPECT_EQ(w.out, " File, adir" + std::string(46, ' ') + ", with problems:  " + std::string(10, ' ') +
+                       "21\n ERROR: File, adir, not written: is a directory.\n")
       << "EISDIR";
   EXPECT_TRUE(std::filesystem::is_empty(dir.file("adir")));
 

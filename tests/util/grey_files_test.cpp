@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/matrices.hpp"
 #include "support/subprocess.hpp"
@@ -49,25 +51,51 @@ TEST(GreyFiles, LevelsLayoutAndMaxLine) {
   }
 }
 
-TEST(GreyFiles, WideLevelsAreStarred) {
-  kvtest::InDir dir;
-  // Contrast 2000, background -2: factor 1000; the levels 0, 1000, 2000,
-  // 1500, 0, 3000; all but 0 need four characters.
-  const auto r = kvtest::run_child([] {
-    genericfunctions::writematrixinfile_gray_r8(matrix_of(2, 3, {-2, -1, 0, -0.5, -2, 1}), "g.dat", 2000);
-  });
-  ASSERT_EQ(r.status, 0);
-  EXPECT_EQ(dir.dir().read("g.dat"), "  0 *** *** \n***   0 *** \n");
-  EXPECT_EQ(r.out, " MAX_VALUE        3000           0\n");
-}
-
-TEST(GreyFiles, ZeroBackgroundWritesStarsWithoutStopping) {
-  kvtest::InDir dir;
-  const auto r = kvtest::run_child([] {
-    genericfunctions::writematrixinfile_gray_r8(matrix_of(1, 2, {0, 1}), "g.dat", std::nullopt, 0.0);
-  });
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(dir.dir().read("g.dat"), "*** *** \n");
+TEST(GreyFiles, MatricesTheUnitRuleCannotDrawTakeTheirOwnRange) {
+  // Levels c - trunc((top - v) c / (top - least)): the least finite value
+  // gets 0, the largest (top) gets c; NaN and -Infinity get 0. Never "***".
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    int32_t rows, cols;
+    std::vector<double> values;  // row by row
+    std::optional<int32_t> contrast;
+    std::optional<double> background;
+    const char* file;
+    const char* max_line;
+  };
+  const Case cases[] = {
+      // Logarithms of an image scaled far above 1: background 60 would turn
+      // the picture over; 65 gets 511 - trunc(5 * 51.1) = 256.
+      {"all above 0", 1, 3, {60, 65, 70}, std::nullopt, std::nullopt, "  0 256 511 \n",
+       " MAX_VALUE         511           0\n"},
+      // The unit rule gives 511 + 511 for 1; the range -1 to 1 gives
+      // 511 - trunc(255.5) = 256 for 0.
+      {"a level above 999", 1, 3, {-1, 0, 1}, std::nullopt, std::nullopt, "  0 256 511 \n",
+       " MAX_VALUE         511           0\n"},
+      // A zero pixel (log 0) and a NaN: the finite range is -2 to 0.
+      {"not finite", 1, 4, {-inf, -2, 0, nan}, std::nullopt, std::nullopt, "  0   0 511   0 \n",
+       " MAX_VALUE         511           0\n"},
+      {"background 0", 1, 2, {0, 1}, std::nullopt, 0.0, "  0 511 \n", " MAX_VALUE         511           0\n"},
+      {"one value", 1, 2, {3, 3}, std::nullopt, std::nullopt, "  0   0 \n", " MAX_VALUE           0           0\n"},
+      // Contrast 2000 with background -2: the unit rule gives 3000 for 1; the
+      // range -2 to 1 gives 2000 - trunc(2 * 2000 / 3) = 667 for -1 and
+      // 2000 - trunc(2000 / 3) = 1334 for 0, written in full after a blank.
+      {"contrast wider than the field", 2, 3, {-2, -1, 0, -0.5, -2, 1}, 2000, std::nullopt,
+       "  0 667  1334 \n 1000   0  2000 \n", " MAX_VALUE        2000           0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvtest::InDir dir;
+    const auto r = kvtest::run_child([&] {
+      genericfunctions::writematrixinfile_gray_r8(matrix_of(c.rows, c.cols, c.values), "g.dat", c.contrast,
+                                                  c.background);
+    });
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(dir.dir().read("g.dat"), c.file);
+    EXPECT_EQ(r.out, c.max_line);
+  }
 }
 
 TEST(GreyFiles, IndexFilesOfOneElement) {
@@ -175,7 +203,7 @@ TEST(GnuplotFiles, EdgeCasesOfTheImageCommands) {
   f = commands([] { genericfunctions::writecomandsgnuimagelinux("a.dat", false, 2, 100); });
   EXPECT_NE(f.find("  set xrange [0: 100]\n"), std::string::npos);
   f = commands([] { genericfunctions::writecomandsgnuimagelinux("a.dat", false, 2, 10000); });
-  EXPECT_NE(f.find("  set yrange [0:****]\n"), std::string::npos);
+  EXPECT_NE(f.find("  set yrange [0: 10000]\n"), std::string::npos);
   for (int color : {0, 3}) {
     f = commands([&] { genericfunctions::writecomandsgnuimagelinux("a.dat", false, 2, std::nullopt, color); });
     EXPECT_EQ(f, "  set autoscale \n  plot  'a.dat' matrix with image  \n  set terminal png \n"
@@ -199,16 +227,18 @@ TEST(GnuplotFiles, OtherCommandFiles) {
                 plot + "  \n  set terminal png size 1280, 480 font 'Helvetica,1' \n  set output 'I-x.png' \n" + plot);
 }
 
-TEST(GnuplotFiles, UnopenableCommandFileIsReportedAndTheCallGoesOn) {
+TEST(GnuplotFiles, UnopenableCommandFileIsReportedAndStopsTheRun) {
   kvtest::InDir dir;
   std::filesystem::create_directory(dir.dir().file("plotIGNU.dat"));
   const auto r = kvtest::run_child([] {
     genericfunctions::writecomandsgnuimagelinux("a.dat", true);
     kit::say("after");
   });
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.substr(0, 55), " File, plotIGNU.dat                  , with problems:  ");
-  EXPECT_NE(r.out.find(" after\n"), std::string::npos);
+  const std::string stop = "ERROR: File, plotIGNU.dat, not written: is a directory.";
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, " File, plotIGNU.dat                  , with problems:  " + std::string(10, ' ') + "21\n " + stop +
+                       "\n");
+  EXPECT_EQ(r.err, "STOP " + stop + "\n");
 }
 
 // A fake gnuplot first on PATH records its arguments and standard input.

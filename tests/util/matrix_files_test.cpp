@@ -100,7 +100,8 @@ TEST(TextMatrixWriter, SpecialValueFields) {
 TEST(TextMatrixWriter, Variants) {
   kvtest::TempDir dir;
   writematrixinfile_i3(matrix_of(1, 6, {0.5, -0.5, 999.9996, 12.3456, -99.9994, -100}), dir.file("i3.dat"));
-  EXPECT_EQ(dir.read("i3.dat"), "  0.500  -0.500 *******  12.346 -99.999 ******* \n");
+  // 1000.000 and -100.000 do not fit F7.3: written in full after a blank.
+  EXPECT_EQ(dir.read("i3.dat"), "  0.500  -0.500  1000.000  12.346 -99.999  -100.000 \n");
 
   kit::BlocR8 b;
   b.allocate(1, 2, 3);
@@ -280,17 +281,24 @@ TEST(TextMatrixFiles, MalformedFilesReportedOnce) {
   EXPECT_EQ(r.out, " rd            1 of                    2\n" + file_report("lines.dat"));
 }
 
-TEST(TextMatrixFiles, WriterIntoMissingDirectory) {
-  kvtest::TempDir dir;
-  const kvtest::ChildResult r = in_child(dir, [] {
-    writematrixinfile(matrix_of(1, 1, {1}), "nodir/a.dat");
-    kit::BlocR8 b;
-    b.allocate(1, 1, 1);
-    writematrix3dinfilees15_r8(b, "nodir/a.dat");
-  });
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, file_report("nodir/a.dat") + file_report("nodir/a.dat"));
-  EXPECT_FALSE(std::filesystem::exists(dir.file("nodir")));
+TEST(TextMatrixFiles, WriterIntoMissingDirectoryStopsTheRun) {
+  const std::function<void()> writers[] = {
+      [] { writematrixinfile(matrix_of(1, 1, {1}), "nodir/a.dat"); },
+      [] {
+        kit::BlocR8 b;
+        b.allocate(1, 1, 1);
+        writematrix3dinfilees15_r8(b, "nodir/a.dat");
+      },
+  };
+  for (const auto& write : writers) {
+    kvtest::TempDir dir;
+    const kvtest::ChildResult r = in_child(dir, write);
+    const std::string stop = "ERROR: File, nodir/a.dat, not written: no such file or directory.";
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, file_report("nodir/a.dat") + " " + stop + "\n");
+    EXPECT_EQ(r.err, "STOP " + stop + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("nodir")));
+  }
 }
 
 TEST(TextMatrixFiles, LongNameUsedAndReportedWhole) {

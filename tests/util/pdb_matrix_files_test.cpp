@@ -82,14 +82,15 @@ TEST(PdbMatrixWriter, WrongColumnCountAndUnopenableFile) {
   std::filesystem::create_directory(dir.file("adir"));
   const kvtest::ChildResult d =
       kvtest::run_child([&] { writematrixinpdbfile(matrix_of(1, 3, {1, 2, 3}), "adir"); }, "", dir.path());
-  EXPECT_EQ(d.status, 0);
+  EXPECT_EQ(d.status, 1);
   EXPECT_NE(d.out.find(" *** ERROR: File, adir" + std::string(46, ' ') + ", with problems to be read."),
             std::string::npos)
       << d.out;
+  EXPECT_TRUE(d.out.ends_with(" ERROR: File, adir, not written: is a directory.\n")) << d.out;
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("adir")));
 }
 
-TEST(PdbMatrixWriter, AFailedWriteIsReportedAndKeepsTheOlderFile) {
+TEST(PdbMatrixWriter, AFailedWriteIsReportedKeepsTheOlderFileAndStops) {
   // Files of this process (its captured output among them) may grow to 1000
   // bytes only: the 100 records (5500 bytes) cannot all be written.
   kvtest::TempDir dir;
@@ -105,10 +106,11 @@ TEST(PdbMatrixWriter, AFailedWriteIsReportedAndKeepsTheOlderFile) {
         writematrixinpdbfile(m, "full.pdb");
       },
       "", dir.path());
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find(" *** ERROR: File, full.pdb" + std::string(42, ' ') + ", with problems to be read."),
             std::string::npos)
       << r.out;
+  EXPECT_EQ(r.err, "STOP ERROR: File, full.pdb, not written: file too large.\n");
   EXPECT_EQ(dir.read("full.pdb"), older) << "no part of the new text";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1)
       << "no temporary file left";

@@ -1,0 +1,295 @@
+// Values of "configure.dat" that no run can use: a real that is NaN or
+// infinite stops while reading, naming its key; a count whose tables the
+// memory cannot hold stops before the work that would come to fill them.
+// Either way nothing is fitted, computed or written.
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver/configurefile.hpp"
+#include "driver/readinfileparametersatom.hpp"
+#include "driver_support.hpp"
+#include "util/allocation.hpp"
+
+namespace {
+
+using drvtest::InDir;
+using drvtest::R70;
+
+const std::string kProgram = std::string(KV_BINARY_DIR) + "/KaviterAtom";
+const std::string kNamePrefix = " ******* ERROR: variable definition. *** Name: ";
+
+// ---- The key readers, in a child process each --------------------------------------------
+
+// The run that reading `line` (a key line of a section, width 50) as one
+// value of type T, or as three numbers, gives.
+template <class T>
+kvtest::ChildResult readone(const std::string& line) {
+  return kvtest::run_child([line] {
+    T v{};
+    cinterface::readkeyvalue(cinterface::splitkeyline(line, cinterface::kSectionWidth), v);
+  });
+}
+kvtest::ChildResult readthree(const std::string& line) {
+  return kvtest::run_child([line] {
+    double b[3] = {};
+    cinterface::readkeynumbers(cinterface::splitkeyline(line, cinterface::kSectionWidth), b, 3);
+  });
+}
+
+std::string stopframe(const std::string& name) {
+  return drvtest::join({R70, " ", kNamePrefix + name, " "});
+}
+
+TEST(KeyReaders, NonFiniteRealsStopNamingTheKey) {
+  const struct {
+    std::string line, key;
+    int kind;  // 0 double, 1 float, 2 three numbers
+  } cases[] = {
+      {"q_max: nan", "q_max:", 0},
+      {"q_max: NaN", "q_max:", 0},
+      {"q_max: inf", "q_max:", 0},
+      {"q_max: -Infinity", "q_max:", 0},
+      // Beyond the largest double: the text reads as infinity.
+      {"q_max: 1e400", "q_max:", 0},
+      {"q_max: 1d400", "q_max:", 0},
+      // Beyond the largest single-precision real (3.4e38).
+      {"min_dist_steric: 1e39", "min_dist_steric:", 1},
+      {"background: 0 nan", "background:", 2},
+      {"rotate: 0 0 1e400", "rotate:", 2},
+  };
+  for (const auto& c : cases) {
+    const kvtest::ChildResult r =
+        c.kind == 0 ? readone<double>(c.line) : (c.kind == 1 ? readone<float>(c.line) : readthree(c.line));
+    EXPECT_EQ(r.status, 1) << c.line;
+    EXPECT_EQ(r.out, stopframe(c.key)) << c.line;
+    EXPECT_EQ(r.err, drvtest::kBadVariableStop) << c.line;
+  }
+}
+
+TEST(KeyReaders, FiniteValuesAreTaken) {
+  using cinterface::kSectionWidth;
+  using cinterface::splitkeyline;
+  double d = 0.0;
+  EXPECT_TRUE(cinterface::readkeyvalue(splitkeyline("q_max: 1e300", kSectionWidth), d));
+  EXPECT_EQ(d, 1e300);
+  float f = 0.0f;
+  EXPECT_TRUE(cinterface::readkeyvalue(splitkeyline("min_dist_steric: 3e38", kSectionWidth), f));
+  EXPECT_EQ(f, 3e38f);
+  // An integer key does not read "inf" at all: the value stays.
+  int32_t n = 7;
+  EXPECT_FALSE(cinterface::readkeyvalue(splitkeyline("points_profile: inf", kSectionWidth), n));
+  EXPECT_EQ(n, 7);
+  double b[3] = {};
+  EXPECT_EQ(cinterface::readkeynumbers(splitkeyline("im_angle: 0 -1e300 5", kSectionWidth), b, 3), 3);
+  EXPECT_EQ(b[1], -1e300);
+  EXPECT_EQ(b[2], 5.0);
+}
+
+TEST(KeyReaders, SizeGroupsTheMemoryCannotHoldStopWhileReading) {
+  // 100000001 size groups of three values of 8 bytes are 2.4 GB, on a
+  // machine of 1 GB.
+  InDir d;
+  d.configure("number_shapes: 100000001\n" + drvtest::geometries());
+  const auto r = kvtest::run_child([] {
+    genericfunctions::machinememory() = [] { return 1e9; };
+    auto shelf = std::make_unique<cinterface::tmodelsimu>();
+    cinterface::readgeneralkeys(*shelf);
+  });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, stopframe("number_shapes: needs tables of 2.4 GB, more than the 1.0 GB of memory of this machine"));
+  EXPECT_EQ(r.err, drvtest::kBadVariableStop);
+}
+
+// ---- Whole runs on the three examples ---------------------------------------------------
+
+using Files = std::map<std::string, std::string>;
+
+Files examplefiles(const std::string& road) {
+  Files files;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(KV_SOURCE_DIR) + "/examples/" + road)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    files[e.path().filename().string()] = text.str();
+  }
+  return files;
+}
+
+// Every file of a directory with its content.
+Files filesof(const kvtest::TempDir& dir) {
+  Files files;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    files[e.path().filename().string()] = dir.read(e.path().filename().string());
+  return files;
+}
+
+// configure.dat with its first line of `key` replaced by `line`; a key the
+// example does not hold goes in after the line `after` ("" for the top).
+std::string withline(const std::string& configure, const std::string& key, const std::string& line,
+                     const std::string& after) {
+  std::vector<std::string> lines = kvtest::lines_of(configure);
+  for (std::string& l : lines)
+    if (l.rfind(key + " ", 0) == 0) {
+      l = line;
+      return drvtest::join(lines);
+    }
+  auto at = lines.begin();
+  if (!after.empty()) {
+    while (at != lines.end() && *at != after) ++at;
+    EXPECT_NE(at, lines.end()) << after;
+    if (at != lines.end()) ++at;
+  }
+  lines.insert(at, line);
+  return drvtest::join(lines);
+}
+
+struct RefusedCase {
+  std::string road, key, value;
+  std::string name;           // the reported name
+  std::string after = "";     // where a key the example lacks goes in
+  bool memory = false;        // the name goes on with the machine's memory
+};
+
+// Runs the example of `c.road` with the case's line and checks the stop:
+// exit status 1, the code-4 report naming the key as the last lines of
+// standard output, and every file of the directory as it was, no other.
+void expectrefused(const RefusedCase& c) {
+  const std::string what = c.road + " " + c.key + " " + c.value;
+  Files files = examplefiles(c.road);
+  files["configure.dat"] = withline(files.at("configure.dat"), c.key, c.key + " " + c.value, c.after);
+  kvtest::TempDir dir;
+  for (const auto& [name, text] : files) dir.write(name, text);
+  const auto r = kvtest::run_program({kProgram}, dir.path());
+  EXPECT_EQ(r.status, 1) << what;
+  EXPECT_EQ(r.err, drvtest::kBadVariableStop) << what;
+  const std::vector<std::string> out = kvtest::lines_of(r.out);
+  ASSERT_GE(out.size(), 4u) << what << "\n" << r.out;
+  EXPECT_EQ(out[out.size() - 4], R70) << what;
+  EXPECT_EQ(out[out.size() - 3], " ") << what;
+  EXPECT_EQ(out[out.size() - 1], " ") << what;
+  const std::string& message = out[out.size() - 2];
+  if (c.memory) {
+    const std::string tail = " GB of memory of this machine";
+    EXPECT_EQ(message.rfind(kNamePrefix + c.name + ", more than the ", 0), 0u) << what << "\n" << message;
+    ASSERT_GT(message.size(), tail.size());
+    EXPECT_EQ(message.substr(message.size() - tail.size()), tail) << what;
+  } else {
+    EXPECT_EQ(message, kNamePrefix + c.name) << what;
+  }
+  EXPECT_EQ(r.out.find("END Modeling"), std::string::npos) << what;
+  EXPECT_EQ(filesof(dir), files) << what;
+}
+
+// The cube's largest R_expand: that its PDB file can hold, with 5-nucleotide
+// linkers: its vertices stand at (+-1, +-1, +-1) R / sqrt(3) and its atoms
+// up to 40 + 5 x 7 = 75 A beyond them, so R = (999.999 - 75) sqrt(3) =
+// 1602.13, shown one decimal down.
+const std::string kInfiniteCube =
+    "R_expand: Infinity would put atoms of the cube cage outside the coordinates of a PDB file (-999.999 to "
+    "9999.999 A); the largest R_expand: that fits this shape with len_linkers: 5 is 1602.1";
+
+TEST(RefusedValues, NonFiniteRealsStopWhileReading) {
+  const RefusedCase cases[] = {
+      // The cage road: parm_modelage.in stays as it was, no clash list and
+      // no PDB file are written.
+      {"default", "R_expand:", "nan", "R_expand:"},
+      {"default", "R_expand:", "inf", kInfiniteCube},
+      {"default", "R_expand:", "1e400", kInfiniteCube},
+      {"default", "min_dist_steric:", "NaN", "min_dist_steric:"},
+      {"default", "radius_subunit:", "inf", "radius_subunit:"},
+      {"default", "dispersion_radius:", "-inf", "dispersion_radius:"},
+      {"default", "make_all_models:", "nan", "make_all_models:"},
+      // The analytic road, its first and its second "Geometries:" section.
+      {"analytic-core-shell", "elec_dens:", "nan", "elec_dens:"},
+      {"analytic-core-shell", "R_expand:", "inf", "R_expand:"},
+      {"analytic-core-shell", "calcule_int:", "nan", "calcule_int:"},
+      {"analytic-core-shell", "scale_factor:", "inf", "scale_factor:"},
+      {"analytic-core-shell", "q_max:", "nan", "q_max:"},
+      {"analytic-core-shell", "q_0:", "-inf", "q_0:", "Input_Intensity"},
+      {"analytic-core-shell", "plane_angle:", "0 nan 0", "plane_angle:"},
+      {"analytic-core-shell", "range_save_data_degree:", "1e400 0", "range_save_data_degree:"},
+      // The bead road: its model section, "Input_Model" and the intensity.
+      {"beads", "elec_dens:", "nan", "elec_dens:"},
+      {"beads", "R_expand:", "-inf", "R_expand:"},
+      {"beads", "rotate:", "0 nan 0", "rotate:"},
+      {"beads", "scale_factor:", "nan", "scale_factor:"},
+      {"beads", "q_max:", "inf", "q_max:"},
+      {"beads", "background:", "0 inf", "background:"},
+      {"beads", "step_histogram:", "1e400 0 0", "step_histogram:"},
+      {"beads", "max_subunits:", "-inf", "max_subunits:"},
+      {"beads", "im_angle:", "0 inf 5", "im_angle:"},
+  };
+  for (const RefusedCase& c : cases) expectrefused(c);
+}
+
+TEST(RefusedValues, AHugeSizeOfAPolydisperseCageNamesTheLargestThatFits) {
+  // Three size groups two standard deviations of 10% wide: the groups of
+  // 1.7e308 overflow to no number. The cage is refused before the fit, and
+  // the largest size named is the cage's at R_expand: itself.
+  Files files = examplefiles("default");
+  std::string configure = withline(files.at("configure.dat"), "R_expand:", "R_expand: 1.7e308", "");
+  for (const std::string line : {"make_all_models: 1", "number_shapes: 3", "n_std: 2", "dispersion_radius: 10"})
+    configure = withline(configure, line.substr(0, line.find(' ')), line, "");
+  files["configure.dat"] = configure;
+  kvtest::TempDir dir;
+  for (const auto& [name, text] : files) dir.write(name, text);
+  const auto r = kvtest::run_program({kProgram}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, drvtest::kBadVariableStop);
+  const std::vector<std::string> out = kvtest::lines_of(r.out);
+  ASSERT_GE(out.size(), 2u) << r.out;
+  const std::string& message = out[out.size() - 2];
+  const std::string tail = kInfiniteCube.substr(std::string("R_expand: Infinity").size());
+  EXPECT_EQ(message.rfind(kNamePrefix + "R_expand: ", 0), 0u) << message;
+  ASSERT_GT(message.size(), tail.size());
+  EXPECT_EQ(message.substr(message.size() - tail.size()), tail) << message;
+  EXPECT_EQ(filesof(dir), files);
+}
+
+TEST(RefusedValues, CountsTheMemoryCannotHoldStopAtOnce) {
+  const RefusedCase cases[] = {
+      // More q points than the images' 32-bit sides hold (1073741823).
+      {"analytic-core-shell", "points_profile:", "2147483647", "points_profile:"},
+      {"beads", "points_profile:", "2147483647", "points_profile:"},
+      // 1e12 degrees in steps of 1: more orientations than a count holds.
+      {"analytic-core-shell", "im_angle:", "0 1e12 1", "im_angle:", "Input_Intensity"},
+      {"beads", "im_angle:", "0 1e12 1", "im_angle:"},
+      // The bead example's 19 in-plane angles (0 to 90 by 5) of 3 planes
+      // (0 to 90 by 45): 1073741823 q points and 57 intensities at each,
+      // 8 x 1073741823 x 58 bytes.
+      {"beads", "points_profile:", "1073741823",
+       "points_profile: with im_angle: and plane_angle: needs tables of 498.2 GB", "", true},
+      // 100000 q points make images of 200000 x 200000 pixels, a value and
+      // a mask each, for 3 planes: 8 x 2 x 200000^2 x 3 bytes.
+      {"beads", "points_profile:", "100000", "points_profile: with plane_angle: needs tables of 1920.0 GB", "",
+       true},
+  };
+  for (const RefusedCase& c : cases) expectrefused(c);
+}
+
+TEST(RefusedValues, HistogramBinsBeyondAnyIndexStopBeforeThePairs) {
+  // The sphere of radius 11 spans 22 A, and the bins cover 2.03 times that:
+  // 4.5e9 bins of 1e-8 A, more than a 32-bit index holds. The bead model
+  // is made first (its largest distance sets the count); no histogram,
+  // intensity or image is written.
+  Files files = examplefiles("beads");
+  files["configure.dat"] = withline(files.at("configure.dat"), "step_histogram:", "step_histogram: 1e-8 0 0", "");
+  kvtest::TempDir dir;
+  for (const auto& [name, text] : files) dir.write(name, text);
+  const auto r = kvtest::run_program({kProgram}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, drvtest::kBadVariableStop);
+  const std::string frame = stopframe("step_histogram:");
+  ASSERT_GE(r.out.size(), frame.size()) << r.out;
+  EXPECT_EQ(r.out.substr(r.out.size() - frame.size()), frame);
+  for (const std::string name : {"H-sphere.dat", "I-sphere.dat"}) EXPECT_FALSE(std::filesystem::exists(dir.file(name)));
+}
+
+}  // namespace
