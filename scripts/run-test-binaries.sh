@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test program of a build whole, outside CTest (which starts one
 # process per test): each once in file order and once shuffled
-# (--gtest_shuffle --gtest_random_seed=1), from a scratch working directory.
+# (--gtest_shuffle --gtest_random_seed=1), each from a scratch working
+# directory of its own.
 # A test that passes only alone, only after another test or only under CTest
 # fails here. The programs run side by side, one per processor; the output
 # of each pass goes to <build>/test-binaries/<program>.<pass>.log and is
@@ -28,7 +29,9 @@ run_both_passes() {
     local args=()
     [ "$pass" = shuffled ] && args=(--gtest_shuffle --gtest_random_seed=1)
     local log="$LOGS/$name.$pass.log" start=$SECONDS
-    if (cd "$WORK" && timeout 1800 "$program" "${args[@]}" >"$log" 2>&1); then
+    local dir="$WORK/$name.$pass"
+    mkdir -p "$dir"
+    if (cd "$dir" && timeout 1800 "$program" "${args[@]}" >"$log" 2>&1); then
       echo "$name $pass: passed ($((SECONDS - start)) s)"
     else
       echo "$name $pass: FAILED ($((SECONDS - start)) s), from $log:"
