@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program and runs an example job in a scratch working directory:
 # `run-example.sh NAME` copies examples/NAME to scratch/NAME; without NAME,
-# examples/default runs in scratch/example.
+# examples/default runs in scratch/example. The words of KAVITER_CMAKE_ARGS
+# (e.g. -DKAVITER_WARNINGS_AS_ERRORS=OFF) go to the cmake --preset line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 name="${1:-}"
@@ -17,7 +18,8 @@ if [ ! -d "$source_dir" ]; then
   exit 2
 fi
 bash scripts/install-deps.sh
-cmake --preset release >/dev/null
+# shellcheck disable=SC2086 # the words of KAVITER_CMAKE_ARGS are separate arguments
+cmake --preset release ${KAVITER_CMAKE_ARGS:-} >/dev/null
 cmake --build --preset release --target KaviterAtom
 rm -rf "$work"
 mkdir -p "$work"

@@ -7,25 +7,21 @@
 #include <vector>
 
 #include "cage/tpolyhedra.hpp"
-#include "random/ran_state1.hpp"
 #include "runtime/array.hpp"
+#include "support/generator_start.hpp"
 #include "support/subprocess.hpp"
 #include "util/dna_masks.hpp"
 
 namespace asmtest {
 
-// The program's one generator back at the state a run starts from. The
-// automatic design draws its letters from it (and so the linkers' residues),
-// so a test that draws sets it first: its cage is then the same whichever
-// tests ran before it.
-inline void restart_random() { ran_state1::ran_seed(0); }
-
 // A cage on catalogue shape `shape` (0 tetrahedron, 1 cube, 5 triangular
-// prism) expanded to `radius`, with the linker length, occupancy and sew mode;
-// the generator restarted (restart_random).
+// prism) expanded to `radius`, with the linker length, occupancy and sew mode.
+// The automatic design draws its letters (and so the linkers' residues) from
+// the program's generator, so it is started afresh first: the cage is then the
+// same whichever tests ran before it.
 inline void make_cage(polyhedra::tpolyhedra& p, int32_t shape, double radius, int32_t linkers, double occupancy = 1.0,
                       int32_t sew = 3) {
-  restart_random();
+  kvtest::start_generator();
   polyhedra::newpolyhedra(p, shape, radius, std::nullopt, sew);
   polyhedra::insertoccupationpolyhedra(p, occupancy, linkers);
 }

@@ -9,6 +9,7 @@
 #include "assembly/queries.hpp"
 #include "assembly/records.hpp"
 #include "assembly_fixtures.hpp"
+#include "support/generator_start.hpp"
 #include "dnatemplate/linker_templates.hpp"
 #include "runtime/stop.hpp"
 
@@ -87,7 +88,7 @@ TEST(StructureRecords, OrderAndLookups) {
 }
 
 TEST(StructureRecords, EdgeStrands) {
-  asmtest::restart_random();  // the letters of "**" strands are drawn
+  kvtest::start_generator();  // the letters of "**" strands are drawn
   tpolyhedra p;
   // Completing with create_compl turns the caller's letters into the
   // complement of strand a.

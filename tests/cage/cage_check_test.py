@@ -349,9 +349,10 @@ class Details(unittest.TestCase):
         links = [cage_check.Link(1, 3, 4, 1.77, "duplex"), cage_check.Link(1, 4, 5, 1.60, "duplex"),
                  cage_check.Link(1, 10, 11, 1.77, "duplex"), cage_check.Link(1, 12, 13, 1.72, "linker"),
                  cage_check.Link(1, 13, 1, 1.60, "linker")]
-        c = cage_check.CageCheck([], design, links, [], [], [], [], cage_check.RunReport())
+        faces = [[cage_check.Residue(k, "DA", {}) for k in range(1, 14)]]
+        c = cage_check.CageCheck(faces, design, links, [], [], [], [], cage_check.RunReport(), read=frozenset())
         self.assertEqual(cage_check.details(c), ["link  linker face 1 12->13 1.720 A", "link  duplex face 1 3->4 1.770 A"])
-        self.assertEqual(cage_check.failed_checks(c, templates=False, clashes=False),
+        self.assertEqual(cage_check.failed_checks(c),
                          {"linker links": ["face 1 12->13 1.720 A"], "duplex links": ["face 1 3->4 1.770 A"]})
 
     def test_command_lists_links_bonds_and_pairs(self):
@@ -380,11 +381,17 @@ class Details(unittest.TestCase):
 
 
 def run_command(fx, *extra):
-    """cage_check.py as a command on a fixture's files, with --json."""
+    """cage_check.py as a command on a fixture's files, every input given, with --json."""
+    f = fx.files
+    return run_checker(fx, "--template", f["tmpl.pdb"], "--clashes", f["steric_clashes.out"], "--stdout",
+                       f["stdout.txt"], *extra)
+
+
+def run_checker(fx, *options):
+    """cage_check.py on a fixture's cage and configure.dat with --json and the options given."""
     f = fx.files
     return subprocess.run([sys.executable, cage_check.__file__, f["cage.pdb"], "--configure", f["configure.dat"],
-                           "--template", f["tmpl.pdb"], "--clashes", f["steric_clashes.out"], "--stdout",
-                           f["stdout.txt"], "--json", *extra], capture_output=True, text=True)
+                           "--json", *options], capture_output=True, text=True)
 
 
 def stretched_residues():
@@ -435,6 +442,103 @@ class CommandVerdict(unittest.TestCase):
         with Fixture(stretched_residues(), clashes=SOUND_CLASHES) as fx:
             r = run_command(fx, "--bond-tolerance", "0.06")
         self.assertEqual(r.returncode, 0, r.stderr)
+
+
+def six_faces():
+    """A cage of six faces shaped like the sound cage's, each face the ring, 20 A from the next along x:
+    no atom pair of two faces closer than 2.2 A. Residues 6k-5 ... 6k on face k, the linkers 6k-3 and 6k."""
+    residues = []
+    for k in range(6):
+        for j, atoms in enumerate(ring(), start=1):
+            number = 6 * k + j
+            shift = np.array([20.0 * k, 0.0, 0.0])
+            residues.append((number, "DT" if j in (3, 6) else "DA", {a: x + shift for a, x in atoms.items()}))
+    return residues
+
+
+def stencil_line(face, first):
+    """The stencil line of a face of the six-face cage: double strand, linker, double strand, linker."""
+    segments = [("DS%03dA" % (2 * face - 1), first, first + 1), ("SS%03dL" % (2 * face - 1), first + 2, first + 2),
+                ("DS%03dA" % (2 * face), first + 3, first + 4), ("SS%03dL" % (2 * face), first + 5, first + 5)]
+    return "face:%5d DNA / %s /\n" % (face, ", ".join("%s:%5d-%5d" % seg for seg in segments))
+
+
+SIX_FACES_CONFIGURE = ("tip_modelage: 2\nFACES_SEQUENCES:\nseq_automatic:    0\nFACES_STENCIL_SEQUENCES:\n" +
+                       "".join(stencil_line(k, 6 * k - 5) for k in range(1, 7)))
+
+
+def without(residues, *numbers):
+    return [r for r in residues if r[0] not in numbers]
+
+
+class DesignCounts(unittest.TestCase):
+    """Faces, residues and linkers are counted against the stencil lines of the configure file: a cage that
+    lacks any fails, whatever else it passes."""
+
+    CASES = [
+        # what, residues, TER after, configure, failed checks, the texts the failure names
+        ("the six-face cage whole", six_faces(), range(6, 37, 6), SIX_FACES_CONFIGURE, [], []),
+        ("the six-face cage cut after its fifth TER record", without(six_faces(), *range(31, 37)), range(6, 31, 6),
+         SIX_FACES_CONFIGURE, ["faces", "residues", "linkers"],
+         ["the cage has 5 faces, the design 6", "face 6: residues 31-36 missing", "SS011L (residue 33) missing",
+          "SS012L (residue 36) missing"]),
+        ("a double-strand residue missing", without(sound_residues(), 5), (6, 12), CONFIGURE,
+         ["residues", "linker links"], ["face 1: residue 5 missing", "face 1 4->6 "]),
+        ("a linker missing", without(sound_residues(), 3), (6, 12), CONFIGURE, ["residues", "linkers", "duplex links"],
+         ["face 1: residue 3 missing", "SS001L (residue 3) missing", "face 1 2->4 "]),
+        ("a residue the design does not hold, on a face of its own",
+         sound_residues() + [(13, "DA", {a: x + np.array([0.0, 0.0, 50.0]) for a, x in ring()[0].items()})],
+         (6, 12, 13), CONFIGURE, ["faces", "residues"], ["the cage has 3 faces, the design 2",
+                                                         "residue 13 not in the design"]),
+    ]
+
+    def test_exit_status_and_failed_checks(self):
+        for what, residues, ter_after, configure, failed, named in self.CASES:
+            clashes = SOUND_CLASHES if configure is CONFIGURE else ""
+            with self.subTest(what), Fixture(residues, ter_after, configure, clashes) as fx:
+                r = run_command(fx)
+                self.assertEqual(r.returncode, 1 if failed else 0, r.stderr)
+                self.assertEqual(json.loads(r.stdout)["failed"], failed)
+                for text in named:
+                    self.assertIn(text, r.stderr)
+
+    def test_counts_of_the_cut_cage(self):
+        with Fixture(without(six_faces(), *range(31, 37)), range(6, 31, 6), SIX_FACES_CONFIGURE, "") as fx:
+            s = json.loads(run_command(fx).stdout)
+        self.assertEqual((s["faces"], s["residues"], s["linkers"]), (5, 30, 10))
+        self.assertEqual((s["design_faces"], s["design_residues"], s["design_linkers"]), (6, 36, 12))
+
+
+class NotChecked(unittest.TestCase):
+    """A check whose input is missing is named as not checked and its figures say so; it never passes."""
+
+    def test_without_templates_clash_list_and_run_output(self):
+        with Fixture(sound_residues(), clashes=SOUND_CLASHES) as fx:
+            r = run_checker(fx)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        s = json.loads(r.stdout)
+        self.assertEqual(s["failed"], [])
+        self.assertEqual(s["not_checked"], {"bonds": "no --template", "clash list": "no --clashes"})
+        for figure in ("bonds_off", "residues_without_template", "unlisted_below_steric", "misstated_listings",
+                       "closing_lines", "not_closed_line", "clash_warnings"):
+            self.assertEqual(s[figure], "not checked", figure)
+        self.assertEqual(s["pairs_below_steric"], 1)  # measured on the cage alone
+        self.assertEqual(r.stderr, "NOT CHECKED bonds: no --template\nNOT CHECKED clash list: no --clashes\n")
+
+    def test_the_cut_cage_fails_without_the_other_inputs(self):
+        with Fixture(without(six_faces(), *range(31, 37)), range(6, 31, 6), SIX_FACES_CONFIGURE, "") as fx:
+            r = run_checker(fx)
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertEqual(json.loads(r.stdout)["failed"], ["faces", "residues", "linkers"])
+
+    def test_a_configure_file_without_stencil_lines_stops_the_checker(self):
+        configure = CONFIGURE[:CONFIGURE.index("FACES_STENCIL_SEQUENCES:")]
+        with Fixture(sound_residues(), configure=configure, clashes=SOUND_CLASHES) as fx:
+            r = run_command(fx)
+            self.assertEqual(r.returncode, 2)
+            self.assertEqual(r.stdout, "")
+            self.assertEqual(r.stderr, "cage_check.py: %s holds no stencil lines (FACES_STENCIL_SEQUENCES:): the faces, "
+                             "residues and linkers the cage must hold are not known\n" % fx.files["configure.dat"])
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@
 #include "driver/modelstep.hpp"
 #include "driver/readinfileparametersatom.hpp"
 #include "driver_support.hpp"
+#include "support/generator_start.hpp"
 
 namespace {
 
@@ -126,6 +127,7 @@ TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {
 }
 
 TEST(ReadyModelRun, DensityReachesTheIntensityRecord) {
+  kvtest::start_generator();
   drvtest::InDir here;
   here.configure(job("Input_Model\nfile_in: pair.pdb\n"));
   here.dir().write("pair.pdb", pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +

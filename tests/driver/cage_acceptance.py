@@ -8,6 +8,8 @@ prism (shape 6) with the example's settings, generated sequences and
 (at most 900 s) and reads the written cage with tests/support/cage_check.py.
 Every solid must show:
 
+- every face, residue and linker of the design (the stencil lines of the
+  run's rewritten configure.dat) in the cage file, and nothing else;
 - one linker per corner of a face (twice the solid's edges), every one
   closed: one backbone line each, none with a gap above 0.06 A, and the run
   saying so ("Linkers not closed: 0 of N");
@@ -120,6 +122,11 @@ class SolidChecks:
 
     def n_linkers(self):
         return sum(1 for face in self.checked().design for s in face if s.kind == "SS")
+
+    def test_every_face_residue_and_linker_of_the_design_is_written(self):
+        for check in ("faces", "residues", "linkers"):
+            bad = self.faults(check)
+            self.none(bad, "%s of the design missing from the cage, or not in it: %s" % (check, listed(bad)))
 
     def test_every_linker_is_closed(self):
         c = self.checked()

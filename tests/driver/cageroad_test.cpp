@@ -920,19 +920,31 @@ TEST(CageRoad, TheLargestRadiusThatFitsWritesANumberInEveryField) {
   ASSERT_EQ(run.result.status, 0) << run.result.err;
   const std::string text = run.read("cube_atomistic.pdb");
   EXPECT_EQ(text.find('*'), std::string::npos);
-  size_t atoms = 0;
+  // A coordinate takes F8.3, columns 31-38, 39-46 and 47-54, whose lowest
+  // value is -999.999: a lower one needs a ninth column and pushes every
+  // field after it out of place. So each field must hold its own value
+  // printed in F8.3, eight columns wide.
+  size_t atoms = 0, misplaced = 0;
+  std::string first_misplaced;
   double lowest = 0.0;
   for (const auto& l : lines_of(text)) {
     if (l.rfind("ATOM  ", 0) != 0) continue;
     ++atoms;
-    for (size_t column : {30u, 38u, 46u}) lowest = std::min(lowest, std::stod(l.substr(column, 8)));
+    for (size_t column : {30u, 38u, 46u}) {
+      const std::string field = l.substr(column, 8);
+      const double value = std::stod(field);
+      char f8_3[32];
+      std::snprintf(f8_3, sizeof f8_3, "%8.3f", value);
+      if (field != f8_3 && misplaced++ == 0) first_misplaced = l;
+      lowest = std::min(lowest, value);
+    }
   }
+  EXPECT_EQ(misplaced, 0u) << "first: " << first_misplaced;
   // Every atom the example's design makes: the radius moves atoms, it
   // drops none.
   EXPECT_EQ(atoms, design_atoms(readdesign(run.read("configure.dat"))));
   // The cube's lowest vertex stands at -1602.1 / sqrt(3) = -924.97 A.
   EXPECT_LT(lowest, -924.97);
-  EXPECT_GE(lowest, -999.999);
 }
 
 TEST(CageRoad, RunModesChooseTheirRoad) {

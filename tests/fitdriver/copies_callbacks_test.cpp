@@ -4,10 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <functional>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +13,7 @@
 #include "fitdriver/support.hpp"
 #include "minimiser/least_squares.hpp"
 #include "runtime/text.hpp"
+#include "support/least_squares_reference.hpp"
 #include "support/subprocess.hpp"
 
 namespace {
@@ -333,29 +331,10 @@ TEST(FitCallbacks, RunRecordPair) {
   }
 }
 
-// The values the reference script wrote, by name.
-std::map<std::string, std::vector<double>> reference() {
-  std::map<std::string, std::vector<double>> all;
-  std::ifstream in(std::string(KV_BINARY_DIR) + "/test-data/least_squares_reference.txt");
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream is(line);
-    std::string name;
-    size_t n = 0;
-    is >> name >> n;
-    std::vector<double> v(n);
-    for (double& d : v) is >> d;
-    all[name] = v;
-  }
-  return all;
-}
-
 TEST(FitCallbacks, DriveTheLevenbergMarquardtFit) {
-  const auto ref = reference();
+  const auto& ref = kvtest::least_squares_reference();
   for (const char* name : {"lm_x", "lm_y", "lm_sig", "line_a"})
-    ASSERT_TRUE(ref.count(name)) << "no reference value " << name
-                                 << ": CTest writes them with tests/minimiser/least_squares_reference.py "
-                                    "(needs python3-numpy)";
+    ASSERT_TRUE(ref.count(name)) << "no reference value " << name << " from tests/minimiser/least_squares_reference.py";
   const kit::ArrayR8 x = to_array(ref.at("lm_x"));
   const kit::ArrayR8 y = to_array(ref.at("lm_y"));
   const kit::ArrayR8 sig = to_array(ref.at("lm_sig"));

@@ -16,6 +16,7 @@
 #include "minimiser/support.hpp"
 #include "support/alloc_counter.hpp"
 #include "runtime/format.hpp"
+#include "support/generator_start.hpp"
 #include "support/subprocess.hpp"
 
 namespace {
@@ -270,6 +271,7 @@ TEST(Staged, ConstantCostCountsAndPeriodicLines) {
 }
 
 TEST(Staged, StartBelowThresholdEndsAfterOneTrial) {
+  kvtest::start_generator();
   tparamadjust r = mintest::automatic_record(2, 10, 10.0);
   StandIn obj;  // cost 1 < 10
   const auto res = kvtest::run_child([&] {
@@ -284,6 +286,7 @@ TEST(Staged, StartBelowThresholdEndsAfterOneTrial) {
 }
 
 TEST(Staged, NewBestsRunTheLevelOnAndWriteTheFile) {
+  kvtest::start_generator();
   for (bool printing : {false, true}) {
     kvtest::TempDir dir;
     tparamadjust r = mintest::automatic_record(2, 2, 0.0, 3);

@@ -14,6 +14,7 @@
 #include "minimiser/support.hpp"
 #include "runtime/format.hpp"
 #include "runtime/text.hpp"
+#include "support/generator_start.hpp"
 #include "support/subprocess.hpp"
 
 namespace {
@@ -53,6 +54,7 @@ std::string with_method(const std::string& line) {
 }
 
 TEST(CoarseDriver, EachMethodOfTheFile) {
+  kvtest::start_generator();
   const std::string r70 = kvtest::rule70();
   // The file: 50 levels or generations, threshold 0.5, row 1 at 12 degrees
   // (0.209439516 rad), row 2 at -8 (-0.139626344, single precision); a constant cost of 1 never reaches the

@@ -11,6 +11,7 @@
 #include "minimiser/support.hpp"
 #include "runtime/format.hpp"
 #include "runtime/text.hpp"
+#include "support/generator_start.hpp"
 #include "support/subprocess.hpp"
 
 namespace {
@@ -61,6 +62,7 @@ TEST(PlainAnnealing, OneLevelKeepsTheRandomStart) {
 }
 
 TEST(PlainAnnealing, ScoresOnePlusLevelsTimesTrials) {
+  kvtest::start_generator();
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   const struct {
     const char* what;
@@ -88,6 +90,7 @@ TEST(PlainAnnealing, ScoresOnePlusLevelsTimesTrials) {
 }
 
 TEST(PlainAnnealing, NewBestReportsRebuildsAndWrites) {
+  kvtest::start_generator();
   tparamadjust r = record(2, 1);
   kvtest::TempDir dir;
   const auto res = kvtest::run_child(
@@ -110,6 +113,7 @@ TEST(PlainAnnealing, NewBestReportsRebuildsAndWrites) {
 }
 
 TEST(PlainAnnealing, PeriodicReportRebuildsTheBest) {
+  kvtest::start_generator();
   // Level 2, trial 125: 2 x 125 is a multiple of 125. No trial beats the start.
   tparamadjust r = record(2, 125);
   kvtest::TempDir dir;

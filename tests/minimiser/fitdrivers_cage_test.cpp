@@ -21,6 +21,7 @@
 #include "model/cagefit.hpp"
 #include "runtime/console.hpp"
 #include "runtime/text.hpp"
+#include "support/generator_start.hpp"
 #include "support/subprocess.hpp"
 
 namespace {
@@ -192,6 +193,7 @@ TEST(FitDriversCage, OneLevelPerStageRunsTheFiveStagesAndWritesTheLastStage) {
 }
 
 TEST(FitDriversCage, AThresholdAboveTheStartCostEndsAfterTheFirstStage) {
+  kvtest::start_generator();
   Work w("n_interactions: 5\nfit_restriction: 1000\nopt_automatic: 1\n");
   const auto r = atomistic_fit(w);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -228,6 +230,7 @@ const StagedRuns& staged_runs() {
 }
 
 TEST(FitDriversCage, StagesRunInOrderAndEachNewBestImprovesOnThePrevious) {
+  kvtest::start_generator();
   const auto& s = staged_runs();
   ASSERT_EQ(s.r1.status, 0) << s.r1.err;
   int last_stage = 0;
@@ -352,6 +355,7 @@ TEST(FitDriversCage, TheOverridePairIsWrittenWhileOneLevelRunsNoTrial) {
 }
 
 TEST(FitDriversCage, TheSizeCandidateFitWritesTheTempFileAndLeavesTheCage) {
+  kvtest::start_generator();
   Work w(kThreeLines);
   ASSERT_EQ(databasedna::make_linker_templates(w.dir.path(), 2), "");
   const auto r = kvtest::run_child(
@@ -379,6 +383,7 @@ TEST(FitDriversCage, TheSizeCandidateFitWritesTheTempFileAndLeavesTheCage) {
 }
 
 TEST(FitDriversCage, TheExampleFileFitsTheTetrahedronAndTheCube) {
+  kvtest::start_generator();
   for (const auto& [shape, edges] : {std::pair{kTetrahedron, 6}, std::pair{kCube, 12}}) {
     SCOPED_TRACE(shape);
     Work w(fixture("../../../examples/default/parm_modelage.in"), shape);

@@ -12,6 +12,7 @@
 #include "minimiser/support.hpp"
 #include "runtime/format.hpp"
 #include "runtime/text.hpp"
+#include "support/generator_start.hpp"
 #include "support/subprocess.hpp"
 
 namespace {
@@ -126,6 +127,7 @@ TEST(AtomisticDriver, OneLevelFromTheAutomaticFile) {
 }
 
 TEST(AtomisticDriver, ThresholdEndsAfterTheFirstStage) {
+  kvtest::start_generator();
   kvtest::TempDir dir;
   dir.write(kIn, "n_interactions: 5\nfit_restriction: 1000\nopt_automatic: 1\n");
   const auto res = in_dir(dir, [] {
@@ -253,6 +255,7 @@ TEST(AtomisticDriver, WrittenSettingsKeepTheUsersLoopCount) {
 }
 
 TEST(SizeCandidateFit, WritesTheTempFileAndLeavesTheCageAlone) {
+  kvtest::start_generator();
   kvtest::TempDir dir;
   dir.write(kIn, "n_interactions: 3\nfit_restriction: 0.0\nopt_automatic: 1\nn_interactions4temp: 2\n");
   const auto res = in_dir(dir, [] {

@@ -14,6 +14,7 @@
 #include "random/ran_state1.hpp"
 #include "runtime/format.hpp"
 #include "runtime/text.hpp"
+#include "support/generator_start.hpp"
 #include "support/subprocess.hpp"
 
 namespace {
@@ -189,6 +190,7 @@ tparamadjust one_edge(double v11, double v12, double v13, double v14) {
 double level(double v) { return std::round(v / kStep) * kStep; }
 
 TEST(Search, FirstGenerationIsSevenSeedsAndTheirMirrors) {
+  kvtest::start_generator();
   tparamadjust r = one_edge(1.0, 5.0, -2.0, 2.9);
   ASSERT_EQ(r.n_bits_total, 20);
   r.n_inter = 0;
@@ -230,6 +232,7 @@ TEST(Search, FirstGenerationIsSevenSeedsAndTheirMirrors) {
 }
 
 TEST(Search, ZeroGenerationsPrintNothing) {
+  kvtest::start_generator();
   tparamadjust r = one_edge(1.0, 1.0, 1.0, 1.0);
   r.n_inter = 0;
   const auto res = kvtest::run_child([&] {
@@ -257,6 +260,7 @@ kvtest::ChildResult run_search(tparamadjust& r, const kvtest::TempDir& dir,
 }
 
 TEST(Search, GenerationsScoreSixEach) {
+  kvtest::start_generator();
   for (int32_t g : {1, 3}) {
     tparamadjust r = one_edge(1.0, 1.0, 1.0, 1.0);
     r.n_inter = g;
@@ -272,6 +276,7 @@ TEST(Search, GenerationsScoreSixEach) {
 }
 
 TEST(Search, ProgressLineShowsTheBestBeforeAndTheCheapestOffspring) {
+  kvtest::start_generator();
   tparamadjust r = one_edge(1.0, 1.0, 1.0, 1.0);
   r.n_inter = 1;
   r.fit_rest = -1.0;
@@ -286,6 +291,7 @@ TEST(Search, ProgressLineShowsTheBestBeforeAndTheCheapestOffspring) {
 }
 
 TEST(Search, ThresholdAboveEveryCostStopsAfterOneGeneration) {
+  kvtest::start_generator();
   tparamadjust r = one_edge(1.0, 1.0, 1.0, 1.0);
   r.n_inter = 5;
   r.fit_rest = 100.0;
@@ -307,7 +313,7 @@ TEST(Search, FindsAKnownGridLevelFromTheStartState) {
   r.title_out = kit::fixed("ga.in", 50);
   const auto res = kvtest::run_child(
       [&] {
-        ran_state1::ran_seed(0);  // the generator's start state
+        kvtest::start_generator();
         CoarseStandIn cage;
         cage.keep_scored = false;
         cage.cost = [](const kit::MatrixR8& m, int64_t) {

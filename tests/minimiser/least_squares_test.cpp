@@ -1,18 +1,16 @@
 // Gauss-Jordan elimination, covariance spreading and the Levenberg-Marquardt
 // fit: hand-worked systems, the calling protocol, the stops, and agreement
-// with numpy and scipy (least_squares_reference.py, run by CTest first).
+// with numpy and scipy (least_squares_reference.py).
 #include "minimiser/least_squares.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/least_squares_reference.hpp"
 #include "support/subprocess.hpp"
 
 namespace {
@@ -107,33 +105,11 @@ TEST(Covariance, SpreadByTheMask) {
 
 // ---- References -------------------------------------------------------------
 
-// The values least_squares_reference.py wrote, by name.
-const std::map<std::string, std::vector<double>>& reference() {
-  static const std::map<std::string, std::vector<double>> values = [] {
-    std::map<std::string, std::vector<double>> v;
-    std::ifstream in(std::string(KV_BINARY_DIR) + "/test-data/least_squares_reference.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-      std::istringstream s(line);
-      std::string name;
-      size_t n = 0;
-      s >> name >> n;
-      std::vector<double>& d = v[name];
-      d.resize(n);
-      for (double& x : d) s >> x;
-    }
-    return v;
-  }();
-  return values;
-}
-
 const std::vector<double>& reference_values(const std::string& name) {
-  const auto& all = reference();
+  const auto& all = kvtest::least_squares_reference();
   const auto it = all.find(name);
   if (it == all.end()) {
-    ADD_FAILURE() << "no reference value " << name
-                  << ": CTest writes them with tests/minimiser/least_squares_reference.py "
-                     "(needs python3-numpy and python3-scipy)";
+    ADD_FAILURE() << "no reference value " << name << " from tests/minimiser/least_squares_reference.py";
     static const std::vector<double> none;
     return none;
   }

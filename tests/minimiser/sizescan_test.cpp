@@ -15,6 +15,7 @@
 #include "minimiser/sizescan.hpp"
 #include "runtime/format.hpp"
 #include "runtime/text.hpp"
+#include "support/generator_start.hpp"
 #include "support/subprocess.hpp"
 
 namespace {
@@ -269,6 +270,7 @@ TEST(SizeScan, EveryRadiusStartsFromTheAutomaticDefaults) {
 }
 
 TEST(SizeScan, TheTrialAnnealsACopyAndLeavesTheCallersCage) {
+  kvtest::start_generator();
   kvtest::InDir d;
   d.dir().write("parm_modelage.in",
                 "n_interactions: 3\nfit_restriction: 0.0\nopt_automatic: 1\nn_interactions4temp: 4\n");

@@ -12,6 +12,7 @@
 #include "model/positionlists.hpp"
 #include "model/shapes.hpp"
 #include "model/sizegroups.hpp"
+#include "support/generator_start.hpp"
 #include "support/subprocess.hpp"
 
 namespace {
@@ -50,6 +51,7 @@ size_t atomlines(const std::string& text) {
 }
 
 TEST(Universe, BodiesCountsAndLargestDistances) {
+  kvtest::start_generator();
   struct Case {
     const char* name;
     std::vector<std::array<double, 3>> shapes;
@@ -176,6 +178,7 @@ TEST(Filling, InteriorShellsAndTheUntestedLastPop) {
 }
 
 TEST(BeadBranch, BallFilledFromItsOwnUniverse) {
+  kvtest::start_generator();
   InDir here;
   tmodel m;
   m.file_modelage = "ball" + std::string(46, ' ');
@@ -202,6 +205,7 @@ TEST(BeadBranch, BallFilledFromItsOwnUniverse) {
 }
 
 TEST(BeadBranch, ShapeWithoutABodyStops) {
+  kvtest::start_generator();
   kvtest::TempDir dir;
   const auto r = kvtest::run_child(
       [] {

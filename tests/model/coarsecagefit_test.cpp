@@ -13,6 +13,7 @@
 #include "model/cagestep.hpp"
 #include "runtime/format.hpp"
 #include "support/coarse_fixtures.hpp"
+#include "support/generator_start.hpp"
 #include "support/subprocess.hpp"
 
 namespace {
@@ -94,6 +95,7 @@ TEST(CoarseCageFit, TheFilesMatrixOnCageT) {
 }
 
 TEST(CoarseCageFit, OneGenerationOnCageT) {
+  kvtest::start_generator();
   kvtest::TempDir dir;
   const auto res = run_on_t(dir, 3, [](const kit::MatrixR8& out) {
     bool inside = true;

@@ -10,10 +10,10 @@
 #include "model/positions.hpp"
 #include "model/readpositions.hpp"
 #include "model/shapes.hpp"
-#include "random/ran_state1.hpp"
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/text.hpp"
+#include "support/generator_start.hpp"
 #include "support/subprocess.hpp"
 #include "util/random_positions.hpp"
 
@@ -55,6 +55,7 @@ void read(cmodelage2::tmodel& m, Result& r) {
 }
 
 TEST(ReadyModel, PdbRecordsGiveBeadsGroupTableAndDensity) {
+  kvtest::start_generator();
   InDir here;
   std::filesystem::copy_file(kFixture, "beads.pdb");
   cmodelage2::tmodel m;
@@ -86,6 +87,7 @@ TEST(ReadyModel, PdbRecordsGiveBeadsGroupTableAndDensity) {
 }
 
 TEST(ReadyModel, LargestDistanceMeasuredOnlyWithoutAPositiveSize) {
+  kvtest::start_generator();
   InDir here;
   std::filesystem::copy_file(kFixture, "beads.pdb");
   // e = 25: no measure, so nothing on the console; e = 0: the farthest pair
@@ -107,6 +109,7 @@ TEST(ReadyModel, LargestDistanceMeasuredOnlyWithoutAPositiveSize) {
 }
 
 TEST(ReadyModel, TextTableAndTurn) {
+  kvtest::start_generator();
   InDir here;
   here.dir().write("beads.dat", "0 0 0 1\n1 0 0 1\n0 2 0 2");  // the last line without its line end
   cmodelage2::tmodel m;
@@ -132,6 +135,7 @@ TEST(ReadyModel, TextTableAndTurn) {
 }
 
 TEST(ReadyModel, TheTurnedModelMustFitTheShapeFile) {
+  kvtest::start_generator();
   // (0, 5000, 0) fits a PDB file; turned by -90 degrees about x it stands at
   // (0, 0, -5000), below the lowest coordinate of -999.999 A.
   InDir here;
@@ -192,7 +196,7 @@ TEST(ReadyModel, TableIsTheFileOrderShuffledFiveTimesOnTheProgramGenerator) {
     for (int32_t i = 1; i <= t.rows(); ++i) kit::say(t(i, 1));
   };
   const auto readchild = kvtest::run_child([&] {
-    ran_state1::ran_seed(0);
+    kvtest::start_generator();
     cmodelage2::tmodel m;
     model(m, 10.0, "beads.dat");
     Result r;
@@ -200,7 +204,7 @@ TEST(ReadyModel, TableIsTheFileOrderShuffledFiveTimesOnTheProgramGenerator) {
     print(r.table);
   });
   const auto manual = kvtest::run_child([&] {
-    ran_state1::ran_seed(0);
+    kvtest::start_generator();
     kit::MatrixR8 t;
     t.allocate(7, 4);
     for (int32_t i = 1; i <= 7; ++i) {

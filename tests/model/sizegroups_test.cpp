@@ -11,6 +11,7 @@
 #include "model/positions.hpp"
 #include "model/shapes.hpp"
 #include "model/sizegroups.hpp"
+#include "support/generator_start.hpp"
 #include "support/subprocess.hpp"
 
 namespace {
@@ -109,6 +110,7 @@ TEST(SizeGroups, LimitsOverSeveralShapes) {
 }
 
 TEST(SizeGroups, TheBeadRoadTablesThePolyhedronBeads) {
+  kvtest::start_generator();
   // Sew mode 1 without filling: the beads placed on the polyhedron become the
   // model, group 1, with the shape's density.
   kvtest::InDir here;

@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """Independent check of a written atomistic cage.
 
-Reads the cage PDB (faces split by TER lines), the face-sequence part of the
-run's configure.dat (which residues are linkers), the residue templates the
-run used, "steric_clashes.out" and, optionally, the run's standard output,
-and reports:
+Reads the cage PDB (faces split by TER lines), the stencil lines of the
+run's configure.dat (the residues of every face, and which are linkers), the
+residue templates the run used, "steric_clashes.out" and, optionally, the
+run's standard output, and reports:
 
+- the faces, residues and linkers of the design missing from the cage, and
+  the residues it holds that the design does not;
 - per face, every O3'(i)-P(i+1) link of its circular strand (the last
   residue links to the first when the face ends with a linker), as a linker
   link (either residue belongs to a linker) or a duplex link, with its
@@ -25,6 +27,9 @@ and reports:
 
 Run as a program it prints a summary (or JSON with --json) and exits with
 status 1, naming the failed checks on standard error, when
+- the cage lacks a face, a residue or a linker of the design, or holds a
+  residue the design does not (faces, residues and linkers counted against
+  the stencil lines of --configure);
 - a bond is more than 0.01 A (--bond-tolerance) from its template, or a
   residue has no template (with --template);
 - a pair the program must have measured below --steric between residues
@@ -32,6 +37,10 @@ status 1, naming the failed checks on standard error, when
   pair is not at the distance the file states (with --clashes);
 - a linker link is outside 1.55-1.70 A, or a duplex link outside 1.54-1.75 A
   (1.54-1.78 A where two 10-base-pair template blocks meet).
+A check whose input is not given (no --template, no --clashes) is named
+under "not_checked" and judges nothing; the summary values that need such
+an input, or --stdout, read "not checked". A configure file without stencil
+lines stops the checker with status 2.
 Needs Debian's python3-gemmi, python3-numpy and python3-scipy.
 """
 import argparse
@@ -432,12 +441,62 @@ def open_linkers(design, links):
     return out
 
 
+def residue_runs(numbers):
+    """Sorted residue numbers as runs of consecutive numbers: (first, last) pairs."""
+    runs = []
+    for n in sorted(numbers):
+        if runs and n == runs[-1][1] + 1:
+            runs[-1][1] = n
+        else:
+            runs.append([n, n])
+    return [tuple(r) for r in runs]
+
+
+def run_text(first, last):
+    return "residue %d" % first if first == last else "residues %d-%d" % (first, last)
+
+
+def design_faults(faces, design):
+    """The cage's faces, residues and linkers against the design: check name -> fault texts."""
+    in_cage = {r.seq for face in faces for r in face}
+    in_design = set()
+    missing = []
+    for k, face in enumerate(design, start=1):
+        wanted = {n for seg in face for n in range(seg.first, seg.last + 1)}
+        in_design |= wanted
+        missing += ["face %d: %s missing" % (k, run_text(*run)) for run in residue_runs(wanted - in_cage)]
+    extra = ["%s not in the design" % run_text(*run) for run in residue_runs(in_cage - in_design)]
+    linkers = []
+    for face in design:
+        for seg in face:
+            lacking = [n for n in range(seg.first, seg.last + 1) if n not in in_cage]
+            if seg.kind == "SS" and lacking:
+                whole = len(lacking) == seg.last - seg.first + 1
+                linkers.append("%s (%s) %s" % (seg.label, run_text(seg.first, seg.last),
+                                               "missing" if whole else "lacks %d of them" % len(lacking)))
+    faces_text = [] if len(faces) == len(design) else ["the cage has %d faces, the design %d" % (len(faces), len(design))]
+    return {"faces": faces_text, "residues": missing + extra, "linkers": linkers}
+
+
 @dataclass
 class Misstated:
     """A pair of steric_clashes.out whose stated distance the cage file does not show."""
     atoms: tuple        # ((residue, atom), (residue, atom))
     listed: float       # the distance the file states
     distance: float     # read back from the cage; NaN when an atom is missing
+
+
+# The optional inputs of a check, each with what its absence is called.
+INPUTS = frozenset({"templates", "clashes", "stdout"})
+MISSING = {"templates": "no --template", "clashes": "no --clashes", "stdout": "no --stdout"}
+# Every check of the verdict, in the order of the report, with the optional input it needs.
+CHECK_NEEDS = {"faces": None, "residues": None, "linkers": None, "bonds": "templates", "clash list": "clashes",
+               "linker links": None, "duplex links": None}
+NOT_CHECKED = "not checked"
+
+
+class NoDesign(ValueError):
+    """The configure file holds no stencil lines: which residues a face holds and which are linkers is unknown."""
 
 
 @dataclass
@@ -452,6 +511,14 @@ class CageCheck:
     run: RunReport
     bonded_pairs: list = field(default_factory=list)  # close pairs across a link, the link itself left out
     listed: dict = field(default_factory=dict)  # steric_clashes.out: pair -> the distance it states
+    read: frozenset = INPUTS  # the optional inputs given: "templates", "clashes", "stdout"
+
+    def has(self, need):
+        """Whether the optional input a check needs (None: none) was given."""
+        return need is None or need in self.read
+
+    def design_faults(self):
+        return design_faults(self.faces, self.design)
 
     def linker_links(self):
         return [l for l in self.links if l.kind == "linker"]
@@ -505,17 +572,24 @@ class CageCheck:
         return self.pairs[0].distance if self.pairs else math.inf
 
 
-def check_cage(pdb, configure, templates, clashes=None, stdout_text="", max_threshold=2.2):
+def check_cage(pdb, configure, templates, clashes=None, stdout_text=None, max_threshold=2.2):
+    """The checker's reading of a cage; clashes (a path) and stdout_text (the text) are None when not given."""
     faces = read_cage(pdb)
     design = read_design(configure)
+    if not design:
+        raise NoDesign("%s holds no stencil lines (FACES_STENCIL_SEQUENCES:): the faces, residues and linkers "
+                       "the cage must hold are not known" % configure)
     linkers = linker_residues(design)
     links = face_links(faces, linkers)
     bonds, missing = bond_deviations(faces, read_templates(templates))
     pairs = close_pairs(faces, bonded_pairs(links), max_threshold)
     listed = read_clash_entries(clashes) if clashes is not None else {}
     mark_listed(pairs, listed)
+    read = {name for name, given in (("templates", bool(templates)), ("clashes", clashes is not None),
+                                     ("stdout", stdout_text is not None)) if given}
     return CageCheck(faces, design, links, bonds, missing, pairs, open_linkers(design, links),
-                     read_run_output(stdout_text), bonded_close_pairs(faces, links, max_threshold), listed)
+                     read_run_output(stdout_text or ""), bonded_close_pairs(faces, links, max_threshold), listed,
+                     frozenset(read))
 
 
 def smallest_nonbonded(faces, links, start=2.2, limit=20.0):
@@ -550,24 +624,30 @@ def misstated_text(m):
     return "%d %s - %d %s listed at %.5f A, the cage shows %.3f A" % (r1, a1, r2, a2, m.listed, m.distance)
 
 
-def failed_checks(c, steric=2.0, bond_tolerance=BOND_TOLERANCE, templates=True, clashes=True):
+def not_checked(c):
+    """The checks whose input was not given: check name -> the input missing."""
+    return {name: MISSING[need] for name, need in CHECK_NEEDS.items() if not c.has(need)}
+
+
+def failed_checks(c, steric=2.0, bond_tolerance=BOND_TOLERANCE):
     """The checks the cage fails, each with one text per fault, in a dict of check name -> texts.
 
-    The bonds are judged only when templates were read, the clash list only when it was read."""
+    Only the checks whose input was given are judged (not_checked names the others)."""
+    faults = {
+        "bonds": lambda: (["residue %d: no template of its name" % r for r in c.residues_without_template] +
+                          [bond_text(b) for b in c.bonds_off(bond_tolerance)]),
+        "clash list": lambda: (["not listed: " + pair_text(p) for p in c.missing_from_list(steric)] +
+                               [misstated_text(m) for m in c.misstated_listings()]),
+        "linker links": lambda: [link_text(l) for l in c.links_outside("linker", *LINKER_LINK)],
+        "duplex links": lambda: [link_text(l) for l in c.duplex_links_off()],
+    }
+    design = c.design_faults()
     failed = {}
-
-    def judge(name, texts):
-        if texts:
-            failed[name] = texts
-
-    if templates:
-        judge("bonds", ["residue %d: no template of its name" % r for r in c.residues_without_template] +
-              [bond_text(b) for b in c.bonds_off(bond_tolerance)])
-    if clashes:
-        judge("clash list", ["not listed: " + pair_text(p) for p in c.missing_from_list(steric)] +
-              [misstated_text(m) for m in c.misstated_listings()])
-    judge("linker links", [link_text(l) for l in c.links_outside("linker", *LINKER_LINK)])
-    judge("duplex links", [link_text(l) for l in c.duplex_links_off()])
+    for name, need in CHECK_NEEDS.items():
+        if c.has(need):
+            texts = design[name] if name in design else faults[name]()
+            if texts:
+                failed[name] = texts
     return failed
 
 
@@ -582,12 +662,14 @@ def first_faults(texts):
     return shown
 
 
-def details(c, steric=2.0, bond_tolerance=BOND_TOLERANCE, clashes=True):
+def details(c, steric=2.0, bond_tolerance=BOND_TOLERANCE):
     """The lines of --details: every link and bond the verdict finds out of range, then every pair below
     steric with whether the clash list holds it (when it was read) and every listing at another distance."""
+    clashes = c.has("clashes")
     lines = ["link  %s %s" % (l.kind, link_text(l))
              for l in c.links_outside("linker", *LINKER_LINK) + c.duplex_links_off()]
-    lines += ["bond  " + bond_text(b) for b in c.bonds_off(bond_tolerance)]
+    if c.has("templates"):
+        lines += ["bond  " + bond_text(b) for b in c.bonds_off(bond_tolerance)]
     within = {id(p) for p in c.unlisted_within_rounding(steric)}
     for p in c.pairs_below(steric):
         state = ""
@@ -603,6 +685,7 @@ def details(c, steric=2.0, bond_tolerance=BOND_TOLERANCE, clashes=True):
 # ---- summary ---------------------------------------------------------------------
 
 def summary(c, steric=2.0, bond_tolerance=BOND_TOLERANCE):
+    """The figures of the cage by name; a figure whose input was not given reads "not checked"."""
     lk, dl = c.linker_links(), c.duplex_links()
 
     def rng(ls):
@@ -613,13 +696,21 @@ def summary(c, steric=2.0, bond_tolerance=BOND_TOLERANCE):
         v = [l.angle for l in ls if l.length <= LINK_BONDED and not math.isnan(l.angle)]
         return (min(v), max(v)) if v else (math.nan, math.nan)
 
-    n_linkers = sum(1 for f in c.design for s in f if s.kind == "SS")
-    worst_bond = max((abs(b.deviation) for b in c.bonds), default=0.0)
-    return {
+    in_cage = {r.seq for face in c.faces for r in face}
+    design_linkers = [seg for face in c.design for seg in face if seg.kind == "SS"]
+    figures = {}
+
+    def put(need, values):
+        figures.update({k: (v if c.has(need) else NOT_CHECKED) for k, v in values.items()})
+
+    put(None, {
         "faces": len(c.faces),
-        "residues": sum(len(f) for f in c.faces),
-        "linkers": n_linkers,
-        "open_linkers": [s.label for s in c.open_linkers],
+        "residues": len(in_cage),
+        "linkers": sum(1 for seg in design_linkers if all(n in in_cage for n in range(seg.first, seg.last + 1))),
+        "design_faces": len(c.design),
+        "design_residues": sum(seg.last - seg.first + 1 for face in c.design for seg in face),
+        "design_linkers": len(design_linkers),
+        "open_linkers": [seg.label for seg in c.open_linkers],
         "linker_links": len(lk),
         "linker_link_range": rng(lk),
         "linker_links_outside": len(c.links_outside("linker", *LINKER_LINK)),
@@ -628,31 +719,43 @@ def summary(c, steric=2.0, bond_tolerance=BOND_TOLERANCE):
         "duplex_link_range": rng(dl),
         "duplex_links_outside": len(c.duplex_links_off()),
         "duplex_link_angle_range": rng_angle(dl),
+    })
+    put("templates", {
         "bonds": len(c.bonds),
         "bonds_off": len(c.bonds_off(bond_tolerance)),
-        "worst_bond_deviation": worst_bond,
+        "worst_bond_deviation": max((abs(b.deviation) for b in c.bonds), default=0.0),
         "residues_without_template": c.residues_without_template,
+    })
+    put(None, {
         "smallest_nonbonded": smallest_nonbonded(c.faces, c.links),
         "pairs_below_1.0": len(c.pairs_below(1.0)),
         "pairs_below_1.5": len(c.pairs_below(1.5)),
         "pairs_below_2.2": len(c.pairs_below(2.2)),
         "pairs_below_steric": len(c.pairs_below(steric)),
+    })
+    put("clashes", {
         "unlisted_below_steric": len(c.missing_from_list(steric)),
         "unlisted_within_rounding": len(c.unlisted_within_rounding(steric)),
         "misstated_listings": len(c.misstated_listings()),
+    })
+    put(None, {
         "bonded_pairs_below_steric": len([p for p in c.bonded_pairs if p.distance < steric]),
         "smallest_bonded_pair": c.bonded_pairs[0].distance if c.bonded_pairs else math.inf,
+    })
+    put("stdout", {
         "closing_lines": len(c.run.closing),
         "closing_off_target": len(c.run.off_target()),
         "not_closed_line": c.run.not_closed_line,
         "clash_warnings": c.run.clash_warnings,
-    }
+    })
+    return figures
 
 
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("pdb")
-    ap.add_argument("--configure", required=True, help="the run's configure.dat (face-sequence part)")
+    ap.add_argument("--configure", required=True,
+                    help="the run's configure.dat: its stencil lines give the faces, residues and linkers")
     ap.add_argument("--template", action="append", default=[], help="a residue template file (repeatable)")
     ap.add_argument("--clashes", help="the run's steric_clashes.out")
     ap.add_argument("--stdout", help="the run's standard output, saved to a file")
@@ -663,19 +766,26 @@ def main(argv=None):
     ap.add_argument("--details", action="store_true",
                     help="list every link and bond out of range and every pair below --steric")
     a = ap.parse_args(argv)
-    text = open(a.stdout).read() if a.stdout else ""
-    c = check_cage(a.pdb, a.configure, a.template, a.clashes, text, max(2.2, a.steric))
+    text = open(a.stdout).read() if a.stdout else None
+    try:
+        c = check_cage(a.pdb, a.configure, a.template, a.clashes, text, max(2.2, a.steric))
+    except NoDesign as exc:
+        sys.stderr.write("cage_check.py: %s\n" % exc)
+        return 2
     s = summary(c, a.steric, a.bond_tolerance)
-    failed = failed_checks(c, a.steric, a.bond_tolerance, bool(a.template), a.clashes is not None)
+    failed = failed_checks(c, a.steric, a.bond_tolerance)
     s["failed"] = list(failed)
+    s["not_checked"] = not_checked(c)
     if a.json:
         print(json.dumps(s, indent=1))
     else:
         for k, v in s.items():
             print("%-28s %s" % (k, v))
     if a.details:
-        for line in details(c, a.steric, a.bond_tolerance, a.clashes is not None):
+        for line in details(c, a.steric, a.bond_tolerance):
             print(line)
+    for name, missing in not_checked(c).items():
+        sys.stderr.write("NOT CHECKED %s: %s\n" % (name, missing))
     for name, texts in failed.items():
         sys.stderr.write("FAILED %s: %d\n" % (name, len(texts)))
         for t in first_faults(texts):

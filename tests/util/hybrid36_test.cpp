@@ -42,17 +42,20 @@ TEST(Hybrid36, RangeOfAFieldIsWhatItWrites) {
   struct Case {
     int width;
     int64_t lowest, highest;
+    const char* lowest_text;  // the lowest number, in decimals
   };
   // 10^w - 1 decimals, then 52 letters of 36^(w-1) numbers: width 1 ends at
-  // 9 + 52 = 61 ("z"); negative numbers leave a column for the sign.
-  const Case cases[] = {{1, 0, 61}, {4, -999, 9999 + 52 * 46656}, {5, -9999, 99999 + 52 * 1679616}};
+  // 9 + 52 = 61 ("z"); negative numbers leave a column for the sign, so the
+  // lowest is a minus and w - 1 nines (width 1 holds no sign: 0).
+  const Case cases[] = {
+      {1, 0, 61, "0"}, {4, -999, 9999 + 52 * 46656, "-999"}, {5, -9999, 99999 + 52 * 1679616, "-9999"}};
   for (const Case& c : cases) {
     EXPECT_EQ(genericfunctions::hybrid36lowest(c.width), c.lowest) << c.width;
     EXPECT_EQ(genericfunctions::hybrid36highest(c.width), c.highest) << c.width;
     const std::string stars(static_cast<size_t>(c.width), '*');
     EXPECT_EQ(genericfunctions::hybrid36(c.highest, c.width), std::string(static_cast<size_t>(c.width), 'z'));
     EXPECT_EQ(genericfunctions::hybrid36(c.highest + 1, c.width), stars) << c.width;
-    EXPECT_NE(genericfunctions::hybrid36(c.lowest, c.width), stars) << c.width;
+    EXPECT_EQ(genericfunctions::hybrid36(c.lowest, c.width), c.lowest_text) << c.width;
     EXPECT_EQ(genericfunctions::hybrid36(c.lowest - 1, c.width), stars) << c.width;
   }
 }
