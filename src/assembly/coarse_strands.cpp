@@ -186,10 +186,8 @@ void insertcgrainstructures2edge(tpolyhedra& o_polyhedra, int32_t num_edge, cons
 }
 
 void sew_dna_points2(tpolyhedra& o_polyhedra, const tdna& o_dna, const std::array<double, 3>& vertex_1,
-                     const std::array<double, 3>& versor, double delta, int32_t edge,
-                     const std::array<double, 3>& vertex_init, int32_t face_1, int32_t face_2) {
-  (void)edge;
-  (void)vertex_init;
+                     const std::array<double, 3>& versor, double delta, int32_t /*edge*/,
+                     const std::array<double, 3>& /*vertex_init*/, int32_t face_1, int32_t face_2) {
   sewtemplateballs(o_polyhedra, o_dna, vertex_1, versor, delta, face_1, face_2, " sew_dna_points2 ");
 }
 
@@ -226,10 +224,8 @@ void sewtemplateballs(tpolyhedra& o_polyhedra, const tdna& o_dna, const std::arr
 }
 
 void sew_dna_atomistic(tpolyhedra& o_polyhedra, const tdna& o_dna, const std::array<double, 3>& vertex_1,
-                       const std::array<double, 3>& versor, double delta, int32_t edge,
-                       const std::array<double, 3>& vertex_init, int32_t face_1, int32_t face_2) {
-  (void)edge;
-  (void)vertex_init;
+                       const std::array<double, 3>& versor, double delta, int32_t /*edge*/,
+                       const std::array<double, 3>& /*vertex_init*/, int32_t face_1, int32_t face_2) {
   sewtemplateballs(o_polyhedra, o_dna, vertex_1, versor, delta, face_1, face_2, " sew_dna_atomistic - new_dna ");
 }
 

@@ -104,13 +104,29 @@ bool empty_ring(const tpolyhedra& p, std::string_view text) {
   return true;
 }
 
+// The literal move of one edge in single precision: its shift, its turn
+// about the edge axis through e1, and the x/y turns in the axis frame.
+struct EdgeMove {
+  Vec3 shift{};
+  float angle = 0.0f;
+  Vec3 e1{};
+  std::array<float, 2> axy{};
+};
+
+// The move of edge `e` by its row of the edge-parameter matrix.
+EdgeMove literal_move(const tpolyhedra& p, const tstructure_edge& e, const kit::MatrixR4& parameters) {
+  const int32_t r = e.edge_iindex;
+  Vec3d e1{};
+  const Vec3 shift = math::narrow(literal_shift(p, r, parameters(r, 4), e1));
+  return {shift, parameters(r, 1), math::narrow(e1), {parameters(r, 2), parameters(r, 3)}};
+}
+
 // One end point: + shift, the turn about the axis through e1 (scalar part
 // 1), the x/y turns in the axis frame.
-void move_point(Vec3& pos, const Vec3& from, const Vec3& shiftf, const Vec3& axis, float a, const Vec3& e1f,
-                const std::array<float, 2>& axy) {
-  pos = {from[0] + shiftf[0], from[1] + shiftf[1], from[2] + shiftf[2]};
-  class_geometrictransf::rotaroundaxisqt(pos, axis, a, e1f, 1.0f);
-  class_geometrictransf::rotxyaroundztrans(pos, axy, axis);
+void move_point(Vec3& pos, const Vec3& from, const EdgeMove& m, const Vec3& axis) {
+  pos = {from[0] + m.shift[0], from[1] + m.shift[1], from[2] + m.shift[2]};
+  class_geometrictransf::rotaroundaxisqt(pos, axis, m.angle, m.e1, 1.0f);
+  class_geometrictransf::rotxyaroundztrans(pos, m.axy, axis);
 }
 
 std::array<Vec3*, 4> fixed_points(tstructure_edge& e) {
@@ -415,14 +431,10 @@ void rotateexpandendposbyedge(tpolyhedra& in_polyhedra, const kit::MatrixR4& par
   if (empty_ring(in_polyhedra, " edges (rotateExpandEndPosByEdge)")) return;
   check_matrix(in_polyhedra, parameters);
   in_polyhedra.list_structures_edge.for_each([&](tstructure_edge& e) {
-    const int32_t r = e.edge_iindex;
-    Vec3d e1{};
-    const Vec3 shiftf = math::narrow(literal_shift(in_polyhedra, r, parameters(r, 4), e1));
-    const Vec3 e1f = math::narrow(e1);
-    const std::array<float, 2> axy{parameters(r, 2), parameters(r, 3)};
+    const EdgeMove move = literal_move(in_polyhedra, e, parameters);
     const auto fix = fixed_points(e);
     const auto cur = current_points(e);
-    for (int k = 0; k < 4; ++k) move_point(*cur[k], *fix[k], shiftf, e.axis, parameters(r, 1), e1f, axy);
+    for (int k = 0; k < 4; ++k) move_point(*cur[k], *fix[k], move, e.axis);
   });
 }
 
@@ -430,19 +442,15 @@ void rotateexpandfixendposbyedge(tpolyhedra& in_polyhedra, const kit::MatrixR4& 
   if (empty_ring(in_polyhedra, " edges (rotateExpandFixEndPosByEdge)")) return;
   check_matrix(in_polyhedra, parameters);
   in_polyhedra.list_structures_edge.for_each([&](tstructure_edge& e) {
-    const int32_t r = e.edge_iindex;
-    Vec3d e1{};
-    const Vec3 shiftf = math::narrow(literal_shift(in_polyhedra, r, parameters(r, 4), e1));
-    e.angle_roted = parameters(r, 1);
-    e.angle_roted_perpendicular = {parameters(r, 2), parameters(r, 3)};
-    e.cm_shifted = shiftf;
-    const Vec3 e1f = math::narrow(e1);
-    const std::array<float, 2> axy{parameters(r, 2), parameters(r, 3)};
+    const EdgeMove move = literal_move(in_polyhedra, e, parameters);
+    e.angle_roted = move.angle;
+    e.angle_roted_perpendicular = move.axy;
+    e.cm_shifted = move.shift;
     const auto fix = fixed_points(e);
     const auto cur = current_points(e);
     for (int k = 0; k < 4; ++k) {
       const Vec3 from = *fix[k];
-      move_point(*fix[k], from, shiftf, e.axis, parameters(r, 1), e1f, axy);
+      move_point(*fix[k], from, move, e.axis);
       *cur[k] = *fix[k];
     }
   });
