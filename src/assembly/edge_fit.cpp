@@ -91,6 +91,15 @@ Vec3d literal_shift(const tpolyhedra& p, int32_t row, float s, Vec3d& e1) {
   return edgeshift(e1, e2, p.expaction_factor, s);
 }
 
+// The first vertex of edge `row`, the point the edge's turns go about, in
+// single precision.
+Vec3 edge_turn_origin(const tpolyhedra& p, int32_t row) {
+  Vec3d e1{}, e2{};
+  double length = 0.0;
+  cshape::get_info_edge(p.o_shape, row, e1, e2, length);
+  return math::narrow(e1);
+}
+
 void check_matrix(const tpolyhedra& p, const kit::MatrixR4& m) {
   kit::check(m.allocated() && m.cols() >= 4, "edge-parameter matrix needs 4 columns");
   p.list_structures_edge.for_each([&](const tstructure_edge& e) {
@@ -211,27 +220,29 @@ tfit_workspace& workspace(tpolyhedra& p) {
   return *w;
 }
 
-// The x/y turn of rotxyaroundztrans with the hoisted frame turns.
+// A point's direction turned about three axes in turn by hoisted cosines
+// and sines, its length kept: one frame turn of rotxyaroundztrans.
+// The axes are template arguments so that each turn compiles to its own
+// fixed rotation in this hot loop.
+template <char kFirst, char kSecond, char kThird>
+inline void turn_direction(Vec3& p, const std::array<float, 3>& c, const std::array<float, 3>& s) {
+  using class_geometrictransf::turn_detail::axis_turn;
+  const float m = math::modvetorr4(p);
+  Vec3 u = math::vetor2versor_r4(p);
+  axis_turn(u, c[0], s[0], kFirst);
+  axis_turn(u, c[1], s[1], kSecond);
+  axis_turn(u, c[2], s[2], kThird);
+  for (int i = 0; i < 3; ++i) p[i] = 0.0f + (1.0f * m) * u[i];
+}
+
+// The x/y turn of rotxyaroundztrans with the hoisted frame turns: into the
+// axis frame, the x and y turns, and back.
 inline void frame_xy(Vec3& p, const tfit_workspace::Edge& e, float cx, float sx, float cy, float sy) {
   using class_geometrictransf::turn_detail::axis_turn;
-  {
-    const float m = math::modvetorr4(p);
-    Vec3 u = math::vetor2versor_r4(p);
-    axis_turn(u, e.c_in[0], e.s_in[0], 'y');
-    axis_turn(u, e.c_in[1], e.s_in[1], 'x');
-    axis_turn(u, e.c_in[2], e.s_in[2], 'x');
-    for (int i = 0; i < 3; ++i) p[i] = 0.0f + (1.0f * m) * u[i];
-  }
+  turn_direction<'y', 'x', 'x'>(p, e.c_in, e.s_in);
   axis_turn(p, cx, sx, 'x');
   axis_turn(p, cy, sy, 'y');
-  {
-    const float m = math::modvetorr4(p);
-    Vec3 u = math::vetor2versor_r4(p);
-    axis_turn(u, e.c_out[0], e.s_out[0], 'x');
-    axis_turn(u, e.c_out[1], e.s_out[1], 'x');
-    axis_turn(u, e.c_out[2], e.s_out[2], 'y');
-    for (int i = 0; i < 3; ++i) p[i] = 0.0f + (1.0f * m) * u[i];
-  }
+  turn_direction<'x', 'x', 'y'>(p, e.c_out, e.s_out);
 }
 
 // Current ends of every edge from the fixed ones: the hoisted trial move.
@@ -487,10 +498,8 @@ void rotateresbyedge(tpolyhedra& in_polyhedra, const kit::MatrixR4& angles) {
   if (empty_ring(in_polyhedra, " edges (rotateResByEdge)")) return;
   check_matrix(in_polyhedra, angles);
   in_polyhedra.list_structures_edge.for_each([&](tstructure_edge& e) {
-    Vec3d e1{};
-    (void)literal_shift(in_polyhedra, e.edge_iindex, 0.0f, e1);
     rotmanyresaroundaxis_a(in_polyhedra.res_model, e.res_0_a, e.res_end_a, e.res_0_b, e.res_end_b, e.axis,
-                           e.angle_roted, math::narrow(e1));
+                           e.angle_roted, edge_turn_origin(in_polyhedra, e.edge_iindex));
   });
 }
 
@@ -499,10 +508,8 @@ void rotatefixendposbyedge(tpolyhedra& in_polyhedra, const kit::MatrixR4& angles
   check_matrix(in_polyhedra, angles);
   in_polyhedra.list_structures_edge.for_each([&](tstructure_edge& e) {
     const int32_t r = e.edge_iindex;
-    Vec3d e1{};
-    (void)literal_shift(in_polyhedra, r, 0.0f, e1);
     e.angle_roted = e.angle_roted + angles(r, 1);
-    const Vec3 e1f = math::narrow(e1);
+    const Vec3 e1f = edge_turn_origin(in_polyhedra, r);
     for (Vec3* p : fixed_points(e)) class_geometrictransf::rotaroundaxisqt(*p, e.axis, angles(r, 1), e1f, 1.0f);
   });
 }
@@ -512,13 +519,12 @@ void rotateendposbyedge(tpolyhedra& in_polyhedra, const kit::MatrixR4& angles) {
   check_matrix(in_polyhedra, angles);
   in_polyhedra.list_structures_edge.for_each([&](tstructure_edge& e) {
     const int32_t r = e.edge_iindex;
-    Vec3d e1{};
-    (void)literal_shift(in_polyhedra, r, 0.0f, e1);
+    const Vec3 e1f = edge_turn_origin(in_polyhedra, r);
     const auto fix = fixed_points(e);
     const auto cur = current_points(e);
     for (int k = 0; k < 4; ++k) {
       *cur[k] = *fix[k];
-      class_geometrictransf::rotaroundaxisqt(*cur[k], e.axis, angles(r, 1), math::narrow(e1), 1.0f);
+      class_geometrictransf::rotaroundaxisqt(*cur[k], e.axis, angles(r, 1), e1f, 1.0f);
     }
   });
 }
