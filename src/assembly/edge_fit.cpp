@@ -130,6 +130,13 @@ EdgeMove literal_move(const tpolyhedra& p, const tstructure_edge& e, const kit::
   return {shift, parameters(r, 1), math::narrow(e1), {parameters(r, 2), parameters(r, 3)}};
 }
 
+// The move kept in the edge's record, for the builders that read it later.
+void record_move(tstructure_edge& e, const EdgeMove& m) {
+  e.angle_roted = m.angle;
+  e.angle_roted_perpendicular = m.axy;
+  e.cm_shifted = m.shift;
+}
+
 // One end point: + shift, the turn about the axis through e1 (scalar part
 // 1), the x/y turns in the axis frame.
 void move_point(Vec3& pos, const Vec3& from, const EdgeMove& m, const Vec3& axis) {
@@ -382,19 +389,10 @@ void loadparametersbestedgefit(tpolyhedra& in_polyhedra, const kit::MatrixR8& pa
 }
 
 void loadfixendposbyedge(tpolyhedra& in_polyhedra, const kit::MatrixR4& parameters) {
-  if (in_polyhedra.list_structures_edge.empty()) {
-    errormensagenspolyhedra(8, " edges (loadFixEndPosByEdge).");
-    return;
-  }
+  if (empty_ring(in_polyhedra, " edges (loadFixEndPosByEdge).")) return;
   check_matrix(in_polyhedra, parameters);
-  in_polyhedra.list_structures_edge.for_each([&](tstructure_edge& e) {
-    const int32_t r = e.edge_iindex;
-    Vec3d e1{};
-    const Vec3d shift = literal_shift(in_polyhedra, r, parameters(r, 4), e1);
-    e.angle_roted = parameters(r, 1);
-    e.angle_roted_perpendicular = {parameters(r, 2), parameters(r, 3)};
-    e.cm_shifted = math::narrow(shift);
-  });
+  in_polyhedra.list_structures_edge.for_each(
+      [&](tstructure_edge& e) { record_move(e, literal_move(in_polyhedra, e, parameters)); });
 }
 
 void calculelensalllinkersatomsbyedge(const tpolyhedra& in_polyhedra, kit::ArrayR4& length,
@@ -454,9 +452,7 @@ void rotateexpandfixendposbyedge(tpolyhedra& in_polyhedra, const kit::MatrixR4& 
   check_matrix(in_polyhedra, parameters);
   in_polyhedra.list_structures_edge.for_each([&](tstructure_edge& e) {
     const EdgeMove move = literal_move(in_polyhedra, e, parameters);
-    e.angle_roted = move.angle;
-    e.angle_roted_perpendicular = move.axy;
-    e.cm_shifted = move.shift;
+    record_move(e, move);
     const auto fix = fixed_points(e);
     const auto cur = current_points(e);
     for (int k = 0; k < 4; ++k) {
@@ -472,15 +468,11 @@ void rotateexpandresbyedge(tpolyhedra& in_polyhedra, const kit::MatrixR4& angles
   check_matrix(in_polyhedra, angles);
   tlistresatom& model = in_polyhedra.res_model;
   in_polyhedra.list_structures_edge.for_each([&](tstructure_edge& e) {
-    const int32_t r = e.edge_iindex;
-    Vec3d e1{};
-    const Vec3 shiftf = math::narrow(literal_shift(in_polyhedra, r, angles(r, 4), e1));
-    translatemodelres(model, shiftf, e.res_0_a, e.res_end_a);
-    translatemodelres(model, shiftf, e.res_0_b, e.res_end_b);
-    rotmanyresaroundaxis_a(model, e.res_0_a, e.res_end_a, e.res_0_b, e.res_end_b, e.axis, angles(r, 1),
-                           math::narrow(e1));
-    rotmanyresxyaroundz_a(model, e.res_0_a, e.res_end_a, e.res_0_b, e.res_end_b, e.axis,
-                          {angles(r, 2), angles(r, 3)});
+    const EdgeMove move = literal_move(in_polyhedra, e, angles);
+    translatemodelres(model, move.shift, e.res_0_a, e.res_end_a);
+    translatemodelres(model, move.shift, e.res_0_b, e.res_end_b);
+    rotmanyresaroundaxis_a(model, e.res_0_a, e.res_end_a, e.res_0_b, e.res_end_b, e.axis, move.angle, move.e1);
+    rotmanyresxyaroundz_a(model, e.res_0_a, e.res_end_a, e.res_0_b, e.res_end_b, e.axis, move.axy);
   });
 }
 

@@ -21,6 +21,12 @@ namespace polyhedra {
 using LinkerClashTest = std::function<void(const tpolyhedra& in_polyhedra, const tlistresatom& in_model_res,
                                            int32_t i_linker, bool& clashes, float min_dist, float& dist)>;
 
+// Runs `test` on linker i_linker, or verifylinkerstericclashes when no test
+// is given.
+void runlinkerclashtest(const LinkerClashTest& test, const tpolyhedra& in_polyhedra,
+                        const tlistresatom& in_model_res, int32_t i_linker, bool& clashes, float min_dist,
+                        float& dist);
+
 // The turns about a linker's chord that its caller accepts, by angle from
 // the linker's pose on entry.
 using LinkerTurnFilter = std::function<bool(float angle)>;

@@ -86,8 +86,8 @@ inline float pair_distance(const std::array<float, 3>& a, const std::array<float
 // reported with code 1 and stops the run.
 class ClashReport {
  public:
-  explicit ClashReport(bool on) : on_(on) {
-    if (on_)
+  explicit ClashReport(bool on) {
+    if (on)
       file_.emplace(std::string(kReportName),
                     [](const kit::WriteFailure&) { genericfunctions::errormensagens(1, kReportName); });
   }
@@ -96,7 +96,7 @@ class ClashReport {
   ~ClashReport() { close(); }
 
   void block(float d, int32_t res_i, const std::string& atom_i, int32_t res_j, const std::string& atom_j) {
-    if (!on_) return;
+    if (!file_) return;
     const std::string lines[] = {
         " ",
         "------ Pay attention ----",
@@ -119,8 +119,7 @@ class ClashReport {
   }
 
  private:
-  bool on_;
-  std::optional<kit::OutFile> file_;
+  std::optional<kit::OutFile> file_;  // absent when the report is off
 };
 
 // The literal double loop. With `measure` false only the progress bars are
