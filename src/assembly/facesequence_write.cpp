@@ -178,10 +178,8 @@ void writesequence(const tpolyhedra& in_polyhedra) {
   // touched.
   const std::vector<std::string> section = sequencesection(in_polyhedra);
   const auto raw = kit::openconfigure_raw();
-  if (!raw) {
-    reportunwritable();
-    kit::stop_unwritten(kit::kConfigureFile, kit::system_reason(kit::read_status(std::string(kit::kConfigureFile))));
-  }
+  const kit::WriteFailureReport report = [](const kit::WriteFailure&) { reportunwritable(); };
+  if (!raw) kit::stop_unreadable(std::string(kit::kConfigureFile), report);
   // Everything up to and including the header stays as it is; without a
   // header the whole file stays and the header is added.
   std::string content;
@@ -199,7 +197,7 @@ void writesequence(const tpolyhedra& in_polyhedra) {
     content += s;
     content += '\n';
   }
-  kit::rewrite_file(std::string(kit::kConfigureFile), content, [](const kit::WriteFailure&) { reportunwritable(); });
+  kit::rewrite_file(std::string(kit::kConfigureFile), content, report);
 }
 
 void writepolyhedrastructure(const tpolyhedra& in_polyhedra, std::string_view in_title) {

@@ -170,12 +170,16 @@ void rewrite_lines(const std::string& path, const std::vector<std::string>& line
   rewrite_file(path, text, report);
 }
 
+void stop_unreadable(const std::string& path, const WriteFailureReport& report) {
+  fail_write(path, report, {read_status(path), true});
+}
+
 void replace_last_line(const std::string& path, std::string_view text, const WriteFailureReport& report) {
   std::error_code ec;
   std::vector<std::string> lines;
   if (std::filesystem::exists(path, ec)) {
     auto old = read_lines(path);
-    if (!old) fail_write(path, report, {read_status(path), true});
+    if (!old) stop_unreadable(path, report);
     lines = std::move(*old);
   }
   if (!lines.empty()) lines.pop_back();

@@ -68,6 +68,11 @@ std::string system_reason(int status);
 // else the system's error number of the attempt (EIO when it opens).
 int read_status(const std::string& path);
 
+// A file the writer must read before it rewrites it (to keep its other
+// lines) cannot be read: `report` (when given) reports it and the run stops
+// (stop_unwritten, naming `path` and the system's reason of read_status).
+[[noreturn]] void stop_unreadable(const std::string& path, const WriteFailureReport& report = {});
+
 // Writes `content` to `path` through a temporary file and a rename. When that
 // fails the old file stays as it was, `report` (when given) reports it and the
 // run stops (stop_unwritten, naming `path` and the system's reason).

@@ -29,11 +29,7 @@ void writecharfile(std::string_view title, std::string_view char_tx, int32_t in_
   std::error_code ec;
   const bool missing = !std::filesystem::exists(path, ec) && !ec;
   std::optional<std::vector<kit::RawLine>> read = missing ? std::vector<kit::RawLine>{} : kit::read_raw_lines(path);
-  if (!read) {
-    const int status = kit::read_status(path);
-    report_open_failure(title, status);
-    kit::stop_unwritten(path, kit::system_reason(status));
-  }
+  if (!read) kit::stop_unreadable(path, open_failure(title));
   std::vector<kit::RawLine>& lines = *read;
   const auto n = static_cast<size_t>(in_line);
   if (!lines.empty() && lines.back().end.empty() && lines.size() < n) lines.back().end = "\n";
