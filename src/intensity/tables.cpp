@@ -20,17 +20,18 @@ bool orientationcolumns(int32_t mode) { return mode == 5 || mode == 7 || mode ==
 double degrees(double rad) { return (180.0 * rad) / math::kPi; }
 
 // One file of two 16-character scientific fields per line.
+// The table can hold as many lines as histogram bins, so it is streamed.
 void writepairs(std::string_view title, const kit::ArrayR8& x, const kit::ArrayR8& y, int64_t n) {
-  std::string text;
+  kit::OutFile out(genericfunctions::matrix_file_path(title), genericfunctions::open_failure(title));
   for (int32_t i = 1; i <= n; ++i) {
-    text += '\n';
-    text += kit::fmt::ES(x(i), 16, 8, 3);
-    text += ' ';
-    text += kit::fmt::ES(y(i), 16, 8, 3);
-    text += ' ';
+    out.write('\n');
+    out.write(kit::fmt::ES(x(i), 16, 8, 3));
+    out.write(' ');
+    out.write(kit::fmt::ES(y(i), 16, 8, 3));
+    out.write(' ');
   }
-  text += '\n';
-  kit::rewrite_file(genericfunctions::matrix_file_path(title), text, genericfunctions::open_failure(title));
+  out.write('\n');
+  out.close();
 }
 
 }  // namespace

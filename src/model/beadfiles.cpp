@@ -1,5 +1,6 @@
 #include "model/beadfiles.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/text.hpp"
+#include "util/matrix_file_names.hpp"
 #include "util/pdb_fields.hpp"
 
 namespace cmodelage2 {
@@ -57,7 +59,8 @@ void writepolyshapespdb(const kit::MatrixR8& allballs, std::string_view title, c
   }
   for (const tbeadfile& file : files)
     kit::rewrite_file(file.name, file.text, [title](const kit::WriteFailure& failure) {
-      kit::say("File ,", kit::fixed(title, kit::kFileNameLen), " with problems for open - ", failure.status);
+      kit::say("File ,", kit::fixed(title, std::max(title.size(), kit::kFileNameLen)), " with problems for open - ",
+               failure.status);
     });
 }
 
@@ -109,9 +112,7 @@ void writemodelageparameters(const tmodel& in_model, const kit::MatrixR8* shape_
   }
   t += freeline(" ");
   const std::string name = parametersfilename(in_model.file_modelage);
-  kit::rewrite_file(name, t, [&name](const kit::WriteFailure& failure) {
-    kit::say("File, ", kit::fixed(name, kit::kFileNameLen), ", with problems:  ", failure.status);
-  });
+  kit::rewrite_file(name, t, genericfunctions::open_failure(name));
 }
 
 }  // namespace cmodelage2
