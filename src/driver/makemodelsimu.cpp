@@ -24,6 +24,9 @@ namespace {
 // The largest q grid the images can take: their side is twice the count.
 constexpr int64_t kMostPoints = 1073741823;
 constexpr double kRealBytes = sizeof(double);
+// The intensity table takes a column per orientation beside the q column and
+// one more, and its columns are counted in 32 bits.
+constexpr double kMostOrientations = 2147483647.0 - 2.0;
 
 void refuse(std::string_view name) { errormensagensinterface(4, name); }
 
@@ -36,6 +39,7 @@ void checkqgrid(const intensity::tintensity& t, int64_t image_planes) {
   if (t.n_beta < 0) refuse("plane_angle:");
   const double n = static_cast<double>(t.n_points_profile);
   const double orientations = static_cast<double>(t.n_alpha) * static_cast<double>(t.n_beta);
+  if (orientations > kMostOrientations) refuse("im_angle: with plane_angle:");
   // The q grid and the intensity at every q point of every orientation.
   genericfunctions::checktablememory("points_profile: with im_angle: and plane_angle:",
                                      kRealBytes * n * (1.0 + orientations));

@@ -3,10 +3,8 @@
 // memory cannot hold stops before the work that would come to fill them.
 // Either way nothing is fitted, computed or written.
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 
 #include "driver/configurefile.hpp"
 #include "driver/readinfileparametersatom.hpp"
+#include "cageroad_support.hpp"
 #include "driver_support.hpp"
 #include "util/allocation.hpp"
 
@@ -22,7 +21,6 @@ namespace {
 using drvtest::InDir;
 using drvtest::R70;
 
-const std::string kProgram = std::string(KV_BINARY_DIR) + "/KaviterAtom";
 const std::string kNamePrefix = " ******* ERROR: variable definition. *** Name: ";
 
 // ---- The key readers, in a child process each --------------------------------------------
@@ -111,17 +109,6 @@ TEST(KeyReaders, SizeGroupsTheMemoryCannotHoldStopWhileReading) {
 
 using Files = std::map<std::string, std::string>;
 
-Files examplefiles(const std::string& road) {
-  Files files;
-  for (const auto& e : std::filesystem::directory_iterator(std::string(KV_SOURCE_DIR) + "/examples/" + road)) {
-    std::ifstream in(e.path(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    files[e.path().filename().string()] = text.str();
-  }
-  return files;
-}
-
 // Every file of a directory with its content.
 Files filesof(const kvtest::TempDir& dir) {
   Files files;
@@ -162,11 +149,11 @@ struct RefusedCase {
 // standard output, and every file of the directory as it was, no other.
 void expectrefused(const RefusedCase& c) {
   const std::string what = c.road + " " + c.key + " " + c.value;
-  Files files = examplefiles(c.road);
+  Files files = cagetest::example_files(c.road);
   files["configure.dat"] = withline(files.at("configure.dat"), c.key, c.key + " " + c.value, c.after);
   kvtest::TempDir dir;
   for (const auto& [name, text] : files) dir.write(name, text);
-  const auto r = kvtest::run_program({kProgram}, dir.path());
+  const auto r = kvtest::run_program({cagetest::program()}, dir.path());
   EXPECT_EQ(r.status, 1) << what;
   EXPECT_EQ(r.err, drvtest::kBadVariableStop) << what;
   const std::vector<std::string> out = kvtest::lines_of(r.out);
@@ -233,14 +220,14 @@ TEST(RefusedValues, AHugeSizeOfAPolydisperseCageNamesTheLargestThatFits) {
   // Three size groups two standard deviations of 10% wide: the groups of
   // 1.7e308 overflow to no number. The cage is refused before the fit, and
   // the largest size named is the cage's at R_expand: itself.
-  Files files = examplefiles("default");
+  Files files = cagetest::example_files("default");
   std::string configure = withline(files.at("configure.dat"), "R_expand:", "R_expand: 1.7e308", "");
   for (const std::string line : {"make_all_models: 1", "number_shapes: 3", "n_std: 2", "dispersion_radius: 10"})
     configure = withline(configure, line.substr(0, line.find(' ')), line, "");
   files["configure.dat"] = configure;
   kvtest::TempDir dir;
   for (const auto& [name, text] : files) dir.write(name, text);
-  const auto r = kvtest::run_program({kProgram}, dir.path());
+  const auto r = kvtest::run_program({cagetest::program()}, dir.path());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, drvtest::kBadVariableStop);
   const std::vector<std::string> out = kvtest::lines_of(r.out);
@@ -261,6 +248,10 @@ TEST(RefusedValues, CountsTheMemoryCannotHoldStopAtOnce) {
       // 1e12 degrees in steps of 1: more orientations than a count holds.
       {"analytic-core-shell", "im_angle:", "0 1e12 1", "im_angle:", "Input_Intensity"},
       {"beads", "im_angle:", "0 1e12 1", "im_angle:"},
+      // About 1e9 in-plane angles (0 to 1e9 degrees by 1) of the bead
+      // example's 3 planes: 3e9 orientations, more columns than a 32-bit
+      // count of the intensity table holds (2147483647).
+      {"beads", "im_angle:", "0 1e9 1", "im_angle: with plane_angle:"},
       // The bead example's 19 in-plane angles (0 to 90 by 5) of 3 planes
       // (0 to 90 by 45): 1073741823 q points and 57 intensities at each,
       // 8 x 1073741823 x 58 bytes.
@@ -279,11 +270,11 @@ TEST(RefusedValues, HistogramBinsBeyondAnyIndexStopBeforeThePairs) {
   // 4.5e9 bins of 1e-8 A, more than a 32-bit index holds. The bead model
   // is made first (its largest distance sets the count); no histogram,
   // intensity or image is written.
-  Files files = examplefiles("beads");
+  Files files = cagetest::example_files("beads");
   files["configure.dat"] = withline(files.at("configure.dat"), "step_histogram:", "step_histogram: 1e-8 0 0", "");
   kvtest::TempDir dir;
   for (const auto& [name, text] : files) dir.write(name, text);
-  const auto r = kvtest::run_program({kProgram}, dir.path());
+  const auto r = kvtest::run_program({cagetest::program()}, dir.path());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, drvtest::kBadVariableStop);
   const std::string frame = stopframe("step_histogram:");
