@@ -44,12 +44,13 @@ run_both_passes() {
 export -f run_both_passes
 export LOGS="$logs" WORK="$work"
 
-programs=$(find "$build/tests" -maxdepth 1 -type f -name 'test_*' -perm -u+x | sort)
-if [ -z "$programs" ]; then
+count=$(find "$build/tests" -maxdepth 1 -type f -name 'test_*' -perm -u+x | wc -l)
+if [ "$count" -eq 0 ]; then
   echo "run-test-binaries: no test programs in $build/tests" >&2
   exit 1
 fi
-if ! printf '%s\n' $programs | xargs -P "$(nproc)" -I{} bash -c 'run_both_passes "$1"' _ {}; then
+if ! find "$build/tests" -maxdepth 1 -type f -name 'test_*' -perm -u+x -print0 | sort -z |
+  xargs -0 -P "$(nproc)" -n 1 bash -c 'run_both_passes "$1"' _; then
   echo "run-test-binaries: a test program failed when run whole (logs in $logs)" >&2
   exit 1
 fi
