@@ -74,7 +74,7 @@ TEST(FaceSequenceWriter, NoFaces) {
                                 " ", "FACES_STENCIL_SEQUENCES:"}));
 }
 
-// Numbers too wide for their columns leave the file alone; the run goes on.
+// Numbers too wide for their columns leave the file alone and stop the run.
 TEST(FaceSequenceWriter, OverWideNumbersStopTheRun) {
   // The section is read back by columns, so it is never written wider: the
   // file stays as it was and the run stops naming it.

@@ -58,9 +58,9 @@ kvtest::ChildResult run_in(const std::string& dir) { return kvtest::run_program(
 
 std::string program() { return std::string(KV_BINARY_DIR) + "/KaviterAtom"; }
 
-std::map<std::string, std::string> example_files() {
+std::map<std::string, std::string> example_files(const std::string& road) {
   std::map<std::string, std::string> files;
-  for (const auto& e : fs::directory_iterator(std::string(KV_SOURCE_DIR) + "/examples/default"))
+  for (const auto& e : fs::directory_iterator(std::string(KV_SOURCE_DIR) + "/examples/" + road))
     files[e.path().filename().string()] = slurp(e.path().string());
   return files;
 }

@@ -14,8 +14,9 @@ namespace cagetest {
 // The program under test.
 std::string program();
 
-// The example working directory (examples/default) as a file map.
-std::map<std::string, std::string> example_files();
+// An example working directory (examples/<road>, the cage example by
+// default) as a file map.
+std::map<std::string, std::string> example_files(const std::string& road = "default");
 
 struct Run {
   std::string dir;  // the working directory after the run

@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include "cage/tpolyhedra.hpp"
-#include "dnatemplate/linker_templates.hpp"
 #include "cageroad_support.hpp"
 #include "support/linker_geometry.hpp"
 #include "support/std_regex.hpp"
@@ -546,32 +545,6 @@ TEST(CageRoad, WithoutAFitTheCageIsBuiltFromTheMatrixAsRead) {
   }
 }
 
-// The cube with the automatic design at a radius where 20-letter linkers leave
-// one base pair per edge. Whatever the run makes of it, a cage it writes is
-// reported as it stands: every linker with a link outside 1.54-1.78 A in the
-// file is listed open, and the count is the number of linkers listed.
-TEST(CageRoad, TheOpenLinkersReportedAreThoseOfTheWrittenCage) {
-  kvtest::TempDir templates;
-  ASSERT_EQ(databasedna::make_linker_templates(templates.path(), 20), "");
-  auto files = cagetest::example_files();
-  for (const char* name : {"DNA_SS_DB_Z.pdb", "linker_input.pdb"}) files[name] = templates.read(name);
-  files["configure.dat"] =
-      "tip_modelage: 2\nfile: cube_cage\nGeometries:\nnumber: 1\nmin_dist_steric: 2.0\nlen_linkers: 20\n"
-      "kind_linker_model: 1\nR_expand: 60.0\nFACES_SEQUENCES:\nseq_automatic: 1\n";
-  const CageRun& run = cagetest::kept_run("cube-linkers-20", files);
-  if (run.result.status != 0) {
-    EXPECT_FALSE(run.exists("cube_atomistic.pdb")) << "a run that fails writes no cage";
-    return;
-  }
-  const LinkerLinks links =
-      linker_links(readpdb(run.read("cube_atomistic.pdb")), readdesign(run.read("configure.dat")));
-  EXPECT_EQ(links.measured, 24 * (20 + 1));
-  const OpenReport report = open_report(run.result.out);
-  EXPECT_EQ(report.m, 24);
-  EXPECT_EQ(static_cast<size_t>(report.n), report.lines);
-  for (int k : links.broken) EXPECT_EQ(report.listed.count(k), 1u) << "linker " << k << " has a link out of range";
-}
-
 // ---- the tetrahedron with generated sequences --------------------------------------
 
 std::map<std::string, std::string> tetrahedron_files() {
@@ -913,6 +886,22 @@ TEST(CageRoad, AGeneratedDesignJustAboveTheBoundIsBuilt) {
     for (const auto& s : face) EXPECT_EQ(s.b - s.a + 1, s.kind == "DS" ? 1 : 20) << s.kind << s.id;
   }
   check_cage(run, "cube_atomistic.pdb", 6 * 4 * 21);
+}
+
+// The same cage, read link by link: the report of open linkers is the
+// written file's, every linker with a link outside 1.54-1.78 A in the file
+// is listed open, and the count is the number of linkers listed.
+TEST(CageRoad, TheOpenLinkersReportedAreThoseOfTheWrittenCage) {
+  const CageRun& run = cagetest::kept_run("design-at-bound", generated_at(1, "67.0", 20));
+  ASSERT_EQ(run.result.status, 0) << run.result.out;
+  const LinkerLinks links =
+      linker_links(readpdb(run.read("cube_atomistic.pdb")), readdesign(run.read("configure.dat")));
+  EXPECT_EQ(links.measured, 24 * (20 + 1)) << "two junctions and nineteen inner links per linker";
+  const OpenReport report = open_report(run.result.out);
+  EXPECT_EQ(report.m, 24);
+  EXPECT_EQ(static_cast<size_t>(report.n), report.lines);
+  EXPECT_EQ(report.listed.size(), report.lines);
+  for (int k : links.broken) EXPECT_EQ(report.listed.count(k), 1u) << "linker " << k << " has a link out of range";
 }
 
 TEST(CageRoad, TheLargestRadiusThatFitsWritesANumberInEveryField) {

@@ -3,8 +3,6 @@
 // any file it writes is a field of asterisks; a value that would make the
 // result meaningless stops the run before the work, naming its key.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -12,21 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include "cageroad_support.hpp"
 #include "driver_support.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using drvtest::R70;
-
-const std::string kProgram = std::string(KV_BINARY_DIR) + "/KaviterAtom";
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Lines of configure.dat: the line as the example has it, and the line put
 // in its place.
@@ -35,11 +25,11 @@ using tsettings = std::vector<std::pair<std::string, std::string>>;
 // A scratch copy of examples/<name> with `settings` put into its
 // configure.dat.
 void copyexample(const std::string& name, const kvtest::TempDir& dir, const tsettings& settings = {}) {
-  for (const auto& e : fs::directory_iterator(std::string(KV_SOURCE_DIR) + "/examples/" + name))
-    fs::copy_file(e.path(), dir.file(e.path().filename().string()));
+  const auto files = cagetest::example_files(name);
+  for (const auto& [file, text] : files) dir.write(file, text);
   std::string configure;
   size_t replaced = 0;
-  for (const std::string& line : kvtest::lines_of(dir.read("configure.dat"))) {
+  for (const std::string& line : kvtest::lines_of(files.at("configure.dat"))) {
     std::string kept = line;
     for (const auto& [was, now] : settings)
       if (line == was) {
@@ -99,7 +89,7 @@ TEST(ResultFiles, ADirectoryInPlaceOfAResultFileStopsTheRun) {
     kvtest::TempDir dir;
     copyexample(c.example, dir);
     fs::create_directory(dir.file(c.file));
-    const auto r = kvtest::run_program({kProgram}, dir.path());
+    const auto r = kvtest::run_program({cagetest::program()}, dir.path());
     const std::string stop = "ERROR: File, " + c.file + ", not written: is a directory.";
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.ends_with(c.report + " " + stop + "\n"))
@@ -116,7 +106,7 @@ TEST(ResultFiles, ADirectoryInPlaceOfAResultFileStopsTheRun) {
   copyexample("default", dir);
   fs::remove(dir.file("parm_modelage.in"));
   fs::create_directory(dir.file("parm_modelage.in"));
-  const auto r = kvtest::run_program({kProgram}, dir.path());
+  const auto r = kvtest::run_program({cagetest::program()}, dir.path());
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find(" *** ERROR: File, " + name50("parm_modelage.in") + ", with problems to be read.\n"),
             std::string::npos);
@@ -126,11 +116,11 @@ TEST(ResultFiles, ADirectoryInPlaceOfAResultFileStopsTheRun) {
 // The lines of the text files in `dir` that hold an asterisk, other than the
 // run report's rule of 67 asterisks. Binary files (a NUL byte: the histogram
 // table, the pictures) hold no text fields.
-std::vector<std::string> starredlines(const std::string& dir) {
+std::vector<std::string> starredlines(const kvtest::TempDir& dir) {
   std::vector<std::string> found;
   const std::string rule = " " + std::string(67, '*');
-  for (const auto& e : fs::directory_iterator(dir)) {
-    const std::string text = slurp(e.path());
+  for (const auto& e : fs::directory_iterator(dir.path())) {
+    const std::string text = dir.read(e.path().filename().string());
     if (text.find('\0') != std::string::npos) continue;
     for (const std::string& line : kvtest::lines_of(text))
       if (line.find('*') != std::string::npos && line != rule)
@@ -169,9 +159,9 @@ TEST(ResultFiles, NoNumberIsWrittenAsAsterisks) {
     SCOPED_TRACE(c.label);
     kvtest::TempDir dir;
     copyexample(c.example, dir, c.settings);
-    const auto r = kvtest::run_program({kProgram}, dir.path());
+    const auto r = kvtest::run_program({cagetest::program()}, dir.path());
     ASSERT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_EQ(starredlines(dir.path()), std::vector<std::string>{});
+    EXPECT_EQ(starredlines(dir), std::vector<std::string>{});
     const std::vector<std::string> lines = kvtest::lines_of(dir.read(c.report));
     EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << dir.read(c.report);
   }
@@ -212,7 +202,7 @@ TEST(ResultFiles, MeaninglessValuesStopBeforeTheWork) {
     kvtest::TempDir dir;
     copyexample(c.example, dir, c.settings);
     dir.write("four.dat", four_beads);
-    const auto r = kvtest::run_program({kProgram}, dir.path());
+    const auto r = kvtest::run_program({cagetest::program()}, dir.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.ends_with(R70 + "\n \n ******* ERROR: variable definition. *** Name: " + c.name + "\n \n"))
         << r.out;
@@ -231,9 +221,9 @@ TEST(ResultFiles, MeaninglessValuesStopBeforeTheWork) {
     kvtest::TempDir dir;
     copyexample(example, dir, settings);
     dir.write("four.dat", four_beads);
-    const auto r = kvtest::run_program({kProgram}, dir.path());
+    const auto r = kvtest::run_program({cagetest::program()}, dir.path());
     EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_EQ(starredlines(dir.path()), std::vector<std::string>{});
+    EXPECT_EQ(starredlines(dir), std::vector<std::string>{});
   }
 }
 

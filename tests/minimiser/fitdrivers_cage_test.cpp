@@ -69,10 +69,13 @@ void build_cage(polyhedra::tpolyhedra& cage, int32_t shape) {
   }
 }
 
-// The atomistic fit of the work directory's file in a child process.
+// The atomistic fit of the work directory's file in a child process, with
+// the program's generator started afresh: every fit draws the same numbers
+// whichever tests ran before it.
 kvtest::ChildResult atomistic_fit(const Work& w, std::optional<nrecipes01::FitSettings> written = std::nullopt) {
   return kvtest::run_child(
       [&] {
+        kvtest::start_generator();
         polyhedra::tpolyhedra cage;
         build_cage(cage, w.shape);
         cmodelage2::tcagefit fit(cage);
@@ -193,7 +196,6 @@ TEST(FitDriversCage, OneLevelPerStageRunsTheFiveStagesAndWritesTheLastStage) {
 }
 
 TEST(FitDriversCage, AThresholdAboveTheStartCostEndsAfterTheFirstStage) {
-  kvtest::start_generator();
   Work w("n_interactions: 5\nfit_restriction: 1000\nopt_automatic: 1\n");
   const auto r = atomistic_fit(w);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -230,7 +232,6 @@ const StagedRuns& staged_runs() {
 }
 
 TEST(FitDriversCage, StagesRunInOrderAndEachNewBestImprovesOnThePrevious) {
-  kvtest::start_generator();
   const auto& s = staged_runs();
   ASSERT_EQ(s.r1.status, 0) << s.r1.err;
   int last_stage = 0;
@@ -383,7 +384,6 @@ TEST(FitDriversCage, TheSizeCandidateFitWritesTheTempFileAndLeavesTheCage) {
 }
 
 TEST(FitDriversCage, TheExampleFileFitsTheTetrahedronAndTheCube) {
-  kvtest::start_generator();
   for (const auto& [shape, edges] : {std::pair{kTetrahedron, 6}, std::pair{kCube, 12}}) {
     SCOPED_TRACE(shape);
     Work w(fixture("../../../examples/default/parm_modelage.in"), shape);
