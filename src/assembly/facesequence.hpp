@@ -39,6 +39,10 @@ inline constexpr float kDesignRise = 3.34f;
 // The generator raises a count below 1 to 1.
 double designbasepairs(double edge_length, double occupation, int32_t linker_length);
 
+// The shortest edge on which the generated design is sound, in A: where
+// designbasepairs reaches 1, edge x occupation / 3.34 = linker_length + 2.
+double soundedgelength(double occupation, int32_t linker_length);
+
 // Whether the design generated on the mesh is sound: designbasepairs gives
 // every edge at least one base pair, so that no count has to be raised to 1.
 // Where it does not, the linkers take the whole edge and the one base pair

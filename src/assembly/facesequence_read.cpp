@@ -282,6 +282,10 @@ double designbasepairs(double edge_length, double occupation, int32_t linker_len
   return std::floor(edge_length * occupation / rise - linker_length - 1);
 }
 
+double soundedgelength(double occupation, int32_t linker_length) {
+  return (linker_length + 2) * static_cast<double>(kDesignRise) / occupation;
+}
+
 bool generateddesignsound(const cshape::tshape& o_shape, double occupation, int32_t linker_length) {
   double shortest = 0.0;
   cshape::get_min_length_edges(o_shape, shortest);
@@ -294,8 +298,7 @@ double smallestsoundradius(int32_t num_shape, double occupation, int32_t linker_
   double unit_edge = 0.0;
   cshape::get_min_length_edges(unit.o_shape, unit_edge);
   if (!(occupation > 0.0) || !(unit_edge > 0.0)) return 0.0;
-  // designbasepairs >= 1 once edge x occupation / 3.34 reaches linker_length + 2.
-  return (linker_length + 2) * static_cast<double>(kDesignRise) / (occupation * unit_edge);
+  return soundedgelength(occupation, linker_length) / unit_edge;
 }
 
 bool facesequencesgenerated() {

@@ -25,6 +25,7 @@ std::function<int64_t()>& simulationclock();
 // tables of the q grid at every orientation, and of `image_planes` detector
 // images, that the machine's memory can hold.
 void checkqgrid(const intensity::tintensity& t, int64_t image_planes);
+
 // The q_max of a run must lie below this, in 1/angstrom: 2 pi / q is the
 // smallest length the intensity resolves, and below 2 pi / 100 = 0.063 A, a
 // small part of an atom, no bead model and no analytic body means anything.
@@ -38,8 +39,9 @@ void checkqmax(const intensity::tintensity& t);
 // Refuses intensity settings that would make the histograms, the grids or
 // the images meaningless, through the driver reporter (code 4 with the
 // setting's name): the histogram steps, the angle ranges, the q grid and
-// the detector images of every plane (checkqgrid), the image background, the polydispersity kind, the bead radius and, in run mode
-// 5, the model radius.
+// the detector images of every plane (checkqgrid), the image background,
+// the polydispersity kind, the bead radius and, in run mode 5, the model
+// radius.
 void checkintensitysettings(const tmodelsimu& in_shelf);
 
 // "Simulation time:" and the elapsed days, hours, minutes, seconds and

@@ -237,6 +237,11 @@ tworkspace workspace(int64_t size) {
 // q points of one part of an orientation's intensity.
 constexpr int32_t kPartQ = 8;
 
+// The cells a block histogram holds beyond its bins: the pair loop's
+// scratch cell and the padding to whole cache lines with one spare line
+// (see the column length below).
+constexpr int64_t kSpareCells = 16;
+
 // Where an orientation's histograms are summed: the group histogram G, the
 // orientation's histogram H and the pairs beyond the table.
 struct torientslot {
@@ -251,7 +256,6 @@ struct torientslot {
 // orientation's two sums, all that long, beyond the machine's memory, stop
 // the run naming the step that sets the count.
 void checkbintables(int64_t n_cannals, int32_t saved) {
-  constexpr int64_t kSpareCells = 16;
   if (n_cannals > std::numeric_limits<int32_t>::max() - kSpareCells)
     genericfunctions::errormensagens(4, "step_histogram:");
   const double threads = static_cast<double>(std::max(1, omp_get_max_threads()));
@@ -368,7 +372,7 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
   // Block histograms and orientation slots held at once: enough that the
   // other threads seldom wait for a slow (or descheduled) one's block while
   // they run ahead, up to 2^24 values; at least one per thread.
-  const int64_t room = (int64_t{1} << 24) / (static_cast<int64_t>(n) + 16);
+  const int64_t room = (int64_t{1} << 24) / (static_cast<int64_t>(n) + kSpareCells);
   const int64_t block_slots =
       std::max<int64_t>(1, std::min<int64_t>(std::min<int64_t>(std::max(16 * threads, 32), room), n_tasks));
   const int64_t orient_slots = std::max<int64_t>(1, std::min<int64_t>(std::max(2 * threads, 4), n_orient));

@@ -113,6 +113,8 @@ void get_info_num_edges(const tshape& o_shape, int32_t& number_edges) {
   walkedges(o_shape, "get_info_num_edges", [&](const tedge&) { ++number_edges; });
 }
 
+// Its report of an empty ring names get_info_num_edges, as that query's
+// does: the two share the message.
 void get_max_length_edges(const tshape& o_shape, double& max_length) {
   max_length = 0.0;
   walkedges(o_shape, "get_info_num_edges", [&](const tedge& e) {

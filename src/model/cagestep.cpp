@@ -41,15 +41,9 @@ void copy_matrix(const kit::MatrixR8& src, kit::MatrixR8& dst) {
   for (int64_t k = 0; k < src.size(); ++k) dst.data()[k] = src.data()[k];
 }
 
-// `value` rounded to one decimal, without blanks.
-std::string onedecimal(double value) { return std::string(kit::trim_leading(kit::fmt::F(value, 20, 1))); }
-
-// `value` rounded down to one decimal, without blanks: a value shown so is
+// `value` rounded down to one decimal, for a message: a value shown so is
 // never above `value`.
-std::string onedecimaldown(double value) { return onedecimal(std::floor(value * 10.0) / 10.0); }
-
-// A distance for a message: three decimals, without blanks.
-std::string threedecimals(double value) { return std::string(kit::trim_leading(kit::fmt::F(value, 20, 3))); }
+std::string onedecimaldown(double value) { return kit::fmt::Fbare(std::floor(value * 10.0) / 10.0, 1); }
 
 // The smallest R_expand: at which the generated design of shape num_shape is
 // sound (polyhedra::smallestsoundradius, times per_radius, the R_expand: per
@@ -128,7 +122,8 @@ void checkcageradius(int32_t num_shape, int32_t linker_length, double r_expand, 
                                                std::to_string(linker_length) + " is " + onedecimaldown(largest)
                                          : "no R_expand: fits this shape with len_linkers: " +
                                                std::to_string(linker_length);
-  errormensagens(4, given + " would put atoms of the " + shapename(num_shape) + " cage outside the coordinates of a PDB file (" +
+  errormensagens(4, given + " would put atoms of the " + shapename(num_shape) +
+                        " cage outside the coordinates of a PDB file (" +
                         genericfunctions::pdbfieldrange(genericfunctions::kPdbCoordinate) + " A); " + fits);
 }
 
@@ -141,7 +136,7 @@ void checkgenerateddesign(const polyhedra::tpolyhedra& in_polyhedra, int32_t lin
   polyhedra::get_num_polyhedra(in_polyhedra, num_shape);
   double shortest = 0.0;
   cshape::get_min_length_edges(in_polyhedra.o_shape, shortest);
-  const double needed = (linker_length + 2) * static_cast<double>(polyhedra::kDesignRise) / occupation;
+  const double needed = polyhedra::soundedgelength(occupation, linker_length);
   // Size group 1 of a polydisperse model builds the cage at a fixed multiple
   // of R_expand.
   const double per_radius = r_expand > 0.0 && radius > 0.0 ? r_expand / radius : 1.0;
@@ -149,11 +144,11 @@ void checkgenerateddesign(const polyhedra::tpolyhedra& in_polyhedra, int32_t lin
   std::string text = "R_expand: " + genericfunctions::pdbvaluetext(r_expand) + " with len_linkers: " +
                      std::to_string(linker_length) +
                      " is too small for the design that seq_automatic: 1 generates: the shortest edge of the " +
-                     shapename(num_shape) + " cage, " + threedecimals(shortest) + " A, is below the " +
-                     threedecimals(needed) +
+                     shapename(num_shape) + " cage, " + kit::fmt::Fbare(shortest, 3) + " A, is below the " +
+                     kit::fmt::Fbare(needed, 3) +
                      " A an edge needs for one base pair beside its linkers; the smallest R_expand: that gives every "
                      "edge a double strand is " +
-                     onedecimal(smallest);
+                     kit::fmt::Fbare(smallest, 1);
   if (smallest > polyhedra::largestpdbcageradius(num_shape, linker_length) * per_radius)
     text += ", which puts atoms outside the coordinates of a PDB file";
   errormensagens(4, text);

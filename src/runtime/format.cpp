@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "runtime/console.hpp"
+#include "runtime/text.hpp"
 
 namespace kit {
 namespace fmt {
@@ -177,15 +178,18 @@ std::string Ifull(int64_t v, int w) {
   return static_cast<int>(in_full.size()) > w ? " " + in_full : I(v, w);
 }
 
+// Room for every digit of a double before the point (the widest has 309),
+// the point, the sign and a parting blank; the decimals come on top.
+constexpr int kWidestWhole = 312;
+
 std::string Ffull(double v, int w, int d) {
   std::string field = F(v, w, d);
   if (field.find('*') == std::string::npos) return field;
-  // Room for every digit before the point (the widest double has 309), the
-  // point, the decimals, the sign and the parting blank.
-  constexpr int kWidest = 312;
-  field = F(v, kWidest + d, d);
+  field = F(v, kWidestWhole + d, d);
   return field.substr(field.find_first_not_of(' ') - 1);
 }
+
+std::string Fbare(double v, int d) { return std::string(trim_leading(F(v, kWidestWhole + d, d))); }
 
 std::string A(std::string_view s) { return std::string(s); }
 

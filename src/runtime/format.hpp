@@ -38,6 +38,10 @@ std::string L(bool v, int w);                              // Lw
 // blank always parts it from the text or number before it.
 std::string Ifull(int64_t v, int w);
 std::string Ffull(double v, int w, int d);
+// A number inside a sentence: every digit before the point and d after it,
+// as an Fw.d wide enough writes them (0.25 as "0.25"), with no blank before
+// them and never asterisks.
+std::string Fbare(double v, int d);
 
 }  // namespace fmt
 

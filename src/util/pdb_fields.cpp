@@ -58,9 +58,7 @@ std::string pdbfieldtext(int64_t value, const tpdbintegerfield& field, std::stri
 }
 
 std::string pdbfieldrange(const tpdbrealfield& field) {
-  const auto bound = [&field](double v) {
-    return std::string(kit::trim_leading(kit::fmt::F(v, field.width, field.decimals)));
-  };
+  const auto bound = [&field](double v) { return kit::fmt::Fbare(v, field.decimals); };
   return bound(pdbfieldlowest(field)) + " to " + bound(pdbfieldhighest(field));
 }
 

@@ -124,4 +124,18 @@ TEST(EditDescriptors, FieldsThatGrowWithTheirValue) {
       << "the widest double: a blank, a sign, 309 digits, the point and two decimals";
 }
 
+TEST(EditDescriptors, BareNumbersForSentences) {
+  // Every digit the value needs, rounded to d decimals, and nothing around
+  // it; a value wider than any fixed field still in full (2^70 has 22 digits).
+  const Case cases[] = {
+      {"1602.1 to one decimal", fmt::Fbare(1602.1, 1), "1602.1"},
+      {"0.25 keeps its zero", fmt::Fbare(0.25, 2), "0.25"},
+      {"-0.5 to three decimals", fmt::Fbare(-0.5, 3), "-0.500"},
+      {"77.3474 rounded", fmt::Fbare(77.3474, 3), "77.347"},
+      {"2^70 in full", fmt::Fbare(1180591620717411303424.0, 1), "1180591620717411303424.0"},
+      {"an infinite value by its name", fmt::Fbare(std::numeric_limits<double>::infinity(), 1), "Infinity"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+}
+
 }  // namespace
