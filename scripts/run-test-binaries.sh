@@ -7,10 +7,15 @@
 # fails here. The programs run side by side, one per processor; the output
 # of each pass goes to <build>/test-binaries/<program>.<pass>.log and is
 # shown when the pass fails.
-# Usage: scripts/run-test-binaries.sh [build directory, default: build/release]
+# Usage: scripts/run-test-binaries.sh [build directory, default: the project's build/release]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-build=$(cd "${1:-build/release}" && pwd)
+# A build directory given is taken from where the script is called; the
+# default from the project's root.
+if [ $# -ge 1 ]; then
+  build=$(cd "$1" && pwd)
+else
+  build=$(cd "$(dirname "$0")/../build/release" && pwd)
+fi
 logs="$build/test-binaries"
 rm -rf "$logs"
 mkdir -p "$logs"

@@ -319,10 +319,15 @@ TEST(GeneratedDesign, SmallestSoundRadius) {
       if (r != c.above) continue;
       asmtest::Scripted gen;
       generate(p, gen);
-      p.list_structures_edge.for_each([&](const polyhedra::tstructure_edge& e) { EXPECT_EQ(e.e_dna.bp, 1); });
+      int edges = 0;
+      p.list_structures_edge.for_each([&](const polyhedra::tstructure_edge& e) {
+        EXPECT_EQ(e.e_dna.bp, 1);
+        ++edges;
+      });
+      EXPECT_EQ(edges, c.shape == 1 ? 12 : 6) << "every edge of the cube or the tetrahedron";
     }
   }
-  // At no occupation no edge holds a base pair, at any radius.
+  // At no occupation no radius gives an edge a base pair: 0 stands for none.
   EXPECT_EQ(polyhedra::smallestsoundradius(1, 0.0, 5), 0.0);
 }
 

@@ -58,11 +58,14 @@ kvtest::ChildResult run_in(const std::string& dir) { return kvtest::run_program(
 
 std::string program() { return std::string(KV_BINARY_DIR) + "/KaviterAtom"; }
 
-std::map<std::string, std::string> example_files(const std::string& road) {
+std::map<std::string, std::string> files_in(const std::string& dir) {
   std::map<std::string, std::string> files;
-  for (const auto& e : fs::directory_iterator(std::string(KV_SOURCE_DIR) + "/examples/" + road))
-    files[e.path().filename().string()] = slurp(e.path().string());
+  for (const auto& e : fs::directory_iterator(dir)) files[e.path().filename().string()] = slurp(e.path().string());
   return files;
+}
+
+std::map<std::string, std::string> example_files(const std::string& road) {
+  return files_in(std::string(KV_SOURCE_DIR) + "/examples/" + road);
 }
 
 std::string Run::read(const std::string& name) const { return slurp(file(name)); }

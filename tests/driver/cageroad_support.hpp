@@ -14,6 +14,9 @@ namespace cagetest {
 // The program under test.
 std::string program();
 
+// Every file of a directory, by name, with its content.
+std::map<std::string, std::string> files_in(const std::string& dir);
+
 // An example working directory (examples/<road>, the cage example by
 // default) as a file map.
 std::map<std::string, std::string> example_files(const std::string& road = "default");

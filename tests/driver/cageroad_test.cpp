@@ -745,12 +745,12 @@ std::map<std::string, std::string> example_at(const std::string& r_expand) {
 // Nothing written: the working directory holds the run's input files as they
 // were ("configure.dat" and "parm_modelage.in" among them), and nothing else.
 void expect_nothing_written(const CageRun& run, const std::map<std::string, std::string>& files) {
-  std::set<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(run.dir)) names.insert(e.path().filename().string());
-  std::set<std::string> inputs;
+  const std::map<std::string, std::string> now = cagetest::files_in(run.dir);
+  std::set<std::string> names, inputs;
+  for (const auto& [name, text] : now) names.insert(name);
   for (const auto& [name, text] : files) {
     inputs.insert(name);
-    EXPECT_EQ(run.read(name), text) << name;
+    EXPECT_TRUE(now.count(name) == 1 && now.at(name) == text) << name << " is no longer as it was";
   }
   EXPECT_EQ(names, inputs);
 }
@@ -890,7 +890,8 @@ TEST(CageRoad, AGeneratedDesignJustAboveTheBoundIsBuilt) {
 
 // The same cage, read link by link: the report of open linkers is the
 // written file's, every linker with a link outside 1.54-1.78 A in the file
-// is listed open, and the count is the number of linkers listed.
+// is listed open, and the count is the number of linkers listed. The
+// one-base-pair strands leave every linker room to close: none is open.
 TEST(CageRoad, TheOpenLinkersReportedAreThoseOfTheWrittenCage) {
   const CageRun& run = cagetest::kept_run("design-at-bound", generated_at(1, "67.0", 20));
   ASSERT_EQ(run.result.status, 0) << run.result.out;
@@ -902,6 +903,8 @@ TEST(CageRoad, TheOpenLinkersReportedAreThoseOfTheWrittenCage) {
   EXPECT_EQ(static_cast<size_t>(report.n), report.lines);
   EXPECT_EQ(report.listed.size(), report.lines);
   for (int k : links.broken) EXPECT_EQ(report.listed.count(k), 1u) << "linker " << k << " has a link out of range";
+  EXPECT_TRUE(links.broken.empty()) << "links from " << links.shortest << " to " << links.longest << " A";
+  EXPECT_EQ(report.n, 0);
 }
 
 TEST(CageRoad, TheLargestRadiusThatFitsWritesANumberInEveryField) {

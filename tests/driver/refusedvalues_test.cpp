@@ -110,12 +110,7 @@ TEST(KeyReaders, SizeGroupsTheMemoryCannotHoldStopWhileReading) {
 using Files = std::map<std::string, std::string>;
 
 // Every file of a directory with its content.
-Files filesof(const kvtest::TempDir& dir) {
-  Files files;
-  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-    files[e.path().filename().string()] = dir.read(e.path().filename().string());
-  return files;
-}
+Files filesof(const kvtest::TempDir& dir) { return cagetest::files_in(dir.path()); }
 
 // configure.dat with its first line of `key` replaced by `line`; a key the
 // example does not hold goes in after the line `after` ("" for the top).
@@ -268,8 +263,8 @@ TEST(RefusedValues, CountsTheMemoryCannotHoldStopAtOnce) {
 TEST(RefusedValues, HistogramBinsBeyondAnyIndexStopBeforeThePairs) {
   // The sphere of radius 11 spans 22 A, and the bins cover 2.03 times that:
   // 4.5e9 bins of 1e-8 A, more than a 32-bit index holds. The bead model
-  // is made first (its largest distance sets the count); no histogram,
-  // intensity or image is written.
+  // is made first (its largest distance sets the count) and written as its
+  // Shape file; no histogram, intensity, image or report is written.
   Files files = cagetest::example_files("beads");
   files["configure.dat"] = withline(files.at("configure.dat"), "step_histogram:", "step_histogram: 1e-8 0 0", "");
   kvtest::TempDir dir;
@@ -280,7 +275,9 @@ TEST(RefusedValues, HistogramBinsBeyondAnyIndexStopBeforeThePairs) {
   const std::string frame = stopframe("step_histogram:");
   ASSERT_GE(r.out.size(), frame.size()) << r.out;
   EXPECT_EQ(r.out.substr(r.out.size() - frame.size()), frame);
-  for (const std::string name : {"H-sphere.dat", "I-sphere.dat"}) EXPECT_FALSE(std::filesystem::exists(dir.file(name)));
+  Files after = filesof(dir);
+  EXPECT_EQ(after.erase("Shape_sphere001.pdb"), 1u) << "the bead model is written before the bins are judged";
+  EXPECT_EQ(after, files) << "the inputs unchanged and nothing else written";
 }
 
 }  // namespace

@@ -85,10 +85,14 @@ TEST(TableMemory, TablesBeyondTheMemoryStopNamingTheKeys) {
 TEST(TableMemory, TheRealMemoryIsKnownAndTakesSmallTables) {
   const double memory = genericfunctions::machinememory()();
   EXPECT_GT(memory, 1e8);  // every machine this runs on has more than 100 MB
-  genericfunctions::checktablememory("number_shapes:", 1e6);
+  const auto small = kvtest::run_child([] { genericfunctions::checktablememory("number_shapes:", 1e6); });
+  EXPECT_EQ(small.status, 0) << small.out;
   // A product of counts that overflowed to infinity is beyond any memory.
   const auto r = kvtest::run_child([] { genericfunctions::checktablememory("im_angle:", 1e308 * 10.0); });
   EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("*** Name: im_angle: needs tables of Infinity GB, more than the "), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find('*', r.out.find("GB")), std::string::npos) << "no size written as asterisks: " << r.out;
 }
 
 }  // namespace
