@@ -23,8 +23,8 @@ namespace {
 
 using kit::fmt::ES;
 // Counts and positions are written in full when they outgrow their columns.
-constexpr auto F = kit::fmt::Ffull;
-constexpr auto I = kit::fmt::Ifull;
+using kit::fmt::F_widening;
+using kit::fmt::I_widening;
 
 // A gap of at most this many angstrom costs nothing.
 constexpr double kFreeGap = 3.0;
@@ -128,8 +128,9 @@ void writeinfo2poly(const tpolyhedra& o_polyhedra, std::string_view title) {
     double length = 0.0, dist_ends = 0.0;
     int32_t pos_1 = 0, pos_2 = 0, edge_1 = 0, edge_2 = 0;
     getinfolinkers(o_polyhedra.list_linker, i, length, pos_1, pos_2, edge_1, edge_2, dist_ends);
-    line("linker: " + I(i, 3) + " len: " + ES(length, 15, 8, 3) + " edge_1 " + I(edge_1, 3) + " edge_2 " +
-         I(edge_2, 3) + " pos_1: " + I(pos_1, 3) + "  pos_2: " + I(pos_2, 3) + " len_ends: " + ES(dist_ends, 15, 8, 3));
+    line("linker: " + I_widening(i, 3) + " len: " + ES(length, 15, 8, 3) + " edge_1 " + I_widening(edge_1, 3) +
+         " edge_2 " + I_widening(edge_2, 3) + " pos_1: " + I_widening(pos_1, 3) + "  pos_2: " + I_widening(pos_2, 3) +
+         " len_ends: " + ES(dist_ends, 15, 8, 3));
   }
   line(kit::Line("").str());
   line(kit::Line("---- linkers postions ------------").str());
@@ -137,7 +138,8 @@ void writeinfo2poly(const tpolyhedra& o_polyhedra, std::string_view title) {
   for (int32_t i = 1; i <= 4 * n_edges; ++i) {
     std::array<double, 3> p{};
     get_position_list_index(o_polyhedra.list_linkers_pos, p, i);
-    line("position: " + I(i, 3) + " : " + F(p[0], 10, 5) + " " + F(p[1], 10, 5) + " " + F(p[2], 10, 5));
+    line("position: " + I_widening(i, 3) + " : " + F_widening(p[0], 10, 5) + " " + F_widening(p[1], 10, 5) + " " +
+         F_widening(p[2], 10, 5));
   }
   out.close();
 }

@@ -102,9 +102,9 @@ class ClashReport {
         "------ Pay attention ----",
         " Steric Clashes detected.",
         " ",
-        "Distance: " + kit::fmt::Ffull(d, 10, 5),
-        "Residue:" + kit::fmt::Ifull(res_i, 5) + " Atom: " + kit::fmt::A(atom_i, 4) + " and Residue:" +
-            kit::fmt::Ifull(res_j, 5) + " Atom: " + kit::fmt::A(atom_j, 4),
+        "Distance: " + kit::fmt::F_widening(d, 10, 5),
+        "Residue:" + kit::fmt::I_widening(res_i, 5) + " Atom: " + kit::fmt::A(atom_i, 4) +
+            " and Residue:" + kit::fmt::I_widening(res_j, 5) + " Atom: " + kit::fmt::A(atom_j, 4),
         " ",
     };
     for (const auto& l : lines) {

@@ -36,7 +36,7 @@ void checkanalyticsettings(const tmodelsimu& in_shelf) {
 void writecomandsgnu(std::string_view title, bool logscale, std::optional<int32_t> in_col) {
   const std::string plot(kit::upto_first_blank(title));
   const std::string picture = (plot.size() > 4 ? plot.substr(0, plot.size() - 4) : std::string()) + ".png";
-  const std::string plotline = "  plot for [col=2:" + kit::fmt::Ifull(in_col.value_or(2), 3) + ":" +
+  const std::string plotline = "  plot for [col=2:" + kit::fmt::I_widening(in_col.value_or(2), 3) + ":" +
                                kit::fmt::I(logscale ? 1 : 2, 3) + "]  '" + plot + "' using 1:col";
   std::string text;
   for (std::string_view line : {" set title 'GNUFOR plot' ", " set title 'GRAPH' ", " set xlabel 'q' ",

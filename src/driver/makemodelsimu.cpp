@@ -107,7 +107,7 @@ std::string simulationtime(int64_t milliseconds) {
   const int64_t millis = rest % 1000;
   // Below 1000 days every number takes its 3 columns; a longer run's days
   // are written in full.
-  return "Simulation time:" + f::Ifull(days, 3) + " days; " + f::I(hours, 3) + " hours; " + f::I(minutes, 3) +
+  return "Simulation time:" + f::I_widening(days, 3) + " days; " + f::I(hours, 3) + " hours; " + f::I(minutes, 3) +
          " minutes; " + f::I(seconds, 3) + " seconds; " + f::I(millis, 3) + " milliseconds.";
 }
 

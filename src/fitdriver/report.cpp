@@ -19,7 +19,7 @@ namespace f = kit::fmt;
 std::string freeline(std::string_view text) { return " " + std::string(text); }
 
 std::string parameterline(const cinterface::tparams& p) {
-  return kit::fixed(p.cname, 20) + f::Ffull(p.value, 20, 8) + " " + f::Ffull(p.uncertainty, 20, 6);
+  return kit::fixed(p.cname, 20) + f::F_widening(p.value, 20, 8) + " " + f::F_widening(p.uncertainty, 20, 6);
 }
 
 // The records of the shape blocks, in ring order; false when the ring has no
@@ -70,22 +70,22 @@ void writeparametersfile(const fitdata::tallparams& in_parameters) {
       "histogram: " + fitdata::name30(h.file_histogram),
       freeline(""),
       freeline("---- INTENSITY --------"),
-      "Debye: " + f::Ifull(h.debye, 1) + " q(0):" + f::Ffull(h.q_0, 5, 2) + " q(max):" + f::Ffull(h.q_max, 5, 2) +
-          " n points 4 profile:" + f::Ifull(h.n_points_profile, 4),
+      "Debye: " + f::I_widening(h.debye, 1) + " q(0):" + f::F_widening(h.q_0, 5, 2) +
+          " q(max):" + f::F_widening(h.q_max, 5, 2) + " n points 4 profile:" + f::I_widening(h.n_points_profile, 4),
       parameterline(h.params(3)),
       parameterline(h.params(4)),
       freeline(""),
       freeline("---- Modelage --------"),
-      "Tip model random: " + f::L(h.make_out_sphere, 1) + " radius physical: " + f::Ffull(h.radius, 10, 5)};
+      "Tip model random: " + f::L(h.make_out_sphere, 1) + " radius physical: " + f::F_widening(h.radius, 10, 5)};
   for (const fitdata::tallparams* r : records) {
-    lines.push_back("------ shape number --------- " + f::Ifull(r->num_shape, 3) + "---------------------");
-    lines.push_back("shape number: " + f::Ifull(r->num_shape, 3) + " sew:" + f::Ifull(r->sew, 3));
+    lines.push_back("------ shape number --------- " + f::I_widening(r->num_shape, 3) + "---------------------");
+    lines.push_back("shape number: " + f::I_widening(r->num_shape, 3) + " sew:" + f::I_widening(r->sew, 3));
     lines.push_back("Interior: " + f::L(r->make_interior, 1) + " Exterior:" + f::L(r->make_exterior, 1));
-    lines.push_back("n shapes: " + f::Ifull(r->n_shapes, 2) + " std shapes: " + f::Ifull(r->std_shapes, 2) +
-                    " dispersion expansion: " + f::Ffull(r->disp_expasion, 5, 3));
+    lines.push_back("n shapes: " + f::I_widening(r->n_shapes, 2) + " std shapes: " + f::I_widening(r->std_shapes, 2) +
+                    " dispersion expansion: " + f::F_widening(r->disp_expasion, 5, 3));
     const kit::MatrixR8& g = r->params(1).gaussian;
     for (int32_t i = 1; i <= r->n_shapes; ++i)
-      lines.push_back("gaussian: " + f::Ffull(g(i, 1), 20, 8) + " " + f::Ffull(g(i, 2), 20, 6));
+      lines.push_back("gaussian: " + f::F_widening(g(i, 1), 20, 8) + " " + f::F_widening(g(i, 2), 20, 6));
     lines.push_back(parameterline(r->params(2)));
     lines.push_back(parameterline(r->params(5)));
     lines.push_back(freeline(""));
@@ -105,7 +105,7 @@ void writematrixfile(const kit::MatrixR4& matrix, std::string_view title) {
   for (int32_t i = 1; i <= matrix.rows(); ++i) {
     content += "\n";
     for (int32_t j = 1; j <= matrix.cols() / 2; ++j)
-      content += f::Ffull(matrix(i, 2 * j - 1), 20, 8) + " " + f::Ffull(matrix(i, 2 * j), 20, 6) + " ";
+      content += f::F_widening(matrix(i, 2 * j - 1), 20, 8) + " " + f::F_widening(matrix(i, 2 * j), 20, 6) + " ";
   }
   writefile(std::string(kit::trim_trailing(title)), content);
 }

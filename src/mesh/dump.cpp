@@ -15,8 +15,8 @@ namespace cshape {
 namespace {
 
 // Indices and lengths are written in full when they outgrow their columns.
-constexpr auto I = kit::fmt::Ifull;
-constexpr auto F = kit::fmt::Ffull;
+using kit::fmt::F_widening;
+using kit::fmt::I_widening;
 
 // Writes whole lines to a file, or to standard output when there is none.
 class Sink {
@@ -41,16 +41,16 @@ int32_t number_of(const N* p) {
 // (I3," : ",I3," EDGES: => ",$), then (I3,"=> "$) per border, then (I3)
 // with the first border's edge again.
 std::string face_line(const tface& f) {
-  std::string s = I(f.iindex, 3) + " : " + I(f.n_borders, 3) + " EDGES: => ";
+  std::string s = I_widening(f.iindex, 3) + " : " + I_widening(f.n_borders, 3) + " EDGES: => ";
   const tborder* first = f.border_edge_face != nullptr ? f.border_edge_face->next : nullptr;
   if (first == nullptr) return s;
   const tborder* b = first;
   for (;;) {
-    s += I(b->edge->iindex, 3) + "=> ";
+    s += I_widening(b->edge->iindex, 3) + "=> ";
     if (b->next == first) break;
     b = b->next;
   }
-  return s + I(first->edge->iindex, 3);
+  return s + I_widening(first->edge->iindex, 3);
 }
 
 }  // namespace
@@ -66,15 +66,15 @@ void print_edges(const tshape& o_shape, std::ostream* in_file) {
   if (first == nullptr) return;
   const tedge* e = first;
   for (;;) {
-    out.line(" " + I(e->iindex, 3) + "=>" + I(number_of(e->v_init), 3) + I(number_of(e->v_end), 3) + " f:" +
-             I(number_of(e->face_left), 3) + I(number_of(e->face_right), 3) + " e_left:" +
-             I(number_of(e->prev_edge_left), 3) + "->" + I(number_of(e->next_edge_left), 3) + " e_right:" +
-             I(number_of(e->prev_edge_right), 3) + "->" + I(number_of(e->next_edge_right), 3) + "::" +
-             F(e->length, 8, 3));
+    out.line(" " + I_widening(e->iindex, 3) + "=>" + I_widening(number_of(e->v_init), 3) +
+             I_widening(number_of(e->v_end), 3) + " f:" + I_widening(number_of(e->face_left), 3) +
+             I_widening(number_of(e->face_right), 3) + " e_left:" + I_widening(number_of(e->prev_edge_left), 3) + "->" +
+             I_widening(number_of(e->next_edge_left), 3) + " e_right:" + I_widening(number_of(e->prev_edge_right), 3) +
+             "->" + I_widening(number_of(e->next_edge_right), 3) + "::" + F_widening(e->length, 8, 3));
     if (e->next == first) break;
     e = e->next;
   }
-  out.line(I(first->iindex, 3));
+  out.line(I_widening(first->iindex, 3));
 }
 
 void print_faces(const tshape& o_shape, std::ostream* in_file) {
@@ -92,7 +92,7 @@ void print_faces(const tshape& o_shape, std::ostream* in_file) {
     if (f->next == first) break;
     f = f->next;
   }
-  out.line(I(first->iindex, 3));
+  out.line(I_widening(first->iindex, 3));
 }
 
 void print_vertices(const tshape& o_shape, std::ostream* in_file) {
@@ -106,11 +106,12 @@ void print_vertices(const tshape& o_shape, std::ostream* in_file) {
   if (first == nullptr) return;
   const tvertex* v = first;
   for (;;) {
-    out.line(I(v->iindex, 3) + "=>" + F(v->x, 9, 5) + F(v->y, 9, 5) + F(v->z, 9, 5));
+    out.line(I_widening(v->iindex, 3) + "=>" + F_widening(v->x, 9, 5) + F_widening(v->y, 9, 5) +
+             F_widening(v->z, 9, 5));
     if (v->next == first) break;
     v = v->next;
   }
-  out.line(I(first->iindex, 3));
+  out.line(I_widening(first->iindex, 3));
 }
 
 void print_shapes(const tshape& o_shape, std::optional<std::string_view> in_title) {

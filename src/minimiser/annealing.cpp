@@ -164,13 +164,13 @@ void print_info_temps(double e_new, double e_other, int32_t inter, int32_t mini,
   kit::out(line);
   line.clear();
   line += "Actual Fit: ";
-  line += kit::fmt::Ffull(m.actual_is_new ? e_new : e_other, 18, 10);
+  line += kit::fmt::F_widening(m.actual_is_new ? e_new : e_other, 18, 10);
   line += ' ';
   line += m.sign;
   line += " Best Fit:";
-  line += kit::fmt::Ffull(m.actual_is_new ? e_other : e_new, 18, 10);
+  line += kit::fmt::F_widening(m.actual_is_new ? e_other : e_new, 18, 10);
   line += " n interations :";
-  line += kit::fmt::Ifull(inter, 4);
+  line += kit::fmt::I_widening(inter, 4);
   line += '(';
   if (step) {
     line += kit::fmt::I(*step, 2);

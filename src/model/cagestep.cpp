@@ -43,7 +43,7 @@ void copy_matrix(const kit::MatrixR8& src, kit::MatrixR8& dst) {
 
 // `value` rounded down to one decimal, for a message: a value shown so is
 // never above `value`.
-std::string onedecimaldown(double value) { return kit::fmt::Fbare(std::floor(value * 10.0) / 10.0, 1); }
+std::string onedecimaldown(double value) { return kit::fmt::F_in_sentence(std::floor(value * 10.0) / 10.0, 1); }
 
 // The smallest R_expand: at which the generated design of shape num_shape is
 // sound (polyhedra::smallestsoundradius, times per_radius, the R_expand: per
@@ -141,14 +141,13 @@ void checkgenerateddesign(const polyhedra::tpolyhedra& in_polyhedra, int32_t lin
   // of R_expand.
   const double per_radius = r_expand > 0.0 && radius > 0.0 ? r_expand / radius : 1.0;
   const double smallest = smallestsoundrexpand(num_shape, occupation, linker_length, per_radius);
-  std::string text = "R_expand: " + genericfunctions::pdbvaluetext(r_expand) + " with len_linkers: " +
-                     std::to_string(linker_length) +
-                     " is too small for the design that seq_automatic: 1 generates: the shortest edge of the " +
-                     shapename(num_shape) + " cage, " + kit::fmt::Fbare(shortest, 3) + " A, is below the " +
-                     kit::fmt::Fbare(needed, 3) +
-                     " A an edge needs for one base pair beside its linkers; the smallest R_expand: that gives every "
-                     "edge a double strand is " +
-                     kit::fmt::Fbare(smallest, 1);
+  std::string text =
+      "R_expand: " + genericfunctions::pdbvaluetext(r_expand) + " with len_linkers: " + std::to_string(linker_length) +
+      " is too small for the design that seq_automatic: 1 generates: the shortest edge of the " + shapename(num_shape) +
+      " cage, " + kit::fmt::F_in_sentence(shortest, 3) + " A, is below the " + kit::fmt::F_in_sentence(needed, 3) +
+      " A an edge needs for one base pair beside its linkers; the smallest R_expand: that gives every "
+      "edge a double strand is " +
+      kit::fmt::F_in_sentence(smallest, 1);
   if (smallest > polyhedra::largestpdbcageradius(num_shape, linker_length) * per_radius)
     text += ", which puts atoms outside the coordinates of a PDB file";
   errormensagens(4, text);

@@ -234,6 +234,6 @@ void OutFile::close() {
   if (::close(fd) != 0) fail(last_status(), false);
 }
 
-void OutFile::fail(int status, bool opening) const { fail_write(path_, report_, {status, opening}); }
+void OutFile::fail(int status, bool not_in_place) const { fail_write(path_, report_, {status, not_in_place}); }
 
 }  // namespace kit

@@ -49,11 +49,12 @@ std::optional<std::vector<RawLine>> openconfigure_raw();
 // Ends the run after an unopenable "configure.dat" has been reported.
 [[noreturn]] void stopconfigureunopenable();
 
-// A write that failed: the system's error number, and whether the file could
-// not be opened (or put in place) at all, rather than written or closed.
+// A write that failed: the system's error number, and whether the file never
+// got in place at all (it could not be opened, read back, or renamed over the
+// old one) rather than failing while it was written or closed.
 struct WriteFailure {
   int status = 0;
-  bool opening = true;
+  bool not_in_place = true;
 };
 
 // A writer's own report of a file it could not write, given before the run
@@ -109,7 +110,7 @@ class OutFile {
  private:
   static constexpr size_t kBlock = size_t{1} << 20;  // bytes gathered before a write
   void flush();
-  [[noreturn]] void fail(int status, bool opening) const;
+  [[noreturn]] void fail(int status, bool not_in_place) const;
   std::string path_;
   WriteFailureReport report_;
   int fd_ = -1;

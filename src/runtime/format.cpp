@@ -173,7 +173,7 @@ std::string ES(double v, int w, int d, int e) {
   return right(sign + lead + "." + frac + ex, w);
 }
 
-std::string Ifull(int64_t v, int w) {
+std::string I_widening(int64_t v, int w) {
   const std::string in_full = std::to_string(v);
   return static_cast<int>(in_full.size()) > w ? " " + in_full : I(v, w);
 }
@@ -182,14 +182,14 @@ std::string Ifull(int64_t v, int w) {
 // the point, the sign and a parting blank; the decimals come on top.
 constexpr int kWidestWhole = 312;
 
-std::string Ffull(double v, int w, int d) {
+std::string F_widening(double v, int w, int d) {
   std::string field = F(v, w, d);
   if (field.find('*') == std::string::npos) return field;
   field = F(v, kWidestWhole + d, d);
   return field.substr(field.find_first_not_of(' ') - 1);
 }
 
-std::string Fbare(double v, int d) { return std::string(trim_leading(F(v, kWidestWhole + d, d))); }
+std::string F_in_sentence(double v, int d) { return std::string(trim_leading(F(v, kWidestWhole + d, d))); }
 
 std::string A(std::string_view s) { return std::string(s); }
 

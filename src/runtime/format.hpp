@@ -36,12 +36,12 @@ std::string L(bool v, int w);                              // Lw
 // write it; one that does not is written in full, never as asterisks: the
 // field grows to one column more than the value as I0 and F0.d write it, so a
 // blank always parts it from the text or number before it.
-std::string Ifull(int64_t v, int w);
-std::string Ffull(double v, int w, int d);
+std::string I_widening(int64_t v, int w);
+std::string F_widening(double v, int w, int d);
 // A number inside a sentence: every digit before the point and d after it,
 // as an Fw.d wide enough writes them (0.25 as "0.25"), with no blank before
 // them and never asterisks.
-std::string Fbare(double v, int d);
+std::string F_in_sentence(double v, int d);
 
 }  // namespace fmt
 

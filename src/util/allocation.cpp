@@ -132,7 +132,7 @@ void checktablememory(std::string_view keys, double bytes) {
   const double memory = machinememory()();
   if (!(bytes > memory)) return;
   constexpr double kGigabyte = 1e9;
-  auto gigabytes = [](double b) { return kit::fmt::Fbare(b / kGigabyte, 1); };
+  auto gigabytes = [](double b) { return kit::fmt::F_in_sentence(b / kGigabyte, 1); };
   errormensagens(4, std::string(keys) + " needs tables of " + gigabytes(bytes) + " GB, more than the " +
                         gigabytes(memory) + " GB of memory of this machine");
 }

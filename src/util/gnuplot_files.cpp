@@ -69,7 +69,7 @@ void imagetail(tcommands& c, std::string_view title) {
 void writecommandfile(std::string_view text, std::string_view title,
                       const std::function<void(int32_t status)>& report_open) {
   kit::OutFile out(std::string(kGnuplotCommands), [&](const kit::WriteFailure& failure) {
-    if (failure.opening)
+    if (failure.not_in_place)
       report_open(failure.status);
     else
       kit::say("END File, ", kit::fixed(title, std::max(title.size(), kit::kFileNameLen)), ", with problems:  ",
@@ -86,8 +86,8 @@ void writecomandsgnuimagelinux(std::string_view title, bool logscale, std::optio
   palette(c, in_color, " ");
   if (n_pxs) {
     c.free(" unset key ");
-    c.put("  set xrange [0:" + kit::fmt::Ifull(*n_pxs, 4) + "]");
-    c.put("  set yrange [0:" + kit::fmt::Ifull(*n_pxs, 4) + "]");
+    c.put("  set xrange [0:" + kit::fmt::I_widening(*n_pxs, 4) + "]");
+    c.put("  set yrange [0:" + kit::fmt::I_widening(*n_pxs, 4) + "]");
   }
   if (logscale) c.free("");
   imagetail(c, title);
@@ -102,8 +102,8 @@ void writecomandsgnuimagewin(std::string_view title, bool logscale, std::optiona
   palette(c, in_color, "  ");
   if (n_pxs) {
     c.free("unset key ");
-    c.put(" set xrange [0:" + kit::fmt::Ifull(*n_pxs, 4) + "]");
-    c.put(" set yrange [0:" + kit::fmt::Ifull(*n_pxs, 4) + "]");
+    c.put(" set xrange [0:" + kit::fmt::I_widening(*n_pxs, 4) + "]");
+    c.put(" set yrange [0:" + kit::fmt::I_widening(*n_pxs, 4) + "]");
   }
   c.free(" set term png ");
   c.put("  set output '" + picturename(title) + "' ");
@@ -125,8 +125,8 @@ void writecomandsgnuvolume(std::string_view title, bool logscale, std::optional<
 
 void writecomandsgnumultplot(std::string_view title, bool logscale, std::optional<int32_t> in_col) {
   tcommands c;
-  const std::string plot = "  plot for [col=2:" + kit::fmt::Ifull(in_col.value_or(2), 3) + "]  '" + plotname(title) +
-                           "' using 1:col";
+  const std::string plot =
+      "  plot for [col=2:" + kit::fmt::I_widening(in_col.value_or(2), 3) + "]  '" + plotname(title) + "' using 1:col";
   c.free(" set title 'GRAPH' ");
   c.free(" set xlabel 'q' ");
   c.free(" set ylabel 'Intensity'");

@@ -135,7 +135,7 @@ void gray2d(const M& m, std::string_view title, std::optional<int32_t> contrast,
   text.reserve(static_cast<size_t>(rows) * (4 * static_cast<size_t>(cols) + 1));
   for (int32_t i = 1; i <= rows; ++i) {
     for (int32_t j = 1; j <= cols; ++j) {
-      text += kit::fmt::Ifull(levels(i, j), 3);
+      text += kit::fmt::I_widening(levels(i, j), 3);
       text += ' ';
     }
     text += '\n';
@@ -164,7 +164,7 @@ void gray3d(const B& m, std::string_view title, std::optional<int32_t> contrast,
       for (int32_t k = 1; k <= n3; ++k) {
         const int32_t v = levels(i, j, k);
         text += kit::fmt::I(i, 4) + sep + kit::fmt::I(j, 4) + sep + kit::fmt::I(k, 4) + sep;
-        text += kit::fmt::Ifull(v, blanks && v < 0 ? 4 : 3);
+        text += kit::fmt::I_widening(v, blanks && v < 0 ? 4 : 3);
         text += " \n";
       }
   kit::OutFile out(matrix_file_path(title), matrix_file_failure(title));

@@ -68,9 +68,9 @@ void write_3d_indexed(const B& bloc, std::string_view title) {
   for (int32_t i = 1; i <= n1; ++i)
     for (int32_t j = 1; j <= n2; ++j)
       for (int32_t l = 1; l <= n3; ++l) {
-        w.write(kit::fmt::Ifull(i, 4));
-        w.write(kit::fmt::Ifull(j, 4));
-        w.write(kit::fmt::Ifull(l, 4));
+        w.write(kit::fmt::I_widening(i, 4));
+        w.write(kit::fmt::I_widening(j, 4));
+        w.write(kit::fmt::I_widening(l, 4));
         w.write(' ');
         w.write(es15_field(bloc(i, j, l)));
         w.write(' ');
@@ -161,7 +161,7 @@ void writematrixinfile_i3(const kit::MatrixR8& matrix, std::string_view title) {
   kit::OutFile w = matrixoutput(title);
   for (int32_t i = 1; i <= matrix.rows(); ++i) {
     for (int32_t j = 1; j <= matrix.cols(); ++j) {
-      w.write(kit::fmt::Ffull(matrix(i, j), 7, 3));
+      w.write(kit::fmt::F_widening(matrix(i, j), 7, 3));
       w.write(' ');
     }
     w.write('\n');

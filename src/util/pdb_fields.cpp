@@ -58,7 +58,7 @@ std::string pdbfieldtext(int64_t value, const tpdbintegerfield& field, std::stri
 }
 
 std::string pdbfieldrange(const tpdbrealfield& field) {
-  const auto bound = [&field](double v) { return kit::fmt::Fbare(v, field.decimals); };
+  const auto bound = [&field](double v) { return kit::fmt::F_in_sentence(v, field.decimals); };
   return bound(pdbfieldlowest(field)) + " to " + bound(pdbfieldhighest(field));
 }
 

@@ -129,7 +129,7 @@ TEST(LineFiles, AFileThatCannotBeWrittenStopsTheRun) {
        "is a directory"},
   };
   const kit::WriteFailureReport report = [](const kit::WriteFailure& f) {
-    kit::say(std::string("report ") + (f.opening ? "opening" : "writing"));
+    kit::say(std::string("report ") + (f.not_in_place ? "opening" : "writing"));
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -107,20 +107,20 @@ TEST(EditDescriptors, FieldsThatGrowWithTheirValue) {
   // and F0.d write it (the characters gfortran prints for I0 and F0.d), with
   // one blank before it.
   const Case cases[] = {
-      {"I4 of 200", fmt::Ifull(200, 4), " 200"},
-      {"I4 of 9999", fmt::Ifull(9999, 4), "9999"},
-      {"I4 of 100000 in full", fmt::Ifull(100000, 4), " 100000"},
-      {"I3 of -100 in full", fmt::Ifull(-100, 3), " -100"},
-      {"F5.2 of 0.5", fmt::Ffull(0.5, 5, 2), " 0.50"},
-      {"F5.2 of 99.99", fmt::Ffull(99.99, 5, 2), "99.99"},
-      {"F5.2 of 99.995 rounds past the field", fmt::Ffull(99.995, 5, 2), " 100.00"},
-      {"F12.5 of 1e7 in full", fmt::Ffull(1.0e7, 12, 5), " 10000000.00000"},
-      {"F15.6 of -1e30 in full", fmt::Ffull(-1.0e30, 15, 6), " -1000000000000000019884624838656.000000"},
-      {"F12.0 of 1234567890123", fmt::Ffull(1234567890123.0, 12, 0), " 1234567890123."},
-      {"F6.2 of -1000", fmt::Ffull(-1000.0, 6, 2), " -1000.00"},
+      {"I4 of 200", fmt::I_widening(200, 4), " 200"},
+      {"I4 of 9999", fmt::I_widening(9999, 4), "9999"},
+      {"I4 of 100000 in full", fmt::I_widening(100000, 4), " 100000"},
+      {"I3 of -100 in full", fmt::I_widening(-100, 3), " -100"},
+      {"F5.2 of 0.5", fmt::F_widening(0.5, 5, 2), " 0.50"},
+      {"F5.2 of 99.99", fmt::F_widening(99.99, 5, 2), "99.99"},
+      {"F5.2 of 99.995 rounds past the field", fmt::F_widening(99.995, 5, 2), " 100.00"},
+      {"F12.5 of 1e7 in full", fmt::F_widening(1.0e7, 12, 5), " 10000000.00000"},
+      {"F15.6 of -1e30 in full", fmt::F_widening(-1.0e30, 15, 6), " -1000000000000000019884624838656.000000"},
+      {"F12.0 of 1234567890123", fmt::F_widening(1234567890123.0, 12, 0), " 1234567890123."},
+      {"F6.2 of -1000", fmt::F_widening(-1000.0, 6, 2), " -1000.00"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
-  EXPECT_EQ(fmt::Ffull(-1.7976931348623157e308, 5, 2).size(), 314u)
+  EXPECT_EQ(fmt::F_widening(-1.7976931348623157e308, 5, 2).size(), 314u)
       << "the widest double: a blank, a sign, 309 digits, the point and two decimals";
 }
 
@@ -128,12 +128,12 @@ TEST(EditDescriptors, BareNumbersForSentences) {
   // Every digit the value needs, rounded to d decimals, and nothing around
   // it; a value wider than any fixed field still in full (2^70 has 22 digits).
   const Case cases[] = {
-      {"1602.1 to one decimal", fmt::Fbare(1602.1, 1), "1602.1"},
-      {"0.25 keeps its zero", fmt::Fbare(0.25, 2), "0.25"},
-      {"-0.5 to three decimals", fmt::Fbare(-0.5, 3), "-0.500"},
-      {"77.3474 rounded", fmt::Fbare(77.3474, 3), "77.347"},
-      {"2^70 in full", fmt::Fbare(1180591620717411303424.0, 1), "1180591620717411303424.0"},
-      {"an infinite value by its name", fmt::Fbare(std::numeric_limits<double>::infinity(), 1), "Infinity"},
+      {"1602.1 to one decimal", fmt::F_in_sentence(1602.1, 1), "1602.1"},
+      {"0.25 keeps its zero", fmt::F_in_sentence(0.25, 2), "0.25"},
+      {"-0.5 to three decimals", fmt::F_in_sentence(-0.5, 3), "-0.500"},
+      {"77.3474 rounded", fmt::F_in_sentence(77.3474, 3), "77.347"},
+      {"2^70 in full", fmt::F_in_sentence(1180591620717411303424.0, 1), "1180591620717411303424.0"},
+      {"an infinite value by its name", fmt::F_in_sentence(std::numeric_limits<double>::infinity(), 1), "Infinity"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 }
