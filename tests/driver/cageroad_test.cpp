@@ -888,23 +888,42 @@ TEST(CageRoad, AGeneratedDesignJustAboveTheBoundIsBuilt) {
   check_cage(run, "cube_atomistic.pdb", 6 * 4 * 21);
 }
 
-// The same cage, read link by link: the report of open linkers is the
-// written file's, every linker with a link outside 1.54-1.78 A in the file
-// is listed open, and the count is the number of linkers listed. The
-// one-base-pair strands leave every linker room to close: none is open.
+// A built cage read link by link: the report of open linkers is the written
+// file's. The linkers it lists are exactly those with an O3'-P link outside
+// 1.54-1.78 A in the file, each on one line, and its count is theirs.
+// Two cages: the one-base-pair strands of the design at the bound leave
+// every linker room to close, so none is open. At R_expand: 120 the example
+// cube's edge is 2 x 120 / sqrt(3) = 138.6 A, while its 13-base-pair strands
+// keep their 13 x 3.34 = 43.4 A about each edge's middle: a strand end stands
+// some (138.6 - 43.4) / 2 = 47.6 A from its corner, and the two ends a
+// linker joins, on two edges at right angles, some 47.6 x sqrt(2) = 67 A
+// apart (the duplexes' width and the fit move that by a few A): far beyond
+// the about 32 A five nucleotides span at full stretch. Every one of the 24
+// linkers is open.
 TEST(CageRoad, TheOpenLinkersReportedAreThoseOfTheWrittenCage) {
-  const CageRun& run = cagetest::kept_run("design-at-bound", generated_at(1, "67.0", 20));
-  ASSERT_EQ(run.result.status, 0) << run.result.out;
-  const LinkerLinks links =
-      linker_links(readpdb(run.read("cube_atomistic.pdb")), readdesign(run.read("configure.dat")));
-  EXPECT_EQ(links.measured, 24 * (20 + 1)) << "two junctions and nineteen inner links per linker";
-  const OpenReport report = open_report(run.result.out);
-  EXPECT_EQ(report.m, 24);
-  EXPECT_EQ(static_cast<size_t>(report.n), report.lines);
-  EXPECT_EQ(report.listed.size(), report.lines);
-  for (int k : links.broken) EXPECT_EQ(report.listed.count(k), 1u) << "linker " << k << " has a link out of range";
-  EXPECT_TRUE(links.broken.empty()) << "links from " << links.shortest << " to " << links.longest << " A";
-  EXPECT_EQ(report.n, 0);
+  const struct {
+    std::string key;
+    std::map<std::string, std::string> files;
+    int links_per_linker;  // its two junctions and the links between its residues
+    int open;
+  } cases[] = {
+      {"design-at-bound", generated_at(1, "67.0", 20), 20 + 1, 0},
+      {"beyond-reach", example_at("120"), 5 + 1, 24},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const CageRun& run = cagetest::kept_run(c.key, c.files);
+    ASSERT_EQ(run.result.status, 0) << run.result.out;
+    const LinkerLinks links =
+        linker_links(readpdb(run.read("cube_atomistic.pdb")), readdesign(run.read("configure.dat")));
+    EXPECT_EQ(links.measured, 24 * c.links_per_linker);
+    const OpenReport report = open_report(run.result.out);
+    EXPECT_EQ(report.m, 24);
+    EXPECT_EQ(report.listed, links.broken) << "links from " << links.shortest << " to " << links.longest << " A";
+    EXPECT_EQ(report.lines, report.listed.size()) << "each listed once";
+    EXPECT_EQ(static_cast<size_t>(report.n), links.broken.size());
+    EXPECT_EQ(report.n, c.open);
+  }
 }
 
 TEST(CageRoad, TheLargestRadiusThatFitsWritesANumberInEveryField) {
