@@ -137,6 +137,7 @@ struct RefusedCase {
   std::string name;           // the reported name
   std::string after = "";     // where a key the example lacks goes in
   bool memory = false;        // the name goes on with the machine's memory
+  std::string other = "";     // a second key line of the case, in place of that key's line
 };
 
 // Runs the example of `c.road` with the case's line and checks the stop:
@@ -146,6 +147,8 @@ void expectrefused(const RefusedCase& c) {
   const std::string what = c.road + " " + c.key + " " + c.value;
   Files files = cagetest::example_files(c.road);
   files["configure.dat"] = withline(files.at("configure.dat"), c.key, c.key + " " + c.value, c.after);
+  if (!c.other.empty())
+    files["configure.dat"] = withline(files.at("configure.dat"), c.other.substr(0, c.other.find(' ')), c.other, "");
   kvtest::TempDir dir;
   for (const auto& [name, text] : files) dir.write(name, text);
   const auto r = kvtest::run_program({cagetest::program()}, dir.path());
@@ -247,15 +250,23 @@ TEST(RefusedValues, CountsTheMemoryCannotHoldStopAtOnce) {
       // example's 3 planes: 3e9 orientations, more columns than a 32-bit
       // count of the intensity table holds (2147483647).
       {"beads", "im_angle:", "0 1e9 1", "im_angle: with plane_angle:"},
-      // The bead example's 19 in-plane angles (0 to 90 by 5) of 3 planes
-      // (0 to 90 by 45): 1073741823 q points and 57 intensities at each,
-      // 8 x 1073741823 x 58 bytes.
-      {"beads", "points_profile:", "1073741823",
-       "points_profile: with im_angle: and plane_angle: needs tables of 498.2 GB", "", true},
-      // 100000 q points make images of 200000 x 200000 pixels, a value and
-      // a mask each, for 3 planes: 8 x 2 x 200000^2 x 3 bytes.
-      {"beads", "points_profile:", "100000", "points_profile: with plane_angle: needs tables of 1920.0 GB", "",
-       true},
+      // Tables no machine holds, whatever its memory. "im_angle: 0
+      // 333333331.5 1" counts its range over its step, rounded up, plus one:
+      // 333333332 + 1 = 333333333 in-plane angles (the half step keeps that
+      // count clear of rounding), of the bead example's 3 planes (0 to 90
+      // by 45), 999999999 orientations. With 1000000000 q points the q grid
+      // and an intensity at each point of each orientation take 8 x 1e9 x
+      // (1 + 999999999) = 8e18 bytes, 8000000000.0 GB.
+      {"beads", "points_profile:", "1000000000",
+       "points_profile: with im_angle: and plane_angle: needs tables of 8000000000.0 GB", "", true,
+       "im_angle: 0 333333331.5 1"},
+      // One in-plane angle ("0 0 5") of the 3 planes and 10000000 q points:
+      // the q grid and the intensities take 8 x 1e7 x (1 + 3) bytes, 0.32
+      // GB, which any machine holds; the images of 20000000 x 20000000
+      // pixels, a value and a mask each, for 3 planes take 8 x 2 x (2e7)^2
+      // x 3 = 1.92e16 bytes, 19200000.0 GB.
+      {"beads", "points_profile:", "10000000", "points_profile: with plane_angle: needs tables of 19200000.0 GB", "",
+       true, "im_angle: 0 0 5"},
   };
   for (const RefusedCase& c : cases) expectrefused(c);
 }
