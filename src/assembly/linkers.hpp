@@ -61,8 +61,9 @@ void reportopenlinkers(const tpolyhedra& in_polyhedra, const tlistresatom& in_mo
 // its atoms (coordinates rounded to their three decimals): its first
 // junction O3'(in_res_prev)-P(in_res_0), the links between its residues and
 // its last junction O3'(in_res_end)-P(in_res_next). The length of the link
-// farthest outside kBondedLinkMin..kBondedLinkMax (cage/clash.hpp), or none
-// when every link lies within.
+// farthest outside kBondedLinkMin..kBondedLinkMax (cage/clash.hpp), a length
+// that is no finite number (NaN) the farthest of all, or none when every
+// link lies within.
 std::optional<float> linkerlinkoutofrange(const tlistresatom& in_model_res, int32_t in_res_prev, int32_t in_res_0,
                                           int32_t in_res_end, int32_t in_res_next);
 // The console lines of sew mode 3 about one linker. Distances take F9.3:
