@@ -40,6 +40,28 @@ struct tcolumns {
   const double* rho;
 };
 
+struct tfastrule;
+
+// A tile pass: fills d2, wt and kb (see tilebody) for the partners j0 ..
+// j0 + n - 1 of row i.
+using ttilepass = void (*)(const tcolumns& c, const tfastrule& f, int64_t i, int64_t j0, int n, double* d2,
+                           double* wt, double* kb);
+
+// The fast path of one size group: the constants of the layout, the group's
+// weight, and the build of the tile pass that runs it.
+struct tfastrule {
+  double inv_s = 0.0;
+  // Beyond this distance (with a margin far above rounding) the index is the
+  // regular one: 1 - nint((e - a)/s) + n_delta + nint(d/s) = k_off + nint(d/s).
+  double e_clear = 0.0;
+  double k_off = 0.0;
+  // A fast bin beyond the table (past n_cannals) takes the literal path too.
+  double k_last = 0.0;
+  double w = 0.0;   // the group's weight
+  double v2 = 0.0;  // the bead volume squared
+  ttilepass pass = nullptr;
+};
+
 // The fast pass over one tile of partners j0 .. j0 + n - 1 of row i: the
 // weight, and the bin from the correctly rounded square root, where that is
 // sure to be the literal bin. u = d/s is rounded to the nearest integer by
@@ -48,11 +70,11 @@ struct tcolumns {
 // does every pair not clearly beyond the fine zone). A pair on the fast path
 // gets d2 = -1 and its bin in kb; any other pair keeps its squared distance
 // in d2 for the literal path. Selects only, no branches, so that the loop
-// vectorises. Built for AVX2 and the baseline on x86-64.
-KV_VECTOR_CLONES("avx2")
-void tilepass(const tcolumns& c, int64_t i, int64_t j0, int n, double inv_s, double e_clear, double k_off,
-              double k_last, double w, double v2, double* __restrict d2, double* __restrict wt,
-              double* __restrict kb) {
+// vectorises; every step is one correctly rounded operation in each lane, so
+// each instruction set's build below fills the same tile.
+[[gnu::always_inline]] inline void tilebody(const tcolumns& c, const tfastrule& f, int64_t i, int64_t j0, int n,
+                                            double* __restrict d2, double* __restrict wt, double* __restrict kb) {
+  const double inv_s = f.inv_s, e_clear = f.e_clear, k_off = f.k_off, k_last = f.k_last, w = f.w, v2 = f.v2;
   const double xi = c.x[i], yi = c.y[i], zi = c.z[i], ri = c.rho[i];
   const double* __restrict xs = c.x + j0;
   const double* __restrict ys = c.y + j0;
@@ -76,26 +98,63 @@ void tilepass(const tcolumns& c, int64_t i, int64_t j0, int n, double inv_s, dou
   }
 }
 
+// The builds of the tile pass: the baseline everywhere; AVX2 and AVX-512 on
+// x86-64, where the widest the processor runs is taken.
+void tilepassbaseline(const tcolumns& c, const tfastrule& f, int64_t i, int64_t j0, int n, double* d2, double* wt,
+                      double* kb) {
+  tilebody(c, f, i, j0, n, d2, wt, kb);
+}
+
+#if KV_VECTOR_TARGETS
+KV_VECTOR_TARGET("avx2")
+void tilepassavx2(const tcolumns& c, const tfastrule& f, int64_t i, int64_t j0, int n, double* d2, double* wt,
+                  double* kb) {
+  tilebody(c, f, i, j0, n, d2, wt, kb);
+}
+
+KV_VECTOR_TARGET("avx512f")
+void tilepassavx512f(const tcolumns& c, const tfastrule& f, int64_t i, int64_t j0, int n, double* d2, double* wt,
+                     double* kb) {
+  tilebody(c, f, i, j0, n, d2, wt, kb);
+}
+#endif
+
+// The build of the tile pass for an instruction set the processor runs.
+ttilepass tilepassfor(genericfunctions::tvectorset set) {
+  kit::check(genericfunctions::processorruns(set), "a pair pass the processor runs");
+#if KV_VECTOR_TARGETS
+  if (set == genericfunctions::tvectorset::avx512f) return tilepassavx512f;
+  if (set == genericfunctions::tvectorset::avx2) return tilepassavx2;
+#endif
+  return tilepassbaseline;
+}
+
+// The fast path of a size group of weight w in layout L.
+tfastrule fastrule(const tbinlayout& L, double w, double v2) {
+  tfastrule f;
+  f.inv_s = 1.0 / L.s;
+  f.e_clear = L.e + (std::fabs(L.e) + L.s) * 0x1p-30;
+  f.k_off = static_cast<double>(1 - nint((L.e - L.a) / L.s) + L.n_delta);
+  f.k_last = static_cast<double>(L.n_cannals);
+  f.w = w;
+  f.v2 = v2;
+  f.pass = tilepassfor(pairpassset());
+  return f;
+}
+
 // Adds the pairs of rows [i0, i1] (0-based) with partners up to `last` into
 // hist (0-based, n bins).
 template <bool kCounts>
-void blockpairs(const tbinlayout& L, const tcolumns& c, int64_t i0, int64_t i1, int64_t last, double w,
-                double v2, double* hist, int64_t* counts, tbeyond& beyond) {
-  const double inv_s = 1.0 / L.s;
-  // Beyond this distance (with a margin far above rounding) the index is
-  // the regular one: 1 - nint((e - a)/s) + n_delta + nint(d/s).
-  const double e_clear = L.e + (std::fabs(L.e) + L.s) * 0x1p-30;
-  const double k_off = static_cast<double>(1 - nint((L.e - L.a) / L.s) + L.n_delta);
+void blockpairs(const tbinlayout& L, const tcolumns& c, const tfastrule& f, int64_t i0, int64_t i1, int64_t last,
+                double* hist, int64_t* counts, tbeyond& beyond) {
   const int64_t n = L.n_cannals;
-  // A fast bin beyond the table takes the literal path too.
-  const double k_last = static_cast<double>(n);
   alignas(64) double d2[kTile] = {};
   alignas(64) double wt[kTile] = {};
   alignas(64) double kb[kTile] = {};
   for (int64_t i = i0; i <= i1; ++i) {
     for (int64_t j0 = i + 1; j0 <= last; j0 += kTile) {
       const int m = static_cast<int>(std::min<int64_t>(kTile, last - j0 + 1));
-      tilepass(c, i, j0, m, inv_s, e_clear, k_off, k_last, w, v2, d2, wt, kb);
+      f.pass(c, f, i, j0, m, d2, wt, kb);
       for (int t = 0; t < m; ++t) {
         if (d2[t] < 0.0) [[likely]] {
           const int64_t k = static_cast<int64_t>(kb[t]);
@@ -135,7 +194,7 @@ int32_t slotcount(int64_t n_cannals, int64_t rows) {
   return static_cast<int32_t>(std::max(2 * threads, std::min(blocks, room)));
 }
 
-void chunkwithslots(const tbinlayout& L, const tcolumns& c, int64_t first, int64_t last, double w, double v2,
+void chunkwithslots(const tbinlayout& L, const tcolumns& c, const tfastrule& f, int64_t first, int64_t last,
                     double* group, int64_t* group_counts, tbeyond& beyond, tslots& s) {
   const int64_t rows = last - first + 1;
   if (rows < 2) return;
@@ -158,9 +217,9 @@ void chunkwithslots(const tbinlayout& L, const tcolumns& c, int64_t first, int64
       const int64_t i0 = (first - 1) + (b0 + b) * kPairBlockRows;
       const int64_t i1 = std::min(i0 + kPairBlockRows - 1, last - 1);
       if (with_counts) {
-        blockpairs<true>(L, c, i0, i1, last - 1, w, v2, h, cnt, be);
+        blockpairs<true>(L, c, f, i0, i1, last - 1, h, cnt, be);
       } else {
-        blockpairs<false>(L, c, i0, i1, last - 1, w, v2, h, cnt, be);
+        blockpairs<false>(L, c, f, i0, i1, last - 1, h, cnt, be);
       }
     };
     // One block, or one thread, runs without a parallel region.
@@ -203,6 +262,16 @@ tcolumns columnsof(const kit::MatrixR8& positions) {
 void reportbeyond(const tbeyond& beyond, int64_t n_cannals) {
   if (beyond.count == 0) return;
   kit::say("kbin > n_cannals", beyond.first_k, n_cannals, beyond.first_d, " pairs beyond the last bin: ", beyond.count);
+}
+
+// The chunks of a size group of cg beads (count rows) cut every `divisor`
+// rows: floor((cg + 1) / divisor), at most count + 1; one where that is
+// below one or the divisor is below one row.
+int64_t chunkcount(double cg, int64_t count, double divisor) {
+  if (!(divisor >= 1.0)) return 1;
+  const double q = std::floor((cg + 1.0) / divisor);
+  if (!(q >= 1.0)) return 1;
+  return q < static_cast<double>(count + 1) ? static_cast<int64_t>(q) : count + 1;
 }
 
 // A bin count that the arrays can hold, or the allocation stop.
@@ -270,6 +339,11 @@ kit::Array<int64_t, 1>*& paircountshook() {
   return hook;
 }
 
+genericfunctions::tvectorset& pairpassset() {
+  static genericfunctions::tvectorset set = genericfunctions::widestvectorset();
+  return set;
+}
+
 void makeallposhistdistance(tintensity& in_intensity, const kit::MatrixR8& positions,
                             const kit::MatrixR8& infos_shapes, int32_t tip_polydispersion) {
   tintensity& t = in_intensity;
@@ -310,24 +384,21 @@ void makeallposhistdistance(tintensity& in_intensity, const kit::MatrixR8& posit
     kit::check(cg < static_cast<double>(rows - b + 2), "size group rows within the position table");
     const int64_t count = static_cast<int64_t>(cg);
     const int64_t e = b + count - 1;
-    int64_t d = 1;
-    if (t.divisor >= 1.0) {
-      const double q = std::floor((cg + 1.0) / t.divisor);
-      if (q >= 1.0) d = q < static_cast<double>(count + 1) ? static_cast<int64_t>(q) : count + 1;
-    }
+    const int64_t d = chunkcount(cg, count, t.divisor);
     t.divide_hist = d;
     double w = 0.0;
     calculefactorgauss(infos_shapes, g, tip_polydispersion, w);
     normal += w;
     kit::say("factor_gauss ", w);
     group.fill(0.0);
+    const tfastrule f = fastrule(L, w, v2);
     tbeyond beyond;
     int64_t from = b;
     for (int64_t ch = 1; ch <= d; ++ch) {
       kit::say("histogram", ch, " of ", d, " ");
       const int64_t to = ch == d ? e : b + static_cast<int64_t>(static_cast<double>(ch) * t.divisor) - 1;
       for (int64_t r = from; r <= to; ++r) insertdenselect(head, positions(static_cast<int32_t>(r), 4));
-      chunkwithslots(L, c, from, to, w, v2, group.data(), counts != nullptr ? counts->data() : nullptr, beyond, s);
+      chunkwithslots(L, c, f, from, to, group.data(), counts != nullptr ? counts->data() : nullptr, beyond, s);
       from = to;
     }
     reportbeyond(beyond, L.n_cannals);

@@ -7,6 +7,7 @@
 
 #include "intensity/tintensity.hpp"
 #include "runtime/array.hpp"
+#include "util/vector_clones.hpp"
 
 namespace intensity {
 
@@ -77,5 +78,10 @@ void makehistogramdistance(tintensity& o_intensity, const kit::MatrixR8& positio
 // Test hook: when set, makeallposhistdistance adds every pair to these
 // per-bin counts (allocated with n_cannals elements by the call).
 kit::Array<int64_t, 1>*& paircountshook();
+
+// The instruction set whose build of the vector pass over the pairs
+// makeallposhistdistance runs: the widest the processor runs, unless a test
+// sets another one the processor runs (each build gives the same bytes).
+genericfunctions::tvectorset& pairpassset();
 
 }  // namespace intensity

@@ -204,64 +204,104 @@ void makeimage2dsmoothmirrprint(const kit::BlocR8& in_matrix_alpha, int32_t n_ra
   genericfunctions::gnuplot(1);
 }
 
-void makeimage3dsmoothmirrprint(const kit::Bloc4R8& image2d_beta, double in_alpha_0, double in_alpha_step,
-                                double in_beta_0, double in_beta_step, double in_background, kit::Bloc4R4& image3d,
-                                double in_alpha_end, double /*in_beta_end*/, std::string_view in_title) {
-  const int32_t n1 = image2d_beta.extent(1), n2 = image2d_beta.extent(2), planes = image2d_beta.extent(3);
-  const int32_t n_b = planes == 0 ? 1 : planes;
-  const int32_t m = image3d.extent(1);
-  const int32_t c3 = static_cast<int32_t>(static_cast<float>(n1) / 2.0f);
-  const double R = static_cast<double>(static_cast<float>(n1) * 1.7320508f);
-  const double n_a = std::ceil((in_alpha_end - in_alpha_0) / in_alpha_step);
-  const double alpha_lim = (n_a + 2.0) * in_alpha_step + in_alpha_0;
-  const float floor_value = static_cast<float>(std::log(in_background));
+namespace {
 
+// The volume filled from a stack of planes: m^3 voxels, centre c3 (half the
+// plane's side), plane angle beta_0 + (b - 1) beta_step of plane b (n_b of
+// them, at least one).
+struct tvolumegrid {
+  int32_t n1 = 0, n2 = 0;  // the planes' sides
+  int32_t planes = 0;      // planes in the stack
+  int32_t n_b = 1;         // plane angles swept
+  int32_t m = 0;           // the volume's side
+  int32_t c3 = 0;
+  double R = 0.0;  // the longest ray: the plane's side times sqrt(3), in single precision
+  double alpha_0 = 0.0;
+  double alpha_lim = 0.0;  // two steps past the last in-plane angle
+  double beta_0 = 0.0, beta_step = 0.0;
+  float floor_value = 0.0f;  // ln of the background
+};
+
+tvolumegrid volumegrid(const kit::Bloc4R8& image2d_beta, const kit::Bloc4R4& image3d, double in_alpha_0,
+                       double in_alpha_step, double in_alpha_end, double in_beta_0, double in_beta_step,
+                       double in_background) {
+  tvolumegrid g;
+  g.n1 = image2d_beta.extent(1);
+  g.n2 = image2d_beta.extent(2);
+  g.planes = image2d_beta.extent(3);
+  g.n_b = g.planes == 0 ? 1 : g.planes;
+  g.m = image3d.extent(1);
+  g.c3 = static_cast<int32_t>(static_cast<float>(g.n1) / 2.0f);
+  g.R = static_cast<double>(static_cast<float>(g.n1) * 1.7320508f);
+  const double n_a = std::ceil((in_alpha_end - in_alpha_0) / in_alpha_step);
+  g.alpha_0 = in_alpha_0;
+  g.alpha_lim = (n_a + 2.0) * in_alpha_step + in_alpha_0;
+  g.beta_0 = in_beta_0;
+  g.beta_step = in_beta_step;
+  g.floor_value = static_cast<float>(std::log(in_background));
+  return g;
+}
+
+// Prints the heading of the volume step with the value range of the stack.
+void printstackrange(const kit::Bloc4R8& image2d_beta) {
   kit::say("--");
   kit::say("--");
   double smx = -std::numeric_limits<double>::infinity(), smn = std::numeric_limits<double>::infinity();
-  for (int32_t b = 1; b <= planes; ++b)
-    for (int32_t j = 1; j <= n2; ++j)
-      for (int32_t i = 1; i <= n1; ++i) {
+  for (int32_t b = 1; b <= image2d_beta.extent(3); ++b)
+    for (int32_t j = 1; j <= image2d_beta.extent(2); ++j)
+      for (int32_t i = 1; i <= image2d_beta.extent(1); ++i) {
         smx = std::max(smx, image2d_beta(i, j, b, 1));
         smn = std::min(smn, image2d_beta(i, j, b, 1));
       }
   kit::say("MAX_VALUE log 3D beta", smx, "MIN_VALUE", smn);
   kit::say("-----------makeImage3DSmoothMirrPrint----------------------");
+}
 
-  tsamples smp;
-  for (int32_t p = 1; p <= m; ++p)
-    for (int32_t q = 1; q <= m; ++q)
-      for (int32_t b = 1; b <= n_b; ++b) {
-        const double beta = static_cast<double>(b - 1) * in_beta_step + in_beta_0;
-        const int32_t r = static_cast<int32_t>(std::sqrt(static_cast<float>(p * p + q * q)));
-        double rho = r / std::cos(kHalfPi - beta);
-        if (std::fabs(rho) > R) rho = R;
-        int32_t k = trunc_i4(std::cos(beta) * rho) + c3;
-        if (k > m) k = m;
-        // Layers below the volume (plane angles past the right angle) are
-        // skipped.
-        if (k < 1) continue;
-        if (static_cast<double>(image3d(q, p, k, 2)) > kMaskSet) continue;
-        double alpha = 0.0, elevation = 0.0;
-        math::calculeangleoctant_i4(p, q, k, alpha, elevation);
-        image3d(q, p, k, 2) = 1.0f;
-        if (alpha <= in_alpha_0 || alpha >= alpha_lim || r > n1) {
-          image3d(q, p, k, 1) = floor_value;
-          continue;
-        }
-        smp.clear();
-        const double rc = r * std::cos(alpha), rs = r * std::sin(alpha);
-        const int32_t x0 = trunc_i4(std::floor(rc)) + c3, x1 = trunc_i4(std::ceil(rc)) + c3;
-        const int32_t y0 = trunc_i4(std::floor(rs)) + c3, y1 = trunc_i4(std::ceil(rs)) + c3;
-        for (int32_t pl = std::max(b - 2, 1); pl <= std::min(b + 2, n_b); ++pl)
-          for (int32_t x = x0; x <= x1; ++x)
-            for (int32_t y = y0; y <= y1; ++y)
-              if (x >= 2 && x <= n1 && y >= 1 && y <= n2 && pl <= planes) smp.add(image2d_beta(x, y, pl, 1));
-        // A window without a valid pixel takes the floor value.
-        const float v = smp.count == 0 ? floor_value : static_cast<float>(std::log(smp.mean()));
-        image3d(q, p, k, 1) = std::max(v, floor_value);
-      }
+// ln of the mean of the valid pixels (column from 2, within the planes) of
+// planes b - 2 .. b + 2 in the window between the floors and ceilings of the
+// point at distance r and angle alpha from the centre; the floor value where
+// the window holds none.
+float windowvalue(const kit::Bloc4R8& image2d_beta, const tvolumegrid& g, int32_t b, int32_t r, double alpha,
+                  tsamples& smp) {
+  smp.clear();
+  const double rc = r * std::cos(alpha), rs = r * std::sin(alpha);
+  const int32_t x0 = trunc_i4(std::floor(rc)) + g.c3, x1 = trunc_i4(std::ceil(rc)) + g.c3;
+  const int32_t y0 = trunc_i4(std::floor(rs)) + g.c3, y1 = trunc_i4(std::ceil(rs)) + g.c3;
+  for (int32_t pl = std::max(b - 2, 1); pl <= std::min(b + 2, g.n_b); ++pl)
+    for (int32_t x = x0; x <= x1; ++x)
+      for (int32_t y = y0; y <= y1; ++y)
+        if (x >= 2 && x <= g.n1 && y >= 1 && y <= g.n2 && pl <= g.planes) smp.add(image2d_beta(x, y, pl, 1));
+  return smp.count == 0 ? g.floor_value : static_cast<float>(std::log(smp.mean()));
+}
 
+// Fills the voxel that column (q, p) reaches at plane angle b, unless it is
+// filled already: from the stack's window around it where its angles lie
+// within the swept range, else the floor value.
+void fillvoxel(const kit::Bloc4R8& image2d_beta, const tvolumegrid& g, int32_t p, int32_t q, int32_t b,
+               tsamples& smp, kit::Bloc4R4& image3d) {
+  const double beta = static_cast<double>(b - 1) * g.beta_step + g.beta_0;
+  const int32_t r = static_cast<int32_t>(std::sqrt(static_cast<float>(p * p + q * q)));
+  double rho = r / std::cos(kHalfPi - beta);
+  if (std::fabs(rho) > g.R) rho = g.R;
+  int32_t k = trunc_i4(std::cos(beta) * rho) + g.c3;
+  if (k > g.m) k = g.m;
+  // Layers below the volume (plane angles past the right angle) are skipped.
+  if (k < 1) return;
+  if (static_cast<double>(image3d(q, p, k, 2)) > kMaskSet) return;
+  double alpha = 0.0, elevation = 0.0;
+  math::calculeangleoctant_i4(p, q, k, alpha, elevation);
+  image3d(q, p, k, 2) = 1.0f;
+  if (alpha <= g.alpha_0 || alpha >= g.alpha_lim || r > g.n1) {
+    image3d(q, p, k, 1) = g.floor_value;
+    return;
+  }
+  image3d(q, p, k, 1) = std::max(windowvalue(image2d_beta, g, b, r, alpha, smp), g.floor_value);
+}
+
+// Prints the value range of the volume and writes its grey levels as
+// "<title>_log.dat".
+void writevolumelog(const kit::Bloc4R4& image3d, std::string_view in_title) {
+  const int32_t m = image3d.extent(1);
   double vmx = -std::numeric_limits<double>::infinity(), vmn = std::numeric_limits<double>::infinity();
   kit::BlocR4 copy;
   genericfunctions::allocatematrixbloc_r4(copy, m, m, m);
@@ -276,6 +316,21 @@ void makeimage3dsmoothmirrprint(const kit::Bloc4R8& image2d_beta, double in_alph
   genericfunctions::writematrix3dindexininfile_gray_r4(copy, std::string(kit::upto_first_blank(in_title)) + "_log.dat",
                                                        511);
   copy.release();
+}
+
+}  // namespace
+
+void makeimage3dsmoothmirrprint(const kit::Bloc4R8& image2d_beta, double in_alpha_0, double in_alpha_step,
+                                double in_beta_0, double in_beta_step, double in_background, kit::Bloc4R4& image3d,
+                                double in_alpha_end, double /*in_beta_end*/, std::string_view in_title) {
+  const tvolumegrid g = volumegrid(image2d_beta, image3d, in_alpha_0, in_alpha_step, in_alpha_end, in_beta_0,
+                                   in_beta_step, in_background);
+  printstackrange(image2d_beta);
+  tsamples smp;
+  for (int32_t p = 1; p <= g.m; ++p)
+    for (int32_t q = 1; q <= g.m; ++q)
+      for (int32_t b = 1; b <= g.n_b; ++b) fillvoxel(image2d_beta, g, p, q, b, smp, image3d);
+  writevolumelog(image3d, in_title);
 }
 
 void makeimage4d(const kit::Bloc4R8& image2d_beta, double in_alpha_0, double in_alpha_end, double in_alpha_step,

@@ -332,4 +332,95 @@ TEST(FastPairLoop, ManyBlocksAndChunksCountEveryPairOnceOnAnyThreadCount) {
   omp_set_num_threads(omp_get_num_procs());
 }
 
+// ---- Each instruction set's build of the vector pass ---------------------------------
+
+using genericfunctions::tvectorset;
+
+// Sets the build of the pair pass and the thread count for one run, and puts
+// back what was there.
+class tpassrun {
+ public:
+  tpassrun(tvectorset set, int threads) : set_(intensity::pairpassset()), threads_(omp_get_max_threads()) {
+    intensity::pairpassset() = set;
+    omp_set_num_threads(threads);
+  }
+  ~tpassrun() {
+    intensity::pairpassset() = set_;
+    omp_set_num_threads(threads_);
+  }
+  tpassrun(const tpassrun&) = delete;
+  tpassrun& operator=(const tpassrun&) = delete;
+
+ private:
+  tvectorset set_;
+  int threads_;
+};
+
+// Bins of s = 0.7 (whose inverse is not exact) with fine bins of 0.25 up to
+// e = 3.5 (14 of them), largest distance 24.5: n_cannals = 14 + 35 + 10 = 59.
+// Beyond e the bin is 1 - nint(3.5/0.7) + 14 + nint(d/0.7) = 10 + nint(d/0.7),
+// so the last bin, 59, takes 48.5 <= d/0.7 < 49.5.
+intensity::tintensity passrecord(int64_t beads) { return record(0.7, 3.5, 0.25, 24.5, 1.0, 0.0, beads); }
+
+// Beads whose pairs with the bead at the origin take the literal path: on the
+// x axis at bin edges and one ulp either side of them: 1.125 (fine zone,
+// 1.125/0.25 = 4.5), 3.5 (the end of the fine zone), (m + 1/2) 0.7 for m =
+// 11, 22, 30 (regular bins; 11.5 * 0.7 = 8.049999999999999, whose quotient by
+// 0.7 is 11.5 but whose product with 1/0.7 is 11.499999999999998) and
+// 49.5 * 0.7 (the far edge of the last bin); the middle of the last bin, 49 *
+// 0.7 (on the fast path); three coincident beads at the origin and one an ulp
+// beside them. Then 9000 beads in a ball of radius 20 (diameter 40: three
+// blocks of rows, pairs in every bin and beyond the table), all with ratios
+// 1, 0.5 and 0.75 in turn.
+kit::MatrixR8 passbeads() {
+  std::vector<double> xs = {0.0, 0.0, 0.0, std::nextafter(0.0, 1.0), 49.0 * 0.7};
+  for (double edge : {1.125, 3.5, 11.5 * 0.7, 22.5 * 0.7, 30.5 * 0.7, 49.5 * 0.7})
+    for (double x : {std::nextafter(edge, 0.0), edge, std::nextafter(edge, 100.0)}) xs.push_back(x);
+  const int32_t edges = static_cast<int32_t>(xs.size());
+  const kit::MatrixR8 cloud = ball(9000, 20.0, {1.0, 0.5, 0.75});
+  kit::MatrixR8 pos;
+  pos.allocate(edges + cloud.rows(), 4);
+  const double ratios[] = {1.0, 0.5, 0.75};
+  for (int32_t i = 1; i <= edges; ++i) {
+    pos(i, 1) = xs[static_cast<size_t>(i - 1)];
+    pos(i, 4) = ratios[(i - 1) % 3];
+  }
+  for (int32_t i = 1; i <= cloud.rows(); ++i)
+    for (int32_t col = 1; col <= 4; ++col) pos(edges + i, col) = cloud(i, col);
+  return pos;
+}
+
+std::vector<double> passhistogram(const kit::MatrixR8& pos, tvectorset set, int threads) {
+  const tpassrun run(set, threads);
+  intensity::tintensity t = passrecord(pos.rows());
+  intensity::makeallposhistdistance(t, pos, groups({{1.0, 1.0, static_cast<double>(pos.rows())}}), 3);
+  return std::vector<double>(t.hist_distances.data(), t.hist_distances.data() + t.hist_distances.length());
+}
+
+class PairPassBuild : public ::testing::TestWithParam<tvectorset> {};
+
+TEST_P(PairPassBuild, GivesTheBaselineHistogramBitForBit) {
+  const tvectorset set = GetParam();
+  if (!genericfunctions::processorruns(set))
+    GTEST_SKIP() << "this processor (or this build) does not run " << genericfunctions::vectorsetname(set);
+  const kit::MatrixR8 pos = passbeads();
+  const std::vector<double> base = passhistogram(pos, tvectorset::baseline, 1);
+  ASSERT_EQ(base.size(), 59u);
+  // The coincident beads fill the first bin, the beads at 0 and 34.3 the last.
+  EXPECT_GT(base.front(), 0.0);
+  EXPECT_GT(base.back(), 0.0);
+  for (int threads : {1, 3}) {
+    const std::vector<double> h = passhistogram(pos, set, threads);
+    ASSERT_EQ(h.size(), base.size());
+    EXPECT_EQ(std::memcmp(h.data(), base.data(), base.size() * sizeof(double)), 0) << threads << " threads";
+    for (size_t k = 0; k < base.size(); ++k) EXPECT_EQ(h[k], base[k]) << threads << " threads, bin " << k + 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachInstructionSet, PairPassBuild,
+                         ::testing::Values(tvectorset::baseline, tvectorset::avx2, tvectorset::avx512f),
+                         [](const ::testing::TestParamInfo<tvectorset>& info) {
+                           return std::string(genericfunctions::vectorsetname(info.param));
+                         });
+
 }  // namespace
