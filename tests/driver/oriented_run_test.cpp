@@ -1,6 +1,6 @@
 // Bead runs in intensity mode 5 from the outside: a ready model of two
-// beads, its histogram, intensity and image files and the picture; the same
-// bytes for any thread count.
+// beads, its histogram, intensity and image files and the picture; the
+// intensity table of the bead example; the same bytes for any thread count.
 #include <unistd.h>
 
 #include <cmath>
