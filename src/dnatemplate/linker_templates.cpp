@@ -267,6 +267,21 @@ bool write_file(tlistresatom& model, const std::string& path) {
   return fs::is_regular_file(path, ec);
 }
 
+// The longest linker the tool writes, in residues: 999 residues rise about
+// 3380 A along the helix axis, well inside the coordinates of a PDB file.
+constexpr int32_t kLongestLinker = 999;
+
+std::string toolusage() {
+  return "usage: make_linker_templates [--linker-length N] [DIRECTORY]\n"
+         "Writes the two linker templates of the atomistic cage, DNA_SS_DB_Z.pdb and\n"
+         "linker_input.pdb, into DIRECTORY (default: the current directory).\n"
+         "  --linker-length N  residues of the linker, 1 to " +
+         std::to_string(kLongestLinker) + " (default " + std::to_string(kDefaultLinkerLength) +
+         "); N must equal\n"
+         "                     the run's \"len_linkers:\"\n"
+         "  -h, --help         this text\n";
+}
+
 }  // namespace
 
 std::string make_linker_templates(const std::string& directory, int32_t linker_length) {
@@ -318,12 +333,17 @@ int make_linker_templates_main(const std::vector<std::string>& args) {
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      std::cout << toolusage();
+      return 0;
+    }
     if (a == "--linker-length") {
       if (i + 1 >= args.size()) return fail("--linker-length needs a number of residues");
       const std::string& v = args[++i];
       int32_t n = 0;
-      if (!kit::parse_i4(v, n) || n < 1 || n > 999)
-        return fail("the linker length must be an integer from 1 to 999, not '" + v + "'");
+      if (!kit::parse_i4(v, n) || n < 1 || n > kLongestLinker)
+        return fail("the linker length must be an integer from 1 to " + std::to_string(kLongestLinker) + ", not '" +
+                    v + "'");
       length = n;
     } else if (!a.empty() && a[0] == '-') {
       return fail("unknown option '" + a + "'");

@@ -35,7 +35,8 @@ std::string make_linker_templates(const std::string& directory, int32_t linker_l
 
 // The command `make_linker_templates [--linker-length N] [DIRECTORY]`; `args`
 // excludes the program name. Returns the exit status: 0, or 1 after one line on
-// standard error naming the problem (nothing is written then).
+// standard error naming the problem (nothing is written then). `--help` or `-h`
+// writes the usage on standard output and returns 0 without writing a file.
 int make_linker_templates_main(const std::vector<std::string>& args);
 
 }  // namespace databasedna

@@ -81,9 +81,9 @@ void makemodelsimuanalitic(tmodelsimu& in_shelf) {
   int32_t size_mt2_i = 0;
   intensity::makeanaliticsimu(t, size_mt2_i, parameters, inf, sup, base);
 
-  int32_t n_columns = 0;
-  intensity::getnumbercol2print(t, n_columns);
-  writecomandsgnu(intensity::basefilename("I-", base, ".dat"), true, n_columns);
+  // One curve per orientation: columns 2 to the table's last.
+  const int32_t last_column = 1 + intensity::intensitycolumns(t);
+  writecomandsgnu(intensity::basefilename("I-", base, ".dat"), true, last_column);
   genericfunctions::gnuplot(1);
 
   intensity::writeintensityparameters(t, base, dimensions, geometry, factors_gauss, in_shelf.tip_polydispersion,

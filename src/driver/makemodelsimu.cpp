@@ -24,9 +24,9 @@ namespace {
 // The largest q grid the images can take: their side is twice the count.
 constexpr int64_t kMostPoints = 1073741823;
 constexpr double kRealBytes = sizeof(double);
-// The intensity table takes a column per orientation beside the q column and
-// one more, and its columns are counted in 32 bits.
-constexpr double kMostOrientations = 2147483647.0 - 2.0;
+// The intensity table takes a column per orientation beside the q column,
+// and its columns are counted in 32 bits.
+constexpr double kMostOrientations = 2147483647.0 - 1.0;
 
 void refuse(std::string_view name) { errormensagensinterface(4, name); }
 

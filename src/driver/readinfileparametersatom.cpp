@@ -105,6 +105,7 @@ tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
 
 void readinfileparametersatom(tmodelsimu& in_shelf) {
   const tgeneralkeys g = readgeneralkeys(in_shelf);
+  refuseemptyrunmode(in_shelf.tip_modelage);
   cmodelage2::readinfilemodelageatom(in_shelf.o_model, g.modelage_disp, in_shelf.radius_physical,
                                      in_shelf.file_pattern_out, in_shelf.make_mc, g.n_lines, in_shelf.tip_modelage,
                                      in_shelf.elect_normal);

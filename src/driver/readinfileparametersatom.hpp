@@ -23,9 +23,10 @@ struct tgeneralkeys {
 tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf);
 
 // Reads the general keys on every line of "configure.dat" (created empty when
-// missing), derives the road flags and the two polydispersity triples, then
-// reads the "Geometries:" section into the model and, when "calcule_int:" is
-// 1, the "Input_Intensity" section into the intensity record.
+// missing), derives the road flags and the two polydispersity triples, stops
+// a run mode that computes nothing (refuseemptyrunmode), then reads the
+// "Geometries:" section into the model and, when "calcule_int:" is 1, the
+// "Input_Intensity" section into the intensity record.
 void readinfileparametersatom(tmodelsimu& in_shelf);
 
 }  // namespace cinterface

@@ -1,5 +1,7 @@
 #include "intensity/tables.hpp"
 
+#include <limits>
+
 #include "geometry/constants.hpp"
 #include "intensity/grids.hpp"
 #include "runtime/files.hpp"
@@ -60,13 +62,23 @@ void printfile(std::string_view title, const kit::ArrayR8& x, const kit::ArrayR8
   genericfunctions::deallocater8matrix(m);
 }
 
+int32_t intensitycolumns(const tintensity& in_intensity) {
+  const tintensity& t = in_intensity;
+  if (!orientationcolumns(t.tip_debye)) return 1;
+  const int64_t na = t.n_alpha > 0 ? t.n_alpha : 0;
+  const int64_t nb = t.n_beta > 0 ? t.n_beta : 0;
+  // The table's columns, q among them, are counted in 32 bits.
+  kit::check(na * nb < std::numeric_limits<int32_t>::max(), "intensitycolumns: the orientations fit the table");
+  return na * nb > 0 ? static_cast<int32_t>(na * nb) : 1;
+}
+
 void printfile2d(std::string_view title, const kit::ArrayR8& x, const kit::BlocR8& y,
                  const tintensity& in_intensity) {
   const tintensity& t = in_intensity;
   const int32_t nq = x.length();
   const int32_t na = t.n_alpha > 0 ? t.n_alpha : 0;
   const int32_t nb = t.n_beta > 0 ? t.n_beta : 0;
-  const int32_t cols = orientationcolumns(t.tip_debye) ? na * nb + 2 : 2;
+  const int32_t cols = 1 + intensitycolumns(t);
   kit::MatrixR8 m;
   genericfunctions::allocatematrix(m, nq + 2, cols);
   for (int32_t i = 1; i <= nq; ++i) m(i + 2, 1) = x(i);
@@ -77,7 +89,7 @@ void printfile2d(std::string_view title, const kit::ArrayR8& x, const kit::BlocR
   for (int32_t b = 0; b < nb; ++b)
     for (int32_t a = 0; a < na; ++a) {
       const int32_t col = 2 + a + b * na;
-      if (col > cols - (orientationcolumns(t.tip_debye) ? 1 : 0)) continue;
+      if (col > cols) continue;
       m(1, col) = degrees(a * t.alpha_step + t.alpha_0);
       m(2, col) = degrees(b * t.beta_step + t.beta_0);
       if (a >= ya || b >= yb) continue;

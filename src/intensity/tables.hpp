@@ -17,10 +17,15 @@ std::string basefilename(std::string_view prefix, std::string_view file_pattern_
 // 2 the binary matrix file, any other option nothing.
 void printfile(std::string_view title, const kit::ArrayR8& x, const kit::ArrayR8& y, int32_t in_option = 1);
 
-// The intensity table: nq + 2 rows; nalpha nbeta + 2 columns in modes 5, 7
-// and 8 (the last one 0), 2 otherwise. Column 1 is 0, 0, then q; orientation
-// (a, b) is column 2 + a + b nalpha with its two angles in degrees in rows 1
-// and 2 and intensity3d(:, a + 1, b + 1) below.
+// The intensity columns of the intensity table, beside its q column: one per
+// orientation (nalpha nbeta) in the oriented modes 5, 7 and 8, one in the
+// other modes; one also when there is no orientation, so the table always has
+// a column of intensities.
+int32_t intensitycolumns(const tintensity& in_intensity);
+
+// The intensity table: nq + 2 rows and 1 + intensitycolumns columns. Column 1
+// is 0, 0, then q; orientation (a, b) is column 2 + a + b nalpha with its two
+// angles in degrees in rows 1 and 2 and intensity3d(:, a + 1, b + 1) below.
 void printfile2d(std::string_view title, const kit::ArrayR8& x, const kit::BlocR8& y,
                  const tintensity& in_intensity);
 

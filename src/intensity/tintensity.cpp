@@ -1,15 +1,6 @@
 #include "intensity/tintensity.hpp"
 
-#include "runtime/numeric.hpp"
-
 namespace intensity {
-
-void getnumbercol2print(const tintensity& in_intensity, int32_t& n_columns) {
-  const int64_t sa = in_intensity.save_alpha < 1 ? 1 : in_intensity.save_alpha;
-  const int64_t sb = in_intensity.save_beta < 1 ? 1 : in_intensity.save_beta;
-  const int64_t orientations = kit::wrap_mul(in_intensity.n_alpha, in_intensity.n_beta);
-  n_columns = static_cast<int32_t>(orientations / (sa * sb) + 2);
-}
 
 void getinfointensity(tintensity& o_intensity, double q_0, double q_max, int32_t n_points_profile,
                       double radius_ball, const kit::MatrixR8& positions) {

@@ -66,10 +66,6 @@ struct tintensity {
 
 // ---- Small accessors of the record ----------------------------------------
 
-// n_columns := (n_alpha * n_beta) / (save_alpha * save_beta) + 2, a save step
-// below 1 counting as 1.
-void getnumbercol2print(const tintensity& in_intensity, int32_t& n_columns);
-
 // Stores q_0, q_max, n_points_profile and radius_ball; n_positions := the
 // number of rows of positions.
 void getinfointensity(tintensity& o_intensity, double q_0, double q_max, int32_t n_points_profile,

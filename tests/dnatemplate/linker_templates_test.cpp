@@ -1,11 +1,14 @@
 // The linker templates tool: what the two files hold, measured against the
-// built-in template, its command line, and the committed example files.
+// built-in template, its command line (also through the built tool), and the
+// committed example files.
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -204,6 +207,36 @@ TEST(LinkerTemplates, BadArgumentsWriteNothing) {
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(std::filesystem::exists(here.file("DNA_SS_DB_Z.pdb")));
   EXPECT_TRUE(std::filesystem::exists(here.file("linker_input.pdb")));
+}
+
+// The built tool from the outside: --help and -h answer with the usage on
+// standard output and exit 0, wherever they stand, and write no file; an
+// unknown option still stops with status 1 and no usage on standard output.
+TEST(LinkerTemplatesTool, HelpGivesTheUsageAndWritesNothing) {
+  const std::string tool = std::string(KV_BINARY_DIR) + "/tools/make_linker_templates/make_linker_templates";
+  const std::vector<std::vector<std::string>> asks = {{"--help"}, {"-h"}, {"--linker-length", "7", "--help"}};
+  for (const auto& ask : asks) {
+    SCOPED_TRACE(ask.back() + " after " + std::to_string(ask.size() - 1) + " arguments");
+    kvtest::TempDir dir;
+    std::vector<std::string> argv = {tool};
+    argv.insert(argv.end(), ask.begin(), ask.end());
+    argv.push_back(dir.path());
+    const auto r = kvtest::run_program(argv, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const auto lines = kvtest::lines_of(r.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "usage: make_linker_templates [--linker-length N] [DIRECTORY]");
+    for (const char* option : {"--linker-length N", "-h, --help"})
+      EXPECT_NE(r.out.find(option), std::string::npos) << option << " is not explained";
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  }
+  kvtest::TempDir dir;
+  const auto r = kvtest::run_program({tool, "--verbose", dir.path()}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "make_linker_templates: unknown option '--verbose'\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST(LinkerTemplates, CommittedExampleFilesAreAFreshRun) {

@@ -172,12 +172,13 @@ TEST(AnalyticRun, SphereFiles) {
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.out.find("choose the number of the shape"), std::string::npos);
 
+  // q and the one orientation: two columns of 16 characters.
   const auto table = filelines(dir, "I-sph50.dat");
   ASSERT_EQ(table.size(), 52u);
-  for (const std::string& row : table) EXPECT_EQ(row.size(), 48u) << row;
+  for (const std::string& row : table) EXPECT_EQ(row.size(), 32u) << row;
   const std::string zero = "0.00000000E+000 ";
-  EXPECT_EQ(table[0], zero + zero + zero);
-  EXPECT_EQ(table[1], zero + zero + zero);
+  EXPECT_EQ(table[0], zero + zero);
+  EXPECT_EQ(table[1], zero + zero);
   EXPECT_EQ(table[2].substr(0, 16), "1.00000000E-002 ");
   // The sphere of radius 50 at q = 0.01 and 0.5.
   EXPECT_NEAR(column2(table[2]), 9.5105831E-01, 1e-5 * 9.5105831E-01);
@@ -207,8 +208,11 @@ TEST(AnalyticRun, CoreShellExample) {
 
   // q(i) = i / 200: rows 4, 6, 12 and 22 of the table hold q = 0.01, 0.02,
   // 0.05 and 0.1.
+  // Its grid, plane_angle 0 0 0 and no im_angle line, is one orientation:
+  // the table holds q and one column of intensities, 16 characters each.
   const auto table = filelines(dir, "I-cs118.dat");
   ASSERT_EQ(table.size(), 102u);
+  for (const std::string& row : table) EXPECT_EQ(row.size(), 32u) << row;
   const struct {
     size_t row;
     double value;
@@ -243,14 +247,34 @@ TEST(AnalyticRun, CoreShellExample) {
   EXPECT_NE(std::find(report.begin(), report.end(), "  2------ SHAPES NUMBER 118-----------"), report.end());
 
   // The command file is the one that drew the curve: one orientation, so
-  // columns 2 to 3 in logscale.
-  EXPECT_EQ(dir.read("plotIGNU.dat"), curve_commands("I-cs118.dat", 3, true));
+  // column 2 alone in logscale, one curve.
+  EXPECT_EQ(dir.read("plotIGNU.dat"), curve_commands("I-cs118.dat", 2, true));
   EXPECT_FALSE(anyfile(dir, "I-Image2D-"));
 
   if (!std::filesystem::exists("/usr/bin/gnuplot")) GTEST_SKIP() << "gnuplot (Debian package gnuplot-nox) is missing";
   const std::string png = dir.read("I-cs118.png");
   ASSERT_GE(png.size(), 8u);
   EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+// With more orientations the table holds a column for each and the plot
+// draws columns 2 to the last: im_angle 0 90 45 gives the in-plane angles 0,
+// 45 and 90 of the one plane, 3 curves, columns 2 to 4.
+TEST(AnalyticRun, PlotDrawsOneCurvePerOrientation) {
+  kvtest::TempDir dir;
+  dir.write("configure.dat", sphererun() + "im_angle: 0 90 45\n");
+  const auto r = kvtest::run_program({kProgram}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const auto table = filelines(dir, "I-sph50.dat");
+  ASSERT_EQ(table.size(), 52u);
+  for (const std::string& row : table) EXPECT_EQ(row.size(), 4u * 16u) << row;
+  EXPECT_EQ(table[0].substr(16), "0.00000000E+000 4.50000000E+001 9.00000000E+001 ");
+  // A sphere looks the same from every side.
+  for (size_t i = 2; i < table.size(); ++i) {
+    const std::string first = table[i].substr(16, 16);
+    EXPECT_EQ(table[i].substr(16), first + first + first) << i;
+  }
+  EXPECT_EQ(dir.read("plotIGNU.dat"), curve_commands("I-sph50.dat", 4, true));
 }
 
 // "plotIGNU.dat" holds the image commands only after a run that wrote the
@@ -261,7 +285,7 @@ TEST(AnalyticRun, CommandFileFollowsWhatTheRunDrew) {
   const std::string image_commands =
       join({"  set autoscale ", "  set palette gray", " ", "  plot  'I-Image2D-sph50log.dat' matrix with image  ",
             "  set terminal png ", "  set output 'I-Image2D-sph50log.png' ", "  replot ", "  "});
-  const std::string curve = curve_commands("I-sph50.dat", 3, true);
+  const std::string curve = curve_commands("I-sph50.dat", 2, true);
   const struct Case {
     const char* label;
     int32_t mode;

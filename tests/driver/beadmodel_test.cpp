@@ -143,10 +143,13 @@ TEST(ReadyModelRun, DensityReachesTheIntensityRecord) {
 }
 
 TEST(DenseDistributionStep, OneZeroRowAndTheModelSettings) {
+  // A run stops on run mode 5 while reading configure.dat: the record is read
+  // as run mode 6, which reads the same model section, then given run mode 5.
   drvtest::InDir here;
-  here.configure(job("", "5"));
+  here.configure(job("", "6"));
   auto shelf = std::make_unique<cinterface::tmodelsimu>();
   cinterface::readinfileparametersatom(*shelf);
+  shelf->tip_modelage = 5;
   cinterface::makemodelstep(*shelf);
   const kit::MatrixR8& g = shelf->shape_total_balls;
   const kit::MatrixR8& t = shelf->table_positions;

@@ -1,5 +1,7 @@
 // The general keys of "configure.dat": line rules, defaults, road flags, the
 // polydispersity triples and the checks that stop the run.
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -218,8 +220,7 @@ TEST(RoadChoice, OnlyRunModeThreeTakesTheAnalyticRoad) {
   const Case cases[] = {{-1, false, false, false, false}, {0, false, false, false, false},
                         {1, false, true, false, false},   {2, false, false, true, false},
                         {3, true, false, false, true},    {4, false, true, false, false},
-                        {5, false, true, false, false},   {6, false, false, false, false},
-                        {99, false, false, false, false}};
+                        {6, false, false, false, false},  {99, false, false, false, false}};
   cinterface::troads saved = cinterface::roads();
   for (const Case& c : cases) {
     InDir d;
@@ -242,6 +243,25 @@ TEST(RoadChoice, OnlyRunModeThreeTakesTheAnalyticRoad) {
     EXPECT_EQ(shelf->make_theorical, c.theorical) << "mode " << c.mode;
   }
   cinterface::roads() = saved;
+
+  // Run mode 5 has the flags of the modelling road, but the reading stops it
+  // before either road is taken (its message: ReadHistogramRun).
+  InDir d;
+  d.configure("tip_modelage: 5\n" + drvtest::geometries());
+  auto shelf = std::make_unique<tmodelsimu>();
+  cinterface::readgeneralkeys(*shelf);
+  EXPECT_TRUE(shelf->make_mc);
+  EXPECT_FALSE(shelf->make_deterministic);
+  EXPECT_FALSE(shelf->make_theorical);
+  const auto r = kvtest::run_child([] {
+    cinterface::roads().makemodelsimu = [](tmodelsimu&) { std::exit(0); };
+    cinterface::roads().makemodelsimuanalitic = [](tmodelsimu&) { std::exit(0); };
+    auto s = std::make_unique<tmodelsimu>();
+    cinterface::readinfileparametersatom(*s);
+    cinterface::manage_program(*s);
+  });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, drvtest::kBadVariableStop);
 }
 
 }  // namespace

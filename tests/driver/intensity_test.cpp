@@ -208,25 +208,6 @@ TEST(IntensitySection, ThreadCount) {
   EXPECT_EQ(omp_get_max_threads(), 4);
 }
 
-TEST(IntensityAccessors, ColumnsToPrint) {
-  struct Case {
-    int32_t n_alpha, n_beta;
-    int64_t save_alpha, save_beta;
-    int32_t columns;
-  };
-  const Case cases[] = {{19, 1, 1, 1, 21}, {19, 1, 3, 1, 8}, {19, 1, 0, 0, 21}, {19, 7, 3, 3, 16}, {1, 1, -4, 2, 2}};
-  for (const Case& c : cases) {
-    tintensity t;
-    t.n_alpha = c.n_alpha;
-    t.n_beta = c.n_beta;
-    t.save_alpha = c.save_alpha;
-    t.save_beta = c.save_beta;
-    int32_t n = 0;
-    intensity::getnumbercol2print(t, n);
-    EXPECT_EQ(n, c.columns) << c.n_alpha << " " << c.n_beta << " " << c.save_alpha << " " << c.save_beta;
-  }
-}
-
 TEST(IntensityAccessors, SmallAccessors) {
   tintensity t;
   for (const int32_t mode : {0, 4, 5, 6, 7, 8, 9, -1}) {

@@ -1,6 +1,6 @@
 // Bead runs in intensity mode 5 from the outside: a ready model of two
-// beads, its histogram, intensity and image files and the picture; the same
-// bytes for any thread count.
+// beads, its histogram, intensity and image files and the picture; the
+// intensity table of the bead example; the same bytes for any thread count.
 #include <unistd.h>
 
 #include <cmath>
@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cageroad_support.hpp"
 #include "driver_support.hpp"
 #include "runtime/files.hpp"
 #include "support/on_path.hpp"
@@ -65,9 +66,10 @@ TEST_F(TwoBeadRun, IntensityTable) {
   ASSERT_EQ(result_->status, 0) << result_->out << result_->err;
   const std::vector<std::string> t = kit::split_lines(dir_->read("I-pair.dat"));
   ASSERT_EQ(t.size(), 12u);
-  for (const std::string& l : t) EXPECT_EQ(l.size(), 96u);
-  EXPECT_EQ(t[0], "0.00000000E+000 0.00000000E+000 9.00000000E+001 0.00000000E+000 9.00000000E+001 "
-                  "0.00000000E+000 ");
+  // q and the 2 x 2 orientations: five columns of 16 characters.
+  for (const std::string& l : t) EXPECT_EQ(l.size(), 80u);
+  EXPECT_EQ(t[0], "0.00000000E+000 0.00000000E+000 9.00000000E+001 0.00000000E+000 9.00000000E+001 ");
+  EXPECT_EQ(t[1], "0.00000000E+000 0.00000000E+000 0.00000000E+000 9.00000000E+001 9.00000000E+001 ");
   // (1 + cosf(10 q))/2 along z; 1 across it.
   EXPECT_EQ(t[2].substr(16, 32), "7.70151138E-001 7.70151138E-001 ");
   EXPECT_EQ(t[11].substr(16, 32), "8.04642439E-002 8.04642439E-002 ");
@@ -115,6 +117,29 @@ TEST_F(TwoBeadRun, ImagesCommandFileAndPicture) {
                            "  set terminal png ", "  set output 'I-Image2D-pair0090_log.png' ", "  replot ", "  "}));
   if (!kvtest::on_path("gnuplot")) GTEST_SKIP() << "gnuplot is not installed (Debian package gnuplot-nox): no picture";
   EXPECT_EQ(dir_->read("I-Image2D-pair0090_log.png").substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+// The bead example's intensity table: its grid, im_angle 0 90 5 and
+// plane_angle 0 90 45, gives 90 / 5 + 1 = 19 in-plane angles in each of
+// 90 / 45 + 1 = 3 planes, so q and 57 orientation columns of 16 characters,
+// two rows of angles and points_profile 60 rows of q. Every orientation
+// column is headed by its own angles and holds intensities.
+TEST(BeadExample, IntensityTableHoldsQAndEachOrientation) {
+  kvtest::TempDir dir;
+  for (const auto& [name, text] : cagetest::example_files("beads")) dir.write(name, text);
+  const auto r = kvtest::run_program({kProgram}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::vector<std::string> t = kit::split_lines(dir.read("I-sphere.dat"));
+  ASSERT_EQ(t.size(), 62u);
+  for (const std::string& l : t) ASSERT_EQ(l.size(), 58u * 16u);
+  auto field = [&](size_t row, int col) { return std::stod(t[row].substr(static_cast<size_t>(col - 1) * 16, 16)); };
+  for (int plane = 0; plane < 3; ++plane)
+    for (int a = 0; a < 19; ++a) {
+      const int col = 2 + a + 19 * plane;
+      EXPECT_NEAR(field(0, col), 5.0 * a, 1e-5) << col;
+      EXPECT_NEAR(field(1, col), 45.0 * plane, 1e-5) << col;
+      EXPECT_GT(field(2, col), 0.0) << "column " << col << " holds no intensity";
+    }
 }
 
 // ---- Same bytes for any thread count ----------------------------------------------

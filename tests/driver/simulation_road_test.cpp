@@ -1,13 +1,17 @@
 // The modelling road after its model step: the checks of the intensity
-// settings, the timed simulation, its console lines and the run report.
+// settings, the timed simulation, its console lines and the run report; the
+// stop of run mode 5, which computes nothing.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "cageroad_support.hpp"
 #include "driver/kaviteratom.hpp"
 #include "driver/makemodelsimu.hpp"
+#include "driver/readinfileparametersatom.hpp"
 #include "driver_support.hpp"
 #include "intensity/tintensity.hpp"
 
@@ -94,12 +98,18 @@ TEST(SimulationRoad, RunModeFourWithoutIntensitySection) {
   EXPECT_FALSE(std::filesystem::exists(d.dir().file("H-pair.dat")));
 }
 
+// The road of run mode 5 after its model step. A run stops on that run mode
+// while reading configure.dat (ReadHistogramRun below), so the record is read
+// as run mode 6, which reads the same sections, and then given run mode 5.
 TEST(SimulationRoad, RunModeFiveListsTheDenseGroup) {
   InDir d;
-  d.configure(configuration(5));
+  d.configure(configuration(6));
   const auto r = kvtest::run_child([] {
     cinterface::modelstep() = densedistribution;
-    cinterface::kaviteratom();
+    auto shelf = std::make_unique<cinterface::tmodelsimu>();
+    cinterface::readinfileparametersatom(*shelf);
+    shelf->tip_modelage = 5;
+    cinterface::makemodelsimu(*shelf);
   });
   EXPECT_EQ(r.status, 0) << r.err;
   const auto lines = kvtest::lines_of(d.dir().read("parameters_pair.dat"));
@@ -136,6 +146,9 @@ TEST(SimulationRoad, UnopenableReportStopsTheRunAtItsFirstBlock) {
 }
 
 // ---- The checks of the intensity settings, from the outside -------------------------------
+
+const std::string kReadHistogramStop =
+    "tip_modelage: run mode 5 computes no intensity from a read histogram; the run stops";
 
 const std::vector<std::string> kBeads = {
     "tip_modelage: 4", "calcule_int: 1", "file: sphere", "Geometries:", "number: 1", "kind_linker_model: 1",
@@ -179,7 +192,9 @@ TEST(IntensityChecks, EachBadSettingStopsBeforeTheModel) {
       {"background:", "background: 0 0", "background: image value must be > 0"},
       {"tip_poly:", "tip_poly: 4", "tip_poly:"},
       {"radius_subunit:", "radius_subunit: 0", "radius_subunit:"},
-      {"R_expand:", "R_expand: -11", "R_expand:", "5"},
+      // Run mode 5 stops on the run mode itself, before any check of the
+      // settings.
+      {"R_expand:", "R_expand: -11", kReadHistogramStop, "5"},
   };
   for (const auto& c : cases) {
     kvtest::TempDir dir;
@@ -196,6 +211,65 @@ TEST(IntensityChecks, EachBadSettingStopsBeforeTheModel) {
       const std::string name = e.path().filename().string();
       EXPECT_EQ(name, "configure.dat") << c.line;
     }
+  }
+}
+
+// Run mode 5 takes its distance histogram from "H-<base>.dat", and no step
+// turns a read histogram into intensities. The run stops as soon as the run
+// mode is read, with or without the intensity section and whatever the
+// histogram file holds, and leaves every file of the directory as it was.
+TEST(ReadHistogramRun, StopsAtOnceAndLeavesTheDirectoryAsItWas) {
+  // A well-formed text histogram of the bead example's grid at R_expand 30:
+  // the largest distance 2.03 x 30 = 60.9 A in bins of 0.05 A gives 1218
+  // lines, each a bin and the 19 in-plane angles of im_angle 0 90 5.
+  std::string histogram;
+  for (int bin = 1; bin <= 1218; ++bin) {
+    histogram += std::to_string(0.05 * bin);
+    for (int angle = 0; angle < 19; ++angle) histogram += " 1.5";
+    histogram += "\n";
+  }
+  const struct {
+    const char* label;
+    std::string calcule_int;
+    bool with_histogram;
+  } cases[] = {
+      {"with the intensity section", "calcule_int: 1", true},
+      {"without the intensity section", "calcule_int: 0", true},
+      {"without the histogram file", "calcule_int: 1", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    kvtest::TempDir dir;
+    std::string configure;
+    for (const std::string& line : kvtest::lines_of(cagetest::example_files("beads").at("configure.dat"))) {
+      std::string kept = line;
+      if (line == "tip_modelage: 4") kept = "tip_modelage: 5";
+      if (line == "calcule_int: 1") kept = c.calcule_int;
+      if (line == "R_expand: 11") kept = "R_expand: 30";
+      configure += kept + "\n";
+    }
+    dir.write("configure.dat", configure);
+    if (c.with_histogram) dir.write("H-sphere.dat", histogram);
+    // What an earlier run left: nothing may be rewritten or removed.
+    dir.write("I-sphere.dat", "an earlier table\n");
+    dir.write("parameters_sphere.dat", "an earlier report\n");
+    const auto before = cagetest::files_in(dir.path());
+    const auto r = kvtest::run_program({kProgram}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    // The code-4 frame of the driver: the rule, an empty line, the message
+    // naming the key, an empty line; then the stop.
+    EXPECT_EQ(r.out, join({drvtest::R70, " ", " ******* ERROR: variable definition. *** Name: " + kReadHistogramStop,
+                           " "}));
+    EXPECT_EQ(r.err, drvtest::kBadVariableStop);
+    // Exactly the files held before, each unchanged (named, not printed:
+    // the histogram is long).
+    const auto after = cagetest::files_in(dir.path());
+    std::vector<std::string> names_before, names_after;
+    for (const auto& [name, text] : before) names_before.push_back(name);
+    for (const auto& [name, text] : after) names_after.push_back(name);
+    EXPECT_EQ(names_after, names_before);
+    for (const auto& [name, text] : before)
+      EXPECT_TRUE(after.count(name) && after.at(name) == text) << name << " was rewritten or removed";
   }
 }
 

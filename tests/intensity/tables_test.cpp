@@ -65,6 +65,35 @@ TEST(Tables, IntensityTableOfModeZeroHoldsTwoRows) {
   EXPECT_EQ(d.dir().read("I-x.dat"), "0.00000000E+000 0.00000000E+000 \n0.00000000E+000 0.00000000E+000 \n");
 }
 
+TEST(Tables, IntensityColumnsFollowTheOrientations) {
+  struct Case {
+    const char* label;
+    int32_t mode, n_alpha, n_beta;
+    int64_t save_alpha;
+    int32_t columns;
+  };
+  const Case cases[] = {
+      // im_angle 0 90 5 gives 90 / 5 + 1 = 19 in-plane angles, plane_angle
+      // 0 90 45 gives 3 planes: 57 orientations, every one a column.
+      {"bead example", 5, 19, 3, 1, 57},
+      {"saving every third histogram keeps every column", 5, 19, 3, 3, 57},
+      {"one orientation (analytic example)", 5, 1, 1, 1, 1},
+      {"oriented image mode", 7, 3, 2, 1, 6},
+      {"point-to-point mode", 8, 4, 1, 1, 4},
+      {"an unoriented mode: one curve", 1, 19, 3, 1, 1},
+      {"the zero record of a run without intensity", 0, 0, 0, 0, 1},
+      {"no plane: still a column", 5, 19, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    intensity::tintensity t;
+    t.tip_debye = c.mode;
+    t.n_alpha = c.n_alpha;
+    t.n_beta = c.n_beta;
+    t.save_alpha = t.save_beta = c.save_alpha;
+    EXPECT_EQ(intensity::intensitycolumns(t), c.columns) << c.label;
+  }
+}
+
 TEST(Tables, OrientationColumnsAndTheirAngles) {
   InDir d;
   intensity::tintensity t;
@@ -81,16 +110,16 @@ TEST(Tables, OrientationColumnsAndTheirAngles) {
   t.intensity3d(1, 3, 2) = 7.0;
   intensity::printfile2d("I-x.dat", t.q, t.intensity3d, t);
   const auto lines = inttest::lines(d, "I-x.dat");
+  // q and the 3 x 2 orientations: 7 columns of 16 characters, no more.
   ASSERT_EQ(lines.size(), 3u);
-  ASSERT_EQ(lines[0].size(), 8u * 16u);
+  for (const std::string& line : lines) ASSERT_EQ(line.size(), 7u * 16u);
   auto field = [&](size_t row, int col) { return lines[row].substr(static_cast<size_t>(col - 1) * 16, 16); };
-  // (a, b) = (2, 1) is column 2 + 2 + 3 = 7: 90 and 180 degrees (pi of
-  // single precision, exact here), its intensity, and column 8 holds 0.
+  // (a, b) = (2, 1), the last orientation, is column 2 + 2 + 3 = 7: 90 and
+  // 180 degrees (pi of single precision, exact here) and its intensity.
   EXPECT_EQ(field(0, 7), "9.00000000E+001 ");
   EXPECT_EQ(field(1, 7), "1.80000000E+002 ");
   EXPECT_EQ(field(2, 7), "7.00000000E+000 ");
   EXPECT_EQ(field(2, 1), "5.00000000E-001 ");
-  for (size_t r = 0; r < 3; ++r) EXPECT_EQ(field(r, 8), "0.00000000E+000 ") << r;
   // An angle of pi in double precision is a little below 180 degrees.
   t.n_alpha = 1;
   t.n_beta = 1;

@@ -1,4 +1,5 @@
 // make_linker_templates [--linker-length N] [DIRECTORY]
+// make_linker_templates --help
 //
 // Writes the two linker templates of the atomistic cage, "DNA_SS_DB_Z.pdb"
 // and "linker_input.pdb" (N residues, default 5; N must equal the run's
