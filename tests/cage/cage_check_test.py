@@ -126,6 +126,12 @@ def template_text():
 
 
 CONFIGURE = """tip_modelage: 2
+Geometries:
+number: 1
+min_dist_steric: 2.0
+len_linkers: 1
+kind_linker_model: 1
+R_expand: 60.0
 FACES_SEQUENCES:
 seq_automatic:    0
 FACES_STENCIL_SEQUENCES:
@@ -507,6 +513,48 @@ class DesignCounts(unittest.TestCase):
             s = json.loads(run_command(fx).stdout)
         self.assertEqual((s["faces"], s["residues"], s["linkers"]), (5, 30, 10))
         self.assertEqual((s["design_faces"], s["design_residues"], s["design_linkers"]), (6, 36, 12))
+
+
+def with_section(*section_lines):
+    """CONFIGURE with its Geometries: section replaced by the lines given (the header first)."""
+    head, rest = CONFIGURE.split("Geometries:\n", 1)
+    return head + "".join(line + "\n" for line in section_lines) + rest[rest.index("FACES_SEQUENCES:"):]
+
+
+class StericFromConfigure(unittest.TestCase):
+    """Without --steric the clash distance is the run's min_dist_steric:, read where the run reads it: on
+    the five lines after the first Geometries: line; without it the run tests no clash (0.0). The sound
+    cage's one close pair of unbonded residues, OP1 6 - OP1 7 at 1.2 A, is left out of the clash list, so
+    the clash list fails exactly when the distance in force is above 1.2 A."""
+
+    SECTION = ["number: 1", "len_linkers: 1", "kind_linker_model: 1", "R_expand: 60.0"]
+    CASES = [
+        # what, configure.dat, extra options, pairs below the distance in force, failed checks
+        ("min_dist_steric: 2.0 in the section", with_section("Geometries:", "min_dist_steric: 2.0", *SECTION), [],
+         1, ["clash list"]),
+        ("min_dist_steric: 1.0 in the section", with_section("Geometries:", "min_dist_steric: 1.0", *SECTION), [],
+         0, []),
+        ("no min_dist_steric:", with_section("Geometries:", *SECTION), [], 0, []),
+        # The sixth line after the header is outside the section: the run does not read it.
+        ("min_dist_steric: 2.0 after the five lines", with_section("Geometries:", *SECTION, "occupation: 0.95",
+                                                                  "min_dist_steric: 2.0"), [], 0, []),
+        # Only the first section counts.
+        ("min_dist_steric: 2.0 in a second section", with_section("Geometries:", *SECTION, "occupation: 0.95",
+                                                                 "Geometries:", "min_dist_steric: 2.0"), [], 0, []),
+        ("--steric 2.0 over min_dist_steric: 1.0", with_section("Geometries:", "min_dist_steric: 1.0", *SECTION),
+         ["--steric", "2.0"], 1, ["clash list"]),
+        ("--steric 1.0 over min_dist_steric: 2.0", with_section("Geometries:", "min_dist_steric: 2.0", *SECTION),
+         ["--steric", "1.0"], 0, []),
+    ]
+
+    def test_distance_in_force(self):
+        for what, configure, options, below, failed in self.CASES:
+            with self.subTest(what), Fixture(sound_residues(), configure=configure, clashes="") as fx:
+                r = run_command(fx, *options)
+                self.assertEqual(r.returncode, 1 if failed else 0, r.stderr)
+                s = json.loads(r.stdout)
+                self.assertEqual(s["failed"], failed)
+                self.assertEqual(s["pairs_below_steric"], below)
 
 
 class NotChecked(unittest.TestCase):

@@ -32,9 +32,10 @@ status 1, naming the failed checks on standard error, when
   the stencil lines of --configure);
 - a bond is more than 0.01 A (--bond-tolerance) from its template, or a
   residue has no template (with --template);
-- a pair the program must have measured below --steric between residues
-  that are not bonded is missing from "steric_clashes.out", or a listed
-  pair is not at the distance the file states (with --clashes);
+- a pair the program must have measured below --steric (by default the
+  run's min_dist_steric: from --configure) between residues that are not
+  bonded is missing from "steric_clashes.out", or a listed pair is not at
+  the distance the file states (with --clashes);
 - a linker link is outside 1.55-1.70 A, or a duplex link outside 1.54-1.75 A
   (1.54-1.78 A where two 10-base-pair template blocks meet).
 A check whose input is not given (no --template, no --clashes) is named
@@ -70,6 +71,12 @@ SEAM_MAX = 1.78
 # back differs from the one the program measured by at most sqrt(3) * 0.001 =
 # 0.0017 A (0.002 A also covers the program's single precision).
 ROUNDING = 0.002
+# min_dist_steric: as the run reads it: only on the five lines after the
+# first "Geometries:" line, each looked at in its first 50 columns; without
+# it the run tests no clash (0.0).
+SECTION_LINES = 5
+SECTION_COLUMNS = 50
+NO_STERIC_TEST = 0.0
 
 
 @dataclass
@@ -214,6 +221,41 @@ def read_design(configure_path):
                         for m in SEGMENT.finditer(line)]
                 faces.append(segs)
     return faces
+
+
+def section_key_value(line):
+    """The key of a configure.dat line (from column 1 up to the first blank; None when column 1 is blank)
+    and the text the run reads its value from: from the column after that blank up to and including the
+    column after the next blank."""
+    text = line.rstrip("\r\n")[:SECTION_COLUMNS].ljust(SECTION_COLUMNS)
+    if text[0] == " ":
+        return None, ""
+    if " " not in text:
+        return text, ""
+    start = text.index(" ") + 1
+    next_blank = text.find(" ", start)
+    return text[:start - 1], text[start:min(next_blank + 1, SECTION_COLUMNS - 1) + 1]
+
+
+def configured_steric(configure_path):
+    """The clash distance of the run: min_dist_steric: of the five lines after the first Geometries:
+    line (a later readable line replaces an earlier one); NO_STERIC_TEST without a readable one."""
+    with open(configure_path, errors="replace") as f:
+        lines = f.read().splitlines()
+    keys = [section_key_value(line) for line in lines]
+    header = next((i for i, (key, _) in enumerate(keys) if key == "Geometries:"), None)
+    steric = NO_STERIC_TEST
+    if header is None:
+        return steric
+    for key, value in keys[header + 1:header + 1 + SECTION_LINES]:
+        m = re.match(r" *([^ ,/]+)", value)
+        if key != "min_dist_steric:" or not m:
+            continue
+        try:
+            steric = float(m.group(1).replace("d", "e").replace("D", "E"))
+        except ValueError:
+            pass
+    return steric
 
 
 def block_seams(design):
@@ -756,10 +798,14 @@ def main(argv=None):
     ap.add_argument("pdb")
     ap.add_argument("--configure", required=True,
                     help="the run's configure.dat: its stencil lines give the faces, residues and linkers")
-    ap.add_argument("--template", action="append", default=[], help="a residue template file (repeatable)")
+    ap.add_argument("--template", action="append", default=[],
+                    help="a residue template file: the run's DNA_SS_DB_Z.pdb (the four nucleotides); repeatable, "
+                    "each residue is compared with the closest template residue of its name in any of them")
     ap.add_argument("--clashes", help="the run's steric_clashes.out")
     ap.add_argument("--stdout", help="the run's standard output, saved to a file")
-    ap.add_argument("--steric", type=float, default=2.0, help="the distance whose pairs must be listed")
+    ap.add_argument("--steric", type=float,
+                    help="the distance whose pairs must be listed (default: min_dist_steric: of --configure, "
+                    "read as the run reads it; 0.0, no clash test, when the run's section does not set it)")
     ap.add_argument("--bond-tolerance", type=float, default=BOND_TOLERANCE,
                     help="the largest difference of a bond from its template (A)")
     ap.add_argument("--json", action="store_true")
@@ -767,13 +813,14 @@ def main(argv=None):
                     help="list every link and bond out of range and every pair below --steric")
     a = ap.parse_args(argv)
     text = open(a.stdout).read() if a.stdout else None
+    steric = a.steric if a.steric is not None else configured_steric(a.configure)
     try:
-        c = check_cage(a.pdb, a.configure, a.template, a.clashes, text, max(2.2, a.steric))
+        c = check_cage(a.pdb, a.configure, a.template, a.clashes, text, max(2.2, steric))
     except NoDesign as exc:
         sys.stderr.write("cage_check.py: %s\n" % exc)
         return 2
-    s = summary(c, a.steric, a.bond_tolerance)
-    failed = failed_checks(c, a.steric, a.bond_tolerance)
+    s = summary(c, steric, a.bond_tolerance)
+    failed = failed_checks(c, steric, a.bond_tolerance)
     s["failed"] = list(failed)
     s["not_checked"] = not_checked(c)
     if a.json:
@@ -782,7 +829,7 @@ def main(argv=None):
         for k, v in s.items():
             print("%-28s %s" % (k, v))
     if a.details:
-        for line in details(c, a.steric, a.bond_tolerance):
+        for line in details(c, steric, a.bond_tolerance):
             print(line)
     for name, missing in not_checked(c).items():
         sys.stderr.write("NOT CHECKED %s: %s\n" % (name, missing))
