@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "driver/configurefile.hpp"
 #include "geometry/angles.hpp"
@@ -122,35 +123,50 @@ void readprocessors(tintensity& t, const cinterface::tkeyline& k) {
   omp_set_num_threads(t.num_processors);
 }
 
+// "im_angle:" and "plane_angle:": the in-plane and the plane orientations.
+void readinplaneangles(tintensity& t, const cinterface::tkeyline& k) {
+  readangles(k, "im_angle", t.alpha_0, t.alpha_end, t.alpha_step, t.n_alpha, t.axis);
+}
+
+void readplaneangles(tintensity& t, const cinterface::tkeyline& k) {
+  readangles(k, "plane_angle", t.beta_0, t.beta_end, t.beta_step, t.n_beta, t.axis);
+}
+
+// A key whose value goes into one member as it reads.
+template <auto Member>
+void readmember(tintensity& t, const cinterface::tkeyline& k) {
+  cinterface::readkeyvalue(k, t.*Member);
+}
+
+// The keys of the section and what reads each.
+struct tintensitykey {
+  std::string_view key;
+  void (*read)(tintensity&, const cinterface::tkeyline&);
+};
+
+constexpr tintensitykey kIntensityKeys[] = {
+    {"background:", readbackground},
+    {"scale_factor:", readmember<&tintensity::scale_factor>},
+    {"q_0:", readmember<&tintensity::q_0>},
+    {"q_max:", readmember<&tintensity::q_max>},
+    {"fi:", readmember<&tintensity::diagonal>},
+    {"points_profile:", readmember<&tintensity::n_points_profile>},
+    {"im_angle:", readinplaneangles},
+    {"plane_angle:", readplaneangles},
+    {"step_histogram:", readprecision},
+    {"max_subunits:", readmember<&tintensity::divisor>},
+    {"start_histogram:", readmember<&tintensity::start_histogram>},
+    {"range_save_data_degree:", readsavesteps},
+    {"num_processors:", readprocessors},
+};
+
 // One key line of the section into the record; a key it does not know is
 // passed over.
 void readintensitykey(tintensity& t, const cinterface::tkeyline& k) {
-  if (k.key == "background:") {
-    readbackground(t, k);
-  } else if (k.key == "scale_factor:") {
-    cinterface::readkeyvalue(k, t.scale_factor);
-  } else if (k.key == "q_0:") {
-    cinterface::readkeyvalue(k, t.q_0);
-  } else if (k.key == "q_max:") {
-    cinterface::readkeyvalue(k, t.q_max);
-  } else if (k.key == "fi:") {
-    cinterface::readkeyvalue(k, t.diagonal);
-  } else if (k.key == "points_profile:") {
-    cinterface::readkeyvalue(k, t.n_points_profile);
-  } else if (k.key == "im_angle:") {
-    readangles(k, "im_angle", t.alpha_0, t.alpha_end, t.alpha_step, t.n_alpha, t.axis);
-  } else if (k.key == "plane_angle:") {
-    readangles(k, "plane_angle", t.beta_0, t.beta_end, t.beta_step, t.n_beta, t.axis);
-  } else if (k.key == "step_histogram:") {
-    readprecision(t, k);
-  } else if (k.key == "max_subunits:") {
-    cinterface::readkeyvalue(k, t.divisor);
-  } else if (k.key == "start_histogram:") {
-    cinterface::readkeyvalue(k, t.start_histogram);
-  } else if (k.key == "range_save_data_degree:") {
-    readsavesteps(t, k);
-  } else if (k.key == "num_processors:") {
-    readprocessors(t, k);
+  for (const tintensitykey& entry : kIntensityKeys) {
+    if (k.key != entry.key) continue;
+    entry.read(t, k);
+    return;
   }
 }
 
