@@ -50,10 +50,10 @@ struct treading {
   kit::MatrixC table;
   kit::ArrayI4 row_letters;
   bool table_made = false;
-  int32_t max_res = 0;
+  int32_t max_res = 0;  // the table's width, once checked
 
   // The keys read so far. A value that cannot be read keeps the one before.
-  int32_t option = 0;          // 0 makes the records, 1 only measures the stencil lines
+  int32_t option = 0;          // 0 makes the records, 1 measures the stencil lines, else neither
   bool block_open = false;     // after "FACES_SEQUENCES:", until its face lines are read
   bool stencil_armed = true;   // the stencil lines are read once
   bool generated = false;      // a design is generated at most once per reading
