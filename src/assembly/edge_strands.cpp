@@ -211,32 +211,37 @@ void testes(const tpolyhedra& /*in_polyhedra*/) {
 
 // ---- building the strands ---------------------------------------------------------
 
-void creatednadsatomangle(tpolyhedra& in_polyhedra, const tlistresatom& in_model_res, tlistresatom& out_model_dna,
-                          int32_t in_num_edge, int32_t& res_0_a, int32_t& res_end_a, int32_t& res_0_b,
-                          int32_t& res_end_b, std::optional<float> in_angle_dihedral) {
-  const float angle_dihedral = in_angle_dihedral.value_or(math::degree2radr4(15.0f));
-  kit::ArrayC seq_a;
+namespace {
+
+// The residues of an edge's duplex: strand A from res_0_a to res_end_a,
+// strand B from res_0_b to res_end_b, each range rising.
+struct DuplexResidues {
+  int32_t res_0_a, res_end_a, res_0_b, res_end_b;
+};
+
+// The edge's strand-A letters and residue ranges from its record (the stop
+// when it has no double strand); the edge's axis is set on the way.
+void fetch_edge_duplex(tpolyhedra& p, int32_t edge, kit::ArrayC& seq_a, int32_t& res_0_a, int32_t& res_end_a,
+                       int32_t& res_0_b, int32_t& res_end_b) {
   kit::ArrayC seq_b;  // fetched for the record's shape; strand B follows strand A
-  const tstructure_edge* rec = in_polyhedra.list_structures_edge.find(in_num_edge);
+  const tstructure_edge* rec = p.list_structures_edge.find(edge);
   if (rec == nullptr || rec->res_0_b <= 0 || rec->res_end_b <= 0 ||
-      !getsequencestruturesedge(in_polyhedra, in_num_edge, seq_a, &seq_b, &res_0_a, &res_end_a, &res_0_b,
-                                &res_end_b)) {
-    errormensagenspolyhedra(4, "createDnaDsAtomAngle - edge " + std::to_string(in_num_edge) +
+      !getsequencestruturesedge(p, edge, seq_a, &seq_b, &res_0_a, &res_end_a, &res_0_b, &res_end_b)) {
+    errormensagenspolyhedra(4, "createDnaDsAtomAngle - edge " + std::to_string(edge) +
                                    " has no double strand in configure.dat.");
   }
   bool invert = false;
-  getinfoinvertstructures2edge(in_polyhedra, in_num_edge, invert);  // asked for; the build does not use it
-  insertaxisedge(in_polyhedra, in_num_edge);
+  getinfoinvertstructures2edge(p, edge, invert);  // asked for; the build does not use it
+  insertaxisedge(p, edge);
   if (res_end_a < res_0_a) std::swap(res_0_a, res_end_a);
   if (res_end_b < res_0_b) std::swap(res_0_b, res_end_b);
-  const int32_t n = seq_a.length();
+}
 
-  cshape::Position v1{}, v2{};
-  double length = 0.0;
-  cshape::get_info_edge(in_polyhedra.o_shape, in_num_edge, v1, v2, length);
-  cshape::Position p0{}, p1{};
-  getvertexsorteddnabyedge(in_polyhedra, in_num_edge, p0, p1);
-  if (static_cast<double>(static_cast<float>(n) * 3.38f) > length)
+// The stop when the duplex is longer than its edge (3.38 A a base pair) or
+// a letter before the filler has no template.
+void check_duplex_buildable(const kit::ArrayC& seq_a, int32_t edge, double edge_length) {
+  const int32_t n = seq_a.length();
+  if (static_cast<double>(static_cast<float>(n) * 3.38f) > edge_length)
     errormensagenspolyhedra(4,
                             "R_expand is very small. DNA ds is bigger that lenght of edge.  Please increase value "
                             "of R_expand.");
@@ -244,51 +249,88 @@ void creatednadsatomangle(tpolyhedra& in_polyhedra, const tlistresatom& in_model
     const char c = seq_a(j);
     if (c == 'O') break;
     if (letter_base(c) < 0)
-      errormensagenspolyhedra(4, "createDnaDsAtomAngle - edge " + std::to_string(in_num_edge) + ", base pair " +
+      errormensagenspolyhedra(4, "createDnaDsAtomAngle - edge " + std::to_string(edge) + ", base pair " +
                                      std::to_string(j) + ": letter " + std::string(1, c) + " cannot be built.");
   }
+}
 
-  const Vec3 u = math::narrow(math::calculeversor_r8(p0, p1));
-  Vec3 angle_direction{};
-  class_geometrictransf::calculeanglerot2z_r4(u, angle_direction);
-
-  for (int32_t j = 1; j <= n; ++j) {
+// The duplex's base pairs from the template, ten to a turn of 33.8 A along
+// z: pair j of strand A, its partner on strand B counted back from its end.
+void lay_base_pairs(const tlistresatom& templ, tlistresatom& dna, const kit::ArrayC& seq_a, const DuplexResidues& d) {
+  for (int32_t j = 1; j <= seq_a.length(); ++j) {
     const int32_t i = (j - 1) % 10 + 1;
     const int32_t b = (j - 1) / 10;
     const float s = static_cast<float>(b) * 33.8f;
     const int32_t base = letter_base(seq_a(j));
     if (base < 0) break;  // the filler ends the strand
     const std::array<float, 4> lift{0.0f, 0.0f, 0.0f, s};
-    copy1res(in_model_res, base + i, 'A', out_model_dna, res_0_a + j - 1, 'A', lift);
-    copy1res(in_model_res, base + 11 - i, 'B', out_model_dna, res_end_b - j + 1, 'A', lift);
+    copy1res(templ, base + i, 'A', dna, d.res_0_a + j - 1, 'A', lift);
+    copy1res(templ, base + 11 - i, 'B', dna, d.res_end_b - j + 1, 'A', lift);
   }
+}
 
-  // Turn the duplex so that its phosphorus centre points along the edge.
+// Turns the duplex so that its phosphorus centre points along the edge
+// from p0 to p1.
+void point_along_edge(tlistresatom& dna, const DuplexResidues& d, const cshape::Position& p0,
+                      const cshape::Position& p1) {
+  const Vec3 u = math::narrow(math::calculeversor_r8(p0, p1));
+  Vec3 angle_direction{};
+  class_geometrictransf::calculeanglerot2z_r4(u, angle_direction);
   cshape::Position cm{};
-  calculecmresatom_a(cm, out_model_dna, " P  ", res_0_a, res_end_a, res_0_b, res_end_b);
+  calculecmresatom_a(cm, dna, " P  ", d.res_0_a, d.res_end_a, d.res_0_b, d.res_end_b);
   Vec3 angle2z{};
   class_geometrictransf::calculeanglerot2z_r4(math::narrow(cm), angle2z);
-  for (int32_t k = res_0_a; k <= res_end_a; ++k)
-    rotres2directionscaletrans(out_model_dna.res_aid(k), out_model_dna.n_atoms_in_ares(k), angle_direction, angle2z);
-  for (int32_t k = res_0_b; k <= res_end_b; ++k)
-    rotres2directionscaletrans(out_model_dna.res_aid(k), out_model_dna.n_atoms_in_ares(k), angle_direction, angle2z);
+  for (int32_t k = d.res_0_a; k <= d.res_end_a; ++k)
+    rotres2directionscaletrans(dna.res_aid(k), dna.n_atoms_in_ares(k), angle_direction, angle2z);
+  for (int32_t k = d.res_0_b; k <= d.res_end_b; ++k)
+    rotres2directionscaletrans(dna.res_aid(k), dna.n_atoms_in_ares(k), angle_direction, angle2z);
+}
 
-  // Centre it on the edge midpoint.
-  calculecmresatom_a(cm, out_model_dna, " P  ", res_0_a, res_end_a, res_0_b, res_end_b);
+// Moves the duplex's phosphorus centre onto the midpoint of p0 and p1.
+void centre_on_edge(tlistresatom& dna, const DuplexResidues& d, const cshape::Position& p0,
+                    const cshape::Position& p1) {
+  cshape::Position cm{};
+  calculecmresatom_a(cm, dna, " P  ", d.res_0_a, d.res_end_a, d.res_0_b, d.res_end_b);
   const Vec3 back = math::narrow(math::scale(cm, -1.0));
-  translatemodelres(out_model_dna, back, res_0_a, res_end_a);
-  translatemodelres(out_model_dna, back, res_0_b, res_end_b);
+  translatemodelres(dna, back, d.res_0_a, d.res_end_a);
+  translatemodelres(dna, back, d.res_0_b, d.res_end_b);
   const cshape::Position mid{p0[0] + (p1[0] - p0[0]) / 2.0, p0[1] + (p1[1] - p0[1]) / 2.0,
                              p0[2] + (p1[2] - p0[2]) / 2.0};
-  translatemodelres(out_model_dna, math::narrow(mid), res_0_a, res_end_a);
-  translatemodelres(out_model_dna, math::narrow(mid), res_0_b, res_end_b);
+  translatemodelres(dna, math::narrow(mid), d.res_0_a, d.res_end_a);
+  translatemodelres(dna, math::narrow(mid), d.res_0_b, d.res_end_b);
+}
 
-  // Turn it about the edge to the dihedral target.
+// Turns the duplex about its edge until the dihedral (the vertex before the
+// edge on its left, the edge's two ends, the last O3' of strand A) reaches
+// angle_dihedral.
+void turn_to_dihedral(const tpolyhedra& p, tlistresatom& dna, int32_t edge, const DuplexResidues& d,
+                      float angle_dihedral) {
   cshape::Position q0{}, next_left{}, q1{}, q2{};
-  cshape::getleftvertex4edges(in_polyhedra.o_shape, in_num_edge, q0, next_left, &q1, &q2);
-  rotatestructure2dihedralangle(out_model_dna, res_0_a, res_end_a, res_0_b, res_end_b, res_end_a, " O3'",
+  cshape::getleftvertex4edges(p.o_shape, edge, q0, next_left, &q1, &q2);
+  rotatestructure2dihedralangle(dna, d.res_0_a, d.res_end_a, d.res_0_b, d.res_end_b, d.res_end_a, " O3'",
                                 math::narrow(q0), math::narrow(q1), math::narrow(q2), angle_dihedral);
+}
 
+}  // namespace
+
+void creatednadsatomangle(tpolyhedra& in_polyhedra, const tlistresatom& in_model_res, tlistresatom& out_model_dna,
+                          int32_t in_num_edge, int32_t& res_0_a, int32_t& res_end_a, int32_t& res_0_b,
+                          int32_t& res_end_b, std::optional<float> in_angle_dihedral) {
+  const float angle_dihedral = in_angle_dihedral.value_or(math::degree2radr4(15.0f));
+  kit::ArrayC seq_a;
+  fetch_edge_duplex(in_polyhedra, in_num_edge, seq_a, res_0_a, res_end_a, res_0_b, res_end_b);
+  cshape::Position v1{}, v2{};
+  double length = 0.0;
+  cshape::get_info_edge(in_polyhedra.o_shape, in_num_edge, v1, v2, length);
+  cshape::Position p0{}, p1{};
+  getvertexsorteddnabyedge(in_polyhedra, in_num_edge, p0, p1);
+  check_duplex_buildable(seq_a, in_num_edge, length);
+
+  const DuplexResidues d{res_0_a, res_end_a, res_0_b, res_end_b};
+  lay_base_pairs(in_model_res, out_model_dna, seq_a, d);
+  point_along_edge(out_model_dna, d, p0, p1);
+  centre_on_edge(out_model_dna, d, p0, p1);
+  turn_to_dihedral(in_polyhedra, out_model_dna, in_num_edge, d, angle_dihedral);
   insertcalculeendposition2edge(in_polyhedra, out_model_dna, in_num_edge, res_0_a, res_end_a, res_0_b, res_end_b);
 }
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assembly/facesequence.hpp"
@@ -49,7 +50,16 @@ struct treading {
   kit::MatrixC table;
   kit::ArrayI4 row_letters;
   bool table_made = false;
-  int32_t max_res = 0;
+  int32_t max_res = 0;  // the table's width, once checked
+
+  // The keys read so far. A value that cannot be read keeps the one before.
+  int32_t option = 0;          // 0 makes the records, 1 measures the stencil lines, else neither
+  bool block_open = false;     // after "FACES_SEQUENCES:", until its face lines are read
+  bool stencil_armed = true;   // the stencil lines are read once
+  bool generated = false;      // a design is generated at most once per reading
+  int32_t seq_automatic = 0;   // a missing key counts as 0
+  int32_t n_seq = -1;          // no "n_sequences:" yet
+  int32_t max_res_key = -1;    // no "max_residues:" yet
 
   // The next line, or the stop when the file ends first.
   const std::string& nextline() {
@@ -57,11 +67,75 @@ struct treading {
     return lines[at++];
   }
 
+  void readkeys(int32_t* max_res2edges);
+  void readmaxresidues(std::string_view value);
+  void readstencilblock(int32_t* max_res2edges);
   void readfacelines(int32_t n_seq);
   void readribbonsface(int32_t n_seq);
+  void startstencilcounts(int32_t n_seq);
+  void checkstencilsyntax(int32_t i, const std::vector<tstencilsegment>& segs, int32_t& expected) const;
+  int32_t takefreeface(int32_t i, int32_t n_segments, kit::ArrayL& mask) const;
+  void checkstencilwidth(int32_t i, const std::vector<tstencilsegment>& segs) const;
+  void checkfaceletters(int32_t face, const std::vector<tstencilsegment>& segs) const;
+  void makestencilrecords(int32_t face, const std::vector<tstencilsegment>& segs);
   void getmaxres2edges(int32_t n_seq, int32_t& max_res2edges);
   void createsequenceribbonsface();
 };
+
+// The section's key lines, in file order, each applied as it comes.
+void treading::readkeys(int32_t* max_res2edges) {
+  while (at < lines.size()) {
+    const tfacesequencekey k = splitfacesequencekey(lines[at++]);
+    if (k.key == "FACES_SEQUENCES:") {
+      block_open = true;
+    } else if (k.key == "seq_automatic:") {
+      readfacesequencevalue(k.value, seq_automatic);
+      if (seq_automatic == 1 && option == 0 && !generated) {
+        createsequenceribbonsface();
+        generated = true;
+      }
+    } else if (k.key == "n_sequences:") {
+      readfacesequencevalue(k.value, n_seq);
+    } else if (k.key == "len_res:") {
+      // accepted without effect
+    } else if (k.key == "max_residues:") {
+      readmaxresidues(k.value);
+    } else if (k.key == "FACES_STENCIL_SEQUENCES:") {
+      readstencilblock(max_res2edges);
+    }
+  }
+}
+
+// "max_residues:" of an open block of a design that is read, not generated:
+// the face count and the width checked, then the face lines after it.
+void treading::readmaxresidues(std::string_view value) {
+  if (!block_open || seq_automatic != 0 || generated) return;
+  readfacesequencevalue(value, max_res_key);
+  if (n_seq < 0) badsection("n_sequences:");
+  if (n_seq != n_faces_mesh) badsection(std::string(kWrongNumber));
+  if (max_res_key < 0) badsection("max_residues:");
+  cage.max_res_faces = max_res_key;
+  max_res = max_res_key;
+  readfacelines(n_seq);
+  block_open = false;
+}
+
+// "FACES_STENCIL_SEQUENCES:" of a design that is read, not generated: the
+// stencil lines after it make the records (option 0) or give their longest
+// double-strand segment (option 1); once per reading.
+void treading::readstencilblock(int32_t* max_res2edges) {
+  if (!stencil_armed || seq_automatic != 0 || generated) return;
+  stencil_armed = false;
+  if (option == 0) {
+    if (!table_made) badsection("max_residues:");
+    if (n_seq != n_faces_mesh) badsection(std::string(kWrongNumber));
+    readribbonsface(n_seq);
+  } else if (option == 1) {
+    int32_t longest = 0;
+    getmaxres2edges(std::max(n_seq, 0), longest);
+    if (max_res2edges != nullptr) *max_res2edges = longest;
+  }
+}
 
 // Face lines (the table): the characters strictly between the first and the
 // last '/' of each line, one per column.
@@ -88,106 +162,139 @@ void treading::readfacelines(int32_t n_seq) {
 // Stencil lines: each is checked whole (syntax, its face, its width, its
 // letters) before any record of it is made.
 void treading::readribbonsface(int32_t n_seq) {
-  tpolyhedra& p = cage;
   kit::ArrayL mask;
   genericfunctions::allocatelarray(mask, n_faces_mesh, true);
+  startstencilcounts(n_seq);
+  int32_t expected = 1;  // residues run on by one from 1
+  std::vector<tstencilsegment> segs;
+  for (int32_t i = 1; i <= n_seq; ++i) {
+    if (!splitstencilline(nextline(), segs)) badsection(stenciltext(i) + ": it needs two '/'.");
+    checkstencilsyntax(i, segs, expected);
+    const int32_t face = takefreeface(i, static_cast<int32_t>(segs.size()), mask);
+    checkstencilwidth(i, segs);
+    checkfaceletters(face, segs);
+    makestencilrecords(face, segs);
+  }
+  cage.n_residues = cage.n_residues_ds + cage.n_residues_ss;
+}
+
+// The counts the stencil lines add up, from nothing.
+void treading::startstencilcounts(int32_t n_seq) {
+  tpolyhedra& p = cage;
   p.n_residues = 0;
   p.n_residues_ds = 0;
   p.n_residues_ss = 0;
   p.n_linkers = 0;
   p.max_res2edge = 0;
   p.n_faces = n_seq;
-  int32_t expected = 1;  // residues run on by one from 1
-  std::vector<tstencilsegment> segs;
-  for (int32_t i = 1; i <= n_seq; ++i) {
-    const std::string& line = nextline();
-    // 1. Syntax.
-    if (!splitstencilline(line, segs)) badsection(stenciltext(i) + ": it needs two '/'.");
-    const int32_t s = static_cast<int32_t>(segs.size());
-    for (int32_t j = 1; j <= s; ++j) {
-      const char* want = j % 2 == 1 ? "DS" : "SS";
-      if (segs[j - 1].kind != want) {
-        badsection(stenciltext(i) + ": segment " + std::to_string(j) + " is '" + segs[j - 1].kind +
-                   "', expected '" + want + "'.");
-      }
-    }
-    if (s % 2 != 0) badsection(stenciltext(i) + ": it has an odd number of segments (" + std::to_string(s) + ").");
-    for (int32_t j = 1; j <= s; ++j) {
-      const tstencilsegment& g = segs[j - 1];
-      const std::string seg = stenciltext(i) + ": segment " + std::to_string(j);
-      if (!g.has_range) badsection(seg + " has no readable residue range.");
-      if (g.res_end < g.res_0) badsection(seg + " ends before it starts.");
-      if (g.res_0 != expected) {
-        badsection(seg + " starts at residue " + std::to_string(g.res_0) + ", expected " + std::to_string(expected) +
-                   ".");
-      }
-      expected = g.res_end + 1;
-    }
-    // 2. The face: the first free one with s/2 borders.
-    const int32_t n_borders = s / 2;
-    int32_t face = 0;
-    cshape::get_face4border(p.o_shape, n_borders, face, mask);
-    if (face == 0) {
-      badsection(stenciltext(i) + " has " + std::to_string(s) + " segments, but no remaining face of the polyhedron has " +
-                 std::to_string(n_borders) + " borders.");
-    }
-    // 3. The width.
-    const int32_t f0 = segs.front().res_0;
-    const int32_t total = segs.back().res_end - f0 + 1;
-    if (total > max_res) {
-      badsection(stenciltext(i) + " needs " + std::to_string(total) + " letters, more than 'max_residues:' " +
-                 std::to_string(max_res) + ".");
-    }
-    // 4. The letters, from the row of the face's number.
-    for (const auto& g : segs) {
-      const bool random = table(face, g.res_0 - f0 + 1) == '*';
-      for (int32_t res = g.res_0; res <= g.res_end; ++res) {
-        const int32_t col = res - f0 + 1;
-        if (col > row_letters(face)) {
-          badsection(facelinetext(face) + " is too short: no letter for residue " + std::to_string(res) + ".");
-        }
-        const char c = table(face, col);
-        if (c == 'O' || (!random && !isbase(c))) {
-          badsection(facelinetext(face) + ", residue " + std::to_string(res) + ": '" + std::string(1, c) +
-                     "' is not A, T, C or G.");
-        }
-      }
-    }
-    // The records.
-    kit::ArrayI4 edges, vertices;
-    cshape::get_list_edges_face(p.o_shape, face, edges);
-    cshape::get_list_vertices_face(p.o_shape, face, vertices);
-    const int32_t n = edges.length();
-    kit::check(n == n_borders && vertices.length() == n, "a face's border lists match its border count");
-    int32_t k = 0;
-    int32_t prev = segs.back().res_end;
-    for (int32_t j = 1; j <= s; ++j) {
-      const tstencilsegment& g = segs[j - 1];
-      const int32_t next = j < s ? segs[j].res_0 : segs.front().res_0;
-      const int32_t len = g.length();
-      kit::ArrayC letters;
-      genericfunctions::allocatecarray(letters, 1, len);
-      for (int32_t c = 1; c <= len; ++c) letters(c) = table(face, g.res_0 - f0 + c);
-      if (j % 2 == 1) {
-        ++k;
-        p.n_residues_ds += len;
-        p.max_res2edge = std::max(p.max_res2edge, len);
-        insertinfostructures2edge(p, edges(k), g.res_0, g.res_end, prev, next, letters, face, vertices(k),
-                                  vertices(k % n + 1), false, draw);
-        insert_info2face(p, face, edges(k), 1, len, g.res_0, g.res_end);
-      } else {
-        p.n_linkers += 1;
-        p.n_residues_ss += len;
-        if (len != p.num_linkers_def) badsection(" Value of len_linkers: is incompatible with the sequence provided. ");
-        int32_t linker = 0;
-        insertinfostructures2linker(p, edges(k), edges(k % n + 1), g.res_0, g.res_end, prev, next, letters, &linker,
-                                    face, draw, &template_length);
-        insert_info2face(p, face, linker, 2, len, g.res_0, g.res_end);
-      }
-      prev = g.res_end;
+}
+
+// Stencil line i's syntax: segments "DS" and "SS" in turn, an even number of
+// them, each with a readable range that starts where the one before ended
+// (expected, carried from line to line).
+void treading::checkstencilsyntax(int32_t i, const std::vector<tstencilsegment>& segs, int32_t& expected) const {
+  const int32_t s = static_cast<int32_t>(segs.size());
+  for (int32_t j = 1; j <= s; ++j) {
+    const char* want = j % 2 == 1 ? "DS" : "SS";
+    if (segs[j - 1].kind != want) {
+      badsection(stenciltext(i) + ": segment " + std::to_string(j) + " is '" + segs[j - 1].kind + "', expected '" +
+                 want + "'.");
     }
   }
-  p.n_residues = p.n_residues_ds + p.n_residues_ss;
+  if (s % 2 != 0) badsection(stenciltext(i) + ": it has an odd number of segments (" + std::to_string(s) + ").");
+  for (int32_t j = 1; j <= s; ++j) {
+    const tstencilsegment& g = segs[j - 1];
+    const std::string seg = stenciltext(i) + ": segment " + std::to_string(j);
+    if (!g.has_range) badsection(seg + " has no readable residue range.");
+    if (g.res_end < g.res_0) badsection(seg + " ends before it starts.");
+    if (g.res_0 != expected) {
+      badsection(seg + " starts at residue " + std::to_string(g.res_0) + ", expected " + std::to_string(expected) +
+                 ".");
+    }
+    expected = g.res_end + 1;
+  }
+}
+
+// Stencil line i's face: the first one still free (mask) with one border per
+// two segments.
+int32_t treading::takefreeface(int32_t i, int32_t n_segments, kit::ArrayL& mask) const {
+  const int32_t n_borders = n_segments / 2;
+  int32_t face = 0;
+  cshape::get_face4border(cage.o_shape, n_borders, face, mask);
+  if (face == 0) {
+    badsection(stenciltext(i) + " has " + std::to_string(n_segments) +
+               " segments, but no remaining face of the polyhedron has " + std::to_string(n_borders) + " borders.");
+  }
+  return face;
+}
+
+// Stencil line i's width: its residues fit a face line.
+void treading::checkstencilwidth(int32_t i, const std::vector<tstencilsegment>& segs) const {
+  const int32_t total = segs.back().res_end - segs.front().res_0 + 1;
+  if (total > max_res) {
+    badsection(stenciltext(i) + " needs " + std::to_string(total) + " letters, more than 'max_residues:' " +
+               std::to_string(max_res) + ".");
+  }
+}
+
+// The letters of the face's segments, from the row of the face's number: a
+// base for each residue, or '*' (random bases) from a segment's first one.
+void treading::checkfaceletters(int32_t face, const std::vector<tstencilsegment>& segs) const {
+  const int32_t f0 = segs.front().res_0;
+  for (const auto& g : segs) {
+    const bool random = table(face, g.res_0 - f0 + 1) == '*';
+    for (int32_t res = g.res_0; res <= g.res_end; ++res) {
+      const int32_t col = res - f0 + 1;
+      if (col > row_letters(face)) {
+        badsection(facelinetext(face) + " is too short: no letter for residue " + std::to_string(res) + ".");
+      }
+      const char c = table(face, col);
+      if (c == 'O' || (!random && !isbase(c))) {
+        badsection(facelinetext(face) + ", residue " + std::to_string(res) + ": '" + std::string(1, c) +
+                   "' is not A, T, C or G.");
+      }
+    }
+  }
+}
+
+// The records of a checked stencil line: each double strand on its border
+// edge, each linker at the corner after it, in the face's border order.
+void treading::makestencilrecords(int32_t face, const std::vector<tstencilsegment>& segs) {
+  tpolyhedra& p = cage;
+  kit::ArrayI4 edges, vertices;
+  cshape::get_list_edges_face(p.o_shape, face, edges);
+  cshape::get_list_vertices_face(p.o_shape, face, vertices);
+  const int32_t s = static_cast<int32_t>(segs.size());
+  const int32_t n = edges.length();
+  kit::check(n == s / 2 && vertices.length() == n, "a face's border lists match its border count");
+  const int32_t f0 = segs.front().res_0;
+  int32_t k = 0;
+  int32_t prev = segs.back().res_end;
+  for (int32_t j = 1; j <= s; ++j) {
+    const tstencilsegment& g = segs[j - 1];
+    const int32_t next = j < s ? segs[j].res_0 : segs.front().res_0;
+    const int32_t len = g.length();
+    kit::ArrayC letters;
+    genericfunctions::allocatecarray(letters, 1, len);
+    for (int32_t c = 1; c <= len; ++c) letters(c) = table(face, g.res_0 - f0 + c);
+    if (j % 2 == 1) {
+      ++k;
+      p.n_residues_ds += len;
+      p.max_res2edge = std::max(p.max_res2edge, len);
+      insertinfostructures2edge(p, edges(k), g.res_0, g.res_end, prev, next, letters, face, vertices(k),
+                                vertices(k % n + 1), false, draw);
+      insert_info2face(p, face, edges(k), 1, len, g.res_0, g.res_end);
+    } else {
+      p.n_linkers += 1;
+      p.n_residues_ss += len;
+      if (len != p.num_linkers_def) badsection(" Value of len_linkers: is incompatible with the sequence provided. ");
+      int32_t linker = 0;
+      insertinfostructures2linker(p, edges(k), edges(k % n + 1), g.res_0, g.res_end, prev, next, letters, &linker,
+                                  face, draw, &template_length);
+      insert_info2face(p, face, linker, 2, len, g.res_0, g.res_end);
+    }
+    prev = g.res_end;
+  }
 }
 
 // The longest double-strand segment of the next n_seq stencil lines.
@@ -275,6 +382,11 @@ void checkcomplete(const tpolyhedra& p, int32_t n_faces, int32_t n_edges) {
   kit::check(p.n_linkers == 2 * n_edges && p.list_linker.size() == 2 * n_edges, "a linker at every corner");
 }
 
+// Stops the run when the section made from the records could not be written
+// back: a number too wide for its column (sequencesection reports it). The
+// lines themselves are not needed here.
+void stop_unless_section_rewritable(const tpolyhedra& p) { (void)sequencesection(p); }
+
 }  // namespace
 
 double designbasepairs(double edge_length, double occupation, int32_t linker_length) {
@@ -325,61 +437,14 @@ void readloadsequenceface(tpolyhedra& o_polyhedra, std::optional<int32_t> in_opt
     errormensagenspolyhedra(1, kit::fixed(kit::kConfigureFile, kit::kFileNameLen));
     kit::stopconfigureunopenable();
   }
-  const int32_t option = in_option.value_or(0);
-
   treading r(o_polyhedra, *lines, draw);
+  r.option = in_option.value_or(0);
   int32_t shape = 0, n_vertexs = 0;
   std::string name;
   cshape::get_info_shape(o_polyhedra.o_shape, shape, n_vertexs, r.n_edges_mesh, r.n_faces_mesh, name);
-
-  bool block_open = false;
-  bool stencil_armed = true;
-  bool generated = false;
-  int32_t seq_automatic = 0;  // a missing key counts as 0
-  int32_t n_seq = -1;         // no "n_sequences:" yet
-  int32_t max_res = -1;
-  while (r.at < lines->size()) {
-    const std::string& line = (*lines)[r.at++];
-    const tfacesequencekey k = splitfacesequencekey(line);
-    if (k.key == "FACES_SEQUENCES:") {
-      block_open = true;
-    } else if (k.key == "seq_automatic:") {
-      readfacesequencevalue(k.value, seq_automatic);
-      // A design is generated at most once per reading.
-      if (seq_automatic == 1 && option == 0 && !generated) {
-        r.createsequenceribbonsface();
-        generated = true;
-      }
-    } else if (k.key == "n_sequences:") {
-      readfacesequencevalue(k.value, n_seq);
-    } else if (k.key == "len_res:") {
-      // accepted without effect
-    } else if (k.key == "max_residues:") {
-      if (!block_open || seq_automatic != 0 || generated) continue;
-      readfacesequencevalue(k.value, max_res);
-      if (n_seq < 0) badsection("n_sequences:");
-      if (n_seq != r.n_faces_mesh) badsection(std::string(kWrongNumber));
-      if (max_res < 0) badsection("max_residues:");
-      o_polyhedra.max_res_faces = max_res;
-      r.max_res = max_res;
-      r.readfacelines(n_seq);
-      block_open = false;
-    } else if (k.key == "FACES_STENCIL_SEQUENCES:") {
-      if (!stencil_armed || seq_automatic != 0 || generated) continue;
-      stencil_armed = false;
-      if (option == 0) {
-        if (!r.table_made) badsection("max_residues:");
-        if (n_seq != r.n_faces_mesh) badsection(std::string(kWrongNumber));
-        r.readribbonsface(n_seq);
-      } else if (option == 1) {
-        int32_t longest = 0;
-        r.getmaxres2edges(std::max(n_seq, 0), longest);
-        if (max_res2edges != nullptr) *max_res2edges = longest;
-      }
-    }
-  }
-  if (option != 0) return;
-  if (generated) writesequence(o_polyhedra);
+  r.readkeys(max_res2edges);
+  if (r.option != 0) return;
+  if (r.generated) writesequence(o_polyhedra);
   if (o_polyhedra.list_structure_face.empty()) {
     errormensagenspolyhedra(4,
                             "No face sequences in 'configure.dat': the section 'FACES_SEQUENCES:' is missing or "
@@ -388,7 +453,7 @@ void readloadsequenceface(tpolyhedra& o_polyhedra, std::optional<int32_t> in_opt
   checkcomplete(o_polyhedra, r.n_faces_mesh, r.n_edges_mesh);
   // The run ends by rewriting the section: a number its columns cannot hold
   // stops the run now, before the fit.
-  if (!generated) sequencesection(o_polyhedra);
+  if (!r.generated) stop_unless_section_rewritable(o_polyhedra);
 }
 
 }  // namespace polyhedra

@@ -168,85 +168,122 @@ void get_structures4edge(const tpolyhedra& o_polyhedra, int32_t num_edge, kit::M
   }
 }
 
-void write_data_structure(tpolyhedra& in_polyhedra, std::string& title) {
-  int32_t iindex = 0, n_vertexs = 0, n_edges = 0, n_faces = 0;
-  std::string name;
-  cshape::get_info_shape(in_polyhedra.o_shape, iindex, n_vertexs, n_edges, n_faces, name);
+namespace {
 
-  // Everything that must read back is checked before any file is written.
+// The counts the blocks' three columns must hold: the edges (and twice as
+// many linkers) and both widths.
+void check_block_counts(const tpolyhedra& p, int32_t n_edges) {
   if (n_edges > kMaxEdges)
     badwrite(std::to_string(n_edges) + " edges; the blocks hold at most " + std::to_string(kMaxEdges) + ".");
-  if (in_polyhedra.max_res_edges > kMaxCount3)
-    badwrite("max_residues_ds: " + std::to_string(in_polyhedra.max_res_edges) + " is wider than " +
+  if (p.max_res_edges > kMaxCount3)
+    badwrite("max_residues_ds: " + std::to_string(p.max_res_edges) + " is wider than " + std::to_string(kMaxCount3) +
+             ".");
+  if (p.max_res_linkers > kMaxCount3)
+    badwrite("max_residues_ss: " + std::to_string(p.max_res_linkers) + " is wider than " +
              std::to_string(kMaxCount3) + ".");
-  if (in_polyhedra.max_res_linkers > kMaxCount3)
-    badwrite("max_residues_ss: " + std::to_string(in_polyhedra.max_res_linkers) + " is wider than " +
-             std::to_string(kMaxCount3) + ".");
+}
 
-  std::vector<std::string> edge_lines, linker_lines;
-  kit::MatrixR8 strands;
+// The DS block's line of every edge, and the strand beads of every edge
+// (edge e at e - 1) for the bead file.
+struct tedgeblock {
+  std::vector<std::string> lines;
+  std::vector<kit::MatrixR8> abases, bbases;
   int32_t strand_beads = 0;
-  std::vector<kit::MatrixR8> abases(static_cast<size_t>(n_edges)), bbases(static_cast<size_t>(n_edges));
+};
+
+tedgeblock edge_block(const tpolyhedra& p, int32_t n_edges) {
+  tedgeblock block;
+  block.abases.resize(static_cast<size_t>(n_edges));
+  block.bbases.resize(static_cast<size_t>(n_edges));
   for (int32_t e = 1; e <= n_edges; ++e) {
     kit::ArrayC seq_a, seq_b;
-    kit::MatrixR8& ab = abases[static_cast<size_t>(e - 1)];
-    kit::MatrixR8& bb = bbases[static_cast<size_t>(e - 1)];
-    get_structures4edge(in_polyhedra, e, ab, bb, &seq_a, &seq_b);
-    strand_beads += ab.rows() + bb.rows();
+    kit::MatrixR8& ab = block.abases[static_cast<size_t>(e - 1)];
+    kit::MatrixR8& bb = block.bbases[static_cast<size_t>(e - 1)];
+    get_structures4edge(p, e, ab, bb, &seq_a, &seq_b);
+    block.strand_beads += ab.rows() + bb.rows();
     const std::string a = lettersof(seq_a);
     if (static_cast<int32_t>(a.size()) > kMaxEdgeLetters)
       badwrite("edge " + std::to_string(e) + " has " + std::to_string(a.size()) + " letters; an edge line holds " +
                std::to_string(kMaxEdgeLetters) + ".");
     const std::string b = partnerletters(seq_a, seq_b);
     const int32_t n = static_cast<int32_t>(a.size());
-    edge_lines.push_back("edge: " + I(e, 4) + " DNA A(" + I(n, 4) + ") /" + a + "/ DNA B(" + I(n, 4) + ") /" + b + "/");
+    block.lines.push_back("edge: " + I(e, 4) + " DNA A(" + I(n, 4) + ") /" + a + "/ DNA B(" + I(n, 4) + ") /" + b +
+                          "/");
   }
+  return block;
+}
+
+// The SS block's line of every linker, two at each edge.
+std::vector<std::string> linker_block(const tpolyhedra& p, int32_t n_edges) {
+  std::vector<std::string> lines;
   for (int32_t k = 1; k <= 2 * n_edges; ++k) {
     kit::ArrayC seq;
-    getsequencelinkers(in_polyhedra, k, seq);
+    getsequencelinkers(p, k, seq);
     const std::string a = lettersof(seq);
     if (static_cast<int32_t>(a.size()) > kMaxLinkerLetters)
       badwrite("linker " + std::to_string(k) + " has " + std::to_string(a.size()) + " letters; a linker line holds " +
                std::to_string(kMaxLinkerLetters) + ".");
-    linker_lines.push_back("linker: " + I(k, 4) + " DNA A(" + I(static_cast<int32_t>(a.size()), 4) + ") /" + a + "/");
+    lines.push_back("linker: " + I(k, 4) + " DNA A(" + I(static_cast<int32_t>(a.size()), 4) + ") /" + a + "/");
   }
+  return lines;
+}
 
-  // The bead file: strand beads edge by edge, then the balls front first.
+// The bead file: strand beads edge by edge, then the balls front first
+// (taken off the ball list). `title` receives its name padded.
+void write_bead_file(tpolyhedra& p, const tedgeblock& edges, std::string& title) {
   kit::MatrixR8 position3d_linkers, position3d_pdb;
-  const int32_t n_balls = in_polyhedra.list_balls.size();
+  const int32_t n_balls = p.list_balls.size();
   genericfunctions::allocatematrix(position3d_linkers, n_balls, 3);
-  genericfunctions::allocatematrix(position3d_pdb, strand_beads + n_balls, 3);
+  genericfunctions::allocatematrix(position3d_pdb, edges.strand_beads + n_balls, 3);
   int32_t row = 0;
-  for (int32_t e = 0; e < n_edges; ++e) {
-    appendrows(position3d_pdb, row, abases[static_cast<size_t>(e)]);
-    appendrows(position3d_pdb, row, bbases[static_cast<size_t>(e)]);
+  for (size_t e = 0; e < edges.abases.size(); ++e) {
+    appendrows(position3d_pdb, row, edges.abases[e]);
+    appendrows(position3d_pdb, row, edges.bbases[e]);
   }
-  getdelete_position_ball(in_polyhedra, position3d_linkers);
+  getdelete_position_ball(p, position3d_linkers);
   appendrows(position3d_pdb, row, position3d_linkers);
   title = kit::fixed(kShapeControlFile, kit::kFileNameLen);
   write_polyhedra_pdb(position3d_pdb, title);
+}
 
-  // The dump and the blocks, written once.
+// The mesh dump and the two blocks, written once. `title` receives the
+// file's name padded.
+void write_geometry_file(const tpolyhedra& p, int32_t n_edges, const std::vector<std::string>& edge_lines,
+                         const std::vector<std::string>& linker_lines, std::string& title) {
   title = kit::fixed(kGeometryDataFile, kit::kFileNameLen);
   std::ostringstream text;
-  cshape::print_shapes(in_polyhedra.o_shape, text);
+  cshape::print_shapes(p.o_shape, text);
   auto line = [&text](const std::string& s) { text << s << '\n'; };
   line(" ");
   line("DS_SEQUENCES:");
   line("n_sequences_ds:" + I(n_edges, 3));
   line("len_res_ds:  1");
-  line("max_residues_ds:" + I(in_polyhedra.max_res_edges, 3));
+  line("max_residues_ds:" + I(p.max_res_edges, 3));
   for (const std::string& s : edge_lines) line(s);
   line(" ");
   line("SS_SEQUENCES:");
   line("n_sequences_ss:" + I(2 * n_edges, 3));
   line("len_res_ss:  1");
-  line("max_residues_ss:" + I(in_polyhedra.max_res_linkers, 3));
+  line("max_residues_ss:" + I(p.max_res_linkers, 3));
   for (const std::string& s : linker_lines) line(s);
   line(" ");
   line(" ");
   kit::rewrite_file(kGeometryDataFile, text.str(),
                     [&title](const kit::WriteFailure&) { errormensagenspolyhedra(1, title); });
+}
+
+}  // namespace
+
+void write_data_structure(tpolyhedra& in_polyhedra, std::string& title) {
+  int32_t iindex = 0, n_vertexs = 0, n_edges = 0, n_faces = 0;
+  std::string name;
+  cshape::get_info_shape(in_polyhedra.o_shape, iindex, n_vertexs, n_edges, n_faces, name);
+  // Everything that must read back is checked before any file is written.
+  check_block_counts(in_polyhedra, n_edges);
+  const tedgeblock edges = edge_block(in_polyhedra, n_edges);
+  const std::vector<std::string> linker_lines = linker_block(in_polyhedra, n_edges);
+  write_bead_file(in_polyhedra, edges, title);
+  write_geometry_file(in_polyhedra, n_edges, edges.lines, linker_lines, title);
 }
 
 void readsequence(tpolyhedra& o_polyhedra, kit::MatrixC& seq_ds, kit::MatrixC& seq_ss, int32_t* n_res_ds,

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "driver/configurefile.hpp"
 #include "geometry/angles.hpp"
@@ -54,11 +55,11 @@ void startvalues(tintensity& t, const std::array<double, 3>& intensity_disp) {
   t.std = static_cast<double>(static_cast<float>(intensity_disp[2]));
 }
 
-}  // namespace
-
-void readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& intensity_disp,
-                         double radius_physical, double elect_normal, int32_t lines) {
-  tintensity& t = in_intensity;
+// The values before the section is read: the dispersion triple, the bead's
+// radius and density, intensity mode 5 and one in-plane orientation of
+// 1 rad; every other setting 0.
+void startsettings(tintensity& t, const std::array<double, 3>& intensity_disp, double radius_physical,
+                   double elect_normal) {
   startvalues(t, intensity_disp);
   t.radius_ball = radius_physical;
   t.elect_normal = elect_normal;
@@ -79,6 +80,102 @@ void readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& 
   t.save_alpha = t.save_beta = 0;
   t.num_processors = 0;
   t.axis = {0.0, 0.0, 0.0};
+}
+
+// "background:": the backgrounds of the profile and of the image.
+void readbackground(tintensity& t, const cinterface::tkeyline& k) {
+  double b[2] = {0.0, 0.0};
+  cinterface::readkeynumbers(k, b, 2);
+  t.background = b[0];
+  t.background_img = b[1];
+}
+
+// "step_histogram:": the histogram step and the precision's end and
+// increment (its start is 0), echoed.
+void readprecision(tintensity& t, const cinterface::tkeyline& k) {
+  double b[3] = {0.0, 0.0, 0.0};
+  if (cinterface::readkeynumbers(k, b, 3) == 0) return;
+  t.step_histogram = b[0];
+  t.end_precision = b[1];
+  t.plus_precision = b[2];
+  t.start_precision = 0.0;
+  kit::say("precision:", t.step_histogram, t.start_precision, t.end_precision, t.plus_precision);
+}
+
+// "range_save_data_degree:": the save steps of both angles from their
+// ranges in degrees and the angle steps read so far, echoed.
+void readsavesteps(tintensity& t, const cinterface::tkeyline& k) {
+  double b[2] = {0.0, 0.0};
+  if (cinterface::readkeynumbers(k, b, 2) == 0) return;
+  t.save_alpha = savestep(b[0], t.alpha_step);
+  t.save_beta = savestep(b[1], t.beta_step);
+  kit::say(t.save_alpha, t.save_beta);
+}
+
+// "num_processors:": the thread count of later parallel regions, all the
+// threads offered for a count below 1 or above them.
+void readprocessors(tintensity& t, const cinterface::tkeyline& k) {
+  int32_t n = 0;
+  if (!cinterface::readvalue(k.rest, n)) return;
+  const int32_t offered = omp_get_max_threads();
+  if (n < 1 || n > offered) n = offered;
+  t.num_processors = n;
+  omp_set_num_threads(t.num_processors);
+}
+
+// "im_angle:" and "plane_angle:": the in-plane and the plane orientations.
+void readinplaneangles(tintensity& t, const cinterface::tkeyline& k) {
+  readangles(k, "im_angle", t.alpha_0, t.alpha_end, t.alpha_step, t.n_alpha, t.axis);
+}
+
+void readplaneangles(tintensity& t, const cinterface::tkeyline& k) {
+  readangles(k, "plane_angle", t.beta_0, t.beta_end, t.beta_step, t.n_beta, t.axis);
+}
+
+// A key whose value goes into one member as it reads.
+template <auto Member>
+void readmember(tintensity& t, const cinterface::tkeyline& k) {
+  cinterface::readkeyvalue(k, t.*Member);
+}
+
+// The keys of the section and what reads each.
+struct tintensitykey {
+  std::string_view key;
+  void (*read)(tintensity&, const cinterface::tkeyline&);
+};
+
+constexpr tintensitykey kIntensityKeys[] = {
+    {"background:", readbackground},
+    {"scale_factor:", readmember<&tintensity::scale_factor>},
+    {"q_0:", readmember<&tintensity::q_0>},
+    {"q_max:", readmember<&tintensity::q_max>},
+    {"fi:", readmember<&tintensity::diagonal>},
+    {"points_profile:", readmember<&tintensity::n_points_profile>},
+    {"im_angle:", readinplaneangles},
+    {"plane_angle:", readplaneangles},
+    {"step_histogram:", readprecision},
+    {"max_subunits:", readmember<&tintensity::divisor>},
+    {"start_histogram:", readmember<&tintensity::start_histogram>},
+    {"range_save_data_degree:", readsavesteps},
+    {"num_processors:", readprocessors},
+};
+
+// One key line of the section into the record; a key it does not know is
+// passed over.
+void readintensitykey(tintensity& t, const cinterface::tkeyline& k) {
+  for (const tintensitykey& entry : kIntensityKeys) {
+    if (k.key != entry.key) continue;
+    entry.read(t, k);
+    return;
+  }
+}
+
+}  // namespace
+
+void readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& intensity_disp,
+                         double radius_physical, double elect_normal, int32_t lines) {
+  tintensity& t = in_intensity;
+  startsettings(t, intensity_disp, radius_physical, elect_normal);
 
   const auto text = cinterface::openconfigure();
   if (!text) {
@@ -106,51 +203,7 @@ void readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& 
     ++lines_read;
     const cinterface::tkeyline k = cinterface::splitkeyline(line, cinterface::kSectionWidth);
     if (k.key.empty()) continue;
-    if (k.key == "background:") {
-      double b[2] = {0.0, 0.0};
-      cinterface::readkeynumbers(k, b, 2);
-      t.background = b[0];
-      t.background_img = b[1];
-    } else if (k.key == "scale_factor:") {
-      cinterface::readkeyvalue(k, t.scale_factor);
-    } else if (k.key == "q_0:") {
-      cinterface::readkeyvalue(k, t.q_0);
-    } else if (k.key == "q_max:") {
-      cinterface::readkeyvalue(k, t.q_max);
-    } else if (k.key == "fi:") {
-      cinterface::readkeyvalue(k, t.diagonal);
-    } else if (k.key == "points_profile:") {
-      cinterface::readkeyvalue(k, t.n_points_profile);
-    } else if (k.key == "im_angle:") {
-      readangles(k, "im_angle", t.alpha_0, t.alpha_end, t.alpha_step, t.n_alpha, t.axis);
-    } else if (k.key == "plane_angle:") {
-      readangles(k, "plane_angle", t.beta_0, t.beta_end, t.beta_step, t.n_beta, t.axis);
-    } else if (k.key == "step_histogram:") {
-      double b[3] = {0.0, 0.0, 0.0};
-      if (cinterface::readkeynumbers(k, b, 3) == 0) continue;
-      t.step_histogram = b[0];
-      t.end_precision = b[1];
-      t.plus_precision = b[2];
-      t.start_precision = 0.0;
-      kit::say("precision:", t.step_histogram, t.start_precision, t.end_precision, t.plus_precision);
-    } else if (k.key == "max_subunits:") {
-      cinterface::readkeyvalue(k, t.divisor);
-    } else if (k.key == "start_histogram:") {
-      cinterface::readkeyvalue(k, t.start_histogram);
-    } else if (k.key == "range_save_data_degree:") {
-      double b[2] = {0.0, 0.0};
-      if (cinterface::readkeynumbers(k, b, 2) == 0) continue;
-      t.save_alpha = savestep(b[0], t.alpha_step);
-      t.save_beta = savestep(b[1], t.beta_step);
-      kit::say(t.save_alpha, t.save_beta);
-    } else if (k.key == "num_processors:") {
-      int32_t n = 0;
-      if (!cinterface::readvalue(k.rest, n)) continue;
-      const int32_t offered = omp_get_max_threads();
-      if (n < 1 || n > offered) n = offered;
-      t.num_processors = n;
-      omp_set_num_threads(t.num_processors);
-    }
+    readintensitykey(t, k);
   }
 }
 

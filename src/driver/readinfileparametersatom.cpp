@@ -25,59 +25,48 @@ void readswitch(const tkeyline& k, bool& flag) {
   if (v == 1.0f) flag = true;
 }
 
-}  // namespace
-
-tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
-  const auto lines = openconfigure();
-  if (!lines) {
-    errormensagensinterface(1, kit::fixed(kConfigureFile, kit::kFileNameLen));
-    stopconfigureunopenable();
-  }
-  tgeneralkeys g;
-  g.n_lines = static_cast<int32_t>(lines->size());
-
+// The general settings before any line is read.
+void startgeneralsettings(tmodelsimu& in_shelf) {
   in_shelf.tip_modelage = 2;
   in_shelf.make_intensity = false;
   in_shelf.radius_physical = 1.0;
   in_shelf.tip_polydispersion = 1;
-  bool model_polydispersion = false;
   in_shelf.n_shapes = 1;
   in_shelf.std = 0.0;
   in_shelf.std_shapes = 0;
   in_shelf.file_pattern_out = kit::fixed("outputfile", kit::kFileNameLen);
+}
 
-  for (const std::string& line : *lines) {
-    const tkeyline k = splitkeyline(line, kGeneralWidth);
-    if (k.key.empty()) continue;
-    if (k.key == "tip_modelage:") {
-      readkeyvalue(k, in_shelf.tip_modelage);
-    } else if (k.key == "calcule_int:") {
-      readswitch(k, in_shelf.make_intensity);
-    } else if (k.key == "make_fit:") {
-      // accepted, without effect
-    } else if (k.key == "radius_subunit:") {
-      readkeyvalue(k, in_shelf.radius_physical);
-    } else if (k.key == "file:") {
-      std::string name;
-      if (readkeyvalue(k, name)) in_shelf.file_pattern_out = kit::fixed(name, kit::kFileNameLen);
-    } else if (k.key == "tip_poly:") {
-      readkeyvalue(k, in_shelf.tip_polydispersion);
-    } else if (k.key == "make_all_models:") {
-      readswitch(k, model_polydispersion);
-    } else if (k.key == "number_shapes:") {
-      if (readkeyvalue(k, in_shelf.n_shapes) && in_shelf.n_shapes % 2 == 0) ++in_shelf.n_shapes;
-    } else if (k.key == "dispersion_radius:") {
-      readkeyvalue(k, in_shelf.std);
-    } else if (k.key == "n_std:") {
-      readkeyvalue(k, in_shelf.std_shapes);
-    }
+// One general key line into the shelf; "make_all_models:" sets
+// model_polydispersion, a key it does not know is passed over.
+void readgeneralkey(tmodelsimu& in_shelf, const tkeyline& k, bool& model_polydispersion) {
+  if (k.key == "tip_modelage:") {
+    readkeyvalue(k, in_shelf.tip_modelage);
+  } else if (k.key == "calcule_int:") {
+    readswitch(k, in_shelf.make_intensity);
+  } else if (k.key == "make_fit:") {
+    // accepted, without effect
+  } else if (k.key == "radius_subunit:") {
+    readkeyvalue(k, in_shelf.radius_physical);
+  } else if (k.key == "file:") {
+    std::string name;
+    if (readkeyvalue(k, name)) in_shelf.file_pattern_out = kit::fixed(name, kit::kFileNameLen);
+  } else if (k.key == "tip_poly:") {
+    readkeyvalue(k, in_shelf.tip_polydispersion);
+  } else if (k.key == "make_all_models:") {
+    readswitch(k, model_polydispersion);
+  } else if (k.key == "number_shapes:") {
+    if (readkeyvalue(k, in_shelf.n_shapes) && in_shelf.n_shapes % 2 == 0) ++in_shelf.n_shapes;
+  } else if (k.key == "dispersion_radius:") {
+    readkeyvalue(k, in_shelf.std);
+  } else if (k.key == "n_std:") {
+    readkeyvalue(k, in_shelf.std_shapes);
   }
+}
 
-  // Every size group has a row of size, weight and bead count in the
-  // tables of the model and of the intensity.
-  genericfunctions::checktablememory("number_shapes:",
-                                     static_cast<double>(in_shelf.n_shapes) * kSizeGroupRow * sizeof(double));
-
+// The road flags of the run mode: Monte Carlo for 1, 4 and 5, the
+// deterministic model for 2, the analytic body for 3.
+void setroadflags(tmodelsimu& in_shelf) {
   in_shelf.make_mc = false;
   in_shelf.make_theorical = false;
   in_shelf.make_deterministic = false;
@@ -89,7 +78,11 @@ tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
     case 3: in_shelf.make_theorical = true; break;
     default: break;
   }
+}
 
+// The polydispersity triples: the intensity always takes the configured
+// one, the model only with "make_all_models: 1" (refused above run mode 2).
+void setdispersions(const tmodelsimu& in_shelf, bool model_polydispersion, tgeneralkeys& g) {
   const std::array<double, 3> configured{static_cast<double>(in_shelf.n_shapes),
                                          static_cast<double>(in_shelf.std_shapes), in_shelf.std};
   g.modelage_disp = {1.0, 0.0, 0.0};
@@ -98,7 +91,32 @@ tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
     if (in_shelf.tip_modelage > 2) errormensagensinterface(4, "polidispersity definition");
     g.modelage_disp = configured;
   }
+}
 
+}  // namespace
+
+tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
+  const auto lines = openconfigure();
+  if (!lines) {
+    errormensagensinterface(1, kit::fixed(kConfigureFile, kit::kFileNameLen));
+    stopconfigureunopenable();
+  }
+  tgeneralkeys g;
+  g.n_lines = static_cast<int32_t>(lines->size());
+  startgeneralsettings(in_shelf);
+  bool model_polydispersion = false;
+  for (const std::string& line : *lines) {
+    const tkeyline k = splitkeyline(line, kGeneralWidth);
+    if (k.key.empty()) continue;
+    readgeneralkey(in_shelf, k, model_polydispersion);
+  }
+
+  // Every size group has a row of size, weight and bead count in the
+  // tables of the model and of the intensity.
+  genericfunctions::checktablememory("number_shapes:",
+                                     static_cast<double>(in_shelf.n_shapes) * kSizeGroupRow * sizeof(double));
+  setroadflags(in_shelf);
+  setdispersions(in_shelf, model_polydispersion, g);
   if (!safebasename(in_shelf.file_pattern_out)) errormensagensinterface(4, "file:");
   return g;
 }
