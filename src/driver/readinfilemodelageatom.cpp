@@ -70,7 +70,7 @@ void getr_expand(int32_t num_shape, double& r_expand, kit::MatrixR8& sizes_r_exp
       polyhedra::readfacesequencevalue(k.value, n_sequences);
       continue;
     }
-    if (seq_automatic == 1) kit::stop(kAutomaticNeedsSize);
+    if (seq_automatic == 1) kit::stop_saying(kAutomaticNeedsSize);
     if (k.key == "FACES_STENCIL_SEQUENCES:" && seq_automatic == 0) {
       readrescalcr_expand(n_sequences, num_shape, r_expand, sizes_r_expand, in_occupation, in_n_linkers, file);
       return;

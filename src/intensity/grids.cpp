@@ -28,7 +28,7 @@ bool extentof(int64_t n, int32_t& extent) {
 
 void allocatedirect(kit::ArrayR8& a, int64_t n, const char* text) {
   int32_t extent = 0;
-  if (!extentof(n, extent) || !a.try_allocate({extent})) kit::stop(text);
+  if (!extentof(n, extent) || !a.try_allocate({extent})) kit::stop_saying(text);
 }
 
 // Full layout: both arrays afresh, regular bins k * step, zero histogram.
