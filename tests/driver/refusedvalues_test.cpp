@@ -318,21 +318,36 @@ TEST(RefusedValues, CountsTheMemoryCannotHoldStopAtOnce) {
 }
 
 TEST(RefusedValues, HistogramBinsBeyondAnyIndexStopBeforeThePairs) {
-  // The sphere of radius 11 spans 22 A, and the bins cover 2.03 times that:
-  // 4.5e9 bins of 1e-8 A, more than a 32-bit index holds. The bead model
-  // is made first (its largest distance sets the count) and written as its
-  // Shape file; no histogram, intensity, image or report is written.
-  kvtest::TempDir dir;
-  const auto [files, r] = runchanged(
-      "beads", [](const std::string& configure) { return withlines(configure, {"step_histogram: 1e-8 0 0"}); }, dir);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, drvtest::kBadVariableStop);
-  const std::string frame = stopframe("step_histogram:");
-  ASSERT_GE(r.out.size(), frame.size()) << r.out;
-  EXPECT_EQ(r.out.substr(r.out.size() - frame.size()), frame);
-  Files after = filesof(dir);
-  EXPECT_EQ(after.erase("Shape_sphere001.pdb"), 1u) << "the bead model is written before the bins are judged";
-  EXPECT_EQ(after, files) << "the inputs unchanged and nothing else written";
+  // R_expand: 11 is the bead model's largest distance, and the bins cover
+  // 2.03 (single precision, 2.0299999713897705) times it: 22.329999685...
+  // A. Bins of s A: ceil(22.33 / s) of them and 10 more, and a 32-bit
+  // index with the pair loop's 16 spare cells holds 2147483647 - 16 =
+  // 2147483631. The bead model is made first (its largest distance sets the
+  // count) and written as its Shape file; no histogram, intensity, image or
+  // report is written.
+  const struct {
+    std::string step, asked;
+  } cases[] = {
+      {"1e-12", "22329999685298"},
+      {"1e-8 0 0", "2232999979"},
+      // The layout counts no more than 10^15 regular bins.
+      {"1e-20", "at least 1000000000000000"},
+  };
+  for (const auto& c : cases) {
+    kvtest::TempDir dir;
+    const auto [files, r] = runchanged(
+        "beads", [&c](const std::string& configure) { return withlines(configure, {"step_histogram: " + c.step}); },
+        dir);
+    EXPECT_EQ(r.status, 1) << c.step;
+    EXPECT_EQ(r.err, drvtest::kBadVariableStop) << c.step;
+    const std::string frame = stopframe("step_histogram: asks for " + c.asked +
+                                        " bins over 22.33 A, 2.03 times the model's largest distance of 11.00 A; "
+                                        "the most there can be is 2147483631");
+    EXPECT_TRUE(r.out.ends_with(frame)) << c.step << "\n" << r.out;
+    Files after = filesof(dir);
+    EXPECT_EQ(after.erase("Shape_sphere001.pdb"), 1u) << "the bead model is written before the bins are judged";
+    EXPECT_EQ(after, files) << "the inputs unchanged and nothing else written";
+  }
 }
 
 }  // namespace
