@@ -151,7 +151,7 @@ void get_structures4edge(const tpolyhedra& o_polyhedra, int32_t num_edge, kit::M
   const kit::MatrixR8& b = e->e_dna.bbase;
   const int32_t n = a.rows();
   if (!abase.try_allocate({n, 3}) || !bbase.try_allocate({n, 3}))
-    kit::stop("*** Not enough memory - aux:  get_structures4edge  ***");
+    kit::stop_saying("*** Not enough memory - aux:  get_structures4edge  ***");
   for (int32_t i = 1; i <= n; ++i)
     for (int c = 1; c <= 3; ++c) {
       abase(i, c) = a(i, c);

@@ -48,7 +48,7 @@ void orient_strand(kit::MatrixR8& strand, kit::MatrixR8& change, int32_t bp) {
 }
 
 void stop_allocation(std::string_view what) {
-  kit::stop("*** PROBLEMS WITH allocate " + std::string(what) + " - database1 - function: DNA_coord ***");
+  kit::stop_saying("*** PROBLEMS WITH allocate " + std::string(what) + " - database1 - function: DNA_coord ***");
 }
 
 void strand_count_stop(char strand, int32_t found) {

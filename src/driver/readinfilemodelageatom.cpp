@@ -70,7 +70,7 @@ void getr_expand(int32_t num_shape, double& r_expand, kit::MatrixR8& sizes_r_exp
       polyhedra::readfacesequencevalue(k.value, n_sequences);
       continue;
     }
-    if (seq_automatic == 1) kit::stop(kAutomaticNeedsSize);
+    if (seq_automatic == 1) kit::stop_saying(kAutomaticNeedsSize);
     if (k.key == "FACES_STENCIL_SEQUENCES:" && seq_automatic == 0) {
       readrescalcr_expand(n_sequences, num_shape, r_expand, sizes_r_expand, in_occupation, in_n_linkers, file);
       return;
@@ -188,12 +188,15 @@ bool findsection(const std::vector<std::string>& lines, int32_t in_n_lines, int3
   return false;
 }
 
-// A section's size that is NaN or infinite stops the run here, before
-// anything is built. On the cage road (run modes 2 and below) an infinite
-// size goes to the radius check, whose message names the largest R_expand:
-// the section's cage can take; any other stops with code 4 naming the key.
+// A section's size that is below 0, NaN or infinite stops the run here,
+// before anything is built: no road takes a size below 0 (a cage's radius,
+// a bead model's largest distance, a body's dimension). On the cage road
+// (run modes 2 and below) an infinite size goes to the radius check, whose
+// message names the largest R_expand: the section's cage can take; any
+// other stops with code 4 naming the key.
 void checksectionsize(const tshape& shape, bool cage_road) {
   const double r = shape.expansion_factor;
+  if (r < 0.0) errormensagens(4, "R_expand:");
   if (std::isinf(r) && cage_road) checkcageradius(shape.num_shape, shape.n_linkers, r, r);
   cinterface::refusenonfinite("R_expand:", r);
 }

@@ -15,7 +15,7 @@ constexpr std::string_view kNoMemory = "Allocation would exceed memory limit";
 
 kit::MatrixR4 new_matrix(int32_t rows, int32_t cols) {
   kit::MatrixR4 m;
-  if (!m.try_allocate({rows, cols})) kit::fail_line(kNoMemory, 1);
+  if (!m.try_allocate({rows, cols})) kit::stop_out_of_memory(kNoMemory);
   return m;
 }
 

@@ -95,7 +95,7 @@ void calculedebye(tintensity& o_intensity, const kit::MatrixR8* positions, bool 
   tintensity& t = o_intensity;
   const int32_t rows = positions != nullptr ? positions->rows() : 0;
   kit::ArrayR8 rho;
-  if (!rho.try_allocate({rows})) kit::stop("*** ERROR: deallocate positions - makemodel() 5 ***");
+  if (!rho.try_allocate({rows})) kit::stop_saying("*** ERROR: deallocate positions - makemodel() 5 ***");
   for (int32_t i = 1; i <= rows; ++i) rho(i) = (*positions)(i, 4) / t.elect_normal;
   const double v = math::volumesphere_r8(t.radius_ball);
   const double v2 = v * v;

@@ -14,7 +14,7 @@ namespace {
 
 telectdens* newnode(double density) {
   telectdens* n = new (std::nothrow) telectdens();
-  if (n == nullptr) kit::stop("*** Problems allocate - insertDensElect  ***");
+  if (n == nullptr) kit::stop_saying("*** Problems allocate - insertDensElect  ***");
   n->density = density;
   n->n_balls = 1.0;
   return n;

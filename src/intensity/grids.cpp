@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
+#include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "util/allocation.hpp"
+#include "util/errormensagens.hpp"
 
 namespace intensity {
 
@@ -14,6 +17,10 @@ constexpr const char* kNoMemoryBoth =
     "*** ERROR: Not enough memory allocate  o_intensity%hist_distances -  makeHistogramDistance() ***";
 constexpr const char* kNoMemoryBins =
     "*** ERROR: Not enough memory allocate  o_intensity%hist_bins -  makeHistogramDistance() ***";
+
+// Bin counts of a layout from here on are a bound, not the count asked:
+// makebinlayout stops counting the regular bins at 10^15.
+constexpr int64_t kCountedBins = 1000000000000000;
 
 // The orientation counts that hold one orientation only.
 bool oneorientation(int32_t mode) { return mode == 6 || mode <= 4; }
@@ -28,7 +35,7 @@ bool extentof(int64_t n, int32_t& extent) {
 
 void allocatedirect(kit::ArrayR8& a, int64_t n, const char* text) {
   int32_t extent = 0;
-  if (!extentof(n, extent) || !a.try_allocate({extent})) kit::stop(text);
+  if (!extentof(n, extent) || !a.try_allocate({extent})) kit::stop_saying(text);
 }
 
 // Full layout: both arrays afresh, regular bins k * step, zero histogram.
@@ -53,6 +60,18 @@ int32_t npoints(const tintensity& t) {
 }
 
 }  // namespace
+
+void checkbincount(int64_t n_bins, int64_t most, double cover) {
+  if (n_bins <= most) return;
+  namespace f = kit::fmt;
+  // I_widening grows a field too narrow for its count by a blank before it.
+  const std::string asked =
+      n_bins < kCountedBins ? f::I_widening(n_bins, 1) : " at least" + f::I_widening(kCountedBins, 1);
+  genericfunctions::errormensagens(4, "step_histogram: asks for" + asked + " bins over " + f::F_in_sentence(cover, 2) +
+                                          " A, 2.03 times the model's largest distance of " +
+                                          f::F_in_sentence(cover / kDistanceCover, 2) +
+                                          " A; the most there can be is" + f::I_widening(most, 1));
+}
 
 void fillqgrid(const tintensity& in_intensity, kit::ArrayR8& q) {
   const int32_t n = q.length();

@@ -274,10 +274,10 @@ int64_t chunkcount(double cg, int64_t count, double divisor) {
   return q < static_cast<double>(count + 1) ? static_cast<int64_t>(q) : count + 1;
 }
 
-// A bin count that the arrays can hold, or the allocation stop.
-int32_t bincount(int64_t n) {
-  if (n > std::numeric_limits<int32_t>::max() || n < 0)
-    genericfunctions::errormensagens(2, "allocateR8Array");
+// A layout's bin count (10 at least) over `cover` A that the arrays can
+// hold, or the refusal of the step.
+int32_t bincount(int64_t n, double cover) {
+  checkbincount(n, std::numeric_limits<int32_t>::max(), cover);
   return static_cast<int32_t>(n);
 }
 
@@ -353,7 +353,7 @@ void makeallposhistdistance(tintensity& in_intensity, const kit::MatrixR8& posit
   const tbinlayout L =
       makebinlayout(t.step_histogram, t.start_precision, t.end_precision, t.plus_precision, t.max_distance);
   t.n_cannals = L.n_cannals;
-  const int32_t n = bincount(L.n_cannals);
+  const int32_t n = bincount(L.n_cannals, t.max_distance);
   genericfunctions::allocater8array(t.hist_bins, n);
   genericfunctions::allocater8array(t.hist_distances, n);
   laybins(L, t.hist_bins);

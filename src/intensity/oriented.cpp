@@ -250,14 +250,13 @@ struct torientslot {
   tbeyond beyond;
 };
 
-// The bin tables of the histograms, before any is made: a bin count that
-// no 32-bit index holds (with the pair loop's spare cells), or the bins, the
-// saved histograms and, for every thread at least, a block histogram and an
-// orientation's two sums, all that long, beyond the machine's memory, stop
-// the run naming the step that sets the count.
-void checkbintables(int64_t n_cannals, int32_t saved) {
-  if (n_cannals > std::numeric_limits<int32_t>::max() - kSpareCells)
-    genericfunctions::errormensagens(4, "step_histogram:");
+// The bin tables of the histograms over `cover` A, before any is made: a
+// bin count that no 32-bit index holds (with the pair loop's spare cells),
+// or the bins, the saved histograms and, for every thread at least, a block
+// histogram and an orientation's two sums, all that long, beyond the
+// machine's memory, stop the run naming the step that sets the count.
+void checkbintables(int64_t n_cannals, int32_t saved, double cover) {
+  checkbincount(n_cannals, std::numeric_limits<int32_t>::max() - kSpareCells, cover);
   const double threads = static_cast<double>(std::max(1, omp_get_max_threads()));
   const double columns = 1.0 + 2.0 * static_cast<double>(saved) + 3.0 * threads;
   genericfunctions::checktablememory("step_histogram:",
@@ -283,7 +282,7 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
   for (int32_t b = 0; b < nbeta; ++b)
     for (int32_t i = 0; i < na; ++i)
       if (savedorientation(i, b, na, nbeta, t.save_alpha, t.save_beta)) rank(i + 1, b + 1) = ++saved;
-  checkbintables(L.n_cannals, saved);
+  checkbintables(L.n_cannals, saved, t.max_distance);
   loadhistogramdistancei(t);
 
   kit::BlocR8 axis;

@@ -185,7 +185,7 @@ void makedebyepantospoin2point(tintensity& in_intensity, std::string_view title)
   genericfunctions::deallocater8matrix(logs);
   genericfunctions::deallocater8matrix(image);
   genericfunctions::deallocater8matrix(mask);
-  if (!t.vector_matrix.allocated()) kit::stop("*** ERROR: deallocate in_intensity%vector_matrix  ***");
+  if (!t.vector_matrix.allocated()) kit::stop_saying("*** ERROR: deallocate in_intensity%vector_matrix  ***");
   t.vector_matrix.release();
 }
 

@@ -148,9 +148,9 @@ bool readvariablesshape(int32_t num_shape, int32_t& n_vertexs, int32_t& n_faces,
   n_faces = e.n_faces;
   n_maxvertex_infaces = e.n_maxvertex_infaces;
   kit::check(!matrix_vertexs.allocated(), "matrix_vertexs already allocated (readvariablesshape)");
-  if (!matrix_vertexs.try_allocate({e.n_vertexs, 3})) kit::fail_line(kNoMemory, 1);
+  if (!matrix_vertexs.try_allocate({e.n_vertexs, 3})) kit::stop_out_of_memory(kNoMemory);
   kit::check(!list_faces.allocated(), "list_faces already allocated (readvariablesshape)");
-  if (!list_faces.try_allocate({e.n_faces, e.n_maxvertex_infaces + 1})) kit::fail_line(kNoMemory, 1);
+  if (!list_faces.try_allocate({e.n_faces, e.n_maxvertex_infaces + 1})) kit::stop_out_of_memory(kNoMemory);
   e.fill(list_faces, matrix_vertexs, poli_name);
   return true;
 }

@@ -54,12 +54,12 @@ void insertelectdensity(telect_density& in_elect_density, double in_value) {
   if (!nan) {
     if (!head.index) {
       head.index.reset(new (std::nothrow) telectdensityindex());
-      if (!head.index) kit::stop("*** Problems allocate - insertDensElect  ***");
+      if (!head.index) kit::stop_saying("*** Problems allocate - insertDensElect  ***");
     }
     if (head.index->bits.contains(valuekey(in_value))) return;
   }
   auto* node = new (std::nothrow) telect_density();
-  if (node == nullptr) kit::stop("*** Problems allocate - insertDensElect  ***");
+  if (node == nullptr) kit::stop_saying("*** Problems allocate - insertDensElect  ***");
   telect_density* last = head.tail != nullptr ? head.tail : &head;
   node->value = in_value;
   node->iindex = last->iindex + 1;

@@ -30,7 +30,7 @@ void handover(tstructpositions& list, kit::MatrixR8& postions, int32_t n_postion
               std::string_view alloc_stop, std::string_view alloc_name, Turn&& turn) {
   postions.release();
   if (!postions.try_allocate({n_postions, 4})) {
-    if (alloc_name.empty()) kit::stop(alloc_stop);
+    if (alloc_name.empty()) kit::stop_saying(alloc_stop);
     errormensagens(2, alloc_name);
   }
   for (int32_t r = 1; r <= shape_balls.rows(); ++r) shape_balls(r, 3) = 0.0;

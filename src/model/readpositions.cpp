@@ -44,7 +44,7 @@ tbeadfile beadfile(const tmodel& in_model) {
 
 [[noreturn]] void refuse(const tbeadfile& f, std::string_view what) {
   errormensagens(4, "file_in: " + f.name + std::string(what));
-  kit::stop("unreachable: code 4 stops the run");
+  kit::stop_saying("unreachable: code 4 stops the run");
 }
 
 // Whether `line` holds exactly four free-format numbers (into v).

@@ -130,10 +130,10 @@ void insertshapesatom(const tshape& in_shapes, tmodel& in_model, int32_t tip_mod
 
 void insertshapessas2d(const tshape& in_shapes, tmodel& in_model, int32_t tip_model) {
   tshape* e = newentry(in_shapes);
-  if (e == nullptr) kit::stop("*** Not enough memory - aux:  insert SHAPES  ***");
+  if (e == nullptr) kit::stop_saying("*** Not enough memory - aux:  insert SHAPES  ***");
   if (!allocategauss(*e, in_model.n_shapes_poly)) {
     delete e;
-    kit::stop("*** Not enough memory - insert NEW SHAPE - CMODELAGE  ***");
+    kit::stop_saying("*** Not enough memory - insert NEW SHAPE - CMODELAGE  ***");
   }
   if (e->occupation <= static_cast<double>(0.01f) || e->occupation > 1.0) e->occupation = 1.0;
   switch (tip_model) {

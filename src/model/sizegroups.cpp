@@ -1,5 +1,7 @@
 #include "model/sizegroups.hpp"
 
+#include <string>
+
 #include "geometry/gauss.hpp"
 #include "model/beadfiles.hpp"
 #include "model/beadfill.hpp"
@@ -8,6 +10,7 @@
 #include "model/positionlists.hpp"
 #include "model/positions.hpp"
 #include "util/allocation.hpp"
+#include "util/pdb_fields.hpp"
 
 namespace cmodelage2 {
 
@@ -15,6 +18,21 @@ namespace {
 
 // A built model's table is shuffled this many times.
 constexpr int32_t kModelShuffles = 6;
+
+// A size group below 0 is no size (a cage would be built mirrored): a
+// dispersion whose n_std standard deviations reach past the size itself
+// stops the run before anything is built, naming the three keys and the
+// group.
+void checksizegroups(const tshape& shape, const tmodel& in_model) {
+  namespace g = genericfunctions;
+  for (int32_t i = 1; i <= in_model.n_shapes_poly; ++i) {
+    const double size = shape.expansion_gauss(i, 1);
+    if (!(size < 0.0)) continue;
+    errormensagens(4, "R_expand: " + g::pdbvaluetext(shape.expansion_factor) + " with dispersion_radius: " +
+                          g::pdbvaluetext(in_model.std) + " and n_std: " + std::to_string(in_model.std_shapes) +
+                          " makes a size group of " + g::pdbvaluetext(size) + " A; no size lies below 0");
+  }
+}
 
 }  // namespace
 
@@ -37,6 +55,7 @@ void loadshapespolydisp(tmodel& in_model) {
   do {
     makeshapepolydisperse(p->expansion_gauss, p->expansion_factor, in_model.std, in_model.n_shapes_poly,
                           in_model.std_shapes);
+    checksizegroups(*p, in_model);
     const double v = p->expansion_gauss(in_model.n_shapes_poly, 1);
     if (v > in_model.max_distance) {
       in_model.max_distance = v;

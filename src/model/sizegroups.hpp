@@ -19,7 +19,8 @@ void makeshapepolydisperse(kit::MatrixR8& a_gaussian, double mean, double std, i
 // Fills every shape's size-group table around its expansion factor and the
 // model's size limits: max_distance and expansionradius_extern the largest
 // last-group size over the shapes, min_distance the smallest (starting at
-// 1.0E15 in single precision and 0).
+// 1.0E15 in single precision and 0). A size group below 0 stops the run
+// (code 4 naming R_expand: with the dispersion that gave it).
 void loadshapespolydisp(tmodel& in_model);
 
 // Builds the model: the shapes' size groups, the run's size-group table

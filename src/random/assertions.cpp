@@ -73,7 +73,7 @@ int32_t assert_eqn(ConstView<int32_t> nn, std::string_view string) {
 }
 
 namespace detail {
-void out_of_memory() { kit::fail_line("Memory allocation failed", kit::kExitStop); }
+void out_of_memory() { kit::stop_out_of_memory("Memory allocation failed"); }
 }  // namespace detail
 
 }  // namespace nrutil

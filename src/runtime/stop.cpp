@@ -24,6 +24,16 @@ namespace {
 
 void stop(std::string_view text) { finish(std::string("STOP ") + std::string(text), kExitStop); }
 
+void stop_saying(std::string_view text) {
+  out(" " + std::string(text));
+  stop(text);
+}
+
+void stop_out_of_memory(std::string_view line) {
+  out(" " + std::string(line));
+  finish(line, kExitStop);
+}
+
 void stop_normal(std::string_view text) {
   finish(std::string("STOP ") + std::string(text), kExitNormal);
 }
@@ -35,9 +45,7 @@ void check_failed(std::string_view what, std::source_location loc) {
 }
 
 void stop_unwritten(std::string_view file, std::string_view reason) {
-  const std::string text = "ERROR: File, " + std::string(file) + ", not written: " + std::string(reason) + ".";
-  out(" " + text);
-  stop(text);
+  stop_saying("ERROR: File, " + std::string(file) + ", not written: " + std::string(reason) + ".");
 }
 
 void fail_line(std::string_view line, int status) { finish(line, status); }

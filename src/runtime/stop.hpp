@@ -16,7 +16,18 @@ inline constexpr int kExitStop = 1;
 inline constexpr int kExitCheck = 2;
 
 // Error stop: writes "STOP " + text on standard error and exits with status 1.
+// The reason must already be on standard output (a reporter's code, a file's
+// problem line, ...); where nothing has said it, stop_saying stops instead.
 [[noreturn]] void stop(std::string_view text);
+
+// Error stop whose text is the reason itself: the text goes to standard
+// output as a free-format line, then stops the run as stop does (exit 1).
+[[noreturn]] void stop_saying(std::string_view text);
+
+// The stop for memory the run cannot get: `line` as a free-format line on
+// standard output and, as it stands (no "STOP "), on standard error; exit
+// status 1.
+[[noreturn]] void stop_out_of_memory(std::string_view line);
 
 // A stop that ends a run that went well: "STOP " + text, exit status 0.
 [[noreturn]] void stop_normal(std::string_view text);
@@ -27,10 +38,9 @@ inline constexpr int kExitCheck = 2;
                                std::source_location loc = std::source_location::current());
 
 // Error stop for a file the run cannot write as it should (exit status 1):
-// "ERROR: File, <file>, not written: <reason>." goes to standard output, as a
-// free-format line, and is the stop text on standard error. Every writer of
-// the program's files stops through here, so a result that is not on disk is
-// never reported as a run that went well.
+// "ERROR: File, <file>, not written: <reason>." is the text of stop_saying.
+// Every writer of the program's files stops through here, so a result that is
+// not on disk is never reported as a run that went well.
 [[noreturn]] void stop_unwritten(std::string_view file, std::string_view reason);
 
 // Writes one line on standard error and exits with `status`, with no frame.

@@ -120,6 +120,8 @@ TEST(BuiltInTurn, AllocatedTableStops) {
       polyhedra::position_dna(d);
     });
     EXPECT_EQ(r.err, c.err);
+    // The stop's text (after "STOP ") is the reason on standard output too.
+    EXPECT_EQ(r.out, " " + c.err.substr(5));
     EXPECT_EQ(r.status, 1);
   }
 }

@@ -131,7 +131,9 @@ TEST(CageSizeScan, FaultsOfTheFaceSequencePartStop) {
   };
   const std::vector<Case> cases = {
       {"automatic sequences need a size",
-       "FACES_SEQUENCES:\nseq_automatic: 1\nn_sequences: 2\nmax_residues: 40\n", "",
+       "FACES_SEQUENCES:\nseq_automatic: 1\nn_sequences: 2\nmax_residues: 40\n",
+       // The reason as a free-format line on standard output, the same text as the stop's.
+       " Bad parameter definition. If 'seq_automatic: 1', is necessary that 'R_expand:' > 4.0.\n",
        "STOP Bad parameter definition. If 'seq_automatic: 1', is necessary that 'R_expand:' > 4.0.\n"},
       {"no stencil header", "FACES_SEQUENCES:\nseq_automatic: 0\nn_sequences: 2\nmax_residues: 40\n",
        frame("FACES_STENCIL_SEQUENCES: missing for R_expand: 0 - readResCalcR_expand"), bad_variable},

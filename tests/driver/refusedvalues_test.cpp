@@ -3,6 +3,7 @@
 // memory cannot hold stops before the work that would come to fill them.
 // Either way nothing is fitted, computed or written.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -132,26 +133,49 @@ std::string withline(const std::string& configure, const std::string& key, const
   return drvtest::join(lines);
 }
 
+// configure.dat with each of `lines` in place of the first line of its key
+// (a key the example lacks goes in at the top).
+std::string withlines(std::string configure, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) configure = withline(configure, line.substr(0, line.find(' ')), line, "");
+  return configure;
+}
+
+// A run of the program in `dir` on the example of `road` with configure.dat
+// as `configure` makes it of the example's: the files it started with and
+// how it ended.
+struct ChangedRun {
+  Files files;
+  kvtest::ChildResult result;
+};
+ChangedRun runchanged(const std::string& road, const std::function<std::string(const std::string&)>& configure,
+                      const kvtest::TempDir& dir) {
+  Files files = cagetest::example_files(road);
+  files["configure.dat"] = configure(files.at("configure.dat"));
+  for (const auto& [name, text] : files) dir.write(name, text);
+  return {files, kvtest::run_program({cagetest::program()}, dir.path())};
+}
+
 struct RefusedCase {
   std::string road, key, value;
   std::string name;           // the reported name
   std::string after = "";     // where a key the example lacks goes in
   bool memory = false;        // the name goes on with the machine's memory
-  std::string other = "";     // a second key line of the case, in place of that key's line
+  std::string other = "";     // another key line of the example put in its place
 };
 
 // Runs the example of `c.road` with the case's line and checks the stop:
 // exit status 1, the code-4 report naming the key as the last lines of
 // standard output, and every file of the directory as it was, no other.
 void expectrefused(const RefusedCase& c) {
-  const std::string what = c.road + " " + c.key + " " + c.value;
-  Files files = cagetest::example_files(c.road);
-  files["configure.dat"] = withline(files.at("configure.dat"), c.key, c.key + " " + c.value, c.after);
-  if (!c.other.empty())
-    files["configure.dat"] = withline(files.at("configure.dat"), c.other.substr(0, c.other.find(' ')), c.other, "");
+  const std::string what = c.road + " " + c.key + " " + c.value + " " + c.other;
   kvtest::TempDir dir;
-  for (const auto& [name, text] : files) dir.write(name, text);
-  const auto r = kvtest::run_program({cagetest::program()}, dir.path());
+  const auto [files, r] = runchanged(
+      c.road,
+      [&c](const std::string& configure) {
+        const std::string changed = withline(configure, c.key, c.key + " " + c.value, c.after);
+        return c.other.empty() ? changed : withlines(changed, {c.other});
+      },
+      dir);
   EXPECT_EQ(r.status, 1) << what;
   EXPECT_EQ(r.err, drvtest::kBadVariableStop) << what;
   const std::vector<std::string> out = kvtest::lines_of(r.out);
@@ -214,28 +238,58 @@ TEST(RefusedValues, NonFiniteRealsStopWhileReading) {
   for (const RefusedCase& c : cases) expectrefused(c);
 }
 
+TEST(RefusedValues, SizesBelowZeroStopWhileReading) {
+  // No road takes a size below 0: not the cage's radius (run modes -1 to
+  // 2), not a bead model's largest distance (4), not a body's dimension
+  // (3). Each stops before anything is built, read or written. (Run mode 5
+  // stops on its run mode before any section is read.)
+  const RefusedCase cases[] = {
+      {"default", "R_expand:", "-60", "R_expand:"},
+      {"default", "R_expand:", "-60", "R_expand:", "", false, "tip_modelage: -1"},
+      {"default", "R_expand:", "-1e-300", "R_expand:", "", false, "tip_modelage: 1"},
+      {"default", "R_expand:", "-inf", "R_expand:"},
+      {"beads", "R_expand:", "-11", "R_expand:"},
+      {"analytic-core-shell", "R_expand:", "-30.0", "R_expand:"},
+  };
+  for (const RefusedCase& c : cases) expectrefused(c);
+}
+
+// The code-4 message line of the cage example run with `lines`, which must
+// stop (exit status 1, the code-4 stop) and leave every file as it was.
+std::string cagerefusal(const std::vector<std::string>& lines) {
+  kvtest::TempDir dir;
+  const auto [files, r] =
+      runchanged("default", [&lines](const std::string& configure) { return withlines(configure, lines); }, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, drvtest::kBadVariableStop);
+  EXPECT_EQ(filesof(dir), files);
+  const std::vector<std::string> out = kvtest::lines_of(r.out);
+  EXPECT_GE(out.size(), 2u) << r.out;
+  return out.size() >= 2 ? out[out.size() - 2] : "";
+}
+
+TEST(RefusedValues, APolydisperseSizeGroupBelowZeroStopsBeforeTheCage) {
+  // Three size groups around 600 A, 100% wide (sigma 300 A), 4 standard
+  // deviations each side: bins of 2 x 4 x 300 / 3 = 800 A from -600 A, so
+  // the groups stand at -200, 600 and 1400 A. The cage is built at the
+  // first: a mirrored cage, were it not refused.
+  EXPECT_EQ(cagerefusal({"R_expand: 600", "make_all_models: 1", "number_shapes: 3", "n_std: 4",
+                         "dispersion_radius: 100"}),
+            kNamePrefix +
+                "R_expand: 600.000 with dispersion_radius: 100.000 and n_std: 4 makes a size group of -200.000 A; "
+                "no size lies below 0");
+}
+
 TEST(RefusedValues, AHugeSizeOfAPolydisperseCageNamesTheLargestThatFits) {
   // Three size groups two standard deviations of 10% wide: the groups of
   // 1.7e308 overflow to no number. The cage is refused before the fit, and
   // the largest size named is the cage's at R_expand: itself.
-  Files files = cagetest::example_files("default");
-  std::string configure = withline(files.at("configure.dat"), "R_expand:", "R_expand: 1.7e308", "");
-  for (const std::string line : {"make_all_models: 1", "number_shapes: 3", "n_std: 2", "dispersion_radius: 10"})
-    configure = withline(configure, line.substr(0, line.find(' ')), line, "");
-  files["configure.dat"] = configure;
-  kvtest::TempDir dir;
-  for (const auto& [name, text] : files) dir.write(name, text);
-  const auto r = kvtest::run_program({cagetest::program()}, dir.path());
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, drvtest::kBadVariableStop);
-  const std::vector<std::string> out = kvtest::lines_of(r.out);
-  ASSERT_GE(out.size(), 2u) << r.out;
-  const std::string& message = out[out.size() - 2];
+  const std::string message = cagerefusal(
+      {"R_expand: 1.7e308", "make_all_models: 1", "number_shapes: 3", "n_std: 2", "dispersion_radius: 10"});
   const std::string tail = kInfiniteCube.substr(std::string("R_expand: Infinity").size());
   EXPECT_EQ(message.rfind(kNamePrefix + "R_expand: ", 0), 0u) << message;
   ASSERT_GT(message.size(), tail.size());
   EXPECT_EQ(message.substr(message.size() - tail.size()), tail) << message;
-  EXPECT_EQ(filesof(dir), files);
 }
 
 TEST(RefusedValues, CountsTheMemoryCannotHoldStopAtOnce) {
@@ -272,23 +326,36 @@ TEST(RefusedValues, CountsTheMemoryCannotHoldStopAtOnce) {
 }
 
 TEST(RefusedValues, HistogramBinsBeyondAnyIndexStopBeforeThePairs) {
-  // The sphere of radius 11 spans 22 A, and the bins cover 2.03 times that:
-  // 4.5e9 bins of 1e-8 A, more than a 32-bit index holds. The bead model
-  // is made first (its largest distance sets the count) and written as its
-  // Shape file; no histogram, intensity, image or report is written.
-  Files files = cagetest::example_files("beads");
-  files["configure.dat"] = withline(files.at("configure.dat"), "step_histogram:", "step_histogram: 1e-8 0 0", "");
-  kvtest::TempDir dir;
-  for (const auto& [name, text] : files) dir.write(name, text);
-  const auto r = kvtest::run_program({cagetest::program()}, dir.path());
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, drvtest::kBadVariableStop);
-  const std::string frame = stopframe("step_histogram:");
-  ASSERT_GE(r.out.size(), frame.size()) << r.out;
-  EXPECT_EQ(r.out.substr(r.out.size() - frame.size()), frame);
-  Files after = filesof(dir);
-  EXPECT_EQ(after.erase("Shape_sphere001.pdb"), 1u) << "the bead model is written before the bins are judged";
-  EXPECT_EQ(after, files) << "the inputs unchanged and nothing else written";
+  // R_expand: 11 is the bead model's largest distance, and the bins cover
+  // 2.03 (single precision, 2.0299999713897705) times it: 22.329999685...
+  // A. Bins of s A: ceil(22.33 / s) of them and 10 more, and a 32-bit
+  // index with the pair loop's 16 spare cells holds 2147483647 - 16 =
+  // 2147483631. The bead model is made first (its largest distance sets the
+  // count) and written as its Shape file; no histogram, intensity, image or
+  // report is written.
+  const struct {
+    std::string step, asked;
+  } cases[] = {
+      {"1e-12", "22329999685298"},
+      {"1e-8 0 0", "2232999979"},
+      // The layout counts no more than 10^15 regular bins.
+      {"1e-20", "at least 1000000000000000"},
+  };
+  for (const auto& c : cases) {
+    kvtest::TempDir dir;
+    const auto [files, r] = runchanged(
+        "beads", [&c](const std::string& configure) { return withlines(configure, {"step_histogram: " + c.step}); },
+        dir);
+    EXPECT_EQ(r.status, 1) << c.step;
+    EXPECT_EQ(r.err, drvtest::kBadVariableStop) << c.step;
+    const std::string frame = stopframe("step_histogram: asks for " + c.asked +
+                                        " bins over 22.33 A, 2.03 times the model's largest distance of 11.00 A; "
+                                        "the most there can be is 2147483631");
+    EXPECT_TRUE(r.out.ends_with(frame)) << c.step << "\n" << r.out;
+    Files after = filesof(dir);
+    EXPECT_EQ(after.erase("Shape_sphere001.pdb"), 1u) << "the bead model is written before the bins are judged";
+    EXPECT_EQ(after, files) << "the inputs unchanged and nothing else written";
+  }
 }
 
 }  // namespace

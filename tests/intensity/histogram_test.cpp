@@ -185,6 +185,23 @@ TEST(Histogram, KindWithoutAWeightStops) {
   EXPECT_NE(r.out.find("******* ERROR: variable definition. *** Name: tip_poly:\n"), std::string::npos) << r.out;
 }
 
+TEST(Histogram, AStepTooFineNamesTheBinsItAsksFor) {
+  // A step of 2^-30 A over 4 A: 4 x 2^30 = 4294967296 regular bins and the
+  // layout's 10 more, beyond the 2147483647 a 32-bit index holds. 4 A is
+  // 2.03 (single precision, 2.0299999713897705) times 1.9704...
+  const auto r = kvtest::run_child([] {
+    intensity::tintensity t = record(std::ldexp(1.0, -30), 0.0, 0.0, 4.0, 1.0, 0.0, 2);
+    intensity::makeallposhistdistance(t, table({{0, 0, 0, 1}, {0, 0, 1, 1}}), groups({{1.0, 1.0, 2.0}}), 3);
+  });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("******* ERROR: variable definition. *** Name: step_histogram: asks for 4294967306 bins "
+                       "over 4.00 A, 2.03 times the model's largest distance of 1.97 A; the most there can be is "
+                       "2147483647\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.err, "STOP -------------- ERROR: bad variable definition. ---------------------\n");
+}
+
 TEST(Histogram, GroupsRatiosAndChunksMatchTheReferenceScript) {
   // reference_debye.py, fixture_groups(): two groups of 7 and 9 beads (9.4
   // in the table), ratios 1, 0.5 and 2, chunks of 4 rows, fine bins of 0.25

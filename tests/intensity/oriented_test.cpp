@@ -588,6 +588,7 @@ TEST(PointImage, MissingVectorMatrixStopsTheRun) {
   const auto r = kvtest::run_child([&] { intensity::makedebyepantospoin2point(t, "img"); });
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "STOP *** ERROR: deallocate in_intensity%vector_matrix  ***\n");
+  EXPECT_TRUE(r.out.ends_with(" *** ERROR: deallocate in_intensity%vector_matrix  ***\n")) << r.out;
 }
 
 }  // namespace

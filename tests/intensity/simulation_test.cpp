@@ -56,13 +56,16 @@ TEST(Simulation, ModeZeroWritesTheEmptyTableAndTheReport) {
 // Run mode 5 in intensity mode 1: the histogram file must hold 41 lines of
 // two numbers (distance 20, step 1).
 struct RunModeFive : ::testing::Test {
-  kvtest::ChildResult run(const std::string& histogram, bool binary = false) {
+  // The file as `histogram` says, or as a binary table of the right size,
+  // or none at all.
+  enum class File { text, binary, none };
+  kvtest::ChildResult run(const std::string& histogram, File file = File::text) {
     InDir d;
-    if (binary) {
+    if (file == File::binary) {
       kit::MatrixR8 m;
       m.allocate(41, 2);
       genericfunctions::writematrixinfilebin(m, "H-pair.dat");
-    } else {
+    } else if (file == File::text) {
       d.dir().write("H-pair.dat", histogram);
     }
     auto r = kvtest::run_child([] {
@@ -98,11 +101,12 @@ TEST_F(RunModeFive, GoodHistogramFileIsRead) {
   EXPECT_TRUE(wrote_intensity);
 }
 
-TEST_F(RunModeFive, ShortOrSpoiltHistogramFilesStopTheRun) {
+TEST_F(RunModeFive, MissingShortOrSpoiltHistogramFilesStopTheRun) {
   const std::string stop = "STOP *** ERROR: H-pair.dat is not a text distance histogram - readHistDistance() ***\n";
-  for (const auto& [text, binary] : std::vector<std::pair<std::string, bool>>{
-           {rows(40), false}, {rows(41, "6.0 x\n"), false}, {"", true}}) {
-    const auto r = run(text, binary);
+  // The file's report on standard output says why.
+  for (const auto& [text, file] : std::vector<std::pair<std::string, File>>{
+           {rows(40), File::text}, {rows(41, "6.0 x\n"), File::text}, {"", File::binary}, {"", File::none}}) {
+    const auto r = run(text, file);
     EXPECT_EQ(r.status, 1) << text;
     EXPECT_EQ(r.err, stop);
     EXPECT_NE(r.out.find("*** ERROR: File, H-pair.dat"), std::string::npos) << r.out;

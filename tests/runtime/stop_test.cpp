@@ -30,6 +30,24 @@ TEST(Stop, StatusesAndTexts) {
   EXPECT_NE(r.err.find("arithmetic"), std::string::npos);
 }
 
+TEST(Stop, TheStopsThatSayTheirReason) {
+  // The reason as a free-format line (one blank first), the stop text as
+  // given, inner blanks kept.
+  auto r = kvtest::run_child([] {
+    kit::say("before");
+    kit::stop_saying("*** reason  ***");
+  });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, " before\n *** reason  ***\n");
+  EXPECT_EQ(r.err, "STOP *** reason  ***\n");
+
+  // Memory the run cannot get: the line on both streams, no "STOP ".
+  r = kvtest::run_child([] { kit::stop_out_of_memory("Allocation would exceed memory limit"); });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, " Allocation would exceed memory limit\n");
+  EXPECT_EQ(r.err, "Allocation would exceed memory limit\n");
+}
+
 TEST(Stop, FromAWorkerWhileOthersPrint) {
   auto r = kvtest::run_child([] {
     omp_set_num_threads(4);

@@ -1,0 +1,99 @@
+// Every error stop a configure.dat or an input file can provoke says its
+// reason on standard output: the whole program run on a changed example
+// ends with exit status 1, a line on standard output that says why, and the
+// stop text ("STOP " and the text) unchanged on standard error.
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cageroad_support.hpp"
+#include "driver_support.hpp"
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+// `text` with its first `from` replaced by `to` (the fixture must hold it).
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// The code-1 line of the numbered reporters for a file name written in 50
+// columns: "*** ERROR: File, " + the name and its blanks + ", with problems
+// to be read.", as a free-format line (one blank first).
+std::string fileproblem50(const std::string& name) {
+  return " *** ERROR: File, " + name + std::string(50 - name.size(), ' ') + ", with problems to be read.";
+}
+
+struct StopCase {
+  std::string what;
+  std::string road;                     // the example the case starts from
+  std::function<void(Files&)> change;   // what the case changes in it
+  std::string reason;                   // a whole line of standard output
+  std::string stop;                     // the stop text, after "STOP "
+};
+
+const std::string kAutomaticNeedsSize =
+    "Bad parameter definition. If 'seq_automatic: 1', is necessary that 'R_expand:' > 4.0.";
+
+std::vector<StopCase> cases() {
+  return {
+      // "R_expand: 0" on the sixth line starts the size scan; a design the
+      // program generates itself cannot size it. Nothing but the stop text
+      // says so: it is the reason.
+      {"seq_automatic: 1 with the size scan", "default",
+       [](Files& f) {
+         std::string c = f.at("configure.dat");
+         c = replaced(c, "tip_modelage: 2\nfile: cube_cage\n", "");
+         c = replaced(c, "R_expand: 60.0\n", "R_expand: 0\ntip_modelage: 2\nfile: cube_cage\n");
+         f["configure.dat"] = replaced(c, "seq_automatic:    0", "seq_automatic:    1");
+       },
+       " " + kAutomaticNeedsSize, kAutomaticNeedsSize},
+      {"no parm_modelage.in", "default", [](Files& f) { f.erase("parm_modelage.in"); },
+       fileproblem50("parm_modelage.in"),
+       "-------------- ERROR: parm_modelage.in cannot be opened. ---------------------"},
+      {"no DNA template", "default", [](Files& f) { f.erase("DNA_SS_DB_Z.pdb"); }, fileproblem50("DNA_SS_DB_Z.pdb"),
+       "ERROR: File, DNA_SS_DB_Z.pdb, with problems to be read."},
+      // Face 3's letters 37 to 49 (residues 181-193, DS001B) pair letter by
+      // letter with face 1's 1 to 13 (DS001A, AAGGCGAGGAATT): a G in place
+      // of the T that pairs with the first A breaks edge 1. The lines before
+      // the stop say so; its text is empty.
+      {"strands of an edge that do not pair", "default",
+       [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "TTTATCAATTCCGCT", "TTTATCAAGTCCGCT"); },
+       " Problems in configuration of the complemetary sequences in edge:            1", ""},
+  };
+}
+
+TEST(StopReasons, EveryErrorStopSaysWhyOnStandardOutput) {
+  for (const StopCase& c : cases()) {
+    Files files = cagetest::example_files(c.road);
+    c.change(files);
+    kvtest::TempDir dir;
+    for (const auto& [name, text] : files) dir.write(name, text);
+    const auto r = kvtest::run_program({cagetest::program()}, dir.path());
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.err, "STOP " + c.stop + "\n") << c.what;
+    const std::vector<std::string> out = kvtest::lines_of(r.out);
+    EXPECT_NE(std::find(out.begin(), out.end(), c.reason), out.end()) << c.what << "\n" << r.out;
+  }
+}
+
+TEST(StopReasons, AnUnopenableConfigurationIsReported) {
+  // A directory in place of configure.dat.
+  kvtest::TempDir dir;
+  std::filesystem::create_directory(dir.file("configure.dat"));
+  const auto r = kvtest::run_program({cagetest::program()}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "STOP -------------- ERROR: configure.dat cannot be opened. ---------------------\n");
+  EXPECT_EQ(r.out, drvtest::join({drvtest::R70, " ", fileproblem50("configure.dat"), " ", drvtest::R70}));
+}
+
+}  // namespace
