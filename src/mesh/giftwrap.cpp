@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/constants.hpp"
 #include "geometry/orientation.hpp"
 #include "geometry/vector.hpp"
 #include "mesh/errormensagensshape.hpp"
@@ -37,7 +38,9 @@ namespace {
 
 using math::ExactPoint;
 
-constexpr double kStartAngle = 9.42477822303772;  // three single pi, formed in double
+// Above every angle the plain search measures: three single pi, formed in
+// double.
+constexpr double kStartAngle = 3.0 * math::kPi;
 
 uint64_t pair_key(int32_t a, int32_t b) {
   const auto lo = static_cast<uint32_t>(std::min(a, b));

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/angles.hpp"
-#include "geometry/constants.hpp"
+#include "geometry/degrees.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/read.hpp"
@@ -21,19 +20,9 @@ namespace nrecipes01 {
 
 namespace {
 
-// pi / 180 of the single pi, as one double quotient; the length column of a
-// temperature row is converted with it.
-constexpr double kDegToRad = 0.017453293005625408;
-static_assert(math::kPi / 180.0 == kDegToRad);
-
 constexpr size_t kLineLen = 300;  // characters of a line the reader sees
 constexpr int32_t kKeyLines = 11;
 constexpr int32_t kMaxRows = 999;  // the widest row count the writer's I3 holds
-
-// Degrees to radians as the file's angle columns are read, and back as they
-// are written: product first, then the division, in double.
-double deg2rad(double v) { return (v * math::kPi) / 180.0; }
-double rad2deg(double v) { return (v * 180.0) / math::kPi; }
 
 [[noreturn]] void bad_definition(const std::string& name) {
   genericfunctions::errormensagens(4, name);
@@ -85,7 +74,8 @@ std::string row_error(std::string_view key, int32_t i) {
 }
 
 // n_rows row lines of four value fields and the closing line; columns 1 to 3
-// are angles in degrees.
+// are angles in degrees, turned into radians as product first, then the
+// division.
 void readmatrix(FileReader& in, std::string_view key, kit::MatrixR8& m, int32_t n_rows, int32_t n_dim) {
   genericfunctions::allocatematrix(m, n_rows, n_dim);
   std::string_view line;
@@ -95,7 +85,7 @@ void readmatrix(FileReader& in, std::string_view key, kit::MatrixR8& m, int32_t 
       const size_t from = 10 + 16 * static_cast<size_t>(j - 1);
       double v = 0.0;
       if (!read_real(columns(line, from, from + 14), v)) bad_definition(row_error(key, i));
-      m(i, j) = j <= 3 ? deg2rad(v) : v;
+      m(i, j) = j <= 3 ? math::degree2radr8(v) : v;
     }
   }
   in.line(line);  // the closing line; a file may end without it
@@ -121,13 +111,14 @@ void readlmatrix(FileReader& in, std::string_view key, kit::MatrixL& m, int32_t 
   in.line(line);
 }
 
-// One row in degrees, copied to every edge: all four columns converted.
+// One row in degrees, copied to every edge: all four columns converted, the
+// length column by one product with the radians per degree.
 void readtemperature(FileReader& in, std::string_view key, kit::MatrixR8& m, int32_t n_rows, int32_t n_dim) {
   kit::MatrixR8 row;
   readmatrix(in, key, row, 1, n_dim);
   genericfunctions::allocatematrix(m, n_rows, n_dim);
   for (int32_t i = 1; i <= n_rows; ++i) {
-    for (int32_t j = 1; j <= n_dim; ++j) m(i, j) = j <= 3 ? row(1, j) : row(1, j) * kDegToRad;
+    for (int32_t j = 1; j <= n_dim; ++j) m(i, j) = j <= 3 ? row(1, j) : math::degree2radr8_factor(row(1, j));
   }
 }
 
@@ -309,7 +300,7 @@ void append_matrix_row(std::string& b, int32_t row, const double* values, int32_
   b += "      ";
   for (int32_t j = 1; j <= n_dim; ++j) {
     const double v = values[j - 1];
-    b += kit::fmt::ES(j <= 3 ? rad2deg(v) : v, 15, 7, 3);
+    b += kit::fmt::ES(j <= 3 ? math::rad2degreer8(v) : v, 15, 7, 3);
     b += ' ';
   }
   b += '\n';
@@ -334,7 +325,7 @@ void append_temperature(std::string& b, std::string_view header, const kit::Matr
   b += '\n';
   double row[4] = {};
   kit::check(n_dim <= 4, "writeParamMinFile: more than four columns");
-  for (int32_t j = 1; j <= n_dim; ++j) row[j - 1] = j <= 3 ? m(1, j) : rad2deg(m(1, j));
+  for (int32_t j = 1; j <= n_dim; ++j) row[j - 1] = j <= 3 ? m(1, j) : math::rad2degreer8(m(1, j));
   append_matrix_row(b, 1, row, n_dim);
 }
 
