@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry/degrees.hpp"
@@ -161,48 +163,35 @@ KeyLine split_key_line(std::string_view line) {
   return {};
 }
 
-}  // namespace
-
-void automaticparammatrices(int32_t n_rows, kit::MatrixR8& params, kit::MatrixR8& rmin, kit::MatrixR8& rmax,
-                            kit::MatrixL& mask, kit::MatrixR8& tmin, kit::MatrixR8& tmax) {
-  creatematrix(params, n_rows, {0.0, 0.0, 0.0, 0.0});
-  creatematrix(rmin, n_rows, {rad_r4(-90.0f), rad_r4(-11.0f), rad_r4(-11.0f), -10.0});
-  creatematrix(rmax, n_rows, {rad_r4(90.0f), rad_r4(11.0f), rad_r4(11.0f), 10.0});
-  createlmatrix(mask, n_rows, {true, false, false, false});
-  const double t10 = rad_r4(10.0f);
-  const double t100 = rad_r4(100.0f);
-  creatematrix(tmin, n_rows, {t10, t10, t10, t10});
-  creatematrix(tmax, n_rows, {t100, t100, t100, t100});
-}
-
-void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std::optional<int32_t> n_parameters,
-                      std::optional<int32_t> in_option) {
-  (void)in_option;  // the point-file hull gets the same automatic bounds
-  tparamadjust& r = in_param_adjust;
+// The lines of the parameter file; a file that cannot be opened stops the
+// run.
+std::vector<std::string> param_file_lines(std::string_view title) {
   const std::string name(kit::trim_trailing(title));
-  const auto lines = kit::read_lines(name);
+  auto lines = kit::read_lines(name);
   if (!lines) {
     genericfunctions::errormensagens(1, kit::fixed(title, kit::kFileNameLen));
     kit::stop("-------------- ERROR: " + name + " cannot be opened. ---------------------");
   }
+  return std::move(*lines);
+}
 
-  r.kind_min = 2;
+// What the key lines give beside the record's scalars: the six matrices and
+// which of them stand, the precision, the automatic flag and whether the
+// interaction count was given.
+struct ParamFileContents {
+  tparamadjust& r;
+  std::optional<int32_t> n_parameters;  // the caller's edge count, for the automatic set-up
   int32_t precision = 6;
-  r.n_inter4temp = 100;
-  r.n_dim = 4;
-  r.step_auto = 5;
-
   kit::MatrixR8 params, rmin, rmax, tmin, tmax;
   kit::MatrixL mask;
   std::array<bool, kBlocks> have{};
-  int32_t flag = 0;
+  int32_t automatic = 0;
   bool have_inter = false;
 
-  FileReader in{*lines};
-  std::string_view line;
-  for (int32_t k = 1; k <= kKeyLines && in.line(line); ++k) {
-    const auto [key, value] = split_key_line(line);
+  ParamFileContents(tparamadjust& record, std::optional<int32_t> edges) : r(record), n_parameters(edges) {}
 
+  // The keys honoured in every file; false for any other key.
+  bool take_setting(std::string_view key, std::string_view value) {
     if (key == "kind_Min:") {
       read_scalar(value, r.kind_min);
     } else if (key == "n_interactions:") {
@@ -224,54 +213,111 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
     } else if (key == "precision:") {
       read_scalar(value, precision);
     } else if (key == "opt_automatic:") {
-      read_scalar(value, flag);
-      r.kind_auto = flag;
-      if (flag != 0 && flag != 1) bad_definition("opt_automatic:");
-      if (flag == 1) {
-        kit::check(n_parameters.has_value(), "readParamMinFile: the automatic set-up needs the edge count");
-        if (*n_parameters < 1 || *n_parameters > kMaxRows) bad_definition("n_parameters:");
-        automatic_setup(r, *n_parameters, params, rmin, rmax, mask, tmin, tmax);
-        have.fill(true);
-      }
-    } else if (flag != 0) {
-      continue;  // count and block lines are not honoured in an automatic file
-    } else if (key == "n_parameters:" || key == "n_dimensions:") {
-      int32_t& target = key == "n_parameters:" ? r.n_params : r.n_dim;
-      read_scalar(value.substr(0, std::min<size_t>(14, value.size())), target);
-      if (key == "n_dimensions:" && r.n_dim != 4) bad_definition("n_dimensions:");
-      if (key == "n_parameters:" && (r.n_params < 0 || r.n_params > kMaxRows)) bad_definition("n_parameters:");
+      take_automatic(value);
     } else {
-      for (int b = 0; b < kBlocks; ++b) {
-        if (key != kBlockKeys[static_cast<size_t>(b)]) continue;
-        if (r.n_params < 1) bad_definition("n_parameters: must come before the blocks - readParamMinFile");
-        switch (b) {
-          case kParams: readmatrix(in, key, params, r.n_params, r.n_dim); break;
-          case kRestMin: readmatrix(in, key, rmin, r.n_params, r.n_dim); break;
-          case kRestMax: readmatrix(in, key, rmax, r.n_params, r.n_dim); break;
-          case kMask: readlmatrix(in, key, mask, r.n_params, r.n_dim); break;
-          case kTempMin: readtemperature(in, key, tmin, r.n_params, r.n_dim); break;
-          case kTempMax: readtemperature(in, key, tmax, r.n_params, r.n_dim); break;
-          default: break;
-        }
-        have[static_cast<size_t>(b)] = true;
-        break;
+      return false;
+    }
+    return true;
+  }
+
+  // The automatic flag; 1 builds every matrix from the automatic defaults
+  // with the caller's edge count as rows.
+  void take_automatic(std::string_view value) {
+    read_scalar(value, automatic);
+    r.kind_auto = automatic;
+    if (automatic != 0 && automatic != 1) bad_definition("opt_automatic:");
+    if (automatic != 1) return;
+    kit::check(n_parameters.has_value(), "readParamMinFile: the automatic set-up needs the edge count");
+    if (*n_parameters < 1 || *n_parameters > kMaxRows) bad_definition("n_parameters:");
+    automatic_setup(r, *n_parameters, params, rmin, rmax, mask, tmin, tmax);
+    have.fill(true);
+  }
+
+  // The row count or the column count (the first 14 characters of the
+  // value).
+  void take_count(std::string_view key, std::string_view value) {
+    int32_t& target = key == "n_parameters:" ? r.n_params : r.n_dim;
+    read_scalar(value.substr(0, std::min<size_t>(14, value.size())), target);
+    if (key == "n_dimensions:" && r.n_dim != 4) bad_definition("n_dimensions:");
+    if (key == "n_parameters:" && (r.n_params < 0 || r.n_params > kMaxRows)) bad_definition("n_parameters:");
+  }
+
+  // The block the key names, read from the lines that follow it; any other
+  // key is passed over.
+  void take_block(FileReader& in, std::string_view key) {
+    for (int b = 0; b < kBlocks; ++b) {
+      if (key != kBlockKeys[static_cast<size_t>(b)]) continue;
+      if (r.n_params < 1) bad_definition("n_parameters: must come before the blocks - readParamMinFile");
+      switch (b) {
+        case kParams: readmatrix(in, key, params, r.n_params, r.n_dim); break;
+        case kRestMin: readmatrix(in, key, rmin, r.n_params, r.n_dim); break;
+        case kRestMax: readmatrix(in, key, rmax, r.n_params, r.n_dim); break;
+        case kMask: readlmatrix(in, key, mask, r.n_params, r.n_dim); break;
+        case kTempMin: readtemperature(in, key, tmin, r.n_params, r.n_dim); break;
+        case kTempMax: readtemperature(in, key, tmax, r.n_params, r.n_dim); break;
+        default: break;
+      }
+      have[static_cast<size_t>(b)] = true;
+      return;
+    }
+  }
+
+  // A cage never annealed must not be written as if it had been fitted: the
+  // interaction count and every block must stand, all blocks with one row
+  // count.
+  void check_complete() const {
+    if (!have_inter) bad_definition("n_interactions: missing - readParamMinFile");
+    for (int b = 0; b < kBlocks; ++b) {
+      if (!have[static_cast<size_t>(b)]) {
+        bad_definition(std::string(kBlockKeys[static_cast<size_t>(b)]) +
+                       " block missing (only the first eleven key lines are read) - readParamMinFile");
       }
     }
-  }
-
-  // A cage never annealed must not be written as if it had been fitted.
-  if (!have_inter) bad_definition("n_interactions: missing - readParamMinFile");
-  for (int b = 0; b < kBlocks; ++b) {
-    if (!have[static_cast<size_t>(b)]) {
-      bad_definition(std::string(kBlockKeys[static_cast<size_t>(b)]) +
-                     " block missing (only the first eleven key lines are read) - readParamMinFile");
+    for (const kit::MatrixR8* m : {&params, &rmin, &rmax, &tmin, &tmax}) {
+      if (m->rows() != mask.rows()) bad_definition("n_parameters: changed between the blocks - readParamMinFile");
     }
   }
-  for (const kit::MatrixR8* m : {&params, &rmin, &rmax, &tmin, &tmax}) {
-    if (m->rows() != mask.rows()) bad_definition("n_parameters: changed between the blocks - readParamMinFile");
-  }
+};
 
-  initparamadjust(r, mask, rmin, rmax, precision, tmin, tmax, params, &params);
+}  // namespace
+
+void automaticparammatrices(int32_t n_rows, kit::MatrixR8& params, kit::MatrixR8& rmin, kit::MatrixR8& rmax,
+                            kit::MatrixL& mask, kit::MatrixR8& tmin, kit::MatrixR8& tmax) {
+  creatematrix(params, n_rows, {0.0, 0.0, 0.0, 0.0});
+  creatematrix(rmin, n_rows, {rad_r4(-90.0f), rad_r4(-11.0f), rad_r4(-11.0f), -10.0});
+  creatematrix(rmax, n_rows, {rad_r4(90.0f), rad_r4(11.0f), rad_r4(11.0f), 10.0});
+  createlmatrix(mask, n_rows, {true, false, false, false});
+  const double t10 = rad_r4(10.0f);
+  const double t100 = rad_r4(100.0f);
+  creatematrix(tmin, n_rows, {t10, t10, t10, t10});
+  creatematrix(tmax, n_rows, {t100, t100, t100, t100});
+}
+
+void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std::optional<int32_t> n_parameters,
+                      std::optional<int32_t> in_option) {
+  (void)in_option;  // the point-file hull gets the same automatic bounds
+  tparamadjust& r = in_param_adjust;
+  const std::vector<std::string> lines = param_file_lines(title);
+  r.kind_min = 2;
+  r.n_inter4temp = 100;
+  r.n_dim = 4;
+  r.step_auto = 5;
+
+  ParamFileContents c(r, n_parameters);
+  FileReader in{lines};
+  std::string_view line;
+  for (int32_t k = 1; k <= kKeyLines && in.line(line); ++k) {
+    const auto [key, value] = split_key_line(line);
+    if (c.take_setting(key, value)) continue;
+    if (c.automatic != 0) continue;  // count and block lines are not honoured in an automatic file
+    if (key == "n_parameters:" || key == "n_dimensions:") {
+      c.take_count(key, value);
+    } else {
+      c.take_block(in, key);
+    }
+  }
+  c.check_complete();
+  initparamadjust(r, c.mask, c.rmin, c.rmax, c.precision, c.tmin, c.tmax, c.params, &c.params);
 }
 
 std::optional<FitSettings> read_fit_settings(std::string_view title) {
