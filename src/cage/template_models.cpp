@@ -9,6 +9,7 @@
 #include "cage/errormensagenspolyhedra.hpp"
 #include "cage/pdb_files.hpp"
 #include "cage/euler_turns.hpp"
+#include "geometry/constants.hpp"
 #include "geometry/vector.hpp"
 #include "runtime/stop.hpp"
 #include "util/allocation.hpp"
@@ -20,7 +21,6 @@ namespace {
 const std::string kDuplexFile = "model_dna.pdb";
 const std::string kLinkerFile = "dna_ss_db.pdb";
 constexpr float kEighthTurn = 0.7853982f;
-constexpr float kHalfTurn = 3.1415927f;
 
 bool is_ter(std::string_view line) { return dnacolumns(line, 1, 3) == "TER"; }
 bool is_atom(std::string_view line) { return dnacolumns(line, 1, 4) == "ATOM"; }
@@ -148,7 +148,7 @@ void new_dna_model_ato(tdna& o_dna) {
   o_dna.length_bp = std::fabs(o_dna.length / static_cast<double>(o_dna.bp));
 
   writednastrands(o_dna.abase, o_dna.bbase, "dna_Z.pdb");
-  for (kit::MatrixR8* t : {&o_dna.abase, &o_dna.bbase}) rotate3d_mr8(*t, 0.0f, 0.0f, kHalfTurn);
+  for (kit::MatrixR8* t : {&o_dna.abase, &o_dna.bbase}) rotate3d_mr8(*t, 0.0f, 0.0f, math::kPiR4);
   writednastrands(o_dna.abase, o_dna.bbase, "dna_rot.pdb");
   find_cm_versor_dna_ato(o_dna);
 }

@@ -4,9 +4,10 @@
 // Pi is the single-precision value everywhere, also inside double-precision
 // code: 3.1415927410125732. The right angle, the full turn and the series
 // window are formed from that value. Only the double-precision geometry of
-// the linker code (vec3d.hpp) takes the double pi, std::numbers::pi. The
-// thresholds are single-precision values; double code uses them widened
-// (1e-4f is 9.999999747378752e-05 in double), never the decimal literal.
+// the linker code (vec3d.hpp, and the exact conversions of degrees.hpp)
+// takes the double pi, std::numbers::pi. The thresholds are single-precision
+// values; double code uses them widened (1e-4f is 9.999999747378752e-05 in
+// double), never the decimal literal.
 
 namespace math {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Double-precision geometry of atoms for the linker code: points and vectors
 // as std::array<double, 3>, turns about a line, rigid moves and their
-// composition, the bond angle and the torsion, and angles between radians
-// and degrees.
+// composition, the bond angle and the torsion. Its angles go between radians
+// and degrees on the exact pi (radians and degrees of degrees.hpp).
 //
 // The strands and the cage road keep the single-precision routines of
 // vector.hpp and rotations.hpp; the backbone search of a linker, the turns of
@@ -33,6 +33,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "geometry/degrees.hpp"
 #include "geometry/vector.hpp"
 
 namespace math {
@@ -59,16 +60,6 @@ inline Vec3d unit(const Vec3d& a) {
   const double n = norm(a);
   return n > 0.0 ? Vec3d{a[0] / n, a[1] / n, a[2] / n} : Vec3d{0.0, 0.0, 0.0};
 }
-
-// ---- angles in degrees -----------------------------------------------------------
-
-// Radians per degree: the double pi divided by 180, rounded once.
-inline constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
-// An angle in degrees, in radians: multiplied by kRadiansPerDegree.
-constexpr double radians(double angle) { return angle * kRadiansPerDegree; }
-// An angle in radians, in degrees: divided by kRadiansPerDegree (not
-// multiplied by 180 / pi, which differs in the last bit).
-constexpr double degrees(double angle) { return angle / kRadiansPerDegree; }
 
 // ---- turns of one vector ---------------------------------------------------------
 //

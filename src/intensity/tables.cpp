@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "geometry/constants.hpp"
+#include "geometry/degrees.hpp"
 #include "intensity/grids.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
@@ -18,8 +18,6 @@ namespace intensity {
 namespace {
 
 bool orientationcolumns(int32_t mode) { return mode == 5 || mode == 7 || mode == 8; }
-
-double degrees(double rad) { return (180.0 * rad) / math::kPi; }
 
 // One file of two 16-character scientific fields per line.
 // The table can hold as many lines as histogram bins, so it is streamed.
@@ -90,8 +88,8 @@ void printfile2d(std::string_view title, const kit::ArrayR8& x, const kit::BlocR
     for (int32_t a = 0; a < na; ++a) {
       const int32_t col = 2 + a + b * na;
       if (col > cols) continue;
-      m(1, col) = degrees(a * t.alpha_step + t.alpha_0);
-      m(2, col) = degrees(b * t.beta_step + t.beta_0);
+      m(1, col) = math::rad2degreer8(a * t.alpha_step + t.alpha_0);
+      m(2, col) = math::rad2degreer8(b * t.beta_step + t.beta_0);
       if (a >= ya || b >= yb) continue;
       for (int32_t i = 1; i <= nq && i <= yq; ++i) m(i + 2, col) = y(i, a + 1, b + 1);
     }

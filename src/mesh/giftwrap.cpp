@@ -14,6 +14,7 @@
 #include <math.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/constants.hpp"
 #include "geometry/orientation.hpp"
 #include "geometry/vector.hpp"
 #include "mesh/errormensagensshape.hpp"
@@ -37,7 +39,9 @@ namespace {
 
 using math::ExactPoint;
 
-constexpr double kStartAngle = 9.42477822303772;  // three single pi, formed in double
+// Above every angle the plain search measures: three single pi, formed in
+// double.
+constexpr double kStartAngle = 3.0 * math::kPi;
 
 uint64_t pair_key(int32_t a, int32_t b) {
   const auto lo = static_cast<uint32_t>(std::min(a, b));
@@ -454,48 +458,53 @@ bool extreme_plain(const StepEdge& st, const Position& m, Extreme& ex) {
   return true;
 }
 
-// The indexed step: a usable point near the edge starts the search, and the
-// tree passes over every box that lies strictly inside the current plane.
-// Whatever the start, the extreme plane through AB and its points are the
-// same as those of the plain step.
-bool extreme_indexed(const StepEdge& st, KdTree& tree, Extreme& ex) {
+// The start of the indexed step: of the usable points in the leaf nearest
+// the edge's middle, the one whose plane through AB leaves the fewest of
+// that leaf outside; failing that, the first usable point by number; 0 when
+// no point is usable.
+int32_t indexed_start(const StepEdge& st, const KdTree& tree) {
   const PointSet& ps = st.ps;
-  if (tree.nodes.empty()) return false;
   const ExactPoint& pa = ps[st.A];
   const ExactPoint& pb = ps[st.B];
   const ExactPoint mid{0.5 * (pa[0] + pb[0]), 0.5 * (pa[1] + pb[1]), 0.5 * (pa[2] + pb[2])};
-  // Start: of the usable points in the leaf nearest the edge's middle, the
-  // one whose plane through AB leaves the fewest of that leaf outside.
-  int32_t start = 0;
-  {
-    int32_t n = 0;
-    while (tree.nodes[static_cast<size_t>(n)].left >= 0) {
-      const KdNode& node = tree.nodes[static_cast<size_t>(n)];
-      n = box_gap(tree.nodes[static_cast<size_t>(node.left)], mid) <=
-                  box_gap(tree.nodes[static_cast<size_t>(node.right)], mid)
-              ? node.left
-              : node.right;
-    }
-    const KdNode& leaf = tree.nodes[static_cast<size_t>(n)];
-    for (int32_t k = leaf.begin; k < leaf.end; ++k) {
-      const int32_t i = tree.ids[static_cast<size_t>(k)];
-      if (!st.candidate(i) || st.unusable(i)) continue;
-      if (start == 0 || st.side * math::orientation_sign(pa, pb, ps[start], ps[i]) > 0) start = i;
-    }
+  int32_t n = 0;
+  while (tree.nodes[static_cast<size_t>(n)].left >= 0) {
+    const KdNode& node = tree.nodes[static_cast<size_t>(n)];
+    n = box_gap(tree.nodes[static_cast<size_t>(node.left)], mid) <=
+                box_gap(tree.nodes[static_cast<size_t>(node.right)], mid)
+            ? node.left
+            : node.right;
   }
-  if (start == 0)
-    for (int32_t i = 1; i <= ps.n && start == 0; ++i)
-      if (st.candidate(i) && !st.unusable(i)) start = i;
-  if (start == 0) return false;
-  ex.take(st, start);
+  const KdNode& leaf = tree.nodes[static_cast<size_t>(n)];
+  int32_t start = 0;
+  for (int32_t k = leaf.begin; k < leaf.end; ++k) {
+    const int32_t i = tree.ids[static_cast<size_t>(k)];
+    if (!st.candidate(i) || st.unusable(i)) continue;
+    if (start == 0 || st.side * math::orientation_sign(pa, pb, ps[start], ps[i]) > 0) start = i;
+  }
+  for (int32_t i = 1; i <= ps.n && start == 0; ++i)
+    if (st.candidate(i) && !st.unusable(i)) start = i;
+  return start;
+}
 
-  // A box lies inside when its corner farthest along the plane's normal
-  // (taken towards the outside) is below the plane by more than the rounding
-  // of this double estimate can reach; any other box is searched.
+// How far a node may reach outside the current extreme plane, relative to
+// its size; below kInside it lies inside. A box lies inside when its corner
+// farthest along the plane's normal (taken towards the outside) is below the
+// plane by more than the rounding of this double estimate can reach; any
+// other box is searched. The normal is formed again whenever the plane's
+// third point has changed.
+constexpr double kInside = -1e-10;
+
+struct PlaneReach {
+  const StepEdge& st;
+  const Extreme& ex;
   double nrm[3] = {0, 0, 0}, perm[3] = {0, 0, 0};
-  int32_t normal_of = 0;
-  auto set_normal = [&] {
-    const ExactPoint& pd = ps[ex.D];
+  int32_t normal_of = 0;  // the third point the normal belongs to
+
+  void set_normal() {
+    const ExactPoint& pa = st.ps[st.A];
+    const ExactPoint& pb = st.ps[st.B];
+    const ExactPoint& pd = st.ps[ex.D];
     const double u[3] = {pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
     const double v[3] = {pd[0] - pa[0], pd[1] - pa[1], pd[2] - pa[2]};
     for (int k = 0; k < 3; ++k) {
@@ -504,11 +513,11 @@ bool extreme_indexed(const StepEdge& st, KdTree& tree, Extreme& ex) {
       perm[k] = fabs(u[i] * v[j]) + fabs(u[j] * v[i]);
     }
     normal_of = ex.D;
-  };
-  // How far the node may reach outside the plane, relative to its size;
-  // below -1e-10 it lies inside.
-  auto reach_out = [&](const KdNode& n) {
+  }
+
+  double operator()(const KdNode& n) {
     if (normal_of != ex.D) set_normal();
+    const ExactPoint& pa = st.ps[st.A];
     double value = 0.0, scale = 0.0;
     for (int k = 0; k < 3; ++k) {
       const double w = (nrm[k] >= 0.0 ? n.hi[k] : n.lo[k]) - pa[k];
@@ -527,8 +536,13 @@ bool extreme_indexed(const StepEdge& st, KdTree& tree, Extreme& ex) {
     const double top = cn + std::max(n.amin * un, n.amax * un) + n.rho * sqrt(std::max(nn - un * un, 0.0));
     const double size = (reach + fabs(n.amin) + fabs(n.amax) + n.rho) * (sqrt(nn) + perm[0] + perm[1] + perm[2]);
     return size > 0.0 ? top / size : 0.0;
-  };
-  constexpr double kInside = -1e-10;
+  }
+};
+
+// The tree's pass over the boxes that may reach outside the extreme plane,
+// each point of a leaf visited against the plane as it stands.
+void search_tree(const StepEdge& st, KdTree& tree, Extreme& ex) {
+  PlaneReach reach_out{st, ex};
   tree.stack.clear();
   tree.stack.push_back(0);
   while (!tree.stack.empty()) {
@@ -551,6 +565,18 @@ bool extreme_indexed(const StepEdge& st, KdTree& tree, Extreme& ex) {
       tree.stack.push_back(n.right);
     }
   }
+}
+
+// The indexed step: a usable point near the edge starts the search, and the
+// tree passes over every box that lies strictly inside the current plane.
+// Whatever the start, the extreme plane through AB and its points are the
+// same as those of the plain step.
+bool extreme_indexed(const StepEdge& st, KdTree& tree, Extreme& ex) {
+  if (tree.nodes.empty()) return false;
+  const int32_t start = indexed_start(st, tree);
+  if (start == 0) return false;
+  ex.take(st, start);
+  search_tree(st, tree, ex);
   return true;
 }
 
@@ -728,24 +754,27 @@ void search_edges_free_in_face(tshape& o_shape, int32_t iindex_face, kit::Matrix
   }
 }
 
-void giftwrap(tshape& o_shape_rand, WrapSearch search) {
-  tshape& s = o_shape_rand;
+// ---- The wrap of the point file ------------------------------------------------
+
+namespace {
+
+// The point file sorted by z, y and x, as the mesh's vertices and as exact
+// points, each point equal to the one before it marked; the mesh may hold
+// up to n^2 faces and edges.
+PointSet load_points(tshape& s) {
   kit::MatrixR8 points;
   read_position3d(points);
   const int32_t n = points.rows();
   mergesort(1, n + 1, points);
-
   PointSet ps;
   ps.n = n;
   ps.p.assign(static_cast<size_t>(n) + 1, ExactPoint{0.0, 0.0, 0.0});
   ps.duplicate.assign(static_cast<size_t>(n) + 1, 0);
-  int32_t different = 0;
   for (int32_t i = 1; i <= n; ++i) {
     const kit::ArrayR8 row = genericfunctions::mt2ar_r8(points, i);
     ps.p[static_cast<size_t>(i)] = {row(1), row(2), row(3)};
     insert_vertex(s, i, {row(1), row(2), row(3)});
     ps.duplicate[static_cast<size_t>(i)] = i > 1 && ps[i] == ps[i - 1];
-    if (!ps.duplicate[static_cast<size_t>(i)]) ++different;
   }
   const int64_t nn = static_cast<int64_t>(n) * n;
   const auto cap = static_cast<int32_t>(std::min<int64_t>(nn, std::numeric_limits<int32_t>::max()));
@@ -753,11 +782,21 @@ void giftwrap(tshape& o_shape_rand, WrapSearch search) {
   s.n_faces = cap;
   s.n_edges = cap;
   s.n_maxvertex_infaces = 3;
+  genericfunctions::deallocatemt_r8(points);
+  return ps;
+}
 
+// The refusals of a set of fewer than four different points or of a spread
+// outside 1e-6 to 1e6; the distance within which the set counts as flat or
+// thin, 1e-6 of the diagonal of its box.
+double thin_distance(const PointSet& ps) {
+  int32_t different = 0;
+  for (int32_t i = 1; i <= ps.n; ++i)
+    if (!ps.duplicate[static_cast<size_t>(i)]) ++different;
   if (different < 4)
     refuse(std::to_string(different) + " different points; the hull needs at least 4 not in one plane");
   ExactPoint lo = ps[1], hi = ps[1];
-  for (int32_t i = 2; i <= n; ++i)
+  for (int32_t i = 2; i <= ps.n; ++i)
     for (int k = 0; k < 3; ++k) {
       lo[k] = std::min(lo[k], ps[i][k]);
       hi[k] = std::max(hi[k], ps[i][k]);
@@ -765,89 +804,126 @@ void giftwrap(tshape& o_shape_rand, WrapSearch search) {
   const double diagonal = sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
                                (hi[2] - lo[2]) * (hi[2] - lo[2]));
   if (!(diagonal >= 1e-6 && diagonal <= 1e6)) refuse("the points spread over less than 1e-6 or more than 1e6");
-  const double eps = 1e-6 * diagonal;
+  return 1e-6 * diagonal;
+}
 
-  std::optional<KdTree> tree;
-  if (search == WrapSearch::indexed) tree.emplace(ps);
-  KdTree* tree_or_null = tree ? &*tree : nullptr;
-
-  // Face 1: vertices 1, 2, 3 when they span a face of the hull; otherwise
-  // wrapped from the plane z = z1 about the x direction through vertex 1.
-  int32_t f1[3] = {1, 2, 3};
+// Face 1: vertices 1, 2, 3 when they span a face of the hull; otherwise
+// wrapped from the plane z = z1 about the x direction through vertex 1 (the
+// spare slot holds the second point of that direction). A set within `thin`
+// of a line or a plane is refused. The face winds counter-clockwise seen
+// from outside.
+std::array<int32_t, 3> first_face(PointSet& ps, KdTree* tree, double thin) {
+  std::array<int32_t, 3> f1 = {1, 2, 3};
   if (!first_three_span_a_face(ps)) {
     ps.p[0] = {ps[1][0] + 1.0, ps[1][1], ps[1][2]};
-    const std::vector<int32_t> r = wrap_step(ps, tree_or_null, 1, 0, {0.0, 0.0, 1.0}, -1, 0);
+    const std::vector<int32_t> r = wrap_step(ps, tree, 1, 0, {0.0, 0.0, 1.0}, -1, 0);
     if (r.empty()) refuse("all points lie on one line");
     const int32_t j = r.back();
     const Position m{0.0, -(ps[j][2] - ps[1][2]), ps[j][1] - ps[1][1]};
-    const std::vector<int32_t> r2 = wrap_step(ps, tree_or_null, 1, j, m, -1, 0);
+    const std::vector<int32_t> r2 = wrap_step(ps, tree, 1, j, m, -1, 0);
     if (r2.empty()) refuse("all points lie on one line");
     f1[1] = j;
     f1[2] = r2.front();
   }
-  if (off_line(ps, ps[f1[0]], ps[f1[1]]) <= eps) refuse("all points lie on one line");
-  if (off_plane(ps, ps[f1[0]], ps[f1[1]], ps[f1[2]]) <= eps) refuse("all points lie in one plane");
-  // Face 1 winds counter-clockwise seen from outside.
-  for (int32_t i = 1; i <= n; ++i) {
+  if (off_line(ps, ps[f1[0]], ps[f1[1]]) <= thin) refuse("all points lie on one line");
+  if (off_plane(ps, ps[f1[0]], ps[f1[1]], ps[f1[2]]) <= thin) refuse("all points lie in one plane");
+  for (int32_t i = 1; i <= ps.n; ++i) {
     const int o = math::orientation_sign(ps[f1[0]], ps[f1[1]], ps[f1[2]], ps[i]);
     if (o == 0) continue;
     if (o > 0) std::swap(f1[1], f1[2]);
     break;
   }
+  return f1;
+}
 
+// The wrap from face 1: each face taken from the queue has its free edges
+// closed by the fans of their extreme planes, whose faces join the queue.
+struct Wrap {
+  tshape& s;
+  const PointSet& ps;
+  KdTree* tree;
   WrapState st;
-  st.corners.reserve(static_cast<size_t>(2 * n + 8));
-  tqueue queue_face;
-  build_face(s, 1, f1[0], f1[1], f1[2], &st);
-  pushqueue(queue_face, 1, f1[0], f1[1], f1[2]);
-  int32_t new_face = 1;
-  kit::MatrixI4 vertexs_free;
-  vertexs_free.allocate(3, 2);
-  for (;;) {
-    int32_t num_face = 0;
-    popqueue(queue_face, num_face);
-    if (num_face == 0) break;
-    search_edges_free_in_face(s, num_face, vertexs_free);
-    for (int32_t j = 1; j <= 3; ++j) {
-      const int32_t A = vertexs_free(j, 1);
-      const int32_t B = vertexs_free(j, 2);
-      if (A == 0 || B == 0) continue;
-      int32_t n_borders = 0, first_edge = 0, reference = 0;
-      Position m{};
-      get_info_face(s, num_face, n_borders, first_edge, m, reference);
-      const auto& c = st.corners[static_cast<size_t>(num_face)];
-      int32_t fold = 0;
-      for (int32_t v : c)
-        if (v != A && v != B) fold = v;
-      const std::vector<int32_t> fan = wrap_step(ps, tree_or_null, A, B, m, +1, fold);
-      if (fan.empty()) {
-        int32_t edge = 0;
-        st.gather(A, B);
-        for (const tedge* e : st.joining) edge = e->iindex;
-        refuse("the wrap did not close, edge " + std::to_string(edge));
-      }
-      int32_t prev = B;
-      for (int32_t r : fan) {
-        ++new_face;
-        pushqueue(queue_face, new_face, A, prev, r);
-        build_face(s, new_face, A, prev, r, &st);
-        prev = r;
+  tqueue queue;
+  int32_t last_face = 0;
+
+  // A new face A, b, c, queued.
+  void add_face(int32_t a, int32_t b, int32_t c) {
+    ++last_face;
+    pushqueue(queue, last_face, a, b, c);
+    build_face(s, last_face, a, b, c, &st);
+  }
+
+  // The free edge from A to B of face `face`, closed by the fan of faces
+  // A, B, r1; A, r1, r2; ... of its extreme plane.
+  void close_edge(int32_t face, int32_t A, int32_t B) {
+    int32_t n_borders = 0, first_edge = 0, reference = 0;
+    Position m{};
+    get_info_face(s, face, n_borders, first_edge, m, reference);
+    int32_t fold = 0;
+    for (int32_t v : st.corners[static_cast<size_t>(face)])
+      if (v != A && v != B) fold = v;
+    const std::vector<int32_t> fan = wrap_step(ps, tree, A, B, m, +1, fold);
+    if (fan.empty()) {
+      int32_t edge = 0;
+      st.gather(A, B);
+      for (const tedge* e : st.joining) edge = e->iindex;
+      refuse("the wrap did not close, edge " + std::to_string(edge));
+    }
+    int32_t prev = B;
+    for (int32_t r : fan) {
+      add_face(A, prev, r);
+      prev = r;
+    }
+  }
+
+  void run(const std::array<int32_t, 3>& f1) {
+    st.corners.reserve(static_cast<size_t>(2 * ps.n + 8));
+    add_face(f1[0], f1[1], f1[2]);
+    kit::MatrixI4 vertexs_free;
+    vertexs_free.allocate(3, 2);
+    for (;;) {
+      int32_t face = 0;
+      popqueue(queue, face);
+      if (face == 0) break;
+      search_edges_free_in_face(s, face, vertexs_free);
+      for (int32_t j = 1; j <= 3; ++j) {
+        const int32_t A = vertexs_free(j, 1);
+        const int32_t B = vertexs_free(j, 2);
+        if (A != 0 && B != 0) close_edge(face, A, B);
       }
     }
   }
+
   // Closing check: every edge with two faces, none claimed three times.
-  if (st.fault_edge != 0) refuse("the wrap did not close, edge " + std::to_string(st.fault_edge));
-  if (tedge* first = rings::first_node<tedge>(s)) {
-    tedge* e = first;
-    do {
-      if (e->face_right == nullptr) refuse("the wrap did not close, edge " + std::to_string(e->iindex));
-      e = e->next;
-    } while (e != first);
+  void check_closed() {
+    if (st.fault_edge != 0) refuse("the wrap did not close, edge " + std::to_string(st.fault_edge));
+    if (tedge* first = rings::first_node<tedge>(s)) {
+      tedge* e = first;
+      do {
+        if (e->face_right == nullptr) refuse("the wrap did not close, edge " + std::to_string(e->iindex));
+        e = e->next;
+      } while (e != first);
+    }
   }
-  s.n_faces = new_face;
+};
+
+}  // namespace
+
+void giftwrap(tshape& o_shape_rand, WrapSearch search) {
+  tshape& s = o_shape_rand;
+  PointSet ps = load_points(s);
+  const double thin = thin_distance(ps);
+  std::optional<KdTree> tree;
+  if (search == WrapSearch::indexed) tree.emplace(ps);
+  KdTree* tree_or_null = tree ? &*tree : nullptr;
+  const std::array<int32_t, 3> f1 = first_face(ps, tree_or_null, thin);
+
+  Wrap wrap{s, ps, tree_or_null, {}, {}};
+  wrap.run(f1);
+  wrap.check_closed();
+  s.n_faces = wrap.last_face;
   get_info_num_edges(s, s.n_edges);
   s.poli_name = kit::fixed("random_positions", kPoliNameLen);
-  genericfunctions::deallocatemt_r8(points);
 }
 
 void loadvariablesgiftwrapshape(tshape& in_shape, int32_t& num_shape, int32_t& n_vertexs, int32_t& n_edges,

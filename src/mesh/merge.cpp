@@ -165,18 +165,9 @@ struct PassState {
   std::vector<tedge*> taken;
 };
 
-// Merges face O into face N over the run of their common edges, as found by
-// find_junction.
-void merge_faces(tshape& s, tface* N, tface* O, const Junction& jn, PassState* ps) {
-  tborder* const bn = jn.bn;
-  tborder* const lastn = jn.lastn;
-  tborder* const P = jn.P;
-  tborder* const X = jn.X;
-  const int32_t cn = jn.count;
-
-  // O's edges in the order the merged cycle runs through them.
-  std::vector<tedge*> own_taken;
-  std::vector<tedge*>& taken = ps != nullptr ? ps->taken : own_taken;
+// O's edges in the order the merged cycle runs through them: from Y to Q
+// along O's ring, or back along it when O is read the other way.
+void edges_taken_over(const Junction& jn, std::vector<tedge*>& taken) {
   taken.clear();
   if (jn.forward) {
     for (tborder* b = jn.Y;; b = b->next) {
@@ -189,27 +180,33 @@ void merge_faces(tshape& s, tface* N, tface* O, const Junction& jn, PassState* p
       if (b == jn.Y) break;
     }
   }
-  std::vector<tedge*> removed;
-  const int32_t old_n = N->n_borders;
-  const int32_t old_o = O->n_borders;
+}
 
-  // Drop the run from N's ring.
+// The run of common edges leaves N's ring (the ring header moves to P
+// where it named a border of the run); its edges, in ring order.
+std::vector<tedge*> drop_run(tface* N, const Junction& jn, PassState* ps) {
+  std::vector<tedge*> removed;
   tborder* h = N->border_edge_face;
-  for (tborder* b = bn;;) {
+  for (tborder* b = jn.bn;;) {
     tborder* nb = b->next;
     removed.push_back(b->edge);
     b->prev->next = b->next;
     b->next->prev = b->prev;
-    if (h->next == b) h->next = P;
-    if (h->prev == b) h->prev = P;
-    const bool last = b == lastn;
+    if (h->next == b) h->next = jn.P;
+    if (h->prev == b) h->prev = jn.P;
+    const bool last = b == jn.lastn;
     if (ps != nullptr) ps->index.erase(b->edge);
     delete b;
     if (last) break;
     b = nb;
   }
-  // O's edges after P.
-  tborder* cur = P;
+  return removed;
+}
+
+// O's edges laid into N's ring after P, each now on N's side where it was on
+// O's, and the wings of the cycle joined at both ends.
+void splice_taken(tface* N, const tface* O, const Junction& jn, const std::vector<tedge*>& taken, PassState* ps) {
+  tborder* cur = jn.P;
   for (tedge* e : taken) {
     insert_nextedge_between_border(*N, cur, e, 0);
     cur = cur->next;
@@ -217,13 +214,15 @@ void merge_faces(tshape& s, tface* N, tface* O, const Junction& jn, PassState* p
     if (e->face_left == O) e->face_left = N;
     if (e->face_right == O) e->face_right = N;
   }
-  N->n_borders = old_n + old_o - 2 * cn;
-  if (P != X || !taken.empty()) {
-    link_wings(P->edge, taken.front(), N);
-    link_wings(taken.back(), X->edge, N);
+  if (jn.P != jn.X || !taken.empty()) {
+    link_wings(jn.P->edge, taken.front(), N);
+    link_wings(taken.back(), jn.X->edge, N);
   }
+}
 
-  // The run's edges leave the edge ring; O leaves the face ring.
+// The run's edges leave the edge ring and O the face ring; O is released
+// now, or at the end of the pass.
+void release_merged(tshape& s, tface* O, const std::vector<tedge*>& removed, PassState* ps) {
   for (tedge* e : removed) {
     unlink_node(s.ring_edge, e);
     delete e;
@@ -238,6 +237,20 @@ void merge_faces(tshape& s, tface* N, tface* O, const Junction& jn, PassState* p
     delete O;
   }
   s.n_faces -= 1;
+}
+
+// Merges face O into face N over the run of their common edges, as found by
+// find_junction.
+void merge_faces(tshape& s, tface* N, tface* O, const Junction& jn, PassState* ps) {
+  std::vector<tedge*> own_taken;
+  std::vector<tedge*>& taken = ps != nullptr ? ps->taken : own_taken;
+  edges_taken_over(jn, taken);
+  const int32_t old_n = N->n_borders;
+  const int32_t old_o = O->n_borders;
+  const std::vector<tedge*> removed = drop_run(N, jn, ps);
+  splice_taken(N, O, jn, taken, ps);
+  N->n_borders = old_n + old_o - 2 * jn.count;
+  release_merged(s, O, removed, ps);
   if (N->n_borders > s.n_maxvertex_infaces) s.n_maxvertex_infaces = N->n_borders;
 }
 

@@ -44,6 +44,118 @@ void copy_values(kit::MatrixR8& dst, const kit::MatrixR8& src) {
   std::copy(src.data(), src.data() + src.size(), dst.data());
 }
 
+// The staged annealing of the atomistic cage: the current matrix, the best
+// one, the trial neighbour and the temperatures (the level's, and the
+// stage's bounds), the energies, the stage's level counts and the level
+// reached.
+class AtomAnnealing {
+ public:
+  AtomAnnealing(EdgeFitObjective& objective, tparamadjust& r, bool print, const genericfunctions::DeviateSource& draw)
+      : objective_(objective), r_(r), print_(print), draw_(draw) {
+    genericfunctions::allocatematrix(mx_parameters_, r.n_params, r.n_dim);
+    genericfunctions::allocatematrix(parameters_sol_, r.n_params, r.n_dim);
+    genericfunctions::allocatematrix(parameters_neighbour_, r.n_params, r.n_dim);
+    genericfunctions::allocatematrix(mx_temperature_i_, r.n_params, r.n_dim);
+  }
+
+  double best() const { return ener_best_; }
+
+  // One stage, from the best matrix so far, level by level until its last
+  // level or until the best fit falls below the restriction.
+  void run_stage() {
+    start_stage();
+    while (inter_ < n_inter_) {
+      ++inter_;
+      if (run_level()) return;
+      schedule_temperatures(r_.mask, mx_temperature_low_, mx_temperature_high_, mx_temperature_i_, n_inter_, inter_,
+                            kScheduleKind);
+      t_mean_ = mean_temperature(mx_temperature_i_, r_.mask);
+    }
+  }
+
+  // The best matrix into the record and the objective, reported and
+  // written when asked.
+  void finish(double* in_ener_best) {
+    insertparamadjustr8(r_, parameters_sol_, 0);
+    const double value_run = objective_.loadparametersbestedgefit(parameters_sol_, r_.mask, 0, false);
+    if (print_) {
+      print_info_temps(ener_best_, value_run, inter_, 3);
+      writeparamminfile(r_, r_.title_out);
+    }
+    if (in_ener_best != nullptr) *in_ener_best = ener_best_;
+  }
+
+ private:
+  // Level 1 of the stage: its temperatures, the record's matrix as the
+  // current, best and neighbour matrix, and its fit as both energies.
+  void start_stage() {
+    inter_ = 1;
+    n_inter_ = r_.n_inter;
+    n_inter4temp_ = r_.n_inter4temp;
+    t_mean_ = first_level(r_, mx_temperature_low_, mx_temperature_high_, mx_temperature_i_);
+    getparmr8paramadjust(r_, mx_parameters_);
+    objective_.loadparametersbestedgefit(mx_parameters_, r_.mask, 1, false);
+    const double value_run = objective_.loadparameters2takefit(mx_parameters_, r_.mask);
+    ener_0_ = value_run;
+    ener_best_ = ener_0_;
+    copy_values(parameters_sol_, mx_parameters_);
+    copy_values(parameters_neighbour_, mx_parameters_);
+    insertparamadjustr8(r_, parameters_sol_, 0);
+    print_info_temps(ener_best_, value_run, inter_, 0);
+  }
+
+  // The trials of the level; true when the best fit has fallen below the
+  // restriction (the stage ends, its last trial dropped).
+  bool run_level() {
+    int32_t inter4temp = 0;
+    while (inter4temp < n_inter4temp_) {
+      ++inter4temp;
+      search_neighbour(mx_parameters_, mx_temperature_i_, parameters_neighbour_, r_.rest_min, r_.rest_max, r_.mask,
+                       draw_);
+      const double e_neighbour = objective_.loadparameters2takefit(parameters_neighbour_, r_.mask);
+      if (ener_best_ < r_.fit_rest) return true;
+      const TrialOutcome outcome = judge_trial(ener_best_, ener_0_, e_neighbour, t_mean_, draw_);
+      if (outcome == TrialOutcome::new_best) {
+        inter4temp = 1;  // a new best gives the level its trials again
+        take_new_best(e_neighbour);
+        continue;
+      }
+      if (outcome == TrialOutcome::accepted) {
+        copy_values(mx_parameters_, parameters_neighbour_);
+        ener_0_ = e_neighbour;
+      }
+      if (kit::wrap_mul(inter_, inter4temp) % kReportEvery == 0) {
+        print_info_temps(ener_best_, e_neighbour, inter_, 2, r_.step_auto);
+      }
+    }
+    return false;
+  }
+
+  // The neighbour as the current and the best matrix: reported, stored in
+  // the record and written when asked.
+  void take_new_best(double e_neighbour) {
+    copy_values(parameters_sol_, parameters_neighbour_);
+    copy_values(mx_parameters_, parameters_neighbour_);
+    ener_0_ = e_neighbour;
+    print_info_temps(e_neighbour, ener_best_, inter_, 1, r_.step_auto);
+    ener_best_ = e_neighbour;
+    insertparamadjustr8(r_, parameters_sol_, 0);
+    if (print_) writeparamminfile(r_, r_.title_out);
+  }
+
+  EdgeFitObjective& objective_;
+  tparamadjust& r_;
+  const bool print_;  // the report and the parameter file at each new best and at the end
+  const genericfunctions::DeviateSource& draw_;
+  kit::MatrixR8 mx_parameters_, parameters_sol_, parameters_neighbour_, mx_temperature_i_;
+  kit::MatrixR8 mx_temperature_low_, mx_temperature_high_;
+  double ener_0_ = 0.0;     // the current matrix's fit
+  double ener_best_ = 0.0;  // the best matrix's fit
+  double t_mean_ = 0.0;     // the level's mean temperature over the free entries
+  int32_t inter_ = 1;       // the level reached
+  int32_t n_inter_ = 0, n_inter4temp_ = 0;
+};
+
 }  // namespace
 
 void calcule_temperature(double temperature_low, double temperature_high, double& temperature_i, int32_t n_inter,
@@ -228,84 +340,13 @@ void coldtemperature2atommodel(EdgeFitObjective& objective, tparamadjust& in_par
     genericfunctions::errormensagens(5, "step_auto - coldTemperature2AtomModel");
     r.step_auto = 5;
   }
-  kit::MatrixR8 mx_parameters, parameters_sol, parameters_neighbour, mx_temperature_i;
-  kit::MatrixR8 mx_temperature_low, mx_temperature_high;
-  genericfunctions::allocatematrix(mx_parameters, r.n_params, r.n_dim);
-  genericfunctions::allocatematrix(parameters_sol, r.n_params, r.n_dim);
-  genericfunctions::allocatematrix(parameters_neighbour, r.n_params, r.n_dim);
-  genericfunctions::allocatematrix(mx_temperature_i, r.n_params, r.n_dim);
-
-  double value_run = 0.0;
-  double ener_0 = 0.0;
-  double ener_best = 0.0;
-  int32_t inter = 1;
-
+  AtomAnnealing annealing(objective, r, print_, draw);
   while (r.step_auto <= 5) {
-    // One stage, from the best matrix so far.
-    inter = 1;
-    const int32_t n_inter = r.n_inter;
-    const int32_t n_inter4temp = r.n_inter4temp;
-    double t_mean = first_level(r, mx_temperature_low, mx_temperature_high, mx_temperature_i);
-    getparmr8paramadjust(r, mx_parameters);
-    objective.loadparametersbestedgefit(mx_parameters, r.mask, 1, false);
-    value_run = objective.loadparameters2takefit(mx_parameters, r.mask);
-    ener_0 = value_run;
-    ener_best = ener_0;
-    copy_values(parameters_sol, mx_parameters);
-    copy_values(parameters_neighbour, mx_parameters);
-    insertparamadjustr8(r, parameters_sol, 0);
-    print_info_temps(ener_best, value_run, inter, 0);
-
-    bool stage_over = false;
-    while (inter < n_inter && !stage_over) {
-      ++inter;
-      int32_t inter4temp = 0;
-      while (inter4temp < n_inter4temp) {
-        ++inter4temp;
-        search_neighbour(mx_parameters, mx_temperature_i, parameters_neighbour, r.rest_min, r.rest_max, r.mask,
-                         draw);
-        const double e_neighbour = objective.loadparameters2takefit(parameters_neighbour, r.mask);
-        if (ener_best < r.fit_rest) {
-          stage_over = true;  // good enough: this trial is dropped
-          break;
-        }
-        const TrialOutcome outcome = judge_trial(ener_best, ener_0, e_neighbour, t_mean, draw);
-        if (outcome == TrialOutcome::new_best) {
-          inter4temp = 1;  // a new best gives the level its trials again
-          copy_values(parameters_sol, parameters_neighbour);
-          copy_values(mx_parameters, parameters_neighbour);
-          ener_0 = e_neighbour;
-          print_info_temps(e_neighbour, ener_best, inter, 1, r.step_auto);
-          ener_best = e_neighbour;
-          insertparamadjustr8(r, parameters_sol, 0);
-          if (print_) writeparamminfile(r, r.title_out);
-          continue;
-        }
-        if (outcome == TrialOutcome::accepted) {
-          copy_values(mx_parameters, parameters_neighbour);
-          ener_0 = e_neighbour;
-        }
-        if (kit::wrap_mul(inter, inter4temp) % kReportEvery == 0) {
-          print_info_temps(ener_best, e_neighbour, inter, 2, r.step_auto);
-        }
-      }
-      if (stage_over) break;
-      schedule_temperatures(r.mask, mx_temperature_low, mx_temperature_high, mx_temperature_i, n_inter, inter,
-                            kScheduleKind);
-      t_mean = mean_temperature(mx_temperature_i, r.mask);
-    }
-
+    annealing.run_stage();
     changeparamtemp(r);
-    if (ener_best < r.fit_rest) break;
+    if (annealing.best() < r.fit_rest) break;
   }
-
-  insertparamadjustr8(r, parameters_sol, 0);
-  value_run = objective.loadparametersbestedgefit(parameters_sol, r.mask, 0, false);
-  if (print_) {
-    print_info_temps(ener_best, value_run, inter, 3);
-    writeparamminfile(r, r.title_out);
-  }
-  if (in_ener_best != nullptr) *in_ener_best = ener_best;
+  annealing.finish(in_ener_best);
 }
 
 void cold_temperature(const kit::ArrayR8& x, CoarseObjective& objective, tparamadjust& in_param_adjust,

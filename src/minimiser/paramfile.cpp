@@ -4,11 +4,12 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "geometry/angles.hpp"
-#include "geometry/constants.hpp"
+#include "geometry/degrees.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/read.hpp"
@@ -21,19 +22,9 @@ namespace nrecipes01 {
 
 namespace {
 
-// pi / 180 of the single pi, as one double quotient; the length column of a
-// temperature row is converted with it.
-constexpr double kDegToRad = 0.017453293005625408;
-static_assert(math::kPi / 180.0 == kDegToRad);
-
 constexpr size_t kLineLen = 300;  // characters of a line the reader sees
 constexpr int32_t kKeyLines = 11;
 constexpr int32_t kMaxRows = 999;  // the widest row count the writer's I3 holds
-
-// Degrees to radians as the file's angle columns are read, and back as they
-// are written: product first, then the division, in double.
-double deg2rad(double v) { return (v * math::kPi) / 180.0; }
-double rad2deg(double v) { return (v * 180.0) / math::kPi; }
 
 [[noreturn]] void bad_definition(const std::string& name) {
   genericfunctions::errormensagens(4, name);
@@ -85,7 +76,8 @@ std::string row_error(std::string_view key, int32_t i) {
 }
 
 // n_rows row lines of four value fields and the closing line; columns 1 to 3
-// are angles in degrees.
+// are angles in degrees, turned into radians as product first, then the
+// division.
 void readmatrix(FileReader& in, std::string_view key, kit::MatrixR8& m, int32_t n_rows, int32_t n_dim) {
   genericfunctions::allocatematrix(m, n_rows, n_dim);
   std::string_view line;
@@ -95,7 +87,7 @@ void readmatrix(FileReader& in, std::string_view key, kit::MatrixR8& m, int32_t 
       const size_t from = 10 + 16 * static_cast<size_t>(j - 1);
       double v = 0.0;
       if (!read_real(columns(line, from, from + 14), v)) bad_definition(row_error(key, i));
-      m(i, j) = j <= 3 ? deg2rad(v) : v;
+      m(i, j) = j <= 3 ? math::degree2radr8(v) : v;
     }
   }
   in.line(line);  // the closing line; a file may end without it
@@ -121,13 +113,14 @@ void readlmatrix(FileReader& in, std::string_view key, kit::MatrixL& m, int32_t 
   in.line(line);
 }
 
-// One row in degrees, copied to every edge: all four columns converted.
+// One row in degrees, copied to every edge: all four columns converted, the
+// length column by one product with the radians per degree.
 void readtemperature(FileReader& in, std::string_view key, kit::MatrixR8& m, int32_t n_rows, int32_t n_dim) {
   kit::MatrixR8 row;
   readmatrix(in, key, row, 1, n_dim);
   genericfunctions::allocatematrix(m, n_rows, n_dim);
   for (int32_t i = 1; i <= n_rows; ++i) {
-    for (int32_t j = 1; j <= n_dim; ++j) m(i, j) = j <= 3 ? row(1, j) : row(1, j) * kDegToRad;
+    for (int32_t j = 1; j <= n_dim; ++j) m(i, j) = j <= 3 ? row(1, j) : math::degree2radr8_factor(row(1, j));
   }
 }
 
@@ -170,48 +163,35 @@ KeyLine split_key_line(std::string_view line) {
   return {};
 }
 
-}  // namespace
-
-void automaticparammatrices(int32_t n_rows, kit::MatrixR8& params, kit::MatrixR8& rmin, kit::MatrixR8& rmax,
-                            kit::MatrixL& mask, kit::MatrixR8& tmin, kit::MatrixR8& tmax) {
-  creatematrix(params, n_rows, {0.0, 0.0, 0.0, 0.0});
-  creatematrix(rmin, n_rows, {rad_r4(-90.0f), rad_r4(-11.0f), rad_r4(-11.0f), -10.0});
-  creatematrix(rmax, n_rows, {rad_r4(90.0f), rad_r4(11.0f), rad_r4(11.0f), 10.0});
-  createlmatrix(mask, n_rows, {true, false, false, false});
-  const double t10 = rad_r4(10.0f);
-  const double t100 = rad_r4(100.0f);
-  creatematrix(tmin, n_rows, {t10, t10, t10, t10});
-  creatematrix(tmax, n_rows, {t100, t100, t100, t100});
-}
-
-void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std::optional<int32_t> n_parameters,
-                      std::optional<int32_t> in_option) {
-  (void)in_option;  // the point-file hull gets the same automatic bounds
-  tparamadjust& r = in_param_adjust;
+// The lines of the parameter file; a file that cannot be opened stops the
+// run.
+std::vector<std::string> param_file_lines(std::string_view title) {
   const std::string name(kit::trim_trailing(title));
-  const auto lines = kit::read_lines(name);
+  auto lines = kit::read_lines(name);
   if (!lines) {
     genericfunctions::errormensagens(1, kit::fixed(title, kit::kFileNameLen));
     kit::stop("-------------- ERROR: " + name + " cannot be opened. ---------------------");
   }
+  return std::move(*lines);
+}
 
-  r.kind_min = 2;
+// What the key lines give beside the record's scalars: the six matrices and
+// which of them stand, the precision, the automatic flag and whether the
+// interaction count was given.
+struct ParamFileContents {
+  tparamadjust& r;
+  std::optional<int32_t> n_parameters;  // the caller's edge count, for the automatic set-up
   int32_t precision = 6;
-  r.n_inter4temp = 100;
-  r.n_dim = 4;
-  r.step_auto = 5;
-
   kit::MatrixR8 params, rmin, rmax, tmin, tmax;
   kit::MatrixL mask;
   std::array<bool, kBlocks> have{};
-  int32_t flag = 0;
+  int32_t automatic = 0;
   bool have_inter = false;
 
-  FileReader in{*lines};
-  std::string_view line;
-  for (int32_t k = 1; k <= kKeyLines && in.line(line); ++k) {
-    const auto [key, value] = split_key_line(line);
+  ParamFileContents(tparamadjust& record, std::optional<int32_t> edges) : r(record), n_parameters(edges) {}
 
+  // The keys honoured in every file; false for any other key.
+  bool take_setting(std::string_view key, std::string_view value) {
     if (key == "kind_Min:") {
       read_scalar(value, r.kind_min);
     } else if (key == "n_interactions:") {
@@ -233,54 +213,111 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
     } else if (key == "precision:") {
       read_scalar(value, precision);
     } else if (key == "opt_automatic:") {
-      read_scalar(value, flag);
-      r.kind_auto = flag;
-      if (flag != 0 && flag != 1) bad_definition("opt_automatic:");
-      if (flag == 1) {
-        kit::check(n_parameters.has_value(), "readParamMinFile: the automatic set-up needs the edge count");
-        if (*n_parameters < 1 || *n_parameters > kMaxRows) bad_definition("n_parameters:");
-        automatic_setup(r, *n_parameters, params, rmin, rmax, mask, tmin, tmax);
-        have.fill(true);
-      }
-    } else if (flag != 0) {
-      continue;  // count and block lines are not honoured in an automatic file
-    } else if (key == "n_parameters:" || key == "n_dimensions:") {
-      int32_t& target = key == "n_parameters:" ? r.n_params : r.n_dim;
-      read_scalar(value.substr(0, std::min<size_t>(14, value.size())), target);
-      if (key == "n_dimensions:" && r.n_dim != 4) bad_definition("n_dimensions:");
-      if (key == "n_parameters:" && (r.n_params < 0 || r.n_params > kMaxRows)) bad_definition("n_parameters:");
+      take_automatic(value);
     } else {
-      for (int b = 0; b < kBlocks; ++b) {
-        if (key != kBlockKeys[static_cast<size_t>(b)]) continue;
-        if (r.n_params < 1) bad_definition("n_parameters: must come before the blocks - readParamMinFile");
-        switch (b) {
-          case kParams: readmatrix(in, key, params, r.n_params, r.n_dim); break;
-          case kRestMin: readmatrix(in, key, rmin, r.n_params, r.n_dim); break;
-          case kRestMax: readmatrix(in, key, rmax, r.n_params, r.n_dim); break;
-          case kMask: readlmatrix(in, key, mask, r.n_params, r.n_dim); break;
-          case kTempMin: readtemperature(in, key, tmin, r.n_params, r.n_dim); break;
-          case kTempMax: readtemperature(in, key, tmax, r.n_params, r.n_dim); break;
-          default: break;
-        }
-        have[static_cast<size_t>(b)] = true;
-        break;
+      return false;
+    }
+    return true;
+  }
+
+  // The automatic flag; 1 builds every matrix from the automatic defaults
+  // with the caller's edge count as rows.
+  void take_automatic(std::string_view value) {
+    read_scalar(value, automatic);
+    r.kind_auto = automatic;
+    if (automatic != 0 && automatic != 1) bad_definition("opt_automatic:");
+    if (automatic != 1) return;
+    kit::check(n_parameters.has_value(), "readParamMinFile: the automatic set-up needs the edge count");
+    if (*n_parameters < 1 || *n_parameters > kMaxRows) bad_definition("n_parameters:");
+    automatic_setup(r, *n_parameters, params, rmin, rmax, mask, tmin, tmax);
+    have.fill(true);
+  }
+
+  // The row count or the column count (the first 14 characters of the
+  // value).
+  void take_count(std::string_view key, std::string_view value) {
+    int32_t& target = key == "n_parameters:" ? r.n_params : r.n_dim;
+    read_scalar(value.substr(0, std::min<size_t>(14, value.size())), target);
+    if (key == "n_dimensions:" && r.n_dim != 4) bad_definition("n_dimensions:");
+    if (key == "n_parameters:" && (r.n_params < 0 || r.n_params > kMaxRows)) bad_definition("n_parameters:");
+  }
+
+  // The block the key names, read from the lines that follow it; any other
+  // key is passed over.
+  void take_block(FileReader& in, std::string_view key) {
+    for (int b = 0; b < kBlocks; ++b) {
+      if (key != kBlockKeys[static_cast<size_t>(b)]) continue;
+      if (r.n_params < 1) bad_definition("n_parameters: must come before the blocks - readParamMinFile");
+      switch (b) {
+        case kParams: readmatrix(in, key, params, r.n_params, r.n_dim); break;
+        case kRestMin: readmatrix(in, key, rmin, r.n_params, r.n_dim); break;
+        case kRestMax: readmatrix(in, key, rmax, r.n_params, r.n_dim); break;
+        case kMask: readlmatrix(in, key, mask, r.n_params, r.n_dim); break;
+        case kTempMin: readtemperature(in, key, tmin, r.n_params, r.n_dim); break;
+        case kTempMax: readtemperature(in, key, tmax, r.n_params, r.n_dim); break;
+        default: break;
+      }
+      have[static_cast<size_t>(b)] = true;
+      return;
+    }
+  }
+
+  // A cage never annealed must not be written as if it had been fitted: the
+  // interaction count and every block must stand, all blocks with one row
+  // count.
+  void check_complete() const {
+    if (!have_inter) bad_definition("n_interactions: missing - readParamMinFile");
+    for (int b = 0; b < kBlocks; ++b) {
+      if (!have[static_cast<size_t>(b)]) {
+        bad_definition(std::string(kBlockKeys[static_cast<size_t>(b)]) +
+                       " block missing (only the first eleven key lines are read) - readParamMinFile");
       }
     }
-  }
-
-  // A cage never annealed must not be written as if it had been fitted.
-  if (!have_inter) bad_definition("n_interactions: missing - readParamMinFile");
-  for (int b = 0; b < kBlocks; ++b) {
-    if (!have[static_cast<size_t>(b)]) {
-      bad_definition(std::string(kBlockKeys[static_cast<size_t>(b)]) +
-                     " block missing (only the first eleven key lines are read) - readParamMinFile");
+    for (const kit::MatrixR8* m : {&params, &rmin, &rmax, &tmin, &tmax}) {
+      if (m->rows() != mask.rows()) bad_definition("n_parameters: changed between the blocks - readParamMinFile");
     }
   }
-  for (const kit::MatrixR8* m : {&params, &rmin, &rmax, &tmin, &tmax}) {
-    if (m->rows() != mask.rows()) bad_definition("n_parameters: changed between the blocks - readParamMinFile");
-  }
+};
 
-  initparamadjust(r, mask, rmin, rmax, precision, tmin, tmax, params, &params);
+}  // namespace
+
+void automaticparammatrices(int32_t n_rows, kit::MatrixR8& params, kit::MatrixR8& rmin, kit::MatrixR8& rmax,
+                            kit::MatrixL& mask, kit::MatrixR8& tmin, kit::MatrixR8& tmax) {
+  creatematrix(params, n_rows, {0.0, 0.0, 0.0, 0.0});
+  creatematrix(rmin, n_rows, {rad_r4(-90.0f), rad_r4(-11.0f), rad_r4(-11.0f), -10.0});
+  creatematrix(rmax, n_rows, {rad_r4(90.0f), rad_r4(11.0f), rad_r4(11.0f), 10.0});
+  createlmatrix(mask, n_rows, {true, false, false, false});
+  const double t10 = rad_r4(10.0f);
+  const double t100 = rad_r4(100.0f);
+  creatematrix(tmin, n_rows, {t10, t10, t10, t10});
+  creatematrix(tmax, n_rows, {t100, t100, t100, t100});
+}
+
+void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std::optional<int32_t> n_parameters,
+                      std::optional<int32_t> in_option) {
+  (void)in_option;  // the point-file hull gets the same automatic bounds
+  tparamadjust& r = in_param_adjust;
+  const std::vector<std::string> lines = param_file_lines(title);
+  r.kind_min = 2;
+  r.n_inter4temp = 100;
+  r.n_dim = 4;
+  r.step_auto = 5;
+
+  ParamFileContents c(r, n_parameters);
+  FileReader in{lines};
+  std::string_view line;
+  for (int32_t k = 1; k <= kKeyLines && in.line(line); ++k) {
+    const auto [key, value] = split_key_line(line);
+    if (c.take_setting(key, value)) continue;
+    if (c.automatic != 0) continue;  // count and block lines are not honoured in an automatic file
+    if (key == "n_parameters:" || key == "n_dimensions:") {
+      c.take_count(key, value);
+    } else {
+      c.take_block(in, key);
+    }
+  }
+  c.check_complete();
+  initparamadjust(r, c.mask, c.rmin, c.rmax, c.precision, c.tmin, c.tmax, c.params, &c.params);
 }
 
 std::optional<FitSettings> read_fit_settings(std::string_view title) {
@@ -309,7 +346,7 @@ void append_matrix_row(std::string& b, int32_t row, const double* values, int32_
   b += "      ";
   for (int32_t j = 1; j <= n_dim; ++j) {
     const double v = values[j - 1];
-    b += kit::fmt::ES(j <= 3 ? rad2deg(v) : v, 15, 7, 3);
+    b += kit::fmt::ES(j <= 3 ? math::rad2degreer8(v) : v, 15, 7, 3);
     b += ' ';
   }
   b += '\n';
@@ -334,7 +371,7 @@ void append_temperature(std::string& b, std::string_view header, const kit::Matr
   b += '\n';
   double row[4] = {};
   kit::check(n_dim <= 4, "writeParamMinFile: more than four columns");
-  for (int32_t j = 1; j <= n_dim; ++j) row[j - 1] = j <= 3 ? m(1, j) : rad2deg(m(1, j));
+  for (int32_t j = 1; j <= n_dim; ++j) row[j - 1] = j <= 3 ? m(1, j) : math::rad2degreer8(m(1, j));
   append_matrix_row(b, 1, row, n_dim);
 }
 

@@ -65,6 +65,130 @@ bool inside(const tshape& s, const Position& p, int32_t g) {
   return in;
 }
 
+// The body the universe is drawn in: its kind, its half extents a, b and c
+// along x, y and z (the cylinder's radius a and half height c), the
+// cylinder's radius squared as a single value widened, and the count of
+// candidate points its volume holds at the density.
+struct UniverseBody {
+  tbody body = tbody::none;
+  double a = 0.0, b = 0.0, c = 0.0;
+  double r2 = 0.0;
+  int32_t n = 0;
+};
+
+// The body of the model's last shape at its last size group; the cylinder,
+// the ellipsoid and the box also set the model's max_distance.
+UniverseBody universe_body(tmodel& in_model, double density) {
+  int32_t s = 0;
+  std::array<double, 3> axes{};
+  getinfolastshapes(in_model, s, &axes);
+  UniverseBody w;
+  w.body = universebody(s);
+  w.a = axes[0];
+  w.b = axes[1];
+  w.c = axes[2];
+  const double d = density;
+  const double pi = math::kPi;
+  switch (w.body) {
+    case tbody::none:
+      break;
+    case tbody::cube:
+      w.n = pointcount((2.0 * w.a) * (2.0 * w.a) * (2.0 * w.a) * d);
+      break;
+    case tbody::ball:
+      w.n = pointcount(math::volumesphere_r8(w.a) * d);
+      break;
+    case tbody::cylinder: {
+      double r = 0.0, h = 0.0;
+      searchinfocylindre(in_model, r, h);
+      w.a = r;
+      w.c = h;
+      w.r2 = static_cast<double>(static_cast<float>(r * r));
+      w.n = pointcount(2.0 * h * (d * pi * w.r2));
+      in_model.max_distance = std::sqrt(w.r2 + h * h);
+      break;
+    }
+    case tbody::ellipsoid:
+    case tbody::box: {
+      w.n = w.body == tbody::ellipsoid ? pointcount(d * kFourThirds * pi * w.a * w.b * w.c)
+                                       : pointcount(8.0 * w.a * w.b * w.c * d);
+      const double m = std::sqrt(w.a * w.a + w.b * w.b);
+      in_model.max_distance = 2.0 * std::sqrt(m * m + w.c * w.c);
+      break;
+    }
+  }
+  return w;
+}
+
+// Every point the universe list still holds taken out of it.
+void empty_universe(tstructpositions& universe) {
+  Position p{};
+  double value = 0.0;
+  bool flag = true;
+  while (flag) poppositionuniverse(universe, p, value, flag);
+}
+
+// Trial points of the universe: one three-deviate draw of the program's
+// generator each, spread over the body's box in single precision, and
+// whether the point lies inside the body (the ellipsoid and the box judge
+// it in double).
+struct UniverseDraw {
+  const UniverseBody& w;
+  const float af, bf, cf, r2f;
+  kit::ArrayR4 u;
+
+  explicit UniverseDraw(const UniverseBody& body)
+      : w(body),
+        af(static_cast<float>(body.a)),
+        bf(static_cast<float>(body.b)),
+        cf(static_cast<float>(body.c)),
+        r2f(static_cast<float>(body.r2)) {
+    u.allocate(3);
+  }
+
+  // The next trial point into q; true when it lies inside.
+  bool next(Position& q) {
+    genericfunctions::program_deviates(u);
+    const float u1 = 2.0f * u(1) - 1.0f, u2 = 2.0f * u(2) - 1.0f, u3 = 2.0f * u(3) - 1.0f;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    bool take = false;
+    switch (w.body) {
+      case tbody::cube:
+      case tbody::ball:
+        x = u1 * af;
+        y = u2 * af;
+        z = u3 * af;
+        take = w.body == tbody::cube || std::sqrt(x * x + y * y + z * z) <= af;
+        break;
+      case tbody::cylinder:
+        x = u1 * af;
+        y = u2 * af;
+        z = u3 * cf;
+        take = x * x + y * y <= r2f && std::fabs(z) < cf;
+        break;
+      case tbody::ellipsoid:
+      case tbody::box: {
+        x = u1 * af;
+        y = u2 * bf;
+        z = u3 * cf;
+        const double xd = x, yd = y, zd = z;
+        const double a = w.a, b = w.b, c = w.c;
+        if (w.body == tbody::ellipsoid) {
+          take = std::fabs(xd) <= std::fabs(a) && std::fabs(yd) <= std::fabs(b) && std::fabs(zd) <= std::fabs(c) &&
+                 (xd / a) * (xd / a) + (yd / b) * (yd / b) + (zd / c) * (zd / c) <= 1.0;
+        } else {
+          take = std::fabs(xd) <= a && std::fabs(yd) <= b && std::fabs(zd) <= c;
+        }
+        break;
+      }
+      case tbody::none:
+        break;
+    }
+    q = {static_cast<double>(x), static_cast<double>(y), static_cast<double>(z)};
+    return take;
+  }
+};
+
 }  // namespace
 
 void searchinfocylindre(const tmodel& in_model, double& factor, double& height) {
@@ -102,101 +226,24 @@ void verifypointinteriorbody2(const tshape& in_shape, const Position& point, boo
 
 void makeinsideuniverse(tmodel& in_model, double density, double radius, tstructpositions& in_space_positions,
                         int32_t& nballs) {
-  int32_t s = 0;
-  std::array<double, 3> axes{};
-  getinfolastshapes(in_model, s, &axes);
-  const tbody body = universebody(s);
-  double a = axes[0], b = axes[1], c = axes[2];
-  const double d = density;
-  const double pi = math::kPi;
-  int32_t n = 0;
-  double r2 = 0.0;
-  switch (body) {
-    case tbody::none:
-      break;
-    case tbody::cube:
-      n = pointcount((2.0 * a) * (2.0 * a) * (2.0 * a) * d);
-      break;
-    case tbody::ball:
-      n = pointcount(math::volumesphere_r8(a) * d);
-      break;
-    case tbody::cylinder: {
-      double r = 0.0, h = 0.0;
-      searchinfocylindre(in_model, r, h);
-      a = r;
-      c = h;
-      r2 = static_cast<double>(static_cast<float>(r * r));
-      n = pointcount(2.0 * h * (d * pi * r2));
-      in_model.max_distance = std::sqrt(r2 + h * h);
-      break;
-    }
-    case tbody::ellipsoid:
-    case tbody::box: {
-      n = body == tbody::ellipsoid ? pointcount(d * kFourThirds * pi * a * b * c) : pointcount(8.0 * a * b * c * d);
-      const double m = std::sqrt(a * a + b * b);
-      in_model.max_distance = 2.0 * std::sqrt(m * m + c * c);
-      break;
-    }
-  }
-
+  const UniverseBody w = universe_body(in_model, density);
   kit::MatrixR8 table;
-  if (body != tbody::none && !table.try_allocate({n, 3})) genericfunctions::errormensagens(2, "makeInsideUniverse");
-  Position p{};
-  double value = 0.0;
-  bool flag = true;
-  while (flag) poppositionuniverse(in_space_positions, p, value, flag);
-  if (body == tbody::none) return;
+  if (w.body != tbody::none && !table.try_allocate({w.n, 3})) genericfunctions::errormensagens(2, "makeInsideUniverse");
+  empty_universe(in_space_positions);
+  if (w.body == tbody::none) return;
 
-  const float af = static_cast<float>(a), bf = static_cast<float>(b), cf = static_cast<float>(c);
-  const float r2f = static_cast<float>(r2);
-  kit::ArrayR4 u;
-  u.allocate(3);
+  UniverseDraw draw(w);
+  Position q{};
   int32_t accepted = 0;
-  while (accepted < n) {
-    genericfunctions::program_deviates(u);
-    const float u1 = 2.0f * u(1) - 1.0f, u2 = 2.0f * u(2) - 1.0f, u3 = 2.0f * u(3) - 1.0f;
-    float x = 0.0f, y = 0.0f, z = 0.0f;
-    bool take = false;
-    switch (body) {
-      case tbody::cube:
-      case tbody::ball:
-        x = u1 * af;
-        y = u2 * af;
-        z = u3 * af;
-        take = body == tbody::cube || std::sqrt(x * x + y * y + z * z) <= af;
-        break;
-      case tbody::cylinder:
-        x = u1 * af;
-        y = u2 * af;
-        z = u3 * cf;
-        take = x * x + y * y <= r2f && std::fabs(z) < cf;
-        break;
-      case tbody::ellipsoid:
-      case tbody::box: {
-        x = u1 * af;
-        y = u2 * bf;
-        z = u3 * cf;
-        const double xd = x, yd = y, zd = z;
-        if (body == tbody::ellipsoid) {
-          take = std::fabs(xd) <= std::fabs(a) && std::fabs(yd) <= std::fabs(b) && std::fabs(zd) <= std::fabs(c) &&
-                 (xd / a) * (xd / a) + (yd / b) * (yd / b) + (zd / c) * (zd / c) <= 1.0;
-        } else {
-          take = std::fabs(xd) <= a && std::fabs(yd) <= b && std::fabs(zd) <= c;
-        }
-        break;
-      }
-      case tbody::none:
-        break;
-    }
-    if (!take) continue;
+  while (accepted < w.n) {
+    if (!draw.next(q)) continue;
     ++accepted;
-    const Position q{static_cast<double>(x), static_cast<double>(y), static_cast<double>(z)};
     pushpositionuniverse(in_space_positions, q, radius);
     table(accepted, 1) = q[0];
     table(accepted, 2) = q[1];
     table(accepted, 3) = q[2];
   }
-  nballs = n;
+  nballs = w.n;
   polyhedra::write_polyhedra_pdb(table, "Sphere_Extern.pdb");
   table.release();
 }

@@ -37,7 +37,7 @@ void readpositions(tmodel& in_model, kit::MatrixR8& table_positions, kit::Matrix
 // numbers, a file without beads and ratios whose sum is 0 stop the run (code
 // 4 of the model reporter, naming the file and the fault). So does, before
 // the file is read, an expansion factor beyond the diagonal of the
-// coordinates a PDB file holds (19052.553 A): no two beads of a Shape file
+// coordinates a PDB file holds (19052.555 A): no two beads of a Shape file
 // lie further apart (code 4 naming "R_expand:").
 void readpositionspdb(tmodel& in_model, kit::MatrixR8& table_positions, kit::MatrixR8& shape_total_balls,
                       int32_t n_files, double& max_distance, double& elect_density);

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "geometry/degrees.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/numeric.hpp"
@@ -19,13 +20,6 @@
 namespace genericfunctions {
 
 namespace {
-
-// Whole degrees as radians: (x * pi) / 180 in single precision with the
-// single-precision pi, widened.
-double wholedegreesasradians(int32_t degrees) {
-  const float x = static_cast<float>(degrees);
-  return static_cast<double>((x * 3.14159274f) / 180.0f);
-}
 
 // The grey levels a writer's field holds.
 struct tgreyfield {
@@ -269,7 +263,7 @@ void printcuts2dimage(std::string_view title, const kit::MatrixR8& image2d, int3
   int32_t c = first_col;
   for (int32_t beta = 0; beta < 360; beta += step_angle, ++c) {
     cuts(1, c) = static_cast<double>(beta);
-    const double theta = wholedegreesasradians(beta);
+    const double theta = math::degree2radi(beta);
     for (int32_t r = 0; r <= n_rows - 1; ++r) {
       const int32_t px = kit::real_to_i4(std::cos(theta) * r + n_rows);
       const int32_t py = kit::real_to_i4(std::sin(theta) * r + n_rows);

@@ -18,6 +18,16 @@ TEST(AngleConversions, ScalarFormsBitForBit) {
   EXPECT_EQ(math::rad2degreer4(math::kPiR4), 180.0f);
 }
 
+// The one-product form rounds kPi / 180 first: at 10 degrees it lands one
+// unit in the last place above the product-then-division form
+// (0.1745329300562541 against 0.17453293005625406), at 100 on the same bits.
+TEST(AngleConversions, OneProductFormKeepsItsOwnBits) {
+  EXPECT_EQ(math::kRadiansPerDegreeR4Pi, 0.017453293005625408);
+  EXPECT_EQ(math::degree2radr8_factor(10.0), 0.1745329300562541);
+  EXPECT_EQ(math::degree2radr8(10.0), 0.17453293005625406);
+  EXPECT_EQ(math::degree2radr8_factor(100.0), math::degree2radr8(100.0));
+}
+
 }  // namespace
 
 #include <cmath>
