@@ -21,8 +21,6 @@ namespace {
 
 using math::Vec3d;
 
-constexpr float kEighthTurn = 0.7853982f;
-
 Vec3d rowof(const kit::MatrixR8& m, int32_t i) { return {m(i, 1), m(i, 2), m(i, 3)}; }
 void setrow(kit::MatrixR8& m, int32_t i, const Vec3d& p) {
   for (int c = 1; c <= 3; ++c) m(i, c) = p[c - 1];
@@ -62,7 +60,7 @@ bool nonzero(const Vec3d& v) { return v[0] != 0.0 || v[1] != 0.0 || v[2] != 0.0;
 void turnontoline(kit::MatrixR8& m, float alpha, float gamma, bool eighth_first) {
   for (int32_t i = 1; i <= m.rows(); ++i) {
     Vec3d p = rowof(m, i);
-    if (eighth_first) rotate3d_ar8(p, 0.0f, 0.0f, kEighthTurn);
+    if (eighth_first) rotate3d_ar8(p, 0.0f, 0.0f, math::kEighthTurnR4);
     rotate3d_ar8(p, alpha, 0.0f, 0.0f);
     rotate3d_ar8(p, 0.0f, 0.0f, gamma);
     setrow(m, i, p);

@@ -13,6 +13,7 @@
 #include "cage/errormensagenspolyhedra.hpp"
 #include "cage/residue_geometry.hpp"
 #include "geometry/angles.hpp"
+#include "geometry/constants.hpp"
 #include "geometry/frames.hpp"
 #include "geometry/rotations.hpp"
 #include "geometry/vector.hpp"
@@ -428,7 +429,7 @@ void findbestposby3angpos(const tlistresatom& in_model_res, int32_t in_res, std:
   Vec3R4 p = start;
   if (!fits(p)) {
     float turn = -0.02f;
-    while (turn <= 6.2831855f) {
+    while (turn <= math::kFullTurnR4) {
       turn += 0.001f;
       p = start;
       class_geometrictransf::rotaroundaxisqt(p, k, turn, r, 1.0f);

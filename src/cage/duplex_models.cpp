@@ -7,6 +7,7 @@
 #include "cage/errormensagenspolyhedra.hpp"
 #include "cage/euler_turns.hpp"
 #include "cage/pdb_files.hpp"
+#include "geometry/constants.hpp"
 #include "runtime/files.hpp"
 #include "runtime/read.hpp"
 #include "runtime/stop.hpp"
@@ -86,10 +87,10 @@ void reversednarows(kit::MatrixR8& table, int32_t n) {
 
 void dnaalignmentangles(const std::array<float, 3>& versor, float& alpha, float& gama) {
   const double vx = versor[0], vy = versor[1], vz = versor[2];
-  gama = vy == 0.0 ? kDnaRightAngle : static_cast<float>(std::atan(vx / vy));
+  gama = vy == 0.0 ? math::kRightAngleR4 : static_cast<float>(std::atan(vx / vy));
   const double s = vy >= 0.0 ? 1.0 : -1.0;
   const double rho = std::sqrt(vx * vx + vy * vy);
-  alpha = vz == 0.0 ? static_cast<float>(s * static_cast<double>(kDnaRightAngle))
+  alpha = vz == 0.0 ? static_cast<float>(s * static_cast<double>(math::kRightAngleR4))
                     : static_cast<float>(s * std::atan(rho / vz));
 }
 
@@ -164,8 +165,8 @@ void new_dna_model(tdna& o_dna, int32_t tip_dna) {
   if (tip_dna == 1) {
     // A quarter turn about y, then one about z: (x, y, z) goes to (-y, -z, x).
     for (kit::MatrixR8* t : {&o_dna.abase, &o_dna.bbase}) {
-      rotate3d_mr8(*t, 0.0f, -kDnaRightAngle, 0.0f);
-      rotate3d_mr8(*t, 0.0f, 0.0f, kDnaRightAngle);
+      rotate3d_mr8(*t, 0.0f, -math::kRightAngleR4, 0.0f);
+      rotate3d_mr8(*t, 0.0f, 0.0f, math::kRightAngleR4);
     }
   } else if (tip_dna == 2) {
     float alpha = 0.0f, gama = 0.0f;

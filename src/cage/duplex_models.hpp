@@ -53,8 +53,7 @@ void read_dna_file(tdna& o_dna, std::string_view atom_name);
 
 // --- Pieces shared with the atomistic and linker models ---
 
-// Right angle and rise as single-precision values.
-inline constexpr float kDnaRightAngle = 1.5707964f;
+// The rise per base pair, in angstrom.
 inline constexpr float kDnaRise = 3.38f;
 
 // Columns from..to (1-based, inclusive) of a padded line.

@@ -20,7 +20,6 @@ namespace {
 
 const std::string kDuplexFile = "model_dna.pdb";
 const std::string kLinkerFile = "dna_ss_db.pdb";
-constexpr float kEighthTurn = 0.7853982f;
 
 bool is_ter(std::string_view line) { return dnacolumns(line, 1, 3) == "TER"; }
 bool is_atom(std::string_view line) { return dnacolumns(line, 1, 4) == "ATOM"; }
@@ -135,7 +134,7 @@ void new_dna_model_ato(tdna& o_dna) {
   for (kit::MatrixR8* t : {&o_dna.abase, &o_dna.bbase}) {
     rotate3d_mr8(*t, 0.0f, 0.0f, gama);
     rotate3d_mr8(*t, alpha, 0.0f, 0.0f);
-    rotate3d_mr8(*t, 0.0f, 0.0f, kEighthTurn);
+    rotate3d_mr8(*t, 0.0f, 0.0f, math::kEighthTurnR4);
   }
 
   const double zmin = dnalowestz(o_dna.abase, o_dna.bbase);

@@ -19,6 +19,11 @@ inline constexpr double kPi = 3.1415927410125732;
 inline constexpr double kRightAngle = 1.5707963705062866;
 inline constexpr float kRightAngleR4 = 1.5707964f;
 inline constexpr double kFullTurn = 6.2831854820251465;
+// The full turn and the eighth of a turn as single values: twice and a
+// quarter of the single pi, both exact in single precision.
+inline constexpr float kFullTurnR4 = 6.28318548f;
+inline constexpr float kEighthTurnR4 = 0.785398185f;
+static_assert(kFullTurnR4 == 2.0f * kPiR4 && kEighthTurnR4 == kPiR4 / 4.0f);
 inline constexpr double kSeriesWindow = 0.034906586011250816;
 
 // Vector lengths: the bound below which every component counts as small, and

@@ -8,9 +8,6 @@ namespace math {
 
 namespace {
 
-constexpr float kRightR4 = static_cast<float>(kRightAngle);
-constexpr float kFullTurnR4 = static_cast<float>(kFullTurn);
-
 // The bands are single-precision values, and the double forms compare the
 // magnitude rounded to single with them: 0.0005 itself then lies on the edge,
 // outside the band, as it does in the single form.
@@ -50,7 +47,7 @@ void calculeangleoctant_r8(double x, double y, double z, double& out_alpha, doub
 
 void calculeangleoctant_r4(float x, float y, float z, float& out_alpha, float& out_beta) {
   if (fabsf(x) < kAxisBandR4) {
-    out_alpha = y > 0.0f ? kRightR4 : (y < 0.0f ? kThreeRightAnglesR4 : 0.0f);
+    out_alpha = y > 0.0f ? kRightAngleR4 : (y < 0.0f ? kThreeRightAnglesR4 : 0.0f);
   } else if (y > 0.0f) {
     out_alpha = atan2f(y, x);
   } else if (y < 0.0f) {
@@ -60,7 +57,7 @@ void calculeangleoctant_r4(float x, float y, float z, float& out_alpha, float& o
   }
   const float rho = sqrtf(x * x + y * y);
   if (fabsf(z) < kWideBandR4) {
-    out_beta = z > 0.0f ? kRightR4 : kThreeRightAnglesR4;
+    out_beta = z > 0.0f ? kRightAngleR4 : kThreeRightAnglesR4;
   } else if (z > 0.0f) {
     out_beta = atan2f(rho, z);
   } else {

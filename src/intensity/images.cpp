@@ -22,9 +22,6 @@ namespace intensity {
 
 namespace {
 
-constexpr double kTwoPi = 6.2831854820251465;
-constexpr double kFivePiHalf = 7.853981852531433;
-constexpr double kHalfPi = 1.5707963705062866;
 constexpr double kMaskSet = static_cast<double>(0.2f);
 
 // Sample buffers of the filling: the sum runs over every entry, so the
@@ -155,9 +152,9 @@ void makeimage2dsmoothmirrprint(const kit::BlocR8& in_matrix_alpha, int32_t n_ra
       if (image2d_beta(i, j, b, 2) > kMaskSet) continue;
       const double x = j - c, y = i - c;
       double theta = math::calculeanglequad_r8(x, y);
-      if (theta + kTwoPi <= kFivePiHalf && theta + kTwoPi < alpha_lim &&
-          (in_alpha_end > kTwoPi || in_alpha_0 > in_alpha_end))
-        theta = theta + kTwoPi;
+      if (theta + math::kFullTurn <= math::kFiveRightAngles && theta + math::kFullTurn < alpha_lim &&
+          (in_alpha_end > math::kFullTurn || in_alpha_0 > in_alpha_end))
+        theta = theta + math::kFullTurn;
       image2d_beta(i, j, b, 2) = 1.0;
       if (theta <= in_alpha_0 || theta >= alpha_lim) {
         image2d_beta(i, j, b, 1) = in_background;
@@ -281,7 +278,7 @@ void fillvoxel(const kit::Bloc4R8& image2d_beta, const tvolumegrid& g, int32_t p
                tsamples& smp, kit::Bloc4R4& image3d) {
   const double beta = static_cast<double>(b - 1) * g.beta_step + g.beta_0;
   const int32_t r = static_cast<int32_t>(std::sqrt(static_cast<float>(p * p + q * q)));
-  double rho = r / std::cos(kHalfPi - beta);
+  double rho = r / std::cos(math::kRightAngle - beta);
   if (std::fabs(rho) > g.R) rho = g.R;
   int32_t k = trunc_i4(std::cos(beta) * rho) + g.c3;
   if (k > g.m) k = g.m;

@@ -22,6 +22,7 @@
 #include <source_location>
 #include <string_view>
 
+#include "geometry/constants.hpp"
 #include "runtime/array.hpp"
 
 namespace nrutil {
@@ -32,7 +33,7 @@ using spc = std::complex<float>;
 using dpc = std::complex<double>;
 
 // The single-precision value nearest to 2 pi (bits 0x40C90FDB).
-inline constexpr float twopi = 6.28318548f;
+inline constexpr float twopi = math::kFullTurnR4;
 
 // Lengths that steer the two phases of the progressions.
 inline constexpr int32_t npar_arth = 16;
