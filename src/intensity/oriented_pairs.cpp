@@ -336,7 +336,9 @@ struct ttilebins {
 // Rows i0 .. i1 with their partners from row + dig up to iend (0-based), a
 // span of kSpan partners at a time for all the rows, so that the span's
 // projections (and the positions of its literal pairs) stay in the nearest
-// cache. Only where the order of the pairs is free.
+// cache. Only where the order of the pairs is free. (Taking the one-weight
+// tiles directly here, without the generic tile's test, leads GCC to reload
+// the weight from the stack in the scatter loop: some 2% slower.)
 void spanorder(const ttiles& x, int64_t i0, int64_t i1, int64_t iend, int32_t dig, ttilebins& b) {
   for (int64_t q0 = i0 + dig; q0 <= iend; q0 += kSpan) {
     const int64_t q1 = std::min<int64_t>(iend, q0 + kSpan - 1);
