@@ -693,6 +693,17 @@ void runtasks(const torientedpass& pass, tslots& slots, int threads, int64_t n_t
   queue.work(slots.caches[static_cast<size_t>(omp_get_thread_num())]);
 }
 
+// Every orientation of the pass: one per thread when the test hook asks for
+// it or without size groups, else as orientation-and-block tasks of n_tasks
+// blocks in all.
+void runorientations(const torientedpass& pass, tslots& slots, int threads, int64_t n_tasks) {
+  if (orientationperthread || pass.blocks() == 0) {
+    runperthread(pass, slots, threads);
+  } else if (n_tasks > 0) {
+    runtasks(pass, slots, threads, n_tasks);
+  }
+}
+
 // The console lines of the saved orientations and their histograms merged
 // into "H-<base>.dat".
 void writemerged(const tgrid& grid, int32_t n, const kit::MatrixR8& merged, std::string_view file_pattern_out) {
@@ -751,11 +762,7 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
                            .q = q, .I3 = I3, .merged = merged, .n = n, .dig = dig, .v2 = v * v,
                            .c_last = groups >= 1 ? infos_shapes(groups, 3) : 0.0, .many = many,
                            .n_parts = std::max<int32_t>(1, (nq + kPartQ - 1) / kPartQ)};
-  if (orientationperthread || n_blocks == 0) {
-    runperthread(pass, slots, threads);
-  } else if (n_tasks > 0) {
-    runtasks(pass, slots, threads, n_tasks);
-  }
+  runorientations(pass, slots, threads, n_tasks);
 
   t.intensity3d = std::move(I3);
   writemerged(grid, n, merged, file_pattern_out);
