@@ -265,109 +265,121 @@ void checkbintables(int64_t n_cannals, int32_t saved, double cover) {
 
 }  // namespace
 
-void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::MatrixR8& positions,
-                                        const kit::MatrixR8& infos_shapes, int32_t tip_polydispersion, bool many,
-                                        std::string_view file_pattern_out) {
-  tintensity& t = in_intensity;
-  const int32_t dig = t.diagonal == 1 ? 1 : 0;
-  const int32_t na = t.n_alpha, nbeta = t.n_beta;
+namespace {
 
-  const tbinlayout L =
-      makebinlayout(t.step_histogram, t.start_precision, t.end_precision, t.plus_precision, t.max_distance);
-  // Saved orientations: their rank in merge order (plane outer, in-plane
-  // inner) and their file number.
+// The orientation grid: the axis of orientation (in-plane angle i, plane
+// angle b), and the rank of the saved orientations in merge order (plane
+// outer, in-plane inner), which is their file number; 0 for the others.
+struct tgrid {
+  int32_t na = 0, nbeta = 0;
   kit::Array<int32_t, 2> rank;
-  rank.allocate(std::max(na, 0), std::max(nbeta, 0));
   int32_t saved = 0;
+  kit::BlocR8 axis;
+};
+
+// The grid's size and its saved orientations.
+void rankorientations(const tintensity& t, tgrid& grid) {
+  const int32_t na = t.n_alpha, nbeta = t.n_beta;
+  grid.na = na;
+  grid.nbeta = nbeta;
+  grid.rank.allocate(std::max(na, 0), std::max(nbeta, 0));
   for (int32_t b = 0; b < nbeta; ++b)
     for (int32_t i = 0; i < na; ++i)
-      if (savedorientation(i, b, na, nbeta, t.save_alpha, t.save_beta)) rank(i + 1, b + 1) = ++saved;
-  checkbintables(L.n_cannals, saved, t.max_distance);
-  loadhistogramdistancei(t);
+      if (savedorientation(i, b, na, nbeta, t.save_alpha, t.save_beta)) grid.rank(i + 1, b + 1) = ++grid.saved;
+}
 
-  kit::BlocR8 axis;
-  genericfunctions::allocatematrixbloc_r8(axis, na, 3, nbeta);
-  for (int32_t b = 0; b < nbeta; ++b)
-    for (int32_t i = 0; i < na; ++i) {
+// The unit axis of every orientation of the grid.
+void layaxes(const tintensity& t, tgrid& grid) {
+  genericfunctions::allocatematrixbloc_r8(grid.axis, grid.na, 3, grid.nbeta);
+  for (int32_t b = 0; b < grid.nbeta; ++b)
+    for (int32_t i = 0; i < grid.na; ++i) {
       const double alpha = static_cast<double>(i) * t.alpha_step + t.alpha_0;
       const double beta = static_cast<double>(b) * t.beta_step + t.beta_0;
-      axis(i + 1, 1, b + 1) = std::cos(alpha) * std::sin(beta);
-      axis(i + 1, 2, b + 1) = std::sin(alpha) * std::sin(beta);
-      axis(i + 1, 3, b + 1) = std::cos(beta);
+      grid.axis(i + 1, 1, b + 1) = std::cos(alpha) * std::sin(beta);
+      grid.axis(i + 1, 2, b + 1) = std::sin(alpha) * std::sin(beta);
+      grid.axis(i + 1, 3, b + 1) = std::cos(beta);
     }
+}
 
-  {
-    telectdens head;
-    initlinkedelect(head);
-    for (int32_t r = 1; r <= positions.rows(); ++r) insertdenselect(head, positions(r, 4));
-    double total = 0.0;
-    for (int32_t g = 1; g <= infos_shapes.rows(); ++g) total += infos_shapes(g, 3);
-    calculenormaldenselect(head, total, t.elect_normal, t.radius_ball, t.elect_mult);
-    deletelinkedelect(head);
-  }
+// The density measures of the record (elect_normal and elect_mult) from the
+// densities of every row and the bead count of every size group.
+void densitymeasures(tintensity& t, const kit::MatrixR8& positions, const kit::MatrixR8& infos_shapes) {
+  telectdens head;
+  initlinkedelect(head);
+  for (int32_t r = 1; r <= positions.rows(); ++r) insertdenselect(head, positions(r, 4));
+  double total = 0.0;
+  for (int32_t g = 1; g <= infos_shapes.rows(); ++g) total += infos_shapes(g, 3);
+  calculenormaldenselect(head, total, t.elect_normal, t.radius_ball, t.elect_mult);
+  deletelinkedelect(head);
+}
 
-  const int32_t n = static_cast<int32_t>(L.n_cannals);
+// How the pairs of every orientation are taken, the same for all of them:
+// the size groups, their chunks cut into stretches of rows, and the
+// stretches packed into blocks.
+struct tpairplan {
+  int64_t chunk = 0;  // rows of a chunk; 0 gives one chunk
+  kit::Array<tgroupplan, 1> groups;
+  double W = 0.0;  // the group weights summed in group order
+  kit::Array<tstretch, 1> stretches;
+  kit::Array<tblock, 1> blocks;
+};
+
+// The size groups (rows of infos_shapes, column 3 the bead count): rows,
+// chunks and weights, the chunk size from the record's divisor.
+void plangroups(const tintensity& t, const kit::MatrixR8& positions, const kit::MatrixR8& infos_shapes,
+                int32_t tip_polydispersion, tpairplan& plan) {
   // A chunk size below 1 gives one chunk.
-  const int64_t chunk = t.divisor >= 1.0 && t.divisor < 9.0e18 ? static_cast<int64_t>(t.divisor) : 0;
-
-  kit::ArrayR8 q;
-  kit::BlocR8 I3;
-  load_q_mt(t, q, I3);
-
-  kit::ArrayR8 bins;
-  genericfunctions::allocater8array(bins, n);
-  laybins(L, bins);
-
-  kit::MatrixR8 merged;
-  genericfunctions::allocatematrix(merged, n + 1, 2 * saved);
-
-  const double v = math::volumesphere_r8(t.radius_ball);
-  const double v2 = v * v;
+  plan.chunk = t.divisor >= 1.0 && t.divisor < 9.0e18 ? static_cast<int64_t>(t.divisor) : 0;
   const int32_t groups = infos_shapes.rows();
-  const double c_last = groups >= 1 ? infos_shapes(groups, 3) : 0.0;
-  const int64_t rows = positions.rows();
-
-  // The size groups: rows, chunks and weights, the same for every
-  // orientation; W sums the weights in group order.
-  kit::Array<tgroupplan, 1> plan;
-  plan.allocate(std::max(groups, 0));
-  double W = 0.0;
-  {
-    int64_t n0 = 1;
-    for (int32_t g = 1; g <= groups; ++g) {
-      tgroupplan& gp = plan(g);
-      gp.cg = infos_shapes(g, 3);
-      gp.count = gp.cg >= 1.0 && gp.cg < 9.0e18 ? static_cast<int64_t>(gp.cg) : 0;
-      kit::check(n0 + gp.count - 1 <= rows, "size group rows within the position table");
-      if (chunk >= 1) {
-        const double dd = std::floor((1.0 + gp.cg) / static_cast<double>(chunk));
-        if (dd >= 1.0 && dd < 9.0e18) gp.dg = static_cast<int64_t>(dd);
-      }
-      calculefactorgauss(infos_shapes, g, tip_polydispersion, gp.wg);
-      W += gp.wg;
-      n0 += gp.count;
+  plan.groups.allocate(std::max(groups, 0));
+  int64_t n0 = 1;
+  for (int32_t g = 1; g <= groups; ++g) {
+    tgroupplan& gp = plan.groups(g);
+    gp.cg = infos_shapes(g, 3);
+    gp.count = gp.cg >= 1.0 && gp.cg < 9.0e18 ? static_cast<int64_t>(gp.cg) : 0;
+    kit::check(n0 + gp.count - 1 <= positions.rows(), "size group rows within the position table");
+    if (plan.chunk >= 1) {
+      const double dd = std::floor((1.0 + gp.cg) / static_cast<double>(plan.chunk));
+      if (dd >= 1.0 && dd < 9.0e18) gp.dg = static_cast<int64_t>(dd);
     }
+    calculefactorgauss(infos_shapes, g, tip_polydispersion, gp.wg);
+    plan.W += gp.wg;
+    n0 += gp.count;
   }
+}
 
-  // Blocks of about 2^20 pairs, larger with many bins so that adding a
-  // block's histogram stays small beside its pairs; they depend on the
-  // groups and the chunk size only.
+// The stretches and blocks of the planned groups for n bins: blocks of
+// about 2^20 pairs, larger with many bins so that adding a block's
+// histogram stays small beside its pairs; they depend on the groups and the
+// chunk size only.
+void planpairblocks(tpairplan& plan, int32_t dig, int32_t n) {
   const int64_t target =
       blockpairs > 0 ? blockpairs : std::max<int64_t>(kOrientedBlockPairs, int64_t{64} * n);
-  const int64_t n_stretches = planstretches(plan, chunk, dig, target, nullptr);
+  const int64_t n_stretches = planstretches(plan.groups, plan.chunk, dig, target, nullptr);
   if (n_stretches > std::numeric_limits<int32_t>::max()) genericfunctions::errormensagens(2, "allocateArray");
-  kit::Array<tstretch, 1> stretches;
-  stretches.allocate(static_cast<int32_t>(n_stretches));
-  planstretches(plan, chunk, dig, target, &stretches);
-  kit::Array<tblock, 1> blocks;
-  blocks.allocate(static_cast<int32_t>(planblocks(stretches, target, nullptr)));
-  planblocks(stretches, target, &blocks);
-  const int64_t n_blocks = blocks.length();
-  const int64_t n_orient = static_cast<int64_t>(std::max(na, 0)) * std::max(nbeta, 0);
-  const int64_t n_tasks = n_orient * n_blocks;
+  plan.stretches.allocate(static_cast<int32_t>(n_stretches));
+  planstretches(plan.groups, plan.chunk, dig, target, &plan.stretches);
+  plan.blocks.allocate(static_cast<int32_t>(planblocks(plan.stretches, target, nullptr)));
+  planblocks(plan.stretches, target, &plan.blocks);
+}
 
-  const int threads = std::max(1, omp_get_max_threads());
-  const bool plain = orientationperthread;
+// What the orientations are summed in: the block histograms (one column of
+// ld values per block slot) with their pairs beyond the table, the
+// orientation slots, and each thread's projections.
+struct tslots {
+  int32_t ld = 0;
+  int32_t blocks = 0, orients = 0;  // block and orientation slots
+  tworkspace partial;
+  kit::Array<tbeyond, 1> partial_beyond;
+  std::vector<torientslot> orient;
+  std::vector<tthreadcache> caches;
+
+  double* column(int32_t slot) const { return partial.get() + static_cast<int64_t>(slot) * ld; }
+};
+
+// The slots for n bins, `rows` rows of positions, `threads` threads, and
+// n_orient orientations of n_tasks blocks in all.
+void makeslots(int32_t n, int64_t rows, int threads, int64_t n_orient, int64_t n_tasks, tslots& s) {
   // Block histograms and orientation slots held at once: enough that the
   // other threads seldom wait for a slow (or descheduled) one's block while
   // they run ahead, up to 2^24 values; at least one per thread.
@@ -375,8 +387,8 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
   const int64_t block_slots =
       std::max<int64_t>(1, std::min<int64_t>(std::min<int64_t>(std::max(16 * threads, 32), room), n_tasks));
   const int64_t orient_slots = std::max<int64_t>(1, std::min<int64_t>(std::max(2 * threads, 4), n_orient));
-  const int32_t nbs = static_cast<int32_t>(std::max<int64_t>(block_slots, threads));
-  const int32_t nos = static_cast<int32_t>(std::max<int64_t>(orient_slots, threads));
+  s.blocks = static_cast<int32_t>(std::max<int64_t>(block_slots, threads));
+  s.orients = static_cast<int32_t>(std::max<int64_t>(orient_slots, threads));
   // One column per block slot: the n bins and the pair loop's scratch
   // cell, padded to whole cache lines and one spare line, so that threads
   // filling neighbouring slots never write the same line. The columns and
@@ -384,227 +396,379 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
   // block clears its column again and each thread projects its rows before
   // they are read, so their pages are first touched by the threads that use
   // them, not one after the other by this one.
-  const int32_t ld = static_cast<int32_t>(((static_cast<int64_t>(n) + 1 + 7) / 8) * 8 + 8);
-  tworkspace partial = workspace(static_cast<int64_t>(ld) * nbs);
-  kit::Array<tbeyond, 1> partial_beyond;
-  partial_beyond.allocate(nbs);
-  std::vector<torientslot> slots(static_cast<size_t>(nos));
-  for (torientslot& s : slots) {
-    s.group.allocate(n);
-    s.total.allocate(n);
+  s.ld = static_cast<int32_t>(((static_cast<int64_t>(n) + 1 + 7) / 8) * 8 + 8);
+  s.partial = workspace(static_cast<int64_t>(s.ld) * s.blocks);
+  s.partial_beyond.allocate(s.blocks);
+  s.orient.resize(static_cast<size_t>(s.orients));
+  for (torientslot& o : s.orient) {
+    o.group.allocate(n);
+    o.total.allocate(n);
   }
-  std::vector<tthreadcache> caches(static_cast<size_t>(threads));
-  for (tthreadcache& c : caches) c.proj = workspace(std::max<int64_t>(rows, 1));
+  s.caches.resize(static_cast<size_t>(threads));
+  for (tthreadcache& c : s.caches) c.proj = workspace(std::max<int64_t>(rows, 1));
+}
+
+// The steps of one orientation o (in-plane angle o mod na, plane angle
+// o div na) over what the set-up laid out: the pairs of its blocks, their
+// join in block order, its scaled histogram and the parts of its intensity.
+struct torientedpass {
+  const tintensity& t;
+  const tbinlayout& L;
+  const kit::MatrixR8& positions;
+  const tgrid& grid;
+  const tpairplan& plan;
+  const kit::ArrayR8& bins;
+  const kit::ArrayR8& q;
+  kit::BlocR8& I3;
+  kit::MatrixR8& merged;
+  int32_t n = 0;  // bins
+  int32_t dig = 0;  // 1 leaves out the self pairs
+  double v2 = 0.0;  // the bead volume squared
+  double c_last = 0.0;  // the last group's bead count
+  bool many = false;
   // The intensity of a complete orientation is computed a part of kPartQ q
   // points at a time, by any thread.
-  const int32_t nq = std::max<int32_t>(static_cast<int32_t>(t.n_points_profile), 0);
-  const int32_t n_parts = std::max<int32_t>(1, (nq + kPartQ - 1) / kPartQ);
+  int32_t n_parts = 1;
 
-  auto axisof = [&](int64_t o) {
-    const int32_t i = static_cast<int32_t>(o % na), b = static_cast<int32_t>(o / na);
-    return math::Vec3R8{axis(i + 1, 1, b + 1), axis(i + 1, 2, b + 1), axis(i + 1, 3, b + 1)};
-  };
+  int64_t blocks() const { return plan.blocks.length(); }
+  math::Vec3R8 axisof(int64_t o) const;
+  void runblock(int64_t o, int64_t lb, double* h, tbeyond& be, tthreadcache& c) const;
+  bool mergeblock(int64_t o, int64_t lb, const double* h, const tbeyond& be, torientslot& os) const;
+  void complete(int64_t o, torientslot& os) const;
+  void intensitypart(int64_t o, int32_t part, const torientslot& os) const;
+};
 
-  // The pairs of block lb of orientation o into the block histogram h,
-  // cleared first.
-  auto runblock = [&](int64_t o, int64_t lb, double* h, tbeyond& be, tthreadcache& c) {
-    std::fill(h, h + n + 1, 0.0);
-    be = tbeyond{};
-    const math::Vec3R8 u = axisof(o);
-    const tblock& bl = blocks(static_cast<int32_t>(lb + 1));
-    const double wg = plan(bl.group).wg;
-    for (int32_t s = bl.s0; s < bl.s1; ++s) {
-      const tstretch& st = stretches(s);
-      if (st.p1 < st.p0) continue;
-      if (c.orientation != o || c.chunk_first != st.chunk_first || c.chunk_last != st.chunk_last) {
-        projectrows(L, positions, st.chunk_first, st.chunk_last, u, c.proj.get(), c.rule);
-        c.orientation = o;
-        c.chunk_first = st.chunk_first;
-        c.chunk_last = st.chunk_last;
-      }
-      pairrows(L, positions, c.rule, c.proj.get(), st.p0, st.p1, st.chunk_last, dig, u, wg, v2, h, be);
+math::Vec3R8 torientedpass::axisof(int64_t o) const {
+  const int32_t i = static_cast<int32_t>(o % grid.na), b = static_cast<int32_t>(o / grid.na);
+  return math::Vec3R8{grid.axis(i + 1, 1, b + 1), grid.axis(i + 1, 2, b + 1), grid.axis(i + 1, 3, b + 1)};
+}
+
+// The pairs of block lb of orientation o into the block histogram h,
+// cleared first; the thread's cache keeps the projections of the chunk it
+// took last.
+void torientedpass::runblock(int64_t o, int64_t lb, double* h, tbeyond& be, tthreadcache& c) const {
+  std::fill(h, h + n + 1, 0.0);
+  be = tbeyond{};
+  const math::Vec3R8 u = axisof(o);
+  const tblock& bl = plan.blocks(static_cast<int32_t>(lb + 1));
+  const double wg = plan.groups(bl.group).wg;
+  for (int32_t s = bl.s0; s < bl.s1; ++s) {
+    const tstretch& st = plan.stretches(s);
+    if (st.p1 < st.p0) continue;
+    if (c.orientation != o || c.chunk_first != st.chunk_first || c.chunk_last != st.chunk_last) {
+      projectrows(L, positions, st.chunk_first, st.chunk_last, u, c.proj.get(), c.rule);
+      c.orientation = o;
+      c.chunk_first = st.chunk_first;
+      c.chunk_last = st.chunk_last;
     }
-  };
+    pairrows(L, positions, c.rule, c.proj.get(), st.p0, st.p1, st.chunk_last, dig, u, wg, v2, h, be);
+  }
+}
 
-  // Block lb of orientation o joins the orientation's sums, in block order:
-  // its console lines, its histogram into G, and at the group's end G into
-  // H. Returns whether the orientation is complete.
-  auto mergeblock = [&](int64_t o, int64_t lb, const double* h, const tbeyond& be, torientslot& os) {
-    double* G = os.group.data();  // n values each
-    double* H = os.total.data();
-    if (lb == 0) {
-      const double alpha = static_cast<double>(o % na) * t.alpha_step + t.alpha_0;
-      kit::say("Histogram ", math::rad2degreer8(alpha), n);
-      std::fill(H, H + n, 0.0);
-      std::fill(G, G + n, 0.0);
-      os.beyond = tbeyond{};
+// Block lb of orientation o joins the orientation's sums, in block order:
+// its console lines, its histogram into G, and at the group's end G into
+// H. Returns whether the orientation is complete.
+bool torientedpass::mergeblock(int64_t o, int64_t lb, const double* h, const tbeyond& be, torientslot& os) const {
+  const int32_t nk = n;
+  double* G = os.group.data();  // nk values each
+  double* H = os.total.data();
+  if (lb == 0) {
+    const double alpha = static_cast<double>(o % grid.na) * t.alpha_step + t.alpha_0;
+    kit::say("Histogram ", math::rad2degreer8(alpha), nk);
+    std::fill(H, H + nk, 0.0);
+    std::fill(G, G + nk, 0.0);
+    os.beyond = tbeyond{};
+  }
+  const tblock& bl = plan.blocks(static_cast<int32_t>(lb + 1));
+  const tgroupplan& gp = plan.groups(bl.group);
+  for (int32_t s = bl.s0; s < bl.s1; ++s)
+    if (plan.stretches(s).chunk_start) kit::say(plan.stretches(s).chunk, " of ", gp.dg, " ");
+  for (int32_t k = 0; k < nk; ++k) G[k] += h[k];
+  os.beyond.add(be.first_k, be.first_d, be.count);
+  if (bl.group_end) {
+    kit::say(plan.chunk, gp.dg, gp.cg, gp.cg);
+    // A group with no bead adds nothing.
+    if (gp.count >= 1) {
+      const double f = static_cast<double>(gp.dg) / (gp.cg * gp.cg);
+      for (int32_t k = 0; k < nk; ++k) H[k] += f * G[k];
     }
-    const tblock& bl = blocks(static_cast<int32_t>(lb + 1));
-    const tgroupplan& gp = plan(bl.group);
-    for (int32_t s = bl.s0; s < bl.s1; ++s)
-      if (stretches(s).chunk_start) kit::say(stretches(s).chunk, " of ", gp.dg, " ");
-    for (int32_t k = 0; k < n; ++k) G[k] += h[k];
-    os.beyond.add(be.first_k, be.first_d, be.count);
-    if (bl.group_end) {
-      kit::say(chunk, gp.dg, gp.cg, gp.cg);
-      // A group with no bead adds nothing.
-      if (gp.count >= 1) {
-        const double f = static_cast<double>(gp.dg) / (gp.cg * gp.cg);
-        for (int32_t k = 0; k < n; ++k) H[k] += f * G[k];
-      }
-      std::fill(G, G + n, 0.0);
-    }
-    const bool done = lb == n_blocks - 1;
-    if (done && os.beyond.count > 0)
-      kit::say("kbin > n_cannals", os.beyond.first_k, L.n_cannals, os.beyond.first_d,
-               " pairs beyond the last bin: ", os.beyond.count);
-    return done;
-  };
+    std::fill(G, G + nk, 0.0);
+  }
+  const bool done = lb == blocks() - 1;
+  if (done && os.beyond.count > 0)
+    kit::say("kbin > n_cannals", os.beyond.first_k, L.n_cannals, os.beyond.first_d,
+             " pairs beyond the last bin: ", os.beyond.count);
+  return done;
+}
 
-  // The complete orientation o: its histogram scaled and kept when saved.
-  auto complete = [&](int64_t o, torientslot& os) {
-    const int32_t i = static_cast<int32_t>(o % na), b = static_cast<int32_t>(o / na);
-    double* H = os.total.data();
-    for (int32_t k = 0; k < n; ++k) H[k] = ((c_last * c_last) * H[k]) / W;
-    const int32_t s = rank(i + 1, b + 1);
-    if (s > 0) {
-      const double alpha = static_cast<double>(i) * t.alpha_step + t.alpha_0;
-      const double beta = static_cast<double>(b) * t.beta_step + t.beta_0;
-      merged(1, 2 * s - 1) = math::rad2degreer8(alpha);
-      merged(1, 2 * s) = math::rad2degreer8(beta);
-      for (int32_t k = 1; k <= n; ++k) {
-        merged(k + 1, 2 * s - 1) = bins(k);
-        merged(k + 1, 2 * s) = H[k - 1];
-      }
-    }
-  };
-
-  // Part `part` of the intensity column of the complete orientation o.
-  auto intensitypart = [&](int64_t o, int32_t part, const torientslot& os) {
-    const int32_t i = static_cast<int32_t>(o % na), b = static_cast<int32_t>(o / na);
-    orientedintensity(os.total, bins, t.radius_ball, t.n_points_profile, t.scale_factor, t.background, c_last,
-                      t.elect_normal, t.elect_mult, q, I3, i + 1, b + 1, !many, part * kPartQ + 1,
-                      (part + 1) * kPartQ);
-  };
-
-  if (plain || n_blocks == 0) {
-    // One orientation per thread, a static schedule per plane angle.
-    const int team = std::max(1, std::min(threads, na));
-    for (int32_t b = 0; b < nbeta; ++b) {
-#pragma omp parallel for schedule(static) num_threads(team)
-      for (int32_t i = 0; i < na; ++i) {
-        const int th = omp_get_thread_num();
-        const int64_t o = static_cast<int64_t>(b) * na + i;
-        double* h = partial.get() + static_cast<int64_t>(th) * ld;
-        torientslot& os = slots[static_cast<size_t>(th)];
-        // Without size groups there is no block to clear the sums.
-        if (n_blocks == 0) os.total.fill(0.0);
-        for (int64_t lb = 0; lb < n_blocks; ++lb) {
-          runblock(o, lb, h, partial_beyond(th + 1), caches[static_cast<size_t>(th)]);
-          mergeblock(o, lb, h, partial_beyond(th + 1), os);
-        }
-        complete(o, os);
-        for (int32_t part = 0; part < n_parts; ++part) intensitypart(o, part, os);
-      }
-    }
-  } else if (n_tasks > 0) {
-    // Task j is block j mod NB of orientation j div NB, handed out in that
-    // order to whichever thread asks. Block j works in block slot j mod S_b,
-    // which block j - S_b has left; orientation o sums in slot o mod S_o. The
-    // blocks join their orientation strictly in block order, one merging
-    // thread at a time, so every sum is the same for any thread count. The
-    // thread that joins an orientation's last block scales its histogram;
-    // the parts of its intensity then go to any thread before further
-    // blocks, and the slot is free once every part is done.
-    std::mutex mu;
-    std::condition_variable cv;
-    int64_t next = 0, joined = 0;
-    bool merging = false;
-    kit::Array<int32_t, 1> ready, busy;
-    ready.allocate(nbs);
-    busy.allocate(nos);  // parts of the slot's intensity not yet done; 1 while its blocks run
-    kit::Array<int64_t, 1> finishing;  // complete orientations with parts to hand out, a ring
-    finishing.allocate(nos);
-    int64_t fin_head = 0, fin_tail = 0;
-    int32_t fin_part = 0;  // the next part of the orientation at the head of the ring
-    auto slotof = [&](int64_t o) -> torientslot& { return slots[static_cast<size_t>(o % nos)]; };
-    const int team = static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(threads, n_tasks)));
-#pragma omp parallel num_threads(team)
-    {
-      tthreadcache& cache = caches[static_cast<size_t>(omp_get_thread_num())];
-      std::unique_lock<std::mutex> lock(mu);
-      for (;;) {
-        // Threads stay until every orientation is joined: the last parts
-        // are shared by all of them.
-        cv.wait(lock, [&] {
-          if (fin_head != fin_tail) return true;
-          if (next >= n_tasks) return joined >= n_tasks;
-          if (next - joined >= nbs) return false;
-          return next % n_blocks != 0 || busy(static_cast<int32_t>((next / n_blocks) % nos + 1)) == 0;
-        });
-        if (fin_head != fin_tail) {
-          const int64_t o = finishing(static_cast<int32_t>(fin_head % nos + 1));
-          const int32_t part = fin_part++;
-          if (fin_part == n_parts) {
-            fin_part = 0;
-            ++fin_head;
-          }
-          lock.unlock();
-          intensitypart(o, part, slotof(o));
-          lock.lock();
-          if (--busy(static_cast<int32_t>(o % nos + 1)) == 0) cv.notify_all();
-          continue;
-        }
-        if (next >= n_tasks) break;
-        const int64_t j = next++;
-        if (j % n_blocks == 0) busy(static_cast<int32_t>((j / n_blocks) % nos + 1)) = 1;
-        lock.unlock();
-        const int32_t slot = static_cast<int32_t>(j % nbs);
-        runblock(j / n_blocks, j % n_blocks, partial.get() + static_cast<int64_t>(slot) * ld,
-                 partial_beyond(slot + 1), cache);
-        lock.lock();
-        ready(slot + 1) = 1;
-        if (merging) continue;
-        merging = true;
-        while (joined < n_tasks && ready(static_cast<int32_t>(joined % nbs + 1)) != 0) {
-          const int64_t m = joined;
-          const int32_t ms = static_cast<int32_t>(m % nbs);
-          const int64_t o = m / n_blocks;
-          lock.unlock();
-          const bool done = mergeblock(o, m % n_blocks, partial.get() + static_cast<int64_t>(ms) * ld,
-                                       partial_beyond(ms + 1), slotof(o));
-          if (done) complete(o, slotof(o));
-          lock.lock();
-          ready(ms + 1) = 0;
-          ++joined;
-          if (done) {
-            busy(static_cast<int32_t>(o % nos + 1)) = n_parts;
-            finishing(static_cast<int32_t>(fin_tail++ % nos + 1)) = o;
-          }
-          cv.notify_all();
-        }
-        merging = false;
-      }
+// The complete orientation o: its histogram scaled and kept when saved.
+void torientedpass::complete(int64_t o, torientslot& os) const {
+  const int32_t i = static_cast<int32_t>(o % grid.na), b = static_cast<int32_t>(o / grid.na);
+  const int32_t nk = n;
+  const double c2 = c_last * c_last, W = plan.W;
+  double* H = os.total.data();
+  for (int32_t k = 0; k < nk; ++k) H[k] = (c2 * H[k]) / W;
+  const int32_t s = grid.rank(i + 1, b + 1);
+  if (s > 0) {
+    const double alpha = static_cast<double>(i) * t.alpha_step + t.alpha_0;
+    const double beta = static_cast<double>(b) * t.beta_step + t.beta_0;
+    merged(1, 2 * s - 1) = math::rad2degreer8(alpha);
+    merged(1, 2 * s) = math::rad2degreer8(beta);
+    for (int32_t k = 1; k <= nk; ++k) {
+      merged(k + 1, 2 * s - 1) = bins(k);
+      merged(k + 1, 2 * s) = H[k - 1];
     }
   }
+}
 
-  t.intensity3d = std::move(I3);
+// Part `part` of the intensity column of the complete orientation o.
+void torientedpass::intensitypart(int64_t o, int32_t part, const torientslot& os) const {
+  const int32_t i = static_cast<int32_t>(o % grid.na), b = static_cast<int32_t>(o / grid.na);
+  orientedintensity(os.total, bins, t.radius_ball, t.n_points_profile, t.scale_factor, t.background, c_last,
+                    t.elect_normal, t.elect_mult, q, I3, i + 1, b + 1, !many, part * kPartQ + 1,
+                    (part + 1) * kPartQ);
+}
 
-  int32_t s = 0;
-  for (int32_t b = 0; b < nbeta; ++b)
+// One orientation per thread, a static schedule per plane angle: each
+// thread runs and joins its orientation's blocks in order in its own slots.
+void runperthread(const torientedpass& pass, tslots& slots, int threads) {
+  const int32_t na = pass.grid.na, nbeta = pass.grid.nbeta;
+  const int64_t n_blocks = pass.blocks();
+  const int team = std::max(1, std::min(threads, na));
+  for (int32_t b = 0; b < nbeta; ++b) {
+#pragma omp parallel for schedule(static) num_threads(team)
     for (int32_t i = 0; i < na; ++i) {
-      if (rank(i + 1, b + 1) == 0) continue;
-      kit::say(i + na * b + 1);
+      const int th = omp_get_thread_num();
+      const int64_t o = static_cast<int64_t>(b) * na + i;
+      double* h = slots.column(th);
+      tbeyond& be = slots.partial_beyond(th + 1);
+      torientslot& os = slots.orient[static_cast<size_t>(th)];
+      // Without size groups there is no block to clear the sums.
+      if (n_blocks == 0) os.total.fill(0.0);
+      for (int64_t lb = 0; lb < n_blocks; ++lb) {
+        pass.runblock(o, lb, h, be, slots.caches[static_cast<size_t>(th)]);
+        pass.mergeblock(o, lb, h, be, os);
+      }
+      pass.complete(o, os);
+      for (int32_t part = 0; part < pass.n_parts; ++part) pass.intensitypart(o, part, os);
+    }
+  }
+}
+
+// The schedule of orientation-and-block tasks on the whole team. Task j is
+// block j mod NB of orientation j div NB, handed out in that order to
+// whichever thread asks. Block j works in block slot j mod S_b, which block
+// j - S_b has left; orientation o sums in slot o mod S_o. The blocks join
+// their orientation strictly in block order, one merging thread at a time,
+// so every sum is the same for any thread count. The thread that joins an
+// orientation's last block scales its histogram; the parts of its intensity
+// then go to any thread before further blocks, and the slot is free once
+// every part is done. Everything below the pass and the slots is guarded by
+// mu.
+class ttaskqueue {
+ public:
+  ttaskqueue(const torientedpass& pass, tslots& slots, int64_t n_tasks);
+  // One thread's share: tasks and intensity parts until every orientation
+  // is joined.
+  void work(tthreadcache& cache);
+
+ private:
+  bool mayproceed() const;
+  void intensitypart(std::unique_lock<std::mutex>& lock);
+  void runtask(std::unique_lock<std::mutex>& lock, tthreadcache& cache);
+  void joinready(std::unique_lock<std::mutex>& lock);
+  torientslot& slotof(int64_t o) const { return slots_.orient[static_cast<size_t>(o % nos_)]; }
+  // Parts of the slot's intensity not yet done; 1 while its blocks run.
+  int32_t& busy(int64_t o) { return busy_(static_cast<int32_t>(o % nos_ + 1)); }
+
+  const torientedpass& pass_;
+  tslots& slots_;
+  const int64_t n_tasks_, n_blocks_;
+  const int32_t nbs_, nos_, n_parts_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  int64_t next_ = 0, joined_ = 0;
+  bool merging_ = false;
+  kit::Array<int32_t, 1> ready_, busy_;
+  kit::Array<int64_t, 1> finishing_;  // complete orientations with parts to hand out, a ring
+  int64_t fin_head_ = 0, fin_tail_ = 0;
+  int32_t fin_part_ = 0;  // the next part of the orientation at the head of the ring
+};
+
+ttaskqueue::ttaskqueue(const torientedpass& pass, tslots& slots, int64_t n_tasks)
+    : pass_(pass),
+      slots_(slots),
+      n_tasks_(n_tasks),
+      n_blocks_(pass.blocks()),
+      nbs_(slots.blocks),
+      nos_(slots.orients),
+      n_parts_(pass.n_parts) {
+  ready_.allocate(nbs_);
+  busy_.allocate(nos_);
+  finishing_.allocate(nos_);
+}
+
+void ttaskqueue::work(tthreadcache& cache) {
+  std::unique_lock<std::mutex> lock(mu_);
+  for (;;) {
+    // Threads stay until every orientation is joined: the last parts are
+    // shared by all of them.
+    cv_.wait(lock, [this] { return mayproceed(); });
+    if (fin_head_ != fin_tail_) {
+      intensitypart(lock);
+      continue;
+    }
+    if (next_ >= n_tasks_) break;
+    runtask(lock, cache);
+  }
+}
+
+// Whether the waiting thread has work: an intensity part, or a next block
+// with a free block slot (and, the first block of an orientation, a free
+// orientation slot); or every orientation is joined.
+bool ttaskqueue::mayproceed() const {
+  if (fin_head_ != fin_tail_) return true;
+  if (next_ >= n_tasks_) return joined_ >= n_tasks_;
+  if (next_ - joined_ >= nbs_) return false;
+  return next_ % n_blocks_ != 0 || busy_(static_cast<int32_t>((next_ / n_blocks_) % nos_ + 1)) == 0;
+}
+
+// The next part of the orientation at the head of the ring.
+void ttaskqueue::intensitypart(std::unique_lock<std::mutex>& lock) {
+  const int64_t o = finishing_(static_cast<int32_t>(fin_head_ % nos_ + 1));
+  const int32_t part = fin_part_++;
+  if (fin_part_ == n_parts_) {
+    fin_part_ = 0;
+    ++fin_head_;
+  }
+  lock.unlock();
+  pass_.intensitypart(o, part, slotof(o));
+  lock.lock();
+  if (--busy(o) == 0) cv_.notify_all();
+}
+
+// The next task's block into its slot, then, unless another thread is
+// merging, the join of every block ready in order.
+void ttaskqueue::runtask(std::unique_lock<std::mutex>& lock, tthreadcache& cache) {
+  const int64_t j = next_++;
+  if (j % n_blocks_ == 0) busy(j / n_blocks_) = 1;
+  lock.unlock();
+  const int32_t slot = static_cast<int32_t>(j % nbs_);
+  pass_.runblock(j / n_blocks_, j % n_blocks_, slots_.column(slot), slots_.partial_beyond(slot + 1), cache);
+  lock.lock();
+  ready_(slot + 1) = 1;
+  if (merging_) return;
+  merging_ = true;
+  joinready(lock);
+  merging_ = false;
+}
+
+// The blocks ready in block order join their orientations; a complete
+// orientation is scaled and its intensity parts queued.
+void ttaskqueue::joinready(std::unique_lock<std::mutex>& lock) {
+  while (joined_ < n_tasks_ && ready_(static_cast<int32_t>(joined_ % nbs_ + 1)) != 0) {
+    const int64_t m = joined_;
+    const int32_t ms = static_cast<int32_t>(m % nbs_);
+    const int64_t o = m / n_blocks_;
+    lock.unlock();
+    const bool done = pass_.mergeblock(o, m % n_blocks_, slots_.column(ms), slots_.partial_beyond(ms + 1), slotof(o));
+    if (done) pass_.complete(o, slotof(o));
+    lock.lock();
+    ready_(ms + 1) = 0;
+    ++joined_;
+    if (done) {
+      busy(o) = n_parts_;
+      finishing_(static_cast<int32_t>(fin_tail_++ % nos_ + 1)) = o;
+    }
+    cv_.notify_all();
+  }
+}
+
+// The tasks of n_tasks blocks on up to `threads` threads.
+void runtasks(const torientedpass& pass, tslots& slots, int threads, int64_t n_tasks) {
+  ttaskqueue queue(pass, slots, n_tasks);
+  const int team = static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(threads, n_tasks)));
+#pragma omp parallel num_threads(team)
+  queue.work(slots.caches[static_cast<size_t>(omp_get_thread_num())]);
+}
+
+// Every orientation of the pass: one per thread when the test hook asks for
+// it or without size groups, else as orientation-and-block tasks of n_tasks
+// blocks in all.
+void runorientations(const torientedpass& pass, tslots& slots, int threads, int64_t n_tasks) {
+  if (orientationperthread || pass.blocks() == 0) {
+    runperthread(pass, slots, threads);
+  } else if (n_tasks > 0) {
+    runtasks(pass, slots, threads, n_tasks);
+  }
+}
+
+// The console lines of the saved orientations and their histograms merged
+// into "H-<base>.dat".
+void writemerged(const tgrid& grid, int32_t n, const kit::MatrixR8& merged, std::string_view file_pattern_out) {
+  int32_t s = 0;
+  for (int32_t b = 0; b < grid.nbeta; ++b)
+    for (int32_t i = 0; i < grid.na; ++i) {
+      if (grid.rank(i + 1, b + 1) == 0) continue;
+      kit::say(i + grid.na * b + 1);
       kit::say(n + 1, 2);
       ++s;
       kit::say("Writing Histogram", s, "(", merged(1, 2 * s - 1), merged(1, 2 * s), " degrees) ", merged(2, 2 * s - 1),
                merged(2, 2 * s));
     }
   genericfunctions::writematrixinfilebin(merged, basefilename("H-", file_pattern_out, ".dat"));
+}
+
+}  // namespace
+
+void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::MatrixR8& positions,
+                                        const kit::MatrixR8& infos_shapes, int32_t tip_polydispersion, bool many,
+                                        std::string_view file_pattern_out) {
+  tintensity& t = in_intensity;
+  const tbinlayout L =
+      makebinlayout(t.step_histogram, t.start_precision, t.end_precision, t.plus_precision, t.max_distance);
+  tgrid grid;
+  rankorientations(t, grid);
+  checkbintables(L.n_cannals, grid.saved, t.max_distance);
+  loadhistogramdistancei(t);
+  layaxes(t, grid);
+  densitymeasures(t, positions, infos_shapes);
+  const int32_t n = static_cast<int32_t>(L.n_cannals);
+  kit::ArrayR8 q;
+  kit::BlocR8 I3;
+  load_q_mt(t, q, I3);
+  kit::ArrayR8 bins;
+  genericfunctions::allocater8array(bins, n);
+  laybins(L, bins);
+  kit::MatrixR8 merged;
+  genericfunctions::allocatematrix(merged, n + 1, 2 * grid.saved);
+
+  const int32_t dig = t.diagonal == 1 ? 1 : 0;
+  tpairplan plan;
+  plangroups(t, positions, infos_shapes, tip_polydispersion, plan);
+  planpairblocks(plan, dig, n);
+  const int64_t n_blocks = plan.blocks.length();
+  const int64_t n_orient = static_cast<int64_t>(std::max(grid.na, 0)) * std::max(grid.nbeta, 0);
+  const int64_t n_tasks = n_orient * n_blocks;
+  const int threads = std::max(1, omp_get_max_threads());
+  tslots slots;
+  makeslots(n, positions.rows(), threads, n_orient, n_tasks, slots);
+
+  const double v = math::volumesphere_r8(t.radius_ball);
+  const int32_t groups = infos_shapes.rows();
+  const int32_t nq = std::max<int32_t>(static_cast<int32_t>(t.n_points_profile), 0);
+  const torientedpass pass{.t = t, .L = L, .positions = positions, .grid = grid, .plan = plan, .bins = bins,
+                           .q = q, .I3 = I3, .merged = merged, .n = n, .dig = dig, .v2 = v * v,
+                           .c_last = groups >= 1 ? infos_shapes(groups, 3) : 0.0, .many = many,
+                           .n_parts = std::max<int32_t>(1, (nq + kPartQ - 1) / kPartQ)};
+  runorientations(pass, slots, threads, n_tasks);
+
+  t.intensity3d = std::move(I3);
+  writemerged(grid, n, merged, file_pattern_out);
   genericfunctions::deallocater8matrix(merged);
   genericfunctions::deallocater8array(bins);
   genericfunctions::deallocater8array(q);
-  genericfunctions::deallocatematrixbloc(axis);
+  genericfunctions::deallocatematrixbloc(grid.axis);
 }
 
 }  // namespace intensity

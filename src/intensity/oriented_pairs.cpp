@@ -235,6 +235,126 @@ void addpair(int64_t k, double wt, double d, int64_t n, double* hist, tbeyond& b
   hist[k - 1] += wt;
 }
 
+// What the tiles of one row set share: the layout, the columns, the fast
+// rule with the projections, the pair weights, and the histogram the pairs
+// join (n bins and the scratch cell hist[n]).
+struct ttiles {
+  const tbinlayout& L;
+  tcols c;
+  const tpairrule& f;
+  const double* proj;
+  const math::Vec3R8& axis;
+  double w, v2;
+  // One weight for every pair; a weight of 0 or beyond the doubles goes the
+  // way of varying weights, whose vector pass counts the literal pairs.
+  bool uniform;
+  double wconst;  // that weight
+  int64_t n;
+  double* hist;
+  tbeyond& beyond;
+};
+
+// The bins of a tile's pairs from the vector pass, and their weights when
+// they vary.
+struct ttilebins {
+  alignas(64) double wt[kTile] = {};
+  alignas(64) int32_t kb[kTile] = {};
+};
+
+// Pairs that take the literal path carry the scratch cell hist[n] from the
+// vector pass; after the tile's other pairs they are added in their order.
+// The tile is searched for them a group of kGroup at a time, the bins past
+// the tile's end set to 0 first so that every group is whole.
+[[gnu::always_inline]] inline void literalpass(const ttiles& x, int64_t p, int64_t j0, int m, ttilebins& b) {
+  const int32_t scratch = static_cast<int32_t>(x.n);
+  int32_t* kb = b.kb;
+  const int whole = (m + kGroup - 1) / kGroup * kGroup;
+  for (int t = m; t < whole; ++t) kb[t] = 0;
+  for (int g = 0; g < whole; g += kGroup) {
+    int hit = 0;
+    for (int t = 0; t < kGroup; ++t) hit |= kb[g + t] == scratch ? 1 : 0;
+    if (hit == 0) continue;
+    for (int t = g; t < g + kGroup; ++t) {
+      if (kb[t] != scratch) continue;
+      double d = 0.0;
+      const int64_t k = literalbin(x.L, x.c, p, j0 + t, x.axis, d);
+      addpair(k, x.uniform ? x.wconst : b.wt[t], d, x.n, x.hist, x.beyond);
+    }
+  }
+}
+
+// The pairs of row p with partners j0 .. j0 + m - 1 (0-based rows), all of
+// one weight: the vector pass does not count the literal pairs; the scratch
+// cell, zeroed here, is nonzero afterwards exactly when one took it.
+[[gnu::always_inline]] inline int64_t uniformtile(const ttiles& x, int64_t p, int64_t j0, int m, int32_t* kb) {
+  const tpairrule& f = x.f;
+  const double* proj = x.proj;
+  if (f.bounded) {
+    boundedbins(f, proj + j0, proj[p], m, kb);
+  } else if (f.one_zone) {
+    onezonebins(f, proj + j0, proj[p], m, kb);
+  } else {
+    zonesbins(f, proj + j0, proj[p], m, kb);
+  }
+  double* const hist = x.hist;
+  const double wconst = x.wconst;
+  const int64_t n = x.n;
+  hist[n] = 0.0;
+#pragma GCC unroll 4
+  for (int t = 0; t < m; ++t) hist[kb[t]] += wconst;
+  return hist[n] != 0.0 ? 1 : 0;
+}
+
+// The same with the weights of each pair; returns the count of literal
+// pairs.
+[[gnu::always_inline]] inline int64_t weightedtile(const ttiles& x, int64_t p, int64_t j0, int m, ttilebins& b) {
+  const tpairrule& f = x.f;
+  const double* proj = x.proj;
+  const double* rho = x.c.rho;
+  double* wt = b.wt;
+  int32_t* kb = b.kb;
+  int64_t literal = 0;
+  if (f.bounded) {
+    literal = boundedweights(f, proj + j0, rho + j0, proj[p], rho[p], m, x.w, x.v2, wt, kb);
+  } else if (f.one_zone) {
+    literal = onezoneweights(f, proj + j0, rho + j0, proj[p], rho[p], m, x.w, x.v2, wt, kb);
+  } else {
+    literal = zonesweights(f, proj + j0, rho + j0, proj[p], rho[p], m, x.w, x.v2, wt, kb);
+  }
+  double* const hist = x.hist;
+#pragma GCC unroll 4
+  for (int t = 0; t < m; ++t) hist[kb[t]] += wt[t];
+  return literal;
+}
+
+// The pairs of row p with partners j0 .. j0 + m - 1 (0-based rows).
+[[gnu::always_inline]] inline void tile(const ttiles& x, int64_t p, int64_t j0, int m, ttilebins& b) {
+  const int64_t literal = x.uniform ? uniformtile(x, p, j0, m, b.kb) : weightedtile(x, p, j0, m, b);
+  if (literal > 0) literalpass(x, p, j0, m, b);
+}
+
+// Rows i0 .. i1 with their partners from row + dig up to iend (0-based), a
+// span of kSpan partners at a time for all the rows, so that the span's
+// projections (and the positions of its literal pairs) stay in the nearest
+// cache. Only where the order of the pairs is free. (Taking the one-weight
+// tiles directly here, without the generic tile's test, leads GCC to reload
+// the weight from the stack in the scatter loop: some 2% slower.)
+void spanorder(const ttiles& x, int64_t i0, int64_t i1, int64_t iend, int32_t dig, ttilebins& b) {
+  for (int64_t q0 = i0 + dig; q0 <= iend; q0 += kSpan) {
+    const int64_t q1 = std::min<int64_t>(iend, q0 + kSpan - 1);
+    for (int64_t p = i0; p <= i1 && p + dig <= q1; ++p)
+      for (int64_t j0 = std::max<int64_t>(p + dig, q0); j0 <= q1; j0 += kTile)
+        tile(x, p, j0, static_cast<int>(std::min<int64_t>(kTile, q1 - j0 + 1)), b);
+  }
+}
+
+// The same in pair order: row by row, each with all its partners.
+void roworder(const ttiles& x, int64_t i0, int64_t i1, int64_t iend, int32_t dig, ttilebins& b) {
+  for (int64_t p = i0; p <= i1; ++p)
+    for (int64_t j0 = p + dig; j0 <= iend; j0 += kTile)
+      tile(x, p, j0, static_cast<int>(std::min<int64_t>(kTile, iend - j0 + 1)), b);
+}
+
 }  // namespace
 
 double projecteddistance(const math::Vec3R8& v, const math::Vec3R8& axis) {
@@ -298,84 +418,21 @@ void pairrows(const tbinlayout& L, const kit::MatrixR8& positions, const tpairru
               double* hist, tbeyond& beyond) {
   if (p1 < p0 || q_end < p0) return;
   kit::check(p0 >= f.first && p1 <= q_end && q_end <= f.last, "pair rows within the projected rows");
-  const tcols c = columnsof(positions);
-  const int64_t n = L.n_cannals;
   // Bins travel as 32-bit indexes from the vector pass.
-  kit::check(n <= std::numeric_limits<int32_t>::max(), "bin count within 32 bits");
-  alignas(64) double wt[kTile] = {};
-  alignas(64) int32_t kb[kTile] = {};
+  kit::check(L.n_cannals <= std::numeric_limits<int32_t>::max(), "bin count within 32 bits");
   const double wconst = v2 * ((f.rho * f.rho) * w);
-  // One weight for every pair; a weight of 0 or beyond the doubles goes the
-  // way of varying weights, whose vector pass counts the literal pairs.
-  const bool uniform = f.uniform && wconst != 0.0 && std::isfinite(wconst);
-  const int64_t i0 = p0 - 1, i1 = p1 - 1, iend = q_end - 1;
-  // Pairs that take the literal path carry the scratch cell hist[n] from the
-  // vector pass; after the tile's other pairs they are added in their order.
-  // The tile is searched for them a group of kGroup at a time, the bins past
-  // the tile's end set to 0 first so that every group is whole.
-  const int32_t scratch = static_cast<int32_t>(n);
-  auto literalpass = [&](int64_t p, int64_t j0, int m) {
-    const int whole = (m + kGroup - 1) / kGroup * kGroup;
-    for (int t = m; t < whole; ++t) kb[t] = 0;
-    for (int g = 0; g < whole; g += kGroup) {
-      int hit = 0;
-      for (int t = 0; t < kGroup; ++t) hit |= kb[g + t] == scratch ? 1 : 0;
-      if (hit == 0) continue;
-      for (int t = g; t < g + kGroup; ++t) {
-        if (kb[t] != scratch) continue;
-        double d = 0.0;
-        const int64_t k = literalbin(L, c, p, j0 + t, axis, d);
-        addpair(k, uniform ? wconst : wt[t], d, n, hist, beyond);
-      }
-    }
-  };
-  // The pairs of row p with partners j0 .. j0 + m - 1.
-  auto tile = [&](int64_t p, int64_t j0, int m) {
-    int64_t literal = 0;
-    if (uniform) {
-      // The vector pass does not count these pairs: the scratch cell,
-      // zeroed here, is nonzero afterwards exactly when one took it.
-      if (f.bounded) {
-        boundedbins(f, proj + j0, proj[p], m, kb);
-      } else if (f.one_zone) {
-        onezonebins(f, proj + j0, proj[p], m, kb);
-      } else {
-        zonesbins(f, proj + j0, proj[p], m, kb);
-      }
-      hist[n] = 0.0;
-#pragma GCC unroll 4
-      for (int t = 0; t < m; ++t) hist[kb[t]] += wconst;
-      literal = hist[n] != 0.0 ? 1 : 0;
-    } else {
-      if (f.bounded) {
-        literal = boundedweights(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, wt, kb);
-      } else if (f.one_zone) {
-        literal = onezoneweights(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, wt, kb);
-      } else {
-        literal = zonesweights(f, proj + j0, c.rho + j0, proj[p], c.rho[p], m, w, v2, wt, kb);
-      }
-#pragma GCC unroll 4
-      for (int t = 0; t < m; ++t) hist[kb[t]] += wt[t];
-    }
-    if (literal > 0) literalpass(p, j0, m);
-  };
-  if (uniform && f.bounded) {
-    // Every pair adds the same weight, so a bin's sum depends on its count
-    // alone, and with a bounded rule no pair lies beyond the table: the
-    // order of the pairs is free. The rows then take their partners a span
-    // of kSpan at a time, so that the span's projections (and the positions
-    // of its literal pairs) stay in the nearest cache for all the rows.
-    for (int64_t q0 = i0 + dig; q0 <= iend; q0 += kSpan) {
-      const int64_t q1 = std::min<int64_t>(iend, q0 + kSpan - 1);
-      for (int64_t p = i0; p <= i1 && p + dig <= q1; ++p)
-        for (int64_t j0 = std::max<int64_t>(p + dig, q0); j0 <= q1; j0 += kTile)
-          tile(p, j0, static_cast<int>(std::min<int64_t>(kTile, q1 - j0 + 1)));
-    }
-    return;
+  const ttiles x{.L = L, .c = columnsof(positions), .f = f, .proj = proj, .axis = axis, .w = w, .v2 = v2,
+                 .uniform = f.uniform && wconst != 0.0 && std::isfinite(wconst), .wconst = wconst,
+                 .n = L.n_cannals, .hist = hist, .beyond = beyond};
+  ttilebins b;
+  // Every pair adds the same weight, so a bin's sum depends on its count
+  // alone, and with a bounded rule no pair lies beyond the table: the order
+  // of the pairs is free.
+  if (x.uniform && f.bounded) {
+    spanorder(x, p0 - 1, p1 - 1, q_end - 1, dig, b);
+  } else {
+    roworder(x, p0 - 1, p1 - 1, q_end - 1, dig, b);
   }
-  for (int64_t p = i0; p <= i1; ++p)
-    for (int64_t j0 = p + dig; j0 <= iend; j0 += kTile)
-      tile(p, j0, static_cast<int>(std::min<int64_t>(kTile, iend - j0 + 1)));
 }
 
 void orientedpairs(const tbinlayout& L, const kit::MatrixR8& positions, int64_t first, int64_t last, int32_t dig,

@@ -27,7 +27,6 @@ namespace intensity {
 
 namespace {
 
-
 // The chunk count of a group: floor((c + 1)/divisor), 1 below 1 (a divisor
 // of 0 included).
 int64_t chunkcount(double cg, double divisor) {
@@ -41,14 +40,37 @@ int64_t chunkend(int64_t n0, int64_t c, int64_t dg, int64_t eg, double divisor) 
   return n0 + static_cast<int64_t>(static_cast<double>(c) * divisor) - 1;
 }
 
-}  // namespace
+// The rows of a size group of cg beads from row n0 on: n0 .. eg, in dg
+// chunks.
+struct tgrouprows {
+  int64_t n0 = 1, eg = 0, dg = 1;
+};
 
-void makeallposhistdistanceoriented(tintensity& in_intensity, const kit::MatrixR8& positions,
-                                    const kit::MatrixR8& infos_shapes, int32_t tip_polydispersion) {
-  tintensity& t = in_intensity;
-  telectdens head;
-  initlinkedelect(head);
-  loadhistogramdistancei(t);
+tgrouprows grouprows(double cg, int64_t n0, double divisor) {
+  const int64_t count = cg >= 1.0 && cg < 9.0e18 ? static_cast<int64_t>(cg) : 0;
+  return tgrouprows{n0, n0 + count - 1, chunkcount(cg, divisor)};
+}
+
+// The pairs that the chunk rule counts over every size group: r (r - 1) / 2
+// for a chunk of r rows, the chunks of a group sharing their boundary row.
+int64_t countedpairs(const kit::MatrixR8& infos_shapes, double divisor) {
+  int64_t counted = 0, n0 = 1;
+  for (int32_t g = 1; g <= infos_shapes.rows(); ++g) {
+    const tgrouprows gr = grouprows(infos_shapes(g, 3), n0, divisor);
+    int64_t from = gr.n0;
+    for (int64_t c = 1; c <= gr.dg; ++c) {
+      const int64_t to = chunkend(gr.n0, c, gr.dg, gr.eg, divisor);
+      const int64_t rows = std::max<int64_t>(to - from + 1, 0);
+      counted += rows * (rows - 1) / 2;
+      from = to;
+    }
+    n0 = gr.eg + 1;
+  }
+  return counted;
+}
+
+// The record's bins (zero histogram) and its bin count.
+void laypointbins(tintensity& t) {
   const tbinlayout L =
       makebinlayout(t.step_histogram, t.start_precision, t.end_precision, t.plus_precision, t.max_distance);
   t.n_cannals = L.n_cannals;
@@ -57,29 +79,61 @@ void makeallposhistdistanceoriented(tintensity& in_intensity, const kit::MatrixR
   genericfunctions::allocater8array(t.hist_distances, n);
   genericfunctions::allocater8array(t.hist_bins, n);
   laybins(L, t.hist_bins);
+}
+
+// The pairs of rows from .. to as rows k + 1 on of vector_matrix, each row's
+// density entered in head first: the difference vector and the weight
+// v2 ((rho_q rho_p) wg). k ends at the last row written.
+void storechunkpairs(tintensity& t, const kit::MatrixR8& positions, int64_t from, int64_t to, double wg, double v2,
+                     telectdens& head, int32_t& k) {
+  for (int64_t p = from; p <= to; ++p) {
+    const int32_t ip = static_cast<int32_t>(p);
+    insertdenselect(head, positions(ip, 4));
+    for (int64_t q = p + 1; q <= to; ++q) {
+      const int32_t iq = static_cast<int32_t>(q);
+      const math::Vec3R8 d = math::calculer8vector({positions(ip, 1), positions(ip, 2), positions(ip, 3)},
+                                                  {positions(iq, 1), positions(iq, 2), positions(iq, 3)});
+      ++k;
+      for (int32_t col = 1; col <= 3; ++col) t.vector_matrix(k, col) = d[static_cast<size_t>(col - 1)];
+      t.vector_matrix(k, 4) = v2 * ((positions(iq, 4) * positions(ip, 4)) * wg);
+    }
+  }
+}
+
+// The pairs of size group g (rows gr), chunk by chunk with a console line
+// each; sets divide_hist and returns the group's weight.
+double storegrouppairs(tintensity& t, const kit::MatrixR8& positions, const kit::MatrixR8& infos_shapes, int32_t g,
+                       const tgrouprows& gr, int32_t tip_polydispersion, double v2, telectdens& head, int32_t& k) {
+  kit::check(gr.eg <= positions.rows(), "size group rows within the position table");
+  t.divide_hist = gr.dg;
+  double wg = 0.0;
+  calculefactorgauss(infos_shapes, g, tip_polydispersion, wg);
+  kit::say("factor_gauss ", wg);
+  int64_t from = gr.n0;
+  for (int64_t c = 1; c <= gr.dg; ++c) {
+    kit::say("histogram", c, " of ", gr.dg, " ");
+    const int64_t to = chunkend(gr.n0, c, gr.dg, gr.eg, t.divisor);
+    storechunkpairs(t, positions, from, to, wg, v2, head, k);
+    from = to;
+  }
+  return wg;
+}
+
+}  // namespace
+
+void makeallposhistdistanceoriented(tintensity& in_intensity, const kit::MatrixR8& positions,
+                                    const kit::MatrixR8& infos_shapes, int32_t tip_polydispersion) {
+  tintensity& t = in_intensity;
+  telectdens head;
+  initlinkedelect(head);
+  loadhistogramdistancei(t);
+  laypointbins(t);
 
   const int32_t groups = infos_shapes.rows();
   double total = 0.0;
   for (int32_t g = 1; g <= groups; ++g) total += infos_shapes(g, 3);
   // Only the counted pairs get a row.
-  int64_t counted = 0;
-  {
-    int64_t n0 = 1;
-    for (int32_t g = 1; g <= groups; ++g) {
-      const double cg = infos_shapes(g, 3);
-      const int64_t count = cg >= 1.0 && cg < 9.0e18 ? static_cast<int64_t>(cg) : 0;
-      const int64_t eg = n0 + count - 1;
-      const int64_t dg = chunkcount(cg, t.divisor);
-      int64_t from = n0;
-      for (int64_t c = 1; c <= dg; ++c) {
-        const int64_t to = chunkend(n0, c, dg, eg, t.divisor);
-        const int64_t rows = std::max<int64_t>(to - from + 1, 0);
-        counted += rows * (rows - 1) / 2;
-        from = to;
-      }
-      n0 = eg + 1;
-    }
-  }
+  const int64_t counted = countedpairs(infos_shapes, t.divisor);
   if (counted > std::numeric_limits<int32_t>::max()) genericfunctions::errormensagens(2, "allocatematrix");
   genericfunctions::allocatematrix(t.vector_matrix, static_cast<int32_t>(counted), 4);
 
@@ -90,35 +144,9 @@ void makeallposhistdistanceoriented(tintensity& in_intensity, const kit::MatrixR
   int64_t n0 = 1;
   double W = 0.0;
   for (int32_t g = 1; g <= groups; ++g) {
-    const double cg = infos_shapes(g, 3);
-    const int64_t count = cg >= 1.0 && cg < 9.0e18 ? static_cast<int64_t>(cg) : 0;
-    const int64_t eg = n0 + count - 1;
-    kit::check(eg <= positions.rows(), "size group rows within the position table");
-    const int64_t dg = chunkcount(cg, t.divisor);
-    t.divide_hist = dg;
-    double wg = 0.0;
-    calculefactorgauss(infos_shapes, g, tip_polydispersion, wg);
-    W += wg;
-    kit::say("factor_gauss ", wg);
-    int64_t from = n0;
-    for (int64_t c = 1; c <= dg; ++c) {
-      kit::say("histogram", c, " of ", dg, " ");
-      const int64_t to = chunkend(n0, c, dg, eg, t.divisor);
-      for (int64_t p = from; p <= to; ++p) {
-        const int32_t ip = static_cast<int32_t>(p);
-        insertdenselect(head, positions(ip, 4));
-        for (int64_t q = p + 1; q <= to; ++q) {
-          const int32_t iq = static_cast<int32_t>(q);
-          const math::Vec3R8 d = math::calculer8vector({positions(ip, 1), positions(ip, 2), positions(ip, 3)},
-                                                      {positions(iq, 1), positions(iq, 2), positions(iq, 3)});
-          ++k;
-          for (int32_t col = 1; col <= 3; ++col) t.vector_matrix(k, col) = d[static_cast<size_t>(col - 1)];
-          t.vector_matrix(k, 4) = v2 * ((positions(iq, 4) * positions(ip, 4)) * wg);
-        }
-      }
-      from = to;
-    }
-    n0 = eg + 1;
+    const tgrouprows gr = grouprows(infos_shapes(g, 3), n0, t.divisor);
+    W += storegrouppairs(t, positions, infos_shapes, g, gr, tip_polydispersion, v2, head, k);
+    n0 = gr.eg + 1;
   }
   calculenormaldenselect(head, total, t.elect_normal, t.radius_ball, t.elect_mult, &W);
   deletelinkedelect(head);
