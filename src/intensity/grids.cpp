@@ -18,10 +18,6 @@ constexpr const char* kNoMemoryBoth =
 constexpr const char* kNoMemoryBins =
     "*** ERROR: Not enough memory allocate  o_intensity%hist_bins -  makeHistogramDistance() ***";
 
-// Bin counts of a layout from here on are a bound, not the count asked:
-// makebinlayout stops counting the regular bins at 10^15.
-constexpr int64_t kCountedBins = 1000000000000000;
-
 // The orientation counts that hold one orientation only.
 bool oneorientation(int32_t mode) { return mode == 6 || mode <= 4; }
 
@@ -66,7 +62,7 @@ void checkbincount(int64_t n_bins, int64_t most, double cover) {
   namespace f = kit::fmt;
   // I_widening grows a field too narrow for its count by a blank before it.
   const std::string asked =
-      n_bins < kCountedBins ? f::I_widening(n_bins, 1) : " at least" + f::I_widening(kCountedBins, 1);
+      n_bins < kMostCountedBins ? f::I_widening(n_bins, 1) : " at least" + f::I_widening(kMostCountedBins, 1);
   genericfunctions::errormensagens(4, "step_histogram: asks for" + asked + " bins over " + f::F_in_sentence(cover, 2) +
                                           " A, 2.03 times the model's largest distance of " +
                                           f::F_in_sentence(cover / kDistanceCover, 2) +

@@ -14,12 +14,16 @@ namespace intensity {
 // the histogram covers: the single-precision 2.03.
 inline constexpr double kDistanceCover = static_cast<double>(2.03f);
 
+// The most fine bins, and the most regular bins, that makebinlayout counts
+// (10^15): a step finer than that gives a bin count that is a bound, not the
+// count asked.
+inline constexpr int64_t kMostCountedBins = 1000000000000000;
+
 // The bins a histogram step asks for: `n_bins` over `cover`, the distance
 // the histogram covers (kDistanceCover times the model's largest distance).
 // More than `most`, the bins its tables can index, stop the run (code 4
 // naming step_histogram:) with the count asked, both distances and the most
-// there can be. The layout counts at most 10^15 regular bins: a count from
-// there on is given as that bound.
+// there can be; a count from kMostCountedBins on is given as that bound.
 void checkbincount(int64_t n_bins, int64_t most, double cover);
 
 // max_distance := 2.03 in_max_distance; n_positions := total_positions; the

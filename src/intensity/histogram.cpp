@@ -290,13 +290,13 @@ tbinlayout makebinlayout(double s, double a, double e, double p, double dmax) {
   const bool fine = e > a && p > 0.0;
   L.e = fine ? e : a;
   L.p = fine ? p : 0.0;
+  const double most = static_cast<double>(kMostCountedBins);
   if (fine) {
     const double nd = std::floor((e - a) / p);
-    L.n_delta = nd < 1.0e15 ? static_cast<int64_t>(nd) : static_cast<int64_t>(1.0e15);
+    L.n_delta = nd < most ? static_cast<int64_t>(nd) : kMostCountedBins;
   }
   const double regular = std::ceil(dmax / s);
-  const int64_t nr = regular < 1.0e15 ? (regular > 0.0 ? static_cast<int64_t>(regular) : 0)
-                                      : static_cast<int64_t>(1.0e15);
+  const int64_t nr = regular < most ? (regular > 0.0 ? static_cast<int64_t>(regular) : 0) : kMostCountedBins;
   L.n_cannals = L.n_delta + nr + 10;
   return L;
 }
