@@ -578,8 +578,10 @@ class ttaskqueue {
   void runtask(std::unique_lock<std::mutex>& lock, tthreadcache& cache);
   void joinready(std::unique_lock<std::mutex>& lock);
   torientslot& slotof(int64_t o) const { return slots_.orient[static_cast<size_t>(o % nos_)]; }
-  // Parts of the slot's intensity not yet done; 1 while its blocks run.
+  // Of the slot orientation o sums in: the parts of its intensity not yet
+  // done; 1 while its blocks run.
   int32_t& busy(int64_t o) { return busy_(static_cast<int32_t>(o % nos_ + 1)); }
+  int32_t busy(int64_t o) const { return busy_(static_cast<int32_t>(o % nos_ + 1)); }
 
   const torientedpass& pass_;
   tslots& slots_;
@@ -630,7 +632,7 @@ bool ttaskqueue::mayproceed() const {
   if (fin_head_ != fin_tail_) return true;
   if (next_ >= n_tasks_) return joined_ >= n_tasks_;
   if (next_ - joined_ >= nbs_) return false;
-  return next_ % n_blocks_ != 0 || busy_(static_cast<int32_t>((next_ / n_blocks_) % nos_ + 1)) == 0;
+  return next_ % n_blocks_ != 0 || busy(next_ / n_blocks_) == 0;
 }
 
 // The next part of the orientation at the head of the ring.
