@@ -50,7 +50,6 @@ struct treading {
   kit::MatrixC table;
   kit::ArrayI4 row_letters;
   bool table_made = false;
-  int32_t max_res = 0;  // the table's width, once checked
 
   // The keys read so far. A value that cannot be read keeps the one before.
   int32_t option = 0;          // 0 makes the records, 1 measures the stencil lines, else neither
@@ -59,7 +58,7 @@ struct treading {
   bool generated = false;      // a design is generated at most once per reading
   int32_t seq_automatic = 0;   // a missing key counts as 0
   int32_t n_seq = -1;          // no "n_sequences:" yet
-  int32_t max_res_key = -1;    // no "max_residues:" yet
+  int32_t max_res = -1;        // no "max_residues:" yet; then the table's width
 
   // The next line, or the stop when the file ends first.
   const std::string& nextline() {
@@ -70,15 +69,15 @@ struct treading {
   void readkeys(int32_t* max_res2edges);
   void readmaxresidues(std::string_view value);
   void readstencilblock(int32_t* max_res2edges);
-  void readfacelines(int32_t n_seq);
-  void readribbonsface(int32_t n_seq);
-  void startstencilcounts(int32_t n_seq);
+  void readfacelines();
+  void readribbonsface();
+  void startstencilcounts();
   void checkstencilsyntax(int32_t i, const std::vector<tstencilsegment>& segs, int32_t& expected) const;
   int32_t takefreeface(int32_t i, int32_t n_segments, kit::ArrayL& mask) const;
   void checkstencilwidth(int32_t i, const std::vector<tstencilsegment>& segs) const;
   void checkfaceletters(int32_t face, const std::vector<tstencilsegment>& segs) const;
   void makestencilrecords(int32_t face, const std::vector<tstencilsegment>& segs);
-  void getmaxres2edges(int32_t n_seq, int32_t& max_res2edges);
+  int32_t getmaxres2edges();
   void createsequenceribbonsface();
 };
 
@@ -110,13 +109,12 @@ void treading::readkeys(int32_t* max_res2edges) {
 // the face count and the width checked, then the face lines after it.
 void treading::readmaxresidues(std::string_view value) {
   if (!block_open || seq_automatic != 0 || generated) return;
-  readfacesequencevalue(value, max_res_key);
+  readfacesequencevalue(value, max_res);
   if (n_seq < 0) badsection("n_sequences:");
   if (n_seq != n_faces_mesh) badsection(std::string(kWrongNumber));
-  if (max_res_key < 0) badsection("max_residues:");
-  cage.max_res_faces = max_res_key;
-  max_res = max_res_key;
-  readfacelines(n_seq);
+  if (max_res < 0) badsection("max_residues:");
+  cage.max_res_faces = max_res;
+  readfacelines();
   block_open = false;
 }
 
@@ -129,17 +127,16 @@ void treading::readstencilblock(int32_t* max_res2edges) {
   if (option == 0) {
     if (!table_made) badsection("max_residues:");
     if (n_seq != n_faces_mesh) badsection(std::string(kWrongNumber));
-    readribbonsface(n_seq);
+    readribbonsface();
   } else if (option == 1) {
-    int32_t longest = 0;
-    getmaxres2edges(std::max(n_seq, 0), longest);
+    const int32_t longest = getmaxres2edges();
     if (max_res2edges != nullptr) *max_res2edges = longest;
   }
 }
 
 // Face lines (the table): the characters strictly between the first and the
-// last '/' of each line, one per column.
-void treading::readfacelines(int32_t n_seq) {
+// last '/' of each line, one per column; n_seq lines.
+void treading::readfacelines() {
   genericfunctions::allocatecmatrix(table, 1, n_seq, max_res);
   table.fill('O');
   genericfunctions::allocatearr_i(row_letters, n_seq);
@@ -161,10 +158,10 @@ void treading::readfacelines(int32_t n_seq) {
 
 // Stencil lines: each is checked whole (syntax, its face, its width, its
 // letters) before any record of it is made.
-void treading::readribbonsface(int32_t n_seq) {
+void treading::readribbonsface() {
   kit::ArrayL mask;
   genericfunctions::allocatelarray(mask, n_faces_mesh, true);
-  startstencilcounts(n_seq);
+  startstencilcounts();
   int32_t expected = 1;  // residues run on by one from 1
   std::vector<tstencilsegment> segs;
   for (int32_t i = 1; i <= n_seq; ++i) {
@@ -179,7 +176,7 @@ void treading::readribbonsface(int32_t n_seq) {
 }
 
 // The counts the stencil lines add up, from nothing.
-void treading::startstencilcounts(int32_t n_seq) {
+void treading::startstencilcounts() {
   tpolyhedra& p = cage;
   p.n_residues = 0;
   p.n_residues_ds = 0;
@@ -297,15 +294,17 @@ void treading::makestencilrecords(int32_t face, const std::vector<tstencilsegmen
   }
 }
 
-// The longest double-strand segment of the next n_seq stencil lines.
-void treading::getmaxres2edges(int32_t n_seq, int32_t& max_res2edges) {
-  max_res2edges = 0;
+// The longest double-strand segment of the next n_seq stencil lines (none
+// before "n_sequences:").
+int32_t treading::getmaxres2edges() {
+  int32_t longest = 0;
   std::vector<tstencilsegment> segs;
   for (int32_t i = 1; i <= n_seq; ++i) {
     splitstencilline(nextline(), segs);
     for (const auto& g : segs)
-      if (g.kind == "DS" && g.has_range) max_res2edges = std::max(max_res2edges, g.length());
+      if (g.kind == "DS" && g.has_range) longest = std::max(longest, g.length());
   }
+  return longest;
 }
 
 // The generated design: face by face, corner by corner, the double strand on

@@ -34,28 +34,28 @@ kit::View<T> view_of(const kit::Array<T, 1>& a) {
 
 kit::ArrayR8 degree2rad_arrr8(const kit::View<double>& in_degree) {
   kit::ArrayR8 out = checked_result<double>(in_degree.length(), "Degree2Rad_arrR8");
-  for (int32_t i = 1; i <= in_degree.length(); ++i) out(i) = (kPi * in_degree(i)) / 180.0;
+  for (int32_t i = 1; i <= in_degree.length(); ++i) out(i) = degree2radr8(in_degree(i));
   return out;
 }
 kit::ArrayR8 degree2rad_arrr8(const kit::ArrayR8& in_degree) { return degree2rad_arrr8(view_of(in_degree)); }
 
 kit::ArrayR4 degree2rad_arrr4(const kit::View<float>& in_degree) {
   kit::ArrayR4 out = checked_result<float>(in_degree.length(), "Degree2Rad_arrR4");
-  for (int32_t i = 1; i <= in_degree.length(); ++i) out(i) = (kPiR4 * in_degree(i)) / 180.0f;
+  for (int32_t i = 1; i <= in_degree.length(); ++i) out(i) = degree2radr4(in_degree(i));
   return out;
 }
 kit::ArrayR4 degree2rad_arrr4(const kit::ArrayR4& in_degree) { return degree2rad_arrr4(view_of(in_degree)); }
 
 kit::ArrayR8 rad2degreear8(const kit::View<double>& in_rad) {
   kit::ArrayR8 out = unchecked_result<double>(in_rad.length());
-  for (int32_t i = 1; i <= in_rad.length(); ++i) out(i) = (in_rad(i) * 180.0) / kPi;
+  for (int32_t i = 1; i <= in_rad.length(); ++i) out(i) = rad2degreer8(in_rad(i));
   return out;
 }
 kit::ArrayR8 rad2degreear8(const kit::ArrayR8& in_rad) { return rad2degreear8(view_of(in_rad)); }
 
 kit::ArrayR4 rad2degreear4(const kit::View<float>& in_rad) {
   kit::ArrayR4 out = unchecked_result<float>(in_rad.length());
-  for (int32_t i = 1; i <= in_rad.length(); ++i) out(i) = (in_rad(i) * 180.0f) / kPiR4;
+  for (int32_t i = 1; i <= in_rad.length(); ++i) out(i) = rad2degreer4(in_rad(i));
   return out;
 }
 kit::ArrayR4 rad2degreear4(const kit::ArrayR4& in_rad) { return rad2degreear4(view_of(in_rad)); }

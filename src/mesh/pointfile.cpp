@@ -35,7 +35,7 @@ bool first_number(std::string_view field, double& v) {
 
 [[noreturn]] void bad_line(int64_t j, const std::string& what) {
   errormensagensshape(4, "positions.dat line " + std::to_string(j) + ": " + what + " (read_position3d)");
-  kit::stop_saying("unreachable");
+  kit::check_failed("code 4 returned");  // not reached: code 4 ends the run
 }
 
 }  // namespace

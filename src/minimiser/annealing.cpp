@@ -46,8 +46,8 @@ void copy_values(kit::MatrixR8& dst, const kit::MatrixR8& src) {
 
 // The staged annealing of the atomistic cage: the current matrix, the best
 // one, the trial neighbour and the temperatures (the level's, and the
-// stage's bounds), the energies, the stage's level counts and the level
-// reached.
+// stage's bounds), the energies and the level reached; the stage's level
+// and trial counts are the record's.
 class AtomAnnealing {
  public:
   AtomAnnealing(EdgeFitObjective& objective, tparamadjust& r, bool print, const genericfunctions::DeviateSource& draw)
@@ -64,10 +64,10 @@ class AtomAnnealing {
   // level or until the best fit falls below the restriction.
   void run_stage() {
     start_stage();
-    while (inter_ < n_inter_) {
+    while (inter_ < r_.n_inter) {
       ++inter_;
       if (run_level()) return;
-      schedule_temperatures(r_.mask, mx_temperature_low_, mx_temperature_high_, mx_temperature_i_, n_inter_, inter_,
+      schedule_temperatures(r_.mask, mx_temperature_low_, mx_temperature_high_, mx_temperature_i_, r_.n_inter, inter_,
                             kScheduleKind);
       t_mean_ = mean_temperature(mx_temperature_i_, r_.mask);
     }
@@ -90,8 +90,6 @@ class AtomAnnealing {
   // current, best and neighbour matrix, and its fit as both energies.
   void start_stage() {
     inter_ = 1;
-    n_inter_ = r_.n_inter;
-    n_inter4temp_ = r_.n_inter4temp;
     t_mean_ = first_level(r_, mx_temperature_low_, mx_temperature_high_, mx_temperature_i_);
     getparmr8paramadjust(r_, mx_parameters_);
     objective_.loadparametersbestedgefit(mx_parameters_, r_.mask, 1, false);
@@ -108,7 +106,7 @@ class AtomAnnealing {
   // restriction (the stage ends, its last trial dropped).
   bool run_level() {
     int32_t inter4temp = 0;
-    while (inter4temp < n_inter4temp_) {
+    while (inter4temp < r_.n_inter4temp) {
       ++inter4temp;
       search_neighbour(mx_parameters_, mx_temperature_i_, parameters_neighbour_, r_.rest_min, r_.rest_max, r_.mask,
                        draw_);
@@ -153,7 +151,6 @@ class AtomAnnealing {
   double ener_best_ = 0.0;  // the best matrix's fit
   double t_mean_ = 0.0;     // the level's mean temperature over the free entries
   int32_t inter_ = 1;       // the level reached
-  int32_t n_inter_ = 0, n_inter4temp_ = 0;
 };
 
 }  // namespace

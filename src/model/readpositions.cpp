@@ -14,6 +14,7 @@
 #include "model/positions.hpp"
 #include "runtime/files.hpp"
 #include "runtime/read.hpp"
+#include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 #include "util/allocation.hpp"
 #include "util/matrix_file_names.hpp"
@@ -44,7 +45,7 @@ tbeadfile beadfile(const tmodel& in_model) {
 
 [[noreturn]] void refuse(const tbeadfile& f, std::string_view what) {
   errormensagens(4, "file_in: " + f.name + std::string(what));
-  kit::stop_saying("unreachable: code 4 stops the run");
+  kit::check_failed("code 4 returned");  // not reached: code 4 ends the run
 }
 
 // Whether `line` holds exactly four free-format numbers (into v).
