@@ -46,12 +46,6 @@ void refusenonfinite(std::string_view key, double value) {
   if (!std::isfinite(value)) errormensagensinterface(4, key);
 }
 
-void refuseemptyrunmode(int32_t tip_modelage) {
-  constexpr int32_t kReadHistogramMode = 5;
-  if (tip_modelage == kReadHistogramMode)
-    errormensagensinterface(4, "tip_modelage: run mode 5 computes no intensity from a read histogram; the run stops");
-}
-
 int32_t readkeynumbers(const tkeyline& k, double* buf, int32_t n) {
   const std::string_view text = k.rest;
   const size_t p = text.find_first_not_of(' ');

@@ -58,13 +58,6 @@ bool readvalue(std::string_view text, T& v) {
 // value, so it never gets past the reading.
 void refusenonfinite(std::string_view key, double value);
 
-// Stops the run (code 4 of the driver reporter, naming "tip_modelage:") in a
-// run mode that could only end with an empty result: run mode 5 takes its
-// distance histogram from the file "H-<base>.dat", and no intensity mode turns
-// a read histogram into intensities. Called as soon as the run mode is read,
-// before any file is written.
-void refuseemptyrunmode(int32_t tip_modelage);
-
 // The value of a key line (its value window, readvalue's rules); a real
 // that is NaN or infinite stops the run naming the key.
 template <class T>

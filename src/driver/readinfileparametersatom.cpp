@@ -93,6 +93,17 @@ void setdispersions(const tmodelsimu& in_shelf, bool model_polydispersion, tgene
   }
 }
 
+// Stops the run (code 4 of the driver reporter, naming "tip_modelage:") in a
+// run mode that could only end with an empty result: run mode 5 takes its
+// distance histogram from the file "H-<base>.dat", and no intensity mode turns
+// a read histogram into intensities. Called as soon as the run mode is read,
+// before any file is written.
+void refuseemptyrunmode(int32_t tip_modelage) {
+  constexpr int32_t kReadHistogramMode = 5;
+  if (tip_modelage == kReadHistogramMode)
+    errormensagensinterface(4, "tip_modelage: run mode 5 computes no intensity from a read histogram; the run stops");
+}
+
 }  // namespace
 
 tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {

@@ -182,14 +182,13 @@ std::string I_widening(int64_t v, int w) {
 // the point, the sign and a parting blank; the decimals come on top.
 constexpr int kWidestWhole = 312;
 
+std::string F_in_sentence(double v, int d) { return std::string(trim_leading(F(v, kWidestWhole + d, d))); }
+
 std::string F_widening(double v, int w, int d) {
   std::string field = F(v, w, d);
   if (field.find('*') == std::string::npos) return field;
-  field = F(v, kWidestWhole + d, d);
-  return field.substr(field.find_first_not_of(' ') - 1);
+  return " " + F_in_sentence(v, d);
 }
-
-std::string F_in_sentence(double v, int d) { return std::string(trim_leading(F(v, kWidestWhole + d, d))); }
 
 std::string A(std::string_view s) { return std::string(s); }
 

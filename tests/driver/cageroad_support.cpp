@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 namespace cagetest {
 
@@ -62,6 +65,16 @@ std::map<std::string, std::string> files_in(const std::string& dir) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::directory_iterator(dir)) files[e.path().filename().string()] = slurp(e.path().string());
   return files;
+}
+
+void expect_files_as_they_were(const std::string& dir, const std::map<std::string, std::string>& before) {
+  const std::map<std::string, std::string> now = files_in(dir);
+  std::vector<std::string> names_before, names_now;
+  for (const auto& [name, text] : before) names_before.push_back(name);
+  for (const auto& [name, text] : now) names_now.push_back(name);
+  EXPECT_EQ(names_now, names_before) << "the directory holds other files";
+  for (const auto& [name, text] : before)
+    EXPECT_TRUE(now.count(name) == 1 && now.at(name) == text) << name << " was rewritten or removed";
 }
 
 std::map<std::string, std::string> example_files(const std::string& road) {

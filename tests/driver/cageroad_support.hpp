@@ -17,6 +17,10 @@ std::string program();
 // Every file of a directory, by name, with its content.
 std::map<std::string, std::string> files_in(const std::string& dir);
 
+// Expects `dir` to hold exactly the files of `before`, each with its content
+// unchanged; a failure names the files, never prints their contents.
+void expect_files_as_they_were(const std::string& dir, const std::map<std::string, std::string>& before);
+
 // An example working directory (examples/<road>, the cage example by
 // default) as a file map.
 std::map<std::string, std::string> example_files(const std::string& road = "default");

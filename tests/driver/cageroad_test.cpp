@@ -745,14 +745,7 @@ std::map<std::string, std::string> example_at(const std::string& r_expand) {
 // Nothing written: the working directory holds the run's input files as they
 // were ("configure.dat" and "parm_modelage.in" among them), and nothing else.
 void expect_nothing_written(const CageRun& run, const std::map<std::string, std::string>& files) {
-  const std::map<std::string, std::string> now = cagetest::files_in(run.dir);
-  std::set<std::string> names, inputs;
-  for (const auto& [name, text] : now) names.insert(name);
-  for (const auto& [name, text] : files) {
-    inputs.insert(name);
-    EXPECT_TRUE(now.count(name) == 1 && now.at(name) == text) << name << " is no longer as it was";
-  }
-  EXPECT_EQ(names, inputs);
+  cagetest::expect_files_as_they_were(run.dir, files);
 }
 
 // The cube's vertices stand at (+-1, +-1, +-1) R / sqrt(3); with 5-nucleotide

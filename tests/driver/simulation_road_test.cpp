@@ -261,15 +261,8 @@ TEST(ReadHistogramRun, StopsAtOnceAndLeavesTheDirectoryAsItWas) {
     EXPECT_EQ(r.out, join({drvtest::R70, " ", " ******* ERROR: variable definition. *** Name: " + kReadHistogramStop,
                            " "}));
     EXPECT_EQ(r.err, drvtest::kBadVariableStop);
-    // Exactly the files held before, each unchanged (named, not printed:
-    // the histogram is long).
-    const auto after = cagetest::files_in(dir.path());
-    std::vector<std::string> names_before, names_after;
-    for (const auto& [name, text] : before) names_before.push_back(name);
-    for (const auto& [name, text] : after) names_after.push_back(name);
-    EXPECT_EQ(names_after, names_before);
-    for (const auto& [name, text] : before)
-      EXPECT_TRUE(after.count(name) && after.at(name) == text) << name << " was rewritten or removed";
+    // Exactly the files held before, each unchanged.
+    cagetest::expect_files_as_they_were(dir.path(), before);
   }
 }
 

@@ -226,7 +226,7 @@ def read_design(configure_path):
 def section_key_value(line):
     """The key of a configure.dat line (from column 1 up to the first blank; None when column 1 is blank)
     and the text the run reads its value from: from the column after that blank up to and including the
-    column after the next blank."""
+    column after the next blank; a value that runs to the last column is read from its first character."""
     text = line.rstrip("\r\n")[:SECTION_COLUMNS].ljust(SECTION_COLUMNS)
     if text[0] == " ":
         return None, ""
@@ -234,6 +234,8 @@ def section_key_value(line):
         return text, ""
     start = text.index(" ") + 1
     next_blank = text.find(" ", start)
+    if next_blank < 0:
+        return text[:start - 1], text[start:start + 1]
     return text[:start - 1], text[start:min(next_blank + 1, SECTION_COLUMNS - 1) + 1]
 
 
