@@ -274,13 +274,6 @@ int64_t chunkcount(double cg, int64_t count, double divisor) {
   return q < static_cast<double>(count + 1) ? static_cast<int64_t>(q) : count + 1;
 }
 
-// A layout's bin count (10 at least) over `cover` A that the arrays can
-// hold, or the refusal of the step.
-int32_t bincount(int64_t n, double cover) {
-  checkbincount(n, std::numeric_limits<int32_t>::max(), cover);
-  return static_cast<int32_t>(n);
-}
-
 }  // namespace
 
 tbinlayout makebinlayout(double s, double a, double e, double p, double dmax) {
@@ -344,19 +337,26 @@ genericfunctions::tvectorset& pairpassset() {
   return set;
 }
 
+tbinlayout laydistancehistogram(tintensity& t) {
+  const tbinlayout L =
+      makebinlayout(t.step_histogram, t.start_precision, t.end_precision, t.plus_precision, t.max_distance);
+  t.n_cannals = L.n_cannals;
+  checkbincount(L.n_cannals, std::numeric_limits<int32_t>::max(), t.max_distance);
+  const int32_t n = static_cast<int32_t>(L.n_cannals);
+  genericfunctions::allocater8array(t.hist_bins, n);
+  genericfunctions::allocater8array(t.hist_distances, n);
+  laybins(L, t.hist_bins);
+  return L;
+}
+
 void makeallposhistdistance(tintensity& in_intensity, const kit::MatrixR8& positions,
                             const kit::MatrixR8& infos_shapes, int32_t tip_polydispersion) {
   tintensity& t = in_intensity;
   // Each group's weight comes from its kind; without one the weight is unset.
   if (tip_polydispersion < 1 || tip_polydispersion > 3) genericfunctions::errormensagens(4, "tip_poly:");
   if (!(t.step_histogram > 0.0)) genericfunctions::errormensagens(4, "step_histogram: first value must be > 0");
-  const tbinlayout L =
-      makebinlayout(t.step_histogram, t.start_precision, t.end_precision, t.plus_precision, t.max_distance);
-  t.n_cannals = L.n_cannals;
-  const int32_t n = bincount(L.n_cannals, t.max_distance);
-  genericfunctions::allocater8array(t.hist_bins, n);
-  genericfunctions::allocater8array(t.hist_distances, n);
-  laybins(L, t.hist_bins);
+  const tbinlayout L = laydistancehistogram(t);
+  const int32_t n = static_cast<int32_t>(L.n_cannals);
 
   kit::Array<int64_t, 1>* counts = paircountshook();
   if (counts != nullptr) counts->allocate(n);

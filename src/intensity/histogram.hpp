@@ -38,6 +38,12 @@ void laybins(const tbinlayout& layout, kit::ArrayR8& bins);
 // n_cannals (a distance beyond the table).
 int64_t binindex(const tbinlayout& layout, double d);
 
+// The record's histogram of the step it asks for: the layout over its
+// max_distance, n_cannals, and hist_bins (laid) and hist_distances (zero),
+// n_cannals long. A bin count the arrays cannot index stops the run
+// (checkbincount). Returns the layout.
+tbinlayout laydistancehistogram(tintensity& t);
+
 // Pairs whose bin lies beyond the table: how many, and the first of them in
 // the order of the pair loop.
 struct tbeyond {

@@ -69,18 +69,6 @@ int64_t countedpairs(const kit::MatrixR8& infos_shapes, double divisor) {
   return counted;
 }
 
-// The record's bins (zero histogram) and its bin count.
-void laypointbins(tintensity& t) {
-  const tbinlayout L =
-      makebinlayout(t.step_histogram, t.start_precision, t.end_precision, t.plus_precision, t.max_distance);
-  t.n_cannals = L.n_cannals;
-  if (L.n_cannals > std::numeric_limits<int32_t>::max()) genericfunctions::errormensagens(2, "allocateR8Array");
-  const int32_t n = static_cast<int32_t>(L.n_cannals);
-  genericfunctions::allocater8array(t.hist_distances, n);
-  genericfunctions::allocater8array(t.hist_bins, n);
-  laybins(L, t.hist_bins);
-}
-
 // The pairs of rows from .. to as rows k + 1 on of vector_matrix, each row's
 // density entered in head first: the difference vector and the weight
 // v2 ((rho_q rho_p) wg). k ends at the last row written.
@@ -127,7 +115,7 @@ void makeallposhistdistanceoriented(tintensity& in_intensity, const kit::MatrixR
   telectdens head;
   initlinkedelect(head);
   loadhistogramdistancei(t);
-  laypointbins(t);
+  laydistancehistogram(t);
 
   const int32_t groups = infos_shapes.rows();
   double total = 0.0;

@@ -13,6 +13,7 @@
 #include "geometry/vector.hpp"
 #include "intensity/grids.hpp"
 #include "intensity/histogram.hpp"
+#include "intensity/pointimage.hpp"
 #include "support/subprocess.hpp"
 
 namespace {
@@ -189,17 +190,21 @@ TEST(Histogram, AStepTooFineNamesTheBinsItAsksFor) {
   // A step of 2^-30 A over 4 A: 4 x 2^30 = 4294967296 regular bins and the
   // layout's 10 more, beyond the 2147483647 a 32-bit index holds. 4 A is
   // 2.03 (single precision, 2.0299999713897705) times 1.9704...
-  const auto r = kvtest::run_child([] {
-    intensity::tintensity t = record(std::ldexp(1.0, -30), 0.0, 0.0, 4.0, 1.0, 0.0, 2);
-    intensity::makeallposhistdistance(t, table({{0, 0, 0, 1}, {0, 0, 1, 1}}), groups({{1.0, 1.0, 2.0}}), 3);
-  });
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("******* ERROR: variable definition. *** Name: step_histogram: asks for 4294967306 bins "
-                       "over 4.00 A, 2.03 times the model's largest distance of 1.97 A; the most there can be is "
-                       "2147483647\n"),
-            std::string::npos)
-      << r.out;
-  EXPECT_EQ(r.err, "STOP -------------- ERROR: bad variable definition. ---------------------\n");
+  // The averaged histogram and the point image lay their bins alike.
+  using Road = void (*)(intensity::tintensity&, const kit::MatrixR8&, const kit::MatrixR8&, int32_t);
+  for (const Road road : {Road{intensity::makeallposhistdistance}, Road{intensity::makeallposhistdistanceoriented}}) {
+    const auto r = kvtest::run_child([road] {
+      intensity::tintensity t = record(std::ldexp(1.0, -30), 0.0, 0.0, 4.0, 1.0, 0.0, 2);
+      road(t, table({{0, 0, 0, 1}, {0, 0, 1, 1}}), groups({{1.0, 1.0, 2.0}}), 3);
+    });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("******* ERROR: variable definition. *** Name: step_histogram: asks for 4294967306 bins "
+                         "over 4.00 A, 2.03 times the model's largest distance of 1.97 A; the most there can be is "
+                         "2147483647\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.err, "STOP -------------- ERROR: bad variable definition. ---------------------\n");
+  }
 }
 
 TEST(Histogram, GroupsRatiosAndChunksMatchTheReferenceScript) {
