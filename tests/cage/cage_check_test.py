@@ -541,6 +541,10 @@ class StericFromConfigure(unittest.TestCase):
         # Only the first section counts.
         ("min_dist_steric: 2.0 in a second section", with_section("Geometries:", *SECTION, "occupation: 0.95",
                                                                  "Geometries:", "min_dist_steric: 2.0"), [], 0, []),
+        # A value that runs to column 50 has no blank after it within the columns the run reads: the run takes
+        # its first character alone, here "2" of "2.0...0" (17 columns of key and blank, 33 of value).
+        ("a value running to column 50", with_section("Geometries:", "min_dist_steric: 2." + "0" * 31, *SECTION), [],
+         1, ["clash list"]),
         ("--steric 2.0 over min_dist_steric: 1.0", with_section("Geometries:", "min_dist_steric: 1.0", *SECTION),
          ["--steric", "2.0"], 1, ["clash list"]),
         ("--steric 1.0 over min_dist_steric: 2.0", with_section("Geometries:", "min_dist_steric: 2.0", *SECTION),
