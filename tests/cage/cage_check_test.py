@@ -570,12 +570,32 @@ class NotChecked(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         s = json.loads(r.stdout)
         self.assertEqual(s["failed"], [])
-        self.assertEqual(s["not_checked"], {"bonds": "no --template", "clash list": "no --clashes"})
+        self.assertEqual(s["not_checked"], {"bonds": "no --template", "clash list": "no --clashes",
+                                            "closing lines": "no --stdout"})
         for figure in ("bonds_off", "residues_without_template", "unlisted_below_steric", "misstated_listings",
                        "closing_lines", "not_closed_line", "clash_warnings"):
             self.assertEqual(s[figure], "not checked", figure)
         self.assertEqual(s["pairs_below_steric"], 1)  # measured on the cage alone
-        self.assertEqual(r.stderr, "NOT CHECKED bonds: no --template\nNOT CHECKED clash list: no --clashes\n")
+        self.assertEqual(r.stderr, "NOT CHECKED bonds: no --template\nNOT CHECKED clash list: no --clashes\n"
+                         "NOT CHECKED closing lines: no --stdout\n")
+
+    def test_each_input_left_out_names_what_it_leaves_unchecked(self):
+        """One optional input left out at a time (none, in the first row): the closing lines of the run's
+        standard output are named like the checks, and nothing given is named."""
+        cases = ((None, {}),
+                 ("--template", {"bonds": "no --template"}),
+                 ("--clashes", {"clash list": "no --clashes"}),
+                 ("--stdout", {"closing lines": "no --stdout"}))
+        with Fixture(sound_residues(), clashes=SOUND_CLASHES) as fx:
+            f = fx.files
+            inputs = {"--template": f["tmpl.pdb"], "--clashes": f["steric_clashes.out"], "--stdout": f["stdout.txt"]}
+            for left_out, named in cases:
+                with self.subTest(left_out=left_out):
+                    r = run_checker(fx, *[w for option, path in inputs.items() if option != left_out
+                                          for w in (option, path)])
+                    self.assertEqual(r.returncode, 0, r.stderr)
+                    self.assertEqual(json.loads(r.stdout)["not_checked"], named)
+                    self.assertEqual(r.stderr, "".join("NOT CHECKED %s: %s\n" % item for item in named.items()))
 
     def test_the_cut_cage_fails_without_the_other_inputs(self):
         with Fixture(without(six_faces(), *range(31, 37)), range(6, 31, 6), SIX_FACES_CONFIGURE, "") as fx:

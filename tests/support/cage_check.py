@@ -39,9 +39,9 @@ status 1, naming the failed checks on standard error, when
 - a linker link is outside 1.55-1.70 A, or a duplex link outside 1.54-1.75 A
   (1.54-1.78 A where two 10-base-pair template blocks meet).
 A check whose input is not given (no --template, no --clashes) is named
-under "not_checked" and judges nothing; the summary values that need such
-an input, or --stdout, read "not checked". A configure file without stencil
-lines stops the checker with status 2.
+under "not_checked" and judges nothing, and so are the closing lines without
+--stdout; the summary values that need such an input read "not checked". A
+configure file without stencil lines stops the checker with status 2.
 Needs Debian's python3-gemmi, python3-numpy and python3-scipy.
 """
 import argparse
@@ -536,6 +536,9 @@ MISSING = {"templates": "no --template", "clashes": "no --clashes", "stdout": "n
 # Every check of the verdict, in the order of the report, with the optional input it needs.
 CHECK_NEEDS = {"faces": None, "residues": None, "linkers": None, "bonds": "templates", "clash list": "clashes",
                "linker links": None, "duplex links": None}
+# What the summary reports without judging it, with the input it is read from: the closing and backbone
+# lines of the linkers, the "Linkers not closed" line and the clash warnings of the run's standard output.
+REPORT_NEEDS = {"closing lines": "stdout"}
 NOT_CHECKED = "not checked"
 
 
@@ -669,8 +672,8 @@ def misstated_text(m):
 
 
 def not_checked(c):
-    """The checks whose input was not given: check name -> the input missing."""
-    return {name: MISSING[need] for name, need in CHECK_NEEDS.items() if not c.has(need)}
+    """The checks and reports whose input was not given: name -> the input missing."""
+    return {name: MISSING[need] for name, need in {**CHECK_NEEDS, **REPORT_NEEDS}.items() if not c.has(need)}
 
 
 def failed_checks(c, steric=2.0, bond_tolerance=BOND_TOLERANCE):
