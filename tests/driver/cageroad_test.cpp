@@ -178,6 +178,59 @@ size_t design_atoms(const Design& d) {
 
 using kvtest::backbone_lines;
 
+// ---- what the run reports of its linkers against the written cage ------------------
+
+// The O3'-P links of every linker of a written cage, read from the file: its
+// first junction (from the strand before it), those between its residues and
+// its last junction (to the strand after it).
+struct LinkerLinks {
+  int measured = 0;
+  std::set<int> broken;  // linker numbers with a link outside 1.54-1.78 A
+  double shortest = 1e9, longest = 0.0;
+};
+
+LinkerLinks linker_links(const Pdb& p, const Design& d) {
+  LinkerLinks links;
+  for (const auto& face : d.faces) {
+    for (size_t i = 0; i < face.size(); ++i) {
+      const Segment& s = face[i];
+      if (s.kind != "SS") continue;
+      std::vector<std::pair<int, int>> pairs{{face[(i + face.size() - 1) % face.size()].b, s.a},
+                                             {s.b, face[(i + 1) % face.size()].a}};
+      for (int r = s.a; r < s.b; ++r) pairs.push_back({r, r + 1});
+      for (auto [from, to] : pairs) {
+        const double b = bond(p, from, to);
+        ++links.measured;
+        links.shortest = std::min(links.shortest, b);
+        links.longest = std::max(links.longest, b);
+        if (!(b >= 1.54 && b <= 1.78)) links.broken.insert(std::stoi(s.id));
+      }
+    }
+  }
+  return links;
+}
+
+// The report of open linkers on a run's console: "Linkers not closed: N of M"
+// and the numbers of the linkers it lists (" Linker" I4 " (edges" ...).
+struct OpenReport {
+  int n = -1, m = -1;
+  std::set<int> listed;
+  size_t lines = 0;
+};
+
+OpenReport open_report(const std::string& out) {
+  OpenReport r;
+  const std::regex count(R"( Linkers not closed: (\d+) of (\d+))");
+  const std::regex listed(
+      R"( Linker([ \d]{4}) \(edges[ \d]{4} and[ \d]{4}\) not closed: target[ .\d]{9} A, reached[ .\d]{9} A)");
+  std::smatch m;
+  for (const auto& l : lines_of(out)) {
+    if (std::regex_match(l, m, count)) r.n = std::stoi(m[1]), r.m = std::stoi(m[2]);
+    if (std::regex_match(l, m, listed)) r.listed.insert(std::stoi(m[1])), ++r.lines;
+  }
+  return r;
+}
+
 // Residue names, atom counts, filled edges and the bonds along the strands
 // and linkers, checked against the design of "configure.dat".
 void check_cage(const CageRun& run, const std::string& pdb_name, int n_residues) {
@@ -453,59 +506,6 @@ TEST(CageRoad, TwoRunsGiveTheSameFiles) {
   for (const char* f : {"cube_atomistic.pdb", "configure.dat", "parm_modelage.in"})
     EXPECT_EQ(second.read(f), first.read(f)) << f;
   std::filesystem::remove_all(second.dir);
-}
-
-// ---- what the run reports of its linkers against the written cage ------------------
-
-// The O3'-P links of every linker of a written cage, read from the file: its
-// first junction (from the strand before it), those between its residues and
-// its last junction (to the strand after it).
-struct LinkerLinks {
-  int measured = 0;
-  std::set<int> broken;  // linker numbers with a link outside 1.54-1.78 A
-  double shortest = 1e9, longest = 0.0;
-};
-
-LinkerLinks linker_links(const Pdb& p, const Design& d) {
-  LinkerLinks links;
-  for (const auto& face : d.faces) {
-    for (size_t i = 0; i < face.size(); ++i) {
-      const Segment& s = face[i];
-      if (s.kind != "SS") continue;
-      std::vector<std::pair<int, int>> pairs{{face[(i + face.size() - 1) % face.size()].b, s.a},
-                                             {s.b, face[(i + 1) % face.size()].a}};
-      for (int r = s.a; r < s.b; ++r) pairs.push_back({r, r + 1});
-      for (auto [from, to] : pairs) {
-        const double b = bond(p, from, to);
-        ++links.measured;
-        links.shortest = std::min(links.shortest, b);
-        links.longest = std::max(links.longest, b);
-        if (!(b >= 1.54 && b <= 1.78)) links.broken.insert(std::stoi(s.id));
-      }
-    }
-  }
-  return links;
-}
-
-// The report of open linkers on a run's console: "Linkers not closed: N of M"
-// and the numbers of the linkers it lists (" Linker" I4 " (edges" ...).
-struct OpenReport {
-  int n = -1, m = -1;
-  std::set<int> listed;
-  size_t lines = 0;
-};
-
-OpenReport open_report(const std::string& out) {
-  OpenReport r;
-  const std::regex count(R"( Linkers not closed: (\d+) of (\d+))");
-  const std::regex listed(
-      R"( Linker([ \d]{4}) \(edges[ \d]{4} and[ \d]{4}\) not closed: target[ .\d]{9} A, reached[ .\d]{9} A)");
-  std::smatch m;
-  for (const auto& l : lines_of(out)) {
-    if (std::regex_match(l, m, count)) r.n = std::stoi(m[1]), r.m = std::stoi(m[2]);
-    if (std::regex_match(l, m, listed)) r.listed.insert(std::stoi(m[1])), ++r.lines;
-  }
-  return r;
 }
 
 // The example's files with the parameter file its own run fitted, `line5` on
