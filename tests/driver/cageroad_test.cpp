@@ -231,8 +231,22 @@ OpenReport open_report(const std::string& out) {
   return r;
 }
 
+// The run's report of open linkers against the written cage: it counts the
+// design's linkers and lists, once each, exactly the linkers the file shows
+// open (a link outside 1.54-1.78 A). Returns those linkers.
+std::set<int> expect_report_as_written(const std::string& out, const LinkerLinks& links, int n_linkers) {
+  const OpenReport report = open_report(out);
+  EXPECT_EQ(report.m, n_linkers);
+  EXPECT_EQ(report.listed, links.broken) << "links from " << links.shortest << " to " << links.longest << " A";
+  EXPECT_EQ(report.lines, report.listed.size()) << "each listed once";
+  EXPECT_EQ(static_cast<size_t>(report.n), links.broken.size());
+  return links.broken;
+}
+
 // Residue names, atom counts, filled edges and the bonds along the strands
-// and linkers, checked against the design of "configure.dat".
+// and linkers, checked against the design of "configure.dat"; the linkers
+// the run left open are the same three ways: by their backbone lines, by the
+// run's report, and as the written file shows them.
 void check_cage(const CageRun& run, const std::string& pdb_name, int n_residues) {
   const Pdb p = readpdb(run.read(pdb_name));
   const Design d = readdesign(run.read("configure.dat"));
@@ -240,7 +254,8 @@ void check_cage(const CageRun& run, const std::string& pdb_name, int n_residues)
   EXPECT_EQ(static_cast<int>(p.by_res.size()), n_residues);
   // The gap each linker's backbone line reports, by linker number.
   const std::map<int, kvtest::BackboneLine> backbone = backbone_lines(run.result.out);
-  std::vector<int> open_linkers;
+  std::set<int> open_linkers;
+  int n_linkers = 0;
   for (const auto& face : d.faces) {
     ASSERT_GE(face.size(), 2u);
     for (size_t i = 0; i < face.size(); ++i) {
@@ -256,7 +271,8 @@ void check_cage(const CageRun& run, const std::string& pdb_name, int n_residues)
       }
       const auto c = backbone.find(std::stoi(s.id));
       const bool closed = s.kind == "SS" && c != backbone.end() && c->second.gap <= 0.06;
-      if (s.kind == "SS" && !closed) open_linkers.push_back(s.a);
+      if (s.kind == "SS") ++n_linkers;
+      if (s.kind == "SS" && !closed) open_linkers.insert(std::stoi(s.id));
       for (int r = s.a; r < s.b; ++r) {
         const double b = bond(p, r, r + 1);
         if (s.kind == "DS") {
@@ -273,9 +289,12 @@ void check_cage(const CageRun& run, const std::string& pdb_name, int n_residues)
     }
   }
   // Linkers whose torsion search does not close the gap (their own bonds are
-  // not held to the ideal length): listed for the record.
+  // not held to the ideal length above): exactly those the report lists and
+  // the file shows open. Listed for the record too.
+  const std::set<int> written_open = expect_report_as_written(run.result.out, linker_links(p, d), n_linkers);
+  EXPECT_EQ(open_linkers, written_open) << "the linkers whose backbone line leaves a gap above 0.06 A";
   std::string open;
-  for (int a : open_linkers) open += " " + std::to_string(a);
+  for (int linker : open_linkers) open += " " + std::to_string(linker);
   ::testing::Test::RecordProperty("open_linkers", open);
 }
 
@@ -910,12 +929,7 @@ TEST(CageRoad, TheOpenLinkersReportedAreThoseOfTheWrittenCage) {
     const LinkerLinks links =
         linker_links(readpdb(run.read("cube_atomistic.pdb")), readdesign(run.read("configure.dat")));
     EXPECT_EQ(links.measured, 24 * c.links_per_linker);
-    const OpenReport report = open_report(run.result.out);
-    EXPECT_EQ(report.m, 24);
-    EXPECT_EQ(report.listed, links.broken) << "links from " << links.shortest << " to " << links.longest << " A";
-    EXPECT_EQ(report.lines, report.listed.size()) << "each listed once";
-    EXPECT_EQ(static_cast<size_t>(report.n), links.broken.size());
-    EXPECT_EQ(report.n, c.open);
+    EXPECT_EQ(expect_report_as_written(run.result.out, links, 24).size(), static_cast<size_t>(c.open));
   }
 }
 
