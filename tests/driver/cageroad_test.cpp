@@ -933,6 +933,15 @@ TEST(CageRoad, TheOpenLinkersReportedAreThoseOfTheWrittenCage) {
   }
 }
 
+// The example at R_expand: 120, whose every linker is open (above): the
+// cage still follows its design, and its backbone lines, its report and its
+// file name the same 24 open linkers.
+TEST(CageRoad, ACageWithEveryLinkerOpenFollowsItsDesign) {
+  const CageRun& run = cagetest::kept_run("beyond-reach", example_at("120"));
+  ASSERT_EQ(run.result.status, 0) << run.result.out;
+  check_cage(run, "cube_atomistic.pdb", 432);
+}
+
 TEST(CageRoad, TheLargestRadiusThatFitsWritesANumberInEveryField) {
   const CageRun& run = cagetest::kept_run("largest-fitting", example_at("1602.1"));
   ASSERT_EQ(run.result.status, 0) << run.result.err;
