@@ -70,7 +70,7 @@ TEST_F(TwoBeadRun, IntensityTable) {
   for (const std::string& l : t) EXPECT_EQ(l.size(), 80u);
   EXPECT_EQ(t[0], "0.00000000E+000 0.00000000E+000 9.00000000E+001 0.00000000E+000 9.00000000E+001 ");
   EXPECT_EQ(t[1], "0.00000000E+000 0.00000000E+000 0.00000000E+000 9.00000000E+001 9.00000000E+001 ");
-  // Column 1 from row 3 on: q_i = i q_max / points_profile = i / 10 1/A.
+  // Column 1 from row 3 on: q_i = i q_max / points_profile = i / 10 (1/A).
   for (size_t i = 1; i <= 9; ++i) EXPECT_EQ(t[i + 1].substr(0, 16), std::to_string(i) + ".00000000E-001 ");
   EXPECT_EQ(t[11].substr(0, 16), "1.00000000E+000 ");
   // (1 + cosf(10 q))/2 along z; 1 across it.
@@ -131,7 +131,7 @@ TEST_F(TwoBeadRun, ImagesCommandFileAndPicture) {
 // plane_angle 0 90 45, gives 90 / 5 + 1 = 19 in-plane angles in each of
 // 90 / 45 + 1 = 3 planes, so q and 57 orientation columns of 16 characters,
 // two rows of angles and points_profile 60 rows of q, q_i = i q_max / 60 =
-// i x 0.01 1/A with q_max 0.6. Every orientation column is headed by its own
+// i x 0.01 (1/A) with q_max 0.6. Every orientation column is headed by its own
 // angles and holds intensities.
 TEST(BeadExample, IntensityTableHoldsQAndEachOrientation) {
   kvtest::TempDir dir;
