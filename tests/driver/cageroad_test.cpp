@@ -178,8 +178,75 @@ size_t design_atoms(const Design& d) {
 
 using kvtest::backbone_lines;
 
+// ---- what the run reports of its linkers against the written cage ------------------
+
+// The O3'-P links of every linker of a written cage, read from the file: its
+// first junction (from the strand before it), those between its residues and
+// its last junction (to the strand after it).
+struct LinkerLinks {
+  int measured = 0;
+  std::set<int> broken;  // linker numbers with a link outside 1.54-1.78 A
+  double shortest = 1e9, longest = 0.0;
+};
+
+LinkerLinks linker_links(const Pdb& p, const Design& d) {
+  LinkerLinks links;
+  for (const auto& face : d.faces) {
+    for (size_t i = 0; i < face.size(); ++i) {
+      const Segment& s = face[i];
+      if (s.kind != "SS") continue;
+      std::vector<std::pair<int, int>> pairs{{face[(i + face.size() - 1) % face.size()].b, s.a},
+                                             {s.b, face[(i + 1) % face.size()].a}};
+      for (int r = s.a; r < s.b; ++r) pairs.push_back({r, r + 1});
+      for (auto [from, to] : pairs) {
+        const double b = bond(p, from, to);
+        ++links.measured;
+        links.shortest = std::min(links.shortest, b);
+        links.longest = std::max(links.longest, b);
+        if (!(b >= 1.54 && b <= 1.78)) links.broken.insert(std::stoi(s.id));
+      }
+    }
+  }
+  return links;
+}
+
+// The report of open linkers on a run's console: "Linkers not closed: N of M"
+// and the numbers of the linkers it lists (" Linker" I4 " (edges" ...).
+struct OpenReport {
+  int n = -1, m = -1;
+  std::set<int> listed;
+  size_t lines = 0;
+};
+
+OpenReport open_report(const std::string& out) {
+  OpenReport r;
+  const std::regex count(R"( Linkers not closed: (\d+) of (\d+))");
+  const std::regex listed(
+      R"( Linker([ \d]{4}) \(edges[ \d]{4} and[ \d]{4}\) not closed: target[ .\d]{9} A, reached[ .\d]{9} A)");
+  std::smatch m;
+  for (const auto& l : lines_of(out)) {
+    if (std::regex_match(l, m, count)) r.n = std::stoi(m[1]), r.m = std::stoi(m[2]);
+    if (std::regex_match(l, m, listed)) r.listed.insert(std::stoi(m[1])), ++r.lines;
+  }
+  return r;
+}
+
+// The run's report of open linkers against the written cage: it counts the
+// design's linkers and lists, once each, exactly the linkers the file shows
+// open (a link outside 1.54-1.78 A). Returns those linkers.
+std::set<int> expect_report_as_written(const std::string& out, const LinkerLinks& links, int n_linkers) {
+  const OpenReport report = open_report(out);
+  EXPECT_EQ(report.m, n_linkers);
+  EXPECT_EQ(report.listed, links.broken) << "links from " << links.shortest << " to " << links.longest << " A";
+  EXPECT_EQ(report.lines, report.listed.size()) << "each listed once";
+  EXPECT_EQ(static_cast<size_t>(report.n), links.broken.size());
+  return links.broken;
+}
+
 // Residue names, atom counts, filled edges and the bonds along the strands
-// and linkers, checked against the design of "configure.dat".
+// and linkers, checked against the design of "configure.dat"; the linkers
+// the run left open are the same three ways: by their backbone lines, by the
+// run's report, and as the written file shows them.
 void check_cage(const CageRun& run, const std::string& pdb_name, int n_residues) {
   const Pdb p = readpdb(run.read(pdb_name));
   const Design d = readdesign(run.read("configure.dat"));
@@ -187,7 +254,8 @@ void check_cage(const CageRun& run, const std::string& pdb_name, int n_residues)
   EXPECT_EQ(static_cast<int>(p.by_res.size()), n_residues);
   // The gap each linker's backbone line reports, by linker number.
   const std::map<int, kvtest::BackboneLine> backbone = backbone_lines(run.result.out);
-  std::vector<int> open_linkers;
+  std::set<int> open_linkers;
+  int n_linkers = 0;
   for (const auto& face : d.faces) {
     ASSERT_GE(face.size(), 2u);
     for (size_t i = 0; i < face.size(); ++i) {
@@ -203,7 +271,8 @@ void check_cage(const CageRun& run, const std::string& pdb_name, int n_residues)
       }
       const auto c = backbone.find(std::stoi(s.id));
       const bool closed = s.kind == "SS" && c != backbone.end() && c->second.gap <= 0.06;
-      if (s.kind == "SS" && !closed) open_linkers.push_back(s.a);
+      if (s.kind == "SS") ++n_linkers;
+      if (s.kind == "SS" && !closed) open_linkers.insert(std::stoi(s.id));
       for (int r = s.a; r < s.b; ++r) {
         const double b = bond(p, r, r + 1);
         if (s.kind == "DS") {
@@ -220,9 +289,12 @@ void check_cage(const CageRun& run, const std::string& pdb_name, int n_residues)
     }
   }
   // Linkers whose torsion search does not close the gap (their own bonds are
-  // not held to the ideal length): listed for the record.
+  // not held to the ideal length above): exactly those the report lists and
+  // the file shows open. Listed for the record too.
+  const std::set<int> written_open = expect_report_as_written(run.result.out, linker_links(p, d), n_linkers);
+  EXPECT_EQ(open_linkers, written_open) << "the linkers whose backbone line leaves a gap above 0.06 A";
   std::string open;
-  for (int a : open_linkers) open += " " + std::to_string(a);
+  for (int linker : open_linkers) open += " " + std::to_string(linker);
   ::testing::Test::RecordProperty("open_linkers", open);
 }
 
@@ -453,59 +525,6 @@ TEST(CageRoad, TwoRunsGiveTheSameFiles) {
   for (const char* f : {"cube_atomistic.pdb", "configure.dat", "parm_modelage.in"})
     EXPECT_EQ(second.read(f), first.read(f)) << f;
   std::filesystem::remove_all(second.dir);
-}
-
-// ---- what the run reports of its linkers against the written cage ------------------
-
-// The O3'-P links of every linker of a written cage, read from the file: its
-// first junction (from the strand before it), those between its residues and
-// its last junction (to the strand after it).
-struct LinkerLinks {
-  int measured = 0;
-  std::set<int> broken;  // linker numbers with a link outside 1.54-1.78 A
-  double shortest = 1e9, longest = 0.0;
-};
-
-LinkerLinks linker_links(const Pdb& p, const Design& d) {
-  LinkerLinks links;
-  for (const auto& face : d.faces) {
-    for (size_t i = 0; i < face.size(); ++i) {
-      const Segment& s = face[i];
-      if (s.kind != "SS") continue;
-      std::vector<std::pair<int, int>> pairs{{face[(i + face.size() - 1) % face.size()].b, s.a},
-                                             {s.b, face[(i + 1) % face.size()].a}};
-      for (int r = s.a; r < s.b; ++r) pairs.push_back({r, r + 1});
-      for (auto [from, to] : pairs) {
-        const double b = bond(p, from, to);
-        ++links.measured;
-        links.shortest = std::min(links.shortest, b);
-        links.longest = std::max(links.longest, b);
-        if (!(b >= 1.54 && b <= 1.78)) links.broken.insert(std::stoi(s.id));
-      }
-    }
-  }
-  return links;
-}
-
-// The report of open linkers on a run's console: "Linkers not closed: N of M"
-// and the numbers of the linkers it lists (" Linker" I4 " (edges" ...).
-struct OpenReport {
-  int n = -1, m = -1;
-  std::set<int> listed;
-  size_t lines = 0;
-};
-
-OpenReport open_report(const std::string& out) {
-  OpenReport r;
-  const std::regex count(R"( Linkers not closed: (\d+) of (\d+))");
-  const std::regex listed(
-      R"( Linker([ \d]{4}) \(edges[ \d]{4} and[ \d]{4}\) not closed: target[ .\d]{9} A, reached[ .\d]{9} A)");
-  std::smatch m;
-  for (const auto& l : lines_of(out)) {
-    if (std::regex_match(l, m, count)) r.n = std::stoi(m[1]), r.m = std::stoi(m[2]);
-    if (std::regex_match(l, m, listed)) r.listed.insert(std::stoi(m[1])), ++r.lines;
-  }
-  return r;
 }
 
 // The example's files with the parameter file its own run fitted, `line5` on
@@ -910,13 +929,17 @@ TEST(CageRoad, TheOpenLinkersReportedAreThoseOfTheWrittenCage) {
     const LinkerLinks links =
         linker_links(readpdb(run.read("cube_atomistic.pdb")), readdesign(run.read("configure.dat")));
     EXPECT_EQ(links.measured, 24 * c.links_per_linker);
-    const OpenReport report = open_report(run.result.out);
-    EXPECT_EQ(report.m, 24);
-    EXPECT_EQ(report.listed, links.broken) << "links from " << links.shortest << " to " << links.longest << " A";
-    EXPECT_EQ(report.lines, report.listed.size()) << "each listed once";
-    EXPECT_EQ(static_cast<size_t>(report.n), links.broken.size());
-    EXPECT_EQ(report.n, c.open);
+    EXPECT_EQ(expect_report_as_written(run.result.out, links, 24).size(), static_cast<size_t>(c.open));
   }
+}
+
+// The example at R_expand: 120, whose every linker is open (above): the
+// cage still follows its design, and its backbone lines, its report and its
+// file name the same 24 open linkers.
+TEST(CageRoad, ACageWithEveryLinkerOpenFollowsItsDesign) {
+  const CageRun& run = cagetest::kept_run("beyond-reach", example_at("120"));
+  ASSERT_EQ(run.result.status, 0) << run.result.out;
+  check_cage(run, "cube_atomistic.pdb", 432);
 }
 
 TEST(CageRoad, TheLargestRadiusThatFitsWritesANumberInEveryField) {

@@ -70,6 +70,9 @@ TEST_F(TwoBeadRun, IntensityTable) {
   for (const std::string& l : t) EXPECT_EQ(l.size(), 80u);
   EXPECT_EQ(t[0], "0.00000000E+000 0.00000000E+000 9.00000000E+001 0.00000000E+000 9.00000000E+001 ");
   EXPECT_EQ(t[1], "0.00000000E+000 0.00000000E+000 0.00000000E+000 9.00000000E+001 9.00000000E+001 ");
+  // Column 1 from row 3 on: q_i = i q_max / points_profile = i / 10 (1/A).
+  for (size_t i = 1; i <= 9; ++i) EXPECT_EQ(t[i + 1].substr(0, 16), std::to_string(i) + ".00000000E-001 ");
+  EXPECT_EQ(t[11].substr(0, 16), "1.00000000E+000 ");
   // (1 + cosf(10 q))/2 along z; 1 across it.
   EXPECT_EQ(t[2].substr(16, 32), "7.70151138E-001 7.70151138E-001 ");
   EXPECT_EQ(t[11].substr(16, 32), "8.04642439E-002 8.04642439E-002 ");
@@ -83,7 +86,12 @@ TEST_F(TwoBeadRun, MergedHistogramFileByteByByte) {
   EXPECT_EQ(h.substr(0, 8), std::string("\x34\0\0\0\x08\0\0\0", 8));
   const double row1[8] = {0, 0, 90, 0, 0, 90, 90, 90};
   for (int k = 0; k < 8; ++k) EXPECT_EQ(le_double(h, 64 + 8 * k), row1[k]) << k;
-  const double v2 = 17.54596540205724;
+  // A pair's weight: the square of a bead's volume. The beads keep the
+  // default radius_subunit: of 1 A; the run forms the volume from 4/3 and pi,
+  // each rounded to single precision, multiplied in double.
+  constexpr double v = static_cast<double>(4.0f / 3.0f) * static_cast<double>(3.14159274f);
+  constexpr double v2 = v * v;
+  static_assert(v2 == 17.54596540205724);
   EXPECT_EQ(h.substr(776, 8), std::string("\x56\x95\x7a\x63\xc4\x8b\x31\x40", 8));
   // Every H (the even columns from record 2 on) is 0 except the four pairs.
   for (size_t rec = 2; rec < 53; ++rec)
@@ -122,17 +130,25 @@ TEST_F(TwoBeadRun, ImagesCommandFileAndPicture) {
 // The bead example's intensity table: its grid, im_angle 0 90 5 and
 // plane_angle 0 90 45, gives 90 / 5 + 1 = 19 in-plane angles in each of
 // 90 / 45 + 1 = 3 planes, so q and 57 orientation columns of 16 characters,
-// two rows of angles and points_profile 60 rows of q. Every orientation
-// column is headed by its own angles and holds intensities.
+// two rows of angles and points_profile 60 rows of q, q_i = i q_max / 60 =
+// i x 0.01 (1/A) with q_max 0.6. Every orientation column is headed by its own
+// angles and holds intensities.
 TEST(BeadExample, IntensityTableHoldsQAndEachOrientation) {
   kvtest::TempDir dir;
-  for (const auto& [name, text] : cagetest::example_files("beads")) dir.write(name, text);
+  const auto files = cagetest::example_files("beads");
+  const std::string& configure = files.at("configure.dat");
+  ASSERT_NE(configure.find("\nq_max: 0.6\npoints_profile: 60\n"), std::string::npos) << "the grid of the example";
+  for (const auto& [name, text] : files) dir.write(name, text);
   const auto r = kvtest::run_program({kProgram}, dir.path());
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   const std::vector<std::string> t = kit::split_lines(dir.read("I-sphere.dat"));
   ASSERT_EQ(t.size(), 62u);
   for (const std::string& l : t) ASSERT_EQ(l.size(), 58u * 16u);
   auto field = [&](size_t row, int col) { return std::stod(t[row].substr(static_cast<size_t>(col - 1) * 16, 16)); };
+  EXPECT_EQ(field(0, 1), 0.0);
+  EXPECT_EQ(field(1, 1), 0.0);
+  // Nine significant digits of q_i: within 1e-12 1/A of i x 0.01.
+  for (int i = 1; i <= 60; ++i) EXPECT_NEAR(field(static_cast<size_t>(i) + 1, 1), i * 0.01, 1e-12) << "q_" << i;
   for (int plane = 0; plane < 3; ++plane)
     for (int a = 0; a < 19; ++a) {
       const int col = 2 + a + 19 * plane;

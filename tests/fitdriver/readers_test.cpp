@@ -1,6 +1,7 @@
 // The sectioned form of "configure.dat" and the measured curve.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -231,6 +232,9 @@ TEST(ReadData, MissingAndUnreadableFiles) {
   }
 }
 
+// The reader takes an empty record only: reading a second curve into the
+// first one's arrays is a failed run-time check, whose one line on standard
+// error, after the place in the source, says what the reader needs.
 TEST(ReadData, RecordStillHoldingACurveIsRefused) {
   kvtest::TempDir dir;
   dir.write("curve.dat", "1 2 3\n");
@@ -242,6 +246,9 @@ TEST(ReadData, RecordStillHoldingACurveIsRefused) {
       },
       "", dir.path());
   EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(r.err.ends_with(": run-time check failed: readdata needs an emptied curve\n")) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_EQ(r.out, "");
 }
 
 }  // namespace

@@ -445,4 +445,25 @@ INSTANTIATE_TEST_SUITE_P(EachInstructionSet, PairPassBuild,
                            return std::string(genericfunctions::vectorsetname(info.param));
                          });
 
+// The widest build of the pair pass this processor runs, asked of the
+// processor: on x86-64 the AVX-512 build where it has AVX-512 (foundation),
+// else the AVX2 build where it has AVX2, else the baseline; the query counts
+// a set as there only when the operating system also saves its registers.
+// Elsewhere only the baseline is built.
+tvectorset widestbuildhere() {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx512f")) return tvectorset::avx512f;
+  if (__builtin_cpu_supports("avx2")) return tvectorset::avx2;
+#endif
+  return tvectorset::baseline;
+}
+
+// Every build gives the same bins, so only the choice itself shows a run
+// that quietly falls back to a narrower build.
+TEST(PairPassSet, IsTheWidestBuildTheProcessorRuns) {
+  const tvectorset want = widestbuildhere();
+  EXPECT_EQ(intensity::pairpassset(), want) << "want the " << genericfunctions::vectorsetname(want) << " build, got "
+                                            << genericfunctions::vectorsetname(intensity::pairpassset());
+}
+
 }  // namespace
