@@ -18,6 +18,7 @@
 #include "driver_support.hpp"
 #include "runtime/files.hpp"
 #include "support/on_path.hpp"
+#include "support/bead_volume.hpp"
 
 namespace {
 
@@ -87,11 +88,8 @@ TEST_F(TwoBeadRun, MergedHistogramFileByteByByte) {
   const double row1[8] = {0, 0, 90, 0, 0, 90, 90, 90};
   for (int k = 0; k < 8; ++k) EXPECT_EQ(le_double(h, 64 + 8 * k), row1[k]) << k;
   // A pair's weight: the square of a bead's volume. The beads keep the
-  // default radius_subunit: of 1 A; the run forms the volume from 4/3 and pi,
-  // each rounded to single precision, multiplied in double.
-  constexpr double v = static_cast<double>(4.0f / 3.0f) * static_cast<double>(3.14159274f);
-  constexpr double v2 = v * v;
-  static_assert(v2 == 17.54596540205724);
+  // default radius_subunit: of 1 A.
+  constexpr double v2 = kvtest::kUnitBeadPairWeight;
   EXPECT_EQ(h.substr(776, 8), std::string("\x56\x95\x7a\x63\xc4\x8b\x31\x40", 8));
   // Every H (the even columns from record 2 on) is 0 except the four pairs.
   for (size_t rec = 2; rec < 53; ++rec)

@@ -12,6 +12,7 @@
 #include "intensity/histogram.hpp"
 #include "intensity/simulation.hpp"
 #include "runtime/format.hpp"
+#include "support/bead_volume.hpp"
 #include "support/subprocess.hpp"
 
 namespace {
@@ -51,7 +52,7 @@ TEST_F(TwoBeads, EachModeGivesTheReferenceValue) {
   t.tip_debye = 4;
   intensity::calculeintensity(t, true, &pos);
   EXPECT_EQ(at(1), "7.01838616E+001");
-  EXPECT_EQ(t.intensity3d(1, 1, 1), 4.0 * 17.54596540205724);
+  EXPECT_EQ(t.intensity3d(1, 1, 1), 4.0 * kvtest::kUnitBeadPairWeight);
 }
 
 TEST_F(TwoBeads, ScaleAndBackgroundApplyExceptAtTheZeroPoint) {
@@ -77,7 +78,7 @@ TEST_F(TwoBeads, LargeProductsCoincidentBeadsAndZeroQStayFinite) {
   t.q(1) = 0.0;
   t.tip_debye = 2;
   intensity::calculeintensity(t, false, &same);  // sphere beads
-  const double v2 = 17.54596540205724;
+  const double v2 = kvtest::kUnitBeadPairWeight;
   EXPECT_DOUBLE_EQ(t.intensity3d(1, 1, 1), 9.0 * v2);
   for (int32_t k = 1; k <= 4; ++k) EXPECT_TRUE(std::isfinite(t.intensity3d(k, 1, 1))) << k;
   EXPECT_EQ(intensity::beadamplitude(0.0, 1.0, true), 1.0);

@@ -14,6 +14,7 @@
 #include "intensity/grids.hpp"
 #include "intensity/histogram.hpp"
 #include "intensity/pointimage.hpp"
+#include "support/bead_volume.hpp"
 #include "support/subprocess.hpp"
 
 namespace {
@@ -88,7 +89,7 @@ TEST(Histogram, TwoBeadsFillOneBinWithTheVolumeSquared) {
   intensity::makeallposhistdistance(t, pos, groups({{1.0, 1.0, 2.0}}), 3);
   ASSERT_EQ(t.n_cannals, 51);
   ASSERT_EQ(t.hist_distances.length(), 51);
-  const double v2 = 17.54596540205724;
+  const double v2 = kvtest::kUnitBeadPairWeight;  // two beads of radius 1
   const unsigned char bytes[8] = {0x56, 0x95, 0x7a, 0x63, 0xc4, 0x8b, 0x31, 0x40};
   EXPECT_EQ(std::memcmp(&t.hist_distances(11), bytes, 8), 0);
   EXPECT_EQ(t.hist_distances(11), v2);

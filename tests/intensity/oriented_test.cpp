@@ -26,6 +26,7 @@
 #include "intensity/simulation.hpp"
 #include "runtime/console.hpp"
 #include "runtime/files.hpp"
+#include "support/bead_volume.hpp"
 #include "support/on_path.hpp"
 #include "support/subprocess.hpp"
 #include "util/binary_files.hpp"
@@ -390,10 +391,8 @@ TEST(OrientedHistograms, ChunksShareTheirBoundaryRowAndSizeZeroGivesOneChunk) {
       ASSERT_TRUE(genericfunctions::readmatrixinfilebin(h, "H-c.dat", 2));
     }
     // H = D V^2 (pairs of bin k) with one group: D = 2 chunks or 1. V is the
-    // volume of a sphere of radius 1 as the run forms it: 4/3 and pi, each
-    // rounded to single precision, multiplied in double.
-    constexpr double v = static_cast<double>(4.0f / 3.0f) * static_cast<double>(3.14159274f);
-    static_assert(v == 4.188790446185777);
+    // volume of a bead of radius 1 as the run forms it.
+    constexpr double v = kvtest::kUnitBeadVolume;
     double sum = 0.0;
     for (int k = 2; k <= h.rows(); ++k) sum += h(k, 2);
     const double d = c.divisor == 4.0 ? 2.0 : 1.0;

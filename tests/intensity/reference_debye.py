@@ -78,7 +78,9 @@ def aproxsinc(x):
 
 
 LIMIT = f32(0.005)
-SPHERE = 4.188790446185777
+# The volume per r^3 as the program forms it: 4/3 and pi, each rounded to
+# single precision, multiplied in double (4.188790446185777).
+SPHERE = f32(4.0 / 3.0) * f32(3.14159274)
 
 
 def volume(r):
