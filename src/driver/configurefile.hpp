@@ -26,8 +26,10 @@ inline constexpr size_t kGeneralWidth = 100;
 inline constexpr size_t kSectionWidth = 50;
 
 // Opening "configure.dat" (created empty when missing) and the stop after an
-// unopenable one are shared with the face-sequence reader of the cage.
+// unopenable one are shared with the face-sequence reader of the cage; the
+// general keys, read first, stop a run without the file (requireconfigure).
 using kit::openconfigure;
+using kit::requireconfigure;
 using kit::stopconfigureunopenable;
 
 struct tkeyline {

@@ -107,6 +107,7 @@ void refuseemptyrunmode(int32_t tip_modelage) {
 }  // namespace
 
 tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
+  requireconfigure();
   const auto lines = openconfigure();
   if (!lines) {
     errormensagensinterface(1, kit::fixed(kConfigureFile, kit::kFileNameLen));
