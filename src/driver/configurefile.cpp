@@ -1,6 +1,7 @@
 #include "driver/configurefile.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "driver/errormensagensinterface.hpp"
 #include "runtime/files.hpp"
@@ -44,6 +45,11 @@ bool safebasename(std::string_view name) {
 
 void refusenonfinite(std::string_view key, double value) {
   if (!std::isfinite(value)) errormensagensinterface(4, key);
+}
+
+void refuseintegerbeyondrange(std::string_view key, std::string_view text, int64_t low, int64_t high) {
+  std::string word;
+  if (readvalue(text, word) && kit::integer_beyond(word, low, high)) errormensagensinterface(4, key);
 }
 
 int32_t readkeynumbers(const tkeyline& k, double* buf, int32_t n) {

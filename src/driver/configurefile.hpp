@@ -10,6 +10,7 @@
 // running to column W is read from its first character alone. A line whose
 // first column is blank has no key and is skipped.
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,13 +61,31 @@ bool readvalue(std::string_view text, T& v) {
 // value, so it never gets past the reading.
 void refusenonfinite(std::string_view key, double value);
 
-// The value of a key line (its value window, readvalue's rules); a real
-// that is NaN or infinite stops the run naming the key.
+// Stops the run the same way when the first value of `text`, which could
+// not be read as an integer of the range [low, high], is a whole number
+// outside that range ("2147483648" for a 32-bit key): a number the user
+// meant, which the run cannot hold as written. Any other unreadable value
+// ("2.0", "abc") is left to the reader's default.
+void refuseintegerbeyondrange(std::string_view key, std::string_view text, int64_t low, int64_t high);
+
+// The first value of `text` for the key `key` (readvalue's rules); a real
+// that is NaN or infinite, or a whole number beyond the range of an
+// integer T, stops the run naming the key.
+template <class T>
+bool readkeytext(std::string_view key, std::string_view text, T& v) {
+  if (!readvalue(text, v)) {
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>)
+      refuseintegerbeyondrange(key, text, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+    return false;
+  }
+  if constexpr (std::is_floating_point_v<T>) refusenonfinite(key, static_cast<double>(v));
+  return true;
+}
+
+// The value of a key line (its value window, readkeytext's rules).
 template <class T>
 bool readkeyvalue(const tkeyline& k, T& v) {
-  if (!readvalue(k.value, v)) return false;
-  if constexpr (std::is_floating_point_v<T>) refusenonfinite(k.key, static_cast<double>(v));
-  return true;
+  return readkeytext(k.key, k.value, v);
 }
 
 // Reads up to `n` numbers of the rest of a key line in free form into

@@ -116,7 +116,7 @@ void readsavesteps(tintensity& t, const cinterface::tkeyline& k) {
 // threads offered for a count below 1 or above them.
 void readprocessors(tintensity& t, const cinterface::tkeyline& k) {
   int32_t n = 0;
-  if (!cinterface::readvalue(k.rest, n)) return;
+  if (!cinterface::readkeytext(k.key, k.rest, n)) return;
   const int32_t offered = omp_get_max_threads();
   if (n < 1 || n > offered) n = offered;
   t.num_processors = n;

@@ -1,9 +1,11 @@
-// Values of "configure.dat" that no run can use: a real that is NaN or
-// infinite stops while reading, naming its key; a count whose tables the
-// memory cannot hold stops before the work that would come to fill them.
-// Either way nothing is fitted, computed or written.
+// Values of "configure.dat" that no run can use as written: a real that is
+// NaN or infinite and an integer beyond the range of its type stop while
+// reading, naming their key; a count whose tables the memory cannot hold
+// stops before the work that would come to fill them. Either way nothing is
+// fitted, computed or written.
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -89,6 +91,52 @@ TEST(KeyReaders, FiniteValuesAreTaken) {
   EXPECT_EQ(cinterface::readkeynumbers(splitkeyline("im_angle: 0 -1e300 5", kSectionWidth), b, 3), 3);
   EXPECT_EQ(b[1], -1e300);
   EXPECT_EQ(b[2], 5.0);
+}
+
+TEST(KeyReaders, IntegersBeyondTheirTypeStopNamingTheKey) {
+  // A 32-bit key holds -2147483648 to 2147483647, a 64-bit one (the q
+  // points) -9223372036854775808 to 9223372036854775807; a whole number of
+  // any length outside them is refused.
+  const struct {
+    std::string line, key;
+    bool wide;  // read into a 64-bit integer
+  } cases[] = {
+      {"number_shapes: 2147483648", "number_shapes:", false},
+      {"n_std: -2147483649", "n_std:", false},
+      {"len_linkers: +99999999999999999999999", "len_linkers:", false},
+      {"points_profile: 9223372036854775808", "points_profile:", true},
+      {"points_profile: -9223372036854775809", "points_profile:", true},
+      // 2^64: a 64-bit reading that wraps round would take 0.
+      {"points_profile: 18446744073709551616", "points_profile:", true},
+  };
+  for (const auto& c : cases) {
+    const kvtest::ChildResult r = c.wide ? readone<int64_t>(c.line) : readone<int32_t>(c.line);
+    EXPECT_EQ(r.status, 1) << c.line;
+    EXPECT_EQ(r.out, stopframe(c.key)) << c.line;
+    EXPECT_EQ(r.err, drvtest::kBadVariableStop) << c.line;
+  }
+}
+
+TEST(KeyReaders, IntegersWithinTheirTypeAndOtherFormsReadAsBefore) {
+  using cinterface::kSectionWidth;
+  using cinterface::splitkeyline;
+  // The ends of each range are taken.
+  const std::pair<std::string, int32_t> narrow[] = {{"n_std: 2147483647", 2147483647},
+                                                     {"n_std: -2147483648", -2147483647 - 1}};
+  for (const auto& [line, want] : narrow) {
+    int32_t n = 7;
+    EXPECT_TRUE(cinterface::readkeyvalue(splitkeyline(line, kSectionWidth), n)) << line;
+    EXPECT_EQ(n, want) << line;
+  }
+  int64_t wide = 7;
+  EXPECT_TRUE(cinterface::readkeyvalue(splitkeyline("points_profile: 9223372036854775807", kSectionWidth), wide));
+  EXPECT_EQ(wide, std::numeric_limits<int64_t>::max());
+  // A value an integer key cannot read at all leaves it, large or not.
+  for (const char* line : {"n_std: 2.0", "n_std: 1e3", "n_std: 1e10", "n_std: 3000000000.0", "n_std: abc"}) {
+    int32_t n = 7;
+    EXPECT_FALSE(cinterface::readkeyvalue(splitkeyline(line, kSectionWidth), n)) << line;
+    EXPECT_EQ(n, 7) << line;
+  }
 }
 
 TEST(KeyReaders, SizeGroupsTheMemoryCannotHoldStopWhileReading) {
@@ -290,6 +338,21 @@ TEST(RefusedValues, AHugeSizeOfAPolydisperseCageNamesTheLargestThatFits) {
   EXPECT_EQ(message.rfind(kNamePrefix + "R_expand: ", 0), 0u) << message;
   ASSERT_GT(message.size(), tail.size());
   EXPECT_EQ(message.substr(message.size() - tail.size()), tail) << message;
+}
+
+TEST(RefusedValues, IntegersBeyondTheirTypeStopWhileReading) {
+  // Read as no value, each would leave its default: one size group in
+  // place of 2147483648, all threads, the default run mode.
+  const RefusedCase cases[] = {
+      {"analytic-core-shell", "number_shapes:", "2147483648", "number_shapes:"},
+      {"analytic-core-shell", "n_std:", "-2147483649", "n_std:"},
+      {"default", "tip_modelage:", "-2147483649", "tip_modelage:"},
+      {"default", "len_linkers:", "2147483648", "len_linkers:"},
+      {"beads", "points_profile:", "9223372036854775808", "points_profile:"},
+      {"beads", "num_processors:", "2147483648", "num_processors:"},
+      {"beads", "fi:", "99999999999999999999", "fi:"},
+  };
+  for (const RefusedCase& c : cases) expectrefused(c);
 }
 
 TEST(RefusedValues, CountsTheMemoryCannotHoldStopAtOnce) {
