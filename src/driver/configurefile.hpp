@@ -88,6 +88,15 @@ bool readkeyvalue(const tkeyline& k, T& v) {
   return readkeytext(k.key, k.value, v);
 }
 
+// The name a key line gives, as written: the word that starts right after
+// the key's blank, up to the next blank; "" when the rest of the line is
+// blank. A name the run could only take changed stops it (code 4 naming the
+// key and the longest name the line takes): a blank where the name should
+// start, a word that runs to the end of the line's width (its value window
+// would give its first character), or one longer than the 50 characters a
+// file name holds.
+std::string readkeyname(const tkeyline& k);
+
 // Reads up to `n` numbers of the rest of a key line in free form into
 // buf[0..n-1], which the caller has zero-filled; returns how many items the
 // read took (0 when the rest holds no readable number). A number that is

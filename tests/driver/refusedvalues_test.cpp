@@ -1,8 +1,9 @@
 // Values of "configure.dat" that no run can use as written: a real that is
 // NaN or infinite and an integer beyond the range of its type stop while
-// reading, naming their key; a count whose tables the memory cannot hold
-// stops before the work that would come to fill them. Either way nothing is
-// fitted, computed or written.
+// reading, naming their key, and so does a name the run could only take
+// changed; a count whose tables the memory cannot hold stops before the work
+// that would come to fill them. Either way nothing is fitted, computed or
+// written.
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -351,6 +352,24 @@ TEST(RefusedValues, IntegersBeyondTheirTypeStopWhileReading) {
       {"beads", "points_profile:", "9223372036854775808", "points_profile:"},
       {"beads", "num_processors:", "2147483648", "num_processors:"},
       {"beads", "fi:", "99999999999999999999", "fi:"},
+  };
+  for (const RefusedCase& c : cases) expectrefused(c);
+}
+
+TEST(RefusedValues, NamesTheRunCouldOnlyTakeChangedStopWhileReading) {
+  // The output files carry the base name of file: exactly as written, and
+  // the ready model is the file file_in: names as written; a name that
+  // could only be cut, or taken from its first letter, is refused.
+  const std::string longer = " takes a name of at most ";
+  const RefusedCase cases[] = {
+      {"analytic-core-shell", "file:", std::string(60, 'a'), "file:" + longer + "50 characters, one blank after the key"},
+      {"analytic-core-shell", "file:", std::string(120, 'a'), "file:" + longer + "50 characters, one blank after the key"},
+      {"analytic-core-shell", "file:", "nodir/sphere",
+       "file: nodir/sphere holds a character other than letters, digits, . _ + and -"},
+      {"beads", "file:", " sphere", "file:" + longer + "50 characters, one blank after the key"},
+      // In the 50 columns of the section "file_in: " leaves 41, the last
+      // for the name's closing blank.
+      {"beads", "file_in:", std::string(37, 's') + ".dat", "file_in:" + longer + "40 characters, one blank after the key"},
   };
   for (const RefusedCase& c : cases) expectrefused(c);
 }
