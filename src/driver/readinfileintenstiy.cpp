@@ -172,7 +172,7 @@ void readintensitykey(tintensity& t, const cinterface::tkeyline& k) {
 
 }  // namespace
 
-void readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& intensity_disp,
+bool readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& intensity_disp,
                          double radius_physical, double elect_normal, int32_t lines) {
   tintensity& t = in_intensity;
   startsettings(t, intensity_disp, radius_physical, elect_normal);
@@ -195,7 +195,7 @@ void readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& 
   }
   if (!header) {
     kit::say(" Problems for read intesity parameters in file configure.dat ");
-    return;
+    return false;
   }
 
   for (int32_t r = 0; r < kSectionLines && lines_read < available; ++r) {
@@ -205,6 +205,7 @@ void readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& 
     if (k.key.empty()) continue;
     readintensitykey(t, k);
   }
+  return true;
 }
 
 void readintenstiyecran(tintensity& in_intensity, const std::array<double, 3>& intensity_disp, double, double,

@@ -148,9 +148,11 @@ void readinfileparametersatom(tmodelsimu& in_shelf) {
   cmodelage2::readinfilemodelageatom(in_shelf.o_model, g.modelage_disp, in_shelf.radius_physical,
                                      in_shelf.file_pattern_out, in_shelf.make_mc, g.n_lines, in_shelf.tip_modelage,
                                      in_shelf.elect_normal);
-  if (in_shelf.make_intensity)
-    intensity::readinfileintenstiy(in_shelf.o_intensity, g.intensity_disp, in_shelf.radius_physical,
-                                   in_shelf.elect_normal, g.n_lines);
+  if (in_shelf.make_intensity &&
+      !intensity::readinfileintenstiy(in_shelf.o_intensity, g.intensity_disp, in_shelf.radius_physical,
+                                      in_shelf.elect_normal, g.n_lines))
+    errormensagensinterface(4, "Input_Intensity: the section is missing from configure.dat, and calcule_int: 1 "
+                               "asks for it");
 }
 
 }  // namespace cinterface

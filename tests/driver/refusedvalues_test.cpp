@@ -212,19 +212,16 @@ struct RefusedCase {
   std::string other = "";     // another key line of the example put in its place
 };
 
-// Runs the example of `c.road` with the case's line and checks the stop:
-// exit status 1, the code-4 report naming the key as the last lines of
-// standard output, and every file of the directory as it was, no other.
-void expectrefused(const RefusedCase& c) {
-  const std::string what = c.road + " " + c.key + " " + c.value + " " + c.other;
+// Runs the example of `road` with configure.dat changed by `configure` and
+// checks the stop: exit status 1, the code-4 report naming `name` (or, with
+// `memory`, starting with it and going on with the machine's memory) as the
+// last lines of standard output, and every file of the directory as it was,
+// no other.
+void expectrefusedrun(const std::string& what, const std::string& road,
+                      const std::function<std::string(const std::string&)>& configure, const std::string& name,
+                      bool memory = false) {
   kvtest::TempDir dir;
-  const auto [files, r] = runchanged(
-      c.road,
-      [&c](const std::string& configure) {
-        const std::string changed = withline(configure, c.key, c.key + " " + c.value, c.after);
-        return c.other.empty() ? changed : withlines(changed, {c.other});
-      },
-      dir);
+  const auto [files, r] = runchanged(road, configure, dir);
   EXPECT_EQ(r.status, 1) << what;
   EXPECT_EQ(r.err, drvtest::kBadVariableStop) << what;
   const std::vector<std::string> out = kvtest::lines_of(r.out);
@@ -233,16 +230,27 @@ void expectrefused(const RefusedCase& c) {
   EXPECT_EQ(out[out.size() - 3], " ") << what;
   EXPECT_EQ(out[out.size() - 1], " ") << what;
   const std::string& message = out[out.size() - 2];
-  if (c.memory) {
+  if (memory) {
     const std::string tail = " GB of memory of this machine";
-    EXPECT_EQ(message.rfind(kNamePrefix + c.name + ", more than the ", 0), 0u) << what << "\n" << message;
+    EXPECT_EQ(message.rfind(kNamePrefix + name + ", more than the ", 0), 0u) << what << "\n" << message;
     ASSERT_GT(message.size(), tail.size());
     EXPECT_EQ(message.substr(message.size() - tail.size()), tail) << what;
   } else {
-    EXPECT_EQ(message, kNamePrefix + c.name) << what;
+    EXPECT_EQ(message, kNamePrefix + name) << what;
   }
   EXPECT_EQ(r.out.find("END Modeling"), std::string::npos) << what;
   EXPECT_EQ(filesof(dir), files) << what;
+}
+
+// The example of `c.road` with the case's line (and its other line).
+void expectrefused(const RefusedCase& c) {
+  expectrefusedrun(
+      c.road + " " + c.key + " " + c.value + " " + c.other, c.road,
+      [&c](const std::string& configure) {
+        const std::string changed = withline(configure, c.key, c.key + " " + c.value, c.after);
+        return c.other.empty() ? changed : withlines(changed, {c.other});
+      },
+      c.name, c.memory);
 }
 
 // The cube's largest R_expand: that its PDB file can hold, with 5-nucleotide
@@ -372,6 +380,21 @@ TEST(RefusedValues, NamesTheRunCouldOnlyTakeChangedStopWhileReading) {
       {"beads", "file_in:", std::string(37, 's') + ".dat", "file_in:" + longer + "40 characters, one blank after the key"},
   };
   for (const RefusedCase& c : cases) expectrefused(c);
+}
+
+TEST(RefusedValues, AMissingIntensitySectionIsNamed) {
+  // calcule_int: 1 asks for the section; without its header the run stops
+  // while reading, naming it, after the section reader's line.
+  for (const std::string road : {"beads", "analytic-core-shell"}) {
+    expectrefusedrun(
+        road + " without Input_Intensity", road,
+        [](const std::string& configure) {
+          std::vector<std::string> lines = kvtest::lines_of(configure);
+          std::erase(lines, std::string("Input_Intensity"));
+          return drvtest::join(lines);
+        },
+        "Input_Intensity: the section is missing from configure.dat, and calcule_int: 1 asks for it");
+  }
 }
 
 TEST(RefusedValues, CountsTheMemoryCannotHoldStopAtOnce) {
