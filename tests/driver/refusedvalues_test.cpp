@@ -1,9 +1,9 @@
 // Values of "configure.dat" that no run can use as written: a real that is
 // NaN or infinite and an integer beyond the range of its type stop while
 // reading, naming their key, and so does a name the run could only take
-// changed; a count whose tables the memory cannot hold stops before the work
-// that would come to fill them. Either way nothing is fitted, computed or
-// written.
+// changed; a count whose tables the memory cannot hold, or a size average
+// that reaches a size of 0, stops before the work that would come to use it.
+// Either way nothing is fitted, computed or written.
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -311,12 +311,12 @@ TEST(RefusedValues, SizesBelowZeroStopWhileReading) {
   for (const RefusedCase& c : cases) expectrefused(c);
 }
 
-// The code-4 message line of the cage example run with `lines`, which must
-// stop (exit status 1, the code-4 stop) and leave every file as it was.
-std::string cagerefusal(const std::vector<std::string>& lines) {
+// The code-4 message line of the example of `road` run with `lines`, which
+// must stop (exit status 1, the code-4 stop) and leave every file as it was.
+std::string refusal(const std::string& road, const std::vector<std::string>& lines) {
   kvtest::TempDir dir;
   const auto [files, r] =
-      runchanged("default", [&lines](const std::string& configure) { return withlines(configure, lines); }, dir);
+      runchanged(road, [&lines](const std::string& configure) { return withlines(configure, lines); }, dir);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, drvtest::kBadVariableStop);
   EXPECT_EQ(filesof(dir), files);
@@ -330,8 +330,8 @@ TEST(RefusedValues, APolydisperseSizeGroupBelowZeroStopsBeforeTheCage) {
   // deviations each side: bins of 2 x 4 x 300 / 3 = 800 A from -600 A, so
   // the groups stand at -200, 600 and 1400 A. The cage is built at the
   // first: a mirrored cage, were it not refused.
-  EXPECT_EQ(cagerefusal({"R_expand: 600", "make_all_models: 1", "number_shapes: 3", "n_std: 4",
-                         "dispersion_radius: 100"}),
+  EXPECT_EQ(refusal("default", {"R_expand: 600", "make_all_models: 1", "number_shapes: 3", "n_std: 4",
+                                "dispersion_radius: 100"}),
             kNamePrefix +
                 "R_expand: 600.000 with dispersion_radius: 100.000 and n_std: 4 makes a size group of -200.000 A; "
                 "no size lies below 0");
@@ -341,12 +341,53 @@ TEST(RefusedValues, AHugeSizeOfAPolydisperseCageNamesTheLargestThatFits) {
   // Three size groups two standard deviations of 10% wide: the groups of
   // 1.7e308 overflow to no number. The cage is refused before the fit, and
   // the largest size named is the cage's at R_expand: itself.
-  const std::string message = cagerefusal(
-      {"R_expand: 1.7e308", "make_all_models: 1", "number_shapes: 3", "n_std: 2", "dispersion_radius: 10"});
+  const std::string message = refusal(
+      "default", {"R_expand: 1.7e308", "make_all_models: 1", "number_shapes: 3", "n_std: 2", "dispersion_radius: 10"});
   const std::string tail = kInfiniteCube.substr(std::string("R_expand: Infinity").size());
   EXPECT_EQ(message.rfind(kNamePrefix + "R_expand: ", 0), 0u) << message;
   ASSERT_GT(message.size(), tail.size());
   EXPECT_EQ(message.substr(message.size() - tail.size()), tail) << message;
+}
+
+TEST(RefusedValues, AnIntensitySizeAverageFromAFactorOfZeroOrBelowStops) {
+  // The analytic body's intensity is averaged over the size factors from
+  // 1 - n_std x dispersion_radius / 200 to 1 + n_std x dispersion_radius /
+  // 200 (number_shapes: above 1 turns the average on). A factor of 0 or
+  // below is a body of no size or a negative one: refused before anything
+  // is written, naming both keys and the smallest factor.
+  const struct {
+    std::vector<std::string> lines;
+    std::string dispersion, factor;
+  } cases[] = {
+      // 1 - 4 x 100 / 200 = -1.
+      {{"number_shapes: 3", "n_std: 4", "dispersion_radius: 100"}, "dispersion_radius: 100.000 and n_std: 4", "-1.000"},
+      // 1 - 4 x 50 / 200 = 0 exactly.
+      {{"number_shapes: 3", "n_std: 4", "dispersion_radius: 50"}, "dispersion_radius: 50.000 and n_std: 4", "0.000"},
+      // 10 / 200 is no exact binary fraction, but 20 times it rounds to 1.
+      {{"number_shapes: 5", "n_std: 20", "dispersion_radius: 10"}, "dispersion_radius: 10.000 and n_std: 20",
+       "0.000"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(refusal("analytic-core-shell", c.lines),
+              kNamePrefix + c.dispersion + " make a smallest size factor of " + c.factor +
+                  " (1 - n_std x dispersion_radius / 200) in the intensity's size average; no size lies at or below 0");
+}
+
+TEST(RefusedValues, AnIntensitySizeAverageFromAFactorJustAboveZeroRuns) {
+  // The double nearest 199.99999999999997 over 200 is 1 - 2^-53, so the
+  // smallest factor is 2^-53, about 1.1e-16: tiny, but a size. So is every
+  // factor of a single size (number_shapes: 1), however wide the dispersion.
+  const std::vector<std::string> cases[] = {
+      {"number_shapes: 3", "n_std: 1", "dispersion_radius: 199.99999999999997"},
+      {"number_shapes: 1", "n_std: 4", "dispersion_radius: 100"},
+  };
+  for (const auto& lines : cases) {
+    kvtest::TempDir dir;
+    const auto [files, r] =
+        runchanged("analytic-core-shell", [&lines](const std::string& c) { return withlines(c, lines); }, dir);
+    EXPECT_EQ(r.status, 0) << lines.back() << "\n" << r.out << r.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("I-cs118.dat"))) << lines.back();
+  }
 }
 
 TEST(RefusedValues, IntegersBeyondTheirTypeStopWhileReading) {
