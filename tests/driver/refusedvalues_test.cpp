@@ -391,16 +391,17 @@ TEST(RefusedValues, AnIntensitySizeAverageFromAFactorJustAboveZeroRuns) {
 }
 
 TEST(RefusedValues, IntegersBeyondTheirTypeStopWhileReading) {
-  // Read as no value, each would leave its default: one size group in
-  // place of 2147483648, all threads, the default run mode.
+  // Read as no value, each would leave its default and the run go on: one
+  // size group in place of 2147483648, the default run mode, all threads.
   const RefusedCase cases[] = {
       {"analytic-core-shell", "number_shapes:", "2147483648", "number_shapes:"},
       {"analytic-core-shell", "n_std:", "-2147483649", "n_std:"},
       {"default", "tip_modelage:", "-2147483649", "tip_modelage:"},
-      {"default", "len_linkers:", "2147483648", "len_linkers:"},
-      {"beads", "points_profile:", "9223372036854775808", "points_profile:"},
       {"beads", "num_processors:", "2147483648", "num_processors:"},
       {"beads", "fi:", "99999999999999999999", "fi:"},
+      {"beads", "start_histogram:", "2147483648", "start_histogram:", "Input_Intensity"},
+      // Past the 64 bits of the q points' count.
+      {"beads", "points_profile:", "9223372036854775808", "points_profile:"},
   };
   for (const RefusedCase& c : cases) expectrefused(c);
 }
