@@ -7,8 +7,10 @@
 // the key's blank and runs to the column after the next blank, so one blank
 // between key and value gives the whole value word and two or more blanks
 // give at most its first character. The window ends at column W: a value
-// running to column W is read from its first character alone. A line whose
-// first column is blank has no key and is skipped.
+// running to column W is read from its first character alone. A file name
+// is not read through the window: it is taken whole, as written, or refused
+// (readkeyname). A line whose first column is blank has no key and is
+// skipped.
 #include <cstdint>
 #include <limits>
 #include <optional>
