@@ -49,6 +49,13 @@ std::string stopframe(const std::string& name) {
   return drvtest::join({R70, " ", kNamePrefix + name, " "});
 }
 
+// The read of `line` stopped with the code-4 report naming `key`.
+void expectkeystop(const kvtest::ChildResult& r, const std::string& key, const std::string& line) {
+  EXPECT_EQ(r.status, 1) << line;
+  EXPECT_EQ(r.out, stopframe(key)) << line;
+  EXPECT_EQ(r.err, drvtest::kBadVariableStop) << line;
+}
+
 TEST(KeyReaders, NonFiniteRealsStopNamingTheKey) {
   const struct {
     std::string line, key;
@@ -66,13 +73,10 @@ TEST(KeyReaders, NonFiniteRealsStopNamingTheKey) {
       {"background: 0 nan", "background:", 2},
       {"rotate: 0 0 1e400", "rotate:", 2},
   };
-  for (const auto& c : cases) {
-    const kvtest::ChildResult r =
-        c.kind == 0 ? readone<double>(c.line) : (c.kind == 1 ? readone<float>(c.line) : readthree(c.line));
-    EXPECT_EQ(r.status, 1) << c.line;
-    EXPECT_EQ(r.out, stopframe(c.key)) << c.line;
-    EXPECT_EQ(r.err, drvtest::kBadVariableStop) << c.line;
-  }
+  for (const auto& c : cases)
+    expectkeystop(
+        c.kind == 0 ? readone<double>(c.line) : (c.kind == 1 ? readone<float>(c.line) : readthree(c.line)), c.key,
+        c.line);
 }
 
 TEST(KeyReaders, FiniteValuesAreTaken) {
@@ -110,12 +114,8 @@ TEST(KeyReaders, IntegersBeyondTheirTypeStopNamingTheKey) {
       // 2^64: a 64-bit reading that wraps round would take 0.
       {"points_profile: 18446744073709551616", "points_profile:", true},
   };
-  for (const auto& c : cases) {
-    const kvtest::ChildResult r = c.wide ? readone<int64_t>(c.line) : readone<int32_t>(c.line);
-    EXPECT_EQ(r.status, 1) << c.line;
-    EXPECT_EQ(r.out, stopframe(c.key)) << c.line;
-    EXPECT_EQ(r.err, drvtest::kBadVariableStop) << c.line;
-  }
+  for (const auto& c : cases)
+    expectkeystop(c.wide ? readone<int64_t>(c.line) : readone<int32_t>(c.line), c.key, c.line);
 }
 
 TEST(KeyReaders, IntegersWithinTheirTypeAndOtherFormsReadAsBefore) {
