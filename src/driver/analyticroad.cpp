@@ -10,6 +10,7 @@
 #include "intensity/report.hpp"
 #include "intensity/tables.hpp"
 #include "model/analyticmodel.hpp"
+#include "model/sizegroups.hpp"
 #include "runtime/format.hpp"
 #include "runtime/text.hpp"
 #include "util/allocation.hpp"
@@ -21,6 +22,18 @@ namespace cinterface {
 
 namespace {
 
+// The size factors the intensity is averaged over: n_std standard
+// deviations of dispersion_radius / 200 on either side of 1.
+struct tsizefactors {
+  double smallest = 1.0;
+  double largest = 1.0;
+};
+
+tsizefactors sizefactors(const tmodelsimu& in_shelf) {
+  const double s = in_shelf.std / 200.0;
+  return {1.0 - in_shelf.std_shapes * s, 1.0 + in_shelf.std_shapes * s};
+}
+
 void checkanalyticsettings(const tmodelsimu& in_shelf) {
   const intensity::tintensity& t = in_shelf.o_intensity;
   if (!in_shelf.make_intensity) errormensagensinterface(4, "calcule_int:");
@@ -29,6 +42,11 @@ void checkanalyticsettings(const tmodelsimu& in_shelf) {
   // point-to-point image.
   checkqgrid(t, t.tip_debye == 7 ? t.n_beta : (t.tip_debye == 8 ? 1 : 0));
   if (t.n_shapes < 1) errormensagensinterface(4, "number_shapes:");
+  // More than one size and a range of factors: the intensity is averaged
+  // over the sizes, and none may be 0 or below.
+  const tsizefactors factors = sizefactors(in_shelf);
+  if (t.n_shapes > 1 && factors.smallest < factors.largest)
+    cmodelage2::checksmallestsizefactor(factors.smallest, in_shelf.std, in_shelf.std_shapes);
 }
 
 }  // namespace
@@ -74,12 +92,10 @@ void makemodelsimuanalitic(tmodelsimu& in_shelf) {
   parameters(2 * n + 2) = 0.0;  // carries q during a size average
   parameters(2 * n + 3) = static_cast<double>(in_shelf.tip_polydispersion);
   parameters(2 * n + 4) = static_cast<double>(geometry);
-  const double s = in_shelf.std / 200.0;
-  const double inf = 1.0 - in_shelf.std_shapes * s;
-  const double sup = 1.0 + in_shelf.std_shapes * s;
+  const tsizefactors factors = sizefactors(in_shelf);
 
   int32_t size_mt2_i = 0;
-  intensity::makeanaliticsimu(t, size_mt2_i, parameters, inf, sup, base);
+  intensity::makeanaliticsimu(t, size_mt2_i, parameters, factors.smallest, factors.largest, base);
 
   // One curve per orientation: columns 2 to the table's last.
   const int32_t last_column = 1 + intensity::intensitycolumns(t);

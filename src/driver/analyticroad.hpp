@@ -9,18 +9,19 @@
 
 namespace cinterface {
 
-// Refuses, through the driver reporter with code 4, a run without the
-// "Input_Intensity" section ("calcule_int:"), a q_max not above 0
-// ("q_max:"), a q grid that checkqgrid refuses and fewer than one size
-// ("number_shapes:"), before anything is written. Then the analytic
-// model (with the model block of "parameters_<base>.dat"), the parameter
-// vector of the body and its size range 1 -/+ n_std dispersion / 200, the
-// intensity ("I-<base>.dat"), its plot ("plotIGNU.dat" and gnuplot, which
-// draws "I-<base>.png"), the report's intensity block, the size factors
-// ("Gauss_expan-<base>.dat"). In intensity mode 8, which writes the image
-// "I-Image2D-<base>log.dat", the command file then holds the image plot and
-// gnuplot draws it; in every other mode "plotIGNU.dat" keeps the curve's
-// commands.
+// Refuses, through the driver reporter with code 4, a run without
+// "calcule_int: 1" ("calcule_int:"), a q_max not above 0 ("q_max:"), a q
+// grid that checkqgrid refuses, fewer than one size ("number_shapes:") and
+// a size average from a factor of 0 or below
+// (cmodelage2::checksmallestsizefactor), before anything is written. Then
+// the analytic model (with the model block of "parameters_<base>.dat"), the
+// parameter vector of the body and its size range 1 -/+ n_std dispersion /
+// 200, the intensity ("I-<base>.dat"), its plot ("plotIGNU.dat" and
+// gnuplot, which draws "I-<base>.png"), the report's intensity block, the
+// size factors ("Gauss_expan-<base>.dat"). In intensity mode 8, which writes
+// the image "I-Image2D-<base>log.dat", the command file then holds the image
+// plot and gnuplot draws it; in every other mode "plotIGNU.dat" keeps the
+// curve's commands.
 void makemodelsimuanalitic(tmodelsimu& in_shelf);
 
 // The curve plot of the table `title` into "plotIGNU.dat": columns 2 to

@@ -1,6 +1,8 @@
 #include "driver/configurefile.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "driver/errormensagensinterface.hpp"
 #include "runtime/files.hpp"
@@ -44,6 +46,23 @@ bool safebasename(std::string_view name) {
 
 void refusenonfinite(std::string_view key, double value) {
   if (!std::isfinite(value)) errormensagensinterface(4, key);
+}
+
+void refuseintegerbeyondrange(std::string_view key, std::string_view text, int64_t low, int64_t high) {
+  std::string word;
+  if (readvalue(text, word) && kit::integer_beyond(word, low, high)) errormensagensinterface(4, key);
+}
+
+std::string readkeyname(const tkeyline& k) {
+  const std::string_view rest = k.rest;
+  if (kit::trim_trailing(rest).empty()) return "";
+  const std::string_view name = kit::upto_first_blank(rest);
+  // The name must close with a blank inside the line, and fit its field.
+  const size_t longest = std::min(kit::kFileNameLen, rest.size() - 1);
+  if (name.empty() || name.size() > longest)
+    errormensagensinterface(4, k.key + " takes a name of at most " + std::to_string(longest) +
+                                   " characters, one blank after the key");
+  return std::string(name);
 }
 
 int32_t readkeynumbers(const tkeyline& k, double* buf, int32_t n) {

@@ -27,7 +27,7 @@ int32_t findinputmodel(const std::vector<std::string>& lines, int32_t in_n_lines
 bool readinputmodelline(tmodel& in_model, std::string_view line) {
   const cinterface::tkeyline k = cinterface::splitkeyline(line, cinterface::kSectionWidth);
   if (k.key == "file_in:") {
-    const std::string_view name = kit::upto_first_blank(k.value);
+    const std::string name = cinterface::readkeyname(k);
     if (name.empty()) return false;
     in_model.file_modeled_in = kit::fixed(name, kit::kFileNameLen);
     return true;

@@ -14,9 +14,10 @@ namespace cmodelage2 {
 // index, or -1.
 int32_t findinputmodel(const std::vector<std::string>& lines, int32_t in_n_lines);
 
-// Applies one line of the section (width 50): "file_in:" stores the value's
-// first word in file_modeled_in (50 characters); "rotate:" reads up to three
-// angles in degrees from the rest of the line (missing ones 0.0) into
+// Applies one line of the section (width 50): "file_in:" stores its name as
+// written in file_modeled_in (50 characters; cinterface::readkeyname, which
+// stops the run on a name it could only take changed); "rotate:" reads up to
+// three angles in degrees from the rest of the line (missing ones 0.0) into
 // angle_rotate as radians. Returns true when the line gave a file name.
 bool readinputmodelline(tmodel& in_model, std::string_view line);
 

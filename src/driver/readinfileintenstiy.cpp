@@ -116,7 +116,7 @@ void readsavesteps(tintensity& t, const cinterface::tkeyline& k) {
 // threads offered for a count below 1 or above them.
 void readprocessors(tintensity& t, const cinterface::tkeyline& k) {
   int32_t n = 0;
-  if (!cinterface::readvalue(k.rest, n)) return;
+  if (!cinterface::readkeytext(k.key, k.rest, n)) return;
   const int32_t offered = omp_get_max_threads();
   if (n < 1 || n > offered) n = offered;
   t.num_processors = n;
@@ -172,7 +172,7 @@ void readintensitykey(tintensity& t, const cinterface::tkeyline& k) {
 
 }  // namespace
 
-void readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& intensity_disp,
+bool readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& intensity_disp,
                          double radius_physical, double elect_normal, int32_t lines) {
   tintensity& t = in_intensity;
   startsettings(t, intensity_disp, radius_physical, elect_normal);
@@ -195,7 +195,7 @@ void readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& 
   }
   if (!header) {
     kit::say(" Problems for read intesity parameters in file configure.dat ");
-    return;
+    return false;
   }
 
   for (int32_t r = 0; r < kSectionLines && lines_read < available; ++r) {
@@ -205,6 +205,7 @@ void readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& 
     if (k.key.empty()) continue;
     readintensitykey(t, k);
   }
+  return true;
 }
 
 void readintenstiyecran(tintensity& in_intensity, const std::array<double, 3>& intensity_disp, double, double,

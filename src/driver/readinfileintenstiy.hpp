@@ -14,8 +14,9 @@ namespace intensity {
 // line whose key is "Input_Intensity" among the `lines` counted lines and
 // reads the 15 lines after it (width 50), writing an echo line for each angle,
 // histogram and save-range line. "num_processors:" sets the thread count of
-// later parallel regions.
-void readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& intensity_disp,
+// later parallel regions. Without the header it writes a line saying so and
+// returns false, every setting left at its start value.
+bool readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& intensity_disp,
                          double radius_physical, double elect_normal, int32_t lines);
 
 // n_shapes, std_shapes and std from intensity_disp as the reader sets them,

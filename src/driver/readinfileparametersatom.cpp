@@ -25,6 +25,17 @@ void readswitch(const tkeyline& k, bool& flag) {
   if (v == 1.0f) flag = true;
 }
 
+// "file:": the base name of every output file, taken as written
+// (readkeyname's rules) and only of the characters of safebasename; any
+// other stops the run, naming the key and the name.
+void readbasename(tmodelsimu& in_shelf, const tkeyline& k) {
+  const std::string name = readkeyname(k);
+  if (name.empty()) return;
+  if (!safebasename(name))
+    errormensagensinterface(4, "file: " + name + " holds a character other than letters, digits, . _ + and -");
+  in_shelf.file_pattern_out = kit::fixed(name, kit::kFileNameLen);
+}
+
 // The general settings before any line is read.
 void startgeneralsettings(tmodelsimu& in_shelf) {
   in_shelf.tip_modelage = 2;
@@ -49,8 +60,7 @@ void readgeneralkey(tmodelsimu& in_shelf, const tkeyline& k, bool& model_polydis
   } else if (k.key == "radius_subunit:") {
     readkeyvalue(k, in_shelf.radius_physical);
   } else if (k.key == "file:") {
-    std::string name;
-    if (readkeyvalue(k, name)) in_shelf.file_pattern_out = kit::fixed(name, kit::kFileNameLen);
+    readbasename(in_shelf, k);
   } else if (k.key == "tip_poly:") {
     readkeyvalue(k, in_shelf.tip_polydispersion);
   } else if (k.key == "make_all_models:") {
@@ -107,6 +117,7 @@ void refuseemptyrunmode(int32_t tip_modelage) {
 }  // namespace
 
 tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
+  requireconfigure();
   const auto lines = openconfigure();
   if (!lines) {
     errormensagensinterface(1, kit::fixed(kConfigureFile, kit::kFileNameLen));
@@ -128,7 +139,6 @@ tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
                                      static_cast<double>(in_shelf.n_shapes) * kSizeGroupRow * sizeof(double));
   setroadflags(in_shelf);
   setdispersions(in_shelf, model_polydispersion, g);
-  if (!safebasename(in_shelf.file_pattern_out)) errormensagensinterface(4, "file:");
   return g;
 }
 
@@ -138,9 +148,11 @@ void readinfileparametersatom(tmodelsimu& in_shelf) {
   cmodelage2::readinfilemodelageatom(in_shelf.o_model, g.modelage_disp, in_shelf.radius_physical,
                                      in_shelf.file_pattern_out, in_shelf.make_mc, g.n_lines, in_shelf.tip_modelage,
                                      in_shelf.elect_normal);
-  if (in_shelf.make_intensity)
-    intensity::readinfileintenstiy(in_shelf.o_intensity, g.intensity_disp, in_shelf.radius_physical,
-                                   in_shelf.elect_normal, g.n_lines);
+  if (in_shelf.make_intensity &&
+      !intensity::readinfileintenstiy(in_shelf.o_intensity, g.intensity_disp, in_shelf.radius_physical,
+                                      in_shelf.elect_normal, g.n_lines))
+    errormensagensinterface(4, "Input_Intensity: the section is missing from configure.dat, and calcule_int: 1 "
+                               "asks for it");
 }
 
 }  // namespace cinterface

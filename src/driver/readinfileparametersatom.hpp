@@ -16,17 +16,20 @@ struct tgeneralkeys {
   std::array<double, 3> intensity_disp{};
 };
 
-// The first part of readinfileparametersatom: the defaults, the general keys
-// of every line, the road flags and the triples, with their checks (the model
-// polydispersity switch with a run mode above 2, an unsafe base name). No
-// section is read.
+// The first part of readinfileparametersatom: the stop without
+// "configure.dat", the defaults, the general keys of every line, the road
+// flags and the triples, with their checks (a value refused while it is read,
+// the model polydispersity switch with a run mode above 2). No section is
+// read.
 tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf);
 
-// Reads the general keys on every line of "configure.dat" (created empty when
-// missing), derives the road flags and the two polydispersity triples, stops
-// a run mode that computes nothing (refuseemptyrunmode), then reads the
-// "Geometries:" section into the model and, when "calcule_int:" is 1, the
-// "Input_Intensity" section into the intensity record.
+// Reads the general keys on every line of "configure.dat" (a run without
+// the file stops, creating nothing), derives the road flags and the two
+// polydispersity triples, stops a run mode that computes nothing
+// (refuseemptyrunmode), then reads the "Geometries:" section into the model
+// and, when "calcule_int:" is 1, the "Input_Intensity" section into the
+// intensity record: a file without that section stops the run (code 4
+// naming "Input_Intensity").
 void readinfileparametersatom(tmodelsimu& in_shelf);
 
 }  // namespace cinterface

@@ -19,6 +19,12 @@ namespace {
 // A built model's table is shuffled this many times.
 constexpr int32_t kModelShuffles = 6;
 
+// The keys of a size dispersion with their values, as the refusals below
+// name them: "dispersion_radius: 100.000 and n_std: 4".
+std::string dispersiontext(double std, int32_t std_shapes) {
+  return "dispersion_radius: " + genericfunctions::pdbvaluetext(std) + " and n_std: " + std::to_string(std_shapes);
+}
+
 // A size group below 0 is no size (a cage would be built mirrored): a
 // dispersion whose n_std standard deviations reach past the size itself
 // stops the run before anything is built, naming the three keys and the
@@ -28,13 +34,21 @@ void checksizegroups(const tshape& shape, const tmodel& in_model) {
   for (int32_t i = 1; i <= in_model.n_shapes_poly; ++i) {
     const double size = shape.expansion_gauss(i, 1);
     if (!(size < 0.0)) continue;
-    errormensagens(4, "R_expand: " + g::pdbvaluetext(shape.expansion_factor) + " with dispersion_radius: " +
-                          g::pdbvaluetext(in_model.std) + " and n_std: " + std::to_string(in_model.std_shapes) +
-                          " makes a size group of " + g::pdbvaluetext(size) + " A; no size lies below 0");
+    errormensagens(4, "R_expand: " + g::pdbvaluetext(shape.expansion_factor) + " with " +
+                          dispersiontext(in_model.std, in_model.std_shapes) + " makes a size group of " +
+                          g::pdbvaluetext(size) + " A; no size lies below 0");
   }
 }
 
 }  // namespace
+
+void checksmallestsizefactor(double smallest_factor, double std, int32_t std_shapes) {
+  if (smallest_factor > 0.0) return;
+  errormensagens(4, dispersiontext(std, std_shapes) + " make a smallest size factor of " +
+                        genericfunctions::pdbvaluetext(smallest_factor) +
+                        " (1 - n_std x dispersion_radius / 200) in the intensity's size average; no size lies at "
+                        "or below 0");
+}
 
 void makeshapepolydisperse(kit::MatrixR8& a_gaussian, double mean, double std, int32_t n_shapes,
                            int32_t std_shapes) {

@@ -23,6 +23,13 @@ void makeshapepolydisperse(kit::MatrixR8& a_gaussian, double mean, double std, i
 // (code 4 naming R_expand: with the dispersion that gave it).
 void loadshapespolydisp(tmodel& in_model);
 
+// The size average of an analytic body's intensity runs over the size
+// factors from 1 - n_std x dispersion_radius / 200 up; a smallest factor of 0
+// or below (a body of no size or a negative one) stops the run (code 4
+// naming both keys, their values and the factor), as a size group below 0
+// of the model does.
+void checksmallestsizefactor(double smallest_factor, double std, int32_t std_shapes);
+
 // Builds the model: the shapes' size groups, the run's size-group table
 // shape_total_balls (n x 3: size factor around 1.0, weight, bead count 0),
 // an empty bead list, then the shapes group by group. A cage shape ends the

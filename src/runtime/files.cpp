@@ -87,6 +87,14 @@ void stopconfigureunopenable() {
   stop("-------------- ERROR: configure.dat cannot be opened. ---------------------");
 }
 
+void requireconfigure() {
+  std::error_code ec;
+  // A file the system cannot even look for is left to the opening, which
+  // reports it as unopenable.
+  if (std::filesystem::exists(std::string(kConfigureFile), ec) || ec) return;
+  stop_saying("ERROR: " + std::string(kConfigureFile) + " is missing from the working directory.");
+}
+
 std::string system_reason(int status) {
   std::string text = std::strerror(status);
   if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && !(text.size() > 1 && text[1] >= 'A' && text[1] <= 'Z'))

@@ -40,7 +40,9 @@ std::vector<std::string> split_lines(std::string_view text);
 inline constexpr std::string_view kConfigureFile = "configure.dat";
 
 // The lines of "configure.dat", which is created empty when it is missing;
-// nullopt when it cannot be opened (a directory of that name included).
+// nullopt when it cannot be opened (a directory of that name included). The
+// main program never meets a missing file here: requireconfigure stops it
+// first.
 std::optional<std::vector<std::string>> openconfigure();
 // The same as raw lines, for code that rewrites part of the file and keeps
 // the rest byte for byte.
@@ -48,6 +50,11 @@ std::optional<std::vector<RawLine>> openconfigure_raw();
 
 // Ends the run after an unopenable "configure.dat" has been reported.
 [[noreturn]] void stopconfigureunopenable();
+
+// Stops the run (stop_saying: "ERROR: configure.dat is missing from the
+// working directory.", exit status 1) when the working directory holds no
+// "configure.dat", creating nothing. An empty file is no error.
+void requireconfigure();
 
 // A write that failed: the system's error number, and whether the file never
 // got in place at all (it could not be opened, read back, or renamed over the

@@ -56,30 +56,52 @@ bool normalise_real(std::string_view tok, std::string& out) {
   return true;
 }
 
-}  // namespace
+enum class WholeNumber { in_range, beyond_range, not_whole };
 
-bool parse_i8(std::string_view tok, int64_t& v) {
+// `tok` as a whole number (an optional sign and decimal digits) within
+// [low, high], low <= 0 <= high, into v. A whole number outside it, however
+// many digits it has, is beyond_range and leaves v.
+WholeNumber parse_whole(std::string_view tok, int64_t low, int64_t high, int64_t& v) {
   size_t i = 0;
   bool neg = false;
   if (i < tok.size() && (tok[i] == '+' || tok[i] == '-')) neg = tok[i++] == '-';
-  if (i == tok.size()) return false;
-  uint64_t acc = 0;
+  if (i == tok.size()) return WholeNumber::not_whole;
+  // The magnitude is followed up to 2^63, that of the most negative 64-bit
+  // integer; past it only the form is checked.
+  constexpr uint64_t kLargestMagnitude = uint64_t{1} << 63;
+  uint64_t magnitude = 0;
+  bool beyond = false;
   for (; i < tok.size(); ++i) {
-    if (tok[i] < '0' || tok[i] > '9') return false;
-    acc = acc * 10 + static_cast<uint64_t>(tok[i] - '0');
-    if (acc > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + 1) return false;
+    if (tok[i] < '0' || tok[i] > '9') return WholeNumber::not_whole;
+    const auto digit = static_cast<uint64_t>(tok[i] - '0');
+    if (magnitude > (kLargestMagnitude - digit) / 10) beyond = true;
+    if (!beyond) magnitude = magnitude * 10 + digit;
   }
-  if (!neg && acc > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return false;
-  v = neg ? static_cast<int64_t>(0 - acc) : static_cast<int64_t>(acc);
-  return true;
+  const uint64_t most = neg ? 0 - static_cast<uint64_t>(low) : static_cast<uint64_t>(high);
+  if (beyond || magnitude > most) return WholeNumber::beyond_range;
+  v = neg ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+  return WholeNumber::in_range;
+}
+
+}  // namespace
+
+bool parse_i8(std::string_view tok, int64_t& v) {
+  return parse_whole(tok, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), v) ==
+         WholeNumber::in_range;
 }
 
 bool parse_i4(std::string_view tok, int32_t& v) {
   int64_t w = 0;
-  if (!parse_i8(tok, w)) return false;
-  if (w < std::numeric_limits<int32_t>::min() || w > std::numeric_limits<int32_t>::max()) return false;
+  if (parse_whole(tok, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), w) !=
+      WholeNumber::in_range)
+    return false;
   v = static_cast<int32_t>(w);
   return true;
+}
+
+bool integer_beyond(std::string_view tok, int64_t low, int64_t high) {
+  int64_t unused = 0;
+  return parse_whole(tok, low, high, unused) == WholeNumber::beyond_range;
 }
 
 bool parse_r8(std::string_view tok, double& v) {

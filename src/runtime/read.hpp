@@ -68,4 +68,10 @@ bool parse_i8(std::string_view tok, int64_t& v);
 bool parse_r8(std::string_view tok, double& v);
 bool parse_r4(std::string_view tok, float& v);
 
+// Whether `tok` is a whole number in the form the integer conversions take
+// (an optional sign and decimal digits) whose value lies outside [low, high]
+// (low <= 0 <= high), however many digits it has: a number that parse_i4 or
+// parse_i8, given the range of their type, refuse for its size alone.
+bool integer_beyond(std::string_view tok, int64_t low, int64_t high);
+
 }  // namespace kit

@@ -79,6 +79,14 @@ TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {
       {"upper-case extension", job("Input_Model\nfile_in: pair.PDB\n"), {{"pair.PDB", kPairPdb}}, {}, "file_in:"},
       {"no extension", job("Input_Model\nfile_in: pair\n"), {{"pair", kPairPdb}}, {}, "file_in:"},
       {"two dots", job("Input_Model\nfile_in: my.pair.pdb\n"), {{"my.pair.pdb", kPairPdb}}, {}, "file_in:"},
+      // "file_in: " leaves 41 of the section's 50 columns, the last for the
+      // name's closing blank: a name of 41 characters would be read from its
+      // first letter, one after two blanks likewise.
+      {"41 characters", job("Input_Model\nfile_in: " + std::string(37, 'p') + ".pdb\n"),
+       {{std::string(37, 'p') + ".pdb", kPairPdb}}, {},
+       "file_in: takes a name of at most 40 characters, one blank after the key"},
+      {"two blanks", job("Input_Model\nfile_in:  pair.pdb\n"), {{"pair.pdb", kPairPdb}}, {},
+       "file_in: takes a name of at most 40 characters, one blank after the key"},
       {"missing file", job(pdb), {}, // The status as a free-format integer: a blank and eleven columns.
        {" File, pair.pdb" + std::string(42, ' ') + ", with problems:  " + " " + std::string(10, ' ') + "2"},
        "file_in: pair.pdb cannot be opened"},
@@ -176,6 +184,7 @@ TEST(InputModelLines, FileNameAndAnglesInEitherOrder) {
       {"name then angles", {"file_in: beads.pdb", "rotate: 90 0 0"}, "beads.pdb", {1.5707963705062866, 0, 0}},
       {"angles then name", {"rotate: 90", "file_in: beads.dat more"}, "beads.dat", {1.5707963705062866, 0, 0}},
       {"three angles", {"rotate: 0 90 180", "file_in: b.pdb"}, "b.pdb", {0, 1.5707963705062866, 3.1415927410125732}},
+      {"the longest name", {"file_in: " + std::string(36, 'b') + ".dat"}, std::string(36, 'b') + ".dat", {0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,8 @@
-// "configure.dat" missing or unopenable: created empty, or reported once by
-// the reader that meets it and the run stopped.
+// "configure.dat" missing, empty or unopenable: a run without it stops and
+// creates nothing, an empty one leaves every default, an unopenable one is
+// reported once by the reader that meets it and the run stopped.
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include "driver/readinfileintenstiy.hpp"
 #include "driver/readinfilemodelageatom.hpp"
 #include "driver/readinfileparametersatom.hpp"
+#include "cageroad_support.hpp"
 #include "driver_support.hpp"
 
 namespace {
@@ -20,16 +23,36 @@ const std::string kName50 = "configure.dat" + std::string(37, ' ');
 const std::string kUnopenableStop =
     "STOP -------------- ERROR: configure.dat cannot be opened. ---------------------\n";
 
-TEST(ConfigureFile, MissingFileIsCreatedEmptyAndTheModelKeysAreMissing) {
+TEST(ConfigureFile, MissingFileStopsTheRunAndNothingIsCreated) {
+  const std::string reason = "ERROR: configure.dat is missing from the working directory.";
+  // In the program's own process, and as the program run from outside with
+  // another file beside the missing one.
   kvtest::TempDir dir;
+  const auto r = kvtest::run_child([] { cinterface::kaviteratom(); }, "", dir.path());
+  EXPECT_EQ(r.out, " " + reason + "\n");
+  EXPECT_EQ(r.err, "STOP " + reason + "\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+
+  kvtest::TempDir other;
+  other.write("parm_modelage.in", "kept\n");
+  const auto program = kvtest::run_program({cagetest::program()}, other.path());
+  EXPECT_EQ(program.out, " " + reason + "\n");
+  EXPECT_EQ(program.err, "STOP " + reason + "\n");
+  EXPECT_EQ(program.status, 1);
+  EXPECT_EQ(cagetest::files_in(other.path()), (std::map<std::string, std::string>{{"parm_modelage.in", "kept\n"}}));
+}
+
+TEST(ConfigureFile, EmptyFileLeavesTheDefaultsAndTheModelKeysAreMissing) {
+  kvtest::TempDir dir;
+  dir.write("configure.dat", "");
   const auto r = kvtest::run_child([] { cinterface::kaviteratom(); }, "", dir.path());
   const std::string problems = "  Problems for read modelage parameters in file configure.dat ";
   ASSERT_EQ(problems.size(), 62u);
   EXPECT_EQ(r.out, join({problems, R70, " ", " ******* ERROR: variable definition. *** Name: number:", " "}));
   EXPECT_EQ(r.err, drvtest::kBadVariableStop);
   EXPECT_EQ(r.status, 1);
-  ASSERT_TRUE(std::filesystem::is_regular_file(dir.file("configure.dat")));
-  EXPECT_EQ(std::filesystem::file_size(dir.file("configure.dat")), 0u);
+  EXPECT_EQ(cagetest::files_in(dir.path()), (std::map<std::string, std::string>{{"configure.dat", ""}}));
 }
 
 TEST(ConfigureFile, DirectoryIsReportedOnceThenTheRunStops) {

@@ -81,16 +81,62 @@ TEST(GeneralKeys, CalculeIntIsASwitch) {
   for (const auto& [text, expected] : cases) EXPECT_EQ(general(text).make_intensity, expected) << text;
 }
 
-TEST(GeneralKeys, FileTakesTheFirstWordCutTo50) {
-  const std::string name60 = "abcdefghij" + std::string(50, 'x');
+TEST(GeneralKeys, FileTakesItsNameAsWritten) {
+  // 50 characters, all a name holds; every character class a base name
+  // takes; a comment after the name's closing blank is no part of it.
+  const std::string name50 = "abcdefghij" + std::string(40, 'x');
   const std::pair<std::string, std::string> cases[] = {
       {"file: cage_1\n", "cage_1"},
-      {"file: a/b\n", "a"},
-      {"file: a,b\n", "a"},
-      {"file: " + name60 + "\n", name60.substr(0, 50)},
+      {"file: " + name50 + "\n", name50},
+      {"file: Cage-2.v1_x+y\n", "Cage-2.v1_x+y"},
+      {"file: AZaz09._+-\n", "AZaz09._+-"},
+      {"file: sphere the second run\n", "sphere"},
+      {"file: first\nfile: second\n", "second"},
       {"file:\n", "outputfile"},
+      {"file:      \n", "outputfile"},
   };
-  for (const auto& [text, base] : cases) EXPECT_EQ(general(text).file, base + std::string(50 - base.size(), ' '));
+  for (const auto& [text, base] : cases)
+    EXPECT_EQ(general(text).file, base + std::string(50 - base.size(), ' ')) << text;
+}
+
+TEST(GeneralKeys, FileRefusesANameItCouldOnlyTakeChanged) {
+  // Each stops while the general keys are read: the code-4 report naming
+  // "file:" and the rule, exit status 1.
+  const std::string kLength = "file: takes a name of at most 50 characters, one blank after the key";
+  const auto badcharacter = [](const std::string& name) {
+    return "file: " + name + " holds a character other than letters, digits, . _ + and -";
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {"file: abcdefghij" + std::string(41, 'x') + "\n", kLength},
+      // 120 letters run past the line's 100 columns: the value window would
+      // give their first letter.
+      {"file: " + std::string(120, 'a') + "\n", kLength},
+      // Two blanks: the value window would give the name's first letter.
+      {"file:  sphere\n", kLength},
+      {"file: nodir/sphere\n", badcharacter("nodir/sphere")},
+      {"file: a,b\n", badcharacter("a,b")},
+      {"file: a;b\n", badcharacter("a;b")},
+      {"file: 'a$b'\n", badcharacter("'a$b'")},
+      {"file: \"x y\"\n", badcharacter("\"x")},
+      {"file: a*\n", badcharacter("a*")},
+      {"file: a\\b\n", badcharacter("a\\b")},
+      {"file: a:b\n", badcharacter("a:b")},
+      {"file: a\tb\n", badcharacter("a\tb")},
+      {"file: caf\xc3\xa9\n", badcharacter("caf\xc3\xa9")},
+  };
+  for (const auto& [text, message] : cases) {
+    InDir d;
+    d.configure(text + drvtest::geometries());
+    const auto r = kvtest::run_child([] {
+      auto shelf = std::make_unique<tmodelsimu>();
+      cinterface::readgeneralkeys(*shelf);
+    });
+    EXPECT_EQ(r.out, drvtest::join({drvtest::R70, " ", " ******* ERROR: variable definition. *** Name: " + message,
+                                    " "}))
+        << text;
+    EXPECT_EQ(r.err, drvtest::kBadVariableStop) << text;
+    EXPECT_EQ(r.status, 1) << text;
+  }
 }
 
 TEST(GeneralKeys, CrlfLineEndsReadLikeLf) {
@@ -192,23 +238,6 @@ TEST(GeneralKeys, PolydispersityWithTheAnalyticRoadStops) {
                                   " ******* ERROR: variable definition. *** Name: polidispersity definition", " "}));
   EXPECT_EQ(r.err, drvtest::kBadVariableStop);
   EXPECT_EQ(r.status, 1);
-}
-
-TEST(GeneralKeys, UnsafeBaseNameStops) {
-  const char* bad[] = {"file: a;b\n", "file: 'a$b'\n", "file: \"x y\"\n", "file: a*\n"};
-  for (const char* text : bad) {
-    InDir d;
-    d.configure(std::string(text) + drvtest::geometries());
-    const auto r = kvtest::run_child([] {
-      auto shelf = std::make_unique<tmodelsimu>();
-      cinterface::readinfileparametersatom(*shelf);
-    });
-    EXPECT_EQ(r.out, drvtest::join({drvtest::R70, " ", " ******* ERROR: variable definition. *** Name: file:", " "}))
-        << text;
-    EXPECT_EQ(r.err, drvtest::kBadVariableStop) << text;
-    EXPECT_EQ(r.status, 1) << text;
-  }
-  EXPECT_EQ(general("file: Cage-2.v1_x+y\n").file, "Cage-2.v1_x+y" + std::string(37, ' '));
 }
 
 TEST(RoadChoice, OnlyRunModeThreeTakesTheAnalyticRoad) {

@@ -1,9 +1,12 @@
-// Values of "configure.dat" that no run can use: a real that is NaN or
-// infinite stops while reading, naming its key; a count whose tables the
-// memory cannot hold stops before the work that would come to fill them.
+// Values of "configure.dat" that no run can use as written: a real that is
+// NaN or infinite and an integer beyond the range of its type stop while
+// reading, naming their key, and so does a name the run could only take
+// changed; a count whose tables the memory cannot hold, or a size average
+// that reaches a size of 0, stops before the work that would come to use it.
 // Either way nothing is fitted, computed or written.
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,6 +49,13 @@ std::string stopframe(const std::string& name) {
   return drvtest::join({R70, " ", kNamePrefix + name, " "});
 }
 
+// The read of `line` stopped with the code-4 report naming `key`.
+void expectkeystop(const kvtest::ChildResult& r, const std::string& key, const std::string& line) {
+  EXPECT_EQ(r.status, 1) << line;
+  EXPECT_EQ(r.out, stopframe(key)) << line;
+  EXPECT_EQ(r.err, drvtest::kBadVariableStop) << line;
+}
+
 TEST(KeyReaders, NonFiniteRealsStopNamingTheKey) {
   const struct {
     std::string line, key;
@@ -63,13 +73,10 @@ TEST(KeyReaders, NonFiniteRealsStopNamingTheKey) {
       {"background: 0 nan", "background:", 2},
       {"rotate: 0 0 1e400", "rotate:", 2},
   };
-  for (const auto& c : cases) {
-    const kvtest::ChildResult r =
-        c.kind == 0 ? readone<double>(c.line) : (c.kind == 1 ? readone<float>(c.line) : readthree(c.line));
-    EXPECT_EQ(r.status, 1) << c.line;
-    EXPECT_EQ(r.out, stopframe(c.key)) << c.line;
-    EXPECT_EQ(r.err, drvtest::kBadVariableStop) << c.line;
-  }
+  for (const auto& c : cases)
+    expectkeystop(
+        c.kind == 0 ? readone<double>(c.line) : (c.kind == 1 ? readone<float>(c.line) : readthree(c.line)), c.key,
+        c.line);
 }
 
 TEST(KeyReaders, FiniteValuesAreTaken) {
@@ -89,6 +96,48 @@ TEST(KeyReaders, FiniteValuesAreTaken) {
   EXPECT_EQ(cinterface::readkeynumbers(splitkeyline("im_angle: 0 -1e300 5", kSectionWidth), b, 3), 3);
   EXPECT_EQ(b[1], -1e300);
   EXPECT_EQ(b[2], 5.0);
+}
+
+TEST(KeyReaders, IntegersBeyondTheirTypeStopNamingTheKey) {
+  // A 32-bit key holds -2147483648 to 2147483647, a 64-bit one (the q
+  // points) -9223372036854775808 to 9223372036854775807; a whole number of
+  // any length outside them is refused.
+  const struct {
+    std::string line, key;
+    bool wide;  // read into a 64-bit integer
+  } cases[] = {
+      {"number_shapes: 2147483648", "number_shapes:", false},
+      {"n_std: -2147483649", "n_std:", false},
+      {"len_linkers: +99999999999999999999999", "len_linkers:", false},
+      {"points_profile: 9223372036854775808", "points_profile:", true},
+      {"points_profile: -9223372036854775809", "points_profile:", true},
+      // 2^64: a 64-bit reading that wraps round would take 0.
+      {"points_profile: 18446744073709551616", "points_profile:", true},
+  };
+  for (const auto& c : cases)
+    expectkeystop(c.wide ? readone<int64_t>(c.line) : readone<int32_t>(c.line), c.key, c.line);
+}
+
+TEST(KeyReaders, IntegersWithinTheirTypeAndOtherFormsReadAsBefore) {
+  using cinterface::kSectionWidth;
+  using cinterface::splitkeyline;
+  // The ends of each range are taken.
+  const std::pair<std::string, int32_t> narrow[] = {{"n_std: 2147483647", 2147483647},
+                                                     {"n_std: -2147483648", -2147483647 - 1}};
+  for (const auto& [line, want] : narrow) {
+    int32_t n = 7;
+    EXPECT_TRUE(cinterface::readkeyvalue(splitkeyline(line, kSectionWidth), n)) << line;
+    EXPECT_EQ(n, want) << line;
+  }
+  int64_t wide = 7;
+  EXPECT_TRUE(cinterface::readkeyvalue(splitkeyline("points_profile: 9223372036854775807", kSectionWidth), wide));
+  EXPECT_EQ(wide, std::numeric_limits<int64_t>::max());
+  // A value an integer key cannot read at all leaves it, large or not.
+  for (const char* line : {"n_std: 2.0", "n_std: 1e3", "n_std: 1e10", "n_std: 3000000000.0", "n_std: abc"}) {
+    int32_t n = 7;
+    EXPECT_FALSE(cinterface::readkeyvalue(splitkeyline(line, kSectionWidth), n)) << line;
+    EXPECT_EQ(n, 7) << line;
+  }
 }
 
 TEST(KeyReaders, SizeGroupsTheMemoryCannotHoldStopWhileReading) {
@@ -163,19 +212,16 @@ struct RefusedCase {
   std::string other = "";     // another key line of the example put in its place
 };
 
-// Runs the example of `c.road` with the case's line and checks the stop:
-// exit status 1, the code-4 report naming the key as the last lines of
-// standard output, and every file of the directory as it was, no other.
-void expectrefused(const RefusedCase& c) {
-  const std::string what = c.road + " " + c.key + " " + c.value + " " + c.other;
+// Runs the example of `road` with configure.dat changed by `configure` and
+// checks the stop: exit status 1, the code-4 report naming `name` (or, with
+// `memory`, starting with it and going on with the machine's memory) as the
+// last lines of standard output, and every file of the directory as it was,
+// no other.
+void expectrefusedrun(const std::string& what, const std::string& road,
+                      const std::function<std::string(const std::string&)>& configure, const std::string& name,
+                      bool memory = false) {
   kvtest::TempDir dir;
-  const auto [files, r] = runchanged(
-      c.road,
-      [&c](const std::string& configure) {
-        const std::string changed = withline(configure, c.key, c.key + " " + c.value, c.after);
-        return c.other.empty() ? changed : withlines(changed, {c.other});
-      },
-      dir);
+  const auto [files, r] = runchanged(road, configure, dir);
   EXPECT_EQ(r.status, 1) << what;
   EXPECT_EQ(r.err, drvtest::kBadVariableStop) << what;
   const std::vector<std::string> out = kvtest::lines_of(r.out);
@@ -184,16 +230,27 @@ void expectrefused(const RefusedCase& c) {
   EXPECT_EQ(out[out.size() - 3], " ") << what;
   EXPECT_EQ(out[out.size() - 1], " ") << what;
   const std::string& message = out[out.size() - 2];
-  if (c.memory) {
+  if (memory) {
     const std::string tail = " GB of memory of this machine";
-    EXPECT_EQ(message.rfind(kNamePrefix + c.name + ", more than the ", 0), 0u) << what << "\n" << message;
+    EXPECT_EQ(message.rfind(kNamePrefix + name + ", more than the ", 0), 0u) << what << "\n" << message;
     ASSERT_GT(message.size(), tail.size());
     EXPECT_EQ(message.substr(message.size() - tail.size()), tail) << what;
   } else {
-    EXPECT_EQ(message, kNamePrefix + c.name) << what;
+    EXPECT_EQ(message, kNamePrefix + name) << what;
   }
   EXPECT_EQ(r.out.find("END Modeling"), std::string::npos) << what;
   EXPECT_EQ(filesof(dir), files) << what;
+}
+
+// The example of `c.road` with the case's line (and its other line).
+void expectrefused(const RefusedCase& c) {
+  expectrefusedrun(
+      c.road + " " + c.key + " " + c.value + " " + c.other, c.road,
+      [&c](const std::string& configure) {
+        const std::string changed = withline(configure, c.key, c.key + " " + c.value, c.after);
+        return c.other.empty() ? changed : withlines(changed, {c.other});
+      },
+      c.name, c.memory);
 }
 
 // The cube's largest R_expand: that its PDB file can hold, with 5-nucleotide
@@ -254,12 +311,12 @@ TEST(RefusedValues, SizesBelowZeroStopWhileReading) {
   for (const RefusedCase& c : cases) expectrefused(c);
 }
 
-// The code-4 message line of the cage example run with `lines`, which must
-// stop (exit status 1, the code-4 stop) and leave every file as it was.
-std::string cagerefusal(const std::vector<std::string>& lines) {
+// The code-4 message line of the example of `road` run with `lines`, which
+// must stop (exit status 1, the code-4 stop) and leave every file as it was.
+std::string refusal(const std::string& road, const std::vector<std::string>& lines) {
   kvtest::TempDir dir;
   const auto [files, r] =
-      runchanged("default", [&lines](const std::string& configure) { return withlines(configure, lines); }, dir);
+      runchanged(road, [&lines](const std::string& configure) { return withlines(configure, lines); }, dir);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, drvtest::kBadVariableStop);
   EXPECT_EQ(filesof(dir), files);
@@ -273,8 +330,8 @@ TEST(RefusedValues, APolydisperseSizeGroupBelowZeroStopsBeforeTheCage) {
   // deviations each side: bins of 2 x 4 x 300 / 3 = 800 A from -600 A, so
   // the groups stand at -200, 600 and 1400 A. The cage is built at the
   // first: a mirrored cage, were it not refused.
-  EXPECT_EQ(cagerefusal({"R_expand: 600", "make_all_models: 1", "number_shapes: 3", "n_std: 4",
-                         "dispersion_radius: 100"}),
+  EXPECT_EQ(refusal("default", {"R_expand: 600", "make_all_models: 1", "number_shapes: 3", "n_std: 4",
+                                "dispersion_radius: 100"}),
             kNamePrefix +
                 "R_expand: 600.000 with dispersion_radius: 100.000 and n_std: 4 makes a size group of -200.000 A; "
                 "no size lies below 0");
@@ -284,12 +341,102 @@ TEST(RefusedValues, AHugeSizeOfAPolydisperseCageNamesTheLargestThatFits) {
   // Three size groups two standard deviations of 10% wide: the groups of
   // 1.7e308 overflow to no number. The cage is refused before the fit, and
   // the largest size named is the cage's at R_expand: itself.
-  const std::string message = cagerefusal(
-      {"R_expand: 1.7e308", "make_all_models: 1", "number_shapes: 3", "n_std: 2", "dispersion_radius: 10"});
+  const std::string message = refusal(
+      "default", {"R_expand: 1.7e308", "make_all_models: 1", "number_shapes: 3", "n_std: 2", "dispersion_radius: 10"});
   const std::string tail = kInfiniteCube.substr(std::string("R_expand: Infinity").size());
   EXPECT_EQ(message.rfind(kNamePrefix + "R_expand: ", 0), 0u) << message;
   ASSERT_GT(message.size(), tail.size());
   EXPECT_EQ(message.substr(message.size() - tail.size()), tail) << message;
+}
+
+TEST(RefusedValues, AnIntensitySizeAverageFromAFactorOfZeroOrBelowStops) {
+  // The analytic body's intensity is averaged over the size factors from
+  // 1 - n_std x dispersion_radius / 200 to 1 + n_std x dispersion_radius /
+  // 200 (number_shapes: above 1 turns the average on). A factor of 0 or
+  // below is a body of no size or a negative one: refused before anything
+  // is written, naming both keys and the smallest factor.
+  const struct {
+    std::vector<std::string> lines;
+    std::string dispersion, factor;
+  } cases[] = {
+      // 1 - 4 x 100 / 200 = -1.
+      {{"number_shapes: 3", "n_std: 4", "dispersion_radius: 100"}, "dispersion_radius: 100.000 and n_std: 4", "-1.000"},
+      // 1 - 4 x 50 / 200 = 0 exactly.
+      {{"number_shapes: 3", "n_std: 4", "dispersion_radius: 50"}, "dispersion_radius: 50.000 and n_std: 4", "0.000"},
+      // 10 / 200 is no exact binary fraction, but 20 times it rounds to 1.
+      {{"number_shapes: 5", "n_std: 20", "dispersion_radius: 10"}, "dispersion_radius: 10.000 and n_std: 20",
+       "0.000"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(refusal("analytic-core-shell", c.lines),
+              kNamePrefix + c.dispersion + " make a smallest size factor of " + c.factor +
+                  " (1 - n_std x dispersion_radius / 200) in the intensity's size average; no size lies at or below 0");
+}
+
+TEST(RefusedValues, AnIntensitySizeAverageFromAFactorJustAboveZeroRuns) {
+  // The double nearest 199.99999999999997 over 200 is 1 - 2^-53, so the
+  // smallest factor is 2^-53, about 1.1e-16: tiny, but a size. So is every
+  // factor of a single size (number_shapes: 1), however wide the dispersion.
+  const std::vector<std::string> cases[] = {
+      {"number_shapes: 3", "n_std: 1", "dispersion_radius: 199.99999999999997"},
+      {"number_shapes: 1", "n_std: 4", "dispersion_radius: 100"},
+  };
+  for (const auto& lines : cases) {
+    kvtest::TempDir dir;
+    const auto [files, r] =
+        runchanged("analytic-core-shell", [&lines](const std::string& c) { return withlines(c, lines); }, dir);
+    EXPECT_EQ(r.status, 0) << lines.back() << "\n" << r.out << r.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("I-cs118.dat"))) << lines.back();
+  }
+}
+
+TEST(RefusedValues, IntegersBeyondTheirTypeStopWhileReading) {
+  // Read as no value, each would leave its default and the run go on: one
+  // size group in place of 2147483648, the default run mode, all threads.
+  const RefusedCase cases[] = {
+      {"analytic-core-shell", "number_shapes:", "2147483648", "number_shapes:"},
+      {"analytic-core-shell", "n_std:", "-2147483649", "n_std:"},
+      {"default", "tip_modelage:", "-2147483649", "tip_modelage:"},
+      {"beads", "num_processors:", "2147483648", "num_processors:"},
+      {"beads", "fi:", "99999999999999999999", "fi:"},
+      {"beads", "start_histogram:", "2147483648", "start_histogram:", "Input_Intensity"},
+      // Past the 64 bits of the q points' count.
+      {"beads", "points_profile:", "9223372036854775808", "points_profile:"},
+  };
+  for (const RefusedCase& c : cases) expectrefused(c);
+}
+
+TEST(RefusedValues, NamesTheRunCouldOnlyTakeChangedStopWhileReading) {
+  // The output files carry the base name of file: exactly as written, and
+  // the ready model is the file file_in: names as written; a name that
+  // could only be cut, or taken from its first letter, is refused.
+  const std::string longer = " takes a name of at most ";
+  const RefusedCase cases[] = {
+      {"analytic-core-shell", "file:", std::string(60, 'a'), "file:" + longer + "50 characters, one blank after the key"},
+      {"analytic-core-shell", "file:", std::string(120, 'a'), "file:" + longer + "50 characters, one blank after the key"},
+      {"analytic-core-shell", "file:", "nodir/sphere",
+       "file: nodir/sphere holds a character other than letters, digits, . _ + and -"},
+      {"beads", "file:", " sphere", "file:" + longer + "50 characters, one blank after the key"},
+      // In the 50 columns of the section "file_in: " leaves 41, the last
+      // for the name's closing blank.
+      {"beads", "file_in:", std::string(37, 's') + ".dat", "file_in:" + longer + "40 characters, one blank after the key"},
+  };
+  for (const RefusedCase& c : cases) expectrefused(c);
+}
+
+TEST(RefusedValues, AMissingIntensitySectionIsNamed) {
+  // calcule_int: 1 asks for the section; without its header the run stops
+  // while reading, naming it, after the section reader's line.
+  for (const std::string road : {"beads", "analytic-core-shell"}) {
+    expectrefusedrun(
+        road + " without Input_Intensity", road,
+        [](const std::string& configure) {
+          std::vector<std::string> lines = kvtest::lines_of(configure);
+          std::erase(lines, std::string("Input_Intensity"));
+          return drvtest::join(lines);
+        },
+        "Input_Intensity: the section is missing from configure.dat, and calcule_int: 1 asks for it");
+  }
 }
 
 TEST(RefusedValues, CountsTheMemoryCannotHoldStopAtOnce) {

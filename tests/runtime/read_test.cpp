@@ -112,6 +112,48 @@ TEST(FreeFormatRead, IntegersRefuseOtherForms) {
   EXPECT_EQ(v, -2147483647 - 1);
 }
 
+TEST(FreeFormatRead, IntegersBeyondTheirRangeAreToldFromOtherForms) {
+  constexpr int64_t kLow32 = std::numeric_limits<int32_t>::min(), kHigh32 = std::numeric_limits<int32_t>::max();
+  constexpr int64_t kLow64 = std::numeric_limits<int64_t>::min(), kHigh64 = std::numeric_limits<int64_t>::max();
+  const struct {
+    const char* tok;
+    int64_t low, high;
+    bool beyond;
+  } cases[] = {
+      {"2147483647", kLow32, kHigh32, false},
+      {"2147483648", kLow32, kHigh32, true},
+      {"-2147483648", kLow32, kHigh32, false},
+      {"-2147483649", kLow32, kHigh32, true},
+      {"+2147483648", kLow32, kHigh32, true},
+      {"00000000002147483647", kLow32, kHigh32, false},
+      {"9223372036854775807", kLow64, kHigh64, false},
+      {"9223372036854775808", kLow64, kHigh64, true},
+      {"-9223372036854775808", kLow64, kHigh64, false},
+      {"-9223372036854775809", kLow64, kHigh64, true},
+      // 2^64 and 10 x 2^63 would wrap round to 0 in 64 bits.
+      {"18446744073709551616", kLow64, kHigh64, true},
+      {"92233720368547758080", kLow64, kHigh64, true},
+      {"123456789012345678901234567890", kLow32, kHigh32, true},
+      // Not whole numbers at all, whatever their size.
+      {"3.0", kLow32, kHigh32, false},
+      {"1e10", kLow32, kHigh32, false},
+      {"99999999999x", kLow32, kHigh32, false},
+      {"-", kLow32, kHigh32, false},
+      {"", kLow32, kHigh32, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kit::integer_beyond(c.tok, c.low, c.high), c.beyond) << c.tok;
+
+  // The conversions refuse them, and no longer take a wrapped value.
+  for (const char* tok : {"18446744073709551616", "92233720368547758080", "-92233720368547758080"}) {
+    int64_t v = 42;
+    EXPECT_FALSE(kit::parse_i8(tok, v)) << tok;
+    EXPECT_EQ(v, 42) << tok;
+  }
+  int32_t v = 42;
+  EXPECT_FALSE(kit::parse_i4("18446744073709551617", v));
+  EXPECT_EQ(v, 42);
+}
+
 TEST(FreeFormatRead, TextRunningOutKeepsEarlierValues) {
   double a = 0, b = 0, c = 9;
   ListReader r("1 2");
