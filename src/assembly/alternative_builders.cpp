@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "angles/degrees.hpp"
+#include "angles/pi.hpp"
 #include "assembly/coarse_cage.hpp"
 #include "assembly/edge_strands.hpp"
 #include "assembly/facesequence.hpp"
@@ -17,7 +19,6 @@
 #include "cage/residue_geometry.hpp"
 #include "dnatemplate/backbone_link.hpp"
 #include "geometry/angles.hpp"
-#include "geometry/constants.hpp"
 #include "geometry/frames.hpp"
 #include "geometry/pointsets.hpp"
 #include "geometry/vec3d.hpp"

@@ -12,8 +12,8 @@
 #include <mutex>
 #include <vector>
 
+#include "angles/degrees.hpp"
 #include "geometry/angles.hpp"
-#include "geometry/constants.hpp"
 #include "geometry/series.hpp"
 #include "intensity/debye.hpp"
 #include "intensity/electdens.hpp"
