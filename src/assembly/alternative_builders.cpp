@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "angles/degrees.hpp"
+#include "angles/pi.hpp"
 #include "assembly/coarse_cage.hpp"
 #include "assembly/edge_strands.hpp"
 #include "assembly/facesequence.hpp"
@@ -11,13 +13,13 @@
 #include "assembly/linkers.hpp"
 #include "assembly/queries.hpp"
 #include "assembly/records.hpp"
+#include "cage/duplex_models.hpp"
 #include "cage/errormensagenspolyhedra.hpp"
 #include "cage/moves.hpp"
 #include "cage/pdb_files.hpp"
 #include "cage/residue_geometry.hpp"
 #include "dnatemplate/backbone_link.hpp"
 #include "geometry/angles.hpp"
-#include "geometry/constants.hpp"
 #include "geometry/frames.hpp"
 #include "geometry/pointsets.hpp"
 #include "geometry/vec3d.hpp"
@@ -36,7 +38,6 @@ using math::Vec3d;
 using math::narrow;
 using math::widen;
 
-constexpr float kRise = 3.38f;
 constexpr float kBlockShift = 33.8f;
 // The fixed phosphate geometry of a nucleotide step.
 constexpr Vec3 kFixedP{-1.091f, -0.802f, 6.322f};
@@ -185,7 +186,7 @@ void creatednadsatom(const tlistresatom& in_model_res, tlistresatom& out_model_d
                                      " cannot be built.");
     const int32_t i = (j - 1) % 10 + 1;
     const float s = static_cast<float>((j - 1) / 10) * kBlockShift;
-    const float d = s - half * kRise;
+    const float d = s - half * kDnaRise;
     const std::array<float, 4> delta{v[0], v[1], v[2], d};
     copy1res(in_model_res, base + i, 'A', out_model_dna, cont_res + j, 'A', delta, alpha, gamma);
     copy1res(in_model_res, base + 11 - i, 'B', out_model_dna, last - j, 'B', delta, alpha, gamma);
@@ -230,7 +231,7 @@ void insertatomstructures2edge(tpolyhedra& o_polyhedra, int32_t num_edge, const 
 
   tstructure_edge& e = o_polyhedra.list_structures_edge.insert(num_edge, "insertAtomStructures2edge");
   e.e_dna.bp = res_end_a - res_0_a + 1;
-  e.e_dna.length = static_cast<double>(static_cast<float>(res_end_a - res_0_a) * kRise);
+  e.e_dna.length = static_cast<double>(static_cast<float>(res_end_a - res_0_a) * kDnaRise);
   e.angle = {0.0, 0.0, 0.0};
   e.res_0_a = res_0_a;
   e.res_end_a = res_end_a;

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "angles/pi.hpp"
 #include "cage/errormensagenspolyhedra.hpp"
 #include "cage/euler_turns.hpp"
-#include "geometry/constants.hpp"
 #include "geometry/pointsets.hpp"
 #include "geometry/seeds.hpp"
 #include "geometry/vec3d.hpp"

@@ -10,6 +10,7 @@
 #include "assembly/linker_moves.hpp"
 #include "assembly/records.hpp"
 #include "cage/clash.hpp"
+#include "cage/duplex_models.hpp"
 #include "cage/errormensagenspolyhedra.hpp"
 #include "cage/moves.hpp"
 #include "cage/pdb_files.hpp"
@@ -237,11 +238,11 @@ void fetch_edge_duplex(tpolyhedra& p, int32_t edge, kit::ArrayC& seq_a, int32_t&
   if (res_end_b < res_0_b) std::swap(res_0_b, res_end_b);
 }
 
-// The stop when the duplex is longer than its edge (3.38 A a base pair) or
+// The stop when the duplex is longer than its edge (kDnaRise a base pair) or
 // a letter before the filler has no template.
 void check_duplex_buildable(const kit::ArrayC& seq_a, int32_t edge, double edge_length) {
   const int32_t n = seq_a.length();
-  if (static_cast<double>(static_cast<float>(n) * 3.38f) > edge_length)
+  if (static_cast<double>(static_cast<float>(n) * kDnaRise) > edge_length)
     errormensagenspolyhedra(4,
                             "R_expand is very small. DNA ds is bigger that lenght of edge.  Please increase value "
                             "of R_expand.");

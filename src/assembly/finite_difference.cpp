@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "angles/pi.hpp"
 #include "assembly/coarse_objective.hpp"
-#include "geometry/constants.hpp"
 
 namespace polyhedra {
 

@@ -10,10 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "angles/degrees.hpp"
+#include "angles/pi.hpp"
 #include "cage/errormensagenspolyhedra.hpp"
 #include "cage/residue_geometry.hpp"
 #include "geometry/angles.hpp"
-#include "geometry/constants.hpp"
 #include "geometry/frames.hpp"
 #include "geometry/rotations.hpp"
 #include "geometry/vector.hpp"

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "angles/pi.hpp"
 #include "cage/errormensagenspolyhedra.hpp"
 #include "cage/euler_turns.hpp"
 #include "cage/pdb_files.hpp"
-#include "geometry/constants.hpp"
 #include "runtime/files.hpp"
 #include "runtime/read.hpp"
 #include "runtime/stop.hpp"

@@ -2,6 +2,7 @@
 
 #include <math.h>
 
+#include "angles/pi.hpp"
 #include "cage/euler_turns.hpp"
 #include "cage/residue_geometry.hpp"
 #include "geometry/constants.hpp"

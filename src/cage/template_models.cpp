@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "angles/pi.hpp"
 #include "cage/duplex_models.hpp"
 #include "cage/errormensagenspolyhedra.hpp"
-#include "cage/pdb_files.hpp"
 #include "cage/euler_turns.hpp"
-#include "geometry/constants.hpp"
+#include "cage/pdb_files.hpp"
 #include "geometry/vector.hpp"
 #include "runtime/stop.hpp"
 #include "util/allocation.hpp"

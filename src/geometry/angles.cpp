@@ -20,7 +20,7 @@ kit::Array<T, 1> checked_result(int32_t n, std::string_view name) {
 template <class T>
 kit::Array<T, 1> unchecked_result(int32_t n) {
   kit::Array<T, 1> out;
-  if (!out.try_allocate({n})) kit::stop_out_of_memory("Allocation would exceed memory limit");
+  if (!out.try_allocate({n})) kit::stop_out_of_memory(kit::kAllocationExceedsMemory);
   return out;
 }
 

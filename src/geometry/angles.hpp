@@ -1,16 +1,16 @@
 #pragma once
-// Conversions between degrees and radians, angles between directions, angles
-// at a vertex, dihedral angles and projection lengths.
+// Conversions of arrays between degrees and radians, angles between
+// directions, angles at a vertex, dihedral angles and projection lengths.
 //
 // Every conversion uses the single-precision pi (3.1415927410125732 in double
 // code), product first and division second: the scalar forms are those of
-// degrees.hpp.
+// angles/degrees.hpp, which this header brings along.
 #include <math.h>
 
 #include <cstdint>
 
-#include "geometry/constants.hpp"
-#include "geometry/degrees.hpp"
+#include "angles/degrees.hpp"
+#include "angles/pi.hpp"
 #include "geometry/series.hpp"
 #include "geometry/vector.hpp"
 #include "runtime/array.hpp"

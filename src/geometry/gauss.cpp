@@ -1,5 +1,6 @@
 #include "geometry/gauss.hpp"
 
+#include "geometry/constants.hpp"
 #include "geometry/errormensagensmath.hpp"
 #include "geometry/vector.hpp"
 #include "runtime/numeric.hpp"

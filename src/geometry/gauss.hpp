@@ -13,7 +13,7 @@
 #include <array>
 #include <cstdint>
 
-#include "geometry/constants.hpp"
+#include "angles/pi.hpp"
 #include "runtime/array.hpp"
 #include "runtime/stop.hpp"
 

@@ -12,7 +12,7 @@
 // the input's shape, replacing what they held.
 #include <cstdint>
 
-#include "geometry/constants.hpp"
+#include "angles/pi.hpp"
 #include "runtime/array.hpp"
 
 namespace math {

@@ -2,8 +2,6 @@
 
 #include <math.h>
 
-#include <string_view>
-
 #include "geometry/errormensagensmath.hpp"
 #include "runtime/stop.hpp"
 
@@ -11,11 +9,9 @@ namespace math {
 
 namespace {
 
-constexpr std::string_view kNoMemory = "Allocation would exceed memory limit";
-
 kit::MatrixR4 new_matrix(int32_t rows, int32_t cols) {
   kit::MatrixR4 m;
-  if (!m.try_allocate({rows, cols})) kit::stop_out_of_memory(kNoMemory);
+  if (!m.try_allocate({rows, cols})) kit::stop_out_of_memory(kit::kAllocationExceedsMemory);
   return m;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "angles/pi.hpp"
 #include "geometry/constants.hpp"
 
 namespace genericfunctions {

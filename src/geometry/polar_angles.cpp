@@ -2,6 +2,7 @@
 
 #include <math.h>
 
+#include "angles/pi.hpp"
 #include "geometry/constants.hpp"
 
 namespace math {

@@ -2,7 +2,7 @@
 // Double-precision geometry of atoms for the linker code: points and vectors
 // as std::array<double, 3>, turns about a line, rigid moves and their
 // composition, the bond angle and the torsion. Its angles go between radians
-// and degrees on the exact pi (radians and degrees of degrees.hpp).
+// and degrees on the exact pi (radians and degrees of angles/degrees.hpp).
 //
 // The strands and the cage road keep the single-precision routines of
 // vector.hpp and rotations.hpp; the backbone search of a linker, the turns of
@@ -15,7 +15,7 @@
 // without a clamp (a dot product rounded past 1 gives NaN), and give the
 // dihedral unsigned and rounded to single precision, where torsion() is
 // signed. Pi is the double value here (std::numbers::pi), not the single
-// value of constants.hpp.
+// value of angles/pi.hpp.
 //
 // What callers may rely on: each routine keeps one fixed order of
 // operations, so the same arguments give the same bits at every call. Not
@@ -33,7 +33,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "geometry/degrees.hpp"
+#include "angles/degrees.hpp"
 #include "geometry/vector.hpp"
 
 namespace math {

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "angles/pi.hpp"
 #include "geometry/constants.hpp"
 #include "geometry/gauss.hpp"
 #include "geometry/series.hpp"

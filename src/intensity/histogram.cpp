@@ -264,10 +264,11 @@ void reportbeyond(const tbeyond& beyond, int64_t n_cannals) {
   kit::say("kbin > n_cannals", beyond.first_k, n_cannals, beyond.first_d, " pairs beyond the last bin: ", beyond.count);
 }
 
-// The chunks of a size group of cg beads (count rows) cut every `divisor`
-// rows: floor((cg + 1) / divisor), at most count + 1; one where that is
-// below one or the divisor is below one row.
-int64_t chunkcount(double cg, int64_t count, double divisor) {
+// The averaged histogram's chunk count: the chunks of a size group of cg
+// beads (count rows) cut every `divisor` rows, the divisor kept as a real:
+// floor((cg + 1) / divisor), capped at count + 1; one where that is below one
+// or the divisor is below one row.
+int64_t chunkcount_capped(double cg, int64_t count, double divisor) {
   if (!(divisor >= 1.0)) return 1;
   const double q = std::floor((cg + 1.0) / divisor);
   if (!(q >= 1.0)) return 1;
@@ -384,7 +385,7 @@ void makeallposhistdistance(tintensity& in_intensity, const kit::MatrixR8& posit
     kit::check(cg < static_cast<double>(rows - b + 2), "size group rows within the position table");
     const int64_t count = static_cast<int64_t>(cg);
     const int64_t e = b + count - 1;
-    const int64_t d = chunkcount(cg, count, t.divisor);
+    const int64_t d = chunkcount_capped(cg, count, t.divisor);
     t.divide_hist = d;
     double w = 0.0;
     calculefactorgauss(infos_shapes, g, tip_polydispersion, w);

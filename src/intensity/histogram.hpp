@@ -69,7 +69,8 @@ inline constexpr int64_t kPairBlockRows = 4096;
 
 // The histogram of the position table: the bins of the record's step, fine
 // zone and max_distance; every size group (rows of infos_shapes, column 3 its
-// bead count) in chunks of `divisor` rows; the groups weighted by
+// bead count) in chunks of `divisor` rows (no more chunks than its rows plus
+// one, and one for a divisor below one row); the groups weighted by
 // calculefactorgauss and brought to the scale of n_positions beads; then the
 // density constants of the rows entered. Sets n_cannals, hist_bins,
 // hist_distances, divide_hist, elect_normal and elect_mult.

@@ -5,8 +5,9 @@
 #include <limits>
 #include <string>
 
+#include "angles/degrees.hpp"
+#include "angles/pi.hpp"
 #include "geometry/angles.hpp"
-#include "geometry/constants.hpp"
 #include "geometry/polar_angles.hpp"
 #include "intensity/oriented.hpp"
 #include "runtime/format.hpp"

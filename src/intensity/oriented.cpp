@@ -12,8 +12,8 @@
 #include <mutex>
 #include <vector>
 
+#include "angles/degrees.hpp"
 #include "geometry/angles.hpp"
-#include "geometry/constants.hpp"
 #include "geometry/series.hpp"
 #include "intensity/debye.hpp"
 #include "intensity/electdens.hpp"
@@ -324,6 +324,15 @@ struct tpairplan {
   kit::Array<tblock, 1> blocks;
 };
 
+// The oriented histograms' chunk count of a group of cg beads, on the divisor
+// cut to whole rows (`chunk`, 0 for one chunk): floor((1 + cg) / chunk),
+// without a cap; one where that is below one.
+int64_t chunkcount_wholerows(double cg, int64_t chunk) {
+  if (chunk < 1) return 1;
+  const double dd = std::floor((1.0 + cg) / static_cast<double>(chunk));
+  return dd >= 1.0 && dd < 9.0e18 ? static_cast<int64_t>(dd) : 1;
+}
+
 // The size groups (rows of infos_shapes, column 3 the bead count): rows,
 // chunks and weights, the chunk size from the record's divisor.
 void plangroups(const tintensity& t, const kit::MatrixR8& positions, const kit::MatrixR8& infos_shapes,
@@ -338,10 +347,7 @@ void plangroups(const tintensity& t, const kit::MatrixR8& positions, const kit::
     gp.cg = infos_shapes(g, 3);
     gp.count = gp.cg >= 1.0 && gp.cg < 9.0e18 ? static_cast<int64_t>(gp.cg) : 0;
     kit::check(n0 + gp.count - 1 <= positions.rows(), "size group rows within the position table");
-    if (plan.chunk >= 1) {
-      const double dd = std::floor((1.0 + gp.cg) / static_cast<double>(plan.chunk));
-      if (dd >= 1.0 && dd < 9.0e18) gp.dg = static_cast<int64_t>(dd);
-    }
+    gp.dg = chunkcount_wholerows(gp.cg, plan.chunk);
     calculefactorgauss(infos_shapes, g, tip_polydispersion, gp.wg);
     plan.W += gp.wg;
     n0 += gp.count;

@@ -5,7 +5,8 @@
 // axis, and the merged histogram file of the saved orientations.
 //
 // Every orientation's pairs are cut into fixed blocks (by rows, within the
-// chunks, independent of the thread count); orientations and blocks run as
+// chunks of each size group, whose size is the divisor cut to whole rows;
+// independent of the thread count); orientations and blocks run as
 // tasks on the whole thread team, each block into its own histogram, and the
 // block histograms join their orientation in block order, so every output is
 // the same for any thread count. The intensity of a complete orientation is

@@ -2,8 +2,8 @@
 #include <cmath>
 #include <limits>
 
+#include "angles/pi.hpp"
 #include "geometry/angles.hpp"
-#include "geometry/constants.hpp"
 #include "geometry/series.hpp"
 #include "intensity/oriented.hpp"
 #include "runtime/stop.hpp"

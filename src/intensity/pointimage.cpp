@@ -27,9 +27,10 @@ namespace intensity {
 
 namespace {
 
-// The chunk count of a group: floor((c + 1)/divisor), 1 below 1 (a divisor
-// of 0 included).
-int64_t chunkcount(double cg, double divisor) {
+// The point image's chunk count of a group of cg beads: floor((cg + 1) /
+// divisor) for any positive divisor, a fraction of a row included, without a
+// cap; one where that is below one or the divisor is not positive.
+int64_t chunkcount_anypositive(double cg, double divisor) {
   if (!(divisor > 0.0)) return 1;
   const double d = std::floor((cg + 1.0) / divisor);
   return d >= 1.0 && d < 9.0e18 ? static_cast<int64_t>(d) : 1;
@@ -48,10 +49,11 @@ struct tgrouprows {
 
 tgrouprows grouprows(double cg, int64_t n0, double divisor) {
   const int64_t count = cg >= 1.0 && cg < 9.0e18 ? static_cast<int64_t>(cg) : 0;
-  return tgrouprows{n0, n0 + count - 1, chunkcount(cg, divisor)};
+  return tgrouprows{n0, n0 + count - 1, chunkcount_anypositive(cg, divisor)};
 }
 
-// The pairs that the chunk rule counts over every size group: r (r - 1) / 2
+// The pairs that the point image's chunk rule counts over every size group
+// (chunkcount_anypositive, chunkend): r (r - 1) / 2
 // for a chunk of r rows, the chunks of a group sharing their boundary row.
 int64_t countedpairs(const kit::MatrixR8& infos_shapes, double divisor) {
   int64_t counted = 0, n0 = 1;

@@ -11,7 +11,9 @@
 namespace intensity {
 
 // Lays out the record's bins (zero histogram) and stores every pair that the
-// chunk rule counts as one row of vector_matrix: the difference vector
+// point image's chunk rule counts as one row of vector_matrix (a size group
+// of c beads cut every `divisor` rows into floor((c + 1) / divisor) chunks,
+// for any positive divisor, without a cap): the difference vector
 // (position q - position p) in columns 1 to 3 and its weight
 // V^2 ((rho_q rho_p) w_g) in column 4, one row per counted pair. Sets
 // n_cannals, divide_hist and the density measures.

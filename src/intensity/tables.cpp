@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "geometry/degrees.hpp"
+#include "angles/degrees.hpp"
 #include "intensity/grids.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"

@@ -7,12 +7,6 @@
 
 namespace cshape {
 
-namespace {
-// The two arrays go straight to the run time, not through the reporting
-// allocation family: exhausted memory ends the run with the run time's line.
-constexpr std::string_view kNoMemory = "Allocation would exceed memory limit";
-}  // namespace
-
 const std::array<shape_entry, kCatalogueSolids>& shape_table() {
   // V, F, S, procedure. Entry 48 carries the counts of the gyroelongated
   // triangular cupola itself (15 vertices, 20 faces, 33 edges).
@@ -147,10 +141,13 @@ bool readvariablesshape(int32_t num_shape, int32_t& n_vertexs, int32_t& n_faces,
   n_vertexs = e.n_vertexs;
   n_faces = e.n_faces;
   n_maxvertex_infaces = e.n_maxvertex_infaces;
+  // The two arrays go straight to the run time, not through the reporting
+  // allocation family: exhausted memory ends the run with the run time's line.
   kit::check(!matrix_vertexs.allocated(), "matrix_vertexs already allocated (readvariablesshape)");
-  if (!matrix_vertexs.try_allocate({e.n_vertexs, 3})) kit::stop_out_of_memory(kNoMemory);
+  if (!matrix_vertexs.try_allocate({e.n_vertexs, 3})) kit::stop_out_of_memory(kit::kAllocationExceedsMemory);
   kit::check(!list_faces.allocated(), "list_faces already allocated (readvariablesshape)");
-  if (!list_faces.try_allocate({e.n_faces, e.n_maxvertex_infaces + 1})) kit::stop_out_of_memory(kNoMemory);
+  if (!list_faces.try_allocate({e.n_faces, e.n_maxvertex_infaces + 1}))
+    kit::stop_out_of_memory(kit::kAllocationExceedsMemory);
   e.fill(list_faces, matrix_vertexs, poli_name);
   return true;
 }

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/constants.hpp"
+#include "angles/pi.hpp"
 #include "geometry/orientation.hpp"
 #include "geometry/vector.hpp"
 #include "mesh/errormensagensshape.hpp"

@@ -214,10 +214,11 @@ void splice_taken(tface* N, const tface* O, const Junction& jn, const std::vecto
     if (e->face_left == O) e->face_left = N;
     if (e->face_right == O) e->face_right = N;
   }
-  if (jn.P != jn.X || !taken.empty()) {
-    link_wings(jn.P->edge, taken.front(), N);
-    link_wings(taken.back(), jn.X->edge, N);
-  }
+  // taken is never empty (chain_start leaves at least one of O's borders out
+  // of the run, and edges_taken_over starts on one, Y or Q), so both ends of
+  // the cycle are always joined.
+  link_wings(jn.P->edge, taken.front(), N);
+  link_wings(taken.back(), jn.X->edge, N);
 }
 
 // The run's edges leave the edge ring and O the face ring; O is released

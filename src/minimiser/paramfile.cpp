@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/degrees.hpp"
+#include "angles/degrees.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/read.hpp"

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "angles/pi.hpp"
 #include "assembly/edge_fit.hpp"
 #include "cage/pdb_files.hpp"
 #include "cage/tpolyhedra.hpp"
-#include "geometry/constants.hpp"
 #include "geometry/vector.hpp"
 #include "model/errormensagens.hpp"
 #include "model/shapes.hpp"

@@ -22,7 +22,7 @@
 #include <source_location>
 #include <string_view>
 
-#include "geometry/constants.hpp"
+#include "angles/pi.hpp"
 #include "runtime/array.hpp"
 
 namespace nrutil {

@@ -29,6 +29,10 @@ inline constexpr int kExitCheck = 2;
 // status 1.
 [[noreturn]] void stop_out_of_memory(std::string_view line);
 
+// The line of stop_out_of_memory for an array that cannot be allocated where
+// no reporter of the caller's own names it.
+inline constexpr std::string_view kAllocationExceedsMemory = "Allocation would exceed memory limit";
+
 // A stop that ends a run that went well: "STOP " + text, exit status 0.
 [[noreturn]] void stop_normal(std::string_view text);
 

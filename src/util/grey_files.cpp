@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "geometry/degrees.hpp"
+#include "angles/degrees.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/numeric.hpp"

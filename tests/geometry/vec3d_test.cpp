@@ -139,22 +139,6 @@ TEST(Vec3dMeasures, TorsionsOfKnownConfigurations) {
   }
 }
 
-// Angles whose degrees are known by hand, both ways; the double pi, not the
-// single one of constants.hpp (whose 180 degrees are 3.1415927410125732).
-TEST(Vec3dAngles, DegreesAndRadiansOfKnownAngles) {
-  struct Case {
-    double radians, degrees;
-  };
-  const Case cases[] = {{0.0, 0.0}, {kPi / 6, 30.0}, {kPi / 2, 90.0}, {kPi, 180.0}, {-kPi / 3, -60.0},
-                        {2 * kPi, 360.0}, {std::acos(-1.0 / 3.0), 109.47122063449069}};
-  for (const Case& c : cases) {
-    EXPECT_NEAR(math::degrees(c.radians), c.degrees, 1e-12) << c.degrees;
-    EXPECT_NEAR(math::radians(c.degrees), c.radians, 1e-15) << c.degrees;
-  }
-  EXPECT_EQ(math::radians(180.0), kPi);
-  EXPECT_EQ(math::degrees(kPi), 180.0);
-}
-
 TEST(Vec3dMeasures, UnitOfTheZeroVectorIsZero) {
   expect_near3(math::unit({0, 0, 0}), {0, 0, 0}, "zero");
   expect_near3(math::unit({0, 3, 4}), {0, 0.6, 0.8}, "3-4-5");

@@ -17,7 +17,7 @@
 #include <vector>
 #include <string>
 
-#include "geometry/constants.hpp"
+#include "angles/pi.hpp"
 #include "intensity/fixtures.hpp"
 #include "intensity/grids.hpp"
 #include "intensity/histogram.hpp"

@@ -1,21 +1,21 @@
 #pragma once
 // Angles between degrees and radians, on two values of pi.
 //
-// On the single-precision pi (kPi, kPiR4 of constants.hpp): degree2rad* and
+// On the single-precision pi (kPi, kPiR4 of pi.hpp): degree2rad* and
 // rad2degree*, product first and division second, and degree2radr8_factor,
 // one product with the quotient kPi / 180. The cages, the parameter-
 // adjustment file, the grey-level cuts and the intensity tables keep their
 // last bits through these.
 //
 // On the exact pi (std::numbers::pi): radians and degrees, for the
-// double-precision geometry of the linkers (vec3d.hpp).
+// double-precision geometry of the linkers (geometry/vec3d.hpp).
 //
 // The two sets give different bits for the same angle, and so do the forms
 // within a set: a caller keeps the one its results were made with.
 #include <cstdint>
 #include <numbers>
 
-#include "geometry/constants.hpp"
+#include "angles/pi.hpp"
 
 namespace math {
 
