@@ -25,6 +25,7 @@
 #include <string>
 #include <utility>
 
+#include "angles/pi.hpp"
 #include "intensity/beadball.hpp"
 #include "intensity/oriented.hpp"
 #include "runtime/array.hpp"
@@ -42,7 +43,7 @@ double cputime() {
          1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
-constexpr double kPi = 3.1415927410125732;
+using math::kPi;  // the single-precision pi the run's angle grid is built on
 constexpr double kRadius = 50.0;
 
 const kit::MatrixR8& beads(int32_t n) {
