@@ -137,16 +137,27 @@ TEST(ModelSection, ExpansionRadiusIsKeptOnlyOnTheAnalyticRoad) {
 }
 
 TEST(ModelSection, MissingOrUnreadableRequiredKeyStops) {
+  // A missing key, or one whose value part is blank, stops naming it once
+  // the five lines are read; an unreadable one, which stopped the same way,
+  // now stops at its line, naming the key and what is written.
   const std::vector<std::pair<std::string, std::string>> keys = {
       {"number:", "4"}, {"len_linkers:", "5"}, {"kind_linker_model:", "1"}, {"R_expand:", "40"}};
+  const std::vector<std::string> refusals = {"number: abc is not a whole number",
+                                               "len_linkers: abc is not a whole number",
+                                               "kind_linker_model: abc is not a whole number",
+                                               "R_expand: abc is not a number"};
   for (size_t drop = 0; drop < keys.size(); ++drop) {
-    for (const bool unreadable : {false, true}) {
+    for (const char* written : {"", "blank", "abc"}) {
+      const std::string how = written;
+      const bool unreadable = how == "abc";
       std::string text = "Geometries:\n";
       for (size_t k = 0; k < keys.size(); ++k) {
         if (k != drop) {
           text += keys[k].first + " " + keys[k].second + "\n";
         } else if (unreadable) {
           text += keys[k].first + " abc\n";
+        } else if (how == "blank") {
+          text += keys[k].first + "   \n";
         } else {
           text += "elec_dens: 1.0\n";
         }
@@ -157,8 +168,8 @@ TEST(ModelSection, MissingOrUnreadableRequiredKeyStops) {
         auto shelf = std::make_unique<tmodelsimu>();
         cinterface::readinfileparametersatom(*shelf);
       });
-      const std::string& key = keys[drop].first;
-      EXPECT_EQ(r.out, join({R70, " ", " ******* ERROR: variable definition. *** Name: " + key, " "})) << text;
+      const std::string& name = unreadable ? refusals[drop] : keys[drop].first;
+      EXPECT_EQ(r.out, drvtest::stopframe(name)) << text;
       EXPECT_EQ(r.err, drvtest::kBadVariableStop) << text;
       EXPECT_EQ(r.status, 1) << text;
     }

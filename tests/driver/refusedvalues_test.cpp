@@ -24,6 +24,7 @@ namespace {
 
 using drvtest::InDir;
 using drvtest::R70;
+using drvtest::stopframe;
 
 const std::string kNamePrefix = " ******* ERROR: variable definition. *** Name: ";
 
@@ -45,14 +46,11 @@ kvtest::ChildResult readthree(const std::string& line) {
   });
 }
 
-std::string stopframe(const std::string& name) {
-  return drvtest::join({R70, " ", kNamePrefix + name, " "});
-}
-
-// The read of `line` stopped with the code-4 report naming `key`.
-void expectkeystop(const kvtest::ChildResult& r, const std::string& key, const std::string& line) {
+// The read of `line` stopped with the code-4 report naming `name` (the key,
+// or the key with what is written and why).
+void expectkeystop(const kvtest::ChildResult& r, const std::string& name, const std::string& line) {
   EXPECT_EQ(r.status, 1) << line;
-  EXPECT_EQ(r.out, stopframe(key)) << line;
+  EXPECT_EQ(r.out, stopframe(name)) << line;
   EXPECT_EQ(r.err, drvtest::kBadVariableStop) << line;
 }
 
@@ -88,10 +86,10 @@ TEST(KeyReaders, FiniteValuesAreTaken) {
   float f = 0.0f;
   EXPECT_TRUE(cinterface::readkeyvalue(splitkeyline("min_dist_steric: 3e38", kSectionWidth), f));
   EXPECT_EQ(f, 3e38f);
-  // An integer key does not read "inf" at all: the value stays.
-  int32_t n = 7;
-  EXPECT_FALSE(cinterface::readkeyvalue(splitkeyline("points_profile: inf", kSectionWidth), n));
-  EXPECT_EQ(n, 7);
+  // An integer key does not read "inf" at all: it kept its value, and now
+  // stops the run.
+  expectkeystop(readone<int32_t>("points_profile: inf"), "points_profile: inf is not a whole number",
+                "points_profile: inf");
   double b[3] = {};
   EXPECT_EQ(cinterface::readkeynumbers(splitkeyline("im_angle: 0 -1e300 5", kSectionWidth), b, 3), 3);
   EXPECT_EQ(b[1], -1e300);
@@ -118,7 +116,7 @@ TEST(KeyReaders, IntegersBeyondTheirTypeStopNamingTheKey) {
     expectkeystop(c.wide ? readone<int64_t>(c.line) : readone<int32_t>(c.line), c.key, c.line);
 }
 
-TEST(KeyReaders, IntegersWithinTheirTypeAndOtherFormsReadAsBefore) {
+TEST(KeyReaders, IntegersWithinTheirTypeReadAndOtherFormsStop) {
   using cinterface::kSectionWidth;
   using cinterface::splitkeyline;
   // The ends of each range are taken.
@@ -132,12 +130,10 @@ TEST(KeyReaders, IntegersWithinTheirTypeAndOtherFormsReadAsBefore) {
   int64_t wide = 7;
   EXPECT_TRUE(cinterface::readkeyvalue(splitkeyline("points_profile: 9223372036854775807", kSectionWidth), wide));
   EXPECT_EQ(wide, std::numeric_limits<int64_t>::max());
-  // A value an integer key cannot read at all leaves it, large or not.
-  for (const char* line : {"n_std: 2.0", "n_std: 1e3", "n_std: 1e10", "n_std: 3000000000.0", "n_std: abc"}) {
-    int32_t n = 7;
-    EXPECT_FALSE(cinterface::readkeyvalue(splitkeyline(line, kSectionWidth), n)) << line;
-    EXPECT_EQ(n, 7) << line;
-  }
+  // A value an integer key cannot read at all, large or not, left it as it
+  // was; now it stops the run naming the key and the value.
+  for (const std::string value : {"2.0", "1e3", "1e10", "3000000000.0", "abc"})
+    expectkeystop(readone<int32_t>("n_std: " + value), "n_std: " + value + " is not a whole number", value);
 }
 
 TEST(KeyReaders, SizeGroupsTheMemoryCannotHoldStopWhileReading) {
