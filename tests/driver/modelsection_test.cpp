@@ -276,6 +276,45 @@ TEST(ModelSection, CageSizeScanIsDueOnlyForZeroOnTheSixthLine) {
   EXPECT_EQ(stored, 150.0);
 }
 
+TEST(ModelSection, AValueNotReadableAsWrittenStopsBeforeTheSizeScan) {
+  // "R_expand: 0" on the sixth line asks for the scan, which runs once the
+  // five lines are read: a value of a later line that cannot be read as
+  // written stops the run first. The same lines with the value readable
+  // reach the scan.
+  const std::string head = "tip_modelage: 2\nfile: cage\nGeometries:\nnumber: 4\n";
+  const struct {
+    std::string text, readable, name;
+  } cases[] = {
+      {head + "occupation: 0.5\nR_expand: 0\nlen_linkers: 6.0\nkind_linker_model: 1\n", "6.0",
+       "len_linkers: 6.0 is not a whole number"},
+      {head + "len_linkers: 6\nR_expand: 0\nkind_linker_model: 1\nelec_dens: 0,5\n", "0,5",
+       "elec_dens: 0,5 is not a number"},
+  };
+  const auto read = [](const std::string& text) {
+    InDir d;
+    d.configure(text);
+    return kvtest::run_child([] {
+      cmodelage2::cagesizescan() = [](int32_t, double& r, kit::MatrixR8&, double, int32_t,
+                                      cmodelage2::tconfigurefile&) {
+        std::printf("scan\n");
+        r = 77.5;
+      };
+      auto shelf = std::make_unique<tmodelsimu>();
+      cinterface::readinfileparametersatom(*shelf);
+    });
+  };
+  for (const auto& c : cases) {
+    const auto refused = read(c.text);
+    EXPECT_EQ(refused.out, drvtest::stopframe(c.name)) << c.text;
+    EXPECT_EQ(refused.status, 1) << c.text;
+    std::string readable = c.text;
+    readable.replace(readable.find(c.readable), c.readable.size(), "6");
+    const auto scanned = read(readable);
+    EXPECT_EQ(scanned.out, "scan\n") << readable;
+    EXPECT_EQ(scanned.status, 0) << readable;
+  }
+}
+
 TEST(ModelSection, SectionKeysOutsideTheReadLinesAreReported) {
   const std::string section = drvtest::geometries();  // the header and five key lines
   const std::string faces = "FACES_SEQUENCES:\nseq_automatic:    1\nn_sequences:    0\n";
