@@ -26,15 +26,20 @@ std::unique_ptr<tintensity> section(const std::string& text, std::array<double, 
   return t;
 }
 
-// The standard output of reading the section of `text`.
-std::string echo(const std::string& text) {
+// Reading the section of `text` in a child process: how it ends.
+kvtest::ChildResult readinchild(const std::string& text) {
   InDir d;
   d.configure(text);
   const int32_t n = static_cast<int32_t>(kvtest::lines_of(text).size());
-  const auto r = kvtest::run_child([n] {
+  return kvtest::run_child([n] {
     tintensity t;
     intensity::readinfileintenstiy(t, {1.0, 0.0, 0.0}, 1.0, 1.0, n);
   });
+}
+
+// The standard output of reading the section of `text`.
+std::string echo(const std::string& text) {
+  const auto r = readinchild(text);
   EXPECT_EQ(r.status, 0);
   return r.out;
 }
@@ -42,13 +47,7 @@ std::string echo(const std::string& text) {
 // Reading the section of `text` stops the run with the code-4 report naming
 // `name`, exit status 1.
 void expectsectionstop(const std::string& text, const std::string& name) {
-  InDir d;
-  d.configure(text);
-  const int32_t n = static_cast<int32_t>(kvtest::lines_of(text).size());
-  const auto r = kvtest::run_child([n] {
-    tintensity t;
-    intensity::readinfileintenstiy(t, {1.0, 0.0, 0.0}, 1.0, 1.0, n);
-  });
+  const auto r = readinchild(text);
   EXPECT_EQ(r.out, drvtest::stopframe(name)) << text;
   EXPECT_EQ(r.err, drvtest::kBadVariableStop) << text;
   EXPECT_EQ(r.status, 1) << text;
