@@ -149,6 +149,10 @@ int32_t readkeynumbers(const tkeyline& k, double* buf, int32_t n) {
   const std::vector<std::string_view> words = keyrestwords(k, static_cast<size_t>(std::max(n, 0)));
   int32_t got = 0;
   for (std::string_view word : words) {
+    // "0, 90, 5": a comma closing a word parts it from the next. A comma
+    // inside a word ("0,5") may be a decimal comma, and a lone one an empty
+    // item: readkeyword refuses both.
+    if (word.size() > 1 && word.back() == ',') word.remove_suffix(1);
     readkeyword(k.key, word, buf[got]);
     refusenonfinite(k.key, buf[got]);
     ++got;

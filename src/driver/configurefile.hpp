@@ -19,7 +19,8 @@
 //   6.0d1); "3.0" for an integer, "0,5", "95%" or "abc" are refused. Text
 //   after the value word (a comment, a unit) is not read;
 // - keys of several numbers (readkeynumbers) read the words of the whole line
-//   after the key, each a number in full, up to their count.
+//   after the key, each a number in full, up to their count; a comma closing
+//   a word parts it from the next ("0, 90, 5").
 // A file name is taken whole, as written, or refused (readkeyname).
 #include <cstdint>
 #include <optional>
@@ -124,8 +125,10 @@ std::string readkeyname(const tkeyline& k);
 
 // Reads the numbers of a key line's first `n` words (keyrestwords) into
 // buf[0..n-1], which the caller has zero-filled; returns how many the line
-// holds (0 when the rest of the line is blank). A word that is no number,
-// or a number that is NaN or infinite, stops the run naming the key.
+// holds (0 when the rest of the line is blank). A comma closing a word is a
+// separator. A word that is no number (a comma inside it or alone
+// included), or a number that is NaN or infinite, stops the run naming the
+// key.
 int32_t readkeynumbers(const tkeyline& k, double* buf, int32_t n);
 
 // A base name goes into every output file name: letters, digits and . _ + -

@@ -173,6 +173,8 @@ TEST(KeyReaders, ValuesNotReadableAsWrittenStopNamingTheKeyAndTheValue) {
       // Keys of several numbers: each word up to the count.
       {"rotate: 0 abc 0", 3, "rotate: abc is not a number"},
       {"im_angle: 0,90,5", 3, "im_angle: 0,90,5 is not a number"},
+      {"rotate: 0 , 90", 3, "rotate: , is not a number"},
+      {"background: 0,5, 1", 3, "background: 0,5 is not a number"},
       {"background: 1 / none", 3, "background: / is not a number"},
       {"step_histogram: 0.05 0 0.05x", 3, "step_histogram: 0.05x is not a number"},
       {"plane_angle:  0 90 4" + std::string(30, '5'),
@@ -233,6 +235,8 @@ TEST(KeyReaders, ValuesWrittenInTheirFormsReadAsBefore) {
       {"im_angle: 0 90 5", 3, {0.0, 90.0, 5.0}},
       {"im_angle:   0 90 5", 3, {0.0, 90.0, 5.0}},
       {"im_angle: 0 90 5 degrees", 3, {0.0, 90.0, 5.0}},
+      {"im_angle: 0, 90, 5", 3, {0.0, 90.0, 5.0}},
+      {"rotate: 10,  20,\t30,", 3, {10.0, 20.0, 30.0}},
       {"background: 0 1e-6", 2, {0.0, 1e-6, 0.0}},
       {"rotate: 90", 1, {90.0, 0.0, 0.0}},
       {"rotate:", 0, {0.0, 0.0, 0.0}},
