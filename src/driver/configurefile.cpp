@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <type_traits>
 
 #include "driver/errormensagensinterface.hpp"
 #include "runtime/files.hpp"
@@ -35,6 +37,89 @@ tkeyline splitkeyline(std::string_view line, size_t width) {
   return k;
 }
 
+namespace {
+
+bool isblankortab(char c) { return c == ' ' || c == '\t'; }
+
+// A word of a key line's rest: where it starts and how long it is (0 when
+// the rest holds no word at or after the place looked from).
+struct tword {
+  size_t start = 0;
+  size_t size = 0;
+  size_t end() const { return start + size; }
+};
+
+tword wordfrom(std::string_view text, size_t from) {
+  tword w;
+  w.start = from;
+  while (w.start < text.size() && isblankortab(text[w.start])) ++w.start;
+  while (w.end() < text.size() && !isblankortab(text[w.end()])) ++w.size;
+  return w;
+}
+
+// The key and its line as written up to the end of `w`.
+std::string written(const tkeyline& k, const tword& w) {
+  return k.key + " " + std::string(std::string_view(k.rest).substr(0, w.end()));
+}
+
+// A word that reaches the last column of the line's width may go on past
+// it: the run cannot know it whole.
+void refusewordatwidth(const tkeyline& k, const tword& w) {
+  if (w.end() < k.rest.size()) return;
+  const size_t width = k.key.size() + 1 + k.rest.size();
+  errormensagensinterface(4, written(k, w) + " runs to column " + std::to_string(width) + ", the last column read");
+}
+
+// `word` in full as a value of T through the strict conversion `parse`.
+template <class T>
+void readwordinfull(std::string_view key, std::string_view word, T& v, bool (*parse)(std::string_view, T&)) {
+  if (parse(word, v)) return;
+  const std::string shown = std::string(key) + " " + std::string(word);
+  if constexpr (std::is_integral_v<T>) {
+    if (kit::integer_beyond(word, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()))
+      errormensagensinterface(4, key);
+    errormensagensinterface(4, shown + " is not a whole number");
+  } else {
+    errormensagensinterface(4, shown + " is not a number");
+  }
+}
+
+}  // namespace
+
+std::string_view keyvalueword(const tkeyline& k) {
+  const tword w = wordfrom(k.rest, 0);
+  if (w.size == 0) return {};
+  refusewordatwidth(k, w);
+  // The window is the start of the rest: the word must end inside it.
+  if (w.end() > k.value.size())
+    errormensagensinterface(4, written(k, w) + " leaves more than one blank between key and value");
+  return std::string_view(k.rest).substr(w.start, w.size);
+}
+
+std::vector<std::string_view> keyrestwords(const tkeyline& k, size_t most) {
+  std::vector<std::string_view> words;
+  tword w = wordfrom(k.rest, 0);
+  while (w.size > 0 && words.size() < most) {
+    refusewordatwidth(k, w);
+    words.push_back(std::string_view(k.rest).substr(w.start, w.size));
+    w = wordfrom(k.rest, w.end());
+  }
+  return words;
+}
+
+void readkeyword(std::string_view key, std::string_view word, int32_t& v) {
+  readwordinfull(key, word, v, kit::parse_i4);
+}
+void readkeyword(std::string_view key, std::string_view word, int64_t& v) {
+  readwordinfull(key, word, v, kit::parse_i8);
+}
+void readkeyword(std::string_view key, std::string_view word, float& v) {
+  readwordinfull(key, word, v, kit::parse_r4);
+}
+void readkeyword(std::string_view key, std::string_view word, double& v) {
+  readwordinfull(key, word, v, kit::parse_r8);
+}
+
 bool safebasename(std::string_view name) {
   for (char c : kit::trim_trailing(name)) {
     const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
@@ -46,11 +131,6 @@ bool safebasename(std::string_view name) {
 
 void refusenonfinite(std::string_view key, double value) {
   if (!std::isfinite(value)) errormensagensinterface(4, key);
-}
-
-void refuseintegerbeyondrange(std::string_view key, std::string_view text, int64_t low, int64_t high) {
-  std::string word;
-  if (readvalue(text, word) && kit::integer_beyond(word, low, high)) errormensagensinterface(4, key);
 }
 
 std::string readkeyname(const tkeyline& k) {
@@ -66,12 +146,14 @@ std::string readkeyname(const tkeyline& k) {
 }
 
 int32_t readkeynumbers(const tkeyline& k, double* buf, int32_t n) {
-  const std::string_view text = k.rest;
-  const size_t p = text.find_first_not_of(' ');
-  if (p == std::string_view::npos || text[p] == '/') return 0;
-  kit::ListReader reader(text);
+  const std::vector<std::string_view> words = keyrestwords(k, static_cast<size_t>(std::max(n, 0)));
   int32_t got = 0;
-  while (got < n && reader.get(buf[got])) {
+  for (std::string_view word : words) {
+    // "0, 90, 5": a comma closing a word parts it from the next. A comma
+    // inside a word ("0,5") may be a decimal comma, and a lone one an empty
+    // item: readkeyword refuses both.
+    if (word.size() > 1 && word.back() == ',') word.remove_suffix(1);
+    readkeyword(k.key, word, buf[got]);
     refusenonfinite(k.key, buf[got]);
     ++got;
   }

@@ -3,16 +3,26 @@
 //
 // A reader takes each line cut or blank-padded to its width W (100 for the
 // general keys, 50 in the sections). The key is the text from column 1 to the
-// first blank, compared exactly with its colon. The value window starts after
-// the key's blank and runs to the column after the next blank, so one blank
-// between key and value gives the whole value word and two or more blanks
-// give at most its first character. The window ends at column W: a value
-// running to column W is read from its first character alone. A file name
-// is not read through the window: it is taken whole, as written, or refused
-// (readkeyname). A line whose first column is blank has no key and is
-// skipped.
+// first blank, compared exactly with its colon. A line whose first column is
+// blank has no key and is skipped. What follows the key's blank is read as
+// written, or the run stops (code 4 of the driver reporter, exit 1) naming the
+// key and what is written:
+// - a value is the first word after the key's blank (words are parted by
+//   blanks and tabs); a line whose value part is blank keeps the default;
+// - the value must stand whole in the value window, which starts after the
+//   key's blank and runs to the column after the next blank: one blank
+//   between key and value; after two blanks only a value of one character,
+//   after three none (readkeyvalue);
+// - no word a reader takes may run to column W: the line may go on past it;
+// - the word must read in full as one value of the key's type: an integer an
+//   optional sign and digits, a real any free-format number (60, 60.0, 6e1,
+//   6.0d1); "3.0" for an integer, "0,5", "95%" or "abc" are refused. Text
+//   after the value word (a comment, a unit) is not read;
+// - keys of several numbers (readkeynumbers) read the words of the whole line
+//   after the key, each a number in full, up to their count; a comma closing
+//   a word parts it from the next ("0, 90, 5").
+// A file name is taken whole, as written, or refused (readkeyname).
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,8 +54,8 @@ struct tkeyline {
 tkeyline splitkeyline(std::string_view line, size_t width);
 
 // Reads the first value of `text` in free form into v; false (v unchanged)
-// when the text holds no readable value of that type. Any value read is
-// taken, NaN and infinity among them: the key readers below refuse those.
+// when the text holds no readable value of that type. A field of a data
+// file, not a key of "configure.dat": those go through the key readers below.
 template <class T>
 bool readvalue(std::string_view text, T& v) {
   const size_t p = text.find_first_not_of(' ');
@@ -63,31 +73,45 @@ bool readvalue(std::string_view text, T& v) {
 // value, so it never gets past the reading.
 void refusenonfinite(std::string_view key, double value);
 
-// Stops the run the same way when the first value of `text`, which could
-// not be read as an integer of the range [low, high], is a whole number
-// outside that range ("2147483648" for a 32-bit key): a number the user
-// meant, which the run cannot hold as written. Any other unreadable value
-// ("2.0", "abc") is left to the reader's default.
-void refuseintegerbeyondrange(std::string_view key, std::string_view text, int64_t low, int64_t high);
+// The value word of a key line: its first word after the key's blank, ""
+// when that part of the line is blank. A word the value window would cut
+// stops the run naming the key and the line as written: one after two or
+// more blanks that is longer than the window leaves, or one that runs to
+// column W.
+std::string_view keyvalueword(const tkeyline& k);
 
-// The first value of `text` for the key `key` (readvalue's rules); a real
-// that is NaN or infinite, or a whole number beyond the range of an
-// integer T, stops the run naming the key.
+// The first `most` words of the rest of a key line, wherever they start; a
+// word among them that runs to column W stops the run as keyvalueword does.
+std::vector<std::string_view> keyrestwords(const tkeyline& k, size_t most);
+
+// `word`, written as the value of `key`, read in full as one value of its
+// type into v. A word that is no such value stops the run (code 4): a whole
+// number beyond the range of an integer names the key alone, as a real
+// beyond its range does (refusenonfinite); any other names the key and the
+// word, which "is not a whole number" or "is not a number".
+void readkeyword(std::string_view key, std::string_view word, int32_t& v);
+void readkeyword(std::string_view key, std::string_view word, int64_t& v);
+void readkeyword(std::string_view key, std::string_view word, float& v);
+void readkeyword(std::string_view key, std::string_view word, double& v);
+
+// The value of a key line as written (keyvalueword, readkeyword), NaN and
+// infinity among the reals; false (v unchanged) when the value part is
+// blank.
 template <class T>
-bool readkeytext(std::string_view key, std::string_view text, T& v) {
-  if (!readvalue(text, v)) {
-    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>)
-      refuseintegerbeyondrange(key, text, std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
-    return false;
-  }
-  if constexpr (std::is_floating_point_v<T>) refusenonfinite(key, static_cast<double>(v));
+bool readkeyvalueasis(const tkeyline& k, T& v) {
+  const std::string_view word = keyvalueword(k);
+  if (word.empty()) return false;
+  readkeyword(k.key, word, v);
   return true;
 }
 
-// The value of a key line (its value window, readkeytext's rules).
+// The value of a key line (readkeyvalueasis); a real that is NaN or
+// infinite stops the run naming the key.
 template <class T>
 bool readkeyvalue(const tkeyline& k, T& v) {
-  return readkeytext(k.key, k.value, v);
+  if (!readkeyvalueasis(k, v)) return false;
+  if constexpr (std::is_floating_point_v<T>) refusenonfinite(k.key, static_cast<double>(v));
+  return true;
 }
 
 // The name a key line gives, as written: the word that starts right after
@@ -99,10 +123,12 @@ bool readkeyvalue(const tkeyline& k, T& v) {
 // file name holds.
 std::string readkeyname(const tkeyline& k);
 
-// Reads up to `n` numbers of the rest of a key line in free form into
-// buf[0..n-1], which the caller has zero-filled; returns how many items the
-// read took (0 when the rest holds no readable number). A number that is
-// NaN or infinite stops the run naming the key.
+// Reads the numbers of a key line's first `n` words (keyrestwords) into
+// buf[0..n-1], which the caller has zero-filled; returns how many the line
+// holds (0 when the rest of the line is blank). A comma closing a word is a
+// separator. A word that is no number (a comma inside it or alone
+// included), or a number that is NaN or infinite, stops the run naming the
+// key.
 int32_t readkeynumbers(const tkeyline& k, double* buf, int32_t n);
 
 // A base name goes into every output file name: letters, digits and . _ + -

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 #include "driver/configurefile.hpp"
 #include "geometry/angles.hpp"
@@ -113,10 +114,13 @@ void readsavesteps(tintensity& t, const cinterface::tkeyline& k) {
 }
 
 // "num_processors:": the thread count of later parallel regions, all the
-// threads offered for a count below 1 or above them.
+// threads offered for a count below 1 or above them. The count is the first
+// word after the key, however many blanks stand before it.
 void readprocessors(tintensity& t, const cinterface::tkeyline& k) {
+  const std::vector<std::string_view> words = cinterface::keyrestwords(k, 1);
+  if (words.empty()) return;
   int32_t n = 0;
-  if (!cinterface::readkeytext(k.key, k.rest, n)) return;
+  cinterface::readkeyword(k.key, words.front(), n);
   const int32_t offered = omp_get_max_threads();
   if (n < 1 || n > offered) n = offered;
   t.num_processors = n;

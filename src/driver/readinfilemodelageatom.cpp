@@ -247,11 +247,11 @@ void readsection(const std::vector<std::string>& lines, int32_t& lines_read, boo
     } else if (k.key == "min_dist_steric:") {
       cinterface::readkeyvalue(k, in_model.min_dist_steric);
     } else if (k.key == "R_expand:") {
-      // Taken as it stands: checksectionsize judges a size that is no
+      // Taken as written: checksectionsize judges a size that is no
       // finite number once the section is complete.
-      if (cinterface::readvalue(k.value, shape.expansion_factor)) {
+      if (cinterface::readkeyvalueasis(k, shape.expansion_factor)) {
         sec.have_r_expand = true;
-        // A later readable line replaces the size, and the scan with it.
+        // A later R_expand: line replaces the size, and the scan with it.
         sec.scan_due = !analytic && shape.expansion_factor == 0.0 && lines_read == kScanLine;
       }
     }

@@ -16,13 +16,14 @@ namespace {
 
 constexpr double kSizeGroupRow = 3.0;  // values of a size group's row
 
-// A switch read as a single-precision real: 0 turns it off, 1 on, any other
-// finite value leaves it.
+// A switch read as a single-precision real: 0 turns it off, 1 on; any other
+// value stops the run naming the key and the value.
 void readswitch(const tkeyline& k, bool& flag) {
   float v = 0.0f;
   if (!readkeyvalue(k, v)) return;
-  if (v == 0.0f) flag = false;
-  if (v == 1.0f) flag = true;
+  if (v != 0.0f && v != 1.0f)
+    errormensagensinterface(4, k.key + " " + std::string(keyvalueword(k)) + " is neither 0 nor 1");
+  flag = v == 1.0f;
 }
 
 // "file:": the base name of every output file, taken as written

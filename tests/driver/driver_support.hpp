@@ -38,4 +38,9 @@ inline const std::string kBlankLine = " ";
 inline const std::string kBadVariableStop =
     "STOP -------------- ERROR: bad variable definition. ---------------------\n";
 
+// The standard output of a code-4 stop of the driver reporter naming `name`.
+inline std::string stopframe(const std::string& name) {
+  return join({R70, " ", " ******* ERROR: variable definition. *** Name: " + name, " "});
+}
+
 }  // namespace drvtest

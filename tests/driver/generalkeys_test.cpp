@@ -33,6 +33,25 @@ Got general(const std::string& text) {
           shelf->file_pattern_out, shelf->radius_physical};
 }
 
+// The general keys read from `text` in a child process: how the run ends.
+kvtest::ChildResult generalrun(const std::string& text) {
+  InDir d;
+  d.configure(text);
+  return kvtest::run_child([] {
+    auto shelf = std::make_unique<tmodelsimu>();
+    cinterface::readgeneralkeys(*shelf);
+  });
+}
+
+// The general keys of `text` stop the run with the code-4 report naming
+// `name`, exit status 1.
+void expectgeneralstop(const std::string& text, const std::string& name) {
+  const auto r = generalrun(text);
+  EXPECT_EQ(r.out, drvtest::stopframe(name)) << text;
+  EXPECT_EQ(r.err, drvtest::kBadVariableStop) << text;
+  EXPECT_EQ(r.status, 1) << text;
+}
+
 TEST(GeneralKeys, LineRules) {
   const std::string zeros90(90, '0');
   struct Case {
@@ -43,17 +62,12 @@ TEST(GeneralKeys, LineRules) {
   };
   const Case cases[] = {
       {"one blank reads the value", "n_std: 37\n", 37, 2},
-      {"two blanks read the first character", "n_std:  37\n", 3, 2},
-      {"three blanks read nothing", "n_std:   37\n", 0, 2},
-      {"an integer refuses 3.0", "tip_modelage: 3.0\n", 0, 2},
       {"the value joined to the key is no key", "tip_modelage:3\n", 0, 2},
       {"keys are case-sensitive", "Tip_modelage: 3\n", 0, 2},
       {"a key without its colon is no key", "tip_modelage 3\n", 0, 2},
       {"an indented key is no key", " tip_modelage: 3\n", 0, 2},
-      {"the last readable value stands", "n_std: 4\nn_std: abc\nn_std: 6\nn_std: x\n", 6, 2},
+      {"the last line of a key stands", "n_std: 4\nn_std: 6\n", 6, 2},
       {"a value ending in column 99 is read whole", "n_std: " + zeros90 + "37\n", 37, 2},
-      {"a value running to column 100 gives its first character", "n_std: 5" + zeros90 + "37\n", 5, 2},
-      {"characters beyond column 100 are ignored", "n_std: 5" + zeros90 + "37999\n", 5, 2},
       {"general keys count inside sections",
        "Input_Intensity\nq_max: 0.3\ntip_modelage: 3\nGeometries:\nn_std: 2\n", 2, 3},
       {"unknown keys and blank lines are skipped", "hello: 1\n\n   \nmake_fit: 9\ntip_modelage: 4\n", 0, 4},
@@ -65,20 +79,53 @@ TEST(GeneralKeys, LineRules) {
   }
 }
 
+TEST(GeneralKeys, ValuesTheLineRulesWouldChangeStop) {
+  // Read through the value window these gave another value, or none and
+  // the default; now each stops naming the key and what is written.
+  const std::string zeros90(90, '0');
+  const std::pair<std::string, std::string> cases[] = {
+      // Two blanks: the window held " 3", the value 3.
+      {"n_std:  37\n", "n_std:  37 leaves more than one blank between key and value"},
+      // Three blanks: the window held only blanks, the default 0.
+      {"n_std:   37\n", "n_std:   37 leaves more than one blank between key and value"},
+      // An integer key read nothing of 3.0: the default run mode 2.
+      {"tip_modelage: 3.0\n", "tip_modelage: 3.0 is not a whole number"},
+      // An unreadable line among others was passed over, and the last
+      // readable value stood; the first stops the run.
+      {"n_std: 4\nn_std: abc\nn_std: 6\nn_std: x\n", "n_std: abc is not a whole number"},
+      // Running to column 100 the window gave the first character, 5, also
+      // when the line went on past column 100.
+      {"n_std: 5" + zeros90 + "37\n", "n_std: 5" + zeros90 + "37 runs to column 100, the last column read"},
+      {"n_std: 5" + zeros90 + "37999\n", "n_std: 5" + zeros90 + "37 runs to column 100, the last column read"},
+  };
+  for (const auto& [text, name] : cases) expectgeneralstop(text, name);
+}
+
 TEST(GeneralKeys, NumberShapesIsMadeOdd) {
-  const std::pair<const char*, int32_t> cases[] = {{"4", 5}, {"0", 1}, {"7", 7}, {"-2", -1}, {"abc", 1}};
+  const std::pair<const char*, int32_t> cases[] = {{"4", 5}, {"0", 1}, {"7", 7}, {"-2", -1}};
   for (const auto& [value, expected] : cases)
     EXPECT_EQ(general(std::string("number_shapes: ") + value + "\n").n_shapes, expected) << value;
+  // The default of one size group stood for a value it could not read.
+  expectgeneralstop("number_shapes: abc\n", "number_shapes: abc is not a whole number");
 }
 
 TEST(GeneralKeys, CalculeIntIsASwitch) {
   const std::pair<const char*, bool> cases[] = {{"calcule_int: 1\n", true},
                                                 {"calcule_int: 1.0\n", true},
-                                                {"calcule_int: 2\n", false},
+                                                {"calcule_int: 1e0\n", true},
+                                                {"calcule_int: 0.0\n", false},
                                                 {"calcule_int: 1\ncalcule_int: 0\n", false},
-                                                {"calcule_int: 1\ncalcule_int: 0.5\n", true},
-                                                {"calcule_int: 1\ncalcule_int: x\n", true}};
+                                                {"calcule_int:\n", false}};
   for (const auto& [text, expected] : cases) EXPECT_EQ(general(text).make_intensity, expected) << text;
+  // Any other value left the switch as it was (off, or on from an earlier
+  // line); now it stops the run.
+  const std::pair<const char*, const char*> refused[] = {
+      {"calcule_int: 2\n", "calcule_int: 2 is neither 0 nor 1"},
+      {"calcule_int: 1\ncalcule_int: 0.5\n", "calcule_int: 0.5 is neither 0 nor 1"},
+      {"calcule_int: 1\ncalcule_int: x\n", "calcule_int: x is not a number"},
+      {"make_all_models: -1\n", "make_all_models: -1 is neither 0 nor 1"},
+  };
+  for (const auto& [text, name] : refused) expectgeneralstop(text, name);
 }
 
 TEST(GeneralKeys, FileTakesItsNameAsWritten) {
@@ -124,19 +171,7 @@ TEST(GeneralKeys, FileRefusesANameItCouldOnlyTakeChanged) {
       {"file: a\tb\n", badcharacter("a\tb")},
       {"file: caf\xc3\xa9\n", badcharacter("caf\xc3\xa9")},
   };
-  for (const auto& [text, message] : cases) {
-    InDir d;
-    d.configure(text + drvtest::geometries());
-    const auto r = kvtest::run_child([] {
-      auto shelf = std::make_unique<tmodelsimu>();
-      cinterface::readgeneralkeys(*shelf);
-    });
-    EXPECT_EQ(r.out, drvtest::join({drvtest::R70, " ", " ******* ERROR: variable definition. *** Name: " + message,
-                                    " "}))
-        << text;
-    EXPECT_EQ(r.err, drvtest::kBadVariableStop) << text;
-    EXPECT_EQ(r.status, 1) << text;
-  }
+  for (const auto& [text, message] : cases) expectgeneralstop(text + drvtest::geometries(), message);
 }
 
 TEST(GeneralKeys, CrlfLineEndsReadLikeLf) {

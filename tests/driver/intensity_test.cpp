@@ -26,17 +26,31 @@ std::unique_ptr<tintensity> section(const std::string& text, std::array<double, 
   return t;
 }
 
-// The standard output of reading the section of `text`.
-std::string echo(const std::string& text) {
+// Reading the section of `text` in a child process: how it ends.
+kvtest::ChildResult readinchild(const std::string& text) {
   InDir d;
   d.configure(text);
   const int32_t n = static_cast<int32_t>(kvtest::lines_of(text).size());
-  const auto r = kvtest::run_child([n] {
+  return kvtest::run_child([n] {
     tintensity t;
     intensity::readinfileintenstiy(t, {1.0, 0.0, 0.0}, 1.0, 1.0, n);
   });
+}
+
+// The standard output of reading the section of `text`.
+std::string echo(const std::string& text) {
+  const auto r = readinchild(text);
   EXPECT_EQ(r.status, 0);
   return r.out;
+}
+
+// Reading the section of `text` stops the run with the code-4 report naming
+// `name`, exit status 1.
+void expectsectionstop(const std::string& text, const std::string& name) {
+  const auto r = readinchild(text);
+  EXPECT_EQ(r.out, drvtest::stopframe(name)) << text;
+  EXPECT_EQ(r.err, drvtest::kBadVariableStop) << text;
+  EXPECT_EQ(r.status, 1) << text;
 }
 
 const std::string kFour =
@@ -90,7 +104,7 @@ TEST(IntensitySection, AngleCountsAndSaveSteps) {
       {"save ranges of zero", "im_angle: 0 180 10\nplane_angle: 0 90 15\nrange_save_data_degree: 0 0\n", 19, 7, 1, 1},
       {"no plane angle before the save line", "im_angle: 0 180 10\nrange_save_data_degree: 30 45\n", 19, 0, 3, 1},
       {"no angle line at all", "range_save_data_degree: 30 45\n", 1, 0, 1, 1},
-      {"an unreadable angle line changes nothing", "im_angle: abc\n", 1, 0, 0, 0},
+      {"an angle line without numbers changes nothing", "im_angle:\n", 1, 0, 0, 0},
   };
   for (const Case& c : cases) {
     const auto t = section("Input_Intensity\n" + c.lines);
@@ -100,14 +114,22 @@ TEST(IntensitySection, AngleCountsAndSaveSteps) {
     EXPECT_EQ(t->save_beta, c.save_beta) << c.what;
   }
   EXPECT_EQ(section("Input_Intensity\nim_angle: 0 0 0\n")->alpha_step, 9.999999974752427e-07);
-  EXPECT_EQ(section("Input_Intensity\nim_angle: abc\n")->alpha_step, 1.0);
+  EXPECT_EQ(section("Input_Intensity\nim_angle:\n")->alpha_step, 1.0);
 
   EXPECT_EQ(echo("Input_Intensity\nim_angle: 0 0 0\n"),
             " im_angle_0:   0.0000000000000000      im_angle_end:   0.0000000000000000      im_angle_step:   "
             "5.7295777774024113E-005\n");
   EXPECT_EQ(echo("Input_Intensity\nrange_save_data_degree: 0 0\n"),
             " " + std::string(19, ' ') + "1 " + std::string(19, ' ') + "1\n");
-  EXPECT_EQ(echo("Input_Intensity\nim_angle: abc\nstep_histogram: x\nrange_save_data_degree: /\n"), "");
+  EXPECT_EQ(echo("Input_Intensity\nim_angle:\nstep_histogram:\nrange_save_data_degree:\n"), "");
+  // Lines that held no readable number changed nothing and echoed nothing;
+  // each stops the run now, naming its key and what is written.
+  const std::pair<const char*, const char*> refused[] = {
+      {"im_angle: abc\n", "im_angle: abc is not a number"},
+      {"step_histogram: x\n", "step_histogram: x is not a number"},
+      {"range_save_data_degree: /\n", "range_save_data_degree: / is not a number"},
+  };
+  for (const auto& [line, name] : refused) expectsectionstop(std::string("Input_Intensity\n") + line, name);
 }
 
 TEST(IntensitySection, RestOfLineReadsCountMissingNumbersAsZero) {
@@ -121,9 +143,11 @@ TEST(IntensitySection, RestOfLineReadsCountMissingNumbersAsZero) {
   const auto b = section("Input_Intensity\nbackground: 3 4\nbackground: 7\n");
   EXPECT_EQ(b->background, 7.0);
   EXPECT_EQ(b->background_img, 0.0) << "every background line starts from 0";
-  const auto z = section("Input_Intensity\nbackground: 3 4\nbackground: abc\n");
-  EXPECT_EQ(z->background, 0.0);
+  const auto z = section("Input_Intensity\nbackground: 3 4\nbackground:\n");
+  EXPECT_EQ(z->background, 0.0) << "a background line without numbers sets both to 0";
   EXPECT_EQ(z->background_img, 0.0);
+  // A line of no readable number set both to 0 as well; now it stops.
+  expectsectionstop("Input_Intensity\nbackground: 3 4\nbackground: abc\n", "background: abc is not a number");
 
   const auto v = section(
       "Input_Intensity\nscale_factor: 2.5\nq_0: 0.01\nq_max: 0.3\nfi: 1\npoints_profile: 300\nmax_subunits: 5000\n"
@@ -203,9 +227,11 @@ TEST(IntensitySection, ThreadCount) {
     EXPECT_EQ(omp_get_max_threads(), c.expected) << c.value;
   }
   omp_set_num_threads(4);
-  const auto none = section("Input_Intensity\nnum_processors: abc\n");
+  const auto none = section("Input_Intensity\nnum_processors:\n");
   EXPECT_EQ(none->num_processors, 0);
   EXPECT_EQ(omp_get_max_threads(), 4);
+  // An unreadable count left the thread count unset; now it stops.
+  expectsectionstop("Input_Intensity\nnum_processors: abc\n", "num_processors: abc is not a whole number");
 }
 
 TEST(IntensityAccessors, SmallAccessors) {

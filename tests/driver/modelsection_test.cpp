@@ -137,16 +137,27 @@ TEST(ModelSection, ExpansionRadiusIsKeptOnlyOnTheAnalyticRoad) {
 }
 
 TEST(ModelSection, MissingOrUnreadableRequiredKeyStops) {
+  // A missing key, or one whose value part is blank, stops naming it once
+  // the five lines are read; an unreadable one, which stopped the same way,
+  // now stops at its line, naming the key and what is written.
   const std::vector<std::pair<std::string, std::string>> keys = {
       {"number:", "4"}, {"len_linkers:", "5"}, {"kind_linker_model:", "1"}, {"R_expand:", "40"}};
+  const std::vector<std::string> refusals = {"number: abc is not a whole number",
+                                               "len_linkers: abc is not a whole number",
+                                               "kind_linker_model: abc is not a whole number",
+                                               "R_expand: abc is not a number"};
   for (size_t drop = 0; drop < keys.size(); ++drop) {
-    for (const bool unreadable : {false, true}) {
+    for (const char* written : {"", "blank", "abc"}) {
+      const std::string how = written;
+      const bool unreadable = how == "abc";
       std::string text = "Geometries:\n";
       for (size_t k = 0; k < keys.size(); ++k) {
         if (k != drop) {
           text += keys[k].first + " " + keys[k].second + "\n";
         } else if (unreadable) {
           text += keys[k].first + " abc\n";
+        } else if (how == "blank") {
+          text += keys[k].first + "   \n";
         } else {
           text += "elec_dens: 1.0\n";
         }
@@ -157,8 +168,8 @@ TEST(ModelSection, MissingOrUnreadableRequiredKeyStops) {
         auto shelf = std::make_unique<tmodelsimu>();
         cinterface::readinfileparametersatom(*shelf);
       });
-      const std::string& key = keys[drop].first;
-      EXPECT_EQ(r.out, join({R70, " ", " ******* ERROR: variable definition. *** Name: " + key, " "})) << text;
+      const std::string& name = unreadable ? refusals[drop] : keys[drop].first;
+      EXPECT_EQ(r.out, drvtest::stopframe(name)) << text;
       EXPECT_EQ(r.err, drvtest::kBadVariableStop) << text;
       EXPECT_EQ(r.status, 1) << text;
     }
@@ -263,6 +274,45 @@ TEST(ModelSection, CageSizeScanIsDueOnlyForZeroOnTheSixthLine) {
   EXPECT_EQ(stored, 0.0);
   EXPECT_TRUE(scan_calls(four + "R_expand: 150\n", stored).empty());
   EXPECT_EQ(stored, 150.0);
+}
+
+TEST(ModelSection, AValueNotReadableAsWrittenStopsBeforeTheSizeScan) {
+  // "R_expand: 0" on the sixth line asks for the scan, which runs once the
+  // five lines are read: a value of a later line that cannot be read as
+  // written stops the run first. The same lines with the value readable
+  // reach the scan.
+  const std::string head = "tip_modelage: 2\nfile: cage\nGeometries:\nnumber: 4\n";
+  const struct {
+    std::string text, readable, name;
+  } cases[] = {
+      {head + "occupation: 0.5\nR_expand: 0\nlen_linkers: 6.0\nkind_linker_model: 1\n", "6.0",
+       "len_linkers: 6.0 is not a whole number"},
+      {head + "len_linkers: 6\nR_expand: 0\nkind_linker_model: 1\nelec_dens: 0,5\n", "0,5",
+       "elec_dens: 0,5 is not a number"},
+  };
+  const auto read = [](const std::string& text) {
+    InDir d;
+    d.configure(text);
+    return kvtest::run_child([] {
+      cmodelage2::cagesizescan() = [](int32_t, double& r, kit::MatrixR8&, double, int32_t,
+                                      cmodelage2::tconfigurefile&) {
+        std::printf("scan\n");
+        r = 77.5;
+      };
+      auto shelf = std::make_unique<tmodelsimu>();
+      cinterface::readinfileparametersatom(*shelf);
+    });
+  };
+  for (const auto& c : cases) {
+    const auto refused = read(c.text);
+    EXPECT_EQ(refused.out, drvtest::stopframe(c.name)) << c.text;
+    EXPECT_EQ(refused.status, 1) << c.text;
+    std::string readable = c.text;
+    readable.replace(readable.find(c.readable), c.readable.size(), "6");
+    const auto scanned = read(readable);
+    EXPECT_EQ(scanned.out, "scan\n") << readable;
+    EXPECT_EQ(scanned.status, 0) << readable;
+  }
 }
 
 TEST(ModelSection, SectionKeysOutsideTheReadLinesAreReported) {

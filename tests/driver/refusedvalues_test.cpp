@@ -1,9 +1,12 @@
-// Values of "configure.dat" that no run can use as written: a real that is
-// NaN or infinite and an integer beyond the range of its type stop while
-// reading, naming their key, and so does a name the run could only take
-// changed; a count whose tables the memory cannot hold, or a size average
-// that reaches a size of 0, stops before the work that would come to use it.
-// Either way nothing is fitted, computed or written.
+// Values of "configure.dat" that no run can use as written: a value the
+// readers cannot take as written (cut by the value window, or not a value of
+// the key's type), a real that is NaN or infinite and an integer beyond the
+// range of its type stop while reading, naming their key, and so does a name
+// the run could only take changed; a count whose tables the memory cannot
+// hold, or a size average that reaches a size of 0, stops before the work
+// that would come to use it. Either way nothing is fitted, computed or
+// written.
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -24,6 +27,7 @@ namespace {
 
 using drvtest::InDir;
 using drvtest::R70;
+using drvtest::stopframe;
 
 const std::string kNamePrefix = " ******* ERROR: variable definition. *** Name: ";
 
@@ -45,14 +49,11 @@ kvtest::ChildResult readthree(const std::string& line) {
   });
 }
 
-std::string stopframe(const std::string& name) {
-  return drvtest::join({R70, " ", kNamePrefix + name, " "});
-}
-
-// The read of `line` stopped with the code-4 report naming `key`.
-void expectkeystop(const kvtest::ChildResult& r, const std::string& key, const std::string& line) {
+// The read of `line` stopped with the code-4 report naming `name` (the key,
+// or the key with what is written and why).
+void expectkeystop(const kvtest::ChildResult& r, const std::string& name, const std::string& line) {
   EXPECT_EQ(r.status, 1) << line;
-  EXPECT_EQ(r.out, stopframe(key)) << line;
+  EXPECT_EQ(r.out, stopframe(name)) << line;
   EXPECT_EQ(r.err, drvtest::kBadVariableStop) << line;
 }
 
@@ -88,10 +89,10 @@ TEST(KeyReaders, FiniteValuesAreTaken) {
   float f = 0.0f;
   EXPECT_TRUE(cinterface::readkeyvalue(splitkeyline("min_dist_steric: 3e38", kSectionWidth), f));
   EXPECT_EQ(f, 3e38f);
-  // An integer key does not read "inf" at all: the value stays.
-  int32_t n = 7;
-  EXPECT_FALSE(cinterface::readkeyvalue(splitkeyline("points_profile: inf", kSectionWidth), n));
-  EXPECT_EQ(n, 7);
+  // An integer key does not read "inf" at all: it kept its value, and now
+  // stops the run.
+  expectkeystop(readone<int32_t>("points_profile: inf"), "points_profile: inf is not a whole number",
+                "points_profile: inf");
   double b[3] = {};
   EXPECT_EQ(cinterface::readkeynumbers(splitkeyline("im_angle: 0 -1e300 5", kSectionWidth), b, 3), 3);
   EXPECT_EQ(b[1], -1e300);
@@ -118,7 +119,7 @@ TEST(KeyReaders, IntegersBeyondTheirTypeStopNamingTheKey) {
     expectkeystop(c.wide ? readone<int64_t>(c.line) : readone<int32_t>(c.line), c.key, c.line);
 }
 
-TEST(KeyReaders, IntegersWithinTheirTypeAndOtherFormsReadAsBefore) {
+TEST(KeyReaders, IntegersWithinTheirTypeReadAndOtherFormsStop) {
   using cinterface::kSectionWidth;
   using cinterface::splitkeyline;
   // The ends of each range are taken.
@@ -132,11 +133,118 @@ TEST(KeyReaders, IntegersWithinTheirTypeAndOtherFormsReadAsBefore) {
   int64_t wide = 7;
   EXPECT_TRUE(cinterface::readkeyvalue(splitkeyline("points_profile: 9223372036854775807", kSectionWidth), wide));
   EXPECT_EQ(wide, std::numeric_limits<int64_t>::max());
-  // A value an integer key cannot read at all leaves it, large or not.
-  for (const char* line : {"n_std: 2.0", "n_std: 1e3", "n_std: 1e10", "n_std: 3000000000.0", "n_std: abc"}) {
-    int32_t n = 7;
-    EXPECT_FALSE(cinterface::readkeyvalue(splitkeyline(line, kSectionWidth), n)) << line;
-    EXPECT_EQ(n, 7) << line;
+  // A value an integer key cannot read at all, large or not, left it as it
+  // was; now it stops the run naming the key and the value.
+  for (const std::string value : {"2.0", "1e3", "1e10", "3000000000.0", "abc"})
+    expectkeystop(readone<int32_t>("n_std: " + value), "n_std: " + value + " is not a whole number", value);
+}
+
+TEST(KeyReaders, ValuesNotReadableAsWrittenStopNamingTheKeyAndTheValue) {
+  // Each was read another way, or not at all and the default kept: through
+  // the value window ("R_expand:  60.0" gave 6), as the free-format read's
+  // first item ("0,5" gave 0) or as no value.
+  const std::string zeros40(40, '0');
+  const std::string more = " leaves more than one blank between key and value";
+  const struct {
+    std::string line;
+    int kind;  // 0 a real, 1 a single-precision real, 2 an integer, 3 three numbers
+    std::string name;
+  } cases[] = {
+      // The window: two or more blanks before a value of more than one
+      // character, a value running to column 50.
+      {"R_expand:  60.0", 0, "R_expand:  60.0" + more},
+      {"number:  12", 2, "number:  12" + more},
+      {"elec_dens:   0.5", 0, "elec_dens:   0.5" + more},
+      {"q_max: 0." + zeros40 + "1", 0, "q_max: 0." + zeros40 + "1 runs to column 50, the last column read"},
+      // An integer key: an optional sign and digits only.
+      {"tip_modelage: 3.0", 2, "tip_modelage: 3.0 is not a whole number"},
+      {"number_shapes: 1e3", 2, "number_shapes: 1e3 is not a whole number"},
+      {"len_linkers: 5,", 2, "len_linkers: 5, is not a whole number"},
+      {"len_linkers: -", 2, "len_linkers: - is not a whole number"},
+      // A real key: one free-format number, the whole word.
+      {"elec_dens: abc", 0, "elec_dens: abc is not a number"},
+      {"occupation: 95%", 0, "occupation: 95% is not a number"},
+      {"elec_dens: 0,5", 0, "elec_dens: 0,5 is not a number"},
+      {"R_expand: 60.0,", 0, "R_expand: 60.0, is not a number"},
+      {"R_expand: 60.0/", 0, "R_expand: 60.0/ is not a number"},
+      {"R_expand: 1.5e", 0, "R_expand: 1.5e is not a number"},
+      {"q_max: /", 0, "q_max: / is not a number"},
+      {"min_dist_steric: 2.0A", 1, "min_dist_steric: 2.0A is not a number"},
+      // Keys of several numbers: each word up to the count.
+      {"rotate: 0 abc 0", 3, "rotate: abc is not a number"},
+      {"im_angle: 0,90,5", 3, "im_angle: 0,90,5 is not a number"},
+      {"rotate: 0 , 90", 3, "rotate: , is not a number"},
+      {"background: 0,5, 1", 3, "background: 0,5 is not a number"},
+      {"background: 1 / none", 3, "background: / is not a number"},
+      {"step_histogram: 0.05 0 0.05x", 3, "step_histogram: 0.05x is not a number"},
+      {"plane_angle:  0 90 4" + std::string(30, '5'),
+       3, "plane_angle:  0 90 4" + std::string(30, '5') + " runs to column 50, the last column read"},
+  };
+  for (const auto& c : cases) {
+    const kvtest::ChildResult r = c.kind == 0   ? readone<double>(c.line)
+                                  : c.kind == 1 ? readone<float>(c.line)
+                                  : c.kind == 2 ? readone<int32_t>(c.line)
+                                                : readthree(c.line);
+    expectkeystop(r, c.name, c.line);
+  }
+}
+
+TEST(KeyReaders, ValuesWrittenInTheirFormsReadAsBefore) {
+  using cinterface::kSectionWidth;
+  using cinterface::splitkeyline;
+  // One blank and the value, what follows the value word (a unit, a
+  // comment) unread; after two blanks a value of one character; every
+  // free-format form of a real.
+  const std::string zeros39(39, '0');
+  const std::pair<std::string, double> reals[] = {
+      {"R_expand: 60.0", 60.0},         {"R_expand: 60.0 A", 60.0},   {"R_expand: 60.0 the cage, in A", 60.0},
+      {"R_expand: 60.0\tA", 60.0},      {"R_expand: 60", 60.0},       {"R_expand: 6e1", 60.0},
+      {"R_expand: 6.0d1", 60.0},        {"R_expand: 6.0D+01", 60.0},  {"R_expand: 6.0E1", 60.0},
+      {"R_expand: +60.", 60.0},         {"R_expand: -.5", -0.5},      {"R_expand: 1.5+3", 1500.0},
+      {"R_expand:  6", 6.0},            {"q_max: 0." + zeros39 + "1", 1e-40},
+  };
+  for (const auto& [line, want] : reals) {
+    double v = -1.0;
+    EXPECT_TRUE(cinterface::readkeyvalue(splitkeyline(line, kSectionWidth), v)) << line;
+    EXPECT_EQ(v, want) << line;
+  }
+  const std::pair<std::string, int32_t> integers[] = {
+      {"number: 12", 12}, {"number:  1", 1}, {"number: +7", 7}, {"n_std: -3", -3}, {"n_std: 007", 7},
+      {"number: 12 the cube", 12},
+  };
+  for (const auto& [line, want] : integers) {
+    int32_t v = -1;
+    EXPECT_TRUE(cinterface::readkeyvalue(splitkeyline(line, kSectionWidth), v)) << line;
+    EXPECT_EQ(v, want) << line;
+  }
+  // A value part that is blank keeps the value.
+  const std::string blanks[] = {"R_expand:", "R_expand: ", "R_expand:" + std::string(41, ' ')};
+  for (const std::string& line : blanks) {
+    double v = -1.0;
+    EXPECT_FALSE(cinterface::readkeyvalue(splitkeyline(line, kSectionWidth), v)) << line;
+    EXPECT_EQ(v, -1.0) << line;
+  }
+  // Keys of several numbers read the words after the key wherever they
+  // start, up to their count; the words past it are not read, and a line
+  // of fewer numbers leaves the rest as they were.
+  const struct {
+    std::string line;
+    int32_t count;
+    std::array<double, 3> numbers;
+  } lists[] = {
+      {"im_angle: 0 90 5", 3, {0.0, 90.0, 5.0}},
+      {"im_angle:   0 90 5", 3, {0.0, 90.0, 5.0}},
+      {"im_angle: 0 90 5 degrees", 3, {0.0, 90.0, 5.0}},
+      {"im_angle: 0, 90, 5", 3, {0.0, 90.0, 5.0}},
+      {"rotate: 10,  20,\t30,", 3, {10.0, 20.0, 30.0}},
+      {"background: 0 1e-6", 2, {0.0, 1e-6, 0.0}},
+      {"rotate: 90", 1, {90.0, 0.0, 0.0}},
+      {"rotate:", 0, {0.0, 0.0, 0.0}},
+  };
+  for (const auto& c : lists) {
+    double b[3] = {};
+    EXPECT_EQ(cinterface::readkeynumbers(splitkeyline(c.line, kSectionWidth), b, 3), c.count) << c.line;
+    EXPECT_EQ((std::array<double, 3>{b[0], b[1], b[2]}), c.numbers) << c.line;
   }
 }
 
@@ -402,6 +510,28 @@ TEST(RefusedValues, IntegersBeyondTheirTypeStopWhileReading) {
       {"beads", "start_histogram:", "2147483648", "start_histogram:", "Input_Intensity"},
       // Past the 64 bits of the q points' count.
       {"beads", "points_profile:", "9223372036854775808", "points_profile:"},
+  };
+  for (const RefusedCase& c : cases) expectrefused(c);
+}
+
+TEST(RefusedValues, ValuesNotReadableAsWrittenStopWhileReading) {
+  // Read another way, each gave the run another value or kept a default,
+  // and the run went on: a cage of R_expand: 6, run mode 2 in place of 2.0,
+  // no rotation, an intensity left off. Each section, on every road.
+  const std::string more = " leaves more than one blank between key and value";
+  const RefusedCase cases[] = {
+      {"default", "R_expand:", " 60.0", "R_expand:  60.0" + more},
+      {"default", "tip_modelage:", "2.0", "tip_modelage: 2.0 is not a whole number"},
+      {"default", "min_dist_steric:", "2,0", "min_dist_steric: 2,0 is not a number"},
+      {"beads", "calcule_int:", "2", "calcule_int: 2 is neither 0 nor 1"},
+      {"beads", "elec_dens:", "abc", "elec_dens: abc is not a number"},
+      {"beads", "rotate:", "0 0 x", "rotate: x is not a number"},
+      {"beads", "im_angle:", "0 90 5x", "im_angle: 5x is not a number"},
+      {"beads", "num_processors:", "2.5", "num_processors: 2.5 is not a whole number"},
+      {"analytic-core-shell", "number_shapes:", "1e3", "number_shapes: 1e3 is not a whole number"},
+      {"analytic-core-shell", "make_all_models:", "2", "make_all_models: 2 is neither 0 nor 1"},
+      {"analytic-core-shell", "elec_dens:", " 0.5", "elec_dens:  0.5" + more},
+      {"analytic-core-shell", "q_max:", "0,5", "q_max: 0,5 is not a number"},
   };
   for (const RefusedCase& c : cases) expectrefused(c);
 }
