@@ -541,10 +541,15 @@ class StericFromConfigure(unittest.TestCase):
         # Only the first section counts.
         ("min_dist_steric: 2.0 in a second section", with_section("Geometries:", *SECTION, "occupation: 0.95",
                                                                  "Geometries:", "min_dist_steric: 2.0"), [], 0, []),
-        # A value that runs to column 50 has no blank after it within the columns the run reads: the run takes
-        # its first character alone, here "2" of "2.0...0" (17 columns of key and blank, 33 of value).
-        ("a value running to column 50", with_section("Geometries:", "min_dist_steric: 2." + "0" * 31, *SECTION), [],
-         1, ["clash list"]),
+        # A value ending in column 49, the last but one the run reads (17 columns of key and blank, 32 of
+        # value), and one character after two blanks: both whole in the run's value window.
+        ("a value ending in column 49", with_section("Geometries:", "min_dist_steric: 2." + "0" * 30, *SECTION),
+         [], 1, ["clash list"]),
+        ("a one-character value after two blanks", with_section("Geometries:", "min_dist_steric:  2", *SECTION),
+         [], 1, ["clash list"]),
+        # A word after the value is not read.
+        ("a value and its unit", with_section("Geometries:", "min_dist_steric: 2.0 A", *SECTION), [], 1,
+         ["clash list"]),
         ("--steric 2.0 over min_dist_steric: 1.0", with_section("Geometries:", "min_dist_steric: 1.0", *SECTION),
          ["--steric", "2.0"], 1, ["clash list"]),
         ("--steric 1.0 over min_dist_steric: 2.0", with_section("Geometries:", "min_dist_steric: 2.0", *SECTION),
@@ -559,6 +564,37 @@ class StericFromConfigure(unittest.TestCase):
                 s = json.loads(r.stdout)
                 self.assertEqual(s["failed"], failed)
                 self.assertEqual(s["pairs_below_steric"], below)
+
+
+class StericTheRunRefuses(unittest.TestCase):
+    """A min_dist_steric: the run refuses while reading (not a finite number written whole after one blank)
+    leaves no cage to judge: without --steric the checker stops with exit status 2 and says why."""
+
+    CASES = [
+        # what, the section line, the checker's message after "cage_check.py: "
+        ("a value running to column 50", "min_dist_steric: 2." + "0" * 31,
+         "min_dist_steric: 2." + "0" * 31 + " is not read as written: the run refuses it"),
+        ("two blanks before a value of three characters", "min_dist_steric:  2.0",
+         "min_dist_steric:  2.0 is not read as written: the run refuses it"),
+        ("a word that is no number", "min_dist_steric: two", "min_dist_steric: two is not a number: the run refuses it"),
+        ("a decimal comma", "min_dist_steric: 2,0", "min_dist_steric: 2,0 is not a number: the run refuses it"),
+        ("not a finite number", "min_dist_steric: nan", "min_dist_steric: nan is not a number: the run refuses it"),
+    ]
+
+    def test_the_checker_stops_naming_the_value(self):
+        for what, line, message in self.CASES:
+            configure = with_section("Geometries:", line, *StericFromConfigure.SECTION)
+            with self.subTest(what), Fixture(sound_residues(), configure=configure, clashes="") as fx:
+                r = run_command(fx)
+                self.assertEqual(r.returncode, 2, r.stderr)
+                self.assertEqual(r.stdout, "")
+                self.assertEqual(r.stderr, "cage_check.py: %s\n" % message)
+
+    def test_steric_given_on_the_command_line_reads_no_value(self):
+        configure = with_section("Geometries:", "min_dist_steric: two", *StericFromConfigure.SECTION)
+        with Fixture(sound_residues(), configure=configure, clashes="") as fx:
+            r = run_command(fx, "--steric", "1.0")
+        self.assertEqual(r.returncode, 0, r.stderr)
 
 
 class NotChecked(unittest.TestCase):

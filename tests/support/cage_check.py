@@ -41,7 +41,9 @@ status 1, naming the failed checks on standard error, when
 A check whose input is not given (no --template, no --clashes) is named
 under "not_checked" and judges nothing, and so are the closing lines without
 --stdout; the summary values that need such an input read "not checked". A
-configure file without stencil lines stops the checker with status 2.
+configure file without stencil lines, or one whose min_dist_steric: the run
+would refuse (read when --steric is not given), stops the checker with
+status 2.
 Needs Debian's python3-gemmi, python3-numpy and python3-scipy.
 """
 import argparse
@@ -239,9 +241,33 @@ def section_key_value(line):
     return text[:start - 1], text[start:min(next_blank + 1, SECTION_COLUMNS - 1) + 1]
 
 
+class RefusedByTheRun(ValueError):
+    """The configure file holds a value the run refuses while reading it: no cage comes from it."""
+
+
+# A real as the run reads it, the whole word: a sign, digits with or without a point, and an exponent
+# with E or D, or a bare signed exponent ("1.5+3").
+RUN_REAL = re.compile(r"[+-]?(\d+\.?\d*|\.\d+)([eEdD][+-]?\d+|[+-]\d+)?")
+
+
+def run_value_word(line, key, window):
+    """The value word the run takes from a section line of `key` whose value window is `window`: the first
+    word after the key's blank; None when the rest of the line is blank. A word the window cuts (one after
+    two or more blanks that is longer than the window leaves) or that runs to the last column read is
+    refused by the run, and so here."""
+    rest = line.rstrip("\r\n")[:SECTION_COLUMNS].ljust(SECTION_COLUMNS)[len(key) + 1:]
+    m = re.search(r"[^ \t]+", rest)
+    if m is None:
+        return None
+    if m.end() >= len(rest) or m.end() > len(window):
+        raise RefusedByTheRun("%s %s is not read as written: the run refuses it" % (key, rest[:m.end()]))
+    return m.group(0)
+
+
 def configured_steric(configure_path):
     """The clash distance of the run: min_dist_steric: of the five lines after the first Geometries:
-    line (a later readable line replaces an earlier one); NO_STERIC_TEST without a readable one."""
+    line (a later line replaces an earlier one); NO_STERIC_TEST without one. A value the run refuses
+    (not a finite number, written in full after one blank) raises RefusedByTheRun."""
     with open(configure_path, errors="replace") as f:
         lines = f.read().splitlines()
     keys = [section_key_value(line) for line in lines]
@@ -249,14 +275,15 @@ def configured_steric(configure_path):
     steric = NO_STERIC_TEST
     if header is None:
         return steric
-    for key, value in keys[header + 1:header + 1 + SECTION_LINES]:
-        m = re.match(r" *([^ ,/]+)", value)
-        if key != "min_dist_steric:" or not m:
+    for line, (key, window) in list(zip(lines, keys))[header + 1:header + 1 + SECTION_LINES]:
+        if key != "min_dist_steric:":
             continue
-        try:
-            steric = float(m.group(1).replace("d", "e").replace("D", "E"))
-        except ValueError:
-            pass
+        word = run_value_word(line, key, window)
+        if word is None:
+            continue
+        if not RUN_REAL.fullmatch(word):
+            raise RefusedByTheRun("%s %s is not a number: the run refuses it" % (key, word))
+        steric = float(re.sub(r"(\d|\.)([+-]\d+)$", r"\1e\2", word.replace("d", "e").replace("D", "E")))
     return steric
 
 
@@ -818,10 +845,10 @@ def main(argv=None):
                     help="list every link and bond out of range and every pair below --steric")
     a = ap.parse_args(argv)
     text = open(a.stdout).read() if a.stdout else None
-    steric = a.steric if a.steric is not None else configured_steric(a.configure)
     try:
+        steric = a.steric if a.steric is not None else configured_steric(a.configure)
         c = check_cage(a.pdb, a.configure, a.template, a.clashes, text, max(2.2, steric))
-    except NoDesign as exc:
+    except (NoDesign, RefusedByTheRun) as exc:
         sys.stderr.write("cage_check.py: %s\n" % exc)
         return 2
     s = summary(c, steric, a.bond_tolerance)
