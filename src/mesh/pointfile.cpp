@@ -10,6 +10,7 @@
 
 #include "mesh/errormensagensshape.hpp"
 #include "mesh/shape.hpp"
+#include "runtime/files.hpp"
 #include "runtime/read.hpp"
 #include "runtime/stop.hpp"
 
@@ -42,10 +43,8 @@ bool first_number(std::string_view field, double& v) {
 
 void read_position3d(kit::MatrixR8& vertexs) {
   const std::string name = kPointFile;
+  kit::requireinworkingdirectory(name);
   std::error_code ec;
-  if (!std::filesystem::exists(name, ec) && !ec) {
-    std::ofstream create(name, std::ios::binary);  // a missing file is created empty
-  }
   std::ifstream in;
   if (!std::filesystem::is_directory(name, ec)) in.open(name, std::ios::binary);
   if (!in.is_open()) {

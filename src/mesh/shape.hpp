@@ -320,10 +320,10 @@ inline constexpr const char* kPointFile = "positions.dat";
 // value of 0.08 widened) are merged into one face of the hull.
 inline constexpr double kHullMergeLimit = 0.07999999821186066;
 
-// Reads "positions.dat" (created empty when missing): one point x, y, z per
-// line, separated by commas; blank lines are passed over. A line without
-// three numbers, a coordinate that is not finite, more than 1000000 points
-// or a file that cannot be opened stop the run.
+// Reads "positions.dat": one point x, y, z per line, separated by commas;
+// blank lines are passed over. A missing file (nothing is created), a line
+// without three numbers, a coordinate that is not finite, more than 1000000
+// points or a file that cannot be opened stop the run.
 void read_position3d(kit::MatrixR8& vertexs);
 // Stable sort of the rows p to r - 1 by z, then y, then x (exact compares).
 void mergesort(int32_t p, int32_t r, kit::MatrixR8& in_array);

@@ -87,13 +87,15 @@ void stopconfigureunopenable() {
   stop("-------------- ERROR: configure.dat cannot be opened. ---------------------");
 }
 
-void requireconfigure() {
+void requireinworkingdirectory(std::string_view name) {
   std::error_code ec;
   // A file the system cannot even look for is left to the opening, which
   // reports it as unopenable.
-  if (std::filesystem::exists(std::string(kConfigureFile), ec) || ec) return;
-  stop_saying("ERROR: " + std::string(kConfigureFile) + " is missing from the working directory.");
+  if (std::filesystem::exists(std::string(name), ec) || ec) return;
+  stop_saying("ERROR: " + std::string(name) + " is missing from the working directory.");
 }
+
+void requireconfigure() { requireinworkingdirectory(kConfigureFile); }
 
 std::string system_reason(int status) {
   std::string text = std::strerror(status);

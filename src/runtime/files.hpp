@@ -51,9 +51,11 @@ std::optional<std::vector<RawLine>> openconfigure_raw();
 // Ends the run after an unopenable "configure.dat" has been reported.
 [[noreturn]] void stopconfigureunopenable();
 
-// Stops the run (stop_saying: "ERROR: configure.dat is missing from the
-// working directory.", exit status 1) when the working directory holds no
-// "configure.dat", creating nothing. An empty file is no error.
+// Stops the run (stop_saying: "ERROR: <name> is missing from the working
+// directory.", exit status 1) when the working directory holds no file
+// `name`, creating nothing. An empty file is no error.
+void requireinworkingdirectory(std::string_view name);
+// The same for "configure.dat".
 void requireconfigure();
 
 // A write that failed: the system's error number, and whether the file never

@@ -86,6 +86,22 @@ TEST(StopReasons, EveryErrorStopSaysWhyOnStandardOutput) {
   }
 }
 
+TEST(StopReasons, AHullWithoutItsPointFileStopsAndCreatesNothing) {
+  // Shape 116 is the hull of positions.dat; without the file the run says
+  // so at once and leaves the directory as it was.
+  Files files = cagetest::example_files("default");
+  files["configure.dat"] = replaced(files.at("configure.dat"), "number: 1\n", "number: 116\n");
+  kvtest::TempDir dir;
+  for (const auto& [name, text] : files) dir.write(name, text);
+  const auto r = kvtest::run_program({cagetest::program()}, dir.path());
+  const std::string reason = "ERROR: positions.dat is missing from the working directory.";
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "STOP " + reason + "\n");
+  const std::vector<std::string> out = kvtest::lines_of(r.out);
+  EXPECT_NE(std::find(out.begin(), out.end(), " " + reason), out.end()) << r.out;
+  cagetest::expect_files_as_they_were(dir.path(), files);
+}
+
 TEST(StopReasons, AnUnopenableConfigurationIsReported) {
   // A directory in place of configure.dat.
   kvtest::TempDir dir;

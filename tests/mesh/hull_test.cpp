@@ -276,8 +276,22 @@ TEST(PointFile, MissingFileAndDirectory) {
         cshape::load_shape(s, n);
       },
       "", dir.path());
-  EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("positions.dat")));
-  EXPECT_EQ(dir.read("positions.dat"), "");
+  // A missing file stops the run at once and is not created.
+  EXPECT_FALSE(std::filesystem::exists(dir.file("positions.dat")));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, " ERROR: positions.dat is missing from the working directory.\n");
+  EXPECT_EQ(r.err, "STOP ERROR: positions.dat is missing from the working directory.\n");
+
+  // An empty file holds no point: the hull stops for want of them.
+  kvtest::TempDir empty;
+  empty.write("positions.dat", "");
+  r = kvtest::run_child(
+      [] {
+        tshape s;
+        int32_t n = 116;
+        cshape::load_shape(s, n);
+      },
+      "", empty.path());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, report4("positions.dat: 0 different points; the hull needs at least 4 not in one plane (giftwrap)"));
   EXPECT_EQ(r.err, kStop4);
