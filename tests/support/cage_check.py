@@ -228,7 +228,7 @@ def read_design(configure_path):
 def section_key_value(line):
     """The key of a configure.dat line (from column 1 up to the first blank; None when column 1 is blank)
     and the run's value window: from the column after that blank up to and including the column after the
-    next blank, never past the last column but one. The run takes a value only when its word stands whole
+    next blank, never past the last column. The run takes a value only when its word stands whole
     in the window (run_value_word)."""
     text = line.rstrip("\r\n")[:SECTION_COLUMNS].ljust(SECTION_COLUMNS)
     if text[0] == " ":
