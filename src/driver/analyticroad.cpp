@@ -42,10 +42,9 @@ void checkanalyticsettings(const tmodelsimu& in_shelf) {
   // point-to-point image.
   checkqgrid(t, t.tip_debye == 7 ? t.n_beta : (t.tip_debye == 8 ? 1 : 0));
   if (t.n_shapes < 1) errormensagensinterface(4, "number_shapes:");
-  // More than one size and a range of factors: the intensity is averaged
-  // over the sizes, and none may be 0 or below.
+  // An intensity averaged over sizes: none may be 0 or below.
   const tsizefactors factors = sizefactors(in_shelf);
-  if (t.n_shapes > 1 && factors.smallest < factors.largest)
+  if (intensity::averagesoversizes(t, factors.smallest, factors.largest))
     cmodelage2::checksmallestsizefactor(factors.smallest, in_shelf.std, in_shelf.std_shapes);
 }
 

@@ -16,6 +16,8 @@
 
 namespace intensity {
 
+bool averagesoversizes(const tintensity& t, double inf, double sup) { return t.n_shapes != 1 && inf < sup; }
+
 namespace {
 
 // Intervals of the midpoint rule over the size factor.
@@ -34,7 +36,7 @@ class tanalyticpoint {
     n_ = (np_ - 4) / 2;
     geometry_ = static_cast<int32_t>(parameters(np_));
     kind_ = static_cast<int32_t>(parameters(np_ - 1));
-    average_ = t.n_shapes != 1 && inf < sup;
+    average_ = averagesoversizes(t, inf, sup);
     if (!average_) return;
     genericfunctions::allocater4array(ext_, np_ + 3);
     for (int32_t i = 1; i <= np_; ++i) ext_(i) = static_cast<float>(parameters(i));

@@ -22,6 +22,11 @@
 
 namespace intensity {
 
+// Whether the curve of a body is averaged over its sizes, the factors inf
+// to sup of its size: with more than one size (n_shapes) and a range of
+// factors.
+bool averagesoversizes(const tintensity& t, double inf, double sup);
+
 // Checks the body (a kind outside 1 to 3: "tip_poly:"; a geometry outside
 // 117 to 122: "number:"; fewer dimensions than the geometry reads:
 // "Geometries:"; a shelled sphere whose contrast sum is zero: "elec_dens:";
