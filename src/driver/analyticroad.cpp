@@ -58,11 +58,12 @@ std::string orientationnotice(const intensity::tintensity& t, const kit::ArrayR8
                               const tsizefactors& factors) {
   const std::optional<double> q = intensity::orientationruleqlimit(t, parameters, factors.smallest, factors.largest);
   if (!q || !(t.q_max > *q)) return "";
+  const double largest_dimension = intensity::kOrientationRuleBound / *q;
   namespace f = kit::fmt;
   return "Notice: the curve may be off by more than 1 % from q = " + f::F_in_sentence(*q, 5) +
          " 1/A on (q_max: " + f::F_in_sentence(t.q_max, 5) +
          "): its 10-point orientation average holds to 1 % up to q x largest dimension (" +
-         f::F_in_sentence(intensity::kOrientationRuleBound / *q, 2) + " A) = " +
+         f::F_in_sentence(largest_dimension, 2) + " A) = " +
          f::F_in_sentence(intensity::kOrientationRuleBound, 1) + ".";
 }
 

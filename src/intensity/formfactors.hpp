@@ -24,6 +24,7 @@
 // written beside each. Nothing here allocates, keeps state or reports: every
 // routine may run on several threads at once.
 #include <cstdint>
+#include <limits>
 
 #include "runtime/array.hpp"
 
@@ -86,7 +87,7 @@ tforwardcontrast forwardcontrast(kit::View<const double> dimensions, kit::View<c
 // magnitude cannot be told from 0: the intensity at q = 0 is then zero to
 // rounding, sum^2 <= (kContrastRounding x magnitude)^2, and the curve means
 // nothing. A body of no density at all (0 within 0) is one of them.
-inline constexpr double kContrastRounding = 1.1920928955078125e-07;
+inline constexpr double kContrastRounding = std::numeric_limits<float>::epsilon();
 bool zerotorounding(const tforwardcontrast& contrast);
 
 // The contrast sum of a shelled sphere, the denominator of its normalised
