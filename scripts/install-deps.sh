@@ -16,8 +16,9 @@ command -v gnuplot >/dev/null || need+=(gnuplot-nox)
 # numpy: the reference values of the linear-system tests (tests/geometry/linear_reference.py)
 # and of the intensity tests (tests/intensity/reference_debye.py).
 /usr/bin/python3 -c 'import numpy' 2>/dev/null || need+=(python3-numpy)
-# scipy: the reference fits of the least-squares tests (tests/minimiser/least_squares_reference.py)
-# and the reference values of the analytic form factors (tests/intensity/reference_formfactors.py, run by hand).
+# scipy: the reference fits of the least-squares tests (tests/minimiser/least_squares_reference.py),
+# the reference values of the analytic form factors (tests/intensity/reference_formfactors.py, run by hand)
+# and the orientation average of the analytic bodies against adaptive quadrature (tests/driver/orientation_average_test.py).
 /usr/bin/python3 -c 'import scipy' 2>/dev/null || need+=(python3-scipy)
 command -v qconvex >/dev/null || need+=(qhull-bin)
 if [ ${#need[@]} -gt 0 ]; then

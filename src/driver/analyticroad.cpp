@@ -1,12 +1,14 @@
 #include "driver/analyticroad.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
 #include "driver/errormensagensinterface.hpp"
 #include "driver/makemodelsimu.hpp"
 #include "intensity/analytic.hpp"
+#include "intensity/formfactors.hpp"
 #include "intensity/report.hpp"
 #include "intensity/tables.hpp"
 #include "model/analyticmodel.hpp"
@@ -41,11 +43,28 @@ void checkanalyticsettings(const tmodelsimu& in_shelf) {
   // Intensity mode 7 draws an image of every plane, mode 8 one
   // point-to-point image.
   checkqgrid(t, t.tip_debye == 7 ? t.n_beta : (t.tip_debye == 8 ? 1 : 0));
+  if (!intensity::knownweighting(in_shelf.tip_polydispersion)) errormensagensinterface(4, "tip_poly:");
   if (t.n_shapes < 1) errormensagensinterface(4, "number_shapes:");
   // An intensity averaged over sizes: none may be 0 or below.
   const tsizefactors factors = sizefactors(in_shelf);
   if (intensity::averagesoversizes(t, factors.smallest, factors.largest))
     cmodelage2::checksmallestsizefactor(factors.smallest, in_shelf.std, in_shelf.std_shapes);
+}
+
+// The notice of a curve whose orientation average may be off by more than
+// 1 % before q_max (intensity::orientationruleqlimit); "" when it holds to
+// q_max.
+std::string orientationnotice(const intensity::tintensity& t, const kit::ArrayR8& parameters,
+                              const tsizefactors& factors) {
+  const std::optional<double> q = intensity::orientationruleqlimit(t, parameters, factors.smallest, factors.largest);
+  if (!q || !(t.q_max > *q)) return "";
+  const double largest_dimension = intensity::kOrientationRuleBound / *q;
+  namespace f = kit::fmt;
+  return "Notice: the curve may be off by more than 1 % from q = " + f::F_in_sentence(*q, 5) +
+         " 1/A on (q_max: " + f::F_in_sentence(t.q_max, 5) +
+         "): its 10-point orientation average holds to 1 % up to q x largest dimension (" +
+         f::F_in_sentence(largest_dimension, 2) + " A) = " +
+         f::F_in_sentence(intensity::kOrientationRuleBound, 1) + ".";
 }
 
 }  // namespace
@@ -92,6 +111,8 @@ void makemodelsimuanalitic(tmodelsimu& in_shelf) {
   parameters(2 * n + 3) = static_cast<double>(in_shelf.tip_polydispersion);
   parameters(2 * n + 4) = static_cast<double>(geometry);
   const tsizefactors factors = sizefactors(in_shelf);
+  const std::string notice = orientationnotice(t, parameters, factors);
+  if (!notice.empty()) kit::say(notice);
 
   int32_t size_mt2_i = 0;
   intensity::makeanaliticsimu(t, size_mt2_i, parameters, factors.smallest, factors.largest, base);
@@ -102,7 +123,7 @@ void makemodelsimuanalitic(tmodelsimu& in_shelf) {
   genericfunctions::gnuplot(1);
 
   intensity::writeintensityparameters(t, base, dimensions, geometry, factors_gauss, in_shelf.tip_polydispersion,
-                                      &elect_density);
+                                      &elect_density, notice);
   genericfunctions::writematrixinfile(factors_gauss, intensity::basefilename("Gauss_expan-", base, ".dat"));
 
   // Only intensity mode 8 writes the point-to-point image. Its commands go

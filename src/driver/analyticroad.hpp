@@ -11,14 +11,18 @@ namespace cinterface {
 
 // Refuses, through the driver reporter with code 4, a run without
 // "calcule_int: 1" ("calcule_int:"), a q_max not above 0 ("q_max:"), a q
-// grid that checkqgrid refuses, fewer than one size ("number_shapes:") and
+// grid that checkqgrid refuses, a polydispersity kind the weighting does
+// not know ("tip_poly:"), fewer than one size ("number_shapes:") and
 // a size average from a factor of 0 or below
 // (cmodelage2::checksmallestsizefactor), before anything is written. Then
 // the analytic model (with the model block of "parameters_<base>.dat"), the
 // parameter vector of the body and its size range 1 -/+ n_std dispersion /
-// 200, the intensity ("I-<base>.dat"), its plot ("plotIGNU.dat" and
-// gnuplot, which draws "I-<base>.png"), the report's intensity block, the
-// size factors ("Gauss_expan-<base>.dat"). In intensity mode 8, which writes
+// 200, a notice when q_max passes the q from which the orientation average
+// may be off by more than 1 % (intensity::orientationruleqlimit; on
+// standard output and in the report's intensity block), the intensity
+// ("I-<base>.dat"), its plot ("plotIGNU.dat" and gnuplot, which draws
+// "I-<base>.png"), the report's intensity block, the size factors
+// ("Gauss_expan-<base>.dat"). In intensity mode 8, which writes
 // the image "I-Image2D-<base>log.dat", the command file then holds the image
 // plot and gnuplot draws it; in every other mode "plotIGNU.dat" keeps the
 // curve's commands.

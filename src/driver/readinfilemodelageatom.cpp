@@ -11,6 +11,7 @@
 #include "cage/verifynumpolyhedron.hpp"
 #include "driver/configurefile.hpp"
 #include "driver/inputmodel.hpp"
+#include "intensity/analytic.hpp"
 #include "intensity/formfactors.hpp"
 #include "model/electdensity.hpp"
 #include "minimiser/sizescan.hpp"
@@ -266,7 +267,8 @@ void readsection(const std::vector<std::string>& lines, int32_t& lines_read, boo
 
 // The sections of one analytic body, in file order: one number, as many
 // sections as the body has dimensions, rising radii for the shelled spheres
-// and one density for the others.
+// and one density for the others, and an intensity at q = 0, by which its
+// curve is divided, that is not zero to rounding.
 void checkanalyticbody(const std::vector<double>& sizes, const std::vector<double>& densities,
                        const std::vector<int32_t>& numbers) {
   const int32_t number = numbers.front();
@@ -280,6 +282,10 @@ void checkanalyticbody(const std::vector<double>& sizes, const std::vector<doubl
   if (number >= 120)
     for (double d : densities)
       if (d != densities.front()) errormensagens(4, "elec_dens:");
+  const int32_t n = static_cast<int32_t>(sizes.size());
+  const std::string refusal = intensity::zerocontrastrefusal(kit::View<const double>(sizes.data(), n),
+                                                             kit::View<const double>(densities.data(), n), number);
+  if (!refusal.empty()) errormensagens(4, refusal);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <math.h>
 
+#include <array>
+#include <charconv>
 #include <string>
 
 #include "geometry/gauss.hpp"
@@ -17,6 +19,8 @@
 namespace intensity {
 
 bool averagesoversizes(const tintensity& t, double inf, double sup) { return t.n_shapes != 1 && inf < sup; }
+
+bool knownweighting(int32_t kind) { return kind >= 1 && kind <= 3; }
 
 namespace {
 
@@ -83,15 +87,55 @@ void checkbody(const kit::ArrayR8& parameters) {
   const int32_t n = (np - 4) / 2;
   const int32_t kind = static_cast<int32_t>(parameters(np - 1));
   const int32_t geometry = static_cast<int32_t>(parameters(np));
-  if (kind < 1 || kind > 3) genericfunctions::errormensagens(4, "tip_poly:");
+  if (!knownweighting(kind)) genericfunctions::errormensagens(4, "tip_poly:");
   if (geometry < kFirstBody || geometry > kLastBody) genericfunctions::errormensagens(4, "number:");
   if (n < dimensionsofbody(geometry)) genericfunctions::errormensagens(4, "Geometries:");
   const kit::View<const double> dims(parameters.data(), n);
   const kit::View<const double> dens(parameters.data() + n, n);
-  if (contrastsumanalitic(dims, dens, geometry) == 0.0) genericfunctions::errormensagens(4, "elec_dens:");
+  const std::string refusal = zerocontrastrefusal(dims, dens, geometry);
+  if (!refusal.empty()) genericfunctions::errormensagens(4, refusal);
+}
+
+// A density as the shortest text that reads back as the same double.
+std::string shortest(double v) {
+  std::array<char, 32> buf{};
+  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v);
+  return std::string(buf.data(), r.ptr);
+}
+
+// A sum of density x volume with three significant digits.
+std::string threedigits(double v) {
+  std::array<char, 32> buf{};
+  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::scientific, 2);
+  return std::string(buf.data(), r.ptr);
 }
 
 }  // namespace
+
+std::string zerocontrastrefusal(kit::View<const double> dims, kit::View<const double> dens, int32_t geometry) {
+  const tforwardcontrast c = forwardcontrast(dims, dens, geometry);
+  if (!zerotorounding(c)) return "";
+  std::string text = "elec_dens:";
+  for (int32_t i = 1; i <= dens.length(); ++i) text += (i == 1 ? " " : ", ") + shortest(dens(i));
+  text += (dens.length() == 1 ? " gives body " : " give body ") + std::to_string(geometry) + " no contrast";
+  const std::string why = ", so the intensity at q = 0, by which the curve is divided, is zero";
+  if (c.magnitude == 0.0) return text + ": every density is 0" + why;
+  return text + " at q = 0: the sum over its parts of density x volume, " + threedigits(c.sum) +
+         ", is zero to single-precision rounding (at most " + threedigits(kContrastRounding) +
+         " x the sum of |density| x volume, " + threedigits(c.magnitude) + ")" + why;
+}
+
+std::optional<double> orientationruleqlimit(const tintensity& t, const kit::ArrayR8& parameters, double inf,
+                                            double sup) {
+  if (orientedmode(t.tip_debye)) return std::nullopt;
+  const int32_t np = parameters.length();
+  const int32_t n = (np - 4) / 2;
+  const int32_t geometry = static_cast<int32_t>(parameters(np));
+  const double largest = largestdimension(kit::View<const double>(parameters.data(), n), geometry) *
+                         (averagesoversizes(t, inf, sup) ? sup : 1.0);
+  if (!(largest > 0.0)) return std::nullopt;
+  return kOrientationRuleBound / largest;
+}
 
 void makeanaliticsimu(tintensity& in_intensity, int32_t& size_mt2_i, kit::ArrayR8& parameters, double inf,
                       double sup, std::string_view title) {

@@ -15,6 +15,8 @@
 // Gaussian of the size factor, divided by the same rule over the weight
 // alone. The stored value is background + scale_factor I.
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "intensity/tintensity.hpp"
@@ -27,10 +29,30 @@ namespace intensity {
 // factors.
 bool averagesoversizes(const tintensity& t, double inf, double sup);
 
+// Whether the weighting of a body's form factor knows the polydispersity
+// kind: 1 (the square of the volume), 2 (the volume) or 3 (none).
+bool knownweighting(int32_t kind);
+
+// The stop text of a body whose intensity at q = 0 is zero to rounding
+// (zerotorounding): "elec_dens:" with the densities (n values, shortest
+// round-trip form), the body, the two sums of forwardcontrast and why. ""
+// for a body the curve can be divided for.
+std::string zerocontrastrefusal(kit::View<const double> dimensions, kit::View<const double> dens_elec,
+                                int32_t geometry);
+
+// The q from which the curve, an orientation average by the 10-point rule,
+// may be off by more than 1 %: kOrientationRuleBound over the body's largest
+// dimension, taken at the largest size factor sup when the curve is
+// averaged over sizes. None when the curve is no orientation average (the
+// spheres; intensity modes 7 and 8, which take one orientation).
+std::optional<double> orientationruleqlimit(const tintensity& t, const kit::ArrayR8& parameters, double inf,
+                                            double sup);
+
 // Checks the body (a kind outside 1 to 3: "tip_poly:"; a geometry outside
 // 117 to 122: "number:"; fewer dimensions than the geometry reads:
-// "Geometries:"; a shelled sphere whose contrast sum is zero: "elec_dens:";
-// each a code-4 stop), then the q grid and the zeroed intensity array;
+// "Geometries:"; an intensity at q = 0 that is zero to rounding:
+// zerocontrastrefusal; each a code-4 stop), then the q grid and the zeroed
+// intensity array;
 // size_mt2_i is the number of azimuth columns. Mode 8 makes the image, every
 // other mode the curve.
 void makeanaliticsimu(tintensity& in_intensity, int32_t& size_mt2_i, kit::ArrayR8& parameters, double inf,

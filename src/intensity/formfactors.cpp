@@ -195,13 +195,43 @@ double calculevolume(kit::View<const double> d, int32_t geometry) {
   }
 }
 
+tforwardcontrast forwardcontrast(kit::View<const double> d, kit::View<const double> rho, int32_t geometry) {
+  tforwardcontrast c;
+  if (geometry != 118 && geometry != 119) {
+    const double v = calculevolume(d, geometry);
+    c.sum = rho(1) * v;
+    c.magnitude = fabs(rho(1)) * v;
+    return c;
+  }
+  // The core, then each shell: the sphere of its outer radius less the
+  // sphere inside it.
+  double inner = 0.0;
+  for (int32_t i = 1; i <= dimensionsofbody(geometry); ++i) {
+    const double outer = math::volumesphere_r8(d(i));
+    const double part = outer - inner;
+    c.sum += rho(i) * part;
+    c.magnitude += fabs(rho(i)) * part;
+    inner = outer;
+  }
+  return c;
+}
+
+bool zerotorounding(const tforwardcontrast& contrast) {
+  return fabs(contrast.sum) <= kContrastRounding * contrast.magnitude;
+}
+
 double contrastsumanalitic(kit::View<const double> d, kit::View<const double> rho, int32_t geometry) {
   if (geometry != 118 && geometry != 119) return 1.0;
-  const double v1 = math::volumesphere_r8(d(1));
-  const double v2 = math::volumesphere_r8(d(2));
-  double sum = rho(1) * v1 + rho(2) * (v2 - v1);
-  if (geometry == 119) sum += rho(3) * (math::volumesphere_r8(d(3)) - v2);
-  return sum;
+  return forwardcontrast(d, rho, geometry).sum;
+}
+
+double largestdimension(kit::View<const double> d, int32_t geometry) {
+  switch (geometry) {
+    case 120: return fmax(2.0 * d(1), d(2));
+    case 121: return 2.0 * fmax(fmax(d(1), d(2)), d(3));
+    case 122: return fmax(fmax(d(1), d(2)), d(3));
+    default: return 0.0;
+  }
 }
 
 double formfactorvolanalitic(double q, kit::View<const double> d, kit::View<const double> rho, int32_t geometry,

@@ -24,6 +24,7 @@
 // written beside each. Nothing here allocates, keeps state or reports: every
 // routine may run on several threads at once.
 #include <cstdint>
+#include <limits>
 
 #include "runtime/array.hpp"
 
@@ -67,10 +68,46 @@ float amplitudeanaliticparallelepiped(float x, float y, kit::View<const float> p
 // 122 B A C. Any other geometry: 0.
 double calculevolume(kit::View<const double> dimensions, int32_t geometry);
 
+// A body at q = 0, where its amplitude is the sum over its parts of density
+// x part volume. The parts of a shelled sphere are its core (V1) and each
+// shell (V2 - V1, V3 - V2); the other bodies are one part of the volume
+// calculevolume gives. `sum` is that signed sum (the body's amplitude at
+// q = 0, so its intensity there is sum^2), `magnitude` the sum of
+// |density| x part volume.
+struct tforwardcontrast {
+  double sum = 0.0;
+  double magnitude = 0.0;
+};
+tforwardcontrast forwardcontrast(kit::View<const double> dimensions, kit::View<const double> dens_elec,
+                                 int32_t geometry);
+
+// The curve is the body's intensity divided by its intensity at q = 0. Its
+// amplitudes are single-precision values, so a sum of the parts within one
+// single-precision step (2^-23, the machine epsilon of float) of their
+// magnitude cannot be told from 0: the intensity at q = 0 is then zero to
+// rounding, sum^2 <= (kContrastRounding x magnitude)^2, and the curve means
+// nothing. A body of no density at all (0 within 0) is one of them.
+inline constexpr double kContrastRounding = std::numeric_limits<float>::epsilon();
+bool zerotorounding(const tforwardcontrast& contrast);
+
 // The contrast sum of a shelled sphere, the denominator of its normalised
-// amplitude: rho1 V1 + rho2 (V2 - V1) for 118, plus rho3 (V3 - V2) for 119.
-// 1 for every other geometry.
+// amplitude: rho1 V1 + rho2 (V2 - V1) for 118, plus rho3 (V3 - V2) for 119
+// (forwardcontrast's sum). 1 for every other geometry.
 double contrastsumanalitic(kit::View<const double> dimensions, kit::View<const double> dens_elec, int32_t geometry);
+
+// The largest dimension of a body that is averaged over orientations: the
+// cylinder's diameter 2R or its length H, the ellipsoid's longest axis
+// (twice its longest semi-axis), the box's longest edge. 0 for the spheres,
+// which need no orientation average, and any other geometry.
+double largestdimension(kit::View<const double> dimensions, int32_t geometry);
+
+// The 10-point Gauss-Legendre rule of the orientation averages (cylinder,
+// ellipsoid, box) stays within 1 % of the exact average while q x the
+// largest dimension is at most this. Measured against adaptive quadrature
+// over cylinders, ellipsoids and boxes of many aspect ratios: the cube is
+// the worst, off by 1 % from 17.0 on (cylinders from 17.7, ellipsoids from
+// 28); 16 leaves room for the shapes between those measured.
+inline constexpr double kOrientationRuleBound = 16.0;
 
 // The weighted form factor at q. mode 7 and 8 take the cylinder, ellipsoid
 // and box at the orientation (alpha, beta); every other mode averages them

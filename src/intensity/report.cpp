@@ -18,9 +18,11 @@ namespace f = kit::fmt;
 std::string sci15(double v) { return f::ES(v, 15, 7, 3); }
 
 // The part of an analytic body: its geometry, the size dispersion, the
-// densities, the Gaussian weights and one line per column of dimensions.
+// densities, the Gaussian weights, one line per column of dimensions and the
+// notice line when there is one.
 void analyticpart(std::vector<std::string>& b, const tintensity& t, const kit::MatrixR8& in_matrix, int32_t tip,
-                  const kit::MatrixR8& factors_gauss, int32_t tip_polydispersion, const kit::ArrayR8* elect_density) {
+                  const kit::MatrixR8& factors_gauss, int32_t tip_polydispersion, const kit::ArrayR8* elect_density,
+                  std::string_view notice) {
   b.push_back("  ");
   b.push_back("Number of geometry = " + f::I_widening(tip, 3));
   b.push_back(" ");
@@ -44,6 +46,7 @@ void analyticpart(std::vector<std::string>& b, const tintensity& t, const kit::M
     for (int32_t i = 1; i <= in_matrix.rows(); ++i) line += f::F_widening(in_matrix(i, j), 12, 5);
     b.push_back(line + " ");
   }
+  if (!notice.empty()) b.push_back(" " + std::string(notice));
   b.push_back(" ");
 }
 
@@ -55,7 +58,8 @@ std::string reportfilename(std::string_view in_title) {
 
 void writeintensityparameters(const tintensity& in_intensity, std::string_view in_title,
                               const kit::MatrixR8& in_matrix, int32_t tip, const kit::MatrixR8& factors_gauss,
-                              int32_t tip_polydispersion, const kit::ArrayR8* elect_density) {
+                              int32_t tip_polydispersion, const kit::ArrayR8* elect_density,
+                              std::string_view notice) {
   const tintensity& t = in_intensity;
   const std::string empty = " ";
   const std::string blankline = "  ";  // a free-format line of one blank text
@@ -88,7 +92,8 @@ void writeintensityparameters(const tintensity& in_intensity, std::string_view i
     b.push_back(empty);
     b.push_back(" Number of processors used: " + f::I_widening(t.num_processors, 3));
   }
-  if (tip >= 117 && tip <= 122) analyticpart(b, t, in_matrix, tip, factors_gauss, tip_polydispersion, elect_density);
+  if (tip >= 117 && tip <= 122)
+    analyticpart(b, t, in_matrix, tip, factors_gauss, tip_polydispersion, elect_density, notice);
   b.push_back(empty);
   b.push_back(empty);
   b.push_back(empty);

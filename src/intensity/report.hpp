@@ -19,12 +19,14 @@ std::string reportfilename(std::string_view in_title);
 // in_matrix (column 3 the beads), the maximum distance, the positions and
 // chunks and the thread count; for an analytic body (tip 117 to 122) its
 // geometry, the size dispersion of the record, the densities, the weights
-// (column 2 of factors_gauss) and one line per column of the dimensions
-// in_matrix; three empty lines end the file. Any other tip writes no tip
+// (column 2 of factors_gauss), one line per column of the dimensions
+// in_matrix and, when given, the line `notice`; three empty lines end the
+// file. Any other tip writes no tip
 // part. A report that cannot be read or written is reported with the
 // open-failure line and stops the run.
 void writeintensityparameters(const tintensity& in_intensity, std::string_view in_title,
                               const kit::MatrixR8& in_matrix, int32_t tip, const kit::MatrixR8& factors_gauss,
-                              int32_t tip_polydispersion, const kit::ArrayR8* elect_density = nullptr);
+                              int32_t tip_polydispersion, const kit::ArrayR8* elect_density = nullptr,
+                              std::string_view notice = {});
 
 }  // namespace intensity

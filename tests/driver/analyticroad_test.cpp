@@ -57,6 +57,14 @@ std::vector<std::string> filelines(const kvtest::TempDir& d, const std::string& 
   return kvtest::lines_of(d.read(name));
 }
 
+// The names of the files in the directory, sorted.
+std::vector<std::string> filenames(const kvtest::TempDir& d) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(d.path())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 bool anyfile(const kvtest::TempDir& d, const std::string& prefix) {
   for (const auto& e : std::filesystem::directory_iterator(d.path()))
     if (e.path().filename().string().rfind(prefix, 0) == 0) return true;
@@ -194,15 +202,20 @@ TEST(AnalyticRun, SphereFiles) {
   EXPECT_FALSE(anyfile(dir, "Shape_"));
 }
 
+// The configure.dat of examples/analytic-core-shell: core of radius 30 and
+// density 0.5, shell to 50 of density 1.0, q up to 0.5 in 100 points.
+std::string coreshellexample() {
+  std::ifstream in(std::string(KV_SOURCE_DIR) + "/examples/analytic-core-shell/configure.dat");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 TEST(AnalyticRun, CoreShellExample) {
   kvtest::TempDir dir;
-  {
-    std::ifstream in(std::string(KV_SOURCE_DIR) + "/examples/analytic-core-shell/configure.dat");
-    std::stringstream text;
-    text << in.rdbuf();
-    ASSERT_FALSE(text.str().empty());
-    dir.write("configure.dat", text.str());
-  }
+  const std::string example = coreshellexample();
+  ASSERT_FALSE(example.empty());
+  dir.write("configure.dat", example);
   const auto r = kvtest::run_program({kProgram}, dir.path());
   ASSERT_EQ(r.status, 0) << r.out << r.err;
 
@@ -255,6 +268,83 @@ TEST(AnalyticRun, CoreShellExample) {
   const std::string png = dir.read("I-cs118.png");
   ASSERT_GE(png.size(), 8u);
   EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+// The curve is the body's intensity over its intensity at q = 0, the square
+// of the sum of density x volume over the body's parts. With the example's
+// shell at 1.0 that sum vanishes for the core density
+// -(50^3 - 30^3) / 30^3 = -3.629629..., and it is zero to rounding while it
+// is at most 2^-23 (1.19e-07) x the sum of |density| x volume. For a core
+// density rho that is |rho 30^3 + 98000| <= 2^-23 (|rho| 30^3 + 98000): from
+// -3.6296287643 to -3.6296304950 (worked with numpy). Just inside the edge on
+// both sides the run stops before writing anything; just outside it runs,
+// and its curve is the textbook one of those densities.
+TEST(AnalyticRun, ZeroIntensityAtZeroStopsJustAboveItRuns) {
+  const std::string example = coreshellexample();
+  ASSERT_NE(example.find("elec_dens: 0.5\n"), std::string::npos);
+  const auto withcore = [&](const std::string& density) {
+    std::string text = example;
+    text.replace(text.find("elec_dens: 0.5\n"), 14, "elec_dens: " + density);
+    return text;
+  };
+  const std::string why = ", so the intensity at q = 0, by which the curve is divided, is zero";
+  const std::string head = "tip_modelage: 3\ncalcule_int: 1\nfile: bad\n";
+  struct Case {
+    const char* label;
+    std::string configuration;
+    std::string refusal;  // the name of the stop frame; "" when the run goes on
+    std::vector<std::pair<size_t, double>> rows;  // rows of the table and their intensity
+  };
+  const Case cases[] = {
+      // S = 4/3 pi (-3.6296296 x 27000 + 98000) = 3.35e-03,
+      // T = 4/3 pi (3.6296296 x 27000 + 98000) = 8.21e+05: S / T = 0.034 x 2^-23.
+      {"the example at zero mean contrast", withcore("-3.6296296"),
+       "elec_dens: -3.6296296, 1 give body 118 no contrast at q = 0: the sum over its parts of density x volume, "
+       "3.35e-03, is zero to single-precision rounding (at most 1.19e-07 x the sum of |density| x volume, "
+       "8.21e+05)" + why,
+       {}},
+      // S / T = 0.96 and -0.89 x 2^-23.
+      {"just inside the edge", withcore("-3.6296288"),
+       "elec_dens: -3.6296288, 1 give body 118 no contrast at q = 0: the sum over its parts of density x volume, "
+       "9.38e-02, is zero to single-precision rounding (at most 1.19e-07 x the sum of |density| x volume, "
+       "8.21e+05)" + why,
+       {}},
+      {"just inside the other edge", withcore("-3.6296304"),
+       "elec_dens: -3.6296304, 1 give body 118 no contrast at q = 0: the sum over its parts of density x volume, "
+       "-8.71e-02, is zero to single-precision rounding (at most 1.19e-07 x the sum of |density| x volume, "
+       "8.21e+05)" + why,
+       {}},
+      {"a sphere of density 0", head + section(117, "30.0", "0") + kIntensity,
+       "elec_dens: 0 gives body 117 no contrast: every density is 0" + why, {}},
+      {"a box of density 0", head + section(122, "10.0", "0") + section(122, "20.0", "0") + section(122, "30.0", "0") +
+           kIntensity,
+       "elec_dens: 0, 0, 0 give body 122 no contrast: every density is 0" + why, {}},
+      // S / T = 1.07 x 2^-23. (num(q) / S)^2 with the textbook amplitudes
+      // 3 (sin x - x cos x) / x^3 at q = 0.01, 0.05, 0.1 and 0.5 (rows 3,
+      // 11, 21 and 101: q = (row - 1) / 200), worked with numpy.
+      {"just outside the edge", withcore("-3.6296287"), "",
+       {{3, 6.196463307738602e9}, {11, 2.1275621246733594e12}, {21, 4.022563110552281e12}, {101, 5.951099535117374e9}}},
+      // S / T = -1.12 x 2^-23.
+      {"just outside the other edge", withcore("-3.6296306"), "", {}},
+  };
+  for (const Case& c : cases) {
+    kvtest::TempDir dir;
+    dir.write("configure.dat", c.configuration);
+    const auto r = kvtest::run_program({kProgram}, dir.path());
+    if (!c.refusal.empty()) {
+      EXPECT_EQ(r.status, 1) << c.label;
+      const std::string frame = drvtest::stopframe(c.refusal);
+      ASSERT_GE(r.out.size(), frame.size()) << c.label << "\n" << r.out;
+      EXPECT_EQ(r.out.substr(r.out.size() - frame.size()), frame) << c.label << "\n" << r.out;
+      EXPECT_EQ(r.err, drvtest::kBadVariableStop) << c.label;
+      EXPECT_EQ(filenames(dir), std::vector<std::string>{"configure.dat"}) << c.label << ": nothing written";
+      continue;
+    }
+    EXPECT_EQ(r.status, 0) << c.label << "\n" << r.out << r.err;
+    const auto table = filelines(dir, "I-cs118.dat");
+    ASSERT_EQ(table.size(), 102u) << c.label;
+    for (const auto& [row, value] : c.rows) EXPECT_NEAR(column2(table[row]), value, 1e-4 * value) << table[row];
+  }
 }
 
 // With more orientations the table holds a column for each and the plot
@@ -340,7 +430,8 @@ TEST(AnalyticRun, RefusedSettings) {
        "points_profile:"},
       {"no size", "number_shapes: -2\n" + head + section(117, "50.0") + kIntensity, "number_shapes:"},
       {"118 without contrast", head + section(118, "30.0", "0.0") + section(118, "50.0", "0.0") + kIntensity,
-       "elec_dens:"},
+       "elec_dens: 0, 0 give body 118 no contrast: every density is 0, so the intensity at q = 0, by which the "
+       "curve is divided, is zero"},
   };
   for (const Case& c : cases) {
     kvtest::TempDir dir;
@@ -351,7 +442,7 @@ TEST(AnalyticRun, RefusedSettings) {
     ASSERT_GE(r.out.size(), frame.size()) << c.label;
     EXPECT_EQ(r.out.substr(r.out.size() - frame.size()), frame) << c.label << "\n" << r.out;
     EXPECT_EQ(r.err, drvtest::kBadVariableStop) << c.label;
-    EXPECT_FALSE(std::filesystem::exists(dir.file("I-bad.dat"))) << c.label;
+    EXPECT_EQ(filenames(dir), std::vector<std::string>{"configure.dat"}) << c.label << ": nothing written";
     EXPECT_EQ(r.out.find("Choose other number"), std::string::npos) << c.label;
     EXPECT_EQ(r.out.find("Error: Please choose"), std::string::npos) << c.label;
   }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -276,6 +277,46 @@ TEST(AnalyticBodies, PointToPointImage) {
   EXPECT_FALSE(inttest::has(dir, "I-img.dat"));
 }
 
+TEST(AnalyticBodies, OrientationRuleLimit) {
+  // kOrientationRuleBound, 16, over the largest dimension: the cylinder's
+  // 2R or H, the ellipsoid's longest axis, the box's longest edge; with a
+  // size average the largest size. None where the curve is no orientation
+  // average.
+  struct Case {
+    const char* label;
+    kit::ArrayR8 params;
+    int32_t mode, n_shapes;
+    double inf, sup;
+    std::optional<double> q;
+  };
+  const Case cases[] = {
+      {"sphere", body({400.0}, {1.0}, 117), 5, 1, 1.0, 1.0, std::nullopt},
+      {"sphere with one shell", body({30.0, 50.0}, {0.5, 1.0}, 118), 5, 1, 1.0, 1.0, std::nullopt},
+      {"rod: its length", body({10.0, 400.0}, {1.0, 1.0}, 120), 5, 1, 1.0, 1.0, 16.0 / 400.0},
+      {"disk: its diameter", body({50.0, 10.0}, {1.0, 1.0}, 120), 1, 1, 1.0, 1.0, 16.0 / 100.0},
+      {"ellipsoid: twice its longest semi-axis", body({10.0, 200.0, 20.0}, {1.0, 1.0, 1.0}, 121), 5, 1, 1.0, 1.0,
+       16.0 / 400.0},
+      {"box: its longest edge", body({10.0, 20.0, 300.0}, {1.0, 1.0, 1.0}, 122), 5, 1, 1.0, 1.0, 16.0 / 300.0},
+      {"box averaged over sizes to 1.15", body({300.0, 20.0, 10.0}, {1.0, 1.0, 1.0}, 122), 5, 3, 0.85, 1.15,
+       16.0 / 345.0},
+      {"box of one size beside a size range", body({300.0, 20.0, 10.0}, {1.0, 1.0, 1.0}, 122), 5, 1, 0.85, 1.15,
+       16.0 / 300.0},
+      {"rod at the orientations of mode 7", body({10.0, 400.0}, {1.0, 1.0}, 120), 7, 1, 1.0, 1.0, std::nullopt},
+      {"box in the image of mode 8", body({10.0, 20.0, 300.0}, {1.0, 1.0, 1.0}, 122), 8, 1, 1.0, 1.0,
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    tintensity t = curverecord();
+    t.tip_debye = c.mode;
+    t.n_shapes = c.n_shapes;
+    const std::optional<double> q = intensity::orientationruleqlimit(t, c.params, c.inf, c.sup);
+    ASSERT_EQ(q.has_value(), c.q.has_value()) << c.label;
+    if (q) {
+      EXPECT_NEAR(*q, *c.q, 1e-15) << c.label;
+    }
+  }
+}
+
 TEST(AnalyticBodies, BodiesTheFormFactorsDoNotKnowStop) {
   struct Case {
     const char* label;
@@ -291,6 +332,11 @@ TEST(AnalyticBodies, BodiesTheFormFactorsDoNotKnowStop) {
       {"122 with two dimensions", body({50.0, 20.0}, {1.0, 1.0}, 122), "Geometries:"},
       {"118 without contrast", body({30.0, 50.0}, {0.0, 0.0}, 118), "elec_dens:"},
       {"119 without contrast", body({20.0, 35.0, 50.0}, {0.0, 0.0, 0.0}, 119), "elec_dens:"},
+      {"a sphere of density 0", body({50.0}, {0.0}, 117), "elec_dens:"},
+      // Parts of 8000, 34875 and 82125 x 4/3 pi: the middle density
+      // -90125 / 34875 = -2.58422939... cancels the others; to eight digits
+      // the sum is 1.8e-9 of the sum of magnitudes, below 2^-23.
+      {"119 at zero mean contrast", body({20.0, 35.0, 50.0}, {1.0, -2.5842294, 1.0}, 119), "elec_dens:"},
   };
   for (const Case& c : cases) {
     const inttest::InDir dir;
