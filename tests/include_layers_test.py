@@ -5,7 +5,9 @@ Each folder src/<F> is one library, kv_<F>, whose CMakeLists.txt names the
 libraries it stands on (kv_subsystem(<F> DEPS kv_... )). A file of src/<F>
 may include its own folder's headers and those of any folder <F> stands on,
 directly or through the folders below it; an include of any other folder of
-src/ climbs, and makes two libraries depend on each other.
+src/ climbs, and makes two libraries depend on each other. Every form of an
+include is looked at: "folder/...", <folder/...>, and a path taken from the
+file's own folder ("../folder/...").
 """
 import os
 import re
@@ -14,7 +16,7 @@ import unittest
 
 SRC = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src")
 SUBSYSTEM = re.compile(r"kv_subsystem\(\s*(\w+)((?:\s+DEPS)?[^)]*)\)")
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^/"]+)/', re.MULTILINE)
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]*)"|<([^>]*)>)', re.MULTILINE)
 
 
 def folders_below(src):
@@ -44,6 +46,23 @@ def reach(deps, folder):
     return seen
 
 
+def included_folder(src, path, quoted, angled):
+    """The folder of src/ an include of the file `path` names, or None.
+
+    "folder/..." and <folder/...> name the folder their path starts with; a
+    quoted path that starts with ./ or ../ is taken from the including file's
+    own folder, as the compiler takes it, and names the folder of src/ it
+    lands in (None outside src/)."""
+    target = quoted if quoted else angled
+    if quoted and target.startswith(("./", "../")):
+        landed = os.path.relpath(os.path.normpath(os.path.join(os.path.dirname(path), target)), src)
+        if landed.startswith(os.pardir):
+            return None
+        target = landed
+    first, slash, _ = target.partition("/")
+    return first if slash else None
+
+
 def climbs(src):
     """Sorted (file, included folder) pairs of src/ whose include climbs."""
     deps = folders_below(src)
@@ -57,7 +76,8 @@ def climbs(src):
                 path = os.path.join(root, name)
                 with open(path, encoding="utf-8") as f:
                     text = f.read()
-                for target in INCLUDE.findall(text):
+                for quoted, angled in INCLUDE.findall(text):
+                    target = included_folder(src, path, quoted, angled)
                     if target in deps and target not in allowed:
                         found.append((os.path.relpath(path, src), target))
     return sorted(found)
@@ -92,6 +112,34 @@ class IncludeLayers(unittest.TestCase):
             with open(os.path.join(root, "base", "c.cpp"), "w") as f:
                 f.write('#include "base/a.hpp"\n#include "middle/m.hpp"\n')
             self.assertEqual(climbs(root), [("base/c.cpp", "middle"), ("side/s.cpp", "middle"), ("side/s.cpp", "top")])
+
+    def test_every_form_of_an_include_is_seen(self):
+        # One file of base per form, each naming top, which base does not
+        # stand on; and forms that name base itself or nothing of src/.
+        climbing = {
+            "quoted.cpp": '#include "top/t.hpp"\n',
+            "angled.cpp": "#include <top/t.hpp>\n",
+            "angled_spaced.cpp": "  #  include<top/t.hpp>\n",
+            "parent.cpp": '#include "../top/t.hpp"\n',
+            "deeper.hpp": '#include "../../src/top/t.hpp"\n',
+            "sub/nested.cpp": '#include "../../top/t.hpp"\n',
+        }
+        harmless = {
+            "own.cpp": '#include "base/a.hpp"\n#include <base/a.hpp>\n#include "../base/a.hpp"\n#include "./a.hpp"\n',
+            "system.cpp": "#include <vector>\n#include <gtest/gtest.h>\n#include <sys/top/x.h>\n",
+            "sub/own.cpp": '#include "../a.hpp"\n#include "../../base/a.hpp"\n',
+            "outside.cpp": '#include "../../top/t.hpp"\n',  # lands beside src/, not in it
+        }
+        with tempfile.TemporaryDirectory() as tree:
+            root = os.path.join(tree, "src")
+            os.makedirs(os.path.join(root, "base", "sub"))
+            make_tree(root, {"top": (["base"], {"t.hpp": "#pragma once\n"})})
+            with open(os.path.join(root, "base", "CMakeLists.txt"), "w") as f:
+                f.write("kv_subsystem(base)\n")
+            for name, text in {**climbing, **harmless}.items():
+                with open(os.path.join(root, "base", name), "w") as f:
+                    f.write(text)
+            self.assertEqual(climbs(root), sorted(("base/" + name, "top") for name in climbing))
 
 
 if __name__ == "__main__":

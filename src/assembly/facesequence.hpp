@@ -23,9 +23,11 @@ namespace polyhedra {
 // and gives the longest double-strand segment of the stencil lines in
 // max_res2edges; any other value reads no stencil lines. Random bases come
 // from `draw`, or from the program's generator when it is null. Every fault
-// of the section stops the run with a message naming the line; with the
-// records made, so does a number the rewritten section's columns could not
-// hold (sequencesection), before any fit.
+// of the section stops the run with a message naming the value or the line,
+// and so does a line the rewrite would lose (one of another kind inside the
+// design, one of the section outside it); with the records made, so does a
+// number the rewritten section's columns could not hold (sequencesection),
+// before any fit.
 void readloadsequenceface(tpolyhedra& o_polyhedra, std::optional<int32_t> in_option = std::nullopt,
                           int32_t* max_res2edges = nullptr, const genericfunctions::DeviateSource* draw = nullptr);
 
@@ -56,7 +58,8 @@ bool generateddesignsound(const cshape::tshape& o_shape, double occupation, int3
 double smallestsoundradius(int32_t num_shape, double occupation, int32_t linker_length);
 
 // Whether the reading of "configure.dat" generates the design: a line
-// "seq_automatic:" whose value reads 1. False when the file cannot be read.
+// "seq_automatic:" whose value reads 1. False when the file cannot be read;
+// a value that is neither 0 nor 1 stops the run, as the reading does.
 bool facesequencesgenerated();
 // The lines of the section after its header, made from the cage's records.
 // The section is read back by columns, so a number too wide for its column
@@ -64,10 +67,12 @@ bool facesequencesgenerated();
 // ("configure.dat not rewritten: ...") and stops the run.
 std::vector<std::string> sequencesection(const tpolyhedra& in_polyhedra);
 
-// Rewrites the section of "configure.dat" from the cage's records: the
-// lines up to and including the header stay byte for byte, everything after
-// it is replaced. A number too wide for its column, or a file that cannot be
-// read or replaced, is reported, leaves the file as it was and stops the run.
+// Rewrites the design of "configure.dat" from the cage's records: the lines
+// of the design after its header (finddesign) are replaced, every other
+// line, the header included, stays byte for byte; a file without a header
+// gets it and the section at its end. A number too wide for its column, or a
+// file that cannot be read or replaced, is reported, leaves the file as it
+// was and stops the run.
 void writesequence(const tpolyhedra& in_polyhedra);
 
 // The letters of face iindex_face in strand order and its stencil line, as

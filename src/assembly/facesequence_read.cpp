@@ -26,16 +26,41 @@ constexpr std::string_view kWrongNumber =
   kit::check_failed("code 4 returned");  // not reached: code 4 ends the run
 }
 
-std::string facelinetext(int32_t r) { return "Face line " + std::to_string(r) + " in 'configure.dat'"; }
-std::string stenciltext(int32_t i) { return "Stencil line " + std::to_string(i) + " in 'configure.dat'"; }
-
 bool isbase(char c) { return c == 'A' || c == 'T' || c == 'C' || c == 'G'; }
+
+// The two kinds of line the design reads by their place, and the layout
+// each is asked for.
+struct tlinekind {
+  const char* name;    // "Face line", "Stencil line"
+  const char* noun;    // "face line", "stencil line"
+  const char* layout;  // the line as the writer lays it out
+  const char* after;   // the key line the lines follow
+};
+constexpr tlinekind kFaceLines = {"Face line", "face line", "face:, the face number, ': /', the letters, '/'",
+                                  "max_residues:"};
+constexpr tlinekind kStencilLines = {"Stencil line", "stencil line",
+                                     "face:, the face number, ' DNA /', the segments, '/'",
+                                     "FACES_STENCIL_SEQUENCES:"};
+
+// A face line or stencil line named by its place among its kind and by its
+// line in the file (1-based).
+std::string linetext(const tlinekind& kind, int32_t r, size_t line) {
+  return std::string(kind.name) + " " + std::to_string(r) + " in 'configure.dat' (line " + std::to_string(line) +
+         ")";
+}
+std::string facelinetext(int32_t r, size_t line) { return linetext(kFaceLines, r, line); }
+std::string stenciltext(int32_t i, size_t line) { return linetext(kStencilLines, i, line); }
+
+// A line of the file by its number (1-based) and its text.
+std::string filelinetext(const std::vector<std::string>& lines, size_t i) {
+  return "configure.dat line " + std::to_string(i + 1) + ": '" + lines[i] + "'";
+}
 
 // One reading of the section: the file's lines, the settings read so far and
 // the letter table.
 struct treading {
   treading(tpolyhedra& c, const std::vector<std::string>& l, const genericfunctions::DeviateSource* d)
-      : cage(c), lines(l), draw(d) {}
+      : cage(c), lines(l), draw(d), taken(l.size(), false) {}
 
   tpolyhedra& cage;
   const std::vector<std::string>& lines;
@@ -43,15 +68,20 @@ struct treading {
   int32_t n_faces_mesh = 0;
   int32_t n_edges_mesh = 0;
   size_t at = 0;  // the next line to read (0-based)
+  tlinekind reading_kind = kFaceLines;
   tlinkertemplatelength template_length;
+  tdesignlines design;
+  std::vector<bool> taken;  // the lines read as face lines or stencil lines
 
   // The letter table: row r holds the r-th face line, 'O' where it has none;
-  // row_letters(r) is how many letters the line gave.
+  // row_letters(r) is how many letters the line gave, row_line[r - 1] its
+  // line in the file.
   kit::MatrixC table;
   kit::ArrayI4 row_letters;
+  std::vector<size_t> row_line;
   bool table_made = false;
 
-  // The keys read so far. A value that cannot be read keeps the one before.
+  // The keys read so far. A value that is no whole number stops the run.
   int32_t option = 0;          // 0 makes the records, 1 measures the stencil lines, else neither
   bool block_open = false;     // after "FACES_SEQUENCES:", until its face lines are read
   bool stencil_armed = true;   // the stencil lines are read once
@@ -60,46 +90,117 @@ struct treading {
   int32_t n_seq = -1;          // no "n_sequences:" yet
   int32_t max_res = -1;        // no "max_residues:" yet; then the table's width
 
-  // The next line, or the stop when the file ends first.
-  const std::string& nextline() {
-    if (at >= lines.size()) badsection(std::string(kWrongNumber));
-    return lines[at++];
-  }
+  // The r-th line of the kind being read and its line in the file (1-based),
+  // or the stop when the file ends first or the line there is none of that
+  // kind.
+  const std::string& nextline(int32_t r, size_t& line_number);
 
+  void checkdesignplace() const;
+  [[noreturn]] void refuseafterdesign(size_t i) const;
+  void checkuntakenlines() const;
   void readkeys(int32_t* max_res2edges);
-  void readmaxresidues(std::string_view value);
+  void readmaxresidues(const tfacesequencekey& k);
   void readstencilblock(int32_t* max_res2edges);
   void readfacelines();
+  void readfaceletters(int32_t r, size_t line_number, const std::string& line);
   void readribbonsface();
   void startstencilcounts();
-  void checkstencilsyntax(int32_t i, const std::vector<tstencilsegment>& segs, int32_t& expected) const;
-  int32_t takefreeface(int32_t i, int32_t n_segments, kit::ArrayL& mask) const;
-  void checkstencilwidth(int32_t i, const std::vector<tstencilsegment>& segs) const;
-  void checkfaceletters(int32_t face, const std::vector<tstencilsegment>& segs) const;
+  void checkstencilsyntax(const std::string& where, const std::vector<tstencilsegment>& segs, int32_t& expected) const;
+  int32_t takefreeface(const std::string& where, int32_t n_segments, kit::ArrayL& mask) const;
+  void checkstencilwidth(const std::string& where, const std::vector<tstencilsegment>& segs) const;
+  void checkfaceletters(int32_t face, size_t stencil_line, const std::vector<tstencilsegment>& segs) const;
   void makestencilrecords(int32_t face, const std::vector<tstencilsegment>& segs);
   int32_t getmaxres2edges();
   void createsequenceribbonsface();
 };
 
+const std::string& treading::nextline(int32_t r, size_t& line_number) {
+  const tlinekind& kind = reading_kind;
+  if (at >= lines.size()) {
+    badsection(std::string(kind.name) + " " + std::to_string(r) +
+               " in 'configure.dat' is missing: the file ends at line " + std::to_string(lines.size()) +
+               ", and n_sequences: " + std::to_string(n_seq) + " asks for " + std::to_string(n_seq) + " " + kind.noun +
+               "s after " + kind.after + ".");
+  }
+  line_number = at + 1;
+  const std::string& line = lines[at++];
+  const std::string where = linetext(kind, r, line_number);
+  if (splitfacesequencekey(line).key != kFaceKey) {
+    badsection(where + " is missing: that line, '" + line + "', is no " + kind.noun + " (" + kind.layout + ").");
+  }
+  int32_t face = 0;
+  if (const std::string why = readfacenumber(line, face); !why.empty()) badsection(where + ": " + why + ".");
+  taken[line_number - 1] = true;
+  return line;
+}
+
+// The rewrite keeps every line outside the design as it is. So the lines
+// that belong to the design alone (face and stencil lines, "max_residues:"
+// and the headers) are read only inside it, and after it no key line of the
+// section stands, where it would never be read; "seq_automatic:",
+// "n_sequences:" and "len_res:" are read wherever they stand before it.
+void treading::checkdesignplace() const {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view key = splitfacesequencekey(lines[i]).key;
+    if (!isdesignkey(key) || (design.found && i >= design.header && i < design.end)) continue;
+    if (design.found && i >= design.end) refuseafterdesign(i);
+    const bool design_only = key == kFaceKey || key == "max_residues:" || key == kStencilHeader;
+    if (!design_only) continue;
+    if (!design.found) {
+      badsection(filelinetext(lines, i) + " stands outside the face-sequence part: no line FACES_SEQUENCES: opens one.");
+    }
+    badsection(filelinetext(lines, i) + " stands before the face-sequence part (FACES_SEQUENCES: on line " +
+               std::to_string(design.header + 1) + "); only inside it is it read.");
+  }
+}
+
+// A line of the section at i, after the design's end: it follows the
+// design's stencil lines, or a line of another kind ended the design before
+// it.
+void treading::refuseafterdesign(size_t i) const {
+  size_t breaker = design.end;
+  while (breaker < i && (isblankline(lines[breaker]) || isdesignkey(splitfacesequencekey(lines[breaker]).key)))
+    ++breaker;
+  if (!design.closed && breaker < i) {
+    badsection(filelinetext(lines, breaker) +
+               " stands inside the face-sequence part, between FACES_SEQUENCES: on line " +
+               std::to_string(design.header + 1) + " and its line " + std::to_string(i + 1) + ", '" + lines[i] +
+               "'; the run rewrites that part, so no other line may stand there.");
+  }
+  badsection(filelinetext(lines, i) + " stands after the face-sequence part (lines " +
+             std::to_string(design.header + 1) + " to " + std::to_string(design.end) +
+             "); no line of that part is read there.");
+}
+
+// Every "face:" line of a design read from the file is one of its face
+// lines or stencil lines.
+void treading::checkuntakenlines() const {
+  for (size_t i = design.header; i < design.end; ++i) {
+    if (taken[i] || splitfacesequencekey(lines[i]).key != kFaceKey) continue;
+    badsection(filelinetext(lines, i) + " is none of the " + std::to_string(n_seq) + " face lines and " +
+               std::to_string(n_seq) + " stencil lines that n_sequences: " + std::to_string(n_seq) + " gives.");
+  }
+}
+
 // The section's key lines, in file order, each applied as it comes.
 void treading::readkeys(int32_t* max_res2edges) {
   while (at < lines.size()) {
     const tfacesequencekey k = splitfacesequencekey(lines[at++]);
-    if (k.key == "FACES_SEQUENCES:") {
+    if (k.key == kDesignHeader) {
       block_open = true;
     } else if (k.key == "seq_automatic:") {
-      readfacesequencevalue(k.value, seq_automatic);
+      if (const std::string why = readseqautomatic(k, seq_automatic); !why.empty()) badsection(why);
       if (seq_automatic == 1 && option == 0 && !generated) {
         createsequenceribbonsface();
         generated = true;
       }
     } else if (k.key == "n_sequences:") {
-      readfacesequencevalue(k.value, n_seq);
+      if (const std::string why = readfacesequencevalue(k, n_seq); !why.empty()) badsection(why);
     } else if (k.key == "len_res:") {
       // accepted without effect
     } else if (k.key == "max_residues:") {
-      readmaxresidues(k.value);
-    } else if (k.key == "FACES_STENCIL_SEQUENCES:") {
+      readmaxresidues(k);
+    } else if (k.key == kStencilHeader) {
       readstencilblock(max_res2edges);
     }
   }
@@ -107,9 +208,9 @@ void treading::readkeys(int32_t* max_res2edges) {
 
 // "max_residues:" of an open block of a design that is read, not generated:
 // the face count and the width checked, then the face lines after it.
-void treading::readmaxresidues(std::string_view value) {
+void treading::readmaxresidues(const tfacesequencekey& k) {
   if (!block_open || seq_automatic != 0 || generated) return;
-  readfacesequencevalue(value, max_res);
+  if (const std::string why = readfacesequencevalue(k, max_res); !why.empty()) badsection(why);
   if (n_seq < 0) badsection("n_sequences:");
   if (n_seq != n_faces_mesh) badsection(std::string(kWrongNumber));
   if (max_res < 0) badsection("max_residues:");
@@ -140,20 +241,39 @@ void treading::readfacelines() {
   genericfunctions::allocatecmatrix(table, 1, n_seq, max_res);
   table.fill('O');
   genericfunctions::allocatearr_i(row_letters, n_seq);
+  row_line.assign(static_cast<size_t>(n_seq), 0);
+  reading_kind = kFaceLines;
   for (int32_t r = 1; r <= n_seq; ++r) {
-    const std::string& line = nextline();
-    const size_t first = line.find('/');
-    const size_t last = line.rfind('/');
-    if (first == std::string::npos || last == first) continue;
-    const int32_t n = static_cast<int32_t>(last - first - 1);
-    if (n > max_res) {
-      badsection(facelinetext(r) + " has " + std::to_string(n) + " letters, more than 'max_residues:' " +
-                 std::to_string(max_res) + ".");
-    }
-    for (int32_t c = 1; c <= n; ++c) table(r, c) = line[first + static_cast<size_t>(c)];
-    row_letters(r) = n;
+    size_t line_number = 0;
+    const std::string& line = nextline(r, line_number);
+    readfaceletters(r, line_number, line);
   }
   table_made = true;
+}
+
+// Face line r's letters into row r: every character between the slashes is
+// one residue, so a blank there is refused, not counted.
+void treading::readfaceletters(int32_t r, size_t line_number, const std::string& line) {
+  const std::string where = facelinetext(r, line_number);
+  const size_t first = line.find('/');
+  const size_t last = line.rfind('/');
+  if (first == std::string::npos || last == first)
+    badsection(where + ": its letters need a '/' before and after them.");
+  const int32_t n = static_cast<int32_t>(last - first - 1);
+  for (int32_t c = 1; c <= n; ++c) {
+    const char letter = line[first + static_cast<size_t>(c)];
+    if (letter == ' ' || letter == '\t') {
+      badsection(where + ": a blank inside the sequence of face " + std::to_string(r) + ", at position " +
+                 std::to_string(c) + ".");
+    }
+  }
+  if (n > max_res) {
+    badsection(where + " has " + std::to_string(n) + " letters, more than 'max_residues:' " + std::to_string(max_res) +
+               ".");
+  }
+  for (int32_t c = 1; c <= n; ++c) table(r, c) = line[first + static_cast<size_t>(c)];
+  row_letters(r) = n;
+  row_line[static_cast<size_t>(r - 1)] = line_number;
 }
 
 // Stencil lines: each is checked whole (syntax, its face, its width, its
@@ -162,14 +282,18 @@ void treading::readribbonsface() {
   kit::ArrayL mask;
   genericfunctions::allocatelarray(mask, n_faces_mesh, true);
   startstencilcounts();
+  reading_kind = kStencilLines;
   int32_t expected = 1;  // residues run on by one from 1
   std::vector<tstencilsegment> segs;
   for (int32_t i = 1; i <= n_seq; ++i) {
-    if (!splitstencilline(nextline(), segs)) badsection(stenciltext(i) + ": it needs two '/'.");
-    checkstencilsyntax(i, segs, expected);
-    const int32_t face = takefreeface(i, static_cast<int32_t>(segs.size()), mask);
-    checkstencilwidth(i, segs);
-    checkfaceletters(face, segs);
+    size_t line_number = 0;
+    const std::string& line = nextline(i, line_number);
+    const std::string where = stenciltext(i, line_number);
+    if (!splitstencilline(line, segs)) badsection(where + ": it needs two '/'.");
+    checkstencilsyntax(where, segs, expected);
+    const int32_t face = takefreeface(where, static_cast<int32_t>(segs.size()), mask);
+    checkstencilwidth(where, segs);
+    checkfaceletters(face, line_number, segs);
     makestencilrecords(face, segs);
   }
   cage.n_residues = cage.n_residues_ds + cage.n_residues_ss;
@@ -186,23 +310,24 @@ void treading::startstencilcounts() {
   p.n_faces = n_seq;
 }
 
-// Stencil line i's syntax: segments "DS" and "SS" in turn, an even number of
-// them, each with a readable range that starts where the one before ended
-// (expected, carried from line to line).
-void treading::checkstencilsyntax(int32_t i, const std::vector<tstencilsegment>& segs, int32_t& expected) const {
+// A stencil line's syntax: segments "DS" and "SS" in turn, an even number
+// of them, each with a readable range that starts where the one before
+// ended (expected, carried from line to line).
+void treading::checkstencilsyntax(const std::string& where, const std::vector<tstencilsegment>& segs,
+                                  int32_t& expected) const {
   const int32_t s = static_cast<int32_t>(segs.size());
   for (int32_t j = 1; j <= s; ++j) {
     const char* want = j % 2 == 1 ? "DS" : "SS";
     if (segs[j - 1].kind != want) {
-      badsection(stenciltext(i) + ": segment " + std::to_string(j) + " is '" + segs[j - 1].kind + "', expected '" +
-                 want + "'.");
+      badsection(where + ": segment " + std::to_string(j) + " is '" + segs[j - 1].kind + "', expected '" + want +
+                 "'.");
     }
   }
-  if (s % 2 != 0) badsection(stenciltext(i) + ": it has an odd number of segments (" + std::to_string(s) + ").");
+  if (s % 2 != 0) badsection(where + ": it has an odd number of segments (" + std::to_string(s) + ").");
   for (int32_t j = 1; j <= s; ++j) {
     const tstencilsegment& g = segs[j - 1];
-    const std::string seg = stenciltext(i) + ": segment " + std::to_string(j);
-    if (!g.has_range) badsection(seg + " has no readable residue range.");
+    const std::string seg = where + ": segment " + std::to_string(j);
+    if (!g.has_range) badsection(seg + ", '" + g.text + "': " + g.fault + ".");
     if (g.res_end < g.res_0) badsection(seg + " ends before it starts.");
     if (g.res_0 != expected) {
       badsection(seg + " starts at residue " + std::to_string(g.res_0) + ", expected " + std::to_string(expected) +
@@ -212,45 +337,53 @@ void treading::checkstencilsyntax(int32_t i, const std::vector<tstencilsegment>&
   }
 }
 
-// Stencil line i's face: the first one still free (mask) with one border per
-// two segments.
-int32_t treading::takefreeface(int32_t i, int32_t n_segments, kit::ArrayL& mask) const {
+// A stencil line's face: the first one still free (mask) with one border
+// per two segments.
+int32_t treading::takefreeface(const std::string& where, int32_t n_segments, kit::ArrayL& mask) const {
   const int32_t n_borders = n_segments / 2;
   int32_t face = 0;
   cshape::get_face4border(cage.o_shape, n_borders, face, mask);
   if (face == 0) {
-    badsection(stenciltext(i) + " has " + std::to_string(n_segments) +
+    badsection(where + " has " + std::to_string(n_segments) +
                " segments, but no remaining face of the polyhedron has " + std::to_string(n_borders) + " borders.");
   }
   return face;
 }
 
-// Stencil line i's width: its residues fit a face line.
-void treading::checkstencilwidth(int32_t i, const std::vector<tstencilsegment>& segs) const {
+// A stencil line's width: its residues fit a face line.
+void treading::checkstencilwidth(const std::string& where, const std::vector<tstencilsegment>& segs) const {
   const int32_t total = segs.back().res_end - segs.front().res_0 + 1;
   if (total > max_res) {
-    badsection(stenciltext(i) + " needs " + std::to_string(total) + " letters, more than 'max_residues:' " +
+    badsection(where + " needs " + std::to_string(total) + " letters, more than 'max_residues:' " +
                std::to_string(max_res) + ".");
   }
 }
 
 // The letters of the face's segments, from the row of the face's number: a
-// base for each residue, or '*' (random bases) from a segment's first one.
-void treading::checkfaceletters(int32_t face, const std::vector<tstencilsegment>& segs) const {
+// base for each residue, or '*' (random bases) from a segment's first one;
+// and no letter beyond the residues of its stencil line, which the rewrite
+// would drop.
+void treading::checkfaceletters(int32_t face, size_t stencil_line, const std::vector<tstencilsegment>& segs) const {
+  const std::string where = facelinetext(face, row_line[static_cast<size_t>(face - 1)]);
   const int32_t f0 = segs.front().res_0;
   for (const auto& g : segs) {
     const bool random = table(face, g.res_0 - f0 + 1) == '*';
     for (int32_t res = g.res_0; res <= g.res_end; ++res) {
       const int32_t col = res - f0 + 1;
       if (col > row_letters(face)) {
-        badsection(facelinetext(face) + " is too short: no letter for residue " + std::to_string(res) + ".");
+        badsection(where + " is too short: no letter for residue " + std::to_string(res) + ".");
       }
       const char c = table(face, col);
       if (c == 'O' || (!random && !isbase(c))) {
-        badsection(facelinetext(face) + ", residue " + std::to_string(res) + ": '" + std::string(1, c) +
-                   "' is not A, T, C or G.");
+        badsection(where + ", residue " + std::to_string(res) + ": '" + std::string(1, c) + "' is not A, T, C or G.");
       }
     }
+  }
+  const int32_t residues = segs.back().res_end - f0 + 1;
+  if (row_letters(face) > residues) {
+    badsection(where + " has " + std::to_string(row_letters(face)) + " letters, more than the " +
+               std::to_string(residues) + " residues its stencil line (line " + std::to_string(stencil_line) +
+               ") gives, " + std::to_string(f0) + " to " + std::to_string(segs.back().res_end) + ".");
   }
 }
 
@@ -299,8 +432,10 @@ void treading::makestencilrecords(int32_t face, const std::vector<tstencilsegmen
 int32_t treading::getmaxres2edges() {
   int32_t longest = 0;
   std::vector<tstencilsegment> segs;
+  reading_kind = kStencilLines;
   for (int32_t i = 1; i <= n_seq; ++i) {
-    splitstencilline(nextline(), segs);
+    size_t line_number = 0;
+    splitstencilline(nextline(i, line_number), segs);
     for (const auto& g : segs)
       if (g.kind == "DS" && g.has_range) longest = std::max(longest, g.length());
   }
@@ -415,12 +550,12 @@ double smallestsoundradius(int32_t num_shape, double occupation, int32_t linker_
 bool facesequencesgenerated() {
   const auto lines = kit::openconfigure();
   if (!lines) return false;
-  // As the reader takes the key: a value it cannot read keeps the one before.
+  // As the reader takes the key: a value that is no switch stops the run.
   int32_t seq_automatic = 0;
   for (const std::string& line : *lines) {
     const tfacesequencekey k = splitfacesequencekey(line);
     if (k.key != "seq_automatic:") continue;
-    readfacesequencevalue(k.value, seq_automatic);
+    if (const std::string why = readseqautomatic(k, seq_automatic); !why.empty()) badsection(why);
     if (seq_automatic == 1) return true;
   }
   return false;
@@ -441,14 +576,23 @@ void readloadsequenceface(tpolyhedra& o_polyhedra, std::optional<int32_t> in_opt
   int32_t shape = 0, n_vertexs = 0;
   std::string name;
   cshape::get_info_shape(o_polyhedra.o_shape, shape, n_vertexs, r.n_edges_mesh, r.n_faces_mesh, name);
+  r.design = finddesign(*lines);
+  if (r.option == 0) r.checkdesignplace();
   r.readkeys(max_res2edges);
   if (r.option != 0) return;
   if (r.generated) writesequence(o_polyhedra);
+  if (o_polyhedra.list_structure_face.empty() && r.table_made && r.n_seq > 0) {
+    errormensagenspolyhedra(4, "FACES_STENCIL_SEQUENCES: is missing from 'configure.dat': the " +
+                                   std::to_string(r.n_seq) + " face lines (lines " +
+                                   std::to_string(r.row_line.front()) + " to " + std::to_string(r.row_line.back()) +
+                                   ") have no stencil lines.");
+  }
   if (o_polyhedra.list_structure_face.empty()) {
     errormensagenspolyhedra(4,
                             "No face sequences in 'configure.dat': the section 'FACES_SEQUENCES:' is missing or "
                             "describes no face.");
   }
+  if (!r.generated) r.checkuntakenlines();
   checkcomplete(o_polyhedra, r.n_faces_mesh, r.n_edges_mesh);
   // The run ends by rewriting the section: a number its columns cannot hold
   // stops the run now, before the fit.

@@ -180,23 +180,27 @@ void writesequence(const tpolyhedra& in_polyhedra) {
   const auto raw = kit::openconfigure_raw();
   const kit::WriteFailureReport report = [](const kit::WriteFailure&) { reportunwritable(); };
   if (!raw) kit::stop_unreadable(std::string(kit::kConfigureFile), report);
-  // Everything up to and including the header stays as it is; without a
-  // header the whole file stays and the header is added.
+  std::vector<std::string> texts;
+  texts.reserve(raw->size());
+  for (const auto& l : *raw) texts.push_back(l.text);
+  // Everything before the design and after it stays as it is, the header
+  // line included; without a header the whole file stays and the header and
+  // the section are added at its end.
+  const tdesignlines design = finddesign(texts);
+  const size_t keep_before = design.found ? design.header + 1 : raw->size();
+  const size_t keep_after = design.found ? design.end : raw->size();
   std::string content;
-  bool header = false;
-  for (const auto& l : *raw) {
+  for (size_t i = 0; i < keep_before; ++i) {
+    const kit::RawLine& l = (*raw)[i];
     content += l.text;
     content += l.end.empty() ? "\n" : l.end;
-    if (splitfacesequencekey(l.text).key == "FACES_SEQUENCES:") {
-      header = true;
-      break;
-    }
   }
-  if (!header) content += "FACES_SEQUENCES:\n";
+  if (!design.found) content += std::string(kDesignHeader) + "\n";
   for (const auto& s : section) {
     content += s;
     content += '\n';
   }
+  for (size_t i = keep_after; i < raw->size(); ++i) content += (*raw)[i].text + (*raw)[i].end;
   kit::rewrite_file(std::string(kit::kConfigureFile), content, report);
 }
 

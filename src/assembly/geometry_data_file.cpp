@@ -27,6 +27,8 @@ using kit::fmt::I;
 constexpr int32_t kMaxCount3 = 999;
 constexpr int32_t kMaxEdges = kMaxCount3 / 2;
 constexpr size_t kKeyColumns = 50;
+// A count is read from the eight characters after its key's colon.
+constexpr size_t kValueWindow = 8;
 constexpr size_t kSequenceColumns = 500;
 constexpr int32_t kEdgeFirstLetter = 25;
 constexpr int32_t kLinkerFirstLetter = 27;
@@ -311,10 +313,10 @@ void readsequence(tpolyhedra& o_polyhedra, kit::MatrixC& seq_ds, kit::MatrixC& s
       if (key == b.flag_key) {
         b.flag = true;
       } else if (key == b.rows_key) {
-        b.rows = readcount(k.value, line_no, key);
+        b.rows = readcount(k.rest.substr(0, kValueWindow), line_no, key);
       } else if (key == b.width_key && b.flag) {
         if (!b.rows) badread(line_no, std::string(key) + " comes without a readable " + b.rows_key + " before it.");
-        const int32_t width = readcount(k.value, line_no, key);
+        const int32_t width = readcount(k.rest.substr(0, kValueWindow), line_no, key);
         b.width = width;
         genericfunctions::allocatecmatrix(b.table, 1, *b.rows, width);
         b.readlines(file, b.table, *b.rows);

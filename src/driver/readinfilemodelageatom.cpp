@@ -64,11 +64,13 @@ void getr_expand(int32_t num_shape, double& r_expand, kit::MatrixR8& sizes_r_exp
     const polyhedra::tfacesequencekey k = polyhedra::splitfacesequencekey(line);
     if (k.key == "FACES_SEQUENCES:" || k.key == "len_res:") continue;
     if (k.key == "seq_automatic:") {
-      polyhedra::readfacesequencevalue(k.value, seq_automatic);
+      const std::string why = polyhedra::readseqautomatic(k, seq_automatic);
+      if (!why.empty()) genericfunctions::errormensagens(4, why);
       continue;
     }
     if (k.key == "n_sequences:") {
-      polyhedra::readfacesequencevalue(k.value, n_sequences);
+      const std::string why = polyhedra::readfacesequencevalue(k, n_sequences);
+      if (!why.empty()) genericfunctions::errormensagens(4, why);
       continue;
     }
     if (seq_automatic == 1) kit::stop_saying(kAutomaticNeedsSize);
@@ -95,8 +97,12 @@ void readrescalcr_expand(int32_t n_faces, int32_t num_shape, double& r_expand, k
     ++file.lines_read;
     // At least two segments, each with its residue range.
     if (!polyhedra::splitstencilline(line, segments) || segments.size() < 2) genericfunctions::errormensagens(4, bad);
-    for (const polyhedra::tstencilsegment& seg : segments) {
-      if (!seg.has_range) genericfunctions::errormensagens(4, bad);
+    for (size_t j = 0; j < segments.size(); ++j) {
+      const polyhedra::tstencilsegment& seg = segments[j];
+      if (!seg.has_range) {
+        genericfunctions::errormensagens(
+            4, bad + ": segment " + std::to_string(j + 1) + ", '" + seg.text + "': " + seg.fault);
+      }
       if (seg.kind == "DS" && seg.length() > max_res2edges) max_res2edges = seg.length();
       if (seg.kind == "SS" && seg.length() > max_res2linker) max_res2linker = seg.length();
     }

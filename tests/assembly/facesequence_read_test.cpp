@@ -1,6 +1,7 @@
 // Reading the face-sequence section T of the tetrahedron into records, the
 // queries on those records, and the faults of the section.
 #include <filesystem>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -208,13 +209,30 @@ TEST(FaceSequenceReader, LongestStrandPass) {
   EXPECT_TRUE(p.list_structure_face.empty());
 }
 
-// Variants of T that still read as T.
+// T with some of its lines (by 0-based index) replaced.
+std::string t_with(const std::map<size_t, std::string>& replaced) {
+  std::vector<std::string> lines = asmtest::kSectionT;
+  for (const auto& [i, text] : replaced) lines[i] = text;
+  return kvtest::join_lines(lines);
+}
+
+// T without its line `i` (0-based).
+std::string t_without(size_t i) {
+  std::vector<std::string> lines = asmtest::kSectionT;
+  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+  return kvtest::join_lines(lines);
+}
+
+// Variants of T that still read as T: keys before the section, lines of
+// other sections after it, values placed further right or followed by a
+// comment, Windows line ends.
 TEST(FaceSequenceReader, HarmlessVariants) {
   std::string crlf;
   for (const auto& l : asmtest::kSectionT) crlf += l + "\r\n";
   const std::string variants[] = {
       "len_res:   99\n" + asmtest::section_t(),
-      asmtest::section_t() + "FACES_STENCIL_SEQUENCES:\njunk\n/ x /\n",
+      asmtest::section_t() + "\nInput_Intensity\nq_min: 0.01\n",
+      t_with({{2, "n_sequences:" + std::string(12, ' ') + "4  faces"}, {1, "seq_automatic: +0"}}),
       crlf,
   };
   for (const auto& v : variants) {
@@ -224,14 +242,6 @@ TEST(FaceSequenceReader, HarmlessVariants) {
   }
 }
 
-// T with one line replaced (or removed, with an empty replacement).
-std::string t_with(size_t line, const std::string& replacement, bool remove = false) {
-  std::vector<std::string> lines = asmtest::kSectionT;
-  if (remove) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(line));
-  else lines[line] = replacement;
-  return kvtest::join_lines(lines);
-}
-
 TEST(FaceSequenceReader, SectionFaults) {
   const std::string& s1 = asmtest::kSectionT[10];
   std::string g43 = asmtest::kSectionT[6];
@@ -239,52 +249,135 @@ TEST(FaceSequenceReader, SectionFaults) {
   std::string lower = asmtest::kSectionT[4];
   lower[14] = 'a';
   std::string blank = asmtest::kSectionT[4];
-  blank[14] = ' ';
+  blank[17] = ' ';
+  const std::string wrong_number =
+      "Wrong number of sequence. Please check  value of 'n_sequences:' and number of faces ('face:') ";
+  // T's lines in the file: the header on line 1, its keys on 2 to 4, the
+  // face lines on 5 to 8, the blank line 9, the stencil header on line 10 and
+  // the stencil lines on 11 to 14.
   const struct {
     const char* what;
     std::string section;
     std::vector<std::string> lines;  // whole lines the output must hold
   } cases[] = {
-      {"n_sequences 5", t_with(2, "n_sequences:    5"),
-       {asmtest::code4("Wrong number of sequence. Please check  value of 'n_sequences:' and number of faces ('face:') ")}},
-      {"last stencil line missing", t_with(13, "", true),
-       {asmtest::code4("Wrong number of sequence. Please check  value of 'n_sequences:' and number of faces ('face:') ")}},
-      {"no n_sequences", t_with(2, "", true), {asmtest::code4("n_sequences:")}},
-      {"no max_residues", t_with(3, "", true), {asmtest::code4("max_residues:")}},
+      // Key values.
+      {"seq_automatic 1.0",
+       t_with({{1, "seq_automatic:    1.0"}}),
+       {asmtest::code4("seq_automatic: 1.0 is not a whole number")}},
+      {"seq_automatic 2",
+       t_with({{1, "seq_automatic: 2"}}),
+       {asmtest::code4("seq_automatic: 2 is neither 0 (the design read from the file) nor 1 (a design generated)")}},
+      {"n_sequences 4.0",
+       t_with({{2, "n_sequences:  4.0"}}),
+       {asmtest::code4("n_sequences: 4.0 is not a whole number")}},
+      {"max_residues 15x",
+       t_with({{3, "max_residues: 15x"}}),
+       {asmtest::code4("max_residues: 15x is not a whole number")}},
+      {"n_sequences 5", t_with({{2, "n_sequences:    5"}}), {asmtest::code4(wrong_number)}},
+      {"no n_sequences", t_without(2), {asmtest::code4("n_sequences:")}},
+      {"no max_residues", t_without(3), {asmtest::code4("max_residues:")}},
       {"linkers of 3", "", {asmtest::code4(" Value of len_linkers: is incompatible with the sequence provided. ")}},
-      {"16 letters", t_with(4, "face:    1: /ACGTTGGACATCCAGT/"),
-       {asmtest::code4("Face line 1 in 'configure.dat' has 16 letters, more than 'max_residues:' 15.")}},
-      {"lower-case letter", t_with(4, lower),
-       {asmtest::code4("Face line 1 in 'configure.dat', residue 2: 'a' is not A, T, C or G.")}},
-      {"blank letter", t_with(4, blank),
-       {asmtest::code4("Face line 1 in 'configure.dat', residue 2: ' ' is not A, T, C or G.")}},
-      {"short face line", t_with(7, "face:    4: /CCTTGCTACAGACA/"),
-       {asmtest::code4("Face line 4 in 'configure.dat' is too short: no letter for residue 60.")}},
-      {"face line with one slash", t_with(4, "face:    1: ACGTTGGACATCCAG/"),
-       {asmtest::code4("Face line 1 in 'configure.dat' is too short: no letter for residue 1.")}},
+      // Face lines.
+      {"face number 2.0",
+       t_with({{5, "face:  2.0: /AATGCAGGTACTGGT/"}}),
+       {asmtest::code4("Face line 2 in 'configure.dat' (line 6): face: 2.0 is not a whole number.")}},
+      {"face line missing",
+       t_without(7),
+       {asmtest::code4("Face line 4 in 'configure.dat' (line 8) is missing: that line, ' ', is no face line (face:, "
+                       "the face number, ': /', the letters, '/').")}},
+      {"face line with one slash",
+       t_with({{4, "face:    1: ACGTTGGACATCCAG/"}}),
+       {asmtest::code4("Face line 1 in 'configure.dat' (line 5): its letters need a '/' before and after them.")}},
+      {"blank in a sequence",
+       t_with({{4, blank}}),
+       {asmtest::code4("Face line 1 in 'configure.dat' (line 5): a blank inside the sequence of face 1, at "
+                       "position 5.")}},
+      {"16 letters",
+       t_with({{4, "face:    1: /ACGTTGGACATCCAGT/"}}),
+       {asmtest::code4("Face line 1 in 'configure.dat' (line 5) has 16 letters, more than 'max_residues:' 15.")}},
+      {"16 letters within max_residues 16",
+       t_with({{3, "max_residues:   16"}, {4, "face:    1: /ACGTTGGACATCCAGT/"}}),
+       {asmtest::code4("Face line 1 in 'configure.dat' (line 5) has 16 letters, more than the 15 residues its "
+                       "stencil line (line 11) gives, 1 to 15.")}},
+      {"lower-case letter",
+       t_with({{4, lower}}),
+       {asmtest::code4("Face line 1 in 'configure.dat' (line 5), residue 2: 'a' is not A, T, C or G.")}},
+      {"short face line",
+       t_with({{7, "face:    4: /CCTTGCTACAGACA/"}}),
+       {asmtest::code4("Face line 4 in 'configure.dat' (line 8) is too short: no letter for residue 60.")}},
+      {"a fifth face line",
+       t_with({{8, "face:    5: /ACG/"}}),
+       {asmtest::code4("configure.dat line 9: 'face:    5: /ACG/' is none of the 4 face lines and 4 stencil lines "
+                       "that n_sequences: 4 gives.")}},
+      // The stencil header and the stencil lines.
+      {"no stencil header",
+       t_without(9),
+       {asmtest::code4("FACES_STENCIL_SEQUENCES: is missing from 'configure.dat': the 4 face lines (lines 5 to 8) "
+                       "have no stencil lines.")}},
+      {"last stencil line missing",
+       t_without(13),
+       {asmtest::code4("Stencil line 4 in 'configure.dat' is missing: the file ends at line 13, and n_sequences: 4 "
+                       "asks for 4 stencil lines after FACES_STENCIL_SEQUENCES:.")}},
+      {"last stencil line missing before another section",
+       t_without(13) + "Input_Intensity\nq_min: 0.01\n",
+       {asmtest::code4("Stencil line 4 in 'configure.dat' (line 14) is missing: that line, 'Input_Intensity', is no "
+                       "stencil line (face:, the face number, ' DNA /', the segments, '/').")}},
+      {"stencil face number",
+       t_with({{11, std::regex_replace(asmtest::kSectionT[11], std::regex("face:    2"), "face:   2x")}}),
+       {asmtest::code4("Stencil line 2 in 'configure.dat' (line 12): face: 2x is not a whole number.")}},
       {"no face with 4 borders",
-       t_with(10, s1.substr(0, s1.size() - 2) + ", DS004A:   16-   18, SS004L:   19-   20 /"),
+       t_with({{10, s1.substr(0, s1.size() - 2) + ", DS004A:   16-   18, SS004L:   19-   20 /"}}),
        {" *** ERROR: there isn't list of:  faces (get_face4border)",
-        asmtest::code4("Stencil line 1 in 'configure.dat' has 8 segments, but no remaining face of the polyhedron "
-                       "has 4 borders.")}},
-      {"wider than the table", t_with(10, std::regex_replace(s1, std::regex("   14-   15"), "   14-   16")),
-       {asmtest::code4("Stencil line 1 in 'configure.dat' needs 16 letters, more than 'max_residues:' 15.")}},
-      {"wrong kind", t_with(10, std::regex_replace(s1, std::regex("SS001L"), "DS001L")),
-       {asmtest::code4("Stencil line 1 in 'configure.dat': segment 2 is 'DS', expected 'SS'.")}},
+        asmtest::code4("Stencil line 1 in 'configure.dat' (line 11) has 8 segments, but no remaining face of the "
+                       "polyhedron has 4 borders.")}},
+      {"wider than the table",
+       t_with({{10, std::regex_replace(s1, std::regex("   14-   15"), "   14-   16")}}),
+       {asmtest::code4("Stencil line 1 in 'configure.dat' (line 11) needs 16 letters, more than 'max_residues:' 15.")}},
+      {"wrong kind",
+       t_with({{10, std::regex_replace(s1, std::regex("SS001L"), "DS001L")}}),
+       {asmtest::code4("Stencil line 1 in 'configure.dat' (line 11): segment 2 is 'DS', expected 'SS'.")}},
       {"residues do not run on",
-       t_with(11, std::regex_replace(asmtest::kSectionT[11], std::regex("   16-   18"), "   17-   18")),
-       {asmtest::code4("Stencil line 2 in 'configure.dat': segment 1 starts at residue 17, expected 16.")}},
-      {"one slash", t_with(10, "face:    1 DNA / DS001A:    1-    3"),
-       {asmtest::code4("Stencil line 1 in 'configure.dat': it needs two '/'.")}},
-      {"odd segments", t_with(10, "face:    1 DNA / DS001A:    1-    3 /"),
-       {asmtest::code4("Stencil line 1 in 'configure.dat': it has an odd number of segments (1).")}},
-      {"no range", t_with(10, std::regex_replace(s1, std::regex("    4-    5"), "    4     5")),
-       {asmtest::code4("Stencil line 1 in 'configure.dat': segment 2 has no readable residue range.")}},
-      {"backwards range", t_with(10, std::regex_replace(s1, std::regex("    4-    5"), "    5-    4")),
-       {asmtest::code4("Stencil line 1 in 'configure.dat': segment 2 ends before it starts.")}},
-      {"not complementary", t_with(6, g43),
+       t_with({{11, std::regex_replace(asmtest::kSectionT[11], std::regex("   16-   18"), "   17-   18")}}),
+       {asmtest::code4("Stencil line 2 in 'configure.dat' (line 12): segment 1 starts at residue 17, expected 16.")}},
+      {"one slash",
+       t_with({{10, "face:    1 DNA / DS001A:    1-    3"}}),
+       {asmtest::code4("Stencil line 1 in 'configure.dat' (line 11): it needs two '/'.")}},
+      {"odd segments",
+       t_with({{10, "face:    1 DNA / DS001A:    1-    3 /"}}),
+       {asmtest::code4("Stencil line 1 in 'configure.dat' (line 11): it has an odd number of segments (1).")}},
+      {"no range",
+       t_with({{10, std::regex_replace(s1, std::regex("    4-    5"), "    4     5")}}),
+       {asmtest::code4("Stencil line 1 in 'configure.dat' (line 11): segment 2, 'SS001L:    4     5': it has no '-' "
+                       "after its ':'.")}},
+      {"residue 5.0",
+       t_with({{10, std::regex_replace(s1, std::regex("    4-    5"), "    4-  5.0")}}),
+       {asmtest::code4("Stencil line 1 in 'configure.dat' (line 11): segment 2, 'SS001L:    4-  5.0': its last "
+                       "residue '5.0' is not a whole number.")}},
+      {"backwards range",
+       t_with({{10, std::regex_replace(s1, std::regex("    4-    5"), "    5-    4")}}),
+       {asmtest::code4("Stencil line 1 in 'configure.dat' (line 11): segment 2 ends before it starts.")}},
+      {"not complementary",
+       t_with({{6, g43}}),
        {" Problems in configuration of the complemetary sequences in edge:            1", " Sequence A:ACG",
         " Sequence B:TGG"}},
+      // Lines of the part outside it, and other lines inside it: the rewrite
+      // keeps what stands outside the design and replaces what stands inside.
+      {"a general key inside the part",
+       t_with({{3, "tip_modelage: 2\nmax_residues:   15"}}),
+       {asmtest::code4("configure.dat line 4: 'tip_modelage: 2' stands inside the face-sequence part, between "
+                       "FACES_SEQUENCES: on line 1 and its line 5, 'max_residues:   15'; the run rewrites that part, "
+                       "so no other line may stand there.")}},
+      {"a second stencil header after the part",
+       asmtest::section_t() + "FACES_STENCIL_SEQUENCES:\njunk\n/ x /\n",
+       {asmtest::code4("configure.dat line 15: 'FACES_STENCIL_SEQUENCES:' stands after the face-sequence part (lines 1 "
+                       "to 14); no line of that part is read there.")}},
+      {"a key of the part after another section", asmtest::section_t() + "\nInput_Intensity\nn_sequences: 4\n",
+       {asmtest::code4("configure.dat line 17: 'n_sequences: 4' stands after the face-sequence part (lines 1 to 14); "
+                       "no line of that part is read there.")}},
+      {"a face line before the part",
+       "face:    1: /ACG/\n" + asmtest::section_t(),
+       {asmtest::code4("configure.dat line 1: 'face:    1: /ACG/' stands before the face-sequence part "
+                       "(FACES_SEQUENCES: on line 2); only inside it is it read.")}},
   };
   for (const auto& c : cases) {
     kvtest::TempDir d;
@@ -313,7 +406,8 @@ TEST(FaceSequenceReader, SectionFaults) {
         polyhedra::readloadsequenceface(p);
       },
       "", e.path());
-  const std::string unopenable = " *** ERROR: File, configure.dat" + std::string(37, ' ') + ", with problems to be read.";
+  const std::string unopenable =
+      " *** ERROR: File, configure.dat" + std::string(37, ' ') + ", with problems to be read.";
   size_t count = 0;
   for (const auto& l : kvtest::lines_of(r.out)) count += l == unopenable;
   EXPECT_EQ(count, 1u) << r.out;

@@ -40,15 +40,26 @@ size_t entries(const std::string& dir) {
   return n;
 }
 
-TEST(FaceSequenceWriter, KeepsEverythingUpToTheHeader) {
+// The rewrite replaces the design alone: from its header (kept as written)
+// through its stencil lines, or through its last line when it has none yet.
+TEST(FaceSequenceWriter, KeepsEveryLineOutsideTheDesign) {
   tpolyhedra p;
   read_t(p);
   const std::string kept = "number: 0\r\n" + std::string(1500, 'x') + "\n" + "  FACES_SEQUENCES:   \r\n";
+  const std::string old_design =
+      "FACES_SEQUENCES:\nseq_automatic:    0\nn_sequences:    1\nmax_residues:    3\nface:    1: /ACG/\n \n"
+      "FACES_STENCIL_SEQUENCES:\nface:    1 DNA / DS001A:    1-    3 /\n";
   const struct {
     const char* what;
     std::string before, after;
   } cases[] = {
-      {"header with blanks, CRLF and a long line", kept + "seq_automatic:    1\nface: old\nold", kept + t_body()},
+      {"header with blanks, CRLF and a long line; a line after the design without line end",
+       kept + "seq_automatic:    1\nface: old\nold", kept + t_body() + "old"},
+      {"a design to generate, a section after it",
+       "FACES_SEQUENCES:\nseq_automatic: 1\n\nInput_Intensity\r\nq_min: 0.01",
+       "FACES_SEQUENCES:\n" + t_body() + "\nInput_Intensity\r\nq_min: 0.01"},
+      {"an old design between other lines", "tip_modelage: 2\n" + old_design + "\nGeometries:\nnumber: 1\n",
+       "tip_modelage: 2\n" + asmtest::section_t() + "\nGeometries:\nnumber: 1\n"},
       {"no header, last line without end", "number: 3", "number: 3\nFACES_SEQUENCES:\n" + t_body()},
       {"header without line end", "FACES_SEQUENCES:", asmtest::section_t()},
       {"empty file", "", asmtest::section_t()},
@@ -223,9 +234,10 @@ TEST(GeneratedDesign, CubeWritesTheHandDerivedSection) {
                           "CGATC" + repeat("GATC", 7) + "GATCG" + "/");
   EXPECT_EQ(lines[10], " ");
   EXPECT_EQ(lines[11], "FACES_STENCIL_SEQUENCES:");
-  EXPECT_EQ(lines[12],
-            "face:    1 DNA / DS001A:    1-   28, SS001L:   29-   33, DS002A:   34-   61, SS002L:   62-   66, DS003A:   "
-            "67-   94, SS003L:   95-   99, DS004A:  100-  127, SS004L:  128-  132 /");
+  EXPECT_EQ(
+      lines[12],
+      "face:    1 DNA / DS001A:    1-   28, SS001L:   29-   33, DS002A:   34-   61, SS002L:   62-   66, DS003A:   "
+      "67-   94, SS003L:   95-   99, DS004A:  100-  127, SS004L:  128-  132 /");
   EXPECT_EQ(lines[12].size(), 177u);
   EXPECT_EQ(lines[13],
             "face:    2 DNA / DS005A:  133-  160, SS005L:  161-  165, DS004B:  166-  193, SS006L:  194-  198, DS006A:  "
@@ -331,46 +343,64 @@ TEST(GeneratedDesign, SmallestSoundRadius) {
   EXPECT_EQ(polyhedra::smallestsoundradius(1, 0.0, 5), 0.0);
 }
 
+// The key that asks for a generated design, as the road's question before
+// the reading and the reader take it: a switch read as written, or the run
+// stops naming it, the file unchanged.
 TEST(GeneratedDesign, KeyLines) {
+  enum Outcome { generates, none, refused };
   const struct {
     std::string line;
-    bool generates;
+    Outcome outcome;
+    std::string why;
   } cases[] = {
-      {"   seq_automatic: 1", true},
-      {"seq_automatic: 1,x", true},
-      {"seq_automatic : 1", false},
-      {"SEQ_AUTOMATIC: 1", false},
-      {"seq_automatic:" + std::string(9, ' ') + "1", false},  // the value past the eighth character
-      {"seq_automatic:       /", false},
-      {"seq_automatic: 1.0", false},
-      {"", false},
-      {"seq_automatic: 1\nseq_automatic: 0", true},  // generated at the first line
+      {"   seq_automatic: 1", generates, ""},
+      {"seq_automatic:" + std::string(9, ' ') + "1", generates, ""},  // however far right
+      {"seq_automatic: 1  # generated", generates, ""},
+      {"seq_automatic: 1\nseq_automatic: 0", generates, ""},  // generated at the first line
+      {"seq_automatic : 1", none, ""},
+      {"SEQ_AUTOMATIC: 1", none, ""},
+      {"", none, ""},
+      {"seq_automatic: 1,x", refused, "seq_automatic: 1,x is not a whole number"},
+      {"seq_automatic:       /", refused, "seq_automatic: / is not a whole number"},
+      {"seq_automatic: 1.0", refused, "seq_automatic: 1.0 is not a whole number"},
+      {"seq_automatic: 3", refused,
+       "seq_automatic: 3 is neither 0 (the design read from the file) nor 1 (a design generated)"},
   };
   for (const auto& c : cases) {
     kvtest::TempDir d;
-    d.write("configure.dat", "FACES_SEQUENCES:\n" + c.line + "\n");
+    const std::string file = "FACES_SEQUENCES:\n" + c.line + "\n";
+    d.write("configure.dat", file);
     const auto r = kvtest::run_child(
         [&] {
           // The road's question, asked before the reading, has the reader's answer.
-          if (polyhedra::facesequencesgenerated() != c.generates) kit::stop("facesequencesgenerated disagrees");
+          if (polyhedra::facesequencesgenerated() != (c.outcome == generates))
+            kit::stop("facesequencesgenerated disagrees");
           tpolyhedra p;
           asmtest::make_cage(p, 1, 100.0, 5);
           polyhedra::readloadsequenceface(p);
           if (p.list_structures_edge.size() != 12) kit::stop("not generated");
         },
         "", d.path());
-    if (c.generates) {
-      EXPECT_EQ(r.status, 0) << c.line << r.err;
-      EXPECT_NE(d.read("configure.dat").find("seq_automatic:    0\nn_sequences:    6\n"), std::string::npos)
-          << c.line;
-    } else {
-      EXPECT_TRUE(asmtest::has_line(r.out, asmtest::code4("No face sequences in 'configure.dat': the section "
-                                                          "'FACES_SEQUENCES:' is missing or describes no face.")))
-          << c.line << "\n"
-          << r.out;
-      EXPECT_EQ(r.err, asmtest::kBadVariableStop) << c.line;
-      EXPECT_EQ(r.status, 1) << c.line;
+    switch (c.outcome) {
+      case generates:
+        EXPECT_EQ(r.status, 0) << c.line << r.err;
+        EXPECT_EQ(d.read("configure.dat").rfind("FACES_SEQUENCES:\nseq_automatic:    0\nn_sequences:    6\n", 0), 0u)
+            << c.line;
+        break;
+      case none:
+        EXPECT_TRUE(asmtest::has_line(r.out, asmtest::code4("No face sequences in 'configure.dat': the section "
+                                                            "'FACES_SEQUENCES:' is missing or describes no face.")))
+            << c.line << "\n"
+            << r.out;
+        break;
+      case refused:
+        EXPECT_TRUE(asmtest::has_line(r.out, asmtest::code4(c.why))) << c.line << "\n" << r.out;
+        break;
     }
+    if (c.outcome == generates) continue;
+    EXPECT_EQ(r.err, asmtest::kBadVariableStop) << c.line;
+    EXPECT_EQ(r.status, 1) << c.line;
+    EXPECT_EQ(d.read("configure.dat"), file) << c.line;
   }
 }
 

@@ -146,7 +146,18 @@ TEST(CageSizeScan, FaultsOfTheFaceSequencePartStop) {
       {"a segment without its dash",
        "FACES_SEQUENCES:\nn_sequences: 2\nFACES_STENCIL_SEQUENCES:\n" + ok1 +
            "\nface:    2 DNA / DS001A:   19   31, SS002L:   32-   36 /\n",
-       frame("stencil line 2 - readResCalcR_expand"), bad_variable},
+       frame("stencil line 2 - readResCalcR_expand: segment 1, 'DS001A:   19   31': it has no '-' after its ':'"),
+       bad_variable},
+      {"a last residue that is no whole number",
+       "FACES_SEQUENCES:\nn_sequences: 2\nFACES_STENCIL_SEQUENCES:\n" + ok1 +
+           "\nface:    2 DNA / DS001A:   19- 31.0, SS002L:   32-   36 /\n",
+       frame("stencil line 2 - readResCalcR_expand: segment 1, 'DS001A:   19- 31.0': its last residue '31.0' is not "
+             "a whole number"),
+       bad_variable},
+      {"seq_automatic that is no whole number", "FACES_SEQUENCES:\nseq_automatic:    0.0\nn_sequences: 2\n",
+       frame("seq_automatic: 0.0 is not a whole number"), bad_variable},
+      {"n_sequences that is no whole number", "FACES_SEQUENCES:\nseq_automatic: 0\nn_sequences:    2.\n",
+       frame("n_sequences: 2. is not a whole number"), bad_variable},
       {"one stencil line short", "FACES_SEQUENCES:\nn_sequences: 2\nFACES_STENCIL_SEQUENCES:\n" + ok1 + "\n",
        frame("stencil line 2 - readResCalcR_expand"), bad_variable},
   };
