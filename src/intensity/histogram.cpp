@@ -194,10 +194,13 @@ int32_t slotcount(int64_t n_cannals, int64_t rows) {
   return static_cast<int32_t>(std::max(2 * threads, std::min(blocks, room)));
 }
 
+// The pairs of the chunk of rows first .. last (1-based), each row with its
+// partners after it up to the group's last row, added to group (and
+// group_counts) in blocks of kPairBlockRows rows, in block order.
 void chunkwithslots(const tbinlayout& L, const tcolumns& c, const tfastrule& f, int64_t first, int64_t last,
-                    double* group, int64_t* group_counts, tbeyond& beyond, tslots& s) {
+                    int64_t group_last, double* group, int64_t* group_counts, tbeyond& beyond, tslots& s) {
   const int64_t rows = last - first + 1;
-  if (rows < 2) return;
+  if (rows < 1 || first >= group_last) return;
   const int64_t blocks = (rows + kPairBlockRows - 1) / kPairBlockRows;
   const int64_t n = L.n_cannals;
   const bool with_counts = group_counts != nullptr;
@@ -217,9 +220,9 @@ void chunkwithslots(const tbinlayout& L, const tcolumns& c, const tfastrule& f, 
       const int64_t i0 = (first - 1) + (b0 + b) * kPairBlockRows;
       const int64_t i1 = std::min(i0 + kPairBlockRows - 1, last - 1);
       if (with_counts) {
-        blockpairs<true>(L, c, f, i0, i1, last - 1, h, cnt, be);
+        blockpairs<true>(L, c, f, i0, i1, group_last - 1, h, cnt, be);
       } else {
-        blockpairs<false>(L, c, f, i0, i1, last - 1, h, cnt, be);
+        blockpairs<false>(L, c, f, i0, i1, group_last - 1, h, cnt, be);
       }
     };
     // One block, or one thread, runs without a parallel region.
@@ -394,17 +397,18 @@ void makeallposhistdistance(tintensity& in_intensity, const kit::MatrixR8& posit
     group.fill(0.0);
     const tfastrule f = fastrule(L, w, v2);
     tbeyond beyond;
+    // Each chunk owns its rows and pairs them with every later row of the
+    // group: the chunks count every pair once, whatever their size.
     int64_t from = b;
     for (int64_t ch = 1; ch <= d; ++ch) {
       kit::say("histogram", ch, " of ", d, " ");
       const int64_t to = ch == d ? e : b + static_cast<int64_t>(static_cast<double>(ch) * t.divisor) - 1;
       for (int64_t r = from; r <= to; ++r) insertdenselect(head, positions(static_cast<int32_t>(r), 4));
-      chunkwithslots(L, c, f, from, to, group.data(), counts != nullptr ? counts->data() : nullptr, beyond, s);
-      from = to;
+      chunkwithslots(L, c, f, from, to, e, group.data(), counts != nullptr ? counts->data() : nullptr, beyond, s);
+      from = to + 1;
     }
     reportbeyond(beyond, L.n_cannals);
-    const double dg = static_cast<double>(static_cast<float>(d));
-    for (int32_t k = 1; k <= n; ++k) t.hist_distances(k) += group(k) * dg / (cg * cg);
+    for (int32_t k = 1; k <= n; ++k) t.hist_distances(k) += group(k) / (cg * cg);
     b = e + 1;
   }
   const double n2 = static_cast<double>(t.n_positions * t.n_positions);

@@ -105,11 +105,12 @@ void checkplanelabels(const tintensity& t) {
 namespace {
 
 // A stretch of pairs: rows p0 .. p1 of a chunk with their partners up to the
-// chunk's last row; the chunk's first stretch carries its console line.
+// last row of the group (rows group_first .. group_last, which the pair rule
+// projects); the chunk's first stretch carries its console line.
 struct tstretch {
   int32_t group = 0;
   int64_t chunk = 0;  // 1 .. D_g
-  int64_t chunk_first = 1, chunk_last = 0;
+  int64_t group_first = 1, group_last = 0;
   int64_t p0 = 1, p1 = 0;
   int64_t pairs = 0;
   bool chunk_start = false;
@@ -138,8 +139,10 @@ int64_t blockpairs = 0;
 int64_t rowpairs(int64_t p, int64_t to, int32_t dig) { return std::max<int64_t>(0, to - p - dig + 1); }
 
 // The chunks of each group cut by rows into stretches of at least `target`
-// pairs (the last one of a chunk may hold fewer). With fill false only the
-// count is taken.
+// pairs (the last one of a chunk may hold fewer). A chunk owns its rows,
+// each paired with every later row of its group, so the chunks together
+// count every pair of the group once, whatever their size. With fill false
+// only the count is taken.
 int64_t planstretches(const kit::Array<tgroupplan, 1>& groups, int64_t chunk, int32_t dig, int64_t target,
                       kit::Array<tstretch, 1>* out) {
   int64_t n = 0;
@@ -157,8 +160,8 @@ int64_t planstretches(const kit::Array<tgroupplan, 1>& groups, int64_t chunk, in
       tstretch s;
       s.group = g;
       s.chunk = c;
-      s.chunk_first = from;
-      s.chunk_last = to;
+      s.group_first = n0;
+      s.group_last = eg;
       s.chunk_start = true;
       s.p0 = from;
       if (to < from) {
@@ -167,7 +170,7 @@ int64_t planstretches(const kit::Array<tgroupplan, 1>& groups, int64_t chunk, in
         emit(s);
       }
       for (int64_t p = from; p <= to; ++p) {
-        s.pairs += rowpairs(p, to, dig);
+        s.pairs += rowpairs(p, eg, dig);
         if (s.pairs >= target || p == to) {
           s.p1 = p;
           emit(s);
@@ -176,7 +179,7 @@ int64_t planstretches(const kit::Array<tgroupplan, 1>& groups, int64_t chunk, in
           s.pairs = 0;
         }
       }
-      from = to;
+      from = to + 1;
     }
     n0 = eg + 1;
   }
@@ -218,12 +221,12 @@ struct tfreed {
 };
 using tworkspace = std::unique_ptr<double[], tfreed>;
 
-// One thread's projections: the rows of the chunk last projected, on the
+// One thread's projections: the rows of the group last projected, on the
 // axis of the orientation last taken.
 struct tthreadcache {
   tworkspace proj;
   tpairrule rule;
-  int64_t orientation = -1, chunk_first = 0, chunk_last = -1;
+  int64_t orientation = -1, group_first = 0, group_last = -1;
 };
 
 // Work space of `size` doubles, zero (a few cache lines at least); a failed
@@ -354,6 +357,15 @@ void plangroups(const tintensity& t, const kit::MatrixR8& positions, const kit::
   }
 }
 
+// The chunk count of the last group that holds beads, which the run report
+// gives; 0 without one.
+int64_t lastchunkcount(const tpairplan& plan) {
+  int64_t dg = 0;
+  for (int32_t g = 1; g <= plan.groups.length(); ++g)
+    if (plan.groups(g).count >= 1) dg = plan.groups(g).dg;
+  return dg;
+}
+
 // The stretches and blocks of the planned groups for n bins: blocks of
 // about 2^20 pairs, larger with many bins so that adding a block's
 // histogram stays small beside its pairs; they depend on the groups and the
@@ -450,7 +462,7 @@ math::Vec3R8 torientedpass::axisof(int64_t o) const {
 }
 
 // The pairs of block lb of orientation o into the block histogram h,
-// cleared first; the thread's cache keeps the projections of the chunk it
+// cleared first; the thread's cache keeps the projections of the group it
 // took last.
 void torientedpass::runblock(int64_t o, int64_t lb, double* h, tbeyond& be, tthreadcache& c) const {
   std::fill(h, h + n + 1, 0.0);
@@ -461,13 +473,13 @@ void torientedpass::runblock(int64_t o, int64_t lb, double* h, tbeyond& be, tthr
   for (int32_t s = bl.s0; s < bl.s1; ++s) {
     const tstretch& st = plan.stretches(s);
     if (st.p1 < st.p0) continue;
-    if (c.orientation != o || c.chunk_first != st.chunk_first || c.chunk_last != st.chunk_last) {
-      projectrows(L, positions, st.chunk_first, st.chunk_last, u, c.proj.get(), c.rule);
+    if (c.orientation != o || c.group_first != st.group_first || c.group_last != st.group_last) {
+      projectrows(L, positions, st.group_first, st.group_last, u, c.proj.get(), c.rule);
       c.orientation = o;
-      c.chunk_first = st.chunk_first;
-      c.chunk_last = st.chunk_last;
+      c.group_first = st.group_first;
+      c.group_last = st.group_last;
     }
-    pairrows(L, positions, c.rule, c.proj.get(), st.p0, st.p1, st.chunk_last, dig, u, wg, v2, h, be);
+    pairrows(L, positions, c.rule, c.proj.get(), st.p0, st.p1, st.group_last, dig, u, wg, v2, h, be);
   }
 }
 
@@ -493,9 +505,10 @@ bool torientedpass::mergeblock(int64_t o, int64_t lb, const double* h, const tbe
   os.beyond.add(be.first_k, be.first_d, be.count);
   if (bl.group_end) {
     kit::say(plan.chunk, gp.dg, gp.cg, gp.cg);
-    // A group with no bead adds nothing.
+    // Every pair of the group is in G once, whatever the chunks; a group
+    // with no bead adds nothing.
     if (gp.count >= 1) {
-      const double f = static_cast<double>(gp.dg) / (gp.cg * gp.cg);
+      const double f = 1.0 / (gp.cg * gp.cg);
       for (int32_t k = 0; k < nk; ++k) H[k] += f * G[k];
     }
     std::fill(G, G + nk, 0.0);
@@ -754,6 +767,7 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
   const int32_t dig = t.diagonal == 1 ? 1 : 0;
   tpairplan plan;
   plangroups(t, positions, infos_shapes, tip_polydispersion, plan);
+  t.divide_hist = lastchunkcount(plan);
   planpairblocks(plan, dig, n);
   const int64_t n_blocks = plan.blocks.length();
   const int64_t n_orient = static_cast<int64_t>(std::max(grid.na, 0)) * std::max(grid.nbeta, 0);

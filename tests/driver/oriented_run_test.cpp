@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,7 @@ TEST_F(TwoBeadRun, MergedHistogramFileByteByByte) {
   for (const auto& e : std::filesystem::directory_iterator(dir_->path()))
     EXPECT_EQ(e.path().filename().string().find(' '), std::string::npos) << e.path();
   EXPECT_NE(dir_->read("parameters_pair.dat")
-                .find(" The total of positions is (       2). The last model was divided into     0 histograms."),
+                .find(" The total of positions is (       2). The last model was divided into     1 histograms."),
             std::string::npos);
 }
 
@@ -154,6 +155,95 @@ TEST(BeadExample, IntensityTableHoldsQAndEachOrientation) {
       EXPECT_NEAR(field(1, col), 45.0 * plane, 1e-5) << col;
       EXPECT_GT(field(2, col), 0.0) << "column " << col << " holds no intensity";
     }
+}
+
+// ---- The chunk size changes no intensity --------------------------------------------
+
+// The intensity table of a run as numbers: row r (from 0) and column c (from
+// 1) at [r][c - 1].
+std::vector<std::vector<double>> numbers(const std::string& table) {
+  std::vector<std::vector<double>> rows;
+  for (const std::string& line : kit::split_lines(table)) {
+    std::vector<double> row;
+    for (size_t at = 0; at + 16 <= line.size(); at += 16) row.push_back(std::stod(line.substr(at, 16)));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Whether two intensities agree to what the table shows: 9 significant
+// digits, beside the rounding of the pair sums (about 1e-12 where I(0) is
+// 1; sums of many equal weights in another order).
+bool agree(double got, double want) { return std::fabs(got - want) <= 1.5e-8 * std::fabs(want) + 1e-12; }
+
+// The bead example (4169 beads of density 1 on a lattice, bins of 0.05 A, 57
+// orientations) at the chunk sizes 5000 (one chunk), 7, 2 and 1: every pair
+// is counted in every run, so the tables agree to rounding, the report gives
+// the real chunk count floor((1 + 4169) / size) (at least 1), and three
+// orientations along the axes agree with the pair sum of
+// reference_bead_intensity.py (numpy) over the same beads.
+TEST(BeadExample, ChunkSizeChangesNoIntensity) {
+  ASSERT_TRUE(std::filesystem::exists("/usr/bin/python3")) << "needs /usr/bin/python3 (Debian package python3)";
+  const auto files = cagetest::example_files("beads");
+  struct Case {
+    const char* size;
+    const char* chunks;  // the report's count, in five columns
+  } const cases[] = {{"5000", "    1"}, {"7", "  595"}, {"2", " 2085"}, {"1", " 4170"}};
+  std::vector<std::vector<std::vector<double>>> tables;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("max_subunits: ") + c.size);
+    kvtest::TempDir dir;
+    for (const auto& [name, text] : files) dir.write(name, text);
+    std::string configure = files.at("configure.dat");
+    const size_t at = configure.find("\nmax_subunits: 5000\n");
+    ASSERT_NE(at, std::string::npos) << "the example's chunk size";
+    configure.replace(at, 20, std::string("\nmax_subunits: ") + c.size + "\n");
+    dir.write("configure.dat", configure);
+    const auto r = kvtest::run_program({kProgram}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(dir.read("parameters_sphere.dat")
+                  .find(std::string(" The total of positions is (    4169). The last model was divided into ") +
+                        c.chunks + " histograms."),
+              std::string::npos);
+    tables.push_back(numbers(dir.read("I-sphere.dat")));
+  }
+  const auto& one = tables.front();
+  ASSERT_EQ(one.size(), 62u);
+  for (size_t t = 1; t < tables.size(); ++t) {
+    ASSERT_EQ(tables[t].size(), one.size());
+    for (size_t row = 2; row < one.size(); ++row)
+      for (size_t col = 1; col < one[row].size(); ++col)
+        ASSERT_TRUE(agree(tables[t][row][col], one[row][col]))
+            << cases[t].size << ": row " << row << " column " << col + 1 << ": " << tables[t][row][col] << " vs "
+            << one[row][col];
+  }
+  // Orientations (alpha, beta) = (0, 0), (0, 90) and (90, 90): columns 2, 40
+  // and 58 of 19 in-plane angles per plane.
+  const std::string src = KV_SOURCE_DIR;
+  kvtest::TempDir scratch;
+  const auto ref = kvtest::run_program({"/usr/bin/python3", src + "/tests/driver/reference_bead_intensity.py",
+                                        src + "/examples/beads/sphere.dat", "0.05", "0.6", "60", "0,0", "0,90",
+                                        "90,90"},
+                                       scratch.path());
+  ASSERT_EQ(ref.status, 0) << "the reference needs python3-numpy: " << ref.err;
+  const std::vector<std::string> lines = kit::split_lines(ref.out);
+  ASSERT_EQ(lines.size(), 3u) << ref.out;
+  const size_t columns[] = {1, 39, 57};
+  for (size_t o = 0; o < 3; ++o) {
+    std::istringstream in(lines[o]);
+    double alpha = 0.0, beta = 0.0;
+    in >> alpha >> beta;
+    EXPECT_EQ(one[0][columns[o]], alpha);
+    EXPECT_EQ(one[1][columns[o]], beta);
+    for (size_t row = 2; row < 62; ++row) {
+      double want = 0.0;
+      ASSERT_TRUE(in >> want) << lines[o];
+      for (const auto& table : tables)
+        EXPECT_TRUE(agree(table[row][columns[o]], want))
+            << "orientation " << alpha << ", " << beta << ", q row " << row << ": " << table[row][columns[o]]
+            << " vs " << want;
+    }
+  }
 }
 
 // ---- Same bytes for any thread count ----------------------------------------------
