@@ -136,7 +136,8 @@ void checkgivenlargestdistance(const tshape& first) {
 }
 
 void readbeadmodel(tmodel& in_model, kit::MatrixR8& table_positions, kit::MatrixR8& shape_total_balls,
-                   int32_t n_files, double& max_distance, double& elect_density, tbeadreader reader) {
+                   int32_t n_files, double& max_distance, double& elect_density, tbeadreader reader,
+                   const tbeforeshapefile& before_shape_file) {
   const tshape* given = in_model.shapes.next;
   kit::check(given != nullptr, "readpositions: the ring of model shapes is empty");
   checkgivenlargestdistance(*given);
@@ -175,6 +176,7 @@ void readbeadmodel(tmodel& in_model, kit::MatrixR8& table_positions, kit::Matrix
     genericfunctions::getmaxdistance(table_positions, max_distance);
     if (max_distance > first->expansion_factor / 2.0) first->expansion_factor = max_distance / 2.0;
   }
+  if (before_shape_file) before_shape_file(table_positions, max_distance);
   writepolyshapespdb(table_positions, in_model.file_modelage, shape_total_balls);
 }
 
@@ -189,26 +191,33 @@ std::string beadfileextension(std::string_view name) {
 }
 
 void readpositions(tmodel& in_model, kit::MatrixR8& table_positions, kit::MatrixR8& shape_total_balls,
-                   int32_t n_files, double& max_distance, double& elect_density) {
+                   int32_t n_files, double& max_distance, double& elect_density,
+                   const tbeforeshapefile& before_shape_file) {
   const std::string ext = beadfileextension(in_model.file_modeled_in);
   if (ext != ".dat" && ext != ".pdb") return;
   table_positions.release();
   shape_total_balls.release();
   if (ext == ".dat") {
-    readpositionsdat(in_model, table_positions, shape_total_balls, n_files, max_distance, elect_density);
+    readpositionsdat(in_model, table_positions, shape_total_balls, n_files, max_distance, elect_density,
+                     before_shape_file);
   } else {
-    readpositionspdb(in_model, table_positions, shape_total_balls, n_files, max_distance, elect_density);
+    readpositionspdb(in_model, table_positions, shape_total_balls, n_files, max_distance, elect_density,
+                     before_shape_file);
   }
 }
 
 void readpositionspdb(tmodel& in_model, kit::MatrixR8& table_positions, kit::MatrixR8& shape_total_balls,
-                      int32_t n_files, double& max_distance, double& elect_density) {
-  readbeadmodel(in_model, table_positions, shape_total_balls, n_files, max_distance, elect_density, pdbbeads);
+                      int32_t n_files, double& max_distance, double& elect_density,
+                      const tbeforeshapefile& before_shape_file) {
+  readbeadmodel(in_model, table_positions, shape_total_balls, n_files, max_distance, elect_density, pdbbeads,
+                before_shape_file);
 }
 
 void readpositionsdat(tmodel& in_model, kit::MatrixR8& table_positions, kit::MatrixR8& shape_total_balls,
-                      int32_t n_files, double& max_distance, double& elect_density) {
-  readbeadmodel(in_model, table_positions, shape_total_balls, n_files, max_distance, elect_density, datbeads);
+                      int32_t n_files, double& max_distance, double& elect_density,
+                      const tbeforeshapefile& before_shape_file) {
+  readbeadmodel(in_model, table_positions, shape_total_balls, n_files, max_distance, elect_density, datbeads,
+                before_shape_file);
 }
 
 }  // namespace cmodelage2

@@ -5,6 +5,7 @@
 // shuffled position table, a one-row size-group table, the model's largest
 // distance and normalising density, and the file "Shape_<base>001.pdb".
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,10 +19,17 @@ namespace cmodelage2 {
 // blank, or its first blank before its first ".".
 std::string beadfileextension(std::string_view name);
 
+// What the caller checks of a model once it is read, before its Shape file
+// is written: the turned and shuffled position table and the model's largest
+// distance (max_distance). It may stop the run, which then has written
+// nothing.
+using tbeforeshapefile = std::function<void(const kit::MatrixR8& table_positions, double max_distance)>;
+
 // Chooses the reader by the extension of file_modeled_in: exactly ".pdb" or
 // ".dat"; any other name changes nothing and prints nothing.
 void readpositions(tmodel& in_model, kit::MatrixR8& table_positions, kit::MatrixR8& shape_total_balls,
-                   int32_t n_files, double& max_distance, double& elect_density);
+                   int32_t n_files, double& max_distance, double& elect_density,
+                   const tbeforeshapefile& before_shape_file = nullptr);
 
 // The two readers. Each re-creates the model list and the size-group table
 // (n_files rows: column 1 the bead count, column 2 of the last row 1.0,
@@ -31,7 +39,8 @@ void readpositions(tmodel& in_model, kit::MatrixR8& table_positions, kit::Matrix
 // angle_rotate, shuffles the table five times on the program's generator,
 // sets max_distance (the first shape's expansion factor when above 0,
 // otherwise the largest bead distance, the factor then becoming at least half
-// of it) and writes the Shape file of group 1.
+// of it), runs before_shape_file when given and writes the Shape file of
+// group 1.
 //
 // A file that cannot be opened, a record or line that holds no readable
 // numbers, a file without beads and ratios whose sum is 0 stop the run (code
@@ -40,8 +49,10 @@ void readpositions(tmodel& in_model, kit::MatrixR8& table_positions, kit::Matrix
 // coordinates a PDB file holds (19052.555 A): no two beads of a Shape file
 // lie further apart (code 4 naming "R_expand:").
 void readpositionspdb(tmodel& in_model, kit::MatrixR8& table_positions, kit::MatrixR8& shape_total_balls,
-                      int32_t n_files, double& max_distance, double& elect_density);
+                      int32_t n_files, double& max_distance, double& elect_density,
+                      const tbeforeshapefile& before_shape_file = nullptr);
 void readpositionsdat(tmodel& in_model, kit::MatrixR8& table_positions, kit::MatrixR8& shape_total_balls,
-                      int32_t n_files, double& max_distance, double& elect_density);
+                      int32_t n_files, double& max_distance, double& elect_density,
+                      const tbeforeshapefile& before_shape_file = nullptr);
 
 }  // namespace cmodelage2

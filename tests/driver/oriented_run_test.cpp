@@ -3,6 +3,7 @@
 // intensity table of the bead example; the same bytes for any thread count.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -243,6 +244,62 @@ TEST(BeadExample, ChunkSizeChangesNoIntensity) {
             << "orientation " << alpha << ", " << beta << ", q row " << row << ": " << table[row][columns[o]]
             << " vs " << want;
     }
+  }
+}
+
+// ---- Bins that cannot hold the model stop the run ----------------------------------
+
+// The bead example (largest distance 20 A, from -10 to 10 on x; bins of
+// 0.05 A, 2.03 R_expand: of them and ten more) with one key changed. Its
+// largest pair, d / 0.05 = 400, needs bin 401: ceil(2.03 R / 0.05) + 10 >=
+// 401, so 40.6 R > 390 (2.03 in single precision), R above 9.60591. At 9.5
+// the bins are ceil(385.69999) + 10 = 396, holding d / 0.05 below 395.5; at
+// 5, 203 + 10 = 213 bins, below 212.5. A step of 100 A rounds every
+// distance below 50 A to the first bin.
+TEST(BeadExample, BinsThatCannotHoldThePairsStopBeforeAnyFile) {
+  struct Case {
+    std::string key, value;
+    std::string named;  // empty: the run ends normally
+  } const cases[] = {
+      {"R_expand:", "9.5",
+       "R_expand: 9.500 gives histogram bins that hold distances below 19.775 A, short of the model's largest "
+       "distance, 20.000 A; the smallest R_expand: that holds every pair is 9.606"},
+      {"R_expand:", "5",
+       "R_expand: 5.000 gives histogram bins that hold distances below 10.625 A, short of the model's largest "
+       "distance, 20.000 A; the smallest R_expand: that holds every pair is 9.606"},
+      {"R_expand:", "9.605",
+       "R_expand: 9.605 gives histogram bins that hold distances below 19.975 A, short of the model's largest "
+       "distance, 20.000 A; the smallest R_expand: that holds every pair is 9.606"},
+      {"R_expand:", "9.606", ""},
+      {"step_histogram:", "100 0 0",
+       "step_histogram: a step of 100.000 A puts every pair of the model in the first bin: its largest distance, "
+       "20.000 A, is below half the step, and the intensity would be 1 at every q"},
+  };
+  const auto files = cagetest::example_files("beads");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key + " " + c.value);
+    kvtest::TempDir dir;
+    for (const auto& [name, text] : files) dir.write(name, text);
+    std::string configure = files.at("configure.dat");
+    const size_t at = configure.find("\n" + c.key + " ");
+    ASSERT_NE(at, std::string::npos);
+    configure.replace(at, configure.find('\n', at + 1) - at, "\n" + c.key + " " + c.value);
+    dir.write("configure.dat", configure);
+    const auto r = kvtest::run_program({kProgram}, dir.path());
+    if (c.named.empty()) {
+      EXPECT_EQ(r.status, 0) << r.out << r.err;
+      EXPECT_EQ(r.out.find("kbin > n_cannals"), std::string::npos) << "no pair beyond the bins";
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    const std::string frame = drvtest::stopframe(c.named);
+    ASSERT_GE(r.out.size(), frame.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - frame.size()), frame) << r.out;
+    EXPECT_EQ(r.err, drvtest::kBadVariableStop);
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) left.push_back(e.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"configure.dat", "sphere.dat"})) << "nothing written";
   }
 }
 
