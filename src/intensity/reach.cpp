@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "intensity/grids.hpp"
@@ -140,6 +141,9 @@ double smallestexpand(const tintensity& t, int64_t k) {
 void checkhistogramreach(const tintensity& t, const kit::MatrixR8& positions, double model_distance) {
   if (!(t.step_histogram > 0.0) || positions.rows() < 2) return;
   const tbinlayout L = layoutover(t, model_distance);
+  // A step too fine for any bin index is refused where the bins are laid,
+  // with the count it asks for.
+  if (L.n_cannals > std::numeric_limits<int32_t>::max()) return;
   const tdistancebounds b = pairdistancebounds(positions, 1, positions.rows());
   const double widen = 1.0 + kDistanceRounding;
   const bool first_bin_open = binindex(L, b.lower) == 1 && b.upper > 0.0;

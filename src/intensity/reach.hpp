@@ -42,7 +42,9 @@ double histogramreach(const tbinlayout& L);
 //   model's largest distance, with that distance and the smallest R_expand:
 //   whose bins hold every pair.
 // The model's extent decides cheaply; its exact largest distance is measured
-// only where the extent leaves the answer open.
+// only where the extent leaves the answer open. A step too fine for any bin
+// index is left to the check of the bin count (checkbincount), which gives
+// the count asked.
 void checkhistogramreach(const tintensity& t, const kit::MatrixR8& positions, double model_distance);
 
 }  // namespace intensity
