@@ -305,16 +305,23 @@ void layaxes(const tintensity& t, tgrid& grid) {
 }
 
 // The density measures of the record (elect_normal and elect_mult) from the
-// densities of every row and the bead count of every size group.
-void densitymeasures(tintensity& t, const kit::MatrixR8& positions, const kit::MatrixR8& infos_shapes) {
+// densities of every row and the bead count of every size group, for beads
+// of the given radius.
+void densitymeasures(tintensity& t, const kit::MatrixR8& positions, const kit::MatrixR8& infos_shapes,
+                     double radius) {
   telectdens head;
   initlinkedelect(head);
   for (int32_t r = 1; r <= positions.rows(); ++r) insertdenselect(head, positions(r, 4));
   double total = 0.0;
   for (int32_t g = 1; g <= infos_shapes.rows(); ++g) total += infos_shapes(g, 3);
-  calculenormaldenselect(head, total, t.elect_normal, t.radius_ball, t.elect_mult);
+  calculenormaldenselect(head, total, t.elect_normal, radius, t.elect_mult);
   deletelinkedelect(head);
 }
+
+// Point beads (no bead amplitude) carry the volume of a bead of 1 A: every
+// pair weight and the normalisation hold it squared, so it cancels, and the
+// record's bead radius enters none of their numbers, not even by rounding.
+constexpr double kPointBeadRadius = 1.0;
 
 // How the pairs of every orientation are taken, the same for all of them:
 // the size groups, their chunks cut into stretches of rows, and the
@@ -441,6 +448,7 @@ struct torientedpass {
   kit::MatrixR8& merged;
   int32_t n = 0;  // bins
   int32_t dig = 0;  // 1 leaves out the self pairs
+  double radius = 0.0;  // the bead radius the weights and the amplitude take
   double v2 = 0.0;  // the bead volume squared
   double c_last = 0.0;  // the last group's bead count
   bool many = false;
@@ -543,7 +551,7 @@ void torientedpass::complete(int64_t o, torientslot& os) const {
 // Part `part` of the intensity column of the complete orientation o.
 void torientedpass::intensitypart(int64_t o, int32_t part, const torientslot& os) const {
   const int32_t i = static_cast<int32_t>(o % grid.na), b = static_cast<int32_t>(o / grid.na);
-  orientedintensity(os.total, bins, t.radius_ball, t.n_points_profile, t.scale_factor, t.background, c_last,
+  orientedintensity(os.total, bins, radius, t.n_points_profile, t.scale_factor, t.background, c_last,
                     t.elect_normal, t.elect_mult, q, I3, i + 1, b + 1, !many, part * kPartQ + 1,
                     (part + 1) * kPartQ);
 }
@@ -753,7 +761,8 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
   checkbintables(L.n_cannals, grid.saved, t.max_distance);
   loadhistogramdistancei(t);
   layaxes(t, grid);
-  densitymeasures(t, positions, infos_shapes);
+  const double radius = many ? kPointBeadRadius : t.radius_ball;
+  densitymeasures(t, positions, infos_shapes, radius);
   const int32_t n = static_cast<int32_t>(L.n_cannals);
   kit::ArrayR8 q;
   kit::BlocR8 I3;
@@ -776,11 +785,11 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
   tslots slots;
   makeslots(n, positions.rows(), threads, n_orient, n_tasks, slots);
 
-  const double v = math::volumesphere_r8(t.radius_ball);
+  const double v = math::volumesphere_r8(radius);
   const int32_t groups = infos_shapes.rows();
   const int32_t nq = std::max<int32_t>(static_cast<int32_t>(t.n_points_profile), 0);
   const torientedpass pass{.t = t, .L = L, .positions = positions, .grid = grid, .plan = plan, .bins = bins,
-                           .q = q, .I3 = I3, .merged = merged, .n = n, .dig = dig, .v2 = v * v,
+                           .q = q, .I3 = I3, .merged = merged, .n = n, .dig = dig, .radius = radius, .v2 = v * v,
                            .c_last = groups >= 1 ? infos_shapes(groups, 3) : 0.0, .many = many,
                            .n_parts = std::max<int32_t>(1, (nq + kPartQ - 1) / kPartQ)};
   runorientations(pass, slots, threads, n_tasks);

@@ -28,8 +28,11 @@ namespace intensity {
 
 // Histogram step of intensity mode 5; fills intensity3d, the density
 // measures, divide_hist (the chunks of the last group with beads) and what
-// loadhistogramdistancei sets, and writes "H-<base>.dat"
-// (two columns per saved orientation, in plane-then-in-plane order).
+// loadhistogramdistancei sets, and writes "H-<base>.dat" (two columns per
+// saved orientation, in plane-then-in-plane order). With many the beads
+// scatter as points: they take the volume of a bead of 1 A, which cancels,
+// whatever the record's radius_ball; otherwise each carries the amplitude of
+// a sphere of radius_ball.
 void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::MatrixR8& positions,
                                         const kit::MatrixR8& infos_shapes, int32_t tip_polydispersion, bool many,
                                         std::string_view file_pattern_out);

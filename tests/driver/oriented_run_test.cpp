@@ -89,8 +89,8 @@ TEST_F(TwoBeadRun, MergedHistogramFileByteByByte) {
   EXPECT_EQ(h.substr(0, 8), std::string("\x34\0\0\0\x08\0\0\0", 8));
   const double row1[8] = {0, 0, 90, 0, 0, 90, 90, 90};
   for (int k = 0; k < 8; ++k) EXPECT_EQ(le_double(h, 64 + 8 * k), row1[k]) << k;
-  // A pair's weight: the square of a bead's volume. The beads keep the
-  // default radius_subunit: of 1 A.
+  // A pair's weight: the square of a bead's volume; point beads take that
+  // of a bead of 1 A.
   constexpr double v2 = kvtest::kUnitBeadPairWeight;
   EXPECT_EQ(h.substr(776, 8), std::string("\x56\x95\x7a\x63\xc4\x8b\x31\x40", 8));
   // Every H (the even columns from record 2 on) is 0 except the four pairs.
@@ -243,6 +243,48 @@ TEST(BeadExample, ChunkSizeChangesNoIntensity) {
         EXPECT_TRUE(agree(table[row][columns[o]], want))
             << "orientation " << alpha << ", " << beta << ", q row " << row << ": " << table[row][columns[o]]
             << " vs " << want;
+    }
+  }
+}
+
+// ---- radius_subunit: in a bead run -------------------------------------------------
+
+// The beads of a ready model scatter as points: the bead example gives the
+// same files with radius_subunit: 3 or 1000 as without the key (the report
+// but for its time line), and says on standard output that the key is not
+// used.
+TEST(BeadExample, RadiusSubunitIsNotUsedAndSaysSo) {
+  const auto files = cagetest::example_files("beads");
+  auto run = [&files](const std::string& first_line) {
+    kvtest::TempDir dir;
+    for (const auto& [name, text] : files) dir.write(name, text);
+    dir.write("configure.dat", first_line + files.at("configure.dat"));
+    const auto r = kvtest::run_program({kProgram}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    std::map<std::string, std::string> out{{"stdout", r.out}};
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+      const std::string name = e.path().filename().string();
+      if (name.find(".png") != std::string::npos) continue;
+      std::string bytes = dir.read(name);
+      if (name == "parameters_sphere.dat") bytes = bytes.substr(0, bytes.find(" Simulation time"));
+      out[name] = bytes;
+    }
+    return out;
+  };
+  const auto plain = run("");
+  EXPECT_EQ(plain.at("stdout").find("radius_subunit:"), std::string::npos);
+  for (const char* radius : {"3", "1000"}) {
+    SCOPED_TRACE(radius);
+    const auto given = run(std::string("radius_subunit: ") + radius + "\n");
+    EXPECT_NE(given.at("stdout").find("\n Warning: radius_subunit: " + std::string(radius) +
+                                      " is not used: the beads of a ready bead model scatter as points, and no "
+                                      "number of run mode 4 depends on their radius\n"),
+              std::string::npos)
+        << given.at("stdout");
+    ASSERT_EQ(given.size(), plain.size());
+    for (const auto& [name, bytes] : plain) {
+      if (name == "stdout" || name == "configure.dat") continue;
+      EXPECT_TRUE(given.at(name) == bytes) << name;
     }
   }
 }
