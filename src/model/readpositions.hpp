@@ -1,7 +1,8 @@
 #pragma once
-// Reading a ready bead model: a PDB file (".pdb", its ATOM and HETATM
-// records) or a text table (".dat", x, y, z and ratio on each line) named by
-// the model's file_modeled_in. A read gives what a model build gives: the
+// Reading a ready bead model: a PDB file (".pdb", the ATOM and HETATM
+// records of its first model, each atom at its first alternate location) or
+// a text table (".dat", x, y, z and ratio on each line that is not blank)
+// named by the model's file_modeled_in. A read gives what a model build gives: the
 // shuffled position table, a one-row size-group table, the model's largest
 // distance and normalising density, and the file "Shape_<base>001.pdb".
 #include <cstdint>
@@ -47,7 +48,9 @@ void readpositions(tmodel& in_model, kit::MatrixR8& table_positions, kit::Matrix
 // 4 of the model reporter, naming the file and the fault). So does, before
 // the file is read, an expansion factor beyond the diagonal of the
 // coordinates a PDB file holds (19052.555 A): no two beads of a Shape file
-// lie further apart (code 4 naming "R_expand:").
+// lie further apart (code 4 naming "R_expand:"). The records of later
+// models and of later alternate locations that a PDB file holds are counted
+// in a warning line on standard output.
 void readpositionspdb(tmodel& in_model, kit::MatrixR8& table_positions, kit::MatrixR8& shape_total_balls,
                       int32_t n_files, double& max_distance, double& elect_density,
                       const tbeforeshapefile& before_shape_file = nullptr);
