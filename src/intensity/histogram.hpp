@@ -93,4 +93,10 @@ kit::Array<int64_t, 1>*& paircountshook();
 // sets another one the processor runs (each build gives the same bytes).
 genericfunctions::tvectorset& pairpassset();
 
+// The instruction set of the build of that pass which the last
+// makeallposhistdistance ran, as the build itself names it (the baseline
+// before any ran): a dispatch that reaches another build than it chose
+// shows here.
+genericfunctions::tvectorset pairpassran();
+
 }  // namespace intensity

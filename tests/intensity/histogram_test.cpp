@@ -414,10 +414,14 @@ kit::MatrixR8 passbeads() {
   return pos;
 }
 
+// The histogram with the build of `set` on `threads` threads; the run must
+// reach that build (each build names itself in pairpassran).
 std::vector<double> passhistogram(const kit::MatrixR8& pos, tvectorset set, int threads) {
   const tpassrun run(set, threads);
   intensity::tintensity t = passrecord(pos.rows());
   intensity::makeallposhistdistance(t, pos, groups({{1.0, 1.0, static_cast<double>(pos.rows())}}), 3);
+  EXPECT_EQ(intensity::pairpassran(), set) << "chose the " << genericfunctions::vectorsetname(set) << " build, ran the "
+                                           << genericfunctions::vectorsetname(intensity::pairpassran());
   return std::vector<double>(t.hist_distances.data(), t.hist_distances.data() + t.hist_distances.length());
 }
 
@@ -460,12 +464,26 @@ tvectorset widestbuildhere() {
   return tvectorset::baseline;
 }
 
-// Every build gives the same bins, so only the choice itself shows a run
-// that quietly falls back to a narrower build.
-TEST(PairPassSet, IsTheWidestBuildTheProcessorRuns) {
+// Every build gives the same bins, so only the choice, and the build a run
+// reaches, show a run that quietly falls back to a narrower build.
+TEST(PairPassSet, IsTheWidestBuildTheProcessorRunsAndTheOneThatRuns) {
   const tvectorset want = widestbuildhere();
   EXPECT_EQ(intensity::pairpassset(), want) << "want the " << genericfunctions::vectorsetname(want) << " build, got "
                                             << genericfunctions::vectorsetname(intensity::pairpassset());
+  // Three beads in one block of rows, each build chosen in turn, the
+  // narrowest last, so that no earlier run's trace can stand in.
+  const kit::MatrixR8 pos = table({{0, 0, 0, 1}, {0, 0, 1, 1}, {0, 2, 0, 1}});
+  for (tvectorset set : {tvectorset::avx512f, tvectorset::avx2, tvectorset::baseline, want}) {
+    if (!genericfunctions::processorruns(set)) continue;
+    const tvectorset chosen = intensity::pairpassset();
+    intensity::pairpassset() = set;
+    intensity::tintensity t = record(1.0, 0.0, 0.0, 10.0, 1.0, 0.0, 3);
+    intensity::makeallposhistdistance(t, pos, groups({{1.0, 1.0, 3.0}}), 3);
+    intensity::pairpassset() = chosen;
+    EXPECT_EQ(intensity::pairpassran(), set) << "chose the " << genericfunctions::vectorsetname(set)
+                                             << " build, ran the "
+                                             << genericfunctions::vectorsetname(intensity::pairpassran());
+  }
 }
 
 }  // namespace
