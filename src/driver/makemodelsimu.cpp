@@ -136,9 +136,17 @@ void writesimulationtime(const std::string& report, const std::string& line) {
   kit::replace_last_line(report, " " + line + "\n \n \n ", genericfunctions::open_failure(report));
 }
 
+void noteunusedbeadradius(const tmodelsimu& in_shelf) {
+  if (in_shelf.tip_modelage != 4 || in_shelf.radius_subunit_written.empty()) return;
+  kit::say("Warning: radius_subunit: " + in_shelf.radius_subunit_written +
+           " is not used: the beads of a ready bead model scatter as points, and no number of run mode 4 "
+           "depends on their radius");
+}
+
 void makemodelsimu(tmodelsimu& in_shelf) {
   const int32_t mode = in_shelf.tip_modelage;
   if ((mode == 4 || mode == 5) && in_shelf.make_intensity) checkintensitysettings(in_shelf);
+  noteunusedbeadradius(in_shelf);
   modelstep()(in_shelf);
   // The cage road ends the run inside its model step.
   if (mode <= 2) return;

@@ -44,6 +44,11 @@ void checkqmax(const intensity::tintensity& t);
 // radius.
 void checkintensitysettings(const tmodelsimu& in_shelf);
 
+// In run mode 4 a "radius_subunit:" written in configure.dat gets a warning
+// line on standard output: the beads of a ready model scatter as points, so
+// their radius enters none of the run's numbers.
+void noteunusedbeadradius(const tmodelsimu& in_shelf);
+
 // "Simulation time:" and the elapsed days, hours, minutes, seconds and
 // milliseconds, three columns each.
 std::string simulationtime(int64_t milliseconds);

@@ -1,6 +1,7 @@
 #include "driver/modelstep.hpp"
 
 #include "driver/errormensagensinterface.hpp"
+#include "intensity/reach.hpp"
 #include "intensity/tintensity.hpp"
 #include "model/positionlists.hpp"
 #include "model/readpositions.hpp"
@@ -12,8 +13,15 @@ void makemodelstep(tmodelsimu& in_shelf) {
   const int32_t mode = in_shelf.tip_modelage;
   if (mode == 4) {
     double elect_density = 0.0;
+    // The histogram bins must hold the model's pairs; a run whose bins
+    // cannot stops before the Shape file.
+    const intensity::tintensity& settings = in_shelf.o_intensity;
+    const bool intensity = in_shelf.make_intensity;
     cmodelage2::readpositions(in_shelf.o_model, in_shelf.table_positions, in_shelf.shape_total_balls, 1,
-                              in_shelf.max_distance, elect_density);
+                              in_shelf.max_distance, elect_density,
+                              [&settings, intensity](const kit::MatrixR8& table, double max_distance) {
+                                if (intensity) intensity::checkhistogramreach(settings, table, max_distance);
+                              });
     if (!in_shelf.table_positions.allocated() || in_shelf.table_positions.rows() < 1)
       errormensagensinterface(4, "no bead model for run mode 4 - makeModelSimu");
     intensity::changeelectdenstiy(in_shelf.o_intensity, elect_density);

@@ -59,7 +59,7 @@ void readgeneralkey(tmodelsimu& in_shelf, const tkeyline& k, bool& model_polydis
   } else if (k.key == "make_fit:") {
     // accepted, without effect
   } else if (k.key == "radius_subunit:") {
-    readkeyvalue(k, in_shelf.radius_physical);
+    if (readkeyvalue(k, in_shelf.radius_physical)) in_shelf.radius_subunit_written = std::string(keyvalueword(k));
   } else if (k.key == "file:") {
     readbasename(in_shelf, k);
   } else if (k.key == "tip_poly:") {

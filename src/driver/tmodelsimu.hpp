@@ -45,6 +45,7 @@ struct tmodelsimu {
   kit::ArrayR8 y;
   double max_distance = 0.0;
   double radius_physical = 0.0;  // bead radius
+  std::string radius_subunit_written;  // the value of "radius_subunit:" as written; empty when not set
   double elect_normal = 0.0;     // normalised electron density of the model
   double std = 0.0;              // size dispersion
   cmodelage2::tmodel o_model;

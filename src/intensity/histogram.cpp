@@ -43,9 +43,10 @@ struct tcolumns {
 struct tfastrule;
 
 // A tile pass: fills d2, wt and kb (see tilebody) for the partners j0 ..
-// j0 + n - 1 of row i.
-using ttilepass = void (*)(const tcolumns& c, const tfastrule& f, int64_t i, int64_t j0, int n, double* d2,
-                           double* wt, double* kb);
+// j0 + n - 1 of row i, and returns the instruction set it was built for, the
+// trace of the build the dispatch reached.
+using ttilepass = genericfunctions::tvectorset (*)(const tcolumns& c, const tfastrule& f, int64_t i, int64_t j0,
+                                                   int n, double* d2, double* wt, double* kb);
 
 // The fast path of one size group: the constants of the layout, the group's
 // weight, and the build of the tile pass that runs it.
@@ -99,23 +100,27 @@ struct tfastrule {
 }
 
 // The builds of the tile pass: the baseline everywhere; AVX2 and AVX-512 on
-// x86-64, where the widest the processor runs is taken.
-void tilepassbaseline(const tcolumns& c, const tfastrule& f, int64_t i, int64_t j0, int n, double* d2, double* wt,
-                      double* kb) {
+// x86-64, where the widest the processor runs is taken. Each names its own
+// set.
+genericfunctions::tvectorset tilepassbaseline(const tcolumns& c, const tfastrule& f, int64_t i, int64_t j0, int n,
+                                              double* d2, double* wt, double* kb) {
   tilebody(c, f, i, j0, n, d2, wt, kb);
+  return genericfunctions::tvectorset::baseline;
 }
 
 #if KV_VECTOR_TARGETS
 KV_VECTOR_TARGET("avx2")
-void tilepassavx2(const tcolumns& c, const tfastrule& f, int64_t i, int64_t j0, int n, double* d2, double* wt,
-                  double* kb) {
+genericfunctions::tvectorset tilepassavx2(const tcolumns& c, const tfastrule& f, int64_t i, int64_t j0, int n,
+                                          double* d2, double* wt, double* kb) {
   tilebody(c, f, i, j0, n, d2, wt, kb);
+  return genericfunctions::tvectorset::avx2;
 }
 
 KV_VECTOR_TARGET("avx512f")
-void tilepassavx512f(const tcolumns& c, const tfastrule& f, int64_t i, int64_t j0, int n, double* d2, double* wt,
-                     double* kb) {
+genericfunctions::tvectorset tilepassavx512f(const tcolumns& c, const tfastrule& f, int64_t i, int64_t j0, int n,
+                                             double* d2, double* wt, double* kb) {
   tilebody(c, f, i, j0, n, d2, wt, kb);
+  return genericfunctions::tvectorset::avx512f;
 }
 #endif
 
@@ -143,10 +148,11 @@ tfastrule fastrule(const tbinlayout& L, double w, double v2) {
 }
 
 // Adds the pairs of rows [i0, i1] (0-based) with partners up to `last` into
-// hist (0-based, n bins).
+// hist (0-based, n bins); ran takes the build of the tile pass that ran (as
+// an int of tvectorset), and stays as it was without a pair.
 template <bool kCounts>
 void blockpairs(const tbinlayout& L, const tcolumns& c, const tfastrule& f, int64_t i0, int64_t i1, int64_t last,
-                double* hist, int64_t* counts, tbeyond& beyond) {
+                double* hist, int64_t* counts, tbeyond& beyond, int32_t& ran) {
   const int64_t n = L.n_cannals;
   alignas(64) double d2[kTile] = {};
   alignas(64) double wt[kTile] = {};
@@ -154,7 +160,7 @@ void blockpairs(const tbinlayout& L, const tcolumns& c, const tfastrule& f, int6
   for (int64_t i = i0; i <= i1; ++i) {
     for (int64_t j0 = i + 1; j0 <= last; j0 += kTile) {
       const int m = static_cast<int>(std::min<int64_t>(kTile, last - j0 + 1));
-      f.pass(c, f, i, j0, m, d2, wt, kb);
+      ran = static_cast<int32_t>(f.pass(c, f, i, j0, m, d2, wt, kb));
       for (int t = 0; t < m; ++t) {
         if (d2[t] < 0.0) [[likely]] {
           const int64_t k = static_cast<int64_t>(kb[t]);
@@ -181,8 +187,12 @@ struct tslots {
   kit::MatrixR8 hist;                // n_cannals x slots
   kit::Array<int64_t, 2> counts;     // the same, with the count hook
   kit::Array<tbeyond, 1> beyond;     // per slot
+  kit::Array<int32_t, 1> ran;        // per slot: the build of the tile pass it ran, -1 for none
   int32_t n = 0;
 };
+
+// The build of the tile pass the pair loop ran last (pairpassran).
+genericfunctions::tvectorset lastpassran = genericfunctions::tvectorset::baseline;
 
 // Block histograms held at once: every block of the largest chunk when they
 // fit in 2^22 values, so that the threads share out all blocks of a chunk in
@@ -194,10 +204,13 @@ int32_t slotcount(int64_t n_cannals, int64_t rows) {
   return static_cast<int32_t>(std::max(2 * threads, std::min(blocks, room)));
 }
 
+// The pairs of the chunk of rows first .. last (1-based), each row with its
+// partners after it up to the group's last row, added to group (and
+// group_counts) in blocks of kPairBlockRows rows, in block order.
 void chunkwithslots(const tbinlayout& L, const tcolumns& c, const tfastrule& f, int64_t first, int64_t last,
-                    double* group, int64_t* group_counts, tbeyond& beyond, tslots& s) {
+                    int64_t group_last, double* group, int64_t* group_counts, tbeyond& beyond, tslots& s) {
   const int64_t rows = last - first + 1;
-  if (rows < 2) return;
+  if (rows < 1 || first >= group_last) return;
   const int64_t blocks = (rows + kPairBlockRows - 1) / kPairBlockRows;
   const int64_t n = L.n_cannals;
   const bool with_counts = group_counts != nullptr;
@@ -216,10 +229,12 @@ void chunkwithslots(const tbinlayout& L, const tcolumns& c, const tfastrule& f, 
       // Rows as 0-based element indexes of the columns.
       const int64_t i0 = (first - 1) + (b0 + b) * kPairBlockRows;
       const int64_t i1 = std::min(i0 + kPairBlockRows - 1, last - 1);
+      int32_t& ran = s.ran.data()[b];
+      ran = -1;
       if (with_counts) {
-        blockpairs<true>(L, c, f, i0, i1, last - 1, h, cnt, be);
+        blockpairs<true>(L, c, f, i0, i1, group_last - 1, h, cnt, be, ran);
       } else {
-        blockpairs<false>(L, c, f, i0, i1, last - 1, h, cnt, be);
+        blockpairs<false>(L, c, f, i0, i1, group_last - 1, h, cnt, be, ran);
       }
     };
     // One block, or one thread, runs without a parallel region.
@@ -239,6 +254,7 @@ void chunkwithslots(const tbinlayout& L, const tcolumns& c, const tfastrule& f, 
       }
       const tbeyond& be = s.beyond.data()[b];
       beyond.add(be.first_k, be.first_d, be.count);
+      if (s.ran.data()[b] >= 0) lastpassran = static_cast<genericfunctions::tvectorset>(s.ran.data()[b]);
     }
   }
 }
@@ -249,6 +265,7 @@ void allocateslots(tslots& s, int64_t n_cannals, int64_t rows, bool with_counts)
   genericfunctions::allocatematrix(s.hist, n, s.n);
   if (with_counts) s.counts.allocate(n, s.n);
   s.beyond.allocate(s.n);
+  s.ran.allocate(s.n);
 }
 
 tcolumns columnsof(const kit::MatrixR8& positions) {
@@ -338,6 +355,8 @@ genericfunctions::tvectorset& pairpassset() {
   return set;
 }
 
+genericfunctions::tvectorset pairpassran() { return lastpassran; }
+
 tbinlayout laydistancehistogram(tintensity& t) {
   const tbinlayout L =
       makebinlayout(t.step_histogram, t.start_precision, t.end_precision, t.plus_precision, t.max_distance);
@@ -394,17 +413,18 @@ void makeallposhistdistance(tintensity& in_intensity, const kit::MatrixR8& posit
     group.fill(0.0);
     const tfastrule f = fastrule(L, w, v2);
     tbeyond beyond;
+    // Each chunk owns its rows and pairs them with every later row of the
+    // group: the chunks count every pair once, whatever their size.
     int64_t from = b;
     for (int64_t ch = 1; ch <= d; ++ch) {
       kit::say("histogram", ch, " of ", d, " ");
       const int64_t to = ch == d ? e : b + static_cast<int64_t>(static_cast<double>(ch) * t.divisor) - 1;
       for (int64_t r = from; r <= to; ++r) insertdenselect(head, positions(static_cast<int32_t>(r), 4));
-      chunkwithslots(L, c, f, from, to, group.data(), counts != nullptr ? counts->data() : nullptr, beyond, s);
-      from = to;
+      chunkwithslots(L, c, f, from, to, e, group.data(), counts != nullptr ? counts->data() : nullptr, beyond, s);
+      from = to + 1;
     }
     reportbeyond(beyond, L.n_cannals);
-    const double dg = static_cast<double>(static_cast<float>(d));
-    for (int32_t k = 1; k <= n; ++k) t.hist_distances(k) += group(k) * dg / (cg * cg);
+    for (int32_t k = 1; k <= n; ++k) t.hist_distances(k) += group(k) / (cg * cg);
     b = e + 1;
   }
   const double n2 = static_cast<double>(t.n_positions * t.n_positions);

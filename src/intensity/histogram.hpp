@@ -61,7 +61,7 @@ struct tbeyond {
 };
 
 // Rows of a chunk that one block histogram takes: pairs (i, j) with i in a
-// block and i < j up to the chunk's end are summed, in loop order, into a
+// block and i < j up to the group's end are summed, in loop order, into a
 // zeroed block histogram; the block histograms are added in ascending block
 // order, so the sums do not depend on the thread count. The blocks of a
 // chunk run on the threads of the parallel run time.
@@ -70,7 +70,9 @@ inline constexpr int64_t kPairBlockRows = 4096;
 // The histogram of the position table: the bins of the record's step, fine
 // zone and max_distance; every size group (rows of infos_shapes, column 3 its
 // bead count) in chunks of `divisor` rows (no more chunks than its rows plus
-// one, and one for a divisor below one row); the groups weighted by
+// one, and one for a divisor below one row), each chunk's rows paired with
+// every later row of the group, so that every pair is counted once whatever
+// the chunk size; the groups weighted by
 // calculefactorgauss and brought to the scale of n_positions beads; then the
 // density constants of the rows entered. Sets n_cannals, hist_bins,
 // hist_distances, divide_hist, elect_normal and elect_mult.
@@ -90,5 +92,11 @@ kit::Array<int64_t, 1>*& paircountshook();
 // makeallposhistdistance runs: the widest the processor runs, unless a test
 // sets another one the processor runs (each build gives the same bytes).
 genericfunctions::tvectorset& pairpassset();
+
+// The instruction set of the build of that pass which the last
+// makeallposhistdistance ran, as the build itself names it (the baseline
+// before any ran): a dispatch that reaches another build than it chose
+// shows here.
+genericfunctions::tvectorset pairpassran();
 
 }  // namespace intensity

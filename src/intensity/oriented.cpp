@@ -105,11 +105,12 @@ void checkplanelabels(const tintensity& t) {
 namespace {
 
 // A stretch of pairs: rows p0 .. p1 of a chunk with their partners up to the
-// chunk's last row; the chunk's first stretch carries its console line.
+// last row of the group (rows group_first .. group_last, which the pair rule
+// projects); the chunk's first stretch carries its console line.
 struct tstretch {
   int32_t group = 0;
   int64_t chunk = 0;  // 1 .. D_g
-  int64_t chunk_first = 1, chunk_last = 0;
+  int64_t group_first = 1, group_last = 0;
   int64_t p0 = 1, p1 = 0;
   int64_t pairs = 0;
   bool chunk_start = false;
@@ -138,8 +139,10 @@ int64_t blockpairs = 0;
 int64_t rowpairs(int64_t p, int64_t to, int32_t dig) { return std::max<int64_t>(0, to - p - dig + 1); }
 
 // The chunks of each group cut by rows into stretches of at least `target`
-// pairs (the last one of a chunk may hold fewer). With fill false only the
-// count is taken.
+// pairs (the last one of a chunk may hold fewer). A chunk owns its rows,
+// each paired with every later row of its group, so the chunks together
+// count every pair of the group once, whatever their size. With fill false
+// only the count is taken.
 int64_t planstretches(const kit::Array<tgroupplan, 1>& groups, int64_t chunk, int32_t dig, int64_t target,
                       kit::Array<tstretch, 1>* out) {
   int64_t n = 0;
@@ -157,8 +160,8 @@ int64_t planstretches(const kit::Array<tgroupplan, 1>& groups, int64_t chunk, in
       tstretch s;
       s.group = g;
       s.chunk = c;
-      s.chunk_first = from;
-      s.chunk_last = to;
+      s.group_first = n0;
+      s.group_last = eg;
       s.chunk_start = true;
       s.p0 = from;
       if (to < from) {
@@ -167,7 +170,7 @@ int64_t planstretches(const kit::Array<tgroupplan, 1>& groups, int64_t chunk, in
         emit(s);
       }
       for (int64_t p = from; p <= to; ++p) {
-        s.pairs += rowpairs(p, to, dig);
+        s.pairs += rowpairs(p, eg, dig);
         if (s.pairs >= target || p == to) {
           s.p1 = p;
           emit(s);
@@ -176,7 +179,7 @@ int64_t planstretches(const kit::Array<tgroupplan, 1>& groups, int64_t chunk, in
           s.pairs = 0;
         }
       }
-      from = to;
+      from = to + 1;
     }
     n0 = eg + 1;
   }
@@ -218,12 +221,12 @@ struct tfreed {
 };
 using tworkspace = std::unique_ptr<double[], tfreed>;
 
-// One thread's projections: the rows of the chunk last projected, on the
+// One thread's projections: the rows of the group last projected, on the
 // axis of the orientation last taken.
 struct tthreadcache {
   tworkspace proj;
   tpairrule rule;
-  int64_t orientation = -1, chunk_first = 0, chunk_last = -1;
+  int64_t orientation = -1, group_first = 0, group_last = -1;
 };
 
 // Work space of `size` doubles, zero (a few cache lines at least); a failed
@@ -302,16 +305,23 @@ void layaxes(const tintensity& t, tgrid& grid) {
 }
 
 // The density measures of the record (elect_normal and elect_mult) from the
-// densities of every row and the bead count of every size group.
-void densitymeasures(tintensity& t, const kit::MatrixR8& positions, const kit::MatrixR8& infos_shapes) {
+// densities of every row and the bead count of every size group, for beads
+// of the given radius.
+void densitymeasures(tintensity& t, const kit::MatrixR8& positions, const kit::MatrixR8& infos_shapes,
+                     double radius) {
   telectdens head;
   initlinkedelect(head);
   for (int32_t r = 1; r <= positions.rows(); ++r) insertdenselect(head, positions(r, 4));
   double total = 0.0;
   for (int32_t g = 1; g <= infos_shapes.rows(); ++g) total += infos_shapes(g, 3);
-  calculenormaldenselect(head, total, t.elect_normal, t.radius_ball, t.elect_mult);
+  calculenormaldenselect(head, total, t.elect_normal, radius, t.elect_mult);
   deletelinkedelect(head);
 }
+
+// Point beads (no bead amplitude) carry the volume of a bead of 1 A: every
+// pair weight and the normalisation hold it squared, so it cancels, and the
+// record's bead radius enters none of their numbers, not even by rounding.
+constexpr double kPointBeadRadius = 1.0;
 
 // How the pairs of every orientation are taken, the same for all of them:
 // the size groups, their chunks cut into stretches of rows, and the
@@ -352,6 +362,15 @@ void plangroups(const tintensity& t, const kit::MatrixR8& positions, const kit::
     plan.W += gp.wg;
     n0 += gp.count;
   }
+}
+
+// The chunk count of the last group that holds beads, which the run report
+// gives; 0 without one.
+int64_t lastchunkcount(const tpairplan& plan) {
+  int64_t dg = 0;
+  for (int32_t g = 1; g <= plan.groups.length(); ++g)
+    if (plan.groups(g).count >= 1) dg = plan.groups(g).dg;
+  return dg;
 }
 
 // The stretches and blocks of the planned groups for n bins: blocks of
@@ -429,6 +448,7 @@ struct torientedpass {
   kit::MatrixR8& merged;
   int32_t n = 0;  // bins
   int32_t dig = 0;  // 1 leaves out the self pairs
+  double radius = 0.0;  // the bead radius the weights and the amplitude take
   double v2 = 0.0;  // the bead volume squared
   double c_last = 0.0;  // the last group's bead count
   bool many = false;
@@ -450,7 +470,7 @@ math::Vec3R8 torientedpass::axisof(int64_t o) const {
 }
 
 // The pairs of block lb of orientation o into the block histogram h,
-// cleared first; the thread's cache keeps the projections of the chunk it
+// cleared first; the thread's cache keeps the projections of the group it
 // took last.
 void torientedpass::runblock(int64_t o, int64_t lb, double* h, tbeyond& be, tthreadcache& c) const {
   std::fill(h, h + n + 1, 0.0);
@@ -461,13 +481,13 @@ void torientedpass::runblock(int64_t o, int64_t lb, double* h, tbeyond& be, tthr
   for (int32_t s = bl.s0; s < bl.s1; ++s) {
     const tstretch& st = plan.stretches(s);
     if (st.p1 < st.p0) continue;
-    if (c.orientation != o || c.chunk_first != st.chunk_first || c.chunk_last != st.chunk_last) {
-      projectrows(L, positions, st.chunk_first, st.chunk_last, u, c.proj.get(), c.rule);
+    if (c.orientation != o || c.group_first != st.group_first || c.group_last != st.group_last) {
+      projectrows(L, positions, st.group_first, st.group_last, u, c.proj.get(), c.rule);
       c.orientation = o;
-      c.chunk_first = st.chunk_first;
-      c.chunk_last = st.chunk_last;
+      c.group_first = st.group_first;
+      c.group_last = st.group_last;
     }
-    pairrows(L, positions, c.rule, c.proj.get(), st.p0, st.p1, st.chunk_last, dig, u, wg, v2, h, be);
+    pairrows(L, positions, c.rule, c.proj.get(), st.p0, st.p1, st.group_last, dig, u, wg, v2, h, be);
   }
 }
 
@@ -493,9 +513,10 @@ bool torientedpass::mergeblock(int64_t o, int64_t lb, const double* h, const tbe
   os.beyond.add(be.first_k, be.first_d, be.count);
   if (bl.group_end) {
     kit::say(plan.chunk, gp.dg, gp.cg, gp.cg);
-    // A group with no bead adds nothing.
+    // Every pair of the group is in G once, whatever the chunks; a group
+    // with no bead adds nothing.
     if (gp.count >= 1) {
-      const double f = static_cast<double>(gp.dg) / (gp.cg * gp.cg);
+      const double f = 1.0 / (gp.cg * gp.cg);
       for (int32_t k = 0; k < nk; ++k) H[k] += f * G[k];
     }
     std::fill(G, G + nk, 0.0);
@@ -530,7 +551,7 @@ void torientedpass::complete(int64_t o, torientslot& os) const {
 // Part `part` of the intensity column of the complete orientation o.
 void torientedpass::intensitypart(int64_t o, int32_t part, const torientslot& os) const {
   const int32_t i = static_cast<int32_t>(o % grid.na), b = static_cast<int32_t>(o / grid.na);
-  orientedintensity(os.total, bins, t.radius_ball, t.n_points_profile, t.scale_factor, t.background, c_last,
+  orientedintensity(os.total, bins, radius, t.n_points_profile, t.scale_factor, t.background, c_last,
                     t.elect_normal, t.elect_mult, q, I3, i + 1, b + 1, !many, part * kPartQ + 1,
                     (part + 1) * kPartQ);
 }
@@ -740,7 +761,8 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
   checkbintables(L.n_cannals, grid.saved, t.max_distance);
   loadhistogramdistancei(t);
   layaxes(t, grid);
-  densitymeasures(t, positions, infos_shapes);
+  const double radius = many ? kPointBeadRadius : t.radius_ball;
+  densitymeasures(t, positions, infos_shapes, radius);
   const int32_t n = static_cast<int32_t>(L.n_cannals);
   kit::ArrayR8 q;
   kit::BlocR8 I3;
@@ -754,6 +776,7 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
   const int32_t dig = t.diagonal == 1 ? 1 : 0;
   tpairplan plan;
   plangroups(t, positions, infos_shapes, tip_polydispersion, plan);
+  t.divide_hist = lastchunkcount(plan);
   planpairblocks(plan, dig, n);
   const int64_t n_blocks = plan.blocks.length();
   const int64_t n_orient = static_cast<int64_t>(std::max(grid.na, 0)) * std::max(grid.nbeta, 0);
@@ -762,11 +785,11 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
   tslots slots;
   makeslots(n, positions.rows(), threads, n_orient, n_tasks, slots);
 
-  const double v = math::volumesphere_r8(t.radius_ball);
+  const double v = math::volumesphere_r8(radius);
   const int32_t groups = infos_shapes.rows();
   const int32_t nq = std::max<int32_t>(static_cast<int32_t>(t.n_points_profile), 0);
   const torientedpass pass{.t = t, .L = L, .positions = positions, .grid = grid, .plan = plan, .bins = bins,
-                           .q = q, .I3 = I3, .merged = merged, .n = n, .dig = dig, .v2 = v * v,
+                           .q = q, .I3 = I3, .merged = merged, .n = n, .dig = dig, .radius = radius, .v2 = v * v,
                            .c_last = groups >= 1 ? infos_shapes(groups, 3) : 0.0, .many = many,
                            .n_parts = std::max<int32_t>(1, (nq + kPartQ - 1) / kPartQ)};
   runorientations(pass, slots, threads, n_tasks);

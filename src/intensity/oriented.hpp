@@ -6,10 +6,11 @@
 //
 // Every orientation's pairs are cut into fixed blocks (by rows, within the
 // chunks of each size group, whose size is the divisor cut to whole rows;
-// independent of the thread count); orientations and blocks run as
-// tasks on the whole thread team, each block into its own histogram, and the
-// block histograms join their orientation in block order, so every output is
-// the same for any thread count. The intensity of a complete orientation is
+// independent of the thread count). A chunk's rows pair with every later
+// row of their group, so every pair is counted whatever the chunk size.
+// Orientations and blocks run as tasks on the whole thread team, each block
+// into its own histogram, and the block histograms join their orientation in
+// block order, so every output is the same for any thread count. The intensity of a complete orientation is
 // computed in parts of a few q points, each by any thread.
 #include <cmath>
 #include <cstdint>
@@ -26,8 +27,12 @@
 namespace intensity {
 
 // Histogram step of intensity mode 5; fills intensity3d, the density
-// measures and what loadhistogramdistancei sets, and writes "H-<base>.dat"
-// (two columns per saved orientation, in plane-then-in-plane order).
+// measures, divide_hist (the chunks of the last group with beads) and what
+// loadhistogramdistancei sets, and writes "H-<base>.dat" (two columns per
+// saved orientation, in plane-then-in-plane order). With many the beads
+// scatter as points: they take the volume of a bead of 1 A, which cancels,
+// whatever the record's radius_ball; otherwise each carries the amplitude of
+// a sphere of radius_ball.
 void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::MatrixR8& positions,
                                         const kit::MatrixR8& infos_shapes, int32_t tip_polydispersion, bool many,
                                         std::string_view file_pattern_out);

@@ -6,6 +6,7 @@
 #include "geometry/angles.hpp"
 #include "geometry/series.hpp"
 #include "intensity/oriented.hpp"
+#include "intensity/reach.hpp"
 #include "runtime/stop.hpp"
 #include "util/vector_clones.hpp"
 
@@ -378,33 +379,18 @@ void projectrows(const tbinlayout& L, const kit::MatrixR8& positions, int64_t fi
   const tcols c = columnsof(positions);
   // Rows as 0-based element indexes of the columns from here on.
   const int64_t i0 = first - 1, i1 = last - 1;
-  double lo[3] = {c.x[i0], c.y[i0], c.z[i0]}, hi[3] = {lo[0], lo[1], lo[2]};
   double rmax = 0.0;
   bool uniform = true;
   const double rho = c.rho[i0];
   for (int64_t r = i0; r <= i1; ++r) {
     const double x = c.x[r], y = c.y[r], z = c.z[r];
     proj[r] = (x * axis[0] + y * axis[1]) + z * axis[2];
-    lo[0] = std::min(lo[0], x), hi[0] = std::max(hi[0], x);
-    lo[1] = std::min(lo[1], y), hi[1] = std::max(hi[1], y);
-    lo[2] = std::min(lo[2], z), hi[2] = std::max(hi[2], z);
     rmax = std::max(rmax, (std::fabs(x) + std::fabs(y)) + std::fabs(z));
     uniform = uniform && c.rho[r] == rho;
   }
-  // No two rows lie farther apart than twice the largest distance from the
-  // box's centre, which for a round set is well below the box's diagonal;
-  // the band and with it the share of literal pairs shrink with it. The
-  // factor covers the rounding of the distances.
-  const double diagonal = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
-                                    (hi[2] - lo[2]) * (hi[2] - lo[2]));
-  const double cx = 0.5 * (lo[0] + hi[0]), cy = 0.5 * (lo[1] + hi[1]), cz = 0.5 * (lo[2] + hi[2]);
-  double r2 = 0.0;
-  for (int64_t r = i0; r <= i1; ++r) {
-    const double dx = c.x[r] - cx, dy = c.y[r] - cy, dz = c.z[r] - cz;
-    r2 = std::max(r2, (dx * dx + dy * dy) + dz * dz);
-  }
-  const double dmax = std::min(diagonal, 2.0 * std::sqrt(r2) * (1.0 + 1.0e-12));
-  rule = fastrule(L, dmax, rmax);
+  // The band, and with it the share of literal pairs, shrinks with the
+  // bound of the rows' largest distance.
+  rule = fastrule(L, pairdistancebounds(positions, first, last).upper, rmax);
   rule.first = first;
   rule.last = last;
   // One density value: every pair carries the same weight, bit for bit,

@@ -1,8 +1,10 @@
 #include "model/readpositions.hpp"
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,12 +15,12 @@
 #include "model/positionlists.hpp"
 #include "model/positions.hpp"
 #include "runtime/files.hpp"
+#include "runtime/format.hpp"
 #include "runtime/read.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 #include "util/allocation.hpp"
 #include "util/matrix_file_names.hpp"
-#include "util/matrix_files.hpp"
 #include "util/pdb_fields.hpp"
 #include "util/pdb_matrix_files.hpp"
 
@@ -61,40 +63,109 @@ bool fournumbers(std::string_view line, double (&v)[4]) {
 
 using tbeadsink = std::function<void(const Position&, double)>;
 
-// The beads of a PDB file, in record order.
+// Columns of a PDB atom record: the alternate location (17) and the fields
+// that name the atom it belongs to (13-16 name, 18-20 residue, 22 chain,
+// 23-27 residue number and insertion code).
+constexpr size_t kAltLocColumn = 17;
+constexpr size_t kAtomNameFirst = 13, kAtomNameLast = 27;
+
+// What a PDB model file holds beyond one set of beads: its MODEL records,
+// and the bead records passed over, of the models after the first and of
+// the alternate locations after the first of their atom.
+struct tpdbextras {
+  int64_t models = 0;
+  int64_t later_model_beads = 0;
+  int64_t later_locations = 0;
+  bool first_model_closed = false;
+  std::set<std::string> located_atoms;  // atoms whose first location was taken
+
+  // Follows a MODEL or ENDMDL record: the first model closes at its ENDMDL
+  // or at the next MODEL.
+  void modelrecord(std::string_view line) {
+    if (line.starts_with("ENDMDL")) {
+      first_model_closed = true;
+    } else if (line.starts_with("MODEL")) {
+      ++models;
+      if (models > 1) first_model_closed = true;
+    }
+  }
+
+  // Whether a bead record is read: those of the first model, and of an atom
+  // with alternate locations only its first.
+  bool takes(std::string_view line) {
+    if (first_model_closed) {
+      ++later_model_beads;
+      return false;
+    }
+    if (line.size() < kAltLocColumn || line[kAltLocColumn - 1] == ' ') return true;
+    std::string atom(line.substr(kAtomNameFirst - 1, kAtomNameLast - kAtomNameFirst + 1));
+    atom[kAltLocColumn - kAtomNameFirst] = ' ';
+    if (located_atoms.insert(atom).second) return true;
+    ++later_locations;
+    return false;
+  }
+
+  // The warning lines of what was passed over.
+  void say(const tbeadfile& f) const {
+    if (models > 1)
+      kit::say("Warning: file_in: " + f.name + " holds " + std::to_string(models) +
+               " models (MODEL records); the beads of the first are read; bead records of the others passed over: " +
+               std::to_string(later_model_beads));
+    if (later_locations > 0)
+      kit::say("Warning: file_in: " + f.name +
+               ": the first alternate location of each atom is read; records of further locations passed over: " +
+               std::to_string(later_locations));
+  }
+};
+
+// The beads of a PDB file, in record order: those of its first model, each
+// atom at its first alternate location.
 void pdbbeads(const tbeadfile& f, const tbeadsink& bead) {
   const std::optional<std::vector<std::string>> lines = kit::read_lines(genericfunctions::matrix_file_path(f.title));
   if (!lines) {
     genericfunctions::report_open_failure(f.title);
     refuse(f, " cannot be opened");
   }
+  tpdbextras extras;
   int64_t k = 0;
   for (const std::string& whole : *lines) {
     ++k;
     const std::string_view line = std::string_view(whole).substr(0, kPdbLineWidth);
-    if (!genericfunctions::pdbatomrecord(line)) continue;
+    if (!genericfunctions::pdbatomrecord(line)) {
+      extras.modelrecord(line);
+      continue;
+    }
+    if (!extras.takes(line)) continue;
     const auto x = genericfunctions::pdbfield(line, 31, 38), y = genericfunctions::pdbfield(line, 39, 46),
                z = genericfunctions::pdbfield(line, 47, 54), r = genericfunctions::pdbfield(line, 55, 60);
     if (!x || !y || !z || !r) refuse(f, " line " + std::to_string(k) + ": unreadable x, y, z or occupancy");
     bead({*x, *y, *z}, *r);
   }
+  extras.say(f);
 }
 
-// The beads of a four-column text table, one per line.
+// Whether a line holds no bead: empty, or blanks and tabs alone.
+bool blankline(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
+
+// The beads of a four-column text table, one per line; blank lines are
+// passed over.
 void datbeads(const tbeadfile& f, const tbeadsink& bead) {
   const std::optional<std::vector<std::string>> lines = kit::read_lines(genericfunctions::matrix_file_path(f.title));
   if (!lines) {
     genericfunctions::report_matrix_file_problem(f.title);
     refuse(f, " cannot be opened");
   }
-  // The matrix reader would run a short line on into the next one.
-  double v[4] = {};
-  for (size_t k = 0; k < lines->size(); ++k)
-    if (!fournumbers((*lines)[k], v)) refuse(f, " line " + std::to_string(k + 1) + ": not four numbers");
-  kit::MatrixR8 m;
-  if (!genericfunctions::readmatrixinfile(m, f.title, 4)) refuse(f, " cannot be opened");
-  for (int32_t i = 1; i <= m.rows(); ++i) bead({m(i, 1), m(i, 2), m(i, 3)}, m(i, 4));
-  m.release();
+  // Every line is checked before the first bead is taken.
+  std::vector<std::array<double, 4>> beads;
+  beads.reserve(lines->size());
+  for (size_t k = 0; k < lines->size(); ++k) {
+    const std::string& line = (*lines)[k];
+    if (blankline(line)) continue;
+    double v[4] = {};
+    if (!fournumbers(line, v)) refuse(f, " line " + std::to_string(k + 1) + ": not four numbers");
+    beads.push_back({v[0], v[1], v[2], v[3]});
+  }
+  for (const std::array<double, 4>& b : beads) bead({b[0], b[1], b[2]}, b[3]);
 }
 
 using tbeadreader = void (*)(const tbeadfile&, const tbeadsink&);
@@ -136,7 +207,8 @@ void checkgivenlargestdistance(const tshape& first) {
 }
 
 void readbeadmodel(tmodel& in_model, kit::MatrixR8& table_positions, kit::MatrixR8& shape_total_balls,
-                   int32_t n_files, double& max_distance, double& elect_density, tbeadreader reader) {
+                   int32_t n_files, double& max_distance, double& elect_density, tbeadreader reader,
+                   const tbeforeshapefile& before_shape_file) {
   const tshape* given = in_model.shapes.next;
   kit::check(given != nullptr, "readpositions: the ring of model shapes is empty");
   checkgivenlargestdistance(*given);
@@ -175,6 +247,7 @@ void readbeadmodel(tmodel& in_model, kit::MatrixR8& table_positions, kit::Matrix
     genericfunctions::getmaxdistance(table_positions, max_distance);
     if (max_distance > first->expansion_factor / 2.0) first->expansion_factor = max_distance / 2.0;
   }
+  if (before_shape_file) before_shape_file(table_positions, max_distance);
   writepolyshapespdb(table_positions, in_model.file_modelage, shape_total_balls);
 }
 
@@ -189,26 +262,33 @@ std::string beadfileextension(std::string_view name) {
 }
 
 void readpositions(tmodel& in_model, kit::MatrixR8& table_positions, kit::MatrixR8& shape_total_balls,
-                   int32_t n_files, double& max_distance, double& elect_density) {
+                   int32_t n_files, double& max_distance, double& elect_density,
+                   const tbeforeshapefile& before_shape_file) {
   const std::string ext = beadfileextension(in_model.file_modeled_in);
   if (ext != ".dat" && ext != ".pdb") return;
   table_positions.release();
   shape_total_balls.release();
   if (ext == ".dat") {
-    readpositionsdat(in_model, table_positions, shape_total_balls, n_files, max_distance, elect_density);
+    readpositionsdat(in_model, table_positions, shape_total_balls, n_files, max_distance, elect_density,
+                     before_shape_file);
   } else {
-    readpositionspdb(in_model, table_positions, shape_total_balls, n_files, max_distance, elect_density);
+    readpositionspdb(in_model, table_positions, shape_total_balls, n_files, max_distance, elect_density,
+                     before_shape_file);
   }
 }
 
 void readpositionspdb(tmodel& in_model, kit::MatrixR8& table_positions, kit::MatrixR8& shape_total_balls,
-                      int32_t n_files, double& max_distance, double& elect_density) {
-  readbeadmodel(in_model, table_positions, shape_total_balls, n_files, max_distance, elect_density, pdbbeads);
+                      int32_t n_files, double& max_distance, double& elect_density,
+                      const tbeforeshapefile& before_shape_file) {
+  readbeadmodel(in_model, table_positions, shape_total_balls, n_files, max_distance, elect_density, pdbbeads,
+                before_shape_file);
 }
 
 void readpositionsdat(tmodel& in_model, kit::MatrixR8& table_positions, kit::MatrixR8& shape_total_balls,
-                      int32_t n_files, double& max_distance, double& elect_density) {
-  readbeadmodel(in_model, table_positions, shape_total_balls, n_files, max_distance, elect_density, datbeads);
+                      int32_t n_files, double& max_distance, double& elect_density,
+                      const tbeforeshapefile& before_shape_file) {
+  readbeadmodel(in_model, table_positions, shape_total_balls, n_files, max_distance, elect_density, datbeads,
+                before_shape_file);
 }
 
 }  // namespace cmodelage2

@@ -1,10 +1,12 @@
 #pragma once
-// Reading a ready bead model: a PDB file (".pdb", its ATOM and HETATM
-// records) or a text table (".dat", x, y, z and ratio on each line) named by
-// the model's file_modeled_in. A read gives what a model build gives: the
+// Reading a ready bead model: a PDB file (".pdb", the ATOM and HETATM
+// records of its first model, each atom at its first alternate location) or
+// a text table (".dat", x, y, z and ratio on each line that is not blank)
+// named by the model's file_modeled_in. A read gives what a model build gives: the
 // shuffled position table, a one-row size-group table, the model's largest
 // distance and normalising density, and the file "Shape_<base>001.pdb".
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,10 +20,17 @@ namespace cmodelage2 {
 // blank, or its first blank before its first ".".
 std::string beadfileextension(std::string_view name);
 
+// What the caller checks of a model once it is read, before its Shape file
+// is written: the turned and shuffled position table and the model's largest
+// distance (max_distance). It may stop the run, which then has written
+// nothing.
+using tbeforeshapefile = std::function<void(const kit::MatrixR8& table_positions, double max_distance)>;
+
 // Chooses the reader by the extension of file_modeled_in: exactly ".pdb" or
 // ".dat"; any other name changes nothing and prints nothing.
 void readpositions(tmodel& in_model, kit::MatrixR8& table_positions, kit::MatrixR8& shape_total_balls,
-                   int32_t n_files, double& max_distance, double& elect_density);
+                   int32_t n_files, double& max_distance, double& elect_density,
+                   const tbeforeshapefile& before_shape_file = nullptr);
 
 // The two readers. Each re-creates the model list and the size-group table
 // (n_files rows: column 1 the bead count, column 2 of the last row 1.0,
@@ -31,17 +40,22 @@ void readpositions(tmodel& in_model, kit::MatrixR8& table_positions, kit::Matrix
 // angle_rotate, shuffles the table five times on the program's generator,
 // sets max_distance (the first shape's expansion factor when above 0,
 // otherwise the largest bead distance, the factor then becoming at least half
-// of it) and writes the Shape file of group 1.
+// of it), runs before_shape_file when given and writes the Shape file of
+// group 1.
 //
 // A file that cannot be opened, a record or line that holds no readable
 // numbers, a file without beads and ratios whose sum is 0 stop the run (code
 // 4 of the model reporter, naming the file and the fault). So does, before
 // the file is read, an expansion factor beyond the diagonal of the
 // coordinates a PDB file holds (19052.555 A): no two beads of a Shape file
-// lie further apart (code 4 naming "R_expand:").
+// lie further apart (code 4 naming "R_expand:"). The records of later
+// models and of later alternate locations that a PDB file holds are counted
+// in a warning line on standard output.
 void readpositionspdb(tmodel& in_model, kit::MatrixR8& table_positions, kit::MatrixR8& shape_total_balls,
-                      int32_t n_files, double& max_distance, double& elect_density);
+                      int32_t n_files, double& max_distance, double& elect_density,
+                      const tbeforeshapefile& before_shape_file = nullptr);
 void readpositionsdat(tmodel& in_model, kit::MatrixR8& table_positions, kit::MatrixR8& shape_total_balls,
-                      int32_t n_files, double& max_distance, double& elect_density);
+                      int32_t n_files, double& max_distance, double& elect_density,
+                      const tbeforeshapefile& before_shape_file = nullptr);
 
 }  // namespace cmodelage2

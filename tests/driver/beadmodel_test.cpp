@@ -1,5 +1,6 @@
 // Run mode 4 from the outside (the "Input_Model" lines, the ready model and
 // its Shape file, every refused model), and the model step of run mode 5.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "driver/modelstep.hpp"
 #include "driver/readinfileparametersatom.hpp"
 #include "driver_support.hpp"
+#include "runtime/files.hpp"
 #include "support/generator_start.hpp"
 
 namespace {
@@ -96,7 +98,6 @@ TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {
        {}, "file_in: pair.pdb line 3: unreadable x, y, z or occupancy"},
       {"short dat line", job(dat), {{"pair.dat", "0 0 0 1\n1 2 3\n4 5 6 1\n"}}, {},
        "file_in: pair.dat line 2: not four numbers"},
-      {"blank dat line", job(dat), {{"pair.dat", "0 0 0 1\n\n"}}, {}, "file_in: pair.dat line 2: not four numbers"},
       {"no bead", job(pdb), {{"pair.pdb", "REMARK 1\nREMARK 2\n"}}, {}, "file_in: pair.pdb holds no bead"},
       {"ratios sum to 0", job(pdb),
        {{"pair.pdb", pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
@@ -131,6 +132,73 @@ TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {
     EXPECT_EQ(r.err, drvtest::kBadVariableStop);
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(std::filesystem::exists(dir.file("Shape_pair001.pdb")));
+  }
+}
+
+// The beads of a Shape file: its atom records' coordinates (columns
+// 31-54), sorted.
+std::vector<std::string> shapebeads(const std::string& shape) {
+  std::vector<std::string> beads;
+  for (const std::string& line : kit::split_lines(shape))
+    if (line.rfind("ATOM", 0) == 0) beads.push_back(line.substr(30, 24));
+  std::sort(beads.begin(), beads.end());
+  return beads;
+}
+
+TEST(ReadyModelRun, BlankLinesOfADatModelArePassedOver) {
+  // An empty line at the end, one of blanks and tabs between beads, a
+  // Windows line end: the beads of "0 0 0 1" and "0 0 10 1".
+  for (const std::string& text : {std::string("0 0 0 1\n0 0 10 1\n\n"), std::string("\n0 0 0 1\n  \t \n0 0 10 1\n"),
+                                 std::string("0 0 0 1\r\n\r\n0 0 10 1\r\n")}) {
+    SCOPED_TRACE(text);
+    kvtest::TempDir dir;
+    dir.write("configure.dat", job("Input_Model\nfile_in: pair.dat\n"));
+    dir.write("pair.dat", text);
+    const auto r = kvtest::run_program({kProgram}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(shapebeads(dir.read("Shape_pair001.pdb")),
+              (std::vector<std::string>{"   0.000   0.000   0.000", "   0.000   0.000  10.000"}));
+  }
+}
+
+TEST(ReadyModelRun, FirstModelAndFirstLocationAreReadAndSaid) {
+  const std::string a = pdbrecord(1, "   0.000   0.000   0.000", "  1.00");
+  const std::string b = pdbrecord(2, "   0.000   0.000  10.000", "  1.00");
+  const std::string c = pdbrecord(3, "   5.000   5.000   5.000", "  1.00");
+  const std::string d = pdbrecord(4, "   6.000   6.000   6.000", "  1.00");
+  // Atom 1 at its locations A and B (column 17).
+  std::string a1 = a, a2 = pdbrecord(1, "   0.000   0.000   1.000", "  1.00");
+  a1[16] = 'A';
+  a2[16] = 'B';
+  const std::string models = "Warning: file_in: pair.pdb holds 2 models (MODEL records); the beads of the first are "
+                             "read; bead records of the others passed over: ";
+  const std::string locations = "Warning: file_in: pair.pdb: the first alternate location of each atom is read; "
+                                "records of further locations passed over: ";
+  struct Case {
+    const char* name;
+    std::string pdb;
+    std::string said;  // the warning line, or empty
+  } const cases[] = {
+      {"two models", "MODEL        1\n" + a + b + "ENDMDL\nMODEL        2\n" + c + d + a + "ENDMDL\nEND\n", models + "3"},
+      {"a model without ENDMDL", "MODEL        1\n" + a + b + "MODEL        2\n" + c + "END\n", models + "1"},
+      {"one model", "MODEL        1\n" + a + b + "ENDMDL\n", ""},
+      {"two locations", a1 + a2 + b, locations + "1"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    kvtest::TempDir dir;
+    dir.write("configure.dat", job("Input_Model\nfile_in: pair.pdb\n"));
+    dir.write("pair.pdb", k.pdb);
+    const auto r = kvtest::run_program({kProgram}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(shapebeads(dir.read("Shape_pair001.pdb")),
+              (std::vector<std::string>{"   0.000   0.000   0.000", "   0.000   0.000  10.000"}));
+    if (k.said.empty()) {
+      EXPECT_EQ(r.out.find("Warning"), std::string::npos) << r.out;
+    } else {
+      const std::vector<std::string> lines = kit::split_lines(r.out);
+      EXPECT_NE(std::find(lines.begin(), lines.end(), " " + k.said), lines.end()) << r.out;
+    }
   }
 }
 

@@ -3,12 +3,14 @@
 // intensity table of the bead example; the same bytes for any thread count.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,8 +89,8 @@ TEST_F(TwoBeadRun, MergedHistogramFileByteByByte) {
   EXPECT_EQ(h.substr(0, 8), std::string("\x34\0\0\0\x08\0\0\0", 8));
   const double row1[8] = {0, 0, 90, 0, 0, 90, 90, 90};
   for (int k = 0; k < 8; ++k) EXPECT_EQ(le_double(h, 64 + 8 * k), row1[k]) << k;
-  // A pair's weight: the square of a bead's volume. The beads keep the
-  // default radius_subunit: of 1 A.
+  // A pair's weight: the square of a bead's volume; point beads take that
+  // of a bead of 1 A.
   constexpr double v2 = kvtest::kUnitBeadPairWeight;
   EXPECT_EQ(h.substr(776, 8), std::string("\x56\x95\x7a\x63\xc4\x8b\x31\x40", 8));
   // Every H (the even columns from record 2 on) is 0 except the four pairs.
@@ -103,7 +105,7 @@ TEST_F(TwoBeadRun, MergedHistogramFileByteByByte) {
   for (const auto& e : std::filesystem::directory_iterator(dir_->path()))
     EXPECT_EQ(e.path().filename().string().find(' '), std::string::npos) << e.path();
   EXPECT_NE(dir_->read("parameters_pair.dat")
-                .find(" The total of positions is (       2). The last model was divided into     0 histograms."),
+                .find(" The total of positions is (       2). The last model was divided into     1 histograms."),
             std::string::npos);
 }
 
@@ -154,6 +156,193 @@ TEST(BeadExample, IntensityTableHoldsQAndEachOrientation) {
       EXPECT_NEAR(field(1, col), 45.0 * plane, 1e-5) << col;
       EXPECT_GT(field(2, col), 0.0) << "column " << col << " holds no intensity";
     }
+}
+
+// ---- The chunk size changes no intensity --------------------------------------------
+
+// The intensity table of a run as numbers: row r (from 0) and column c (from
+// 1) at [r][c - 1].
+std::vector<std::vector<double>> numbers(const std::string& table) {
+  std::vector<std::vector<double>> rows;
+  for (const std::string& line : kit::split_lines(table)) {
+    std::vector<double> row;
+    for (size_t at = 0; at + 16 <= line.size(); at += 16) row.push_back(std::stod(line.substr(at, 16)));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Whether two intensities agree to what the table shows: 9 significant
+// digits, beside the rounding of the pair sums (about 1e-12 where I(0) is
+// 1; sums of many equal weights in another order).
+bool agree(double got, double want) { return std::fabs(got - want) <= 1.5e-8 * std::fabs(want) + 1e-12; }
+
+// The bead example (4169 beads of density 1 on a lattice, bins of 0.05 A, 57
+// orientations) at the chunk sizes 5000 (one chunk), 7, 2 and 1: every pair
+// is counted in every run, so the tables agree to rounding, the report gives
+// the real chunk count floor((1 + 4169) / size) (at least 1), and three
+// orientations along the axes agree with the pair sum of
+// reference_bead_intensity.py (numpy) over the same beads.
+TEST(BeadExample, ChunkSizeChangesNoIntensity) {
+  ASSERT_TRUE(std::filesystem::exists("/usr/bin/python3")) << "needs /usr/bin/python3 (Debian package python3)";
+  const auto files = cagetest::example_files("beads");
+  struct Case {
+    const char* size;
+    const char* chunks;  // the report's count, in five columns
+  } const cases[] = {{"5000", "    1"}, {"7", "  595"}, {"2", " 2085"}, {"1", " 4170"}};
+  std::vector<std::vector<std::vector<double>>> tables;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("max_subunits: ") + c.size);
+    kvtest::TempDir dir;
+    for (const auto& [name, text] : files) dir.write(name, text);
+    std::string configure = files.at("configure.dat");
+    const size_t at = configure.find("\nmax_subunits: 5000\n");
+    ASSERT_NE(at, std::string::npos) << "the example's chunk size";
+    configure.replace(at, 20, std::string("\nmax_subunits: ") + c.size + "\n");
+    dir.write("configure.dat", configure);
+    const auto r = kvtest::run_program({kProgram}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(dir.read("parameters_sphere.dat")
+                  .find(std::string(" The total of positions is (    4169). The last model was divided into ") +
+                        c.chunks + " histograms."),
+              std::string::npos);
+    tables.push_back(numbers(dir.read("I-sphere.dat")));
+  }
+  const auto& one = tables.front();
+  ASSERT_EQ(one.size(), 62u);
+  for (size_t t = 1; t < tables.size(); ++t) {
+    ASSERT_EQ(tables[t].size(), one.size());
+    for (size_t row = 2; row < one.size(); ++row)
+      for (size_t col = 1; col < one[row].size(); ++col)
+        ASSERT_TRUE(agree(tables[t][row][col], one[row][col]))
+            << cases[t].size << ": row " << row << " column " << col + 1 << ": " << tables[t][row][col] << " vs "
+            << one[row][col];
+  }
+  // Orientations (alpha, beta) = (0, 0), (0, 90) and (90, 90): columns 2, 40
+  // and 58 of 19 in-plane angles per plane.
+  const std::string src = KV_SOURCE_DIR;
+  kvtest::TempDir scratch;
+  const auto ref = kvtest::run_program({"/usr/bin/python3", src + "/tests/driver/reference_bead_intensity.py",
+                                        src + "/examples/beads/sphere.dat", "0.05", "0.6", "60", "0,0", "0,90",
+                                        "90,90"},
+                                       scratch.path());
+  ASSERT_EQ(ref.status, 0) << "the reference needs python3-numpy: " << ref.err;
+  const std::vector<std::string> lines = kit::split_lines(ref.out);
+  ASSERT_EQ(lines.size(), 3u) << ref.out;
+  const size_t columns[] = {1, 39, 57};
+  for (size_t o = 0; o < 3; ++o) {
+    std::istringstream in(lines[o]);
+    double alpha = 0.0, beta = 0.0;
+    in >> alpha >> beta;
+    EXPECT_EQ(one[0][columns[o]], alpha);
+    EXPECT_EQ(one[1][columns[o]], beta);
+    for (size_t row = 2; row < 62; ++row) {
+      double want = 0.0;
+      ASSERT_TRUE(in >> want) << lines[o];
+      for (const auto& table : tables)
+        EXPECT_TRUE(agree(table[row][columns[o]], want))
+            << "orientation " << alpha << ", " << beta << ", q row " << row << ": " << table[row][columns[o]]
+            << " vs " << want;
+    }
+  }
+}
+
+// ---- radius_subunit: in a bead run -------------------------------------------------
+
+// The beads of a ready model scatter as points: the bead example gives the
+// same files with radius_subunit: 3 or 1000 as without the key (the report
+// but for its time line), and says on standard output that the key is not
+// used.
+TEST(BeadExample, RadiusSubunitIsNotUsedAndSaysSo) {
+  const auto files = cagetest::example_files("beads");
+  auto run = [&files](const std::string& first_line) {
+    kvtest::TempDir dir;
+    for (const auto& [name, text] : files) dir.write(name, text);
+    dir.write("configure.dat", first_line + files.at("configure.dat"));
+    const auto r = kvtest::run_program({kProgram}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    std::map<std::string, std::string> out{{"stdout", r.out}};
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+      const std::string name = e.path().filename().string();
+      if (name.find(".png") != std::string::npos) continue;
+      std::string bytes = dir.read(name);
+      if (name == "parameters_sphere.dat") bytes = bytes.substr(0, bytes.find(" Simulation time"));
+      out[name] = bytes;
+    }
+    return out;
+  };
+  const auto plain = run("");
+  EXPECT_EQ(plain.at("stdout").find("radius_subunit:"), std::string::npos);
+  for (const char* radius : {"3", "1000"}) {
+    SCOPED_TRACE(radius);
+    const auto given = run(std::string("radius_subunit: ") + radius + "\n");
+    EXPECT_NE(given.at("stdout").find("\n Warning: radius_subunit: " + std::string(radius) +
+                                      " is not used: the beads of a ready bead model scatter as points, and no "
+                                      "number of run mode 4 depends on their radius\n"),
+              std::string::npos)
+        << given.at("stdout");
+    ASSERT_EQ(given.size(), plain.size());
+    for (const auto& [name, bytes] : plain) {
+      if (name == "stdout" || name == "configure.dat") continue;
+      EXPECT_TRUE(given.at(name) == bytes) << name;
+    }
+  }
+}
+
+// ---- Bins that cannot hold the model stop the run ----------------------------------
+
+// The bead example (largest distance 20 A, from -10 to 10 on x; bins of
+// 0.05 A, 2.03 R_expand: of them and ten more) with one key changed. Its
+// largest pair, d / 0.05 = 400, needs bin 401: ceil(2.03 R / 0.05) + 10 >=
+// 401, so 40.6 R > 390 (2.03 in single precision), R above 9.60591. At 9.5
+// the bins are ceil(385.69999) + 10 = 396, holding d / 0.05 below 395.5; at
+// 5, 203 + 10 = 213 bins, below 212.5. A step of 100 A rounds every
+// distance below 50 A to the first bin.
+TEST(BeadExample, BinsThatCannotHoldThePairsStopBeforeAnyFile) {
+  struct Case {
+    std::string key, value;
+    std::string named;  // empty: the run ends normally
+  } const cases[] = {
+      {"R_expand:", "9.5",
+       "R_expand: 9.500 gives histogram bins that hold distances below 19.775 A, short of the model's largest "
+       "distance, 20.000 A; the smallest R_expand: that holds every pair is 9.606"},
+      {"R_expand:", "5",
+       "R_expand: 5.000 gives histogram bins that hold distances below 10.625 A, short of the model's largest "
+       "distance, 20.000 A; the smallest R_expand: that holds every pair is 9.606"},
+      {"R_expand:", "9.605",
+       "R_expand: 9.605 gives histogram bins that hold distances below 19.975 A, short of the model's largest "
+       "distance, 20.000 A; the smallest R_expand: that holds every pair is 9.606"},
+      {"R_expand:", "9.606", ""},
+      {"step_histogram:", "100 0 0",
+       "step_histogram: a step of 100.000 A puts every pair of the model in the first bin: its largest distance, "
+       "20.000 A, is below half the step, and the intensity would be 1 at every q"},
+  };
+  const auto files = cagetest::example_files("beads");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key + " " + c.value);
+    kvtest::TempDir dir;
+    for (const auto& [name, text] : files) dir.write(name, text);
+    std::string configure = files.at("configure.dat");
+    const size_t at = configure.find("\n" + c.key + " ");
+    ASSERT_NE(at, std::string::npos);
+    configure.replace(at, configure.find('\n', at + 1) - at, "\n" + c.key + " " + c.value);
+    dir.write("configure.dat", configure);
+    const auto r = kvtest::run_program({kProgram}, dir.path());
+    if (c.named.empty()) {
+      EXPECT_EQ(r.status, 0) << r.out << r.err;
+      EXPECT_EQ(r.out.find("kbin > n_cannals"), std::string::npos) << "no pair beyond the bins";
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    const std::string frame = drvtest::stopframe(c.named);
+    ASSERT_GE(r.out.size(), frame.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - frame.size()), frame) << r.out;
+    EXPECT_EQ(r.err, drvtest::kBadVariableStop);
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) left.push_back(e.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"configure.dat", "sphere.dat"})) << "nothing written";
+  }
 }
 
 // ---- Same bytes for any thread count ----------------------------------------------

@@ -210,13 +210,15 @@ TEST(ResultFiles, MeaninglessValuesStopBeforeTheWork) {
     EXPECT_FALSE(fs::exists(dir.file(c.no_file)));
     EXPECT_FALSE(fs::exists(dir.file("plotIGNU.dat")));
   }
-  // Just below the bounds the runs go on.
+  // Just below the bounds the runs go on. The four beads lie sqrt(2) A
+  // apart at most: bins of 2 A keep their pairs out of the first bin (a
+  // step beyond 2 sqrt(2) A would put every pair there and is refused).
   for (const auto& [example, settings] :
        {std::pair<const char*, tsettings>{"analytic-core-shell", {{"q_max: 0.5", "q_max: 99.99"}}},
         std::pair<const char*, tsettings>{"beads",
                                           {{"file_in: sphere.dat", "file_in: four.dat"},
                                            {"R_expand: 11", "R_expand: 19052"},
-                                           {"step_histogram: 0.05 0 0.05", "step_histogram: 50 0 50"}}}}) {
+                                           {"step_histogram: 0.05 0 0.05", "step_histogram: 2 0 2"}}}}) {
     SCOPED_TRACE(settings.front().second);
     kvtest::TempDir dir;
     copyexample(example, dir, settings);

@@ -103,7 +103,7 @@ TEST(Histogram, TwoBeadsFillOneBinWithTheVolumeSquared) {
   EXPECT_DOUBLE_EQ(t.elect_mult, std::sqrt(v2));
 }
 
-TEST(Histogram, ChunksShareOneRowThatIsEnteredTwice) {
+TEST(Histogram, ChunksOwnTheirRowsAndCountEveryPairOnce) {
   const auto r = kvtest::run_child([] {
     intensity::tintensity t = record(1.0, 0.0, 0.0, 40.0, 1.0, 4.0, 10);
     kit::MatrixR8 pos = ball(10, 3.0, {1.0});
@@ -127,13 +127,14 @@ TEST(Histogram, ChunksShareOneRowThatIsEnteredTwice) {
     if (l.rfind(" Density: ", 0) == 0) ++density_lines;
   }
   EXPECT_EQ(chunk_lines, (std::vector<std::string>{first, second}));
-  // Rows 1-4 and 4-10: 6 + 21 pairs; the shared row 4 (ratio 3) counts twice.
-  EXPECT_NE(r.out.find("pairs 27 chunks 2"), std::string::npos) << r.out;
+  // Rows 1-4 and 5-10, each row with every later one: all 10 x 9 / 2 = 45
+  // pairs; row 4 (ratio 3) is entered once.
+  EXPECT_NE(r.out.find("pairs 45 chunks 2"), std::string::npos) << r.out;
   EXPECT_EQ(density_lines, 2);
   EXPECT_NE(r.out.find(" Density: " + r8field("1.0000000000000000") + r8field("9.0000000000000000")),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find(" Density: " + r8field("3.0000000000000000") + r8field("2.0000000000000000")),
+  EXPECT_NE(r.out.find(" Density: " + r8field("3.0000000000000000") + r8field("1.0000000000000000")),
             std::string::npos)
       << r.out;
 }
@@ -224,9 +225,9 @@ TEST(Histogram, GroupsRatiosAndChunksMatchTheReferenceScript) {
   intensity::makeallposhistdistance(t, pos, groups({{1.0, 0.6, 7.0}, {1.2, 0.4, 9.4}}), 1);
   ASSERT_EQ(t.n_cannals, 59);
   const std::pair<int32_t, double> expected[] = {
-      {9, 112.29766099566521},  {11, 131.03480282948343}, {13, 12.808069938229261},
-      {14, 145.80532006543746}, {15, 91.12310879059656},  {16, 153.69683925875117},
-      {17, 113.28931714513128}, {18, 23.63282757752642},  {19, 102.46455950583409}};
+      {9, 84.71907382148193},   {11, 71.42560830912333}, {12, 27.093191600053924}, {13, 37.432553665221725},
+      {14, 76.10467751727604},  {15, 116.4809021290849}, {16, 188.42320351414858}, {17, 56.64465857256564},
+      {18, 23.63282757752642},  {19, 57.63631472203168}};
   std::vector<double> want(59, 0.0);
   for (const auto& [k, v] : expected) want[static_cast<size_t>(k - 1)] = v;
   for (int32_t k = 1; k <= 59; ++k) EXPECT_NEAR(t.hist_distances(k), want[static_cast<size_t>(k - 1)], 1e-12 * 200) << k;
@@ -259,20 +260,20 @@ tliteral literal(const intensity::tintensity& t, kit::MatrixR8 pos, const kit::M
     const double w = g(gi, 2);  // kind 3
     wsum += w;
     std::vector<double> grp(n, 0.0);
+    // Each chunk's rows with every later row of the group.
     int32_t from = b;
     for (int64_t ch = 1; ch <= d; ++ch) {
       const int32_t to = ch == d ? e : b + static_cast<int32_t>(static_cast<double>(ch) * t.divisor) - 1;
       for (int32_t i = from; i <= to; ++i)
-        for (int32_t j = i + 1; j <= to; ++j) {
+        for (int32_t j = i + 1; j <= e; ++j) {
           const int64_t k = intensity::binindex(L, genericfunctions::distance_points_3d_ar8(pos.row(i), pos.row(j)));
           if (k > L.n_cannals) continue;
           grp[static_cast<size_t>(k - 1)] += v2 * ((pos(j, 4) * pos(i, 4)) * w);
           ++r.counts[static_cast<size_t>(k - 1)];
         }
-      from = to;
+      from = to + 1;
     }
-    const double dg = static_cast<double>(static_cast<float>(d));
-    for (size_t k = 0; k < n; ++k) r.h[k] += grp[k] * dg / (c * c);
+    for (size_t k = 0; k < n; ++k) r.h[k] += grp[k] / (c * c);
     b = e + 1;
   }
   const double n2 = static_cast<double>(t.n_positions * t.n_positions);
@@ -413,10 +414,14 @@ kit::MatrixR8 passbeads() {
   return pos;
 }
 
+// The histogram with the build of `set` on `threads` threads; the run must
+// reach that build (each build names itself in pairpassran).
 std::vector<double> passhistogram(const kit::MatrixR8& pos, tvectorset set, int threads) {
   const tpassrun run(set, threads);
   intensity::tintensity t = passrecord(pos.rows());
   intensity::makeallposhistdistance(t, pos, groups({{1.0, 1.0, static_cast<double>(pos.rows())}}), 3);
+  EXPECT_EQ(intensity::pairpassran(), set) << "chose the " << genericfunctions::vectorsetname(set) << " build, ran the "
+                                           << genericfunctions::vectorsetname(intensity::pairpassran());
   return std::vector<double>(t.hist_distances.data(), t.hist_distances.data() + t.hist_distances.length());
 }
 
@@ -459,12 +464,26 @@ tvectorset widestbuildhere() {
   return tvectorset::baseline;
 }
 
-// Every build gives the same bins, so only the choice itself shows a run
-// that quietly falls back to a narrower build.
-TEST(PairPassSet, IsTheWidestBuildTheProcessorRuns) {
+// Every build gives the same bins, so only the choice, and the build a run
+// reaches, show a run that quietly falls back to a narrower build.
+TEST(PairPassSet, IsTheWidestBuildTheProcessorRunsAndTheOneThatRuns) {
   const tvectorset want = widestbuildhere();
   EXPECT_EQ(intensity::pairpassset(), want) << "want the " << genericfunctions::vectorsetname(want) << " build, got "
                                             << genericfunctions::vectorsetname(intensity::pairpassset());
+  // Three beads in one block of rows, each build chosen in turn, the
+  // narrowest last, so that no earlier run's trace can stand in.
+  const kit::MatrixR8 pos = table({{0, 0, 0, 1}, {0, 0, 1, 1}, {0, 2, 0, 1}});
+  for (tvectorset set : {tvectorset::avx512f, tvectorset::avx2, tvectorset::baseline, want}) {
+    if (!genericfunctions::processorruns(set)) continue;
+    const tvectorset chosen = intensity::pairpassset();
+    intensity::pairpassset() = set;
+    intensity::tintensity t = record(1.0, 0.0, 0.0, 10.0, 1.0, 0.0, 3);
+    intensity::makeallposhistdistance(t, pos, groups({{1.0, 1.0, 3.0}}), 3);
+    intensity::pairpassset() = chosen;
+    EXPECT_EQ(intensity::pairpassran(), set) << "chose the " << genericfunctions::vectorsetname(set)
+                                             << " build, ran the "
+                                             << genericfunctions::vectorsetname(intensity::pairpassran());
+  }
 }
 
 }  // namespace

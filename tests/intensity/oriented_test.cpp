@@ -361,42 +361,57 @@ TEST(OrientedHistograms, MergedFileInMergeOrderAndConsoleLines) {
   }
 }
 
-TEST(OrientedHistograms, ChunksShareTheirBoundaryRowAndSizeZeroGivesOneChunk) {
-  // Ten beads on a line far from each other; on z every pair lands in its
-  // own distance bin, so the pair count shows which pairs were formed.
+TEST(OrientedHistograms, ChunksOwnTheirRowsAndEveryPairIsCountedOnce) {
+  // Ten beads on z at 2, 4, ..., 1024: every pair lands in a bin of its
+  // own, so the histogram shows which pairs were formed.
   kit::MatrixR8 pos;
   pos.allocate(10, 4);
   for (int i = 1; i <= 10; ++i) {
-    pos(i, 3) = i * i;
+    pos(i, 3) = std::ldexp(1.0, i);
     pos(i, 4) = 1.0;
   }
-  // Blocks of at least 1, 3 or 7 pairs cut the chunks into many stretches
-  // and blocks; every pair is still counted once.
+  // D = floor(11 / size) chunks, 1 below a size of one row: rows 1-4 and
+  // 5-10 with a size of 4, rows 1-3, 4-6 and 7-10 with 3, one row each and
+  // an empty eleventh with 1. Each chunk pairs its rows with every later
+  // row, so all 10 x 9 / 2 = 45 pairs count whatever the chunks; blocks of
+  // at least 1, 3 or 7 pairs cut the chunks further.
   struct Case {
     double divisor;
-    double pairs;
+    int64_t chunks;
     int64_t block_pairs;
-  } const cases[] = {{4.0, 6 + 21, 0}, {0.0, 45, 0}, {4.0, 6 + 21, 1}, {4.0, 6 + 21, 3}, {0.0, 45, 7}};
+  } const cases[] = {{4.0, 2, 0}, {0.0, 1, 0}, {3.0, 3, 0}, {1.0, 11, 0}, {4.0, 2, 1}, {4.0, 2, 3}, {0.0, 1, 7},
+                     {1.0, 11, 3}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.block_pairs);
+    SCOPED_TRACE("divisor " + std::to_string(c.divisor) + ", block pairs " + std::to_string(c.block_pairs));
     kvtest::InDir dir;
     intensity::orientedblockpairshook() = c.block_pairs;
     intensity::tintensity t = orientedrecord(1, 1, 0.0, 0.0);
     t.divisor = c.divisor;
-    t.max_distance = 200.0;
+    t.max_distance = 1100.0;
     kit::MatrixR8 h;
+    std::string out;
     {
-      CaptureOut quiet;
+      CaptureOut capture;
       intensity::makeallposhistdistanceorientedopti(t, pos, inttest::groups({{1.0, 1.0, 10.0}}), 3, true, "c");
-      ASSERT_TRUE(genericfunctions::readmatrixinfilebin(h, "H-c.dat", 2));
+      out = capture.text();
     }
-    // H = D V^2 (pairs of bin k) with one group: D = 2 chunks or 1. V is the
-    // volume of a bead of radius 1 as the run forms it.
+    ASSERT_TRUE(genericfunctions::readmatrixinfilebin(h, "H-c.dat", 2));
+    // With one group H = V^2 (pairs of bin k); V is the volume of a bead of
+    // radius 1 as the run forms it.
     constexpr double v = kvtest::kUnitBeadVolume;
     double sum = 0.0;
-    for (int k = 2; k <= h.rows(); ++k) sum += h(k, 2);
-    const double d = c.divisor == 4.0 ? 2.0 : 1.0;
-    EXPECT_NEAR(sum / (d * v * v), c.pairs, 1e-9) << c.divisor;
+    int filled = 0;
+    for (int k = 2; k <= h.rows(); ++k) {
+      sum += h(k, 2);
+      filled += h(k, 2) != 0.0;
+    }
+    EXPECT_NEAR(sum / (v * v), 45.0, 1e-9);
+    EXPECT_EQ(filled, 45);
+    EXPECT_EQ(t.divide_hist, c.chunks);
+    // The last chunk's console line, "D of D": free-format 64-bit integers
+    // (a blank and 20 columns), a text after a number set off by a blank.
+    const std::string d = std::string(20 - std::to_string(c.chunks).size(), ' ') + std::to_string(c.chunks);
+    EXPECT_NE(out.find("\n " + d + "  of  " + d + "  \n"), std::string::npos) << out;
   }
   intensity::orientedblockpairshook() = 0;
 }

@@ -176,10 +176,12 @@ def histogram(pos, groups, s, a, e, p, dmax, divisor, r, n_ref, kind):
         W += w
         G = [0.0] * n
         start = b
+        # A chunk owns its rows, each paired with every later row of the
+        # group: every pair of the group once, whatever the chunks.
         for ch in range(1, d + 1):
             end = last if ch == d else b + int(ch * divisor) - 1
             for i in range(start, end + 1):
-                for j in range(i + 1, end + 1):
+                for j in range(i + 1, last + 1):
                     dx, dy, dz = [pos[i][k] - pos[j][k] for k in range(3)]
                     dist = ((dx * dx + dy * dy) + dz * dz) ** 0.5
                     if dist <= a:
@@ -191,10 +193,9 @@ def histogram(pos, groups, s, a, e, p, dmax, divisor, r, n_ref, kind):
                     k = max(k, 1)
                     if k <= n:
                         G[k - 1] += v2 * ((pos[j][3] * pos[i][3]) * w)
-            start = end
-        dg = f32(float(d))
+            start = end + 1
         for k in range(n):
-            H[k] += G[k] * dg / (c * c)
+            H[k] += G[k] / (c * c)
         b = last + 1
     n2 = float(n_ref * n_ref)
     return [h * n2 / W for h in H]
