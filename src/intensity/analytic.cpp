@@ -6,6 +6,7 @@
 
 #include "geometry/gauss.hpp"
 #include "geometry/polar_angles.hpp"
+#include "intensity/electdens.hpp"
 #include "intensity/formfactors.hpp"
 #include "intensity/grids.hpp"
 #include "intensity/images.hpp"
@@ -79,16 +80,25 @@ class tanalyticpoint {
 // contrast; every failure stops the run with code 4.
 void checkbody(const kit::ArrayR8& parameters) {
   const int32_t np = parameters.length();
-  if (np < 4) genericfunctions::errormensagens(4, "Geometries:");
+  if (np < 4)
+    genericfunctions::errormensagens(4, "Geometries: the body's parameters hold " + std::to_string(np) +
+                                            " values, fewer than its kind, geometry and dispersion");
   const int32_t n = (np - 4) / 2;
   const int32_t kind = static_cast<int32_t>(parameters(np - 1));
   const int32_t geometry = static_cast<int32_t>(parameters(np));
-  if (kind < 1 || kind > 3) genericfunctions::errormensagens(4, "tip_poly:");
-  if (geometry < kFirstBody || geometry > kLastBody) genericfunctions::errormensagens(4, "number:");
-  if (n < dimensionsofbody(geometry)) genericfunctions::errormensagens(4, "Geometries:");
+  if (kind < 1 || kind > 3) refusepolydispersionkind(kind);
+  if (geometry < kFirstBody || geometry > kLastBody)
+    genericfunctions::errormensagens(4, "number: " + std::to_string(geometry) +
+                                            " is no analytic body: the form factors know 117 to 122");
+  if (n < dimensionsofbody(geometry))
+    genericfunctions::errormensagens(4, "Geometries: " + std::to_string(n) + " dimensions for body " +
+                                            std::to_string(geometry) + ", which has " +
+                                            std::to_string(dimensionsofbody(geometry)));
   const kit::View<const double> dims(parameters.data(), n);
   const kit::View<const double> dens(parameters.data() + n, n);
-  if (contrastsumanalitic(dims, dens, geometry) == 0.0) genericfunctions::errormensagens(4, "elec_dens:");
+  if (contrastsumanalitic(dims, dens, geometry) == 0.0)
+    genericfunctions::errormensagens(4, "elec_dens: the densities of body " + std::to_string(geometry) +
+                                            " give it no contrast, and its intensity is 0 at every q");
 }
 
 }  // namespace

@@ -57,22 +57,29 @@ void expectkeystop(const kvtest::ChildResult& r, const std::string& name, const 
   EXPECT_EQ(r.err, drvtest::kBadVariableStop) << line;
 }
 
+// What follows the key and the word of a real that is no finite number:
+// spelled as NaN or an infinity, or beyond the largest double or float.
+const std::string kNotFinite = " is not a finite number";
+const std::string kBeyondDouble = " lies beyond the largest number the key holds, 1.7976931348623157e+308";
+const std::string kBeyondFloat = " lies beyond the largest number the key holds, 3.4028234663852886e+38";
+
 TEST(KeyReaders, NonFiniteRealsStopNamingTheKey) {
   const struct {
     std::string line, key;
     int kind;  // 0 double, 1 float, 2 three numbers
   } cases[] = {
-      {"q_max: nan", "q_max:", 0},
-      {"q_max: NaN", "q_max:", 0},
-      {"q_max: inf", "q_max:", 0},
-      {"q_max: -Infinity", "q_max:", 0},
+      {"q_max: nan", "q_max: nan" + kNotFinite, 0},
+      {"q_max: NaN", "q_max: NaN" + kNotFinite, 0},
+      {"q_max: inf", "q_max: inf" + kNotFinite, 0},
+      {"q_max: -Infinity", "q_max: -Infinity" + kNotFinite, 0},
       // Beyond the largest double: the text reads as infinity.
-      {"q_max: 1e400", "q_max:", 0},
-      {"q_max: 1d400", "q_max:", 0},
+      {"q_max: 1e400", "q_max: 1e400" + kBeyondDouble, 0},
+      {"q_max: 1d400", "q_max: 1d400" + kBeyondDouble, 0},
+      {"q_max: -1.0E+309", "q_max: -1.0E+309" + kBeyondDouble, 0},
       // Beyond the largest single-precision real (3.4e38).
-      {"min_dist_steric: 1e39", "min_dist_steric:", 1},
-      {"background: 0 nan", "background:", 2},
-      {"rotate: 0 0 1e400", "rotate:", 2},
+      {"min_dist_steric: 1e39", "min_dist_steric: 1e39" + kBeyondFloat, 1},
+      {"background: 0 nan", "background: nan" + kNotFinite, 2},
+      {"rotate: 0 0 1e400", "rotate: 1e400" + kBeyondDouble, 2},
   };
   for (const auto& c : cases)
     expectkeystop(
@@ -104,19 +111,22 @@ TEST(KeyReaders, IntegersBeyondTheirTypeStopNamingTheKey) {
   // points) -9223372036854775808 to 9223372036854775807; a whole number of
   // any length outside them is refused.
   const struct {
-    std::string line, key;
+    std::string line;
     bool wide;  // read into a 64-bit integer
   } cases[] = {
-      {"number_shapes: 2147483648", "number_shapes:", false},
-      {"n_std: -2147483649", "n_std:", false},
-      {"len_linkers: +99999999999999999999999", "len_linkers:", false},
-      {"points_profile: 9223372036854775808", "points_profile:", true},
-      {"points_profile: -9223372036854775809", "points_profile:", true},
+      {"number_shapes: 2147483648", false},
+      {"n_std: -2147483649", false},
+      {"len_linkers: +99999999999999999999999", false},
+      {"points_profile: 9223372036854775808", true},
+      {"points_profile: -9223372036854775809", true},
       // 2^64: a 64-bit reading that wraps round would take 0.
-      {"points_profile: 18446744073709551616", "points_profile:", true},
+      {"points_profile: 18446744073709551616", true},
   };
   for (const auto& c : cases)
-    expectkeystop(c.wide ? readone<int64_t>(c.line) : readone<int32_t>(c.line), c.key, c.line);
+    expectkeystop(c.wide ? readone<int64_t>(c.line) : readone<int32_t>(c.line),
+                  c.line + " lies beyond the whole numbers the key holds, " +
+                      (c.wide ? "-9223372036854775808 to 9223372036854775807" : "-2147483648 to 2147483647"),
+                  c.line);
 }
 
 TEST(KeyReaders, IntegersWithinTheirTypeReadAndOtherFormsStop) {
@@ -373,32 +383,33 @@ TEST(RefusedValues, NonFiniteRealsStopWhileReading) {
   const RefusedCase cases[] = {
       // The cage road: parm_modelage.in stays as it was, no clash list and
       // no PDB file are written.
-      {"default", "R_expand:", "nan", "R_expand:"},
+      {"default", "R_expand:", "nan", "R_expand: nan" + kNotFinite},
       {"default", "R_expand:", "inf", kInfiniteCube},
       {"default", "R_expand:", "1e400", kInfiniteCube},
-      {"default", "min_dist_steric:", "NaN", "min_dist_steric:"},
-      {"default", "radius_subunit:", "inf", "radius_subunit:"},
-      {"default", "dispersion_radius:", "-inf", "dispersion_radius:"},
-      {"default", "make_all_models:", "nan", "make_all_models:"},
+      {"default", "min_dist_steric:", "NaN", "min_dist_steric: NaN" + kNotFinite},
+      {"default", "radius_subunit:", "inf", "radius_subunit: inf" + kNotFinite},
+      {"default", "dispersion_radius:", "-inf", "dispersion_radius: -inf" + kNotFinite},
+      {"default", "make_all_models:", "nan", "make_all_models: nan" + kNotFinite},
       // The analytic road, its first and its second "Geometries:" section.
-      {"analytic-core-shell", "elec_dens:", "nan", "elec_dens:"},
-      {"analytic-core-shell", "R_expand:", "inf", "R_expand:"},
-      {"analytic-core-shell", "calcule_int:", "nan", "calcule_int:"},
-      {"analytic-core-shell", "scale_factor:", "inf", "scale_factor:"},
-      {"analytic-core-shell", "q_max:", "nan", "q_max:"},
-      {"analytic-core-shell", "q_0:", "-inf", "q_0:", "Input_Intensity"},
-      {"analytic-core-shell", "plane_angle:", "0 nan 0", "plane_angle:"},
-      {"analytic-core-shell", "range_save_data_degree:", "1e400 0", "range_save_data_degree:"},
+      {"analytic-core-shell", "elec_dens:", "nan", "elec_dens: nan" + kNotFinite},
+      {"analytic-core-shell", "R_expand:", "inf", "R_expand: inf" + kNotFinite},
+      {"analytic-core-shell", "R_expand:", "1e400", "R_expand: 1e400" + kBeyondDouble},
+      {"analytic-core-shell", "calcule_int:", "nan", "calcule_int: nan" + kNotFinite},
+      {"analytic-core-shell", "scale_factor:", "inf", "scale_factor: inf" + kNotFinite},
+      {"analytic-core-shell", "q_max:", "nan", "q_max: nan" + kNotFinite},
+      {"analytic-core-shell", "q_0:", "-inf", "q_0: -inf" + kNotFinite, "Input_Intensity"},
+      {"analytic-core-shell", "plane_angle:", "0 nan 0", "plane_angle: nan" + kNotFinite},
+      {"analytic-core-shell", "range_save_data_degree:", "1e400 0", "range_save_data_degree: 1e400" + kBeyondDouble},
       // The bead road: its model section, "Input_Model" and the intensity.
-      {"beads", "elec_dens:", "nan", "elec_dens:"},
-      {"beads", "R_expand:", "-inf", "R_expand:"},
-      {"beads", "rotate:", "0 nan 0", "rotate:"},
-      {"beads", "scale_factor:", "nan", "scale_factor:"},
-      {"beads", "q_max:", "inf", "q_max:"},
-      {"beads", "background:", "0 inf", "background:"},
-      {"beads", "step_histogram:", "1e400 0 0", "step_histogram:"},
-      {"beads", "max_subunits:", "-inf", "max_subunits:"},
-      {"beads", "im_angle:", "0 inf 5", "im_angle:"},
+      {"beads", "elec_dens:", "nan", "elec_dens: nan" + kNotFinite},
+      {"beads", "R_expand:", "inf", "R_expand: inf" + kNotFinite},
+      {"beads", "rotate:", "0 nan 0", "rotate: nan" + kNotFinite},
+      {"beads", "scale_factor:", "nan", "scale_factor: nan" + kNotFinite},
+      {"beads", "q_max:", "inf", "q_max: inf" + kNotFinite},
+      {"beads", "background:", "0 inf", "background: inf" + kNotFinite},
+      {"beads", "step_histogram:", "1e400 0 0", "step_histogram: 1e400" + kBeyondDouble},
+      {"beads", "max_subunits:", "-inf", "max_subunits: -inf" + kNotFinite},
+      {"beads", "im_angle:", "0 inf 5", "im_angle: inf" + kNotFinite},
   };
   for (const RefusedCase& c : cases) expectrefused(c);
 }
@@ -408,13 +419,15 @@ TEST(RefusedValues, SizesBelowZeroStopWhileReading) {
   // 2), not a bead model's largest distance (4), not a body's dimension
   // (3). Each stops before anything is built, read or written. (Run mode 5
   // stops on its run mode before any section is read.)
+  const std::string below = " lies below 0, and no size does";
   const RefusedCase cases[] = {
-      {"default", "R_expand:", "-60", "R_expand:"},
-      {"default", "R_expand:", "-60", "R_expand:", "", false, "tip_modelage: -1"},
-      {"default", "R_expand:", "-1e-300", "R_expand:", "", false, "tip_modelage: 1"},
-      {"default", "R_expand:", "-inf", "R_expand:"},
-      {"beads", "R_expand:", "-11", "R_expand:"},
-      {"analytic-core-shell", "R_expand:", "-30.0", "R_expand:"},
+      {"default", "R_expand:", "-60", "R_expand: -60" + below},
+      {"default", "R_expand:", "-60", "R_expand: -60" + below, "", false, "tip_modelage: -1"},
+      {"default", "R_expand:", "-1e-300", "R_expand: -1e-300" + below, "", false, "tip_modelage: 1"},
+      {"default", "R_expand:", "-inf", "R_expand: -inf" + below},
+      {"beads", "R_expand:", "-11", "R_expand: -11" + below},
+      {"beads", "R_expand:", "-inf", "R_expand: -inf" + below},
+      {"analytic-core-shell", "R_expand:", "-30.0", "R_expand: -30.0" + below},
   };
   for (const RefusedCase& c : cases) expectrefused(c);
 }
@@ -501,15 +514,18 @@ TEST(RefusedValues, AnIntensitySizeAverageFromAFactorJustAboveZeroRuns) {
 TEST(RefusedValues, IntegersBeyondTheirTypeStopWhileReading) {
   // Read as no value, each would leave its default and the run go on: one
   // size group in place of 2147483648, the default run mode, all threads.
+  const std::string narrow = " lies beyond the whole numbers the key holds, -2147483648 to 2147483647";
   const RefusedCase cases[] = {
-      {"analytic-core-shell", "number_shapes:", "2147483648", "number_shapes:"},
-      {"analytic-core-shell", "n_std:", "-2147483649", "n_std:"},
-      {"default", "tip_modelage:", "-2147483649", "tip_modelage:"},
-      {"beads", "num_processors:", "2147483648", "num_processors:"},
-      {"beads", "fi:", "99999999999999999999", "fi:"},
-      {"beads", "start_histogram:", "2147483648", "start_histogram:", "Input_Intensity"},
+      {"analytic-core-shell", "number_shapes:", "2147483648", "number_shapes: 2147483648" + narrow},
+      {"analytic-core-shell", "n_std:", "-2147483649", "n_std: -2147483649" + narrow},
+      {"default", "tip_modelage:", "-2147483649", "tip_modelage: -2147483649" + narrow},
+      {"beads", "num_processors:", "2147483648", "num_processors: 2147483648" + narrow},
+      {"beads", "fi:", "99999999999999999999", "fi: 99999999999999999999" + narrow},
+      {"beads", "start_histogram:", "2147483648", "start_histogram: 2147483648" + narrow, "Input_Intensity"},
       // Past the 64 bits of the q points' count.
-      {"beads", "points_profile:", "9223372036854775808", "points_profile:"},
+      {"beads", "points_profile:", "9223372036854775808",
+       "points_profile: 9223372036854775808 lies beyond the whole numbers the key holds, -9223372036854775808 to "
+       "9223372036854775807"},
   };
   for (const RefusedCase& c : cases) expectrefused(c);
 }
@@ -570,34 +586,38 @@ TEST(RefusedValues, AMissingIntensitySectionIsNamed) {
 }
 
 TEST(RefusedValues, CountsTheMemoryCannotHoldStopAtOnce) {
+  const std::string kMostPoints =
+      " is more than the 1073741823 q points a detector image holds (2 x points_profile pixels a side)";
+  const std::string kMostAngles = " makes 1000000000001 angles, more than the 2147483647 a count holds";
   const RefusedCase cases[] = {
       // More q points than the images' 32-bit sides hold (1073741823).
-      {"analytic-core-shell", "points_profile:", "2147483647", "points_profile:"},
-      {"beads", "points_profile:", "2147483647", "points_profile:"},
-      // 1e12 degrees in steps of 1: more orientations than a count holds.
-      {"analytic-core-shell", "im_angle:", "0 1e12 1", "im_angle:", "Input_Intensity"},
-      {"beads", "im_angle:", "0 1e12 1", "im_angle:"},
-      // About 1e9 in-plane angles (0 to 1e9 degrees by 1) of the bead
-      // example's 3 planes: 3e9 orientations, more columns than a 32-bit
-      // count of the intensity table holds (2147483647).
-      {"beads", "im_angle:", "0 1e9 1", "im_angle: with plane_angle:"},
+      {"analytic-core-shell", "points_profile:", "2147483647", "points_profile: 2147483647" + kMostPoints},
+      {"beads", "points_profile:", "2147483647", "points_profile: 2147483647" + kMostPoints},
+      // 1e12 degrees in steps of 1: more angles than a count holds.
+      {"analytic-core-shell", "im_angle:", "0 1e12 1", "im_angle: 0 1e12 1" + kMostAngles, "Input_Intensity"},
+      {"beads", "im_angle:", "0 1e12 1", "im_angle: 0 1e12 1" + kMostAngles},
+      // 1e9 + 1 in-plane angles (0 to 1e9 degrees by 1) of the bead
+      // example's 3 planes: 3000000003 orientations, more columns than a
+      // 32-bit count of the intensity table holds (2147483647, one for q).
+      {"beads", "im_angle:", "0 1e9 1",
+       "im_angle: with plane_angle: give 1000000001 x 3 orientations, more than the 2147483646 columns a count of "
+       "the intensity table holds"},
       // Tables no machine holds, whatever its memory. "im_angle: 0
-      // 333333331.5 1" counts its range over its step, rounded up, plus one:
-      // 333333332 + 1 = 333333333 in-plane angles (the half step keeps that
-      // count clear of rounding), of the bead example's 3 planes (0 to 90
-      // by 45), 999999999 orientations. With 1000000000 q points the q grid
-      // and an intensity at each point of each orientation take 8 x 1e9 x
-      // (1 + 999999999) = 8e18 bytes, 8000000000.0 GB.
+      // 333333332 1" gives 333333333 in-plane angles, of the bead example's
+      // 3 planes (0 to 90 by 45), 999999999 orientations. With 1000000000 q
+      // points the q grid and an intensity at each point of each
+      // orientation take 8 x 1e9 x (1 + 999999999) = 8e18 bytes,
+      // 8000000000.0 GB.
       {"beads", "points_profile:", "1000000000",
        "points_profile: with im_angle: and plane_angle: needs tables of 8000000000.0 GB", "", true,
-       "im_angle: 0 333333331.5 1"},
-      // One in-plane angle ("0 0 5") of the 3 planes and 10000000 q points:
-      // the q grid and the intensities take 8 x 1e7 x (1 + 3) bytes, 0.32
-      // GB, which any machine holds; the images of 20000000 x 20000000
+       "im_angle: 0 333333332 1"},
+      // Two in-plane angles ("0 90 90") of the 3 planes and 10000000 q
+      // points: the q grid and the intensities take 8 x 1e7 x (1 + 6) bytes,
+      // 0.56 GB, which any machine holds; the images of 20000000 x 20000000
       // pixels, a value and a mask each, for 3 planes take 8 x 2 x (2e7)^2
       // x 3 = 1.92e16 bytes, 19200000.0 GB.
       {"beads", "points_profile:", "10000000", "points_profile: with plane_angle: needs tables of 19200000.0 GB", "",
-       true, "im_angle: 0 0 5"},
+       true, "im_angle: 0 90 90"},
   };
   for (const RefusedCase& c : cases) expectrefused(c);
 }
