@@ -6,7 +6,10 @@
 // hold, or a size average that reaches a size of 0, stops before the work
 // that would come to use it. Either way nothing is fitted, computed or
 // written.
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -620,6 +623,124 @@ TEST(RefusedValues, CountsTheMemoryCannotHoldStopAtOnce) {
        true, "im_angle: 0 90 90"},
   };
   for (const RefusedCase& c : cases) expectrefused(c);
+}
+
+// configure.dat with its line `from` (which the example must hold) replaced
+// by `to`.
+std::function<std::string(const std::string&)> replacing(const std::string& from, const std::string& to) {
+  return [from, to](const std::string& configure) {
+    std::vector<std::string> lines = kvtest::lines_of(configure);
+    const auto at = std::find(lines.begin(), lines.end(), from);
+    EXPECT_NE(at, lines.end()) << from;
+    if (at != lines.end()) *at = to;
+    return drvtest::join(lines);
+  };
+}
+
+TEST(RefusedValues, ValuesThatMeanNothingStopWhileReading) {
+  // Each ran to exit status 0 with a result nobody asked for: the cage at
+  // the occupation 1.0, a stencil of empty linkers, the clash test off, a
+  // cage for an unknown run mode, a curve turned over or sunk below 0, every
+  // orientation saved, 4.7 million orientations of a step of 1e-6 rad, one
+  // angle past the end. Now each stops while reading, naming the key, the
+  // value and the rule, and leaves the directory as it was.
+  const std::string occupation = " lies outside (0, 1]: it is the fraction of an edge the DNA fills, 0.95 for 95 %";
+  const std::string noroad =
+      " is no run mode: 2 (or -1, 0, 1) builds a DNA cage, 3 the intensity of an analytic body, 4 that of a bead "
+      "model";
+  const std::string kinds = " is no kind of size weight: 1 (the square of the volume), 2 (the volume) or 3 (none)";
+  const std::string backgrounds = " holds a background below 0: both the curve's and the image's are intensities";
+  const struct {
+    std::string road, from, to, name;
+  } cases[] = {
+      {"default", "min_dist_steric: 2.0", "occupation: 95", "occupation: 95" + occupation},
+      {"default", "min_dist_steric: 2.0", "occupation: 0", "occupation: 0" + occupation},
+      {"default", "min_dist_steric: 2.0", "occupation: 1.5", "occupation: 1.5" + occupation},
+      {"default", "min_dist_steric: 2.0", "occupation: -0.5", "occupation: -0.5" + occupation},
+      {"default", "min_dist_steric: 2.0", "min_dist_steric: -2.0",
+       "min_dist_steric: -2.0 lies below 0: it is a distance, and 0 turns the clash test off"},
+      {"default", "len_linkers: 5", "len_linkers: 0",
+       "len_linkers: 0 lies below 1: a linker holds at least one nucleotide"},
+      {"default", "len_linkers: 5", "len_linkers: -3",
+       "len_linkers: -3 lies below 1: a linker holds at least one nucleotide"},
+      {"default", "tip_modelage: 2", "tip_modelage: -2", "tip_modelage: -2" + noroad},
+      {"default", "tip_modelage: 2", "tip_modelage: -100", "tip_modelage: -100" + noroad},
+      {"beads", "tip_modelage: 4", "tip_modelage: 6", "tip_modelage: 6" + noroad},
+      {"default", "file: cube_cage", "n_std: -1",
+       "n_std: -1 lies below 0: it counts the standard deviations the size groups span"},
+      {"default", "file: cube_cage", "dispersion_radius: -5",
+       "dispersion_radius: -5 lies below 0: it is the width of the size dispersion (0 for one size)"},
+      {"analytic-core-shell", "file: cs118", "tip_poly: 4", "tip_poly: 4" + kinds},
+      {"analytic-core-shell", "scale_factor: 1.0", "scale_factor: -1.0",
+       "scale_factor: -1.0 lies below 0: it multiplies the intensity"},
+      {"analytic-core-shell", "range_save_data_degree: 0 0", "background: -0.1", "background: -0.1" + backgrounds},
+      {"beads", "background: 0 1e-6", "background: -1 1e-6", "background: -1 1e-6" + backgrounds},
+      {"beads", "range_save_data_degree: 90 90", "range_save_data_degree: -90 -90",
+       "range_save_data_degree: -90 -90: the in-plane save range -90 lies outside 0 to 90, the span of im_angle:"},
+      {"beads", "im_angle: 0 90 5", "im_angle: 0 90",
+       "im_angle: 0 90 has no step; the range from 0 to 90 degrees needs one above 0"},
+      {"beads", "im_angle: 0 90 5", "im_angle: 0 90 0",
+       "im_angle: 0 90 0 has a step of 0; the range from 0 to 90 degrees needs one above 0"},
+      {"beads", "im_angle: 0 90 5", "im_angle: 0 90 7",
+       "im_angle: 0 90 7 has a step that does not divide the range from 0 to 90 degrees (12.857 steps)"},
+      {"beads", "plane_angle: 0 90 45", "plane_angle: 0 90 0",
+       "plane_angle: 0 90 0 has a step of 0; the range from 0 to 90 degrees needs one above 0"},
+      {"beads", "plane_angle: 0 90 45", "plane_angle: 90 0 45",
+       "plane_angle: 90 0 45 runs backward: its end lies below its start"},
+  };
+  for (const auto& c : cases) expectrefusedrun(c.road + " " + c.to, c.road, replacing(c.from, c.to), c.name);
+}
+
+// The header of a binary matrix file: its row and column counts.
+std::pair<uint32_t, uint32_t> matrixsize(const std::string& bytes) {
+  uint32_t rows = 0, cols = 0;
+  EXPECT_GE(bytes.size(), 8u);
+  if (bytes.size() < 8) return {0, 0};
+  std::memcpy(&rows, bytes.data(), 4);
+  std::memcpy(&cols, bytes.data() + 4, 4);
+  return {rows, cols};
+}
+
+TEST(OrientationGrids, ARangeItsStepDividesGivesExactlyItsAngles) {
+  // Planes from 10 to 70 degrees by 20: 10, 30, 50 and 70, no fifth at 90,
+  // and 70 labelled 0070 (a cut took 69.99999999999999 to 0069). The save
+  // line stands above the angle lines and is read as it would be below them:
+  // in-plane steps of 90 / 5 = 18, plane steps of 60 / 20 = 3.
+  kvtest::TempDir dir;
+  const auto [files, r] = runchanged(
+      "beads",
+      [](const std::string& configure) {
+        std::vector<std::string> lines = kvtest::lines_of(configure);
+        std::erase(lines, std::string("range_save_data_degree: 90 90"));
+        const auto at = std::find(lines.begin(), lines.end(), std::string("im_angle: 0 90 5"));
+        EXPECT_NE(at, lines.end());
+        lines.insert(at, "range_save_data_degree: 90 60");
+        std::replace(lines.begin(), lines.end(), std::string("plane_angle: 0 90 45"),
+                     std::string("plane_angle: 10 70 20"));
+        return drvtest::join(lines);
+      },
+      dir);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  for (const std::string label : {"0010", "0030", "0050", "0070"})
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("I-Image2D-sphere" + label + "_log.dat"))) << label;
+  for (const std::string label : {"0069", "0090"})
+    EXPECT_FALSE(std::filesystem::exists(dir.file("I-Image2D-sphere" + label + "_log.dat"))) << label;
+  // Saved: the first in-plane angle of all 4 planes, and the last (90
+  // degrees, index 18) of planes 0 and 3, the multiples of 3: 6
+  // orientations, 2 columns each.
+  const std::string histogram = dir.read("H-sphere.dat");
+  const auto [rows, cols] = matrixsize(histogram);
+  EXPECT_EQ(cols, 12u);
+  ASSERT_EQ(histogram.size(), 8u * cols * (rows + 1u));
+  // Row 1: each saved orientation's in-plane and plane angle in degrees,
+  // plane outer, in-plane inner.
+  const double angles[6][2] = {{0, 10}, {90, 10}, {0, 30}, {0, 50}, {0, 70}, {90, 70}};
+  for (int s = 0; s < 6; ++s)
+    for (int a = 0; a < 2; ++a) {
+      double v = 0.0;
+      std::memcpy(&v, histogram.data() + 8 * cols + 8 * (2 * s + a), 8);
+      EXPECT_NEAR(v, angles[s][a], 1e-9) << s << " " << a;
+    }
 }
 
 TEST(RefusedValues, HistogramBinsBeyondAnyIndexStopBeforeThePairs) {
