@@ -155,8 +155,8 @@ std::string readkeyname(const tkeyline& k) {
   // The name must close with a blank inside the line, and fit its field.
   const size_t longest = std::min(kit::kFileNameLen, rest.size() - 1);
   if (name.empty() || name.size() > longest)
-    errormensagensinterface(4, k.key + " takes a name of at most " + std::to_string(longest) +
-                                   " characters, one blank after the key");
+    errormensagensinterface(4, written(k, wordfrom(rest, 0)) + " takes a name of at most " +
+                                   std::to_string(longest) + " characters, one blank after the key");
   return std::string(name);
 }
 

@@ -126,7 +126,8 @@ void refusevalue(const tkeyline& k, std::string_view rule, size_t words = 1);
 // The name a key line gives, as written: the word that starts right after
 // the key's blank, up to the next blank; "" when the rest of the line is
 // blank. A name the run could only take changed stops it (code 4 naming the
-// key and the longest name the line takes): a blank where the name should
+// key, the name as the line holds it and the longest name the line takes):
+// a blank where the name should
 // start, a word that runs to the end of the line's width (its value window
 // would give its first character), or one longer than the 50 characters a
 // file name holds.

@@ -89,9 +89,9 @@ TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {
       // first letter, one after two blanks likewise.
       {"41 characters", job("Input_Model\nfile_in: " + std::string(37, 'p') + ".pdb\n"),
        {{std::string(37, 'p') + ".pdb", kPairPdb}}, {},
-       "file_in: takes a name of at most 40 characters, one blank after the key"},
+       "file_in: " + std::string(37, 'p') + ".pdb takes a name of at most 40 characters, one blank after the key"},
       {"two blanks", job("Input_Model\nfile_in:  pair.pdb\n"), {{"pair.pdb", kPairPdb}}, {},
-       "file_in: takes a name of at most 40 characters, one blank after the key"},
+       "file_in:  pair.pdb takes a name of at most 40 characters, one blank after the key"},
       {"missing file", job(pdb), {}, // The status as a free-format integer: a blank and eleven columns.
        {" File, pair.pdb" + std::string(42, ' ') + ", with problems:  " + " " + std::string(10, ' ') + "2"},
        "file_in: pair.pdb cannot be opened"},

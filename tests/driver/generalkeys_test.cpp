@@ -181,17 +181,20 @@ TEST(GeneralKeys, FileTakesItsNameAsWritten) {
 TEST(GeneralKeys, FileRefusesANameItCouldOnlyTakeChanged) {
   // Each stops while the general keys are read: the code-4 report naming
   // "file:" and the rule, exit status 1.
-  const std::string kLength = "file: takes a name of at most 50 characters, one blank after the key";
+  // The name as the line holds it, within its 100 columns.
+  const auto toolong = [](const std::string& written) {
+    return "file: " + written + " takes a name of at most 50 characters, one blank after the key";
+  };
   const auto badcharacter = [](const std::string& name) {
     return "file: " + name + " holds a character other than letters, digits, . _ + and -";
   };
   const std::pair<std::string, std::string> cases[] = {
-      {"file: abcdefghij" + std::string(41, 'x') + "\n", kLength},
+      {"file: abcdefghij" + std::string(41, 'x') + "\n", toolong("abcdefghij" + std::string(41, 'x'))},
       // 120 letters run past the line's 100 columns: the value window would
       // give their first letter.
-      {"file: " + std::string(120, 'a') + "\n", kLength},
+      {"file: " + std::string(120, 'a') + "\n", toolong(std::string(94, 'a'))},
       // Two blanks: the value window would give the name's first letter.
-      {"file:  sphere\n", kLength},
+      {"file:  sphere\n", toolong(" sphere")},
       {"file: nodir/sphere\n", badcharacter("nodir/sphere")},
       {"file: a,b\n", badcharacter("a,b")},
       {"file: a;b\n", badcharacter("a;b")},

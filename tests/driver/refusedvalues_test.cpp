@@ -561,14 +561,18 @@ TEST(RefusedValues, NamesTheRunCouldOnlyTakeChangedStopWhileReading) {
   // could only be cut, or taken from its first letter, is refused.
   const std::string longer = " takes a name of at most ";
   const RefusedCase cases[] = {
-      {"analytic-core-shell", "file:", std::string(60, 'a'), "file:" + longer + "50 characters, one blank after the key"},
-      {"analytic-core-shell", "file:", std::string(120, 'a'), "file:" + longer + "50 characters, one blank after the key"},
+      {"analytic-core-shell", "file:", std::string(60, 'a'),
+       "file: " + std::string(60, 'a') + longer + "50 characters, one blank after the key"},
+      // The name as the line's 100 columns hold it.
+      {"analytic-core-shell", "file:", std::string(120, 'a'),
+       "file: " + std::string(94, 'a') + longer + "50 characters, one blank after the key"},
       {"analytic-core-shell", "file:", "nodir/sphere",
        "file: nodir/sphere holds a character other than letters, digits, . _ + and -"},
-      {"beads", "file:", " sphere", "file:" + longer + "50 characters, one blank after the key"},
+      {"beads", "file:", " sphere", "file:  sphere" + longer + "50 characters, one blank after the key"},
       // In the 50 columns of the section "file_in: " leaves 41, the last
       // for the name's closing blank.
-      {"beads", "file_in:", std::string(37, 's') + ".dat", "file_in:" + longer + "40 characters, one blank after the key"},
+      {"beads", "file_in:", std::string(37, 's') + ".dat",
+       "file_in: " + std::string(37, 's') + ".dat" + longer + "40 characters, one blank after the key"},
   };
   for (const RefusedCase& c : cases) expectrefused(c);
 }
