@@ -22,13 +22,16 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kBeads = 100000;
 
+// The in-plane angles run from 0 by 10 degrees; the histograms of the first
+// and the last are saved (a save range of the whole span).
 std::string configure(int angles, int threads) {
+  const std::string span = std::to_string(10 * (angles - 1));
   return "tip_modelage: 4\ncalcule_int: 1\nfile: ball\nGeometries:\nnumber: 1\nkind_linker_model: 1\n"
          "len_linkers: 5\nR_expand: 100\nelec_dens: 1.0\nInput_Model\nfile_in: ball.dat\nrotate: 0 0 0\n"
          "Input_Intensity\nq_max: 0.6\npoints_profile: 100\nscale_factor: 1\nbackground: 0 1e-6\nfi: 1\n"
-         "step_histogram: 0.1 0 0.1\nmax_subunits: 0\nim_angle: 0 " +
-         std::to_string(10 * (angles - 1)) + " 10\nplane_angle: 90 90 1\nrange_save_data_degree: 90 90\n" +
-         "num_processors: " + std::to_string(threads) + "\n";
+         "step_histogram: 0.1 0 0.1\nmax_subunits: 0\nim_angle: 0 " + span +
+         " 10\nplane_angle: 90 90 1\nrange_save_data_degree: " + span + " 0\nnum_processors: " +
+         std::to_string(threads) + "\n";
 }
 
 // A scratch working directory with the configuration and the bead file.

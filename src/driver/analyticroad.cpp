@@ -38,13 +38,15 @@ tsizefactors sizefactors(const tmodelsimu& in_shelf) {
 
 void checkanalyticsettings(const tmodelsimu& in_shelf) {
   const intensity::tintensity& t = in_shelf.o_intensity;
-  if (!in_shelf.make_intensity) errormensagensinterface(4, "calcule_int:");
+  if (!in_shelf.make_intensity)
+    errormensagensinterface(4, "calcule_int: is not 1, and run mode 3 computes nothing but the intensity of its "
+                               "body from the Input_Intensity section");
   checkqmax(t);
   // Intensity mode 7 draws an image of every plane, mode 8 one
   // point-to-point image.
   checkqgrid(t, t.tip_debye == 7 ? t.n_beta : (t.tip_debye == 8 ? 1 : 0));
-  if (!intensity::knownweighting(in_shelf.tip_polydispersion)) errormensagensinterface(4, "tip_poly:");
-  if (t.n_shapes < 1) errormensagensinterface(4, "number_shapes:");
+  if (t.n_shapes < 1)
+    errormensagensinterface(4, "number_shapes: " + std::to_string(t.n_shapes) + " counts no size group");
   // An intensity averaged over sizes: none may be 0 or below.
   const tsizefactors factors = sizefactors(in_shelf);
   if (intensity::averagesoversizes(t, factors.smallest, factors.largest))

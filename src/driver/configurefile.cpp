@@ -8,6 +8,7 @@
 
 #include "driver/errormensagensinterface.hpp"
 #include "runtime/files.hpp"
+#include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 
@@ -76,8 +77,10 @@ void readwordinfull(std::string_view key, std::string_view word, T& v, bool (*pa
   if (parse(word, v)) return;
   const std::string shown = std::string(key) + " " + std::string(word);
   if constexpr (std::is_integral_v<T>) {
-    if (kit::integer_beyond(word, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()))
-      errormensagensinterface(4, key);
+    constexpr T low = std::numeric_limits<T>::min(), high = std::numeric_limits<T>::max();
+    if (kit::integer_beyond(word, low, high))
+      errormensagensinterface(4, shown + " lies beyond the whole numbers the key holds, " + std::to_string(low) +
+                                     " to " + std::to_string(high));
     errormensagensinterface(4, shown + " is not a whole number");
   } else {
     errormensagensinterface(4, shown + " is not a number");
@@ -129,8 +132,20 @@ bool safebasename(std::string_view name) {
   return true;
 }
 
-void refusenonfinite(std::string_view key, double value) {
-  if (!std::isfinite(value)) errormensagensinterface(4, key);
+void refusenonfinite(std::string_view key, std::string_view word, double value, double largest) {
+  if (std::isfinite(value)) return;
+  const std::string shown = std::string(key) + " " + std::string(word);
+  // "nan", "inf", "-Infinity" are spelled out; a number such as 1e400 has
+  // none of these letters (its exponent is e or d).
+  if (word.find_first_of("nNiI") != std::string_view::npos)
+    errormensagensinterface(4, shown + " is not a finite number");
+  errormensagensinterface(4, shown + " lies beyond the largest number the key holds, " + kit::fmt::shortest(largest));
+}
+
+void refusevalue(const tkeyline& k, std::string_view rule, size_t words) {
+  std::string shown = k.key;
+  for (std::string_view word : keyrestwords(k, words)) shown += " " + std::string(word);
+  errormensagensinterface(4, shown + " " + std::string(rule));
 }
 
 std::string readkeyname(const tkeyline& k) {
@@ -140,8 +155,8 @@ std::string readkeyname(const tkeyline& k) {
   // The name must close with a blank inside the line, and fit its field.
   const size_t longest = std::min(kit::kFileNameLen, rest.size() - 1);
   if (name.empty() || name.size() > longest)
-    errormensagensinterface(4, k.key + " takes a name of at most " + std::to_string(longest) +
-                                   " characters, one blank after the key");
+    errormensagensinterface(4, written(k, wordfrom(rest, 0)) + " takes a name of at most " +
+                                   std::to_string(longest) + " characters, one blank after the key");
   return std::string(name);
 }
 
@@ -154,7 +169,7 @@ int32_t readkeynumbers(const tkeyline& k, double* buf, int32_t n) {
     // item: readkeyword refuses both.
     if (word.size() > 1 && word.back() == ',') word.remove_suffix(1);
     readkeyword(k.key, word, buf[got]);
-    refusenonfinite(k.key, buf[got]);
+    refusenonfinite(k.key, word, buf[got], std::numeric_limits<double>::max());
     ++got;
   }
   return got;

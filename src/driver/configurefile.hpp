@@ -23,6 +23,7 @@
 //   a word parts it from the next ("0, 90, 5").
 // A file name is taken whole, as written, or refused (readkeyname).
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,11 +68,12 @@ bool readvalue(std::string_view text, T& v) {
   return true;
 }
 
-// Stops the run (code 4 of the driver reporter, naming `key`) when a real
-// read for that key is NaN or infinite; a text such as "1e400" that
-// overflows its type reads as infinite. No sum, fit or file can use such a
-// value, so it never gets past the reading.
-void refusenonfinite(std::string_view key, double value);
+// Stops the run (code 4 of the driver reporter) when `value`, read for
+// `key` from `word`, is NaN or infinite, naming the key, the word and why: a
+// word that spells NaN or an infinity is no finite number, and one such as
+// "1e400" lies beyond `largest`, the largest number of the key's type. No
+// sum, fit or file can use such a value, so it never gets past the reading.
+void refusenonfinite(std::string_view key, std::string_view word, double value, double largest);
 
 // The value word of a key line: its first word after the key's blank, ""
 // when that part of the line is blank. A word the value window would cut
@@ -85,10 +87,10 @@ std::string_view keyvalueword(const tkeyline& k);
 std::vector<std::string_view> keyrestwords(const tkeyline& k, size_t most);
 
 // `word`, written as the value of `key`, read in full as one value of its
-// type into v. A word that is no such value stops the run (code 4): a whole
-// number beyond the range of an integer names the key alone, as a real
-// beyond its range does (refusenonfinite); any other names the key and the
-// word, which "is not a whole number" or "is not a number".
+// type into v. A word that is no such value stops the run (code 4) naming
+// the key and the word: a whole number beyond the range of an integer with
+// that range, any other word that "is not a whole number" or "is not a
+// number". A real beyond its range reads as infinite (refusenonfinite).
 void readkeyword(std::string_view key, std::string_view word, int32_t& v);
 void readkeyword(std::string_view key, std::string_view word, int64_t& v);
 void readkeyword(std::string_view key, std::string_view word, float& v);
@@ -106,18 +108,26 @@ bool readkeyvalueasis(const tkeyline& k, T& v) {
 }
 
 // The value of a key line (readkeyvalueasis); a real that is NaN or
-// infinite stops the run naming the key.
+// infinite stops the run naming the key (refusenonfinite).
 template <class T>
 bool readkeyvalue(const tkeyline& k, T& v) {
   if (!readkeyvalueasis(k, v)) return false;
-  if constexpr (std::is_floating_point_v<T>) refusenonfinite(k.key, static_cast<double>(v));
+  if constexpr (std::is_floating_point_v<T>)
+    refusenonfinite(k.key, keyvalueword(k), static_cast<double>(v),
+                    static_cast<double>(std::numeric_limits<T>::max()));
   return true;
 }
+
+// Stops the run (code 4 of the driver reporter) for a value the key cannot
+// mean: the key, its first `words` words as written and `rule`, the rule the
+// value breaks ("occupation: 95 lies outside ...").
+void refusevalue(const tkeyline& k, std::string_view rule, size_t words = 1);
 
 // The name a key line gives, as written: the word that starts right after
 // the key's blank, up to the next blank; "" when the rest of the line is
 // blank. A name the run could only take changed stops it (code 4 naming the
-// key and the longest name the line takes): a blank where the name should
+// key, the name as the line holds it and the longest name the line takes):
+// a blank where the name should
 // start, a word that runs to the end of the line's width (its value window
 // would give its first character), or one longer than the 50 characters a
 // file name holds.
@@ -128,7 +138,7 @@ std::string readkeyname(const tkeyline& k);
 // holds (0 when the rest of the line is blank). A comma closing a word is a
 // separator. A word that is no number (a comma inside it or alone
 // included), or a number that is NaN or infinite, stops the run naming the
-// key.
+// key and the word.
 int32_t readkeynumbers(const tkeyline& k, double* buf, int32_t n);
 
 // A base name goes into every output file name: letters, digits and . _ + -

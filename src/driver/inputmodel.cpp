@@ -44,16 +44,22 @@ bool readinputmodelline(tmodel& in_model, std::string_view line) {
 
 void readinputmodel(tmodel& in_model, const std::vector<std::string>& lines, int32_t in_n_lines) {
   const int32_t header = findinputmodel(lines, in_n_lines);
-  if (header < 0) errormensagens(4, "file_in:");
+  if (header < 0)
+    errormensagens(4, "file_in: has no Input_Model section to stand in, and run mode 4 reads the bead model it "
+                      "names");
   bool named = false;
   for (int32_t r = 1; r <= kInputModelLines; ++r) {
     const auto i = static_cast<size_t>(header + r);
     if (i >= lines.size()) break;
     if (readinputmodelline(in_model, lines[i])) named = true;
   }
-  if (!named) errormensagens(4, "file_in:");
+  if (!named)
+    errormensagens(4, "file_in: is missing from the two lines after Input_Model, and run mode 4 reads the bead "
+                      "model it names");
   const std::string ext = beadfileextension(in_model.file_modeled_in);
-  if (ext != ".pdb" && ext != ".dat") errormensagens(4, "file_in:");
+  if (ext != ".pdb" && ext != ".dat")
+    errormensagens(4, "file_in: " + std::string(kit::trim_trailing(in_model.file_modeled_in)) +
+                          " is no bead file name: a name, one '.' and pdb or dat, in lower case");
 }
 
 }  // namespace cmodelage2

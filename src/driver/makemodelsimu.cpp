@@ -30,16 +30,27 @@ constexpr double kMostOrientations = 2147483647.0 - 1.0;
 
 void refuse(std::string_view name) { errormensagensinterface(4, name); }
 
+using kit::fmt::shortest;
+
 }  // namespace
 
 void checkqgrid(const intensity::tintensity& t, int64_t image_planes) {
-  if (t.n_points_profile < 1 || t.n_points_profile > kMostPoints) refuse("points_profile:");
-  // An angle range whose count of steps no 32-bit count holds wraps below 1.
-  if (t.n_alpha < 1) refuse("im_angle:");
-  if (t.n_beta < 0) refuse("plane_angle:");
+  if (t.n_points_profile < 1)
+    refuse("points_profile: " + std::to_string(t.n_points_profile) +
+           " is no count of q points: a curve takes at least 1 (the key is missing, or below 1)");
+  if (t.n_points_profile > kMostPoints)
+    refuse("points_profile: " + std::to_string(t.n_points_profile) + " is more than the " +
+           std::to_string(kMostPoints) + " q points a detector image holds (2 x points_profile pixels a side)");
+  // The angle lines are checked as they are read; the record of a caller
+  // that sets its own counts is checked here.
+  if (t.n_alpha < 1) refuse("im_angle: gives " + std::to_string(t.n_alpha) + " in-plane angles, and a grid needs 1");
+  if (t.n_beta < 0) refuse("plane_angle: gives " + std::to_string(t.n_beta) + " plane angles, fewer than none");
   const double n = static_cast<double>(t.n_points_profile);
   const double orientations = static_cast<double>(t.n_alpha) * static_cast<double>(t.n_beta);
-  if (orientations > kMostOrientations) refuse("im_angle: with plane_angle:");
+  if (orientations > kMostOrientations)
+    refuse("im_angle: with plane_angle: give " + std::to_string(t.n_alpha) + " x " + std::to_string(t.n_beta) +
+           " orientations, more than the " + shortest(kMostOrientations) +
+           " columns a count of the intensity table holds");
   // The q grid and the intensity at every q point of every orientation.
   genericfunctions::checktablememory("points_profile: with im_angle: and plane_angle:",
                                      kRealBytes * n * (1.0 + orientations));
@@ -50,8 +61,12 @@ void checkqgrid(const intensity::tintensity& t, int64_t image_planes) {
 }
 
 void checkqmax(const intensity::tintensity& t) {
-  if (!(t.q_max > 0.0)) refuse("q_max:");
-  if (!(t.q_max < kMostQ)) refuse("q_max: must be below 100 1/A (2 pi / q_max below 0.063 A lies inside an atom)");
+  if (!(t.q_max > 0.0))
+    refuse("q_max: " + shortest(t.q_max) + " is not above 0: it is the largest q of the grid (the key is missing, "
+           "or at or below 0)");
+  if (!(t.q_max < kMostQ))
+    refuse("q_max: " + shortest(t.q_max) +
+           " must be below 100 1/A (2 pi / q_max below 0.063 A lies inside an atom)");
 }
 
 std::function<void(tmodelsimu&)>& modelstep() {
@@ -74,24 +89,32 @@ std::function<int64_t()>& simulationclock() {
   return clock;
 }
 
+// The histogram's bins: a regular width s above 0 and, when a fine zone
+// ends at e above 0, fine bins of a width p above 0 and at most s, in a zone
+// at least one regular bin long.
+void checkhistogramsteps(const intensity::tintensity& t) {
+  const double s = t.step_histogram, e = t.end_precision, p = t.plus_precision;
+  const std::string written = "step_histogram: " + shortest(s) + " " + shortest(e) + " " + shortest(p) + ": ";
+  if (!(s > 0.0))
+    refuse(written + "the bin width " + shortest(s) + " is not above 0 (the key is missing, or at or below 0)");
+  if (e > 0.0 && !(p > 0.0)) refuse(written + "a fine zone to " + shortest(e) + " A needs a fine width above 0");
+  if (p > s) refuse(written + "the fine width " + shortest(p) + " exceeds the bin width " + shortest(s));
+  if (e > 0.0 && e < s) refuse(written + "the fine zone ends at " + shortest(e) + " A, within the first bin");
+}
+
 void checkintensitysettings(const tmodelsimu& in_shelf) {
   const intensity::tintensity& t = in_shelf.o_intensity;
-  const double s = t.step_histogram, e = t.end_precision, p = t.plus_precision;
-  if (!(s > 0.0)) refuse("step_histogram: first value must be > 0");
-  if ((e > 0.0 && !(p > 0.0)) || p > s || (e > 0.0 && e < s)) refuse("step_histogram:");
-  if (t.n_beta < 1 || t.beta_end < t.beta_0) refuse("plane_angle:");
-  if (t.alpha_end < t.alpha_0) refuse("im_angle:");
+  checkhistogramsteps(t);
+  if (t.n_beta < 1) refuse("plane_angle: is missing: a bead run needs at least one plane angle (plane_angle: 0 0 0)");
   if (t.tip_debye == 5) intensity::checkplanelabels(t);
   // Every plane of intensity mode 5 becomes a detector image.
   checkqgrid(t, t.tip_debye == 5 ? t.n_beta : 0);
   checkqmax(t);
-  if (!(t.background_img > 0.0)) refuse("background: image value must be > 0");
-  if (in_shelf.tip_polydispersion < 1 || in_shelf.tip_polydispersion > 3) refuse("tip_poly:");
-  if (!(in_shelf.radius_physical > 0.0)) refuse("radius_subunit:");
-  if (in_shelf.tip_modelage == 5) {
-    const cmodelage2::tshape* first = in_shelf.o_model.shapes.next;
-    if (first == nullptr || !(first->expansion_factor > 0.0)) refuse("R_expand:");
-  }
+  if (!(t.background_img > 0.0))
+    refuse("background: " + shortest(t.background) + " " + shortest(t.background_img) + ": the image background " +
+           shortest(t.background_img) + " is not above 0, and the images are drawn on a log scale");
+  if (!(in_shelf.radius_physical > 0.0))
+    refuse("radius_subunit: " + shortest(in_shelf.radius_physical) + " is not above 0: it is the radius of a bead");
 }
 
 std::string simulationtime(int64_t milliseconds) {

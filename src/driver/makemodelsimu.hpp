@@ -20,10 +20,10 @@ std::function<int64_t()>& simulationclock();
 
 // The checks of the q grid that both intensity roads make before anything
 // is computed, each a stop with code 4 of the driver reporter naming the
-// keys: from 1 to 1073741823 q points (the images are twice the count
-// wide), angle ranges whose orientation counts a 32-bit count holds, and
-// tables of the q grid at every orientation, and of `image_planes` detector
-// images, that the machine's memory can hold.
+// keys, the values and the rule: from 1 to 1073741823 q points (the images
+// are twice the count wide), orientations whose count a 32-bit count holds,
+// and tables of the q grid at every orientation, and of `image_planes`
+// detector images, that the machine's memory can hold.
 void checkqgrid(const intensity::tintensity& t, int64_t image_planes);
 
 // The q_max of a run must lie below this, in 1/angstrom: 2 pi / q is the
@@ -37,11 +37,11 @@ inline constexpr double kMostQ = 100.0;
 void checkqmax(const intensity::tintensity& t);
 
 // Refuses intensity settings that would make the histograms, the grids or
-// the images meaningless, through the driver reporter (code 4 with the
-// setting's name): the histogram steps, the angle ranges, the q grid and
-// the detector images of every plane (checkqgrid), the image background,
-// the polydispersity kind, the bead radius and, in run mode 5, the model
-// radius.
+// the images of a bead run meaningless, through the driver reporter (code 4
+// naming the setting, its value and the rule): the histogram steps, a
+// missing plane angle, the images' labels, the q grid and the detector
+// images of every plane (checkqgrid), the image background and the bead
+// radius. The values of one key alone are checked as they are read.
 void checkintensitysettings(const tmodelsimu& in_shelf);
 
 // In run mode 4 a "radius_subunit:" written in configure.dat gets a warning

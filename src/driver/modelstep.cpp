@@ -1,10 +1,13 @@
 #include "driver/modelstep.hpp"
 
+#include <string>
+
 #include "driver/errormensagensinterface.hpp"
 #include "intensity/reach.hpp"
 #include "intensity/tintensity.hpp"
 #include "model/positionlists.hpp"
 #include "model/readpositions.hpp"
+#include "runtime/text.hpp"
 #include "util/allocation.hpp"
 
 namespace cinterface {
@@ -23,7 +26,8 @@ void makemodelstep(tmodelsimu& in_shelf) {
                                 if (intensity) intensity::checkhistogramreach(settings, table, max_distance);
                               });
     if (!in_shelf.table_positions.allocated() || in_shelf.table_positions.rows() < 1)
-      errormensagensinterface(4, "no bead model for run mode 4 - makeModelSimu");
+      errormensagensinterface(4, "file_in: " + std::string(kit::trim_trailing(in_shelf.o_model.file_modeled_in)) +
+                                     " gives no bead, and run mode 4 needs a bead model");
     intensity::changeelectdenstiy(in_shelf.o_intensity, elect_density);
   } else if (mode == 5) {
     genericfunctions::allocatematrix(in_shelf.shape_total_balls, 1, 3);
@@ -34,7 +38,7 @@ void makemodelstep(tmodelsimu& in_shelf) {
                                elect_normal);
     intensity::changeelectdenstiy(in_shelf.o_intensity, elect_normal);
   } else if (mode >= 6) {
-    errormensagensinterface(4, "tip_modelage: no model step");
+    errormensagensinterface(4, "tip_modelage: " + std::to_string(mode) + " builds no model");
   }
 }
 

@@ -2,12 +2,15 @@
 
 #include <omp.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "driver/configurefile.hpp"
+#include "driver/errormensagensinterface.hpp"
 #include "geometry/angles.hpp"
 #include "runtime/format.hpp"
 #include "runtime/numeric.hpp"
@@ -19,28 +22,94 @@ namespace intensity {
 namespace {
 
 constexpr int32_t kSectionLines = 15;
-// The smallest angle step, radians: the single-precision 1e-6.
+// The smallest angle step, radians: the single-precision 1e-6. It stands in
+// for the step of a range that holds one angle, which no count divides.
 constexpr double kStepFloor = static_cast<double>(1e-6f);
+// The most angles a range may hold: its count is a 32-bit integer.
+constexpr double kMostAngles = 2147483647.0;
 
-// One angle line: start, end and step in degrees into radians, the step
-// floored, the count of orientations, the echo line.
-void readangles(const cinterface::tkeyline& k, std::string_view echo, double& a0, double& a_end, double& a_step,
-                int32_t& n, std::array<double, 3>& axis) {
+// An angle line as written, in degrees.
+struct tanglerange {
+  double start = 0.0, end = 0.0, step = 0.0;
+  double span() const { return end - start; }
+};
+
+// The section as it is read: the record, and what is settled only once every
+// line is read, whatever the order of the lines: the save steps divide the
+// save ranges by the angle steps.
+struct tsection {
+  explicit tsection(tintensity& record) : t(record) {}
+  tintensity& t;
+  tanglerange in_plane, plane;  // no line: one in-plane angle, no plane angle
+  bool have_save = false;
+  std::array<double, 2> save_range{};  // degrees: in-plane, plane
+  std::string save_written;            // the save line's key and numbers
+};
+
+// What reading two decimal values (degrees as written) can leave of
+// rounding in their sum or difference: a few units in the last binary place
+// of each. 0.9 - 0.3 reads as 0.6000000000000001, three steps of 0.2 and a
+// little more.
+double readingrounding(double a, double b) {
+  return 16.0 * std::numeric_limits<double>::epsilon() * (std::fabs(a) + std::fabs(b));
+}
+
+// Whole steps of `step` from `start` to `end` (degrees as written, end above
+// start), or -1 when the step does not divide the range: the quotient counts
+// as whole when that many steps end within the rounding of reading at the
+// end.
+double wholesteps(const tanglerange& a) {
+  const double q = a.span() / a.step;
+  const double whole = std::nearbyint(q);
+  const double rounding = readingrounding(a.start, a.end) + readingrounding(whole * a.step, 0.0);
+  return std::fabs(q - whole) * a.step <= rounding ? whole : -1.0;
+}
+
+// The count of angles of a range, its step checked: a range whose end
+// equals its start is one angle and needs no step; any other runs upward by
+// a step above 0 that divides it, to a count a 32-bit integer holds. A range
+// that breaks a rule stops the run naming the key, the numbers as written
+// and the rule.
+int32_t anglecount(const cinterface::tkeyline& k, const tanglerange& a, int32_t numbers) {
+  using kit::fmt::shortest;
+  const std::string range = "the range from " + shortest(a.start) + " to " + shortest(a.end) + " degrees";
+  if (a.end < a.start) cinterface::refusevalue(k, "runs backward: its end lies below its start", 3);
+  if (numbers == 3 && a.step < 0.0) cinterface::refusevalue(k, "has a step below 0", 3);
+  if (a.end == a.start) return 1;
+  if (numbers < 3) cinterface::refusevalue(k, "has no step; " + range + " needs one above 0", 3);
+  if (a.step == 0.0) cinterface::refusevalue(k, "has a step of 0; " + range + " needs one above 0", 3);
+  const double steps = wholesteps(a);
+  if (steps < 0.0)
+    cinterface::refusevalue(k, "has a step that does not divide " + range + " (" +
+                                   kit::fmt::F_in_sentence(a.span() / a.step, 3) + " steps)", 3);
+  if (steps + 1.0 > kMostAngles)
+    cinterface::refusevalue(k, "makes " + shortest(steps + 1.0) + " angles, more than the " +
+                                   shortest(kMostAngles) + " a count holds", 3);
+  return static_cast<int32_t>(steps) + 1;
+}
+
+// One angle line: start, end and step in degrees, as written into `range`
+// and into radians, the count of orientations, the echo line. The step of a
+// range of one angle is raised to the floor, 1e-6 rad, when it lies below.
+void readangles(const cinterface::tkeyline& k, std::string_view echo, tanglerange& range, double& a0,
+                double& a_end, double& a_step, int32_t& n, std::array<double, 3>& axis) {
   double b[3] = {0.0, 0.0, 0.0};
-  if (cinterface::readkeynumbers(k, b, 3) == 0) return;
+  const int32_t numbers = cinterface::readkeynumbers(k, b, 3);
+  if (numbers == 0) return;
+  range = {b[0], b[1], b[2]};
+  n = anglecount(k, range, numbers);
   axis = {b[0], b[1], b[2]};
   a0 = math::degree2radr8(b[0]);
   a_end = math::degree2radr8(b[1]);
   a_step = math::degree2radr8(b[2]);
-  if (a_step < kStepFloor) a_step = kStepFloor;
-  n = kit::wrap_add(kit::real_to_i4(std::ceil((a_end - a0) / a_step)), 1);
+  if (n == 1 && a_step < kStepFloor) a_step = kStepFloor;
   const std::string e(echo);
   kit::say(e + "_0:", math::rad2degreer8(a0), e + "_end:", math::rad2degreer8(a_end), e + "_step:",
            math::rad2degreer8(a_step));
 }
 
 // A save step: the range over the angle step in degrees, truncated, at least
-// 1 (also for a step of 0, before any angle line).
+// 1 (also for the floor step of a range of one angle).
 int64_t savestep(double range_degree, double step_rad) {
   const double step_degree = math::rad2degreer8(step_rad);
   if (!(step_degree > 0.0)) return 1;
@@ -48,6 +117,30 @@ int64_t savestep(double range_degree, double step_rad) {
   if (!(q >= 1.0)) return 1;
   if (q >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
   return static_cast<int64_t>(q);
+}
+
+// A save range lies from 0 to the span of its angles (the span of the
+// default in-plane range, and of no plane angle, is 0); one outside stops
+// the run naming the save line, the range and the span.
+void checksaverange(const tsection& sec, double save_range, std::string_view which, const tanglerange& angles,
+                    std::string_view key) {
+  using kit::fmt::shortest;
+  const double span = angles.span();
+  if (save_range >= 0.0 && save_range <= span + readingrounding(angles.start, angles.end)) return;
+  cinterface::errormensagensinterface(4, sec.save_written + ": the " + std::string(which) + " save range " +
+                                             shortest(save_range) + " lies outside 0 to " + shortest(span) +
+                                             ", the span of " + std::string(key));
+}
+
+// The save steps of both angles from their ranges in degrees and the angle
+// steps, once the whole section is read; echoed.
+void settlesavesteps(tsection& sec) {
+  if (!sec.have_save) return;
+  checksaverange(sec, sec.save_range[0], "in-plane", sec.in_plane, "im_angle:");
+  checksaverange(sec, sec.save_range[1], "plane", sec.plane, "plane_angle:");
+  sec.t.save_alpha = savestep(sec.save_range[0], sec.t.alpha_step);
+  sec.t.save_beta = savestep(sec.save_range[1], sec.t.beta_step);
+  kit::say(sec.t.save_alpha, sec.t.save_beta);
 }
 
 void startvalues(tintensity& t, const std::array<double, 3>& intensity_disp) {
@@ -83,17 +176,28 @@ void startsettings(tintensity& t, const std::array<double, 3>& intensity_disp, d
   t.axis = {0.0, 0.0, 0.0};
 }
 
-// "background:": the backgrounds of the profile and of the image.
-void readbackground(tintensity& t, const cinterface::tkeyline& k) {
+// "background:": the backgrounds of the profile and of the image, neither
+// below 0: both are intensities.
+void readbackground(tsection& sec, const cinterface::tkeyline& k) {
   double b[2] = {0.0, 0.0};
-  cinterface::readkeynumbers(k, b, 2);
-  t.background = b[0];
-  t.background_img = b[1];
+  const int32_t numbers = cinterface::readkeynumbers(k, b, 2);
+  if (b[0] < 0.0 || b[1] < 0.0)
+    cinterface::refusevalue(k, "holds a background below 0: both the curve's and the image's are intensities",
+                            static_cast<size_t>(numbers));
+  sec.t.background = b[0];
+  sec.t.background_img = b[1];
+}
+
+// "scale_factor:": multiplies the intensity; below 0 it would turn it over.
+void readscale(tsection& sec, const cinterface::tkeyline& k) {
+  if (cinterface::readkeyvalue(k, sec.t.scale_factor) && sec.t.scale_factor < 0.0)
+    cinterface::refusevalue(k, "lies below 0: it multiplies the intensity");
 }
 
 // "step_histogram:": the histogram step and the precision's end and
 // increment (its start is 0), echoed.
-void readprecision(tintensity& t, const cinterface::tkeyline& k) {
+void readprecision(tsection& sec, const cinterface::tkeyline& k) {
+  tintensity& t = sec.t;
   double b[3] = {0.0, 0.0, 0.0};
   if (cinterface::readkeynumbers(k, b, 3) == 0) return;
   t.step_histogram = b[0];
@@ -103,54 +207,59 @@ void readprecision(tintensity& t, const cinterface::tkeyline& k) {
   kit::say("precision:", t.step_histogram, t.start_precision, t.end_precision, t.plus_precision);
 }
 
-// "range_save_data_degree:": the save steps of both angles from their
-// ranges in degrees and the angle steps read so far, echoed.
-void readsavesteps(tintensity& t, const cinterface::tkeyline& k) {
+// "range_save_data_degree:": the save ranges in degrees, kept for the save
+// steps, which settlesavesteps works out once the angle lines are read.
+void readsaveranges(tsection& sec, const cinterface::tkeyline& k) {
   double b[2] = {0.0, 0.0};
-  if (cinterface::readkeynumbers(k, b, 2) == 0) return;
-  t.save_alpha = savestep(b[0], t.alpha_step);
-  t.save_beta = savestep(b[1], t.beta_step);
-  kit::say(t.save_alpha, t.save_beta);
+  const int32_t numbers = cinterface::readkeynumbers(k, b, 2);
+  if (numbers == 0) return;
+  sec.have_save = true;
+  sec.save_range = {b[0], b[1]};
+  sec.save_written = k.key;
+  for (std::string_view word : cinterface::keyrestwords(k, static_cast<size_t>(numbers)))
+    sec.save_written += " " + std::string(word);
 }
 
 // "num_processors:": the thread count of later parallel regions, all the
 // threads offered for a count below 1 or above them. The count is the first
 // word after the key, however many blanks stand before it.
-void readprocessors(tintensity& t, const cinterface::tkeyline& k) {
+void readprocessors(tsection& sec, const cinterface::tkeyline& k) {
   const std::vector<std::string_view> words = cinterface::keyrestwords(k, 1);
   if (words.empty()) return;
   int32_t n = 0;
   cinterface::readkeyword(k.key, words.front(), n);
   const int32_t offered = omp_get_max_threads();
   if (n < 1 || n > offered) n = offered;
-  t.num_processors = n;
-  omp_set_num_threads(t.num_processors);
+  sec.t.num_processors = n;
+  omp_set_num_threads(sec.t.num_processors);
 }
 
 // "im_angle:" and "plane_angle:": the in-plane and the plane orientations.
-void readinplaneangles(tintensity& t, const cinterface::tkeyline& k) {
-  readangles(k, "im_angle", t.alpha_0, t.alpha_end, t.alpha_step, t.n_alpha, t.axis);
+void readinplaneangles(tsection& sec, const cinterface::tkeyline& k) {
+  tintensity& t = sec.t;
+  readangles(k, "im_angle", sec.in_plane, t.alpha_0, t.alpha_end, t.alpha_step, t.n_alpha, t.axis);
 }
 
-void readplaneangles(tintensity& t, const cinterface::tkeyline& k) {
-  readangles(k, "plane_angle", t.beta_0, t.beta_end, t.beta_step, t.n_beta, t.axis);
+void readplaneangles(tsection& sec, const cinterface::tkeyline& k) {
+  tintensity& t = sec.t;
+  readangles(k, "plane_angle", sec.plane, t.beta_0, t.beta_end, t.beta_step, t.n_beta, t.axis);
 }
 
 // A key whose value goes into one member as it reads.
 template <auto Member>
-void readmember(tintensity& t, const cinterface::tkeyline& k) {
-  cinterface::readkeyvalue(k, t.*Member);
+void readmember(tsection& sec, const cinterface::tkeyline& k) {
+  cinterface::readkeyvalue(k, sec.t.*Member);
 }
 
 // The keys of the section and what reads each.
 struct tintensitykey {
   std::string_view key;
-  void (*read)(tintensity&, const cinterface::tkeyline&);
+  void (*read)(tsection&, const cinterface::tkeyline&);
 };
 
 constexpr tintensitykey kIntensityKeys[] = {
     {"background:", readbackground},
-    {"scale_factor:", readmember<&tintensity::scale_factor>},
+    {"scale_factor:", readscale},
     {"q_0:", readmember<&tintensity::q_0>},
     {"q_max:", readmember<&tintensity::q_max>},
     {"fi:", readmember<&tintensity::diagonal>},
@@ -160,16 +269,16 @@ constexpr tintensitykey kIntensityKeys[] = {
     {"step_histogram:", readprecision},
     {"max_subunits:", readmember<&tintensity::divisor>},
     {"start_histogram:", readmember<&tintensity::start_histogram>},
-    {"range_save_data_degree:", readsavesteps},
+    {"range_save_data_degree:", readsaveranges},
     {"num_processors:", readprocessors},
 };
 
 // One key line of the section into the record; a key it does not know is
 // passed over.
-void readintensitykey(tintensity& t, const cinterface::tkeyline& k) {
+void readintensitykey(tsection& sec, const cinterface::tkeyline& k) {
   for (const tintensitykey& entry : kIntensityKeys) {
     if (k.key != entry.key) continue;
-    entry.read(t, k);
+    entry.read(sec, k);
     return;
   }
 }
@@ -202,13 +311,15 @@ bool readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& 
     return false;
   }
 
+  tsection sec{t};
   for (int32_t r = 0; r < kSectionLines && lines_read < available; ++r) {
     const std::string& line = (*text)[static_cast<size_t>(lines_read)];
     ++lines_read;
     const cinterface::tkeyline k = cinterface::splitkeyline(line, cinterface::kSectionWidth);
     if (k.key.empty()) continue;
-    readintensitykey(t, k);
+    readintensitykey(sec, k);
   }
+  settlesavesteps(sec);
   return true;
 }
 

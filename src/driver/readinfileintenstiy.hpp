@@ -12,10 +12,18 @@ namespace intensity {
 // Sets the start values (the triple intensity_disp gives n_shapes, std_shapes
 // and std; intensity mode 5, one in-plane orientation of 1 rad), finds the
 // line whose key is "Input_Intensity" among the `lines` counted lines and
-// reads the 15 lines after it (width 50), writing an echo line for each angle,
-// histogram and save-range line. "num_processors:" sets the thread count of
-// later parallel regions. Without the header it writes a line saying so and
-// returns false, every setting left at its start value.
+// reads the 15 lines after it (width 50), writing an echo line for each angle
+// and histogram line; once every line is read, the save steps of
+// "range_save_data_degree:" and their echo line. "num_processors:" sets the
+// thread count of later parallel regions. Without the header it writes a
+// line saying so and returns false, every setting left at its start value.
+//
+// A value the grid or the intensity cannot mean stops the run (code 4 of the
+// driver reporter) naming the key, the value and the rule: an angle range
+// that runs backward, or whose end differs from its start without a step
+// above 0 that divides it (its count of angles is then exact: "10 30 10"
+// gives 10, 20 and 30); a save range below 0 or beyond the span of its
+// angles; a scale or a background below 0.
 bool readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& intensity_disp,
                          double radius_physical, double elect_normal, int32_t lines);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -80,28 +81,35 @@ void getr_expand(int32_t num_shape, double& r_expand, kit::MatrixR8& sizes_r_exp
     }
   }
   // Without the stencil lines there is no size to scan around.
-  genericfunctions::errormensagens(4, "FACES_STENCIL_SEQUENCES: missing for R_expand: 0 - readResCalcR_expand");
+  genericfunctions::errormensagens(4, "FACES_STENCIL_SEQUENCES: is missing, and the size scan of R_expand: 0 sizes "
+                                      "the cage from its stencil lines");
 }
 
 void readrescalcr_expand(int32_t n_faces, int32_t num_shape, double& r_expand, kit::MatrixR8& sizes_r_expand,
                          double in_occupation, int32_t in_n_linkers, tconfigurefile& file) {
-  if (n_faces < 1) genericfunctions::errormensagens(4, "n_sequences:");
+  if (n_faces < 1)
+    genericfunctions::errormensagens(4, "n_sequences: " + std::to_string(n_faces) +
+                                            " gives the size scan of R_expand: 0 no stencil line to size the cage "
+                                            "from");
   int32_t max_res2edges = 0;
   int32_t max_res2linker = 0;
   const int32_t available = static_cast<int32_t>(file.lines->size());
   std::vector<polyhedra::tstencilsegment> segments;
   for (int32_t k = 1; k <= n_faces; ++k) {
-    const std::string bad = "stencil line " + std::to_string(k) + " - readResCalcR_expand";
-    if (file.lines_read >= file.n_lines || file.lines_read >= available) genericfunctions::errormensagens(4, bad);
+    const std::string bad = "FACES_STENCIL_SEQUENCES: stencil line " + std::to_string(k) + " of " +
+                            std::to_string(n_faces) + " (n_sequences:) for the size scan of R_expand: 0 ";
+    if (file.lines_read >= file.n_lines || file.lines_read >= available)
+      genericfunctions::errormensagens(4, bad + "is missing: the file ends before it");
     const std::string& line = (*file.lines)[static_cast<size_t>(file.lines_read)];
     ++file.lines_read;
     // At least two segments, each with its residue range.
-    if (!polyhedra::splitstencilline(line, segments) || segments.size() < 2) genericfunctions::errormensagens(4, bad);
+    if (!polyhedra::splitstencilline(line, segments) || segments.size() < 2)
+      genericfunctions::errormensagens(4, bad + "holds fewer than two segments between two slashes");
     for (size_t j = 0; j < segments.size(); ++j) {
       const polyhedra::tstencilsegment& seg = segments[j];
       if (!seg.has_range) {
-        genericfunctions::errormensagens(
-            4, bad + ": segment " + std::to_string(j + 1) + ", '" + seg.text + "': " + seg.fault);
+        genericfunctions::errormensagens(4, bad + "holds segment " + std::to_string(j + 1) + ", '" + seg.text +
+                                                "', without a residue range it can read: " + seg.fault);
       }
       if (seg.kind == "DS" && seg.length() > max_res2edges) max_res2edges = seg.length();
       if (seg.kind == "SS" && seg.length() > max_res2linker) max_res2linker = seg.length();
@@ -146,6 +154,12 @@ void askagainparameter_i(int32_t& in_param, std::string_view in_msn_1) {
 }
 
 namespace {
+
+// Stops the run through the model builder's reporter (code 4) naming the
+// key of a section line, its value as written and the rule it breaks.
+void refusesectionvalue(const cinterface::tkeyline& k, std::string_view rule) {
+  errormensagens(4, k.key + " " + std::string(cinterface::keyvalueword(k)) + " " + std::string(rule));
+}
 
 // The working shape of one "Geometries:" section and what its five lines
 // held.
@@ -195,29 +209,79 @@ bool findsection(const std::vector<std::string>& lines, int32_t in_n_lines, int3
   return false;
 }
 
-// A section's size that is below 0, NaN or infinite stops the run here,
-// before anything is built: no road takes a size below 0 (a cage's radius,
-// a bead model's largest distance, a body's dimension). On the cage road
-// (run modes 2 and below) an infinite size goes to the radius check, whose
-// message names the largest R_expand: the section's cage can take; any
-// other stops with code 4 naming the key.
+// "R_expand:" as written into `size`; false when the line gives no value.
+// No road takes a size below 0 (a cage's radius, a bead model's largest
+// distance, a body's dimension), nor one that is NaN, and a body's dimension
+// lies above 0: each stops the run here, naming the key and the value. On
+// the cage road (run modes 2 and below) an infinite size goes on to the
+// radius check once the section is read (checksectionsize), whose message
+// names the largest R_expand: the cage can take; elsewhere it stops here.
+bool readsectionsize(const cinterface::tkeyline& k, bool analytic, bool cage_road, double& size) {
+  if (!cinterface::readkeyvalueasis(k, size)) return false;
+  if (size < 0.0) refusesectionvalue(k, "lies below 0, and no size does");
+  if (!(cage_road && std::isinf(size)))
+    cinterface::refusenonfinite(k.key, cinterface::keyvalueword(k), size, std::numeric_limits<double>::max());
+  if (analytic && size == 0.0) refusesectionvalue(k, "is no dimension of a body, which lies above 0");
+  return true;
+}
+
+// An infinite size of a cage stops here, once the section is read, with the
+// largest R_expand: that the section's shape and linkers can take.
 void checksectionsize(const tshape& shape, bool cage_road) {
   const double r = shape.expansion_factor;
-  if (r < 0.0) errormensagens(4, "R_expand:");
-  if (std::isinf(r) && cage_road) checkcageradius(shape.num_shape, shape.n_linkers, r, r);
-  cinterface::refusenonfinite("R_expand:", r);
+  if (cage_road && std::isinf(r)) checkcageradius(shape.num_shape, shape.n_linkers, r, r);
+}
+
+// "number:" as written, checked: in run mode 3 (`analytic`) one of the
+// bodies 117 to 122, taken as it stands; in every other run mode a number
+// above 116 goes through the shape menu.
+bool readsectionnumber(const cinterface::tkeyline& k, bool analytic, int32_t& num_shape) {
+  if (!cinterface::readkeyvalue(k, num_shape)) return false;
+  if (!analytic) {
+    polyhedra::verifynumpolyhedron(num_shape);
+  } else if (num_shape < intensity::kFirstBody || num_shape > intensity::kLastBody) {
+    refusesectionvalue(k, "is no analytic body: run mode 3 takes 117 to 122");
+  }
+  return true;
+}
+
+// "occupation:": the fraction of an edge's length that the DNA of a cage
+// fills, above 0 and at most 1.
+bool readoccupation(const cinterface::tkeyline& k, double& occupation) {
+  if (!cinterface::readkeyvalue(k, occupation)) return false;
+  if (!(occupation > 0.0 && occupation <= 1.0))
+    refusesectionvalue(k, "lies outside (0, 1]: it is the fraction of an edge the DNA fills, 0.95 for 95 %");
+  return true;
+}
+
+// "len_linkers:": the nucleotides of every linker, at least one.
+bool readlinkerlength(const cinterface::tkeyline& k, int32_t& n_linkers) {
+  if (!cinterface::readkeyvalue(k, n_linkers)) return false;
+  if (n_linkers < 1) refusesectionvalue(k, "lies below 1: a linker holds at least one nucleotide");
+  return true;
+}
+
+// "min_dist_steric:": the distance below which two atoms of a cage clash;
+// 0 turns the clash test off.
+void readstericdistance(const cinterface::tkeyline& k, float& min_dist_steric) {
+  if (cinterface::readkeyvalue(k, min_dist_steric) && min_dist_steric < 0.0f)
+    refusesectionvalue(k, "lies below 0: it is a distance, and 0 turns the clash test off");
 }
 
 // The five lines after a header, each applied at once. An analytic body
 // (run mode 3) takes its number as it stands: 117 to 122, anything else
 // stops with code 4; its size must be above 0 and never starts the scan. In
 // every other run mode a number above 116 goes through the shape menu and
-// "R_expand: 0" on the sixth line of the file asks for the scan.
+// "R_expand: 0" on the sixth line of the file asks for the scan. The hull of
+// the point file (116) fills 0.75 of its edges unless the section gives its
+// own "occupation:", on whatever line.
 void readsection(const std::vector<std::string>& lines, int32_t& lines_read, bool analytic, tmodel& in_model,
                  tsection& sec) {
   tshape& shape = sec.shape;
   shape.elect_density = 1.0;
   shape.occupation = static_cast<double>(0.95f);
+  bool have_occupation = false;
+  const bool cage_road = !analytic && in_model.tip_modelage <= 2;
   const int32_t available = static_cast<int32_t>(lines.size());
   for (int32_t r = 0; r < kSectionLines && lines_read < available; ++r) {
     const std::string& line = lines[static_cast<size_t>(lines_read)];
@@ -225,22 +289,13 @@ void readsection(const std::vector<std::string>& lines, int32_t& lines_read, boo
     const cinterface::tkeyline k = cinterface::splitkeyline(line, cinterface::kSectionWidth);
     if (k.key.empty()) continue;
     if (k.key == "number:") {
-      if (cinterface::readkeyvalue(k, shape.num_shape)) {
-        sec.have_number = true;
-        if (analytic) {
-          if (shape.num_shape < intensity::kFirstBody || shape.num_shape > intensity::kLastBody)
-            errormensagens(4, "number:");
-        } else {
-          polyhedra::verifynumpolyhedron(shape.num_shape);
-        }
-        if (shape.num_shape == 116) shape.occupation = 0.75;
-      }
+      if (readsectionnumber(k, analytic, shape.num_shape)) sec.have_number = true;
     } else if (k.key == "elec_dens:") {
       cinterface::readkeyvalue(k, shape.elect_density);
     } else if (k.key == "occupation:") {
-      cinterface::readkeyvalue(k, shape.occupation);
+      if (readoccupation(k, shape.occupation)) have_occupation = true;
     } else if (k.key == "len_linkers:") {
-      if (cinterface::readkeyvalue(k, shape.n_linkers)) sec.have_linkers = true;
+      if (readlinkerlength(k, shape.n_linkers)) sec.have_linkers = true;
     } else if (k.key == "kind_linker_model:") {
       int32_t kind = 0;
       if (cinterface::readkeyvalue(k, kind)) {
@@ -252,42 +307,54 @@ void readsection(const std::vector<std::string>& lines, int32_t& lines_read, boo
         }
       }
     } else if (k.key == "min_dist_steric:") {
-      cinterface::readkeyvalue(k, in_model.min_dist_steric);
+      readstericdistance(k, in_model.min_dist_steric);
     } else if (k.key == "R_expand:") {
-      // Taken as written: checksectionsize judges a size that is no
-      // finite number once the section is complete.
-      if (cinterface::readkeyvalueasis(k, shape.expansion_factor)) {
+      if (readsectionsize(k, analytic, cage_road, shape.expansion_factor)) {
         sec.have_r_expand = true;
         // A later R_expand: line replaces the size, and the scan with it.
         sec.scan_due = !analytic && shape.expansion_factor == 0.0 && lines_read == kScanLine;
       }
     }
   }
-  if (!sec.have_number) errormensagens(4, "number:");
-  if (!sec.have_linkers) errormensagens(4, "len_linkers:");
-  if (!sec.have_kind) errormensagens(4, "kind_linker_model:");
-  if (!sec.have_r_expand) errormensagens(4, "R_expand:");
-  checksectionsize(shape, !analytic && in_model.tip_modelage <= 2);
-  if (analytic && !(shape.expansion_factor > 0.0)) errormensagens(4, "R_expand:");
+  if (shape.num_shape == kHullShape && !have_occupation) shape.occupation = 0.75;
+  const std::string_view missing =
+      " is missing from the Geometries: section (the five lines after its header), and has no default";
+  if (!sec.have_number) errormensagens(4, "number:" + std::string(missing));
+  if (!sec.have_linkers) errormensagens(4, "len_linkers:" + std::string(missing));
+  if (!sec.have_kind) errormensagens(4, "kind_linker_model:" + std::string(missing));
+  if (!sec.have_r_expand) errormensagens(4, "R_expand:" + std::string(missing));
+  checksectionsize(shape, cage_road);
 }
 
 // The sections of one analytic body, in file order: one number, as many
 // sections as the body has dimensions, rising radii for the shelled spheres
 // and one density for the others, and an intensity at q = 0, by which its
-// curve is divided, that is not zero to rounding.
+// curve is divided, that is not zero to rounding. Each failure stops the run
+// naming the key, the values and the rule.
 void checkanalyticbody(const std::vector<double>& sizes, const std::vector<double>& densities,
                        const std::vector<int32_t>& numbers) {
+  using kit::fmt::shortest;
   const int32_t number = numbers.front();
+  const std::string body = "body " + std::to_string(number);
   for (int32_t n : numbers)
-    if (n != number) errormensagens(4, "number:");
-  if (static_cast<int32_t>(numbers.size()) != intensity::dimensionsofbody(number))
-    errormensagens(4, "Geometries:");
+    if (n != number)
+      errormensagens(4, "number: " + std::to_string(number) + " and " + std::to_string(n) +
+                            " in the Geometries: sections of one run: every section is a dimension of one body");
+  const int32_t dimensions = intensity::dimensionsofbody(number);
+  if (static_cast<int32_t>(numbers.size()) != dimensions)
+    errormensagens(4, "Geometries: " + body + " has " + std::to_string(dimensions) +
+                          " dimensions, one Geometries: section each, and the run gives " +
+                          std::to_string(numbers.size()));
   if (number == 118 || number == 119)
     for (size_t i = 1; i < sizes.size(); ++i)
-      if (!(sizes[i - 1] < sizes[i])) errormensagens(4, "R_expand:");
+      if (!(sizes[i - 1] < sizes[i]))
+        errormensagens(4, "R_expand: " + shortest(sizes[i]) + " after " + shortest(sizes[i - 1]) + ": the radii of " +
+                              body + " rise from section to section, the core's first");
   if (number >= 120)
     for (double d : densities)
-      if (d != densities.front()) errormensagens(4, "elec_dens:");
+      if (d != densities.front())
+        errormensagens(4, "elec_dens: " + shortest(densities.front()) + " and " + shortest(d) + ": " + body +
+                              " is of one density, the same in every section");
   const int32_t n = static_cast<int32_t>(sizes.size());
   const std::string refusal = intensity::zerocontrastrefusal(kit::View<const double>(sizes.data(), n),
                                                              kit::View<const double>(densities.data(), n), number);

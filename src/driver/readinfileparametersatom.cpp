@@ -7,6 +7,7 @@
 #include "driver/errormensagensinterface.hpp"
 #include "driver/readinfileintenstiy.hpp"
 #include "driver/readinfilemodelageatom.hpp"
+#include "intensity/electdens.hpp"
 #include "runtime/text.hpp"
 #include "util/allocation.hpp"
 
@@ -37,6 +38,34 @@ void readbasename(tmodelsimu& in_shelf, const tkeyline& k) {
   in_shelf.file_pattern_out = kit::fixed(name, kit::kFileNameLen);
 }
 
+// "tip_poly:": how the size groups are weighted, 1 by the square of their
+// volume, 2 by their volume, 3 alike; any other kind weights nothing.
+void readpolydispersionkind(tmodelsimu& in_shelf, const tkeyline& k) {
+  if (!readkeyvalue(k, in_shelf.tip_polydispersion)) return;
+  if (in_shelf.tip_polydispersion < 1 || in_shelf.tip_polydispersion > 3)
+    refusevalue(k, intensity::kPolydispersionKinds);
+}
+
+// "number_shapes:": the count of size groups, 0 or more; 0 and even counts
+// are raised by one.
+void readsizegroupcount(tmodelsimu& in_shelf, const tkeyline& k) {
+  if (!readkeyvalue(k, in_shelf.n_shapes)) return;
+  if (in_shelf.n_shapes < 0) refusevalue(k, "lies below 0: it counts size groups");
+  if (in_shelf.n_shapes % 2 == 0) ++in_shelf.n_shapes;
+}
+
+// "dispersion_radius:" and "n_std:": the width of the size dispersion and
+// how many of its standard deviations the size groups span, neither below 0.
+void readdispersion(tmodelsimu& in_shelf, const tkeyline& k) {
+  if (readkeyvalue(k, in_shelf.std) && in_shelf.std < 0.0)
+    refusevalue(k, "lies below 0: it is the width of the size dispersion (0 for one size)");
+}
+
+void readdispersionspan(tmodelsimu& in_shelf, const tkeyline& k) {
+  if (readkeyvalue(k, in_shelf.std_shapes) && in_shelf.std_shapes < 0)
+    refusevalue(k, "lies below 0: it counts the standard deviations the size groups span");
+}
+
 // The general settings before any line is read.
 void startgeneralsettings(tmodelsimu& in_shelf) {
   in_shelf.tip_modelage = 2;
@@ -63,15 +92,15 @@ void readgeneralkey(tmodelsimu& in_shelf, const tkeyline& k, bool& model_polydis
   } else if (k.key == "file:") {
     readbasename(in_shelf, k);
   } else if (k.key == "tip_poly:") {
-    readkeyvalue(k, in_shelf.tip_polydispersion);
+    readpolydispersionkind(in_shelf, k);
   } else if (k.key == "make_all_models:") {
     readswitch(k, model_polydispersion);
   } else if (k.key == "number_shapes:") {
-    if (readkeyvalue(k, in_shelf.n_shapes) && in_shelf.n_shapes % 2 == 0) ++in_shelf.n_shapes;
+    readsizegroupcount(in_shelf, k);
   } else if (k.key == "dispersion_radius:") {
-    readkeyvalue(k, in_shelf.std);
+    readdispersion(in_shelf, k);
   } else if (k.key == "n_std:") {
-    readkeyvalue(k, in_shelf.std_shapes);
+    readdispersionspan(in_shelf, k);
   }
 }
 
@@ -105,14 +134,22 @@ void setdispersions(const tmodelsimu& in_shelf, bool model_polydispersion, tgene
 }
 
 // Stops the run (code 4 of the driver reporter, naming "tip_modelage:") in a
-// run mode that could only end with an empty result: run mode 5 takes its
-// distance histogram from the file "H-<base>.dat", and no intensity mode turns
-// a read histogram into intensities. Called as soon as the run mode is read,
-// before any file is written.
-void refuseemptyrunmode(int32_t tip_modelage) {
+// run mode that has no road or could only end with an empty result. The
+// roads are the cage (2, and -1, 0 and 1, which build it alike), the
+// analytic body (3) and the ready bead model (4). Run mode 5 takes its
+// distance histogram from the file "H-<base>.dat", and no intensity mode
+// turns a read histogram into intensities; 6 and above build no model and
+// below -1 none is defined. Called as soon as the run mode is read, before
+// any section is read or any file written.
+void refuserunmodewithoutroad(int32_t tip_modelage) {
   constexpr int32_t kReadHistogramMode = 5;
+  constexpr int32_t kLowestMode = -1, kHighestMode = 4;
   if (tip_modelage == kReadHistogramMode)
     errormensagensinterface(4, "tip_modelage: run mode 5 computes no intensity from a read histogram; the run stops");
+  if (tip_modelage < kLowestMode || tip_modelage > kHighestMode)
+    errormensagensinterface(4, "tip_modelage: " + std::to_string(tip_modelage) +
+                                   " is no run mode: 2 (or -1, 0, 1) builds a DNA cage, 3 the intensity of an "
+                                   "analytic body, 4 that of a bead model");
 }
 
 }  // namespace
@@ -145,7 +182,7 @@ tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
 
 void readinfileparametersatom(tmodelsimu& in_shelf) {
   const tgeneralkeys g = readgeneralkeys(in_shelf);
-  refuseemptyrunmode(in_shelf.tip_modelage);
+  refuserunmodewithoutroad(in_shelf.tip_modelage);
   cmodelage2::readinfilemodelageatom(in_shelf.o_model, g.modelage_disp, in_shelf.radius_physical,
                                      in_shelf.file_pattern_out, in_shelf.make_mc, g.n_lines, in_shelf.tip_modelage,
                                      in_shelf.elect_normal);

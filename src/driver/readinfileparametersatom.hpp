@@ -19,14 +19,16 @@ struct tgeneralkeys {
 // The first part of readinfileparametersatom: the stop without
 // "configure.dat", the defaults, the general keys of every line, the road
 // flags and the triples, with their checks (a value refused while it is read,
-// the model polydispersity switch with a run mode above 2). No section is
-// read.
+// naming the key, the value and the rule: a "number_shapes:", "n_std:" or
+// "dispersion_radius:" below 0, a "tip_poly:" other than 1 to 3; the model
+// polydispersity switch with a run mode above 2). No section is read.
 tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf);
 
 // Reads the general keys on every line of "configure.dat" (a run without
 // the file stops, creating nothing), derives the road flags and the two
-// polydispersity triples, stops a run mode that computes nothing
-// (refuseemptyrunmode), then reads the "Geometries:" section into the model
+// polydispersity triples, stops a run mode that has no road or computes
+// nothing (refuserunmodewithoutroad: 5, above 5, below -1), then reads the
+// "Geometries:" section into the model
 // and, when "calcule_int:" is 1, the "Input_Intensity" section into the
 // intensity record: a file without that section stops the run (code 4
 // naming "Input_Intensity").

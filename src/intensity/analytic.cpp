@@ -8,10 +8,12 @@
 
 #include "geometry/gauss.hpp"
 #include "geometry/polar_angles.hpp"
+#include "intensity/electdens.hpp"
 #include "intensity/formfactors.hpp"
 #include "intensity/grids.hpp"
 #include "intensity/images.hpp"
 #include "intensity/tables.hpp"
+#include "runtime/format.hpp"
 #include "util/allocation.hpp"
 #include "util/errormensagens.hpp"
 #include "util/matrix_files.hpp"
@@ -83,24 +85,24 @@ class tanalyticpoint {
 // contrast; every failure stops the run with code 4.
 void checkbody(const kit::ArrayR8& parameters) {
   const int32_t np = parameters.length();
-  if (np < 4) genericfunctions::errormensagens(4, "Geometries:");
+  if (np < 4)
+    genericfunctions::errormensagens(4, "Geometries: the body's parameters hold " + std::to_string(np) +
+                                            " values, fewer than its kind, geometry and dispersion");
   const int32_t n = (np - 4) / 2;
   const int32_t kind = static_cast<int32_t>(parameters(np - 1));
   const int32_t geometry = static_cast<int32_t>(parameters(np));
-  if (!knownweighting(kind)) genericfunctions::errormensagens(4, "tip_poly:");
-  if (geometry < kFirstBody || geometry > kLastBody) genericfunctions::errormensagens(4, "number:");
-  if (n < dimensionsofbody(geometry)) genericfunctions::errormensagens(4, "Geometries:");
+  if (!knownweighting(kind)) refusepolydispersionkind(kind);
+  if (geometry < kFirstBody || geometry > kLastBody)
+    genericfunctions::errormensagens(4, "number: " + std::to_string(geometry) +
+                                            " is no analytic body: the form factors know 117 to 122");
+  if (n < dimensionsofbody(geometry))
+    genericfunctions::errormensagens(4, "Geometries: " + std::to_string(n) + " dimensions for body " +
+                                            std::to_string(geometry) + ", which has " +
+                                            std::to_string(dimensionsofbody(geometry)));
   const kit::View<const double> dims(parameters.data(), n);
   const kit::View<const double> dens(parameters.data() + n, n);
   const std::string refusal = zerocontrastrefusal(dims, dens, geometry);
   if (!refusal.empty()) genericfunctions::errormensagens(4, refusal);
-}
-
-// A density as the shortest text that reads back as the same double.
-std::string shortest(double v) {
-  std::array<char, 32> buf{};
-  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v);
-  return std::string(buf.data(), r.ptr);
 }
 
 // A sum of density x volume with three significant digits.
@@ -116,7 +118,7 @@ std::string zerocontrastrefusal(kit::View<const double> dims, kit::View<const do
   const tforwardcontrast c = forwardcontrast(dims, dens, geometry);
   if (!zerotorounding(c)) return "";
   std::string text = "elec_dens:";
-  for (int32_t i = 1; i <= dens.length(); ++i) text += (i == 1 ? " " : ", ") + shortest(dens(i));
+  for (int32_t i = 1; i <= dens.length(); ++i) text += (i == 1 ? " " : ", ") + kit::fmt::shortest(dens(i));
   text += (dens.length() == 1 ? " gives body " : " give body ") + std::to_string(geometry) + " no contrast";
   const std::string why = ", so the intensity at q = 0, by which the curve is divided, is zero";
   if (c.magnitude == 0.0) return text + ": every density is 0" + why;

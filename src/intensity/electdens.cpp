@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <new>
+#include <string>
 
 #include "geometry/vector.hpp"
 #include "runtime/format.hpp"
@@ -119,6 +120,11 @@ void calculefactorgauss(const kit::MatrixR8& gaussian, int32_t n_shapes, int32_t
     case 3: factor_gauss = w; break;
     default: break;
   }
+}
+
+void refusepolydispersionkind(int32_t tip_polydispersion) {
+  genericfunctions::errormensagens(4, "tip_poly: " + std::to_string(tip_polydispersion) + " " +
+                                          std::string(kPolydispersionKinds));
 }
 
 }  // namespace intensity

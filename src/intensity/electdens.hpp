@@ -4,6 +4,7 @@
 // constants derived from it; the weight of a size class or size group.
 #include <cstdint>
 #include <map>
+#include <string_view>
 
 #include "runtime/array.hpp"
 
@@ -48,5 +49,14 @@ void calculenormaldenselect(const telectdens& in_elect, double in_n_positions, d
 // factor_gauss as it was.
 void calculefactorgauss(const kit::MatrixR8& gaussian, int32_t n_shapes, int32_t tip_polydispersion,
                         double& factor_gauss);
+
+// The kinds of size weight calculefactorgauss knows, as the refusal of any
+// other ("tip_poly:") says them.
+inline constexpr std::string_view kPolydispersionKinds =
+    "is no kind of size weight: 1 (the square of the volume), 2 (the volume) or 3 (none)";
+
+// Stops the run (code 4) for a kind of size weight calculefactorgauss does
+// not know, naming "tip_poly:", the kind and the kinds there are.
+void refusepolydispersionkind(int32_t tip_polydispersion);
 
 }  // namespace intensity

@@ -373,8 +373,10 @@ void makeallposhistdistance(tintensity& in_intensity, const kit::MatrixR8& posit
                             const kit::MatrixR8& infos_shapes, int32_t tip_polydispersion) {
   tintensity& t = in_intensity;
   // Each group's weight comes from its kind; without one the weight is unset.
-  if (tip_polydispersion < 1 || tip_polydispersion > 3) genericfunctions::errormensagens(4, "tip_poly:");
-  if (!(t.step_histogram > 0.0)) genericfunctions::errormensagens(4, "step_histogram: first value must be > 0");
+  if (tip_polydispersion < 1 || tip_polydispersion > 3) refusepolydispersionkind(tip_polydispersion);
+  if (!(t.step_histogram > 0.0))
+    genericfunctions::errormensagens(4, "step_histogram: " + kit::fmt::shortest(t.step_histogram) +
+                                            ": the bin width is not above 0");
   const tbinlayout L = laydistancehistogram(t);
   const int32_t n = static_cast<int32_t>(L.n_cannals);
 

@@ -83,7 +83,9 @@ void calculedebyepantosorientedi(const kit::ArrayR8& in_hist_distances_total, co
 }
 
 std::string planelabel(double beta) {
-  const int32_t deg = kit::real_to_i4(math::rad2degreer8(beta));
+  // The angle in degrees comes back from radians a rounding off the degrees
+  // written (70 as 69.99999999999999): the label takes the nearest.
+  const int32_t deg = kit::real_to_i4(std::round(math::rad2degreer8(beta)));
   if (deg < 10) return "000" + kit::fmt::I(deg, 1);
   if (deg < 100) return "00" + kit::fmt::I(deg, 2);
   if (deg < 1000) return "0" + kit::fmt::I(deg, 3);
@@ -93,10 +95,20 @@ std::string planelabel(double beta) {
 void checkplanelabels(const tintensity& t) {
   std::vector<std::string> seen;
   for (int32_t b = 0; b < t.n_beta; ++b) {
-    const std::string label = planelabel(static_cast<double>(b) * t.beta_step + t.beta_0);
-    if (label.find('*') != std::string::npos || std::find(seen.begin(), seen.end(), label) != seen.end()) {
-      genericfunctions::errormensagens(4, "plane_angle: image labels collide");
-      return;
+    const double beta = static_cast<double>(b) * t.beta_step + t.beta_0;
+    const std::string label = planelabel(beta);
+    const std::string degrees = kit::fmt::F_in_sentence(math::rad2degreer8(beta), 2);
+    if (label.find('*') != std::string::npos)
+      genericfunctions::errormensagens(4, "plane_angle: the plane at " + degrees +
+                                              " degrees has no image file label: the labels are the whole degrees "
+                                              "0 to 9999");
+    const auto same = std::find(seen.begin(), seen.end(), label);
+    if (same != seen.end()) {
+      const double first = static_cast<double>(same - seen.begin()) * t.beta_step + t.beta_0;
+      genericfunctions::errormensagens(4, "plane_angle: the planes at " +
+                                              kit::fmt::F_in_sentence(math::rad2degreer8(first), 2) + " and " +
+                                              degrees + " degrees share the image file label " + label +
+                                              ": the labels are whole degrees");
     }
     seen.push_back(label);
   }

@@ -131,12 +131,14 @@ bool& orientationperthreadhook();
 // kOrientedBlockPairs (small models then get many blocks).
 int64_t& orientedblockpairshook();
 
-// The four-character label of a plane angle in whole degrees, truncated:
-// "0029" for 29.9999 degrees; a value that does not fit shows "*".
+// The four-character label of a plane angle in whole degrees, rounded to
+// the nearest: "0030" for 29.9999 degrees; a value that does not fit (below
+// 0, or 10000 and above) shows "*".
 std::string planelabel(double beta);
 
-// Stops the run with code 4 "plane_angle: image labels collide" when two
-// planes of the grid share a label or a label holds "*".
+// Stops the run with code 4, naming "plane_angle:", the plane angles in
+// degrees and the rule, when a plane of the grid has no label (one holds
+// "*") or two planes share a label.
 void checkplanelabels(const tintensity& in_intensity);
 
 }  // namespace intensity

@@ -1,5 +1,7 @@
 #include "runtime/format.hpp"
 
+#include <charconv>
+#include <system_error>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -181,6 +183,13 @@ std::string I_widening(int64_t v, int w) {
 // Room for every digit of a double before the point (the widest has 309),
 // the point, the sign and a parting blank; the decimals come on top.
 constexpr int kWidestWhole = 312;
+
+std::string shortest(double v) {
+  if (!std::isfinite(v)) return std::isnan(v) ? "NaN" : (std::signbit(v) ? "-Infinity" : "Infinity");
+  char buf[32];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc() ? std::string(buf, end) : std::string();
+}
 
 std::string F_in_sentence(double v, int d) { return std::string(trim_leading(F(v, kWidestWhole + d, d))); }
 

@@ -42,6 +42,11 @@ std::string F_widening(double v, int w, int d);
 // as an Fw.d wide enough writes them (0.25 as "0.25"), with no blank before
 // them and never asterisks.
 std::string F_in_sentence(double v, int d);
+// A value of the input inside a sentence: the fewest digits that read back
+// as the same double (0.05, 60, 1e-06, -0.5), so that a value taken from
+// configure.dat shows as it was written; "Infinity", "-Infinity" or "NaN"
+// for a value that is no finite number.
+std::string shortest(double v);
 
 }  // namespace fmt
 

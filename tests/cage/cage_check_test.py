@@ -567,8 +567,9 @@ class StericFromConfigure(unittest.TestCase):
 
 
 class StericTheRunRefuses(unittest.TestCase):
-    """A min_dist_steric: the run refuses while reading (not a finite number written whole after one blank)
-    leaves no cage to judge: without --steric the checker stops with exit status 2 and says why."""
+    """A min_dist_steric: the run refuses while reading (not a finite number written whole after one blank,
+    or one below 0) leaves no cage to judge: without --steric the checker stops with exit status 2 and says
+    why."""
 
     CASES = [
         # what, the section line, the checker's message after "cage_check.py: "
@@ -579,6 +580,9 @@ class StericTheRunRefuses(unittest.TestCase):
         ("a word that is no number", "min_dist_steric: two", "min_dist_steric: two is not a number: the run refuses it"),
         ("a decimal comma", "min_dist_steric: 2,0", "min_dist_steric: 2,0 is not a number: the run refuses it"),
         ("not a finite number", "min_dist_steric: nan", "min_dist_steric: nan is not a number: the run refuses it"),
+        ("a distance below 0", "min_dist_steric: -2.0", "min_dist_steric: -2.0 lies below 0: the run refuses it"),
+        ("the least distance below 0", "min_dist_steric: -1e-30",
+         "min_dist_steric: -1e-30 lies below 0: the run refuses it"),
     ]
 
     def test_the_checker_stops_naming_the_value(self):

@@ -403,32 +403,44 @@ TEST(AnalyticRun, RefusedSettings) {
   struct Case {
     const char* label;
     std::string configuration;
-    std::string key;
+    std::string key;  // the key, the value and the rule
   };
   const std::string head = "tip_modelage: 3\ncalcule_int: 1\nfile: bad\n";
+  const std::string missing =
+      " is missing from the Geometries: section (the five lines after its header), and has no default";
   const Case cases[] = {
-      {"a catalogue shape", head + section(4, "50.0") + kIntensity, "number:"},
-      {"118 with one section", head + section(118, "50.0") + kIntensity, "Geometries:"},
-      {"118 with falling radii", head + section(118, "50.0") + section(118, "30.0") + kIntensity, "R_expand:"},
+      {"a catalogue shape", head + section(4, "50.0") + kIntensity,
+       "number: 4 is no analytic body: run mode 3 takes 117 to 122"},
+      {"118 with one section", head + section(118, "50.0") + kIntensity,
+       "Geometries: body 118 has 2 dimensions, one Geometries: section each, and the run gives 1"},
+      {"118 with falling radii", head + section(118, "50.0") + section(118, "30.0") + kIntensity,
+       "R_expand: 30 after 50: the radii of body 118 rise from section to section, the core's first"},
       {"120 with two densities", head + section(120, "20.0", "1.0") + section(120, "100.0", "2.0") + kIntensity,
-       "elec_dens:"},
-      {"two bodies", head + section(118, "20.0") + section(119, "30.0") + kIntensity, "number:"},
+       "elec_dens: 1 and 2: body 120 is of one density, the same in every section"},
+      {"two bodies", head + section(118, "20.0") + section(119, "30.0") + kIntensity,
+       "number: 118 and 119 in the Geometries: sections of one run: every section is a dimension of one body"},
       // On the sixth line of the file, where the other run modes scan.
       {"size 0", "Geometries:\nnumber: 117\nelec_dens: 1.0\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 0\n" +
                      head + kIntensity,
-       "R_expand:"},
+       "R_expand: 0 is no dimension of a body, which lies above 0"},
       {"second section without its linker length",
        head + section(118, "30.0") + "Geometries:\nnumber: 118\nkind_linker_model: 1\nR_expand: 50.0\n" +
            kIntensity,
-       "len_linkers:"},
-      {"kind 4", "tip_poly: 4\n" + head + section(117, "50.0") + kIntensity, "tip_poly:"},
-      {"no intensity section", "tip_modelage: 3\nfile: bad\n" + section(117, "50.0"), "calcule_int:"},
+       "len_linkers:" + missing},
+      // The kind stopped the run only once the model block was written.
+      {"kind 4", "tip_poly: 4\n" + head + section(117, "50.0") + kIntensity,
+       "tip_poly: 4 is no kind of size weight: 1 (the square of the volume), 2 (the volume) or 3 (none)"},
+      {"no intensity section", "tip_modelage: 3\nfile: bad\n" + section(117, "50.0"),
+       "calcule_int: is not 1, and run mode 3 computes nothing but the intensity of its body from the "
+       "Input_Intensity section"},
       {"q_max 0",
-       head + section(117, "50.0") + "Input_Intensity\nscale_factor: 1.0\nq_max: 0\npoints_profile: 50\n", "q_max:"},
+       head + section(117, "50.0") + "Input_Intensity\nscale_factor: 1.0\nq_max: 0\npoints_profile: 50\n",
+       "q_max: 0 is not above 0: it is the largest q of the grid (the key is missing, or at or below 0)"},
       {"no q points",
        head + section(117, "50.0") + "Input_Intensity\nscale_factor: 1.0\nq_max: 0.5\npoints_profile: 0\n",
-       "points_profile:"},
-      {"no size", "number_shapes: -2\n" + head + section(117, "50.0") + kIntensity, "number_shapes:"},
+       "points_profile: 0 is no count of q points: a curve takes at least 1 (the key is missing, or below 1)"},
+      {"no size", "number_shapes: -2\n" + head + section(117, "50.0") + kIntensity,
+       "number_shapes: -2 lies below 0: it counts size groups"},
       {"118 without contrast", head + section(118, "30.0", "0.0") + section(118, "50.0", "0.0") + kIntensity,
        "elec_dens: 0, 0 give body 118 no contrast: every density is 0, so the intensity at q = 0, by which the "
        "curve is divided, is zero"},

@@ -75,20 +75,25 @@ TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {
   };
   const std::string pdb = "Input_Model\nfile_in: pair.pdb\nrotate: 0 0 0\n";
   const std::string dat = "Input_Model\nfile_in: pair.dat\n";
+  const std::string kBeadFileName = " is no bead file name: a name, one '.' and pdb or dat, in lower case";
   const std::vector<Case> cases = {
-      {"no Input_Model", job(""), {{"pair.pdb", kPairPdb}}, {}, "file_in:"},
-      {"no file_in", job("Input_Model\nrotate: 0 0 0\n"), {}, {}, "file_in:"},
-      {"upper-case extension", job("Input_Model\nfile_in: pair.PDB\n"), {{"pair.PDB", kPairPdb}}, {}, "file_in:"},
-      {"no extension", job("Input_Model\nfile_in: pair\n"), {{"pair", kPairPdb}}, {}, "file_in:"},
-      {"two dots", job("Input_Model\nfile_in: my.pair.pdb\n"), {{"my.pair.pdb", kPairPdb}}, {}, "file_in:"},
+      {"no Input_Model", job(""), {{"pair.pdb", kPairPdb}}, {},
+       "file_in: has no Input_Model section to stand in, and run mode 4 reads the bead model it names"},
+      {"no file_in", job("Input_Model\nrotate: 0 0 0\n"), {}, {},
+       "file_in: is missing from the two lines after Input_Model, and run mode 4 reads the bead model it names"},
+      {"upper-case extension", job("Input_Model\nfile_in: pair.PDB\n"), {{"pair.PDB", kPairPdb}}, {},
+       "file_in: pair.PDB" + kBeadFileName},
+      {"no extension", job("Input_Model\nfile_in: pair\n"), {{"pair", kPairPdb}}, {}, "file_in: pair" + kBeadFileName},
+      {"two dots", job("Input_Model\nfile_in: my.pair.pdb\n"), {{"my.pair.pdb", kPairPdb}}, {},
+       "file_in: my.pair.pdb" + kBeadFileName},
       // "file_in: " leaves 41 of the section's 50 columns, the last for the
       // name's closing blank: a name of 41 characters would be read from its
       // first letter, one after two blanks likewise.
       {"41 characters", job("Input_Model\nfile_in: " + std::string(37, 'p') + ".pdb\n"),
        {{std::string(37, 'p') + ".pdb", kPairPdb}}, {},
-       "file_in: takes a name of at most 40 characters, one blank after the key"},
+       "file_in: " + std::string(37, 'p') + ".pdb takes a name of at most 40 characters, one blank after the key"},
       {"two blanks", job("Input_Model\nfile_in:  pair.pdb\n"), {{"pair.pdb", kPairPdb}}, {},
-       "file_in: takes a name of at most 40 characters, one blank after the key"},
+       "file_in:  pair.pdb takes a name of at most 40 characters, one blank after the key"},
       {"missing file", job(pdb), {}, // The status as a free-format integer: a blank and eleven columns.
        {" File, pair.pdb" + std::string(42, ' ') + ", with problems:  " + " " + std::string(10, ' ') + "2"},
        "file_in: pair.pdb cannot be opened"},
@@ -103,7 +108,9 @@ TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {
        {{"pair.pdb", pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
                          pdbrecord(2, "   0.000   0.000  10.000", " -1.00")}},
        {}, "file_in: pair.pdb: the mean density ratio is 0"},
-      {"run mode 6", job("", "6"), {}, {}, "tip_modelage: no model step"},
+      {"run mode 6", job("", "6"), {}, {},
+       "tip_modelage: 6 is no run mode: 2 (or -1, 0, 1) builds a DNA cage, 3 the intensity of an analytic body, 4 "
+       "that of a bead model"},
       // A Shape file holds coordinates from -999.999 to 9999.999 A and
       // ratios (its occupancy) from -99.99 to 999.99.
       {"bead below the PDB range", job(dat), {{"pair.dat", "1000 0 0 1\n-1000 0 0 1\n"}}, {},
@@ -220,9 +227,10 @@ TEST(ReadyModelRun, DensityReachesTheIntensityRecord) {
 
 TEST(DenseDistributionStep, OneZeroRowAndTheModelSettings) {
   // A run stops on run mode 5 while reading configure.dat: the record is read
-  // as run mode 6, which reads the same model section, then given run mode 5.
+  // as run mode 1, which reads the same model section and builds a model of
+  // beads as 5 would, then given run mode 5.
   drvtest::InDir here;
-  here.configure(job("", "6"));
+  here.configure(job("", "1"));
   auto shelf = std::make_unique<cinterface::tmodelsimu>();
   cinterface::readinfileparametersatom(*shelf);
   shelf->tip_modelage = 5;

@@ -123,6 +123,11 @@ TEST(CageSizeScan, FaultsOfTheFaceSequencePartStop) {
   const auto frame = [](const std::string& name) {
     return kvtest::join_lines({drvtest::R70, " ", " ******* ERROR: variable definition. *** Name: " + name, " "});
   };
+  // A stencil line of the two that "n_sequences: 2" announces.
+  const auto stencilline = [](int k) {
+    return "FACES_STENCIL_SEQUENCES: stencil line " + std::to_string(k) +
+           " of 2 (n_sequences:) for the size scan of R_expand: 0 ";
+  };
   const std::string bad_variable = "STOP -------------- ERROR: bad variable definition. ---------------------\n";
   struct Case {
     const char* what;
@@ -136,30 +141,32 @@ TEST(CageSizeScan, FaultsOfTheFaceSequencePartStop) {
        " Bad parameter definition. If 'seq_automatic: 1', is necessary that 'R_expand:' > 4.0.\n",
        "STOP Bad parameter definition. If 'seq_automatic: 1', is necessary that 'R_expand:' > 4.0.\n"},
       {"no stencil header", "FACES_SEQUENCES:\nseq_automatic: 0\nn_sequences: 2\nmax_residues: 40\n",
-       frame("FACES_STENCIL_SEQUENCES: missing for R_expand: 0 - readResCalcR_expand"), bad_variable},
+       frame("FACES_STENCIL_SEQUENCES: is missing, and the size scan of R_expand: 0 sizes the cage from its stencil "
+             "lines"), bad_variable},
       {"n_sequences missing", "FACES_SEQUENCES:\nseq_automatic: 0\nFACES_STENCIL_SEQUENCES:\n" + ok1 + "\n",
-       frame("n_sequences:"), bad_variable},
+       frame("n_sequences: 0 gives the size scan of R_expand: 0 no stencil line to size the cage from"), bad_variable},
       {"a stencil line without a comma",
        "FACES_SEQUENCES:\nn_sequences: 2\nFACES_STENCIL_SEQUENCES:\nface:    1 DNA / DS001A:    1-   13 /\n" + ok2 +
            "\n",
-       frame("stencil line 1 - readResCalcR_expand"), bad_variable},
+       frame(stencilline(1) + "holds fewer than two segments between two slashes"), bad_variable},
       {"a segment without its dash",
        "FACES_SEQUENCES:\nn_sequences: 2\nFACES_STENCIL_SEQUENCES:\n" + ok1 +
            "\nface:    2 DNA / DS001A:   19   31, SS002L:   32-   36 /\n",
-       frame("stencil line 2 - readResCalcR_expand: segment 1, 'DS001A:   19   31': it has no '-' after its ':'"),
+       frame(stencilline(2) + "holds segment 1, 'DS001A:   19   31', without a residue range it can read: it has "
+                              "no '-' after its ':'"),
        bad_variable},
       {"a last residue that is no whole number",
        "FACES_SEQUENCES:\nn_sequences: 2\nFACES_STENCIL_SEQUENCES:\n" + ok1 +
            "\nface:    2 DNA / DS001A:   19- 31.0, SS002L:   32-   36 /\n",
-       frame("stencil line 2 - readResCalcR_expand: segment 1, 'DS001A:   19- 31.0': its last residue '31.0' is not "
-             "a whole number"),
+       frame(stencilline(2) + "holds segment 1, 'DS001A:   19- 31.0', without a residue range it can read: its last "
+                              "residue '31.0' is not a whole number"),
        bad_variable},
       {"seq_automatic that is no whole number", "FACES_SEQUENCES:\nseq_automatic:    0.0\nn_sequences: 2\n",
        frame("seq_automatic: 0.0 is not a whole number"), bad_variable},
       {"n_sequences that is no whole number", "FACES_SEQUENCES:\nseq_automatic: 0\nn_sequences:    2.\n",
        frame("n_sequences: 2. is not a whole number"), bad_variable},
       {"one stencil line short", "FACES_SEQUENCES:\nn_sequences: 2\nFACES_STENCIL_SEQUENCES:\n" + ok1 + "\n",
-       frame("stencil line 2 - readResCalcR_expand"), bad_variable},
+       frame(stencilline(2) + "is missing: the file ends before it"), bad_variable},
   };
   for (const Case& c : cases) {
     InDir d;

@@ -49,7 +49,10 @@ TEST(ConfigureFile, EmptyFileLeavesTheDefaultsAndTheModelKeysAreMissing) {
   const auto r = kvtest::run_child([] { cinterface::kaviteratom(); }, "", dir.path());
   const std::string problems = "  Problems for read modelage parameters in file configure.dat ";
   ASSERT_EQ(problems.size(), 62u);
-  EXPECT_EQ(r.out, join({problems, R70, " ", " ******* ERROR: variable definition. *** Name: number:", " "}));
+  EXPECT_EQ(r.out, join({problems, R70, " ",
+                         " ******* ERROR: variable definition. *** Name: number: is missing from the Geometries: "
+                         "section (the five lines after its header), and has no default",
+                         " "}));
   EXPECT_EQ(r.err, drvtest::kBadVariableStop);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(cagetest::files_in(dir.path()), (std::map<std::string, std::string>{{"configure.dat", ""}}));

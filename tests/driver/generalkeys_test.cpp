@@ -102,11 +102,43 @@ TEST(GeneralKeys, ValuesTheLineRulesWouldChangeStop) {
 }
 
 TEST(GeneralKeys, NumberShapesIsMadeOdd) {
-  const std::pair<const char*, int32_t> cases[] = {{"4", 5}, {"0", 1}, {"7", 7}, {"-2", -1}};
+  const std::pair<const char*, int32_t> cases[] = {{"4", 5}, {"0", 1}, {"7", 7}, {"8", 9}};
   for (const auto& [value, expected] : cases)
     EXPECT_EQ(general(std::string("number_shapes: ") + value + "\n").n_shapes, expected) << value;
   // The default of one size group stood for a value it could not read.
   expectgeneralstop("number_shapes: abc\n", "number_shapes: abc is not a whole number");
+}
+
+TEST(GeneralKeys, SizeDispersionValuesThatMeanNothingStop) {
+  // Each ran before: -2 size groups as -1, a negative width or count of
+  // standard deviations as if 0 (a single size), a weight kind outside 1 to
+  // 3 with no weight at all. The message gives the value as written and the
+  // rule.
+  const std::string kinds = " is no kind of size weight: 1 (the square of the volume), 2 (the volume) or 3 (none)";
+  const std::pair<std::string, std::string> refused[] = {
+      {"number_shapes: -2\n", "number_shapes: -2 lies below 0: it counts size groups"},
+      {"number_shapes: -1\n", "number_shapes: -1 lies below 0: it counts size groups"},
+      {"n_std: -1\n", "n_std: -1 lies below 0: it counts the standard deviations the size groups span"},
+      {"dispersion_radius: -0.5\n",
+       "dispersion_radius: -0.5 lies below 0: it is the width of the size dispersion (0 for one size)"},
+      {"dispersion_radius: -1e-300\n",
+       "dispersion_radius: -1e-300 lies below 0: it is the width of the size dispersion (0 for one size)"},
+      {"tip_poly: 0\n", "tip_poly: 0" + kinds},
+      {"tip_poly: 4\n", "tip_poly: 4" + kinds},
+      {"tip_poly: -1\n", "tip_poly: -1" + kinds},
+      {"tip_poly: 1\ntip_poly: +7\n", "tip_poly: +7" + kinds},
+  };
+  for (const auto& [text, name] : refused) expectgeneralstop(text, name);
+  // The edges of each range are taken.
+  for (const std::string text : {"n_std: 0\ndispersion_radius: 0\n", "tip_poly: 1\n", "tip_poly: 3\n"})
+    EXPECT_EQ(generalrun(text).status, 0) << text;
+  InDir d;
+  d.configure("tip_poly: 2\nn_std: 3\ndispersion_radius: 0.0\n");
+  auto shelf = std::make_unique<tmodelsimu>();
+  cinterface::readgeneralkeys(*shelf);
+  EXPECT_EQ(shelf->tip_polydispersion, 2);
+  EXPECT_EQ(shelf->std_shapes, 3);
+  EXPECT_EQ(shelf->std, 0.0);
 }
 
 TEST(GeneralKeys, CalculeIntIsASwitch) {
@@ -149,17 +181,20 @@ TEST(GeneralKeys, FileTakesItsNameAsWritten) {
 TEST(GeneralKeys, FileRefusesANameItCouldOnlyTakeChanged) {
   // Each stops while the general keys are read: the code-4 report naming
   // "file:" and the rule, exit status 1.
-  const std::string kLength = "file: takes a name of at most 50 characters, one blank after the key";
+  // The name as the line holds it, within its 100 columns.
+  const auto toolong = [](const std::string& written) {
+    return "file: " + written + " takes a name of at most 50 characters, one blank after the key";
+  };
   const auto badcharacter = [](const std::string& name) {
     return "file: " + name + " holds a character other than letters, digits, . _ + and -";
   };
   const std::pair<std::string, std::string> cases[] = {
-      {"file: abcdefghij" + std::string(41, 'x') + "\n", kLength},
+      {"file: abcdefghij" + std::string(41, 'x') + "\n", toolong("abcdefghij" + std::string(41, 'x'))},
       // 120 letters run past the line's 100 columns: the value window would
       // give their first letter.
-      {"file: " + std::string(120, 'a') + "\n", kLength},
+      {"file: " + std::string(120, 'a') + "\n", toolong(std::string(94, 'a'))},
       // Two blanks: the value window would give the name's first letter.
-      {"file:  sphere\n", kLength},
+      {"file:  sphere\n", toolong(" sphere")},
       {"file: nodir/sphere\n", badcharacter("nodir/sphere")},
       {"file: a,b\n", badcharacter("a,b")},
       {"file: a;b\n", badcharacter("a;b")},
@@ -283,8 +318,7 @@ TEST(RoadChoice, OnlyRunModeThreeTakesTheAnalyticRoad) {
   };
   const Case cases[] = {{-1, false, false, false, false}, {0, false, false, false, false},
                         {1, false, true, false, false},   {2, false, false, true, false},
-                        {3, true, false, false, true},    {4, false, true, false, false},
-                        {6, false, false, false, false},  {99, false, false, false, false}};
+                        {3, true, false, false, true},    {4, false, true, false, false}};
   cinterface::troads saved = cinterface::roads();
   for (const Case& c : cases) {
     InDir d;
@@ -326,6 +360,29 @@ TEST(RoadChoice, OnlyRunModeThreeTakesTheAnalyticRoad) {
   });
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, drvtest::kBadVariableStop);
+}
+
+TEST(RoadChoice, RunModesWithoutARoadStopWhileReading) {
+  // Above 5 no model is built and nothing computed; below -1 no run mode is
+  // defined, and -2 or -100 ran a cage. Each stops before a section is read:
+  // the linker model of the section below would ask its question.
+  const std::string roads =
+      " is no run mode: 2 (or -1, 0, 1) builds a DNA cage, 3 the intensity of an analytic body, 4 that of a bead "
+      "model";
+  for (const int32_t mode : {6, 99, -2, -100, 2147483647}) {
+    InDir d;
+    std::string section = drvtest::geometries();
+    section.replace(section.find("kind_linker_model: 1"), 20, "kind_linker_model: 9");
+    d.configure("tip_modelage: " + std::to_string(mode) + "\n" + section);
+    const auto r = kvtest::run_child([] {
+      auto s = std::make_unique<tmodelsimu>();
+      cinterface::readinfileparametersatom(*s);
+      std::exit(0);
+    });
+    EXPECT_EQ(r.status, 1) << mode;
+    EXPECT_EQ(r.out, drvtest::stopframe("tip_modelage: " + std::to_string(mode) + roads)) << mode;
+    EXPECT_EQ(r.err, drvtest::kBadVariableStop) << mode;
+  }
 }
 
 }  // namespace

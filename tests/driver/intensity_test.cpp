@@ -99,11 +99,27 @@ TEST(IntensitySection, AngleCountsAndSaveSteps) {
     int64_t save_beta;
   };
   const Case cases[] = {
-      {"quotient just above 32", "im_angle: 10 170 5\n", 34, 0, 0, 0},
+      // A range its step divides gives exactly its angles, however the
+      // radians round: 160 / 5 in single-precision radians lies just above
+      // 32, 20 / 10 just above 2, and (0.9 - 0.3) / 0.2 in degrees is
+      // 3.0000000000000004.
+      {"160 degrees by 5", "im_angle: 10 170 5\n", 33, 0, 0, 0},
+      {"20 degrees by 10", "plane_angle: 10 30 10\n", 1, 3, 0, 0},
+      {"decimal degrees", "im_angle: 0.3 0.9 0.2\nplane_angle: 0 1 0.1\n", 4, 11, 0, 0},
+      {"a billion degrees by 1", "im_angle: 0 1e9 1\n", 1000000001, 0, 0, 0},
+      // A range of one angle needs no step; a step of 0 takes the floor.
       {"zero step takes the floor", "im_angle: 0 0 0\n", 1, 0, 0, 0},
+      {"no step", "plane_angle: 30 30\n", 1, 1, 0, 0},
       {"save ranges of zero", "im_angle: 0 180 10\nplane_angle: 0 90 15\nrange_save_data_degree: 0 0\n", 19, 7, 1, 1},
-      {"no plane angle before the save line", "im_angle: 0 180 10\nrange_save_data_degree: 30 45\n", 19, 0, 3, 1},
-      {"no angle line at all", "range_save_data_degree: 30 45\n", 1, 0, 1, 1},
+      {"save ranges of the whole spans", "im_angle: 0 90 5\nplane_angle: 0 90 45\nrange_save_data_degree: 90 90\n",
+       19, 3, 18, 2},
+      // The save steps are settled once every line is read.
+      {"the save line above the angle lines",
+       "range_save_data_degree: 30 45\nim_angle: 0 180 10\nplane_angle: 0 90 15\n", 19, 7, 3, 3},
+      {"the save line between them", "im_angle: 0 90 5\nrange_save_data_degree: 20 90\nplane_angle: 0 90 45\n", 19,
+       3, 4, 2},
+      {"no plane angle", "im_angle: 0 180 10\nrange_save_data_degree: 30 0\n", 19, 0, 3, 1},
+      {"no angle line at all", "range_save_data_degree: 0 0\n", 1, 0, 1, 1},
       {"an angle line without numbers changes nothing", "im_angle:\n", 1, 0, 0, 0},
   };
   for (const Case& c : cases) {
@@ -130,6 +146,74 @@ TEST(IntensitySection, AngleCountsAndSaveSteps) {
       {"range_save_data_degree: /\n", "range_save_data_degree: / is not a number"},
   };
   for (const auto& [line, name] : refused) expectsectionstop(std::string("Input_Intensity\n") + line, name);
+}
+
+TEST(IntensitySection, AngleRangesThatGiveNoGridStop) {
+  // Each ran before: without a step (or with 0) the step of 1e-6 rad, 4.7
+  // million orientations for 90 degrees; a step that does not divide its
+  // range one angle past the end; a backward range nothing at all.
+  const std::pair<const char*, const char*> refused[] = {
+      {"im_angle: 0 90\n", "im_angle: 0 90 has no step; the range from 0 to 90 degrees needs one above 0"},
+      {"im_angle: 0 90 0\n", "im_angle: 0 90 0 has a step of 0; the range from 0 to 90 degrees needs one above 0"},
+      {"plane_angle: 0, 90, 0.0\n",
+       "plane_angle: 0, 90, 0.0 has a step of 0; the range from 0 to 90 degrees needs one above 0"},
+      {"plane_angle: 0 90 -45\n", "plane_angle: 0 90 -45 has a step below 0"},
+      {"plane_angle: 0 0 -1\n", "plane_angle: 0 0 -1 has a step below 0"},
+      {"im_angle: 0 90 7\n",
+       "im_angle: 0 90 7 has a step that does not divide the range from 0 to 90 degrees (12.857 steps)"},
+      {"plane_angle: 10 30 15\n",
+       "plane_angle: 10 30 15 has a step that does not divide the range from 10 to 30 degrees (1.333 steps)"},
+      {"im_angle: 0 0.3 0.2\n",
+       "im_angle: 0 0.3 0.2 has a step that does not divide the range from 0 to 0.3 degrees (1.500 steps)"},
+      {"im_angle: 90 0 5\n", "im_angle: 90 0 5 runs backward: its end lies below its start"},
+      {"plane_angle: 45\n", "plane_angle: 45 runs backward: its end lies below its start"},
+      {"im_angle: 0 1e12 1\n", "im_angle: 0 1e12 1 makes 1000000000001 angles, more than the 2147483647 a count holds"},
+  };
+  for (const auto& [line, name] : refused) expectsectionstop(std::string("Input_Intensity\n") + line, name);
+}
+
+TEST(IntensitySection, SaveRangesOutsideTheirAnglesStop) {
+  // A save range runs from 0 (every orientation) to the span of its angles;
+  // -90 saved every orientation. Checked once the section is read, whatever
+  // the order of its lines.
+  const std::string angles = "im_angle: 0 180 10\nplane_angle: 0 90 15\n";
+  const std::pair<std::string, std::string> refused[] = {
+      {angles + "range_save_data_degree: -90 -90\n",
+       "range_save_data_degree: -90 -90: the in-plane save range -90 lies outside 0 to 180, the span of im_angle:"},
+      {"range_save_data_degree: 30 95\n" + angles,
+       "range_save_data_degree: 30 95: the plane save range 95 lies outside 0 to 90, the span of plane_angle:"},
+      {angles + "range_save_data_degree: 30 -1e-9\n",
+       "range_save_data_degree: 30 -1e-9: the plane save range -1e-09 lies outside 0 to 90, the span of "
+       "plane_angle:"},
+      // Without an angle line its span is 0: one in-plane angle, no plane.
+      {"range_save_data_degree: 30 45\n",
+       "range_save_data_degree: 30 45: the in-plane save range 30 lies outside 0 to 0, the span of im_angle:"},
+  };
+  for (const auto& [text, name] : refused) {
+    // After the echo lines of the angles.
+    const auto r = readinchild("Input_Intensity\n" + text);
+    EXPECT_TRUE(r.out.ends_with(drvtest::stopframe(name))) << text << "\n" << r.out;
+    EXPECT_EQ(r.err, drvtest::kBadVariableStop) << text;
+    EXPECT_EQ(r.status, 1) << text;
+  }
+}
+
+TEST(IntensitySection, ScalesAndBackgroundsBelowZeroStop) {
+  // A negative scale turned the curve over and a negative background sank
+  // it below 0, where the log plot draws nothing.
+  const std::string both = " holds a background below 0: both the curve's and the image's are intensities";
+  const std::pair<std::string, std::string> refused[] = {
+      {"scale_factor: -1\n", "scale_factor: -1 lies below 0: it multiplies the intensity"},
+      {"scale_factor: -1e-300\n", "scale_factor: -1e-300 lies below 0: it multiplies the intensity"},
+      {"background: -1\n", "background: -1" + both},
+      {"background: 0 -1e-6\n", "background: 0 -1e-6" + both},
+      {"background: -0.5, 1,\n", "background: -0.5, 1," + both},
+  };
+  for (const auto& [line, name] : refused) expectsectionstop("Input_Intensity\n" + line, name);
+  const auto t = section("Input_Intensity\nscale_factor: 0\nbackground: 0 0\n");
+  EXPECT_EQ(t->scale_factor, 0.0);
+  EXPECT_EQ(t->background, 0.0);
+  EXPECT_EQ(t->background_img, 0.0);
 }
 
 TEST(IntensitySection, RestOfLineReadsCountMissingNumbersAsZero) {

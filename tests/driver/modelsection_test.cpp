@@ -32,6 +32,24 @@ std::string notread(int line, const std::string& key, bool analytic = false) {
                    : "; only the five lines after the first Geometries: line are read");
 }
 
+// What follows the name of a required key of the section that is missing.
+const std::string kMissing =
+    " is missing from the Geometries: section (the five lines after its header), and has no default";
+
+// Reading "configure.dat" holding `text` stops with the code-4 report naming
+// `name`, exit status 1.
+void expectreadstop(const std::string& text, const std::string& name) {
+  InDir d;
+  d.configure(text);
+  const auto r = kvtest::run_child([] {
+    auto shelf = std::make_unique<tmodelsimu>();
+    cinterface::readinfileparametersatom(*shelf);
+  });
+  EXPECT_EQ(r.out, drvtest::stopframe(name)) << text;
+  EXPECT_EQ(r.err, drvtest::kBadVariableStop) << text;
+  EXPECT_EQ(r.status, 1) << text;
+}
+
 const cmodelage2::tshape& only_shape(const tmodelsimu& s) {
   const cmodelage2::tshape* e = s.o_model.shapes.next;
   EXPECT_NE(e, nullptr);
@@ -83,7 +101,9 @@ TEST(ModelSection, KeyTable) {
        0.5, 1.0, 0.0f, 4},
       {"negative density", "number: 4\nelec_dens: -3.0\n" + base, 0.949999988079071, 3.0, 0.0f, 3},
       {"number 116", "number: 116\n" + base, 0.75, 1.0, 0.0f, 3},
-      {"116 over an earlier occupation", "occupation: 0.9\nnumber: 116\n" + base, 0.75, 1.0, 0.0f, 3},
+      {"an occupation before 116 stands", "occupation: 0.9\nnumber: 116\n" + base, 0.9, 1.0, 0.0f, 3},
+      {"the hull's own occupation, whatever the line", "number: 4\noccupation: 0.75\n" + base, 0.75, 1.0, 0.0f, 3},
+      {"an occupation of 1 stands", "number: 116\noccupation: 1\n" + base, 1.0, 1.0, 0.0f, 3},
       {"a later occupation stands", "number: 116\noccupation: 0.9\n" + base, 0.9, 1.0, 0.0f, 3},
       {"steric distance", "number: 4\nmin_dist_steric: 2.7\n" + base, 0.949999988079071, 1.0, 2.7f, 3},
       {"a sixth key line is not read", "number: 4\nelec_dens: 1\n" + base + "occupation: 0.2\n",
@@ -116,7 +136,7 @@ TEST(ModelSection, HeaderIsTheWordGeometriesInColumnOne) {
     // missing number stops the run.
     EXPECT_EQ(r.out, join({"  Problems for read modelage parameters in file configure.dat ", notread(2, "number:"),
                            notread(3, "len_linkers:"), notread(4, "kind_linker_model:"), notread(5, "R_expand:"),
-                           R70, " ", " ******* ERROR: variable definition. *** Name: number:", " "}))
+                           R70, " ", " ******* ERROR: variable definition. *** Name: number:" + kMissing, " "}))
         << header;
     EXPECT_EQ(r.status, 1) << header;
   }
@@ -168,12 +188,72 @@ TEST(ModelSection, MissingOrUnreadableRequiredKeyStops) {
         auto shelf = std::make_unique<tmodelsimu>();
         cinterface::readinfileparametersatom(*shelf);
       });
-      const std::string& name = unreadable ? refusals[drop] : keys[drop].first;
+      const std::string name = unreadable ? refusals[drop] : keys[drop].first + kMissing;
       EXPECT_EQ(r.out, drvtest::stopframe(name)) << text;
       EXPECT_EQ(r.err, drvtest::kBadVariableStop) << text;
       EXPECT_EQ(r.status, 1) << text;
     }
   }
+}
+
+TEST(ModelSection, ValuesThatMeanNothingStopAtTheirLine) {
+  // Each ran before: an occupation outside (0, 1] as 1.0, a linker of no
+  // nucleotide into a stencil of empty linkers (0) or a failed check (-3),
+  // a negative steric distance as 0, the clash test off.
+  const std::string occupation = " lies outside (0, 1]: it is the fraction of an edge the DNA fills, 0.95 for 95 %";
+  const std::string linker = " lies below 1: a linker holds at least one nucleotide";
+  const std::string steric = " lies below 0: it is a distance, and 0 turns the clash test off";
+  const std::string rest = "number: 4\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 40\n";
+  const std::pair<std::string, std::string> refused[] = {
+      {"occupation: 95", "occupation: 95" + occupation},
+      {"occupation: 0", "occupation: 0" + occupation},
+      {"occupation: -0.0", "occupation: -0.0" + occupation},
+      {"occupation: 1.5", "occupation: 1.5" + occupation},
+      {"occupation: -0.5", "occupation: -0.5" + occupation},
+      {"occupation: 1.0000001", "occupation: 1.0000001" + occupation},
+      {"min_dist_steric: -1", "min_dist_steric: -1" + steric},
+      {"min_dist_steric: -1e-30", "min_dist_steric: -1e-30" + steric},
+  };
+  for (const auto& [line, name] : refused) expectreadstop("Geometries:\n" + line + "\n" + rest, name);
+  for (const std::string value : {"0", "-3", "-2147483648"})
+    expectreadstop("Geometries:\nnumber: 4\nlen_linkers: " + value + "\nkind_linker_model: 1\nR_expand: 40\n",
+                   "len_linkers: " + value + linker);
+  // The ends of each range are taken.
+  EXPECT_EQ(only_shape(*readall("Geometries:\noccupation: 1e-9\n" + rest)).occupation, 1e-9);
+  EXPECT_EQ(only_shape(*readall("Geometries:\nnumber: 4\nlen_linkers: 1\nmin_dist_steric: 0\n"
+                                "kind_linker_model: 1\nR_expand: 40\n"))
+                .n_linkers,
+            1);
+}
+
+TEST(ModelSection, AnAnalyticBodyRefusesWhatNoBodyIs) {
+  // Run mode 3: a number outside the bodies 117 to 122 (no shape menu) and a
+  // dimension of 0, each at its line; the sections of one body, once all
+  // are read.
+  const auto section = [](const std::string& number, const std::string& size, const std::string& density = "1.0") {
+    return "Geometries:\nnumber: " + number + "\nelec_dens: " + density +
+           "\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: " + size + "\n";
+  };
+  const std::string mode = "tip_modelage: 3\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {mode + section("116", "30"), "number: 116 is no analytic body: run mode 3 takes 117 to 122"},
+      {mode + section("123", "30"), "number: 123 is no analytic body: run mode 3 takes 117 to 122"},
+      {mode + section("117", "0"), "R_expand: 0 is no dimension of a body, which lies above 0"},
+      {mode + section("117", "-0.0"), "R_expand: -0.0 is no dimension of a body, which lies above 0"},
+      {mode + section("118", "30") + section("119", "50"),
+       "number: 118 and 119 in the Geometries: sections of one run: every section is a dimension of one body"},
+      {mode + section("118", "30"),
+       "Geometries: body 118 has 2 dimensions, one Geometries: section each, and the run gives 1"},
+      {mode + section("117", "30") + section("117", "50"),
+       "Geometries: body 117 has 1 dimensions, one Geometries: section each, and the run gives 2"},
+      {mode + section("118", "50") + section("118", "30"),
+       "R_expand: 30 after 50: the radii of body 118 rise from section to section, the core's first"},
+      {mode + section("119", "10") + section("119", "20.5") + section("119", "20.5"),
+       "R_expand: 20.5 after 20.5: the radii of body 119 rise from section to section, the core's first"},
+      {mode + section("120", "10", "1.0") + section("120", "40", "0.5"),
+       "elec_dens: 1 and 0.5: body 120 is of one density, the same in every section"},
+  };
+  for (const auto& [text, name] : cases) expectreadstop(text, name);
 }
 
 TEST(ModelSection, LinkerModelIsAskedAgainUntilOneOrTwo) {

@@ -6,7 +6,10 @@
 // hold, or a size average that reaches a size of 0, stops before the work
 // that would come to use it. Either way nothing is fitted, computed or
 // written.
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -57,22 +60,29 @@ void expectkeystop(const kvtest::ChildResult& r, const std::string& name, const 
   EXPECT_EQ(r.err, drvtest::kBadVariableStop) << line;
 }
 
+// What follows the key and the word of a real that is no finite number:
+// spelled as NaN or an infinity, or beyond the largest double or float.
+const std::string kNotFinite = " is not a finite number";
+const std::string kBeyondDouble = " lies beyond the largest number the key holds, 1.7976931348623157e+308";
+const std::string kBeyondFloat = " lies beyond the largest number the key holds, 3.4028234663852886e+38";
+
 TEST(KeyReaders, NonFiniteRealsStopNamingTheKey) {
   const struct {
     std::string line, key;
     int kind;  // 0 double, 1 float, 2 three numbers
   } cases[] = {
-      {"q_max: nan", "q_max:", 0},
-      {"q_max: NaN", "q_max:", 0},
-      {"q_max: inf", "q_max:", 0},
-      {"q_max: -Infinity", "q_max:", 0},
+      {"q_max: nan", "q_max: nan" + kNotFinite, 0},
+      {"q_max: NaN", "q_max: NaN" + kNotFinite, 0},
+      {"q_max: inf", "q_max: inf" + kNotFinite, 0},
+      {"q_max: -Infinity", "q_max: -Infinity" + kNotFinite, 0},
       // Beyond the largest double: the text reads as infinity.
-      {"q_max: 1e400", "q_max:", 0},
-      {"q_max: 1d400", "q_max:", 0},
+      {"q_max: 1e400", "q_max: 1e400" + kBeyondDouble, 0},
+      {"q_max: 1d400", "q_max: 1d400" + kBeyondDouble, 0},
+      {"q_max: -1.0E+309", "q_max: -1.0E+309" + kBeyondDouble, 0},
       // Beyond the largest single-precision real (3.4e38).
-      {"min_dist_steric: 1e39", "min_dist_steric:", 1},
-      {"background: 0 nan", "background:", 2},
-      {"rotate: 0 0 1e400", "rotate:", 2},
+      {"min_dist_steric: 1e39", "min_dist_steric: 1e39" + kBeyondFloat, 1},
+      {"background: 0 nan", "background: nan" + kNotFinite, 2},
+      {"rotate: 0 0 1e400", "rotate: 1e400" + kBeyondDouble, 2},
   };
   for (const auto& c : cases)
     expectkeystop(
@@ -104,19 +114,22 @@ TEST(KeyReaders, IntegersBeyondTheirTypeStopNamingTheKey) {
   // points) -9223372036854775808 to 9223372036854775807; a whole number of
   // any length outside them is refused.
   const struct {
-    std::string line, key;
+    std::string line;
     bool wide;  // read into a 64-bit integer
   } cases[] = {
-      {"number_shapes: 2147483648", "number_shapes:", false},
-      {"n_std: -2147483649", "n_std:", false},
-      {"len_linkers: +99999999999999999999999", "len_linkers:", false},
-      {"points_profile: 9223372036854775808", "points_profile:", true},
-      {"points_profile: -9223372036854775809", "points_profile:", true},
+      {"number_shapes: 2147483648", false},
+      {"n_std: -2147483649", false},
+      {"len_linkers: +99999999999999999999999", false},
+      {"points_profile: 9223372036854775808", true},
+      {"points_profile: -9223372036854775809", true},
       // 2^64: a 64-bit reading that wraps round would take 0.
-      {"points_profile: 18446744073709551616", "points_profile:", true},
+      {"points_profile: 18446744073709551616", true},
   };
   for (const auto& c : cases)
-    expectkeystop(c.wide ? readone<int64_t>(c.line) : readone<int32_t>(c.line), c.key, c.line);
+    expectkeystop(c.wide ? readone<int64_t>(c.line) : readone<int32_t>(c.line),
+                  c.line + " lies beyond the whole numbers the key holds, " +
+                      (c.wide ? "-9223372036854775808 to 9223372036854775807" : "-2147483648 to 2147483647"),
+                  c.line);
 }
 
 TEST(KeyReaders, IntegersWithinTheirTypeReadAndOtherFormsStop) {
@@ -373,32 +386,33 @@ TEST(RefusedValues, NonFiniteRealsStopWhileReading) {
   const RefusedCase cases[] = {
       // The cage road: parm_modelage.in stays as it was, no clash list and
       // no PDB file are written.
-      {"default", "R_expand:", "nan", "R_expand:"},
+      {"default", "R_expand:", "nan", "R_expand: nan" + kNotFinite},
       {"default", "R_expand:", "inf", kInfiniteCube},
       {"default", "R_expand:", "1e400", kInfiniteCube},
-      {"default", "min_dist_steric:", "NaN", "min_dist_steric:"},
-      {"default", "radius_subunit:", "inf", "radius_subunit:"},
-      {"default", "dispersion_radius:", "-inf", "dispersion_radius:"},
-      {"default", "make_all_models:", "nan", "make_all_models:"},
+      {"default", "min_dist_steric:", "NaN", "min_dist_steric: NaN" + kNotFinite},
+      {"default", "radius_subunit:", "inf", "radius_subunit: inf" + kNotFinite},
+      {"default", "dispersion_radius:", "-inf", "dispersion_radius: -inf" + kNotFinite},
+      {"default", "make_all_models:", "nan", "make_all_models: nan" + kNotFinite},
       // The analytic road, its first and its second "Geometries:" section.
-      {"analytic-core-shell", "elec_dens:", "nan", "elec_dens:"},
-      {"analytic-core-shell", "R_expand:", "inf", "R_expand:"},
-      {"analytic-core-shell", "calcule_int:", "nan", "calcule_int:"},
-      {"analytic-core-shell", "scale_factor:", "inf", "scale_factor:"},
-      {"analytic-core-shell", "q_max:", "nan", "q_max:"},
-      {"analytic-core-shell", "q_0:", "-inf", "q_0:", "Input_Intensity"},
-      {"analytic-core-shell", "plane_angle:", "0 nan 0", "plane_angle:"},
-      {"analytic-core-shell", "range_save_data_degree:", "1e400 0", "range_save_data_degree:"},
+      {"analytic-core-shell", "elec_dens:", "nan", "elec_dens: nan" + kNotFinite},
+      {"analytic-core-shell", "R_expand:", "inf", "R_expand: inf" + kNotFinite},
+      {"analytic-core-shell", "R_expand:", "1e400", "R_expand: 1e400" + kBeyondDouble},
+      {"analytic-core-shell", "calcule_int:", "nan", "calcule_int: nan" + kNotFinite},
+      {"analytic-core-shell", "scale_factor:", "inf", "scale_factor: inf" + kNotFinite},
+      {"analytic-core-shell", "q_max:", "nan", "q_max: nan" + kNotFinite},
+      {"analytic-core-shell", "q_0:", "-inf", "q_0: -inf" + kNotFinite, "Input_Intensity"},
+      {"analytic-core-shell", "plane_angle:", "0 nan 0", "plane_angle: nan" + kNotFinite},
+      {"analytic-core-shell", "range_save_data_degree:", "1e400 0", "range_save_data_degree: 1e400" + kBeyondDouble},
       // The bead road: its model section, "Input_Model" and the intensity.
-      {"beads", "elec_dens:", "nan", "elec_dens:"},
-      {"beads", "R_expand:", "-inf", "R_expand:"},
-      {"beads", "rotate:", "0 nan 0", "rotate:"},
-      {"beads", "scale_factor:", "nan", "scale_factor:"},
-      {"beads", "q_max:", "inf", "q_max:"},
-      {"beads", "background:", "0 inf", "background:"},
-      {"beads", "step_histogram:", "1e400 0 0", "step_histogram:"},
-      {"beads", "max_subunits:", "-inf", "max_subunits:"},
-      {"beads", "im_angle:", "0 inf 5", "im_angle:"},
+      {"beads", "elec_dens:", "nan", "elec_dens: nan" + kNotFinite},
+      {"beads", "R_expand:", "inf", "R_expand: inf" + kNotFinite},
+      {"beads", "rotate:", "0 nan 0", "rotate: nan" + kNotFinite},
+      {"beads", "scale_factor:", "nan", "scale_factor: nan" + kNotFinite},
+      {"beads", "q_max:", "inf", "q_max: inf" + kNotFinite},
+      {"beads", "background:", "0 inf", "background: inf" + kNotFinite},
+      {"beads", "step_histogram:", "1e400 0 0", "step_histogram: 1e400" + kBeyondDouble},
+      {"beads", "max_subunits:", "-inf", "max_subunits: -inf" + kNotFinite},
+      {"beads", "im_angle:", "0 inf 5", "im_angle: inf" + kNotFinite},
   };
   for (const RefusedCase& c : cases) expectrefused(c);
 }
@@ -408,13 +422,15 @@ TEST(RefusedValues, SizesBelowZeroStopWhileReading) {
   // 2), not a bead model's largest distance (4), not a body's dimension
   // (3). Each stops before anything is built, read or written. (Run mode 5
   // stops on its run mode before any section is read.)
+  const std::string below = " lies below 0, and no size does";
   const RefusedCase cases[] = {
-      {"default", "R_expand:", "-60", "R_expand:"},
-      {"default", "R_expand:", "-60", "R_expand:", "", false, "tip_modelage: -1"},
-      {"default", "R_expand:", "-1e-300", "R_expand:", "", false, "tip_modelage: 1"},
-      {"default", "R_expand:", "-inf", "R_expand:"},
-      {"beads", "R_expand:", "-11", "R_expand:"},
-      {"analytic-core-shell", "R_expand:", "-30.0", "R_expand:"},
+      {"default", "R_expand:", "-60", "R_expand: -60" + below},
+      {"default", "R_expand:", "-60", "R_expand: -60" + below, "", false, "tip_modelage: -1"},
+      {"default", "R_expand:", "-1e-300", "R_expand: -1e-300" + below, "", false, "tip_modelage: 1"},
+      {"default", "R_expand:", "-inf", "R_expand: -inf" + below},
+      {"beads", "R_expand:", "-11", "R_expand: -11" + below},
+      {"beads", "R_expand:", "-inf", "R_expand: -inf" + below},
+      {"analytic-core-shell", "R_expand:", "-30.0", "R_expand: -30.0" + below},
   };
   for (const RefusedCase& c : cases) expectrefused(c);
 }
@@ -501,15 +517,18 @@ TEST(RefusedValues, AnIntensitySizeAverageFromAFactorJustAboveZeroRuns) {
 TEST(RefusedValues, IntegersBeyondTheirTypeStopWhileReading) {
   // Read as no value, each would leave its default and the run go on: one
   // size group in place of 2147483648, the default run mode, all threads.
+  const std::string narrow = " lies beyond the whole numbers the key holds, -2147483648 to 2147483647";
   const RefusedCase cases[] = {
-      {"analytic-core-shell", "number_shapes:", "2147483648", "number_shapes:"},
-      {"analytic-core-shell", "n_std:", "-2147483649", "n_std:"},
-      {"default", "tip_modelage:", "-2147483649", "tip_modelage:"},
-      {"beads", "num_processors:", "2147483648", "num_processors:"},
-      {"beads", "fi:", "99999999999999999999", "fi:"},
-      {"beads", "start_histogram:", "2147483648", "start_histogram:", "Input_Intensity"},
+      {"analytic-core-shell", "number_shapes:", "2147483648", "number_shapes: 2147483648" + narrow},
+      {"analytic-core-shell", "n_std:", "-2147483649", "n_std: -2147483649" + narrow},
+      {"default", "tip_modelage:", "-2147483649", "tip_modelage: -2147483649" + narrow},
+      {"beads", "num_processors:", "2147483648", "num_processors: 2147483648" + narrow},
+      {"beads", "fi:", "99999999999999999999", "fi: 99999999999999999999" + narrow},
+      {"beads", "start_histogram:", "2147483648", "start_histogram: 2147483648" + narrow, "Input_Intensity"},
       // Past the 64 bits of the q points' count.
-      {"beads", "points_profile:", "9223372036854775808", "points_profile:"},
+      {"beads", "points_profile:", "9223372036854775808",
+       "points_profile: 9223372036854775808 lies beyond the whole numbers the key holds, -9223372036854775808 to "
+       "9223372036854775807"},
   };
   for (const RefusedCase& c : cases) expectrefused(c);
 }
@@ -542,14 +561,18 @@ TEST(RefusedValues, NamesTheRunCouldOnlyTakeChangedStopWhileReading) {
   // could only be cut, or taken from its first letter, is refused.
   const std::string longer = " takes a name of at most ";
   const RefusedCase cases[] = {
-      {"analytic-core-shell", "file:", std::string(60, 'a'), "file:" + longer + "50 characters, one blank after the key"},
-      {"analytic-core-shell", "file:", std::string(120, 'a'), "file:" + longer + "50 characters, one blank after the key"},
+      {"analytic-core-shell", "file:", std::string(60, 'a'),
+       "file: " + std::string(60, 'a') + longer + "50 characters, one blank after the key"},
+      // The name as the line's 100 columns hold it.
+      {"analytic-core-shell", "file:", std::string(120, 'a'),
+       "file: " + std::string(94, 'a') + longer + "50 characters, one blank after the key"},
       {"analytic-core-shell", "file:", "nodir/sphere",
        "file: nodir/sphere holds a character other than letters, digits, . _ + and -"},
-      {"beads", "file:", " sphere", "file:" + longer + "50 characters, one blank after the key"},
+      {"beads", "file:", " sphere", "file:  sphere" + longer + "50 characters, one blank after the key"},
       // In the 50 columns of the section "file_in: " leaves 41, the last
       // for the name's closing blank.
-      {"beads", "file_in:", std::string(37, 's') + ".dat", "file_in:" + longer + "40 characters, one blank after the key"},
+      {"beads", "file_in:", std::string(37, 's') + ".dat",
+       "file_in: " + std::string(37, 's') + ".dat" + longer + "40 characters, one blank after the key"},
   };
   for (const RefusedCase& c : cases) expectrefused(c);
 }
@@ -570,36 +593,158 @@ TEST(RefusedValues, AMissingIntensitySectionIsNamed) {
 }
 
 TEST(RefusedValues, CountsTheMemoryCannotHoldStopAtOnce) {
+  const std::string kMostPoints =
+      " is more than the 1073741823 q points a detector image holds (2 x points_profile pixels a side)";
+  const std::string kMostAngles = " makes 1000000000001 angles, more than the 2147483647 a count holds";
   const RefusedCase cases[] = {
       // More q points than the images' 32-bit sides hold (1073741823).
-      {"analytic-core-shell", "points_profile:", "2147483647", "points_profile:"},
-      {"beads", "points_profile:", "2147483647", "points_profile:"},
-      // 1e12 degrees in steps of 1: more orientations than a count holds.
-      {"analytic-core-shell", "im_angle:", "0 1e12 1", "im_angle:", "Input_Intensity"},
-      {"beads", "im_angle:", "0 1e12 1", "im_angle:"},
-      // About 1e9 in-plane angles (0 to 1e9 degrees by 1) of the bead
-      // example's 3 planes: 3e9 orientations, more columns than a 32-bit
-      // count of the intensity table holds (2147483647).
-      {"beads", "im_angle:", "0 1e9 1", "im_angle: with plane_angle:"},
+      {"analytic-core-shell", "points_profile:", "2147483647", "points_profile: 2147483647" + kMostPoints},
+      {"beads", "points_profile:", "2147483647", "points_profile: 2147483647" + kMostPoints},
+      // 1e12 degrees in steps of 1: more angles than a count holds.
+      {"analytic-core-shell", "im_angle:", "0 1e12 1", "im_angle: 0 1e12 1" + kMostAngles, "Input_Intensity"},
+      {"beads", "im_angle:", "0 1e12 1", "im_angle: 0 1e12 1" + kMostAngles},
+      // 1e9 + 1 in-plane angles (0 to 1e9 degrees by 1) of the bead
+      // example's 3 planes: 3000000003 orientations, more columns than a
+      // 32-bit count of the intensity table holds (2147483647, one for q).
+      {"beads", "im_angle:", "0 1e9 1",
+       "im_angle: with plane_angle: give 1000000001 x 3 orientations, more than the 2147483646 columns a count of "
+       "the intensity table holds"},
       // Tables no machine holds, whatever its memory. "im_angle: 0
-      // 333333331.5 1" counts its range over its step, rounded up, plus one:
-      // 333333332 + 1 = 333333333 in-plane angles (the half step keeps that
-      // count clear of rounding), of the bead example's 3 planes (0 to 90
-      // by 45), 999999999 orientations. With 1000000000 q points the q grid
-      // and an intensity at each point of each orientation take 8 x 1e9 x
-      // (1 + 999999999) = 8e18 bytes, 8000000000.0 GB.
+      // 333333332 1" gives 333333333 in-plane angles, of the bead example's
+      // 3 planes (0 to 90 by 45), 999999999 orientations. With 1000000000 q
+      // points the q grid and an intensity at each point of each
+      // orientation take 8 x 1e9 x (1 + 999999999) = 8e18 bytes,
+      // 8000000000.0 GB.
       {"beads", "points_profile:", "1000000000",
        "points_profile: with im_angle: and plane_angle: needs tables of 8000000000.0 GB", "", true,
-       "im_angle: 0 333333331.5 1"},
-      // One in-plane angle ("0 0 5") of the 3 planes and 10000000 q points:
-      // the q grid and the intensities take 8 x 1e7 x (1 + 3) bytes, 0.32
-      // GB, which any machine holds; the images of 20000000 x 20000000
+       "im_angle: 0 333333332 1"},
+      // Two in-plane angles ("0 90 90") of the 3 planes and 10000000 q
+      // points: the q grid and the intensities take 8 x 1e7 x (1 + 6) bytes,
+      // 0.56 GB, which any machine holds; the images of 20000000 x 20000000
       // pixels, a value and a mask each, for 3 planes take 8 x 2 x (2e7)^2
       // x 3 = 1.92e16 bytes, 19200000.0 GB.
       {"beads", "points_profile:", "10000000", "points_profile: with plane_angle: needs tables of 19200000.0 GB", "",
-       true, "im_angle: 0 0 5"},
+       true, "im_angle: 0 90 90"},
   };
   for (const RefusedCase& c : cases) expectrefused(c);
+}
+
+// configure.dat with its line `from` (which the example must hold) replaced
+// by `to`.
+std::function<std::string(const std::string&)> replacing(const std::string& from, const std::string& to) {
+  return [from, to](const std::string& configure) {
+    std::vector<std::string> lines = kvtest::lines_of(configure);
+    const auto at = std::find(lines.begin(), lines.end(), from);
+    EXPECT_NE(at, lines.end()) << from;
+    if (at != lines.end()) *at = to;
+    return drvtest::join(lines);
+  };
+}
+
+TEST(RefusedValues, ValuesThatMeanNothingStopWhileReading) {
+  // Each ran to exit status 0 with a result nobody asked for: the cage at
+  // the occupation 1.0, a stencil of empty linkers, the clash test off, a
+  // cage for an unknown run mode, a curve turned over or sunk below 0, every
+  // orientation saved, 4.7 million orientations of a step of 1e-6 rad, one
+  // angle past the end. Now each stops while reading, naming the key, the
+  // value and the rule, and leaves the directory as it was.
+  const std::string occupation = " lies outside (0, 1]: it is the fraction of an edge the DNA fills, 0.95 for 95 %";
+  const std::string noroad =
+      " is no run mode: 2 (or -1, 0, 1) builds a DNA cage, 3 the intensity of an analytic body, 4 that of a bead "
+      "model";
+  const std::string kinds = " is no kind of size weight: 1 (the square of the volume), 2 (the volume) or 3 (none)";
+  const std::string backgrounds = " holds a background below 0: both the curve's and the image's are intensities";
+  const struct {
+    std::string road, from, to, name;
+  } cases[] = {
+      {"default", "min_dist_steric: 2.0", "occupation: 95", "occupation: 95" + occupation},
+      {"default", "min_dist_steric: 2.0", "occupation: 0", "occupation: 0" + occupation},
+      {"default", "min_dist_steric: 2.0", "occupation: 1.5", "occupation: 1.5" + occupation},
+      {"default", "min_dist_steric: 2.0", "occupation: -0.5", "occupation: -0.5" + occupation},
+      {"default", "min_dist_steric: 2.0", "min_dist_steric: -2.0",
+       "min_dist_steric: -2.0 lies below 0: it is a distance, and 0 turns the clash test off"},
+      {"default", "len_linkers: 5", "len_linkers: 0",
+       "len_linkers: 0 lies below 1: a linker holds at least one nucleotide"},
+      {"default", "len_linkers: 5", "len_linkers: -3",
+       "len_linkers: -3 lies below 1: a linker holds at least one nucleotide"},
+      {"default", "tip_modelage: 2", "tip_modelage: -2", "tip_modelage: -2" + noroad},
+      {"default", "tip_modelage: 2", "tip_modelage: -100", "tip_modelage: -100" + noroad},
+      {"beads", "tip_modelage: 4", "tip_modelage: 6", "tip_modelage: 6" + noroad},
+      {"default", "file: cube_cage", "n_std: -1",
+       "n_std: -1 lies below 0: it counts the standard deviations the size groups span"},
+      {"default", "file: cube_cage", "dispersion_radius: -5",
+       "dispersion_radius: -5 lies below 0: it is the width of the size dispersion (0 for one size)"},
+      {"analytic-core-shell", "file: cs118", "tip_poly: 4", "tip_poly: 4" + kinds},
+      {"analytic-core-shell", "scale_factor: 1.0", "scale_factor: -1.0",
+       "scale_factor: -1.0 lies below 0: it multiplies the intensity"},
+      {"analytic-core-shell", "range_save_data_degree: 0 0", "background: -0.1", "background: -0.1" + backgrounds},
+      {"beads", "background: 0 1e-6", "background: -1 1e-6", "background: -1 1e-6" + backgrounds},
+      {"beads", "range_save_data_degree: 90 90", "range_save_data_degree: -90 -90",
+       "range_save_data_degree: -90 -90: the in-plane save range -90 lies outside 0 to 90, the span of im_angle:"},
+      {"beads", "im_angle: 0 90 5", "im_angle: 0 90",
+       "im_angle: 0 90 has no step; the range from 0 to 90 degrees needs one above 0"},
+      {"beads", "im_angle: 0 90 5", "im_angle: 0 90 0",
+       "im_angle: 0 90 0 has a step of 0; the range from 0 to 90 degrees needs one above 0"},
+      {"beads", "im_angle: 0 90 5", "im_angle: 0 90 7",
+       "im_angle: 0 90 7 has a step that does not divide the range from 0 to 90 degrees (12.857 steps)"},
+      {"beads", "plane_angle: 0 90 45", "plane_angle: 0 90 0",
+       "plane_angle: 0 90 0 has a step of 0; the range from 0 to 90 degrees needs one above 0"},
+      {"beads", "plane_angle: 0 90 45", "plane_angle: 90 0 45",
+       "plane_angle: 90 0 45 runs backward: its end lies below its start"},
+  };
+  for (const auto& c : cases) expectrefusedrun(c.road + " " + c.to, c.road, replacing(c.from, c.to), c.name);
+}
+
+// The header of a binary matrix file: its row and column counts.
+std::pair<uint32_t, uint32_t> matrixsize(const std::string& bytes) {
+  uint32_t rows = 0, cols = 0;
+  EXPECT_GE(bytes.size(), 8u);
+  if (bytes.size() < 8) return {0, 0};
+  std::memcpy(&rows, bytes.data(), 4);
+  std::memcpy(&cols, bytes.data() + 4, 4);
+  return {rows, cols};
+}
+
+TEST(OrientationGrids, ARangeItsStepDividesGivesExactlyItsAngles) {
+  // Planes from 10 to 70 degrees by 20: 10, 30, 50 and 70, no fifth at 90,
+  // and 70 labelled 0070 (a cut took 69.99999999999999 to 0069). The save
+  // line stands above the angle lines and is read as it would be below them:
+  // in-plane steps of 90 / 5 = 18, plane steps of 60 / 20 = 3.
+  kvtest::TempDir dir;
+  const auto [files, r] = runchanged(
+      "beads",
+      [](const std::string& configure) {
+        std::vector<std::string> lines = kvtest::lines_of(configure);
+        std::erase(lines, std::string("range_save_data_degree: 90 90"));
+        const auto at = std::find(lines.begin(), lines.end(), std::string("im_angle: 0 90 5"));
+        EXPECT_NE(at, lines.end());
+        lines.insert(at, "range_save_data_degree: 90 60");
+        std::replace(lines.begin(), lines.end(), std::string("plane_angle: 0 90 45"),
+                     std::string("plane_angle: 10 70 20"));
+        return drvtest::join(lines);
+      },
+      dir);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  for (const std::string label : {"0010", "0030", "0050", "0070"})
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("I-Image2D-sphere" + label + "_log.dat"))) << label;
+  for (const std::string label : {"0069", "0090"})
+    EXPECT_FALSE(std::filesystem::exists(dir.file("I-Image2D-sphere" + label + "_log.dat"))) << label;
+  // Saved: the first in-plane angle of all 4 planes, and the last (90
+  // degrees, index 18) of planes 0 and 3, the multiples of 3: 6
+  // orientations, 2 columns each.
+  const std::string histogram = dir.read("H-sphere.dat");
+  const auto [rows, cols] = matrixsize(histogram);
+  EXPECT_EQ(cols, 12u);
+  ASSERT_EQ(histogram.size(), 8u * cols * (rows + 1u));
+  // Row 1: each saved orientation's in-plane and plane angle in degrees,
+  // plane outer, in-plane inner.
+  const double angles[6][2] = {{0, 10}, {90, 10}, {0, 30}, {0, 50}, {0, 70}, {90, 70}};
+  for (int s = 0; s < 6; ++s)
+    for (int a = 0; a < 2; ++a) {
+      double v = 0.0;
+      std::memcpy(&v, histogram.data() + 8 * cols + 8 * (2 * s + a), 8);
+      EXPECT_NEAR(v, angles[s][a], 1e-9) << s << " " << a;
+    }
 }
 
 TEST(RefusedValues, HistogramBinsBeyondAnyIndexStopBeforeThePairs) {

@@ -55,7 +55,10 @@ TEST(Sas2dSection, DMaxOnlyOnTheThirdLine) {
     double normal = 0.0;
     cmodelage2::readinfilemodelagesas2d(m, kDisp, 1.0, "base", false, 4, 1, normal);
   });
-  EXPECT_EQ(r.out, join({R70, " ", " ******* ERROR: variable definition. *** Name: d_max:", " "}));
+  EXPECT_EQ(r.out, join({R70, " ",
+                         " ******* ERROR: variable definition. *** Name: d_max: is missing from the third line "
+                         "after Input_Model, and the model's size is half of it",
+                         " "}));
   EXPECT_EQ(r.err, drvtest::kBadVariableStop);
   EXPECT_EQ(r.status, 1);
 }

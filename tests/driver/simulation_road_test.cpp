@@ -100,10 +100,11 @@ TEST(SimulationRoad, RunModeFourWithoutIntensitySection) {
 
 // The road of run mode 5 after its model step. A run stops on that run mode
 // while reading configure.dat (ReadHistogramRun below), so the record is read
-// as run mode 6, which reads the same sections, and then given run mode 5.
+// as run mode 4, which reads the same sections and the name of a ready model
+// besides, and then given run mode 5.
 TEST(SimulationRoad, RunModeFiveListsTheDenseGroup) {
   InDir d;
-  d.configure(configuration(6));
+  d.configure(configuration(4));
   const auto r = kvtest::run_child([] {
     cinterface::modelstep() = densedistribution;
     auto shelf = std::make_unique<cinterface::tmodelsimu>();
@@ -155,7 +156,7 @@ const std::vector<std::string> kBeads = {
     "len_linkers: 5", "R_expand: 11", "elec_dens: 1.0", "Input_Model", "file_in: sphere.dat", "rotate: 0 0 0",
     "Input_Intensity", "q_max: 0.6", "points_profile: 60", "scale_factor: 1", "background: 0 1e-6", "fi: 1",
     "step_histogram: 0.05 0 0.05", "max_subunits: 5000", "im_angle: 0 0 0", "plane_angle: 0 90 45",
-    "range_save_data_degree: 90 90", "num_processors: 0"};
+    "range_save_data_degree: 0 0", "num_processors: 0"};
 
 std::string spoilt(const std::string& key, const std::string& line, const std::string& mode = "4") {
   std::string text;
@@ -177,21 +178,37 @@ TEST(IntensityChecks, EachBadSettingStopsBeforeTheModel) {
   struct {
     std::string key, line, name, mode = "4";
   } const cases[] = {
-      {"step_histogram:", "step_histogram: 0 0 0.05", "step_histogram: first value must be > 0"},
-      {"step_histogram:", "step_histogram: 0.05 1 0", "step_histogram:"},
-      {"step_histogram:", "step_histogram: 0.05 0 0.1", "step_histogram:"},
-      {"step_histogram:", "step_histogram: 0.05 0.02 0.01", "step_histogram:"},
-      {"plane_angle:", "", "plane_angle:"},
-      {"plane_angle:", "plane_angle: 90 0 45", "plane_angle:"},
-      // Labels 0000, 0000 and 0001: two planes would share their image files.
-      {"plane_angle:", "plane_angle: 0 1 0.5", "plane_angle: image labels collide"},
-      {"im_angle:", "im_angle: 10 0 5", "im_angle:"},
-      {"points_profile:", "points_profile: 0", "points_profile:"},
-      {"points_profile:", "points_profile: 1073741824", "points_profile:"},
-      {"q_max:", "q_max: 0", "q_max:"},
-      {"background:", "background: 0 0", "background: image value must be > 0"},
-      {"tip_poly:", "tip_poly: 4", "tip_poly:"},
-      {"radius_subunit:", "radius_subunit: 0", "radius_subunit:"},
+      {"step_histogram:", "step_histogram: 0 0 0.05",
+       "step_histogram: 0 0 0.05: the bin width 0 is not above 0 (the key is missing, or at or below 0)"},
+      {"step_histogram:", "step_histogram: 0.05 1 0",
+       "step_histogram: 0.05 1 0: a fine zone to 1 A needs a fine width above 0"},
+      {"step_histogram:", "step_histogram: 0.05 0 0.1",
+       "step_histogram: 0.05 0 0.1: the fine width 0.1 exceeds the bin width 0.05"},
+      {"step_histogram:", "step_histogram: 0.05 0.02 0.01",
+       "step_histogram: 0.05 0.02 0.01: the fine zone ends at 0.02 A, within the first bin"},
+      {"plane_angle:", "", "plane_angle: is missing: a bead run needs at least one plane angle (plane_angle: 0 0 0)"},
+      {"plane_angle:", "plane_angle: 90 0 45", "plane_angle: 90 0 45 runs backward: its end lies below its start"},
+      // Labels 0000, 0001 and 0001 (0.5 degrees rounds up): two planes
+      // would share their image files.
+      {"plane_angle:", "plane_angle: 0 1 0.5",
+       "plane_angle: the planes at 0.50 and 1.00 degrees share the image file label 0001: the labels are whole "
+       "degrees"},
+      {"plane_angle:", "plane_angle: -1 1 1",
+       "plane_angle: the plane at -1.00 degrees has no image file label: the labels are the whole degrees 0 to "
+       "9999"},
+      {"im_angle:", "im_angle: 10 0 5", "im_angle: 10 0 5 runs backward: its end lies below its start"},
+      {"points_profile:", "points_profile: 0",
+       "points_profile: 0 is no count of q points: a curve takes at least 1 (the key is missing, or below 1)"},
+      {"points_profile:", "points_profile: 1073741824",
+       "points_profile: 1073741824 is more than the 1073741823 q points a detector image holds (2 x "
+       "points_profile pixels a side)"},
+      {"q_max:", "q_max: 0",
+       "q_max: 0 is not above 0: it is the largest q of the grid (the key is missing, or at or below 0)"},
+      {"background:", "background: 0 0",
+       "background: 0 0: the image background 0 is not above 0, and the images are drawn on a log scale"},
+      {"tip_poly:", "tip_poly: 4",
+       "tip_poly: 4 is no kind of size weight: 1 (the square of the volume), 2 (the volume) or 3 (none)"},
+      {"radius_subunit:", "radius_subunit: 0", "radius_subunit: 0 is not above 0: it is the radius of a bead"},
       // Run mode 5 stops on the run mode itself, before any check of the
       // settings.
       {"R_expand:", "R_expand: -11", kReadHistogramStop, "5"},

@@ -185,7 +185,10 @@ TEST(Histogram, KindWithoutAWeightStops) {
     intensity::makeallposhistdistance(t, table({{0, 0, 0, 1}, {0, 0, 1, 1}}), groups({{1.0, 1.0, 2.0}}), 4);
   });
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("******* ERROR: variable definition. *** Name: tip_poly:\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("******* ERROR: variable definition. *** Name: tip_poly: 4 is no kind of size weight: 1 (the "
+                       "square of the volume), 2 (the volume) or 3 (none)\n"),
+            std::string::npos)
+      << r.out;
 }
 
 TEST(Histogram, AStepTooFineNamesTheBinsItAsksFor) {

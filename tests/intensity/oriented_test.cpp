@@ -461,23 +461,40 @@ TEST(OrientedIntensity, LargeCosineArgumentsStayFinite) {
   EXPECT_TRUE(std::isfinite(I(1, 1, 1)));
 }
 
-TEST(PlaneLabels, TruncatedDegreesInFourCharacters) {
+TEST(PlaneLabels, RoundedDegreesInFourCharacters) {
+  // The degrees come back from single-precision radians a rounding off: 70
+  // as 69.99999999999999 (7 steps of 10), which a cut labelled "0069".
   struct Case {
     double degrees;
     const char* label;
-  } const cases[] = {{0.0, "0000"}, {29.9999, "0029"}, {90.0, "0090"}, {180.0, "0180"},
-                     {1234.0, "1234"}, {-5.0, "000*"}, {10000.0, "****"}};
+  } const cases[] = {{0.0, "0000"}, {29.9999, "0030"}, {29.4, "0029"}, {69.99999999999999, "0070"},
+                     {90.0, "0090"}, {180.0, "0180"},  {1234.0, "1234"}, {-0.4, "0000"},
+                     {-5.0, "000*"}, {9999.4, "9999"}, {9999.5, "****"}, {10000.0, "****"}};
   for (const Case& c : cases) EXPECT_EQ(intensity::planelabel(c.degrees * kPi / 180.0), c.label) << c.degrees;
+  // 7 steps of 10 degrees from 0, as the grid forms its plane angles.
+  EXPECT_EQ(intensity::planelabel(7.0 * (10.0 * kPi / 180.0) + 0.0), "0070");
 }
 
-TEST(PlaneLabels, CollidingLabelsStopTheRun) {
+TEST(PlaneLabels, PlanesWithoutTheirOwnLabelStopTheRun) {
   intensity::tintensity t;
   t.n_beta = 3;
   t.beta_step = 0.5 * kPi / 180.0;
   const auto r = kvtest::run_child([&] { intensity::checkplanelabels(t); });
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE((r.out + r.err).find("plane_angle: image labels collide"), std::string::npos);
+  // 0, 0.5 and 1 degrees: "0000", "0001" (0.5 rounds up) and "0001".
+  EXPECT_NE(r.out.find("Name: plane_angle: the planes at 0.50 and 1.00 degrees share the image file label 0001: the "
+                       "labels are whole degrees\n"),
+            std::string::npos)
+      << r.out;
+  t.beta_0 = -2.0 * kPi / 180.0;
   t.beta_step = 10.0 * kPi / 180.0;
+  const auto below = kvtest::run_child([&] { intensity::checkplanelabels(t); });
+  EXPECT_EQ(below.status, 1);
+  EXPECT_NE(below.out.find("Name: plane_angle: the plane at -2.00 degrees has no image file label: the labels are "
+                           "the whole degrees 0 to 9999\n"),
+            std::string::npos)
+      << below.out;
+  t.beta_0 = 0.0;
   EXPECT_EQ(kvtest::run_child([&] { intensity::checkplanelabels(t); }).status, 0);
 }
 

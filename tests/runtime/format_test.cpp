@@ -138,4 +138,21 @@ TEST(EditDescriptors, BareNumbersForSentences) {
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 }
 
+TEST(EditDescriptors, InputValuesInSentencesAsWritten) {
+  // The fewest digits that read back as the same double: a value of
+  // configure.dat in a message shows as it was written, whatever its size.
+  const Case cases[] = {
+      {"a whole number without its point", fmt::shortest(60.0), "60"},
+      {"a decimal fraction with no binary tail", fmt::shortest(0.05), "0.05"},
+      {"a negative fraction", fmt::shortest(-0.5), "-0.5"},
+      {"a small value in exponent form", fmt::shortest(1e-6), "1e-06"},
+      {"a large one", fmt::shortest(1e300), "1e+300"},
+      {"the single-precision 0.95 widened shows its binary tail", fmt::shortest(static_cast<double>(0.95f)),
+       "0.949999988079071"},
+      {"an infinite value by its name", fmt::shortest(-std::numeric_limits<double>::infinity()), "-Infinity"},
+      {"no number", fmt::shortest(std::numeric_limits<double>::quiet_NaN()), "NaN"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+}
+
 }  // namespace

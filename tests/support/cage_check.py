@@ -268,7 +268,7 @@ def run_value_word(line, key, window):
 def configured_steric(configure_path):
     """The clash distance of the run: min_dist_steric: of the five lines after the first Geometries:
     line (a later line replaces an earlier one); NO_STERIC_TEST without one. A value the run refuses
-    (not a finite number, written in full after one blank) raises RefusedByTheRun."""
+    (not a finite number, written in full after one blank, or below 0) raises RefusedByTheRun."""
     with open(configure_path, errors="replace") as f:
         lines = f.read().splitlines()
     keys = [section_key_value(line) for line in lines]
@@ -285,6 +285,8 @@ def configured_steric(configure_path):
         if not RUN_REAL.fullmatch(word):
             raise RefusedByTheRun("%s %s is not a number: the run refuses it" % (key, word))
         steric = float(re.sub(r"(\d|\.)([+-]\d+)$", r"\1e\2", word.replace("d", "e").replace("D", "E")))
+        if steric < 0.0:
+            raise RefusedByTheRun("%s %s lies below 0: the run refuses it" % (key, word))
     return steric
 
 
