@@ -2,9 +2,9 @@
 // The line rules of the face-sequence section of "configure.dat", shared by
 // the section's reader and writer and by the cage-size scan of the driver.
 //
-// Key lines: after leading blanks, the text up to and including the line's
-// first ':' is the key (compared exactly, case-sensitive); the value is the
-// eight characters after that colon, read as one free-format integer.
+// Key lines: after leading blanks or tabs, the text up to and including the
+// line's first ':' is the key (compared exactly, case-sensitive); the value
+// is the eight characters after that colon, read as one free-format integer.
 //
 // Stencil lines: the segments stand between the first and the last '/' of
 // the line and are separated by commas; the first segment starts at the
@@ -13,12 +13,19 @@
 // 5 places before its first colon ("DS" a double strand, "SS" a linker); the
 // first residue is the integer between that colon and the first '-' after
 // it, the last residue the integer from that '-' to the segment's end.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace polyhedra {
+
+// The keys of the section's lines, in the order its writer writes them:
+// "face:" starts the face lines and the stencil lines.
+inline constexpr std::array<std::string_view, 7> kFaceSequenceKeys = {
+    "FACES_SEQUENCES:", "seq_automatic:", "n_sequences:", "max_residues:", "len_res:", "face:",
+    "FACES_STENCIL_SEQUENCES:"};
 
 struct tfacesequencekey {
   std::string_view key;    // with its colon; empty when the line has no colon

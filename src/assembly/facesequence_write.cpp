@@ -9,6 +9,7 @@
 #include "mesh/shape.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
+#include "runtime/keyline.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 #include "util/allocation.hpp"
@@ -180,14 +181,15 @@ void writesequence(const tpolyhedra& in_polyhedra) {
   const auto raw = kit::openconfigure_raw();
   const kit::WriteFailureReport report = [](const kit::WriteFailure&) { reportunwritable(); };
   if (!raw) kit::stop_unreadable(std::string(kit::kConfigureFile), report);
-  // Everything up to and including the header stays as it is; without a
-  // header the whole file stays and the header is added.
+  // Everything up to and including the header stays as it is, a
+  // byte-order mark the file starts with included; without a header the
+  // whole file stays and the header is added.
   std::string content;
   bool header = false;
   for (const auto& l : *raw) {
     content += l.text;
     content += l.end.empty() ? "\n" : l.end;
-    if (splitfacesequencekey(l.text).key == "FACES_SEQUENCES:") {
+    if (splitfacesequencekey(kit::without_byte_order_mark(l.text)).key == "FACES_SEQUENCES:") {
       header = true;
       break;
     }
