@@ -1,5 +1,6 @@
 #include "model/readpositions.hpp"
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -87,14 +88,15 @@ void datbeads(const tbeadfile& f, const tbeadsink& bead) {
     genericfunctions::report_matrix_file_problem(f.title);
     refuse(f, " cannot be opened");
   }
-  // The matrix reader would run a short line on into the next one.
-  double v[4] = {};
-  for (size_t k = 0; k < lines->size(); ++k)
+  // Every line holds its bead whole: the matrix reader would run a short
+  // line on into the next one, and would take a byte-order mark for a word.
+  std::vector<std::array<double, 4>> beads(lines->size());
+  for (size_t k = 0; k < lines->size(); ++k) {
+    double v[4] = {};
     if (!fournumbers((*lines)[k], v)) refuse(f, " line " + std::to_string(k + 1) + ": not four numbers");
-  kit::MatrixR8 m;
-  if (!genericfunctions::readmatrixinfile(m, f.title, 4)) refuse(f, " cannot be opened");
-  for (int32_t i = 1; i <= m.rows(); ++i) bead({m(i, 1), m(i, 2), m(i, 3)}, m(i, 4));
-  m.release();
+    beads[k] = {v[0], v[1], v[2], v[3]};
+  }
+  for (const std::array<double, 4>& b : beads) bead({b[0], b[1], b[2]}, b[3]);
 }
 
 using tbeadreader = void (*)(const tbeadfile&, const tbeadsink&);
