@@ -3,7 +3,6 @@
 // naming the nearest key, a section key outside its section's lines stops
 // it, a key the run mode does not use gets one notice line, and a
 // byte-order mark hides no key.
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,20 +13,6 @@
 #include "driver_support.hpp"
 
 namespace {
-
-using cinterface::tmodelsimu;
-using drvtest::InDir;
-
-// The general keys of `text` read in a child process (the first reader,
-// which judges every line).
-kvtest::ChildResult judged(const std::string& text) {
-  InDir d;
-  d.configure(text);
-  return kvtest::run_child([] {
-    auto shelf = std::make_unique<tmodelsimu>();
-    cinterface::readgeneralkeys(*shelf);
-  });
-}
 
 const std::string kNoKey = " is not a key of configure.dat";
 
@@ -52,7 +37,7 @@ TEST(ConfigureKeys, LinesShapedLikeAKeyNoReaderKnowsStop) {
       {"modelage: 2", "modelage:" + kNoKey + "; the nearest key is MODELAGE:"},
   };
   for (const auto& c : cases) {
-    const auto r = judged("tip_modelage: 2\n" + c.line + "\n");
+    const auto r = drvtest::generalrun("tip_modelage: 2\n" + c.line + "\n");
     EXPECT_EQ(r.out, drvtest::stopframe("configure.dat line 2: " + c.name)) << c.line;
     EXPECT_EQ(r.status, 1) << c.line;
   }
@@ -84,7 +69,7 @@ TEST(ConfigureKeys, LinesOfEveryReaderPass) {
       "face:    1 DNA / DS001A:    1-   13, SS001L:   14-   18 /\n"
       "MODELAGE:\n"
       "          MODELAGE: model.pdb\n";
-  const auto r = judged(text);
+  const auto r = drvtest::generalrun(text);
   const std::string unused = " is not used in run mode 2, which builds a DNA cage; the run goes on without it.";
   EXPECT_EQ(r.out, drvtest::join({" Notice: configure.dat line 19: MODELAGE:" + unused}));
   EXPECT_EQ(r.status, 0) << r.err;
@@ -119,7 +104,7 @@ TEST(ConfigureKeys, SectionKeysStandAmongTheirSectionsLines) {
        "configure.dat line 11: rotate: stands outside the lines read after Input_Model (9 to 10)"},
   };
   for (const auto& c : cases) {
-    const auto r = judged(c.text);
+    const auto r = drvtest::generalrun(c.text);
     if (c.name.empty()) {
       EXPECT_EQ(r.status, 0) << c.what << "\n" << r.out << r.err;
     } else {
@@ -178,7 +163,7 @@ TEST(ConfigureKeys, KeysTheRunModeDoesNotUseAreNamedOnce) {
       {"run mode 6", "tip_modelage: 6\n" + geometries + model + intensity + faces, {}},
   };
   for (const auto& c : cases) {
-    const auto r = judged(c.text);
+    const auto r = drvtest::generalrun(c.text);
     EXPECT_EQ(r.out, drvtest::join(c.out)) << c.what;
     EXPECT_EQ(r.status, 0) << c.what << "\n" << r.err;
   }

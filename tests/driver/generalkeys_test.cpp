@@ -33,20 +33,10 @@ Got general(const std::string& text) {
           shelf->file_pattern_out, shelf->radius_physical};
 }
 
-// The general keys read from `text` in a child process: how the run ends.
-kvtest::ChildResult generalrun(const std::string& text) {
-  InDir d;
-  d.configure(text);
-  return kvtest::run_child([] {
-    auto shelf = std::make_unique<tmodelsimu>();
-    cinterface::readgeneralkeys(*shelf);
-  });
-}
-
 // The general keys of `text` stop the run with the code-4 report naming
 // `name`, exit status 1.
 void expectgeneralstop(const std::string& text, const std::string& name) {
-  const auto r = generalrun(text);
+  const auto r = drvtest::generalrun(text);
   EXPECT_EQ(r.out, drvtest::stopframe(name)) << text;
   EXPECT_EQ(r.err, drvtest::kBadVariableStop) << text;
   EXPECT_EQ(r.status, 1) << text;

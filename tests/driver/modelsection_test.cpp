@@ -31,16 +31,6 @@ std::string notread(int line, const std::string& key, const std::string& lines) 
                             " stands outside the lines read after Geometries: (" + lines + ")");
 }
 
-// The run that reads `text` as "configure.dat", in a child process.
-kvtest::ChildResult readrun(const std::string& text) {
-  InDir d;
-  d.configure(text);
-  return kvtest::run_child([] {
-    auto shelf = std::make_unique<tmodelsimu>();
-    cinterface::readinfileparametersatom(*shelf);
-  });
-}
-
 const cmodelage2::tshape& only_shape(const tmodelsimu& s) {
   const cmodelage2::tshape* e = s.o_model.shapes.next;
   EXPECT_NE(e, nullptr);
@@ -121,7 +111,7 @@ TEST(ModelSection, HeaderIsTheWordGeometriesInColumnOne) {
                      "has no Geometries: line"},
   };
   for (const auto& [header, name] : cases) {
-    const auto r = readrun(header + "\nnumber: 5\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 40\n");
+    const auto r = drvtest::readrun(header + "\nnumber: 5\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 40\n");
     EXPECT_EQ(r.out, drvtest::stopframe(name)) << header;
     EXPECT_EQ(r.status, 1) << header;
   }
@@ -358,7 +348,7 @@ TEST(ModelSection, SectionKeysOutsideTheReadLinesStop) {
        "tip_modelage: 2\n" + section + "number_shapes: 3\nR_expand 40\n#min_dist_steric: 2.0\n" + faces, ""},
   };
   for (const Case& c : cases) {
-    const auto r = readrun(c.text);
+    const auto r = drvtest::readrun(c.text);
     EXPECT_EQ(r.out, c.out) << c.what;
     EXPECT_EQ(r.status, c.out.empty() ? 0 : 1) << c.what << "\n" << r.out << r.err;
   }
