@@ -1,6 +1,7 @@
 #include "driver/readinfileparametersatom.hpp"
 
 #include <array>
+#include <iterator>
 #include <string>
 
 #include "driver/configurefile.hpp"
@@ -50,58 +51,48 @@ void startgeneralsettings(tmodelsimu& in_shelf) {
   in_shelf.file_pattern_out = kit::fixed("outputfile", kit::kFileNameLen);
 }
 
-// What the general keys are read into: the shelf, and the model
-// polydispersity switch, which is no member of it.
-struct tgeneralreading {
-  tmodelsimu& shelf;
-  bool model_polydispersion = false;
+// The general keys and which run modes use each. A cage run computes no
+// intensity, so no bead radius or weighting either; the size groups of the
+// model need "make_all_models: 1", which only a cage run takes; a bead run
+// takes no size average; "make_fit:" is accepted without effect. The base
+// name asks for no work: every run takes it without a word, though a cage
+// names its files after its polyhedron.
+constexpr tconfigurekey kGeneralKeys[] = {
+    {"tip_modelage:", kEveryRun},
+    {"calcule_int:", kAnalyticRuns | kBeadRuns, "0"},
+    {"make_fit:", kNoRun, "0"},
+    {"radius_subunit:", kAnalyticRuns | kBeadRuns, "1"},
+    {"file:", kEveryRun},
+    {"tip_poly:", kAnalyticRuns | kBeadRuns, "1"},
+    {"make_all_models:", kCageRuns, "0"},
+    {"number_shapes:", kCageRuns | kAnalyticRuns, "1"},
+    {"dispersion_radius:", kCageRuns | kAnalyticRuns, "0"},
+    {"n_std:", kCageRuns | kAnalyticRuns, "0"},
 };
 
-void readrunmode(tgeneralreading& g, const tkeyline& k) { readkeyvalue(k, g.shelf.tip_modelage); }
-void readintensityswitch(tgeneralreading& g, const tkeyline& k) { readswitch(k, g.shelf.make_intensity); }
-void readnothing(tgeneralreading&, const tkeyline&) {}
-void readbeadradius(tgeneralreading& g, const tkeyline& k) { readkeyvalue(k, g.shelf.radius_physical); }
-void readbase(tgeneralreading& g, const tkeyline& k) { readbasename(g.shelf, k); }
-void readweighting(tgeneralreading& g, const tkeyline& k) { readkeyvalue(k, g.shelf.tip_polydispersion); }
-void readmodelswitch(tgeneralreading& g, const tkeyline& k) { readswitch(k, g.model_polydispersion); }
-// An even count of size groups is raised by one.
-void readsizegroups(tgeneralreading& g, const tkeyline& k) {
-  if (readkeyvalue(k, g.shelf.n_shapes) && g.shelf.n_shapes % 2 == 0) ++g.shelf.n_shapes;
-}
-void readdispersion(tgeneralreading& g, const tkeyline& k) { readkeyvalue(k, g.shelf.std); }
-void readdeviations(tgeneralreading& g, const tkeyline& k) { readkeyvalue(k, g.shelf.std_shapes); }
-
-// The general keys, what reads each and which run modes use it. A cage run
-// computes no intensity, so no bead radius or weighting either; the size
-// groups of the model need "make_all_models: 1", which only a cage run
-// takes; a bead run takes no size average; "make_fit:" is accepted without
-// effect. The base name asks for no work: every run takes it without a
-// word, though a cage names its files after its polyhedron.
-struct tgeneralkey {
-  tconfigurekey use;
-  void (*read)(tgeneralreading&, const tkeyline&);
-};
-
-constexpr tgeneralkey kGeneralKeys[] = {
-    {{"tip_modelage:", kEveryRun}, readrunmode},
-    {{"calcule_int:", kAnalyticRuns | kBeadRuns, "0"}, readintensityswitch},
-    {{"make_fit:", kNoRun, "0"}, readnothing},
-    {{"radius_subunit:", kAnalyticRuns | kBeadRuns, "1"}, readbeadradius},
-    {{"file:", kEveryRun}, readbase},
-    {{"tip_poly:", kAnalyticRuns | kBeadRuns, "1"}, readweighting},
-    {{"make_all_models:", kCageRuns, "0"}, readmodelswitch},
-    {{"number_shapes:", kCageRuns | kAnalyticRuns, "1"}, readsizegroups},
-    {{"dispersion_radius:", kCageRuns | kAnalyticRuns, "0"}, readdispersion},
-    {{"n_std:", kCageRuns | kAnalyticRuns, "0"}, readdeviations},
-};
-
-// One general key line into the shelf; a key it does not know is passed
-// over.
-void readgeneralkey(tgeneralreading& g, const tkeyline& k) {
-  for (const tgeneralkey& entry : kGeneralKeys) {
-    if (k.key != entry.use.key) continue;
-    entry.read(g, k);
-    return;
+// One general key line into the shelf; "make_all_models:" sets
+// model_polydispersion, a key it does not know is passed over.
+void readgeneralkey(tmodelsimu& in_shelf, const tkeyline& k, bool& model_polydispersion) {
+  if (k.key == "tip_modelage:") {
+    readkeyvalue(k, in_shelf.tip_modelage);
+  } else if (k.key == "calcule_int:") {
+    readswitch(k, in_shelf.make_intensity);
+  } else if (k.key == "make_fit:") {
+    // accepted, without effect
+  } else if (k.key == "radius_subunit:") {
+    readkeyvalue(k, in_shelf.radius_physical);
+  } else if (k.key == "file:") {
+    readbasename(in_shelf, k);
+  } else if (k.key == "tip_poly:") {
+    readkeyvalue(k, in_shelf.tip_polydispersion);
+  } else if (k.key == "make_all_models:") {
+    readswitch(k, model_polydispersion);
+  } else if (k.key == "number_shapes:") {
+    if (readkeyvalue(k, in_shelf.n_shapes) && in_shelf.n_shapes % 2 == 0) ++in_shelf.n_shapes;
+  } else if (k.key == "dispersion_radius:") {
+    readkeyvalue(k, in_shelf.std);
+  } else if (k.key == "n_std:") {
+    readkeyvalue(k, in_shelf.std_shapes);
   }
 }
 
@@ -147,11 +138,7 @@ void refuseemptyrunmode(int32_t tip_modelage) {
 
 }  // namespace
 
-std::vector<tconfigurekey> generalkeys() {
-  std::vector<tconfigurekey> keys;
-  for (const tgeneralkey& entry : kGeneralKeys) keys.push_back(entry.use);
-  return keys;
-}
+std::vector<tconfigurekey> generalkeys() { return {std::begin(kGeneralKeys), std::end(kGeneralKeys)}; }
 
 tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
   requireconfigure();
@@ -164,11 +151,11 @@ tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
   tgeneralkeys g;
   g.n_lines = static_cast<int32_t>(lines->size());
   startgeneralsettings(in_shelf);
-  tgeneralreading reading{in_shelf};
+  bool model_polydispersion = false;
   for (const std::string& line : *lines) {
     const tkeyline k = splitkeyline(line, kGeneralWidth);
     if (k.key.empty()) continue;
-    readgeneralkey(reading, k);
+    readgeneralkey(in_shelf, k, model_polydispersion);
   }
 
   // Every size group has a row of size, weight and bead count in the
@@ -176,7 +163,7 @@ tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
   genericfunctions::checktablememory("number_shapes:",
                                      static_cast<double>(in_shelf.n_shapes) * kSizeGroupRow * sizeof(double));
   setroadflags(in_shelf);
-  setdispersions(in_shelf, reading.model_polydispersion, g);
+  setdispersions(in_shelf, model_polydispersion, g);
   refuseplacelesskeys(*lines, g.n_lines, in_shelf.tip_modelage);
   noteunusedkeys(*lines, in_shelf.tip_modelage);
   return g;

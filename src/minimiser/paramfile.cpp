@@ -29,6 +29,7 @@ constexpr int32_t kMaxRows = 999;  // the widest row count the writer's I3 holds
 // The staged annealing starts each stage at level 1 and tries its
 // neighbours from level 2 on: fewer levels anneal nothing.
 constexpr int32_t kFewestAnnealingLevels = 2;
+constexpr int32_t kAnnealingKind = 2;  // kind_Min: of the simulated annealing, the default
 // The file a fit writes for the next to read: it carries one level on
 // purpose, the fitted matrix read back without annealing again.
 constexpr std::string_view kRunsOwnFile = "parm_modelage.temp";
@@ -352,11 +353,13 @@ struct ParamFileContents {
   }
 
   // Counts and bounds that would leave a fit without meaning: a user's file
-  // must anneal (its own file carries the one level of a fit already run),
-  // every level must try a neighbour, and no lower bound may stand above
-  // its upper bound, which pins the parameter outside them.
+  // that asks for the annealing must anneal (the fit's own file carries the
+  // one level of a fit already run; other kinds take the count as
+  // generations, or take none), every level must try a neighbour, and no
+  // lower bound may stand above its upper bound, which pins the parameter
+  // outside them.
   void check_meaning() const {
-    if (!runs_own_file && r.n_inter < kFewestAnnealingLevels)
+    if (!runs_own_file && r.kind_min == kAnnealingKind && r.n_inter < kFewestAnnealingLevels)
       bad_definition("n_interactions: " + std::to_string(r.n_inter) + " is below " +
                      std::to_string(kFewestAnnealingLevels) +
                      ", the fewest temperature levels that anneal (the first level only starts the fit)");
@@ -395,7 +398,7 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
   (void)in_option;  // the point-file hull gets the same automatic bounds
   tparamadjust& r = in_param_adjust;
   const std::vector<std::string> lines = param_file_lines(title);
-  r.kind_min = 2;
+  r.kind_min = kAnnealingKind;
   r.n_inter4temp = 100;
   r.n_dim = 4;
   r.step_auto = 5;

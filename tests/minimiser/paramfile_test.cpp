@@ -181,7 +181,7 @@ TEST(Reader, AByteOrderMarkIsNoPartOfTheFirstKey) {
   EXPECT_EQ(read_text("\xEF\xBB\xBF" + automatic, 6).n_inter, 30);
 }
 
-TEST(Reader, TheRunsOwnFileMayCarryOneLevel) {
+TEST(Reader, OneLevelWhereNoAnnealingTakesIt) {
   // A fit leaves its matrix for the next in "parm_modelage.temp" with one
   // level, to be read back without annealing again.
   kvtest::TempDir dir;
@@ -189,6 +189,12 @@ TEST(Reader, TheRunsOwnFileMayCarryOneLevel) {
   tparamadjust r;
   readparamminfile(r, dir.file("parm_modelage.temp"), 6);
   EXPECT_EQ(r.n_inter, 1);
+  // No fit (kind 1), or one generation of the genetic search (kind 3).
+  for (int32_t kind : {1, 3}) {
+    const tparamadjust k = read_text("n_interactions: 1\nopt_automatic: 1\nkind_Min: " + std::to_string(kind) + "\n", 6);
+    EXPECT_EQ(k.n_inter, 1) << kind;
+    EXPECT_EQ(k.kind_min, kind);
+  }
 }
 
 // The frame of a code-4 stop naming `name`.
