@@ -279,16 +279,16 @@ std::vector<cinterface::tconfigurekey> geometrieskeys() {
 
 std::vector<cinterface::tsectionlines> geometriessections(const std::vector<std::string>& lines, int32_t in_n_lines,
                                                          bool analytic) {
-  std::vector<cinterface::tsectionlines> starts;
+  std::vector<cinterface::tsectionlines> sections;
   const int32_t available = static_cast<int32_t>(lines.size());
   int32_t next = 0;
   while (findsection(lines, in_n_lines, next)) {
-    starts.push_back({next, kSectionLines});
+    sections.push_back({next, kSectionLines});
     if (!analytic) break;
     // The next header is looked for after the five lines of this one.
     next = std::min(next + kSectionLines, available);
   }
-  return starts;
+  return sections;
 }
 
 void copymodelsettings(tmodel& in_model, const std::array<double, 3>& modelage_disp, double radius_physical,
