@@ -80,7 +80,7 @@ tfacesequencekey splitfacesequencekey(std::string_view line) {
   tfacesequencekey k;
   const size_t colon = line.find(':');
   if (colon == std::string_view::npos) return k;
-  const size_t first = line.find_first_not_of(' ');
+  const size_t first = line.find_first_not_of(" \t");
   k.key = line.substr(first, colon + 1 - first);
   k.rest = line.substr(colon + 1);
   return k;

@@ -2,9 +2,9 @@
 // The line rules of the face-sequence section of "configure.dat", shared by
 // the section's reader and writer and by the cage-size scan of the driver.
 //
-// Key lines: after leading blanks, the text up to and including the line's
-// first ':' is the key (compared exactly, case-sensitive). The value is the
-// first word after the colon, however many blanks stand before it (the
+// Key lines: after leading blanks or tabs, the text up to and including the
+// line's first ':' is the key (compared exactly, case-sensitive). The value is
+// the first word after the colon, however many blanks stand before it (the
 // section's own layout right-aligns its numbers in five columns); words are
 // parted by blanks and tabs, and a word after the value is not read. A whole
 // number is an optional sign and digits, read in full ("1.0", "1abc" and
@@ -27,6 +27,7 @@
 //
 // The design: the header "FACES_SEQUENCES:" and the lines of the section
 // after it (finddesign).
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,6 +35,12 @@
 #include <vector>
 
 namespace polyhedra {
+
+// The keys of the section's lines, in the order its writer writes them:
+// "face:" starts the face lines and the stencil lines.
+inline constexpr std::array<std::string_view, 7> kFaceSequenceKeys = {
+    "FACES_SEQUENCES:", "seq_automatic:", "n_sequences:", "max_residues:", "len_res:", "face:",
+    "FACES_STENCIL_SEQUENCES:"};
 
 struct tfacesequencekey {
   std::string_view key;   // with its colon; empty when the line has no colon

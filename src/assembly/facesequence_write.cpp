@@ -9,6 +9,7 @@
 #include "mesh/shape.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
+#include "runtime/keyline.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 #include "util/allocation.hpp"
@@ -180,12 +181,13 @@ void writesequence(const tpolyhedra& in_polyhedra) {
   const auto raw = kit::openconfigure_raw();
   const kit::WriteFailureReport report = [](const kit::WriteFailure&) { reportunwritable(); };
   if (!raw) kit::stop_unreadable(std::string(kit::kConfigureFile), report);
+  // The design is found on the lines as read, a byte-order mark the file
+  // starts with aside; everything before the design and after it stays as
+  // it is, the header line and the mark included. Without a header the
+  // whole file stays and the header and the section are added at its end.
   std::vector<std::string> texts;
   texts.reserve(raw->size());
-  for (const auto& l : *raw) texts.push_back(l.text);
-  // Everything before the design and after it stays as it is, the header
-  // line included; without a header the whole file stays and the header and
-  // the section are added at its end.
+  for (const auto& l : *raw) texts.emplace_back(texts.empty() ? kit::without_byte_order_mark(l.text) : l.text);
   const tdesignlines design = finddesign(texts);
   const size_t keep_before = design.found ? design.header + 1 : raw->size();
   const size_t keep_after = design.found ? design.end : raw->size();

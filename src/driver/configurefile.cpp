@@ -2,20 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <optional>
 #include <string>
-#include <type_traits>
 
 #include "driver/errormensagensinterface.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
+#include "runtime/keyline.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 
 namespace cinterface {
 
 tkeyline splitkeyline(std::string_view line, size_t width) {
-  const std::string l = kit::fixed(line, width);
+  const std::string l = kit::fixed(kit::tabs_as_blanks(line), width);
   tkeyline k;
   if (l.empty() || l[0] == ' ') return k;
   const size_t blank = l.find(' ');
@@ -40,57 +40,23 @@ tkeyline splitkeyline(std::string_view line, size_t width) {
 
 namespace {
 
-bool isblankortab(char c) { return c == ' ' || c == '\t'; }
-
-// A word of a key line's rest: where it starts and how long it is (0 when
-// the rest holds no word at or after the place looked from).
-struct tword {
-  size_t start = 0;
-  size_t size = 0;
-  size_t end() const { return start + size; }
-};
-
-tword wordfrom(std::string_view text, size_t from) {
-  tword w;
-  w.start = from;
-  while (w.start < text.size() && isblankortab(text[w.start])) ++w.start;
-  while (w.end() < text.size() && !isblankortab(text[w.end()])) ++w.size;
-  return w;
-}
-
 // The key and its line as written up to the end of `w`.
-std::string written(const tkeyline& k, const tword& w) {
+std::string written(const tkeyline& k, const kit::WordSpan& w) {
   return k.key + " " + std::string(std::string_view(k.rest).substr(0, w.end()));
 }
 
 // A word that reaches the last column of the line's width may go on past
 // it: the run cannot know it whole.
-void refusewordatwidth(const tkeyline& k, const tword& w) {
+void refusewordatwidth(const tkeyline& k, const kit::WordSpan& w) {
   if (w.end() < k.rest.size()) return;
   const size_t width = k.key.size() + 1 + k.rest.size();
   errormensagensinterface(4, written(k, w) + " runs to column " + std::to_string(width) + ", the last column read");
 }
 
-// `word` in full as a value of T through the strict conversion `parse`.
-template <class T>
-void readwordinfull(std::string_view key, std::string_view word, T& v, bool (*parse)(std::string_view, T&)) {
-  if (parse(word, v)) return;
-  const std::string shown = std::string(key) + " " + std::string(word);
-  if constexpr (std::is_integral_v<T>) {
-    constexpr T low = std::numeric_limits<T>::min(), high = std::numeric_limits<T>::max();
-    if (kit::integer_beyond(word, low, high))
-      errormensagensinterface(4, shown + " lies beyond the whole numbers the key holds, " + std::to_string(low) +
-                                     " to " + std::to_string(high));
-    errormensagensinterface(4, shown + " is not a whole number");
-  } else {
-    errormensagensinterface(4, shown + " is not a number");
-  }
-}
-
 }  // namespace
 
 std::string_view keyvalueword(const tkeyline& k) {
-  const tword w = wordfrom(k.rest, 0);
+  const kit::WordSpan w = kit::word_from(k.rest, 0);
   if (w.size == 0) return {};
   refusewordatwidth(k, w);
   // The window is the start of the rest: the word must end inside it.
@@ -101,27 +67,29 @@ std::string_view keyvalueword(const tkeyline& k) {
 
 std::vector<std::string_view> keyrestwords(const tkeyline& k, size_t most) {
   std::vector<std::string_view> words;
-  tword w = wordfrom(k.rest, 0);
+  kit::WordSpan w = kit::word_from(k.rest, 0);
   while (w.size > 0 && words.size() < most) {
     refusewordatwidth(k, w);
     words.push_back(std::string_view(k.rest).substr(w.start, w.size));
-    w = wordfrom(k.rest, w.end());
+    w = kit::word_from(k.rest, w.end());
   }
   return words;
 }
 
-void readkeyword(std::string_view key, std::string_view word, int32_t& v) {
-  readwordinfull(key, word, v, kit::parse_i4);
+namespace {
+
+template <class T>
+void readwordinfull(std::string_view key, std::string_view word, T& v) {
+  if (const std::optional<std::string> refusal = kit::read_key_word(key, word, v))
+    errormensagensinterface(4, *refusal);
 }
-void readkeyword(std::string_view key, std::string_view word, int64_t& v) {
-  readwordinfull(key, word, v, kit::parse_i8);
-}
-void readkeyword(std::string_view key, std::string_view word, float& v) {
-  readwordinfull(key, word, v, kit::parse_r4);
-}
-void readkeyword(std::string_view key, std::string_view word, double& v) {
-  readwordinfull(key, word, v, kit::parse_r8);
-}
+
+}  // namespace
+
+void readkeyword(std::string_view key, std::string_view word, int32_t& v) { readwordinfull(key, word, v); }
+void readkeyword(std::string_view key, std::string_view word, int64_t& v) { readwordinfull(key, word, v); }
+void readkeyword(std::string_view key, std::string_view word, float& v) { readwordinfull(key, word, v); }
+void readkeyword(std::string_view key, std::string_view word, double& v) { readwordinfull(key, word, v); }
 
 bool safebasename(std::string_view name) {
   for (char c : kit::trim_trailing(name)) {
@@ -155,7 +123,7 @@ std::string readkeyname(const tkeyline& k) {
   // The name must close with a blank inside the line, and fit its field.
   const size_t longest = std::min(kit::kFileNameLen, rest.size() - 1);
   if (name.empty() || name.size() > longest)
-    errormensagensinterface(4, written(k, wordfrom(rest, 0)) + " takes a name of at most " +
+    errormensagensinterface(4, written(k, kit::word_from(rest, 0)) + " takes a name of at most " +
                                    std::to_string(longest) + " characters, one blank after the key");
   return std::string(name);
 }

@@ -1,10 +1,14 @@
 #pragma once
-// The line rules shared by every reader of "configure.dat".
+// The line rules shared by every reader of "configure.dat", on the key-line
+// rules of every file a user writes (runtime/keyline.hpp: the byte-order
+// mark, a tab for a blank, the strict value).
 //
 // A reader takes each line cut or blank-padded to its width W (100 for the
-// general keys, 50 in the sections). The key is the text from column 1 to the
-// first blank, compared exactly with its colon. A line whose first column is
-// blank has no key and is skipped. What follows the key's blank is read as
+// general keys, 50 in the sections), a tab read as a blank. The key is the
+// text from column 1 to the first blank, compared exactly with its colon. A
+// line whose first column is blank has no key and is skipped; a line shaped
+// like a key that no reader of the file knows has stopped the run before
+// (configurekeys.hpp). What follows the key's blank is read as
 // written, or the run stops (code 4 of the driver reporter, exit 1) naming the
 // key and what is written:
 // - a value is the first word after the key's blank (words are parted by
@@ -31,6 +35,7 @@
 #include <vector>
 
 #include "runtime/files.hpp"
+#include "runtime/keyline.hpp"
 #include "runtime/read.hpp"
 
 namespace cinterface {
@@ -45,6 +50,31 @@ inline constexpr size_t kSectionWidth = 50;
 using kit::openconfigure;
 using kit::requireconfigure;
 using kit::stopconfigureunopenable;
+
+// The run modes that use a key, as a set: the cage runs (run modes 2 and
+// below), the analytic bodies (3) and the bead models (4).
+enum truns : uint8_t { kNoRun = 0, kCageRuns = 1, kAnalyticRuns = 2, kBeadRuns = 4, kEveryRun = 7 };
+
+// A key of "configure.dat" as the reader that takes it lists it: its text
+// (with its colon; a section header as the reader finds it), the form it is
+// written in, the run modes that use it, and the value that asks for
+// nothing, its default: a line giving it, or nothing after the key, asks
+// for no work a run mode might not do ("" when every value asks for some).
+// A value of several numbers is idle when each number of `idle` is written,
+// a missing one counting 0.
+struct tconfigurekey {
+  std::string_view key;
+  uint8_t runs = kEveryRun;
+  std::string_view idle = "";
+  kit::KeyForm form = kit::KeyForm::column_one;
+};
+
+// The lines a section reader reads after its header: the 0-based index of
+// the first and how many (as far as the file goes).
+struct tsectionlines {
+  int32_t first = 0;
+  int32_t count = 0;
+};
 
 struct tkeyline {
   std::string key;    // empty for a line with a blank first column

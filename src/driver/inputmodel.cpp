@@ -1,6 +1,7 @@
 #include "driver/inputmodel.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 #include "driver/configurefile.hpp"
 #include "geometry/angles.hpp"
@@ -14,14 +15,30 @@ namespace {
 
 constexpr int32_t kInputModelLines = 2;
 
+// The header and the keys of the section: a bead run's alone.
+constexpr cinterface::tconfigurekey kInputModelKeys[] = {
+    {"Input_Model", cinterface::kBeadRuns},
+    {"file_in:", cinterface::kBeadRuns},
+    {"rotate:", cinterface::kBeadRuns, "0 0 0"},
+};
+
 }  // namespace
+
+std::vector<cinterface::tconfigurekey> inputmodelkeys() { return {std::begin(kInputModelKeys), std::end(kInputModelKeys)}; }
 
 int32_t findinputmodel(const std::vector<std::string>& lines, int32_t in_n_lines) {
   const int32_t n = std::min<int32_t>(in_n_lines, static_cast<int32_t>(lines.size()));
   for (int32_t i = 0; i < n; ++i)
-    if (cinterface::splitkeyline(lines[static_cast<size_t>(i)], cinterface::kSectionWidth).key == "Input_Model")
+    if (cinterface::splitkeyline(lines[static_cast<size_t>(i)], cinterface::kSectionWidth).key ==
+        kInputModelKeys[0].key)
       return i;
   return -1;
+}
+
+std::vector<cinterface::tsectionlines> inputmodelsection(const std::vector<std::string>& lines, int32_t in_n_lines) {
+  const int32_t header = findinputmodel(lines, in_n_lines);
+  if (header < 0) return {};
+  return {{header + 1, kInputModelLines}};
 }
 
 bool readinputmodelline(tmodel& in_model, std::string_view line) {

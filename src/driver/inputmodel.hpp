@@ -6,13 +6,21 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/configurefile.hpp"
 #include "model/model.hpp"
 
 namespace cmodelage2 {
 
+// The header and the keys of the section.
+std::vector<cinterface::tconfigurekey> inputmodelkeys();
+
 // The first of the counted lines whose key is "Input_Model": its 0-based
 // index, or -1.
 int32_t findinputmodel(const std::vector<std::string>& lines, int32_t in_n_lines);
+
+// The two lines after that header, which the section's reader reads; none
+// without it.
+std::vector<cinterface::tsectionlines> inputmodelsection(const std::vector<std::string>& lines, int32_t in_n_lines);
 
 // Applies one line of the section (width 50): "file_in:" stores its name as
 // written in file_modeled_in (50 characters; cinterface::readkeyname, which

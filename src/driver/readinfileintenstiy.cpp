@@ -2,6 +2,7 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -251,39 +252,70 @@ void readmember(tsection& sec, const cinterface::tkeyline& k) {
   cinterface::readkeyvalue(k, sec.t.*Member);
 }
 
-// The keys of the section and what reads each.
+// The keys of the section, what reads each and which run modes use it. An
+// analytic body's curve is a form factor: it takes no pair histogram (no
+// self pairs, bins, chunks or saved orientations) and no threads; no
+// computation takes "start_histogram:".
 struct tintensitykey {
-  std::string_view key;
+  cinterface::tconfigurekey use;
   void (*read)(tsection&, const cinterface::tkeyline&);
 };
 
+using cinterface::kAnalyticRuns;
+using cinterface::kBeadRuns;
+using cinterface::kNoRun;
+
 constexpr tintensitykey kIntensityKeys[] = {
-    {"background:", readbackground},
-    {"scale_factor:", readscale},
-    {"q_0:", readmember<&tintensity::q_0>},
-    {"q_max:", readmember<&tintensity::q_max>},
-    {"fi:", readmember<&tintensity::diagonal>},
-    {"points_profile:", readmember<&tintensity::n_points_profile>},
-    {"im_angle:", readinplaneangles},
-    {"plane_angle:", readplaneangles},
-    {"step_histogram:", readprecision},
-    {"max_subunits:", readmember<&tintensity::divisor>},
-    {"start_histogram:", readmember<&tintensity::start_histogram>},
-    {"range_save_data_degree:", readsaveranges},
-    {"num_processors:", readprocessors},
+    {{"background:", kAnalyticRuns | kBeadRuns, "0 0"}, readbackground},
+    {{"scale_factor:", kAnalyticRuns | kBeadRuns, "0"}, readscale},
+    {{"q_0:", kAnalyticRuns | kBeadRuns, "0"}, readmember<&tintensity::q_0>},
+    {{"q_max:", kAnalyticRuns | kBeadRuns, "0"}, readmember<&tintensity::q_max>},
+    {{"fi:", kBeadRuns, "0"}, readmember<&tintensity::diagonal>},
+    {{"points_profile:", kAnalyticRuns | kBeadRuns, "0"}, readmember<&tintensity::n_points_profile>},
+    {{"im_angle:", kAnalyticRuns | kBeadRuns}, readinplaneangles},
+    {{"plane_angle:", kAnalyticRuns | kBeadRuns}, readplaneangles},
+    {{"step_histogram:", kBeadRuns, "0 0 0"}, readprecision},
+    {{"max_subunits:", kBeadRuns, "0"}, readmember<&tintensity::divisor>},
+    {{"start_histogram:", kNoRun, "0"}, readmember<&tintensity::start_histogram>},
+    {{"range_save_data_degree:", kBeadRuns, "0 0"}, readsaveranges},
+    {{"num_processors:", kBeadRuns, "0"}, readprocessors},
 };
+
+constexpr cinterface::tconfigurekey kHeader{"Input_Intensity", kAnalyticRuns | kBeadRuns};
 
 // One key line of the section into the record; a key it does not know is
 // passed over.
 void readintensitykey(tsection& sec, const cinterface::tkeyline& k) {
   for (const tintensitykey& entry : kIntensityKeys) {
-    if (k.key != entry.key) continue;
+    if (k.key != entry.use.key) continue;
     entry.read(sec, k);
     return;
   }
 }
 
+// The first of the counted lines whose key is "Input_Intensity": its 0-based
+// index, or -1.
+int32_t findintensityheader(const std::vector<std::string>& text, int32_t lines) {
+  const int32_t n = std::min(lines, static_cast<int32_t>(text.size()));
+  for (int32_t i = 0; i < n; ++i)
+    if (cinterface::splitkeyline(text[static_cast<size_t>(i)], cinterface::kSectionWidth).key == kHeader.key)
+      return i;
+  return -1;
+}
+
 }  // namespace
+
+std::vector<cinterface::tconfigurekey> intensitysectionkeys() {
+  std::vector<cinterface::tconfigurekey> keys{kHeader};
+  for (const tintensitykey& entry : kIntensityKeys) keys.push_back(entry.use);
+  return keys;
+}
+
+std::vector<cinterface::tsectionlines> intensitysection(const std::vector<std::string>& text, int32_t lines) {
+  const int32_t header = findintensityheader(text, lines);
+  if (header < 0) return {};
+  return {{header + 1, kSectionLines}};
+}
 
 bool readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& intensity_disp,
                          double radius_physical, double elect_normal, int32_t lines) {
@@ -296,21 +328,13 @@ bool readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& 
     cinterface::stopconfigureunopenable();
   }
   const int32_t available = static_cast<int32_t>(text->size());
-  int32_t lines_read = 0;
-  bool header = false;
-  while (lines_read < lines && lines_read < available) {
-    const std::string& line = (*text)[static_cast<size_t>(lines_read)];
-    ++lines_read;
-    if (cinterface::splitkeyline(line, cinterface::kSectionWidth).key == "Input_Intensity") {
-      header = true;
-      break;
-    }
-  }
-  if (!header) {
+  const int32_t header = findintensityheader(*text, lines);
+  if (header < 0) {
     kit::say(" Problems for read intesity parameters in file configure.dat ");
     return false;
   }
 
+  int32_t lines_read = header + 1;
   tsection sec{t};
   for (int32_t r = 0; r < kSectionLines && lines_read < available; ++r) {
     const std::string& line = (*text)[static_cast<size_t>(lines_read)];

@@ -3,7 +3,10 @@
 // of the intensity record.
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "driver/configurefile.hpp"
 #include "intensity/tintensity.hpp"
 #include "runtime/array.hpp"
 
@@ -26,6 +29,13 @@ namespace intensity {
 // angles; a scale or a background below 0.
 bool readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& intensity_disp,
                          double radius_physical, double elect_normal, int32_t lines);
+
+// The header and the keys of the section.
+std::vector<cinterface::tconfigurekey> intensitysectionkeys();
+
+// The 15 lines after the first of the `lines` counted lines whose key is
+// "Input_Intensity", which the reader reads; none without that header.
+std::vector<cinterface::tsectionlines> intensitysection(const std::vector<std::string>& text, int32_t lines);
 
 // n_shapes, std_shapes and std from intensity_disp as the reader sets them,
 // and divisor.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -170,32 +171,20 @@ struct tsection {
   bool scan_due = false;
 };
 
-// The keys a "Geometries:" section reads.
-constexpr std::array<std::string_view, 7> kGeometriesKeys = {
-    "number:", "elec_dens:", "len_linkers:", "kind_linker_model:", "R_expand:", "occupation:", "min_dist_steric:"};
-
-// A line whose key belongs to a "Geometries:" section but that no section
-// read takes would be lost without a word: each gets one warning line naming
-// the key and its line number. `starts` holds where the five lines of every
-// section read begin (0-based).
-void warnunreadkeys(const std::vector<std::string>& lines, int32_t in_n_lines, const std::vector<int32_t>& starts,
-                    bool analytic) {
-  const int32_t available = static_cast<int32_t>(lines.size());
-  const int32_t n = std::min(in_n_lines, available);
-  std::vector<bool> taken(static_cast<size_t>(available), false);
-  for (int32_t s : starts)
-    for (int32_t i = s; i < std::min(s + kSectionLines, available); ++i) taken[static_cast<size_t>(i)] = true;
-  const std::string_view reason = analytic
-                                      ? "; it stands outside every Geometries: section (a header and its five lines)"
-                                      : "; only the five lines after the first Geometries: line are read";
-  for (int32_t i = 0; i < n; ++i) {
-    if (taken[static_cast<size_t>(i)]) continue;
-    const std::string key = cinterface::splitkeyline(lines[static_cast<size_t>(i)], cinterface::kSectionWidth).key;
-    if (std::find(kGeometriesKeys.begin(), kGeometriesKeys.end(), key) == kGeometriesKeys.end()) continue;
-    kit::say("Warning: configure.dat line " + std::to_string(i + 1) + ": " + key + " is not read" +
-             std::string(reason));
-  }
-}
+// The header and the keys of a "Geometries:" section. Beside the four keys
+// every section needs, the densities make the contrast of an analytic body
+// (a cage is atomistic, a bead model brings its own densities), and the
+// occupation and the clash distance shape a cage alone.
+constexpr cinterface::tconfigurekey kGeometriesKeys[] = {
+    {"Geometries:", cinterface::kEveryRun},
+    {"number:", cinterface::kEveryRun},
+    {"elec_dens:", cinterface::kAnalyticRuns, "1"},
+    {"len_linkers:", cinterface::kEveryRun},
+    {"kind_linker_model:", cinterface::kEveryRun},
+    {"R_expand:", cinterface::kEveryRun},
+    {"occupation:", cinterface::kCageRuns, "0.95"},
+    {"min_dist_steric:", cinterface::kCageRuns, "0"},
+};
 
 // The first line at or after lines_read, within the counted lines, whose key
 // is "Geometries:"; lines_read ends after it (or at the last line searched).
@@ -204,7 +193,7 @@ bool findsection(const std::vector<std::string>& lines, int32_t in_n_lines, int3
   while (lines_read < in_n_lines && lines_read < available) {
     const std::string& line = lines[static_cast<size_t>(lines_read)];
     ++lines_read;
-    if (cinterface::splitkeyline(line, cinterface::kSectionWidth).key == "Geometries:") return true;
+    if (cinterface::splitkeyline(line, cinterface::kSectionWidth).key == kGeometriesKeys[0].key) return true;
   }
   return false;
 }
@@ -363,6 +352,24 @@ void checkanalyticbody(const std::vector<double>& sizes, const std::vector<doubl
 
 }  // namespace
 
+std::vector<cinterface::tconfigurekey> geometrieskeys() {
+  return {std::begin(kGeometriesKeys), std::end(kGeometriesKeys)};
+}
+
+std::vector<cinterface::tsectionlines> geometriessections(const std::vector<std::string>& lines, int32_t in_n_lines,
+                                                         bool analytic) {
+  std::vector<cinterface::tsectionlines> sections;
+  const int32_t available = static_cast<int32_t>(lines.size());
+  int32_t next = 0;
+  while (findsection(lines, in_n_lines, next)) {
+    sections.push_back({next, kSectionLines});
+    if (!analytic) break;
+    // The next header is looked for after the five lines of this one.
+    next = std::min(next + kSectionLines, available);
+  }
+  return sections;
+}
+
 void copymodelsettings(tmodel& in_model, const std::array<double, 3>& modelage_disp, double radius_physical,
                        std::string_view file_pattern, bool in_mc, int32_t tip_modelage) {
   in_model.make_mc = in_mc;
@@ -386,22 +393,16 @@ void readinfilemodelageatom(tmodel& in_model, const std::array<double, 3>& model
     cinterface::stopconfigureunopenable();
   }
   const bool analytic = tip_modelage == 3;
-  int32_t lines_read = 0;
-  if (!findsection(*lines, in_n_lines, lines_read))
+  std::vector<int32_t> starts;
+  for (const cinterface::tsectionlines& section : geometriessections(*lines, in_n_lines, analytic))
+    starts.push_back(section.first);
+  if (starts.empty()) {
     kit::say(" Problems for read modelage parameters in file configure.dat ");
-  // Where the five lines of each section read begin: the first section only,
-  // or in run mode 3 every section, the search for the next header going on
-  // after the five lines of the last.
-  std::vector<int32_t> starts{lines_read};
-  if (analytic) {
-    const int32_t available = static_cast<int32_t>(lines->size());
-    int32_t next = std::min(lines_read + kSectionLines, available);
-    while (findsection(*lines, in_n_lines, next)) {
-      starts.push_back(next);
-      next = std::min(next + kSectionLines, available);
-    }
+    // The section is read on from the end of the lines searched: it gives
+    // none of its required keys.
+    starts.push_back(std::min(in_n_lines, static_cast<int32_t>(lines->size())));
   }
-  warnunreadkeys(*lines, in_n_lines, starts, analytic);
+  int32_t lines_read = starts.front();
 
   in_model.number_dimensions = 1;
   in_model.balls_density = static_cast<double>(0.001f);

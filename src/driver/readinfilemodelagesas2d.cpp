@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "driver/configurefile.hpp"
+#include "driver/fitconfigurekeys.hpp"
 #include "driver/inputmodel.hpp"
 #include "driver/readinfilemodelageatom.hpp"
 #include "model/electdensity.hpp"
@@ -67,8 +68,9 @@ void readinfilemodelagesas2d(tmodel& in_model, const std::array<double, 3>& mode
 
   const cinterface::tkeyline k = cinterface::splitkeyline(line(3), cinterface::kSectionWidth);
   double d_max = 0.0;
-  if (k.key != "d_max:" || !cinterface::readkeyvalue(k, d_max))
-    errormensagens(4, "d_max: is missing from the third line after Input_Model, and the model's size is half of it");
+  if (k.key != cinterface::kLargestDistanceKey || !cinterface::readkeyvalue(k, d_max))
+    errormensagens(4, std::string(cinterface::kLargestDistanceKey) +
+                          " is missing from the third line after Input_Model, and the model's size is half of it");
   shape.expansion_factor = d_max / 2.0;
   shape.elect_density = 1.0;
   shape.occupation = 1.0;

@@ -1,9 +1,11 @@
 #include "driver/readinfileparametersatom.hpp"
 
 #include <array>
+#include <iterator>
 #include <string>
 
 #include "driver/configurefile.hpp"
+#include "driver/configurekeys.hpp"
 #include "driver/errormensagensinterface.hpp"
 #include "driver/readinfileintenstiy.hpp"
 #include "driver/readinfilemodelageatom.hpp"
@@ -77,6 +79,25 @@ void startgeneralsettings(tmodelsimu& in_shelf) {
   in_shelf.std_shapes = 0;
   in_shelf.file_pattern_out = kit::fixed("outputfile", kit::kFileNameLen);
 }
+
+// The general keys and which run modes use each. A cage run computes no
+// intensity, so no bead radius or weighting either; the size groups of the
+// model need "make_all_models: 1", which only a cage run takes; a bead run
+// takes no size average; "make_fit:" is accepted without effect. The base
+// name asks for no work: every run takes it without a word, though a cage
+// names its files after its polyhedron.
+constexpr tconfigurekey kGeneralKeys[] = {
+    {"tip_modelage:", kEveryRun},
+    {"calcule_int:", kAnalyticRuns | kBeadRuns, "0"},
+    {"make_fit:", kNoRun, "0"},
+    {"radius_subunit:", kAnalyticRuns | kBeadRuns, "1"},
+    {"file:", kEveryRun},
+    {"tip_poly:", kAnalyticRuns | kBeadRuns, "1"},
+    {"make_all_models:", kCageRuns, "0"},
+    {"number_shapes:", kCageRuns | kAnalyticRuns, "1"},
+    {"dispersion_radius:", kCageRuns | kAnalyticRuns, "0"},
+    {"n_std:", kCageRuns | kAnalyticRuns, "0"},
+};
 
 // One general key line into the shelf; "make_all_models:" sets
 // model_polydispersion, a key it does not know is passed over.
@@ -154,6 +175,8 @@ void refuserunmodewithoutroad(int32_t tip_modelage) {
 
 }  // namespace
 
+std::vector<tconfigurekey> generalkeys() { return {std::begin(kGeneralKeys), std::end(kGeneralKeys)}; }
+
 tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
   requireconfigure();
   const auto lines = openconfigure();
@@ -161,6 +184,7 @@ tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
     errormensagensinterface(1, kit::fixed(kConfigureFile, kit::kFileNameLen));
     stopconfigureunopenable();
   }
+  refuseunknownkeys(*lines);
   tgeneralkeys g;
   g.n_lines = static_cast<int32_t>(lines->size());
   startgeneralsettings(in_shelf);
@@ -177,6 +201,8 @@ tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
                                      static_cast<double>(in_shelf.n_shapes) * kSizeGroupRow * sizeof(double));
   setroadflags(in_shelf);
   setdispersions(in_shelf, model_polydispersion, g);
+  refuseplacelesskeys(*lines, g.n_lines, in_shelf.tip_modelage);
+  noteunusedkeys(*lines, in_shelf.tip_modelage);
   return g;
 }
 

@@ -2,7 +2,9 @@
 // The configuration reader: fills the run record from "configure.dat".
 #include <array>
 #include <cstdint>
+#include <vector>
 
+#include "driver/configurefile.hpp"
 #include "driver/tmodelsimu.hpp"
 
 namespace cinterface {
@@ -16,11 +18,18 @@ struct tgeneralkeys {
   std::array<double, 3> intensity_disp{};
 };
 
+// The general keys of "configure.dat", in the order they are looked for.
+std::vector<tconfigurekey> generalkeys();
+
 // The first part of readinfileparametersatom: the stop without
-// "configure.dat", the defaults, the general keys of every line, the road
-// flags and the triples, with their checks (a value refused while it is read,
-// naming the key, the value and the rule: a "number_shapes:", "n_std:" or
-// "dispersion_radius:" below 0, a "tip_poly:" other than 1 to 3; the model
+// "configure.dat", the judgement of every key line (configurekeys.hpp: a
+// line shaped like a key no reader knows stops the run before any value is
+// read; a key outside its section's lines stops it, and a key the run mode
+// does not use gets a notice line, once the run mode is known), the
+// defaults, the general keys of every line, the road flags and the triples,
+// with their checks (a value refused while it is read, naming the key, the
+// value and the rule: a "number_shapes:", "n_std:" or "dispersion_radius:"
+// below 0, a "tip_poly:" other than 1 to 3; the model
 // polydispersity switch with a run mode above 2). No section is read.
 tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf);
 

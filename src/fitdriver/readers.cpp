@@ -7,6 +7,7 @@
 
 #include "driver/configurefile.hpp"
 #include "driver/errormensagensinterface.hpp"
+#include "driver/fitconfigurekeys.hpp"
 #include "fitdriver/lines.hpp"
 #include "runtime/files.hpp"
 #include "runtime/stop.hpp"
@@ -57,12 +58,12 @@ constexpr std::string_view kNames[kFitParameters] = {"R_expand", "atom_radius", 
 
 void modelageblock(tlinesource& in, tallparams& p) {
   if (in.next()) in.item(firsttoken(in.buffer), p.sew);
-  if (in.next() && in.tag(11, 19, "MODELAGE:")) in.item(columns(in.buffer, 21, kLineWidth), p.file_modelage);
+  if (in.next() && in.tag(11, 19, cinterface::kModelageTag)) in.item(columns(in.buffer, 21, kLineWidth), p.file_modelage);
 }
 
 void intensityblock(tlinesource& in, tallparams& p) {
   if (!in.next()) return;
-  if (!in.tag(9, 18, "INTENSITY:")) return;
+  if (!in.tag(9, 18, cinterface::kIntensityTag)) return;
   in.item(columns(in.buffer, 20, 25), p.intensity);
   if (in.next()) in.item(firsttoken(in.buffer), p.debye);
   if (in.next()) {
@@ -72,21 +73,21 @@ void intensityblock(tlinesource& in, tallparams& p) {
     removefirsttoken(in.buffer);
     in.item(firsttoken(in.buffer), p.n_points_profile);
   }
-  if (in.next() && in.tag(11, 20, "INTENSITY:")) in.item(columns(in.buffer, 22, kLineWidth), p.file_intensity);
+  if (in.next() && in.tag(11, 20, cinterface::kIntensityTag)) in.item(columns(in.buffer, 22, kLineWidth), p.file_intensity);
   if (p.debye == 1 || p.debye == 3) {
-    if (in.next() && in.tag(11, 20, "HISTOGRAM:")) in.item(columns(in.buffer, 22, kLineWidth), p.file_histogram);
+    if (in.next() && in.tag(11, 20, cinterface::kHistogramTag)) in.item(columns(in.buffer, 22, kLineWidth), p.file_histogram);
   }
 }
 
 void fitblock(tlinesource& in, tallparams& p) {
   if (!in.next()) return;
-  if (!in.tag(9, 12, "FIT:")) return;
+  if (!in.tag(9, 12, cinterface::kFitTag)) return;
   in.item(columns(in.buffer, 14, 22), p.fit);
   if (!p.fit) return;
   if (in.next()) in.item(firsttoken(in.buffer), p.n_fits);
-  if (in.next() && in.tag(11, 15, "DATA:")) in.item(columns(in.buffer, 17, kLineWidth), p.file_data);
-  if (in.next() && in.tag(11, 21, "PARAMETERS:")) in.item(columns(in.buffer, 23, kLineWidth), p.file_parameters);
-  if (in.next() && in.tag(11, 14, "FIT:")) in.item(columns(in.buffer, 16, kLineWidth), p.file_fit_data);
+  if (in.next() && in.tag(11, 15, cinterface::kDataTag)) in.item(columns(in.buffer, 17, kLineWidth), p.file_data);
+  if (in.next() && in.tag(11, 21, cinterface::kParametersTag)) in.item(columns(in.buffer, 23, kLineWidth), p.file_parameters);
+  if (in.next() && in.tag(11, 14, cinterface::kFitTag)) in.item(columns(in.buffer, 16, kLineWidth), p.file_fit_data);
 }
 
 // One parameter line. The working value and mask carry over from line to
@@ -137,9 +138,9 @@ void readparameters(tallparams& o_parameters) {
   for (size_t t = 1; t <= count; ++t) {
     in.next();
     if (in.ok && t >= 3 && t <= 7) parameterline(in, o_parameters, value, mask);
-    if (in.ok && columns(in.buffer, 1, 9) == "MODELAGE:") modelageblock(in, o_parameters);
-    if (in.ok && columns(in.buffer, 1, 10) == "INTENSITY:") intensityblock(in, o_parameters);
-    if (in.ok && columns(in.buffer, 1, 4) == "FIT:") fitblock(in, o_parameters);
+    if (in.ok && columns(in.buffer, 1, 9) == cinterface::kModelageTag) modelageblock(in, o_parameters);
+    if (in.ok && columns(in.buffer, 1, 10) == cinterface::kIntensityTag) intensityblock(in, o_parameters);
+    if (in.ok && columns(in.buffer, 1, 4) == cinterface::kFitTag) fitblock(in, o_parameters);
   }
   int32_t n = 0;
   for (int32_t k = 1; k <= kFitParameters; ++k)

@@ -7,6 +7,7 @@
 
 #include "driver/configurefile.hpp"
 #include "driver/errormensagensinterface.hpp"
+#include "driver/fitconfigurekeys.hpp"
 #include "driver/readinfileintenstiy.hpp"
 #include "driver/readinfilemodelagesas2d.hpp"
 #include "fitdriver/lines.hpp"
@@ -16,8 +17,6 @@
 namespace cinterface {
 
 namespace {
-
-constexpr std::string_view kFileOut = "file_out:";
 
 void readfitconfiguration(tmodelsimu& in_shelf) {
   const std::optional<std::vector<std::string>> lines = openconfigure();
@@ -37,13 +36,13 @@ void readfitconfiguration(tmodelsimu& in_shelf) {
     std::string buffer = fitdata::linebuffer(line);
     std::string key;
     if (!fitdata::readitem(fitdata::firsttoken(buffer), key)) continue;
-    if (kit::fixed(key, kit::kFileNameLen) != kit::fixed(kFileOut, kit::kFileNameLen)) continue;
+    if (kit::fixed(key, kit::kFileNameLen) != kit::fixed(kFileOutKey, kit::kFileNameLen)) continue;
     fitdata::removefirsttoken(buffer);
     std::string name;
     if (fitdata::readitem(fitdata::firsttoken(buffer), name))
       in_shelf.file_pattern_out = kit::fixed(name, kit::kFileNameLen);
   }
-  if (!safebasename(in_shelf.file_pattern_out)) errormensagensinterface(4, kFileOut);
+  if (!safebasename(in_shelf.file_pattern_out)) errormensagensinterface(4, kFileOutKey);
   // The flags of run mode 4.
   in_shelf.make_mc = true;
   in_shelf.make_theorical = false;

@@ -11,6 +11,7 @@
 #include "mesh/errormensagensshape.hpp"
 #include "mesh/shape.hpp"
 #include "runtime/files.hpp"
+#include "runtime/keyline.hpp"
 #include "runtime/read.hpp"
 #include "runtime/stop.hpp"
 
@@ -57,6 +58,7 @@ void read_position3d(kit::MatrixR8& vertexs) {
   while (std::getline(in, line)) {
     ++j;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (j == 1) line.erase(0, line.size() - kit::without_byte_order_mark(line).size());
     if (line.find_first_not_of(" \t") == std::string::npos) continue;  // blank lines hold no point
     // x up to and including the first comma, y up to and including the next,
     // z the rest.

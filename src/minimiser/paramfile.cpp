@@ -1,8 +1,9 @@
-// Reader and writer of the parameter-adjustment file.
+// Reader of the parameter-adjustment file (the writer is paramfile_write.cpp).
 #include "minimiser/paramfile.hpp"
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "angles/degrees.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
+#include "runtime/keyline.hpp"
 #include "runtime/read.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
@@ -23,8 +25,14 @@ namespace nrecipes01 {
 namespace {
 
 constexpr size_t kLineLen = 300;  // characters of a line the reader sees
-constexpr int32_t kKeyLines = 11;
 constexpr int32_t kMaxRows = 999;  // the widest row count the writer's I3 holds
+// The staged annealing starts each stage at level 1 and tries its
+// neighbours from level 2 on: fewer levels anneal nothing.
+constexpr int32_t kFewestAnnealingLevels = 2;
+constexpr int32_t kAnnealingKind = 2;  // kind_Min: of the simulated annealing, the default
+// The file a fit writes for the next to read: it carries one level on
+// purpose, the fitted matrix read back without annealing again.
+constexpr std::string_view kRunsOwnFile = "parm_modelage.temp";
 
 [[noreturn]] void bad_definition(const std::string& name) {
   genericfunctions::errormensagens(4, name);
@@ -35,9 +43,33 @@ constexpr int32_t kMaxRows = 999;  // the widest row count the writer's I3 holds
 enum Block { kParams, kRestMin, kRestMax, kMask, kTempMin, kTempMax, kBlocks };
 constexpr std::array<std::string_view, kBlocks> kBlockKeys = {"parameters:", "restriction_min:", "restriction_max:",
                                                               "maska:",      "temp_min:",        "temp_max:"};
+// The keys of single values, in the order the reader tests them.
+constexpr std::string_view kKindKey = "kind_Min:";
+constexpr std::string_view kLevelsKey = "n_interactions:";
+constexpr std::string_view kTrialsKey = "n_interactions4temp:";
+constexpr std::string_view kThresholdKey = "fit_restriction:";
+constexpr std::string_view kPrecisionKey = "precision:";
+constexpr std::string_view kAutomaticKey = "opt_automatic:";
+constexpr std::string_view kRowsKey = "n_parameters:";
+constexpr std::string_view kColumnsKey = "n_dimensions:";
+constexpr std::array<std::string_view, 8> kSettingKeys = {kKindKey,      kLevelsKey,    kTrialsKey, kThresholdKey,
+                                                          kPrecisionKey, kAutomaticKey, kRowsKey,   kColumnsKey};
 
+// Every key of the file: its settings, then its blocks.
+const std::vector<kit::KnownKey>& paramkeys() {
+  static const std::vector<kit::KnownKey> keys = [] {
+    std::vector<kit::KnownKey> k;
+    for (std::string_view key : kSettingKeys) k.push_back({key});
+    for (std::string_view key : kBlockKeys) k.push_back({key});
+    return k;
+  }();
+  return keys;
+}
+
+// The lines of a file and the next to read, by its name for the messages.
 struct FileReader {
   const std::vector<std::string>& lines;
+  std::string file;
   size_t next = 0;
 
   // The next line, cut to the characters the reader sees; false at the end.
@@ -47,50 +79,84 @@ struct FileReader {
     if (out.size() > kLineLen) out = out.substr(0, kLineLen);
     return true;
   }
+  // The number of the line read last, from 1.
+  size_t number() const { return next; }
+  // Whether the line read last went on past the characters the reader sees.
+  bool cut() const { return next > 0 && lines[next - 1].size() > kLineLen; }
+
+  // The line that closes a block; a file may end without it. A line shaped
+  // like a key is none: it is left for the key lines.
+  void closing_line() {
+    if (next < lines.size() && !kit::key_shape(lines[next])) ++next;
+  }
 };
-
-// Characters from..to (1-based) of a line, as far as the line reaches.
-std::string_view columns(std::string_view line, size_t from, size_t to) {
-  if (line.size() < from) return {};
-  return line.substr(from - 1, std::min(to, line.size()) - from + 1);
-}
-
-// A finite free-format real standing wholly in `field`.
-bool read_real(std::string_view field, double& v) {
-  double x = std::numeric_limits<double>::quiet_NaN();
-  kit::ListReader rd(field);
-  if (!rd.get(x) || !std::isfinite(x)) return false;
-  v = x;
-  return true;
-}
-
-template <class T>
-void read_scalar(std::string_view value, T& target) {
-  T v{};
-  kit::ListReader rd(value);
-  if (rd.get(v)) target = v;
-}
 
 std::string row_error(std::string_view key, int32_t i) {
   return std::string(key) + " row " + std::to_string(i) + " - readParamMinFile";
 }
 
+// A field of a row line: characters from..to (1-based).
+struct RowField {
+  std::string_view key;
+  int32_t row = 0;
+  int32_t column = 0;
+  size_t from = 0;
+  size_t to = 0;
+
+  std::string where() const {
+    return std::string(key) + " row " + std::to_string(row) + " column " + std::to_string(column) + ":";
+  }
+  std::string characters(size_t a, size_t b) const {
+    return "characters " + std::to_string(a) + " to " + std::to_string(b);
+  }
+};
+
+// The number of a field, standing whole in it (a blank or the line's end on
+// either side, one word inside) and read in full as a finite number; the
+// word as written into `written`. Anything else stops the run naming the
+// field and what it holds.
+double field_number(std::string_view line, const RowField& f, std::string_view& written) {
+  const size_t first = f.from - 1;  // 0-based
+  const std::string_view field = line.size() > first ? line.substr(first, f.to - first) : std::string_view();
+  const kit::WordSpan w = kit::word_from(field, 0);
+  if (w.size == 0) bad_definition(f.where() + " " + f.characters(f.from, f.to) + " hold no number");
+  // The whole word the field's word belongs to, in the line.
+  size_t start = first + w.start, end = first + w.end();
+  while (start > 0 && !kit::is_blank_or_tab(line[start - 1])) --start;
+  while (end < line.size() && !kit::is_blank_or_tab(line[end])) ++end;
+  written = line.substr(start, end - start);
+  if (start != first + w.start || end != first + w.end())
+    bad_definition(f.where() + " " + std::string(written) + " stands in " + f.characters(start + 1, end) +
+                   ", not wholly in " + f.characters(f.from, f.to));
+  if (kit::word_from(field, w.end()).size != 0)
+    bad_definition(f.where() + " " + f.characters(f.from, f.to) + " hold more than one number: " +
+                   std::string(kit::trim_trailing(kit::trim_leading(field))));
+  double v = 0.0;
+  if (const std::optional<std::string> refusal = kit::read_key_word(f.where(), written, v)) bad_definition(*refusal);
+  if (!std::isfinite(v)) bad_definition(f.where() + " " + std::string(written) + " is not a finite number");
+  return v;
+}
+
 // n_rows row lines of four value fields and the closing line; columns 1 to 3
 // are angles in degrees, turned into radians as product first, then the
-// division.
-void readmatrix(FileReader& in, std::string_view key, kit::MatrixR8& m, int32_t n_rows, int32_t n_dim) {
+// division. With `positive`, a value at or below 0 stops the run.
+void readmatrix(FileReader& in, std::string_view key, kit::MatrixR8& m, int32_t n_rows, int32_t n_dim,
+                bool positive = false) {
   genericfunctions::allocatematrix(m, n_rows, n_dim);
   std::string_view line;
   for (int32_t i = 1; i <= n_rows; ++i) {
     if (!in.line(line)) bad_definition(row_error(key, i));
     for (int32_t j = 1; j <= n_dim; ++j) {
       const size_t from = 10 + 16 * static_cast<size_t>(j - 1);
-      double v = 0.0;
-      if (!read_real(columns(line, from, from + 14), v)) bad_definition(row_error(key, i));
+      const RowField f{key, i, j, from, from + 14};
+      std::string_view written;
+      const double v = field_number(line, f, written);
+      if (positive && !(v > 0.0))
+        bad_definition(f.where() + " " + std::string(written) + " is not above 0, as a temperature must be");
       m(i, j) = j <= 3 ? math::degree2radr8(v) : v;
     }
   }
-  in.line(line);  // the closing line; a file may end without it
+  in.closing_line();
 }
 
 void readlmatrix(FileReader& in, std::string_view key, kit::MatrixL& m, int32_t n_rows, int32_t n_dim) {
@@ -110,14 +176,15 @@ void readlmatrix(FileReader& in, std::string_view key, kit::MatrixL& m, int32_t 
       }
     }
   }
-  in.line(line);
+  in.closing_line();
 }
 
-// One row in degrees, copied to every edge: all four columns converted, the
-// length column by one product with the radians per degree.
+// One row in degrees, every value above 0, copied to every edge: all four
+// columns converted, the length column by one product with the radians per
+// degree.
 void readtemperature(FileReader& in, std::string_view key, kit::MatrixR8& m, int32_t n_rows, int32_t n_dim) {
   kit::MatrixR8 row;
-  readmatrix(in, key, row, 1, n_dim);
+  readmatrix(in, key, row, 1, n_dim, true);
   genericfunctions::allocatematrix(m, n_rows, n_dim);
   for (int32_t i = 1; i <= n_rows; ++i) {
     for (int32_t j = 1; j <= n_dim; ++j) m(i, j) = j <= 3 ? row(1, j) : math::degree2radr8_factor(row(1, j));
@@ -149,20 +216,6 @@ void automatic_setup(tparamadjust& r, int32_t n_rows, kit::MatrixR8& params, kit
 
 bool fits_field(const std::string& s) { return s.find('*') == std::string::npos; }
 
-// A key line: the key is the text before the first blank and the value text
-// what follows it. The line as the reader sees it is blank-padded to 300
-// characters, so a shorter line without a blank is all key; 300 characters
-// without one give an empty key.
-struct KeyLine {
-  std::string_view key, value;
-};
-KeyLine split_key_line(std::string_view line) {
-  const size_t blank = line.find(' ');
-  if (blank != std::string_view::npos) return {line.substr(0, blank), line.substr(blank + 1)};
-  if (line.size() < kLineLen) return {line, {}};
-  return {};
-}
-
 // The lines of the parameter file; a file that cannot be opened stops the
 // run.
 std::vector<std::string> param_file_lines(std::string_view title) {
@@ -175,12 +228,41 @@ std::vector<std::string> param_file_lines(std::string_view title) {
   return std::move(*lines);
 }
 
+// The file's own name, for the messages.
+std::string file_name(std::string_view title) {
+  return std::filesystem::path(std::string(kit::trim_trailing(title))).filename().string();
+}
+
+// The value of a key line: the first word after the key's blank or tab,
+// wherever it starts; "" when the rest of the line is blank. A word that runs
+// to the last character seen of a line that goes on past it may be cut, and
+// stops the run.
+std::string_view value_word(const FileReader& in, std::string_view line) {
+  const std::string_view rest = kit::split_key_and_rest(line).rest;
+  const kit::WordSpan w = kit::word_from(rest, 0);
+  const std::string_view word = rest.substr(w.start, w.size);
+  if (w.size > 0 && w.end() == rest.size() && in.cut())
+    bad_definition(std::string(kit::split_key_and_rest(line).key) + " " + std::string(word) + " runs to column " +
+                   std::to_string(kLineLen) + ", the last column read");
+  return word;
+}
+
+// `word`, the value of `key`, read whole into v; false (v unchanged) when the
+// value is blank. A word that is no such value stops the run.
+template <class T>
+bool read_word(std::string_view key, std::string_view word, T& v) {
+  if (word.empty()) return false;
+  if (const std::optional<std::string> refusal = kit::read_key_word(key, word, v)) bad_definition(*refusal);
+  return true;
+}
+
 // What the key lines give beside the record's scalars: the six matrices and
 // which of them stand, the precision, the automatic flag and whether the
 // interaction count was given.
 struct ParamFileContents {
   tparamadjust& r;
   std::optional<int32_t> n_parameters;  // the caller's edge count, for the automatic set-up
+  bool runs_own_file = false;           // written by a fit for the next, not by the user
   int32_t precision = 6;
   kit::MatrixR8 params, rmin, rmax, tmin, tmax;
   kit::MatrixL mask;
@@ -188,32 +270,28 @@ struct ParamFileContents {
   int32_t automatic = 0;
   bool have_inter = false;
 
-  ParamFileContents(tparamadjust& record, std::optional<int32_t> edges) : r(record), n_parameters(edges) {}
+  ParamFileContents(tparamadjust& record, std::optional<int32_t> edges, bool own)
+      : r(record), n_parameters(edges), runs_own_file(own) {}
 
   // The keys honoured in every file; false for any other key.
-  bool take_setting(std::string_view key, std::string_view value) {
-    if (key == "kind_Min:") {
-      read_scalar(value, r.kind_min);
-    } else if (key == "n_interactions:") {
-      int32_t v = 0;
-      kit::ListReader rd(value);
-      if (rd.get(v)) {
-        r.n_inter = v;
-        have_inter = true;
-      }
-    } else if (key == "n_interactions4temp:") {
-      read_scalar(value, r.n_inter4temp);
-    } else if (key == "fit_restriction:") {
+  bool take_setting(std::string_view key, std::string_view word) {
+    if (key == kKindKey) {
+      read_word(key, word, r.kind_min);
+    } else if (key == kLevelsKey) {
+      if (read_word(key, word, r.n_inter)) have_inter = true;
+    } else if (key == kTrialsKey) {
+      read_word(key, word, r.n_inter4temp);
+    } else if (key == kThresholdKey) {
       double v = r.fit_rest;
-      read_scalar(value, v);
+      read_word(key, word, v);
       // A threshold that is no finite number ends no annealing as meant, and
       // the writer's F10.3 field must be able to give it back.
       if (!std::isfinite(v) || !fits_field(kit::fmt::F(v, 10, 3))) bad_definition("fit_restriction:");
       r.fit_rest = v;
-    } else if (key == "precision:") {
-      read_scalar(value, precision);
-    } else if (key == "opt_automatic:") {
-      take_automatic(value);
+    } else if (key == kPrecisionKey) {
+      read_word(key, word, precision);
+    } else if (key == kAutomaticKey) {
+      take_automatic(key, word);
     } else {
       return false;
     }
@@ -222,8 +300,8 @@ struct ParamFileContents {
 
   // The automatic flag; 1 builds every matrix from the automatic defaults
   // with the caller's edge count as rows.
-  void take_automatic(std::string_view value) {
-    read_scalar(value, automatic);
+  void take_automatic(std::string_view key, std::string_view word) {
+    read_word(key, word, automatic);
     r.kind_auto = automatic;
     if (automatic != 0 && automatic != 1) bad_definition("opt_automatic:");
     if (automatic != 1) return;
@@ -233,17 +311,15 @@ struct ParamFileContents {
     have.fill(true);
   }
 
-  // The row count or the column count (the first 14 characters of the
-  // value).
-  void take_count(std::string_view key, std::string_view value) {
-    int32_t& target = key == "n_parameters:" ? r.n_params : r.n_dim;
-    read_scalar(value.substr(0, std::min<size_t>(14, value.size())), target);
-    if (key == "n_dimensions:" && r.n_dim != 4) bad_definition("n_dimensions:");
-    if (key == "n_parameters:" && (r.n_params < 0 || r.n_params > kMaxRows)) bad_definition("n_parameters:");
+  // The row count or the column count.
+  void take_count(std::string_view key, std::string_view word) {
+    const bool rows = key == kRowsKey;
+    read_word(key, word, rows ? r.n_params : r.n_dim);
+    if (!rows && r.n_dim != 4) bad_definition("n_dimensions:");
+    if (rows && (r.n_params < 0 || r.n_params > kMaxRows)) bad_definition("n_parameters:");
   }
 
-  // The block the key names, read from the lines that follow it; any other
-  // key is passed over.
+  // The block the key names, read from the lines that follow it.
   void take_block(FileReader& in, std::string_view key) {
     for (int b = 0; b < kBlocks; ++b) {
       if (key != kBlockKeys[static_cast<size_t>(b)]) continue;
@@ -268,13 +344,37 @@ struct ParamFileContents {
   void check_complete() const {
     if (!have_inter) bad_definition("n_interactions: missing - readParamMinFile");
     for (int b = 0; b < kBlocks; ++b) {
-      if (!have[static_cast<size_t>(b)]) {
-        bad_definition(std::string(kBlockKeys[static_cast<size_t>(b)]) +
-                       " block missing (only the first eleven key lines are read) - readParamMinFile");
-      }
+      if (!have[static_cast<size_t>(b)])
+        bad_definition(std::string(kBlockKeys[static_cast<size_t>(b)]) + " block missing - readParamMinFile");
     }
     for (const kit::MatrixR8* m : {&params, &rmin, &rmax, &tmin, &tmax}) {
       if (m->rows() != mask.rows()) bad_definition("n_parameters: changed between the blocks - readParamMinFile");
+    }
+  }
+
+  // Counts and bounds that would leave a fit without meaning: a user's file
+  // that asks for the annealing must anneal (the fit's own file carries the
+  // one level of a fit already run; other kinds take the count as
+  // generations, or take none), every level must try a neighbour, and no
+  // lower bound may stand above its upper bound, which pins the parameter
+  // outside them.
+  void check_meaning() const {
+    if (!runs_own_file && r.kind_min == kAnnealingKind && r.n_inter < kFewestAnnealingLevels)
+      bad_definition("n_interactions: " + std::to_string(r.n_inter) + " is below " +
+                     std::to_string(kFewestAnnealingLevels) +
+                     ", the fewest temperature levels that anneal (the first level only starts the fit)");
+    if (r.n_inter4temp < 1)
+      bad_definition("n_interactions4temp: " + std::to_string(r.n_inter4temp) +
+                     " is below 1: a temperature level without trials anneals nothing");
+    for (int32_t i = 1; i <= rmin.rows(); ++i) {
+      for (int32_t j = 1; j <= rmin.cols(); ++j) {
+        if (!(rmin(i, j) > rmax(i, j))) continue;
+        // Angles back in degrees, as the file gives them.
+        auto shown = [j](double v) { return kit::fmt::F_in_sentence(j <= 3 ? math::rad2degreer8(v) : v, 3); };
+        bad_definition("restriction_min: row " + std::to_string(i) + " column " + std::to_string(j) + " (" +
+                       shown(rmin(i, j)) + ") is above restriction_max: (" + shown(rmax(i, j)) +
+                       "); a lower bound above its upper bound pins the parameter");
+      }
     }
   }
 };
@@ -298,25 +398,31 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
   (void)in_option;  // the point-file hull gets the same automatic bounds
   tparamadjust& r = in_param_adjust;
   const std::vector<std::string> lines = param_file_lines(title);
-  r.kind_min = 2;
+  r.kind_min = kAnnealingKind;
   r.n_inter4temp = 100;
   r.n_dim = 4;
   r.step_auto = 5;
 
-  ParamFileContents c(r, n_parameters);
-  FileReader in{lines};
+  const std::string file = file_name(title);
+  ParamFileContents c(r, n_parameters, file == kRunsOwnFile);
+  FileReader in{lines, file};
   std::string_view line;
-  for (int32_t k = 1; k <= kKeyLines && in.line(line); ++k) {
-    const auto [key, value] = split_key_line(line);
-    if (c.take_setting(key, value)) continue;
+  while (in.line(line)) {
+    const kit::KeyLineVerdict v = kit::judge_key_line(in.file, in.number(), line, paramkeys());
+    if (v.refusal) bad_definition(*v.refusal);
+    if (v.known == kit::KeyLineVerdict::kNone) continue;
+    const std::string_view key = paramkeys()[v.known].key;
+    const std::string_view word = value_word(in, line);
+    if (c.take_setting(key, word)) continue;
     if (c.automatic != 0) continue;  // count and block lines are not honoured in an automatic file
-    if (key == "n_parameters:" || key == "n_dimensions:") {
-      c.take_count(key, value);
+    if (key == kRowsKey || key == kColumnsKey) {
+      c.take_count(key, word);
     } else {
       c.take_block(in, key);
     }
   }
   c.check_complete();
+  c.check_meaning();
   initparamadjust(r, c.mask, c.rmin, c.rmax, c.precision, c.tmin, c.tmax, c.params, &c.params);
 }
 
@@ -327,118 +433,17 @@ std::optional<FitSettings> read_fit_settings(std::string_view title) {
   bool have_inter = false;
   for (const std::string& full : *lines) {
     const std::string_view line = std::string_view(full).substr(0, std::min(full.size(), kLineLen));
-    const auto [key, value] = split_key_line(line);
-    if (key == "n_interactions:") {
-      kit::ListReader rd(value);
-      have_inter = rd.get(s.n_inter) || have_inter;
-    } else if (key == "fit_restriction:") {
-      read_scalar(value, s.fit_rest);
+    const kit::KeyAndRest k = kit::split_key_and_rest(line);
+    const kit::WordSpan w = kit::word_from(k.rest, 0);
+    const std::string_view word = k.rest.substr(w.start, w.size);
+    if (k.key == kLevelsKey) {
+      have_inter = kit::parse_i4(word, s.n_inter) || have_inter;
+    } else if (k.key == kThresholdKey) {
+      kit::parse_r8(word, s.fit_rest);
     }
   }
   if (!have_inter) return std::nullopt;
   return s;
-}
-
-namespace {
-
-void append_matrix_row(std::string& b, int32_t row, const double* values, int32_t n_dim) {
-  b += kit::fmt::I(row, 3);
-  b += "      ";
-  for (int32_t j = 1; j <= n_dim; ++j) {
-    const double v = values[j - 1];
-    b += kit::fmt::ES(j <= 3 ? math::rad2degreer8(v) : v, 15, 7, 3);
-    b += ' ';
-  }
-  b += '\n';
-}
-
-void append_matrix(std::string& b, std::string_view header, const kit::MatrixR8& m, int32_t n_rows,
-                   int32_t n_dim) {
-  b += header;
-  b += '\n';
-  double row[4] = {};
-  kit::check(n_dim <= 4, "writeParamMinFile: more than four columns");
-  for (int32_t i = 1; i <= n_rows; ++i) {
-    for (int32_t j = 1; j <= n_dim; ++j) row[j - 1] = m(i, j);
-    append_matrix_row(b, i, row, n_dim);
-  }
-}
-
-// The first edge's temperatures with every column in degrees: the length
-// column is turned here, the angle columns by the row rule.
-void append_temperature(std::string& b, std::string_view header, const kit::MatrixR8& m, int32_t n_dim) {
-  b += header;
-  b += '\n';
-  double row[4] = {};
-  kit::check(n_dim <= 4, "writeParamMinFile: more than four columns");
-  for (int32_t j = 1; j <= n_dim; ++j) row[j - 1] = j <= 3 ? m(1, j) : math::rad2degreer8(m(1, j));
-  append_matrix_row(b, 1, row, n_dim);
-}
-
-}  // namespace
-
-void format_paramminfile(const tparamadjust& in_param_adjust, std::string& b) {
-  const tparamadjust& r = in_param_adjust;
-  const int32_t n = r.n_params;
-  const int32_t d = r.n_dim;
-  const FitSettings written = r.written_settings.value_or(FitSettings{r.n_inter, r.fit_rest});
-  b.clear();
-  b += "n_interactions: ";
-  b += kit::fmt::I(written.n_inter, 12);
-  b += "    # number of interaction (n>0) to start model minimization\n";
-  b += "fit_restriction: ";
-  b += kit::fmt::F(written.fit_rest, 10, 3);
-  b += "    # Value to restrict the fit minimization\n";
-  b += "opt_automatic: ";
-  b += kit::fmt::I(0, 3);
-  b += "                # flag to automatically start minimization procedure \n";
-  b += "n_parameters: ";
-  b += kit::fmt::I(n, 3);
-  b += "            # number of parameters (same number of edge by geometry) to minimize\n";
-  b += '\n';
-  append_matrix(b,
-                "parameters:  # Value of parameters to minimize, columns 1 to 3  are in degrees and 4 in "
-                "angstroms",
-                r.params_ref_r8, n, d);
-  b += " \n";
-  append_matrix(b,
-                "restriction_min:  # Value of the minimum allowed of parameters, columns 1 to 3  are in degrees "
-                "and 4 in angstroms",
-                r.rest_min, n, d);
-  b += " \n";
-  append_matrix(b,
-                "restriction_max:  # Value of the maximum allowed of parameters, columns 1 to 3  are in degrees "
-                "and 4 in angstroms",
-                r.rest_max, n, d);
-  b += " \n";
-  b += "maska:   # mask to minimize or not (T: true and F: false), the parameters (edges) \n";
-  for (int32_t i = 1; i <= n; ++i) {
-    b += kit::fmt::I(i, 3);
-    b += "      ";
-    for (int32_t j = 1; j <= d; ++j) b += r.mask(i, j) ? "T " : "F ";
-    b += '\n';
-  }
-  b += " \n";
-  append_temperature(b,
-                     "temp_min:   # final temperature of cooling used in minimization procedure (Simulated "
-                     "Annealing)",
-                     r.temp_min, d);
-  b += " \n";
-  append_temperature(b,
-                     "temp_max:   # start temperature of cooling used in minimization procedure (Simulated "
-                     "Annealing)",
-                     r.temp_max, d);
-  b += "    \n";
-}
-
-void writeparamminfile(const tparamadjust& in_param_adjust, std::string_view title) {
-  // One buffer for every write of the run: a rewrite at each new best reuses
-  // its capacity.
-  thread_local std::string buffer;
-  format_paramminfile(in_param_adjust, buffer);
-  kit::rewrite_file(std::string(kit::trim_trailing(title)), buffer, [title](const kit::WriteFailure&) {
-    genericfunctions::errormensagens(1, kit::fixed(title, kit::kFileNameLen));
-  });
 }
 
 }  // namespace nrecipes01

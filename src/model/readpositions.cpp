@@ -155,7 +155,9 @@ void datbeads(const tbeadfile& f, const tbeadsink& bead) {
     genericfunctions::report_matrix_file_problem(f.title);
     refuse(f, " cannot be opened");
   }
-  // Every line is checked before the first bead is taken.
+  // Every line is checked before the first bead is taken, each holding its
+  // bead whole: the matrix reader would run a short line on into the next
+  // one, and would take a byte-order mark for a word.
   std::vector<std::array<double, 4>> beads;
   beads.reserve(lines->size());
   for (size_t k = 0; k < lines->size(); ++k) {

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "runtime/keyline.hpp"
 #include "runtime/stop.hpp"
 
 namespace kit {
@@ -35,7 +36,7 @@ std::vector<RawLine> split_raw_lines(std::string_view text) {
 
 std::vector<std::string> split_lines(std::string_view text) {
   std::vector<std::string> lines;
-  for (auto& l : split_raw_lines(text)) lines.push_back(std::move(l.text));
+  for (auto& l : split_raw_lines(without_byte_order_mark(text))) lines.push_back(std::move(l.text));
   return lines;
 }
 
@@ -60,6 +61,14 @@ void create_configure_when_missing() {
 }
 
 }  // namespace
+
+bool starts_with_byte_order_mark(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return false;
+  std::ifstream in(path, std::ios::binary);
+  std::string start(kByteOrderMark.size(), '\0');
+  return in.read(start.data(), static_cast<std::streamsize>(start.size())) && start == kByteOrderMark;
+}
 
 std::optional<std::vector<RawLine>> read_raw_lines(const std::string& path) {
   auto text = read_whole(path);

@@ -14,7 +14,8 @@
 
 namespace kit {
 
-// One line as it stands in the file: its text, without the line end, and the
+// One line as it stands in the file: its text, without the line end (the
+// first line with the byte-order mark the file may start with), and the
 // line end it had: "\n", "\r\n", or "" for a last line without one. text + end
 // gives the line's bytes back.
 struct RawLine {
@@ -30,11 +31,16 @@ std::vector<RawLine> split_raw_lines(std::string_view text);
 // directory.
 std::optional<std::vector<RawLine>> read_raw_lines(const std::string& path);
 
-// Every line of the file (texts only); nullopt as for read_raw_lines.
+// Every line of the file (texts only); nullopt as for read_raw_lines. A
+// byte-order mark at the start of the file is no part of the first line.
 std::optional<std::vector<std::string>> read_lines(const std::string& path);
 
-// Splits a text into lines by the same rules.
+// Splits a text into lines by the same rules, the byte-order mark left out.
 std::vector<std::string> split_lines(std::string_view text);
+
+// Whether the file starts with a byte-order mark (false when it cannot be
+// read): a file rewritten whole keeps the mark its writer gave it.
+bool starts_with_byte_order_mark(const std::string& path);
 
 // The configuration file of the run, in the working directory.
 inline constexpr std::string_view kConfigureFile = "configure.dat";

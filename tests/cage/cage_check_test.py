@@ -535,12 +535,9 @@ class StericFromConfigure(unittest.TestCase):
         ("min_dist_steric: 1.0 in the section", with_section("Geometries:", "min_dist_steric: 1.0", *SECTION), [],
          0, []),
         ("no min_dist_steric:", with_section("Geometries:", *SECTION), [], 0, []),
-        # The sixth line after the header is outside the section: the run does not read it.
-        ("min_dist_steric: 2.0 after the five lines", with_section("Geometries:", *SECTION, "occupation: 0.95",
-                                                                  "min_dist_steric: 2.0"), [], 0, []),
-        # Only the first section counts.
-        ("min_dist_steric: 2.0 in a second section", with_section("Geometries:", *SECTION, "occupation: 0.95",
-                                                                 "Geometries:", "min_dist_steric: 2.0"), [], 0, []),
+        # A tab where the key's blank stands reads as the blank.
+        ("a tab after the key", with_section("Geometries:", "min_dist_steric:\t2.0", *SECTION), [], 1,
+         ["clash list"]),
         # A value ending in column 49, the last but one the run reads (17 columns of key and blank, 32 of
         # value), and one character after two blanks: both whole in the run's value window.
         ("a value ending in column 49", with_section("Geometries:", "min_dist_steric: 2." + "0" * 30, *SECTION),
@@ -584,6 +581,12 @@ class StericTheRunRefuses(unittest.TestCase):
         ("the least distance below 0", "min_dist_steric: -1e-30",
          "min_dist_steric: -1e-30 lies below 0: the run refuses it"),
     ]
+    # The key on a line the section reader does not read: the sixth after the header, or in a second
+    # section (only the first is read).
+    OUTSIDE = [
+        ("after the five lines", ["occupation: 0.95", "min_dist_steric: 2.0"], 8),
+        ("in a second section", ["occupation: 0.95", "Geometries:", "min_dist_steric: 2.0"], 9),
+    ]
 
     def test_the_checker_stops_naming_the_value(self):
         for what, line, message in self.CASES:
@@ -593,6 +596,15 @@ class StericTheRunRefuses(unittest.TestCase):
                 self.assertEqual(r.returncode, 2, r.stderr)
                 self.assertEqual(r.stdout, "")
                 self.assertEqual(r.stderr, "cage_check.py: %s\n" % message)
+
+    def test_the_checker_stops_on_the_key_outside_the_section(self):
+        for what, after, line in self.OUTSIDE:
+            configure = with_section("Geometries:", *StericFromConfigure.SECTION, *after)
+            with self.subTest(what), Fixture(sound_residues(), configure=configure, clashes="") as fx:
+                r = run_command(fx)
+                self.assertEqual(r.returncode, 2, r.stderr)
+                self.assertEqual(r.stderr, "cage_check.py: min_dist_steric: on line %d is not among the five lines "
+                                           "after the first Geometries: line: the run refuses it\n" % line)
 
     def test_steric_given_on_the_command_line_reads_no_value(self):
         configure = with_section("Geometries:", "min_dist_steric: two", *StericFromConfigure.SECTION)

@@ -133,12 +133,22 @@ TEST(AnalyticSections, EverySectionIsOneDimensionInFileOrder) {
 }
 
 TEST(AnalyticSections, OtherRunModesReadOneSectionAndAskForCatalogueShapes) {
-  // A second section leaves the ring with its one entry.
-  const auto two = readall("tip_modelage: 2\n" + section(4, "60.0") + section(5, "30.0"));
-  const auto r = ring(*two);
+  // One section is read: the ring holds its one entry, and the keys of a
+  // second one, which no reader takes, stop the run.
+  const auto one = readall("tip_modelage: 2\n" + section(4, "60.0"));
+  const auto r = ring(*one);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0]->num_shape, 4);
-  EXPECT_EQ(two->o_model.number_dimensions, 1);
+  EXPECT_EQ(one->o_model.number_dimensions, 1);
+  InDir second;
+  second.configure("tip_modelage: 2\n" + section(4, "60.0") + section(5, "30.0"));
+  const auto refused = kvtest::run_child([] {
+    auto shelf = std::make_unique<tmodelsimu>();
+    cinterface::readinfileparametersatom(*shelf);
+  });
+  EXPECT_EQ(refused.out,
+            drvtest::stopframe("configure.dat line 9: number: stands outside the lines read after Geometries: (3 to 7)"));
+  EXPECT_EQ(refused.status, 1);
 
   // 117 outside run mode 3 is asked again, from the menu without the
   // analytic bodies.

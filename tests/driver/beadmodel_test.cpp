@@ -63,6 +63,17 @@ TEST(ReadyModelRun, PdbAndDatGiveTheSameShuffledShapeFile) {
   const auto dat = kvtest::run_program({kProgram}, dir.path());
   EXPECT_EQ(dat.status, 0) << dat.out << dat.err;
   EXPECT_EQ(dir.read("Shape_pair001.pdb"), shape);
+
+  // A byte-order mark before the first bead: the PDB model lost its first
+  // record, the table was refused.
+  for (const std::string model : {"pair.pdb", "pair.dat"}) {
+    std::filesystem::remove(dir.file("Shape_pair001.pdb"));
+    dir.write("configure.dat", job("Input_Model\nfile_in: " + model + "\n"));
+    dir.write(model, "\xEF\xBB\xBF" + (model == "pair.pdb" ? kPairPdb : std::string("0 0 0 1\n0 0 10 1\n")));
+    const auto marked = kvtest::run_program({kProgram}, dir.path());
+    EXPECT_EQ(marked.status, 0) << model << marked.out << marked.err;
+    EXPECT_EQ(dir.read("Shape_pair001.pdb"), shape) << model;
+  }
 }
 
 TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {

@@ -33,6 +33,28 @@ inline std::unique_ptr<cinterface::tmodelsimu> readall(const std::string& text) 
   return shelf;
 }
 
+// The general keys of "configure.dat" holding `text` read in a child
+// process (the first reader, which also judges every line): how the run
+// ends.
+inline kvtest::ChildResult generalrun(const std::string& text) {
+  InDir d;
+  d.configure(text);
+  return kvtest::run_child([] {
+    auto shelf = std::make_unique<cinterface::tmodelsimu>();
+    cinterface::readgeneralkeys(*shelf);
+  });
+}
+
+// The whole of "configure.dat" holding `text` read in a child process.
+inline kvtest::ChildResult readrun(const std::string& text) {
+  InDir d;
+  d.configure(text);
+  return kvtest::run_child([] {
+    auto shelf = std::make_unique<cinterface::tmodelsimu>();
+    cinterface::readinfileparametersatom(*shelf);
+  });
+}
+
 inline const std::string R70 = kvtest::rule70();
 inline const std::string kBlankLine = " ";
 inline const std::string kBadVariableStop =

@@ -54,7 +54,8 @@ TEST(FaceSequencePart, ValuesAndLinesItCannotTakeStopTheRun) {
   const struct {
     const char* what;
     std::string configure;
-    std::string name;  // the code-4 report's name
+    std::string name;    // the code-4 report's name
+    std::string notice = "";  // what the run says before it stops
   } cases[] = {
       {"seq_automatic: 1.0", changed({{9, "seq_automatic:    1.0"}}), "seq_automatic: 1.0 is not a whole number"},
       {"a face number 2.5", changed({{13, "face:  2.5" + ex[13].substr(10)}}),
@@ -75,7 +76,10 @@ TEST(FaceSequencePart, ValuesAndLinesItCannotTakeStopTheRun) {
        "lines after FACES_STENCIL_SEQUENCES:."},
       {"the last stencil line missing before a section", changed({{25, "Input_Intensity"}}),
        "Stencil line 6 in 'configure.dat' (line 26) is missing: that line, 'Input_Intensity', is no stencil line "
-       "(face:, the face number, ' DNA /', the segments, '/')."},
+       "(face:, the face number, ' DNA /', the segments, '/').",
+       // A cage run computes no intensity, and says so of the section's header.
+       " Notice: configure.dat line 26: Input_Intensity is not used in run mode 2, which builds a DNA cage; the run "
+       "goes on without it.\n"},
       {"a blank inside a face sequence", changed({{13, face2_blank}}),
        "Face line 2 in 'configure.dat' (line 14): a blank inside the sequence of face 2, at position 10."},
       {"a general key inside the part", changed({{18, "file: cube_cage"}}),
@@ -88,7 +92,7 @@ TEST(FaceSequencePart, ValuesAndLinesItCannotTakeStopTheRun) {
     const auto files = example_with(c.configure);
     const cagetest::Run run = cagetest::fresh_run("face-part-stop", files);
     EXPECT_EQ(run.result.status, 1);
-    EXPECT_EQ(run.result.out, code4_report(c.name));
+    EXPECT_EQ(run.result.out, c.notice + code4_report(c.name));
     EXPECT_EQ(run.result.err, kBadVariableStop);
     cagetest::expect_files_as_they_were(run.dir, files);
     std::filesystem::remove_all(run.dir);
@@ -102,7 +106,7 @@ TEST(FaceSequencePart, LinesAfterADesignReadFromTheFileAreKept) {
   std::vector<std::string> lines = example_lines();
   ASSERT_EQ(lines[1], "file: cube_cage");
   lines.erase(lines.begin() + 1);
-  for (const char* l : {"", "file: cube_cage", "Input_Intensity", "q_min: 0.01", "q_max: 0.3"}) lines.push_back(l);
+  for (const char* l : {"", "file: cube_cage", "Input_Intensity", "q_0: 0.01", "q_max: 0.3"}) lines.push_back(l);
   const std::string configure = join_lines(lines);
   const cagetest::Run& run = cagetest::kept_run("face-part-lines-after", example_with(configure));
   ASSERT_EQ(run.result.status, 0) << run.result.out;
@@ -121,7 +125,7 @@ TEST(FaceSequencePart, LinesAfterADesignReadFromTheFileAreKept) {
 TEST(FaceSequencePart, AGeneratedDesignKeepsTheLinesAroundIt) {
   const std::vector<std::string> ex = example_lines();
   const std::string before = join_lines(std::vector<std::string>(ex.begin(), ex.begin() + 9));  // to the header
-  const std::string after = "\nInput_Intensity\r\nq_min: 0.01\nfile: cube_cage";  // no line end at the end
+  const std::string after = "\nInput_Intensity\r\nq_0: 0.01\nfile: cube_cage";  // no line end at the end
   const std::string configure = before + "seq_automatic: 1\n" + after;
   const cagetest::Run& run = cagetest::kept_run("face-part-generated", example_with(configure));
   ASSERT_EQ(run.result.status, 0) << run.result.out;
@@ -155,7 +159,7 @@ TEST(FaceSequencePart, AGeneratedDesignKeepsTheLinesAroundIt) {
 TEST(FaceSequencePart, ARunThatStopsKeepsTheLinesAroundTheDesign) {
   const std::vector<std::string> ex = example_lines();
   const std::string before = join_lines(std::vector<std::string>(ex.begin(), ex.begin() + 9));
-  const std::string after = "\nInput_Intensity\nq_min: 0.01\n";
+  const std::string after = "\nInput_Intensity\nq_0: 0.01\n";
   auto files = example_with(before + "seq_automatic: 1\n" + after);
   files.erase("DNA_SS_DB_Z.pdb");
   const cagetest::Run run = cagetest::fresh_run("face-part-generated-stop", files);

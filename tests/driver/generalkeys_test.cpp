@@ -33,20 +33,10 @@ Got general(const std::string& text) {
           shelf->file_pattern_out, shelf->radius_physical};
 }
 
-// The general keys read from `text` in a child process: how the run ends.
-kvtest::ChildResult generalrun(const std::string& text) {
-  InDir d;
-  d.configure(text);
-  return kvtest::run_child([] {
-    auto shelf = std::make_unique<tmodelsimu>();
-    cinterface::readgeneralkeys(*shelf);
-  });
-}
-
 // The general keys of `text` stop the run with the code-4 report naming
 // `name`, exit status 1.
 void expectgeneralstop(const std::string& text, const std::string& name) {
-  const auto r = generalrun(text);
+  const auto r = drvtest::generalrun(text);
   EXPECT_EQ(r.out, drvtest::stopframe(name)) << text;
   EXPECT_EQ(r.err, drvtest::kBadVariableStop) << text;
   EXPECT_EQ(r.status, 1) << text;
@@ -62,21 +52,34 @@ TEST(GeneralKeys, LineRules) {
   };
   const Case cases[] = {
       {"one blank reads the value", "n_std: 37\n", 37, 2},
-      {"the value joined to the key is no key", "tip_modelage:3\n", 0, 2},
-      {"keys are case-sensitive", "Tip_modelage: 3\n", 0, 2},
-      {"a key without its colon is no key", "tip_modelage 3\n", 0, 2},
-      {"an indented key is no key", " tip_modelage: 3\n", 0, 2},
+      {"a tab reads as the blank", "n_std:\t37\n", 37, 2},
+      {"a tab after the value parts it from a comment", "n_std: 37\tgroups\n", 37, 2},
+      {"a line without a colon is no key", "tip_modelage 3\n", 0, 2},
       {"the last line of a key stands", "n_std: 4\nn_std: 6\n", 6, 2},
       {"a value ending in column 99 is read whole", "n_std: " + zeros90 + "37\n", 37, 2},
       {"general keys count inside sections",
        "Input_Intensity\nq_max: 0.3\ntip_modelage: 3\nGeometries:\nn_std: 2\n", 2, 3},
-      {"unknown keys and blank lines are skipped", "hello: 1\n\n   \nmake_fit: 9\ntip_modelage: 4\n", 0, 4},
+      {"lines of no key and blank lines are skipped", "hello 1\n# tip_modelage: 3\n\n   \nmake_fit: 9\ntip_modelage: 4\n",
+       0, 4},
   };
   for (const Case& c : cases) {
     const Got g = general(c.text);
     EXPECT_EQ(g.std_shapes, c.std_shapes) << c.what;
     EXPECT_EQ(g.tip_modelage, c.tip_modelage) << c.what;
   }
+  // A line shaped like a key that no reader knows left the key's default
+  // and stood for nothing; now it stops the run, naming the nearest key.
+  const std::string nokey = " is not a key of configure.dat";
+  const std::pair<std::string, std::string> refused[] = {
+      {"tip_modelage:3\n",
+       "configure.dat line 1: tip_modelage:3" + nokey + " (a blank or a tab follows a key); the nearest key is tip_modelage:"},
+      {"n_std: 2\nTip_modelage: 3\n", "configure.dat line 2: Tip_modelage:" + nokey + "; the nearest key is tip_modelage:"},
+      {" tip_modelage: 3\n",
+       "configure.dat line 1:  tip_modelage:" + nokey + " (a key starts in column 1); the nearest key is tip_modelage:"},
+      {"tip_modelage : 3\n", "configure.dat line 1: tip_modelage :" + nokey + "; the nearest key is tip_modelage:"},
+      {"dispersion_radius: 5\nnstd: 2\n", "configure.dat line 2: nstd:" + nokey + "; the nearest key is n_std:"},
+  };
+  for (const auto& [text, name] : refused) expectgeneralstop(text, name);
 }
 
 TEST(GeneralKeys, ValuesTheLineRulesWouldChangeStop) {
@@ -131,7 +134,7 @@ TEST(GeneralKeys, SizeDispersionValuesThatMeanNothingStop) {
   for (const auto& [text, name] : refused) expectgeneralstop(text, name);
   // The edges of each range are taken.
   for (const std::string text : {"n_std: 0\ndispersion_radius: 0\n", "tip_poly: 1\n", "tip_poly: 3\n"})
-    EXPECT_EQ(generalrun(text).status, 0) << text;
+    EXPECT_EQ(drvtest::generalrun(text).status, 0) << text;
   InDir d;
   d.configure("tip_poly: 2\nn_std: 3\ndispersion_radius: 0.0\n");
   auto shelf = std::make_unique<tmodelsimu>();
@@ -203,10 +206,11 @@ TEST(GeneralKeys, FileRefusesANameItCouldOnlyTakeChanged) {
       {"file: a*\n", badcharacter("a*")},
       {"file: a\\b\n", badcharacter("a\\b")},
       {"file: a:b\n", badcharacter("a:b")},
-      {"file: a\tb\n", badcharacter("a\tb")},
       {"file: caf\xc3\xa9\n", badcharacter("caf\xc3\xa9")},
   };
   for (const auto& [text, message] : cases) expectgeneralstop(text + drvtest::geometries(), message);
+  // A tab parts the name from what follows, as a blank does.
+  EXPECT_EQ(general("file: a\tb\n").file, "a" + std::string(49, ' '));
 }
 
 TEST(GeneralKeys, CrlfLineEndsReadLikeLf) {

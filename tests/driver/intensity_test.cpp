@@ -287,7 +287,7 @@ TEST(IntensitySection, ReadOnlyWithCalculeInt) {
   EXPECT_EQ(off->o_intensity.n_points_profile, 0);
   EXPECT_EQ(off->o_intensity.std, 0.0);
 
-  d.configure("calcule_int: 1\ndispersion_radius: 0.1\nradius_subunit: 2\nelec_dens: 3\n" + drvtest::geometries() +
+  d.configure("calcule_int: 1\ndispersion_radius: 0.1\nradius_subunit: 2\n" + drvtest::geometries() +
               "Input_Intensity\npoints_profile: 200\n");
   auto on = std::make_unique<cinterface::tmodelsimu>();
   cinterface::readinfileparametersatom(*on);

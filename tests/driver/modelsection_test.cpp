@@ -1,6 +1,6 @@
 // The "Geometries:" section: keys, defaults, header rules, missing keys, the
-// linker-model question, the call site of the cage-size scan and the warning
-// about section keys on lines that no section read takes.
+// linker-model question, the call site of the cage-size scan and the stop of
+// section keys on lines that no section read takes.
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -23,13 +23,12 @@ using drvtest::join;
 using drvtest::readall;
 using drvtest::R70;
 
-// The warning of a section key on line `line` that no section read takes:
-// outside the first section's five lines, or in run mode 3 (`analytic`)
-// outside every section.
-std::string notread(int line, const std::string& key, bool analytic = false) {
-  return " Warning: configure.dat line " + std::to_string(line) + ": " + key + " is not read" +
-         (analytic ? "; it stands outside every Geometries: section (a header and its five lines)"
-                   : "; only the five lines after the first Geometries: line are read");
+// The stop of a section key on line `line` that no section read takes:
+// outside the lines read after the "Geometries:" headers (`lines`, "3 to 7"
+// or "4 to 8, 11 to 15").
+std::string notread(int line, const std::string& key, const std::string& lines) {
+  return drvtest::stopframe("configure.dat line " + std::to_string(line) + ": " + key +
+                            " stands outside the lines read after Geometries: (" + lines + ")");
 }
 
 // What follows the name of a required key of the section that is missing.
@@ -106,10 +105,7 @@ TEST(ModelSection, KeyTable) {
       {"an occupation of 1 stands", "number: 116\noccupation: 1\n" + base, 1.0, 1.0, 0.0f, 3},
       {"a later occupation stands", "number: 116\noccupation: 0.9\n" + base, 0.9, 1.0, 0.0f, 3},
       {"steric distance", "number: 4\nmin_dist_steric: 2.7\n" + base, 0.949999988079071, 1.0, 2.7f, 3},
-      {"a sixth key line is not read", "number: 4\nelec_dens: 1\n" + base + "occupation: 0.2\n",
-       0.949999988079071, 1.0, 0.0f, 3},
-      {"blank-first-column lines count among the five",
-       "number: 4\n\n" + base + "min_dist_steric: 3\n", 0.949999988079071, 1.0, 0.0f, 3},
+      {"a tab for the key's blank", "number:\t4\nmin_dist_steric:\t2.7\n" + base, 0.949999988079071, 1.0, 2.7f, 3},
   };
   for (const Case& c : cases) {
     const auto s = readall("Geometries:\n" + c.lines);
@@ -125,19 +121,18 @@ TEST(ModelSection, HeaderIsTheWordGeometriesInColumnOne) {
   const auto s = readall("Geometries: x y\nnumber: 5\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 40\n");
   EXPECT_EQ(only_shape(*s).num_shape, 5);
 
-  for (const char* header : {" Geometries:", "geometries:", "Geometries"}) {
-    InDir d;
-    d.configure(std::string(header) + "\nnumber: 5\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 40\n");
-    const auto r = kvtest::run_child([] {
-      auto shelf = std::make_unique<tmodelsimu>();
-      cinterface::readinfileparametersatom(*shelf);
-    });
-    // Without a header no key line is read, and each says so before the
-    // missing number stops the run.
-    EXPECT_EQ(r.out, join({"  Problems for read modelage parameters in file configure.dat ", notread(2, "number:"),
-                           notread(3, "len_linkers:"), notread(4, "kind_linker_model:"), notread(5, "R_expand:"),
-                           R70, " ", " ******* ERROR: variable definition. *** Name: number:" + kMissing, " "}))
-        << header;
+  // Another header is no header: written like a key it names the nearest,
+  // without its colon the keys after it stand in no section.
+  const std::string nokey = " is not a key of configure.dat";
+  const std::pair<std::string, std::string> cases[] = {
+      {" Geometries:", "configure.dat line 1:  Geometries:" + nokey + " (a key starts in column 1); the nearest key is Geometries:"},
+      {"geometries:", "configure.dat line 1: geometries:" + nokey + "; the nearest key is Geometries:"},
+      {"Geometries", "configure.dat line 2: number: stands outside the lines read after Geometries:, and configure.dat "
+                     "has no Geometries: line"},
+  };
+  for (const auto& [header, name] : cases) {
+    const auto r = drvtest::readrun(header + "\nnumber: 5\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 40\n");
+    EXPECT_EQ(r.out, drvtest::stopframe(name)) << header;
     EXPECT_EQ(r.status, 1) << header;
   }
 }
@@ -363,12 +358,12 @@ TEST(ModelSection, AValueNotReadableAsWrittenStopsBeforeTheSizeScan) {
   // reach the scan.
   const std::string head = "tip_modelage: 2\nfile: cage\nGeometries:\nnumber: 4\n";
   const struct {
-    std::string text, readable, name;
+    std::string text, refused, readable, name;
   } cases[] = {
-      {head + "occupation: 0.5\nR_expand: 0\nlen_linkers: 6.0\nkind_linker_model: 1\n", "6.0",
+      {head + "occupation: 0.5\nR_expand: 0\nlen_linkers: 6.0\nkind_linker_model: 1\n", "6.0", "6",
        "len_linkers: 6.0 is not a whole number"},
-      {head + "len_linkers: 6\nR_expand: 0\nkind_linker_model: 1\nelec_dens: 0,5\n", "0,5",
-       "elec_dens: 0,5 is not a number"},
+      {head + "len_linkers: 6\nR_expand: 0\nkind_linker_model: 1\noccupation: 0,5\n", "0,5", "0.5",
+       "occupation: 0,5 is not a number"},
   };
   const auto read = [](const std::string& text) {
     InDir d;
@@ -388,82 +383,84 @@ TEST(ModelSection, AValueNotReadableAsWrittenStopsBeforeTheSizeScan) {
     EXPECT_EQ(refused.out, drvtest::stopframe(c.name)) << c.text;
     EXPECT_EQ(refused.status, 1) << c.text;
     std::string readable = c.text;
-    readable.replace(readable.find(c.readable), c.readable.size(), "6");
+    readable.replace(readable.find(c.refused), c.refused.size(), c.readable);
     const auto scanned = read(readable);
     EXPECT_EQ(scanned.out, "scan\n") << readable;
     EXPECT_EQ(scanned.status, 0) << readable;
   }
 }
 
-TEST(ModelSection, SectionKeysOutsideTheReadLinesAreReported) {
+TEST(ModelSection, SectionKeysOutsideTheReadLinesStop) {
+  // Each was passed over with a warning, and the run went on without it.
   const std::string section = drvtest::geometries();  // the header and five key lines
   const std::string faces = "FACES_SEQUENCES:\nseq_automatic:    1\nn_sequences:    0\n";
   struct Case {
     const char* what;
     std::string text;
-    std::vector<std::string> out;
+    std::string out;
   };
   const Case cases[] = {
-      {"every key inside the section", "tip_modelage: 2\n" + section + faces, {}},
       {"a key after the section", "file: cage\n" + section + "min_dist_steric: 2.0\n" + faces,
-       {notread(8, "min_dist_steric:")}},
+       notread(8, "min_dist_steric:", "3 to 7")},
       {"a key at the end of the file", section + faces + "min_dist_steric: 2.0\n",
-       {notread(10, "min_dist_steric:")}},
-      {"a key before the section", "occupation: 0.5\n" + section, {notread(1, "occupation:")}},
-      {"several misplaced keys, in file order",
+       notread(10, "min_dist_steric:", "2 to 6")},
+      {"a key before the section", "occupation: 0.5\n" + section, notread(1, "occupation:", "3 to 7")},
+      {"the first of several misplaced keys",
        "elec_dens: 2\ntip_modelage: 2\n" + section + "occupation: 0.5\n\nmin_dist_steric: 2.0\n",
-       {notread(1, "elec_dens:"), notread(9, "occupation:"), notread(11, "min_dist_steric:")}},
-      {"a second section is not read",
-       section + "Geometries:\nnumber: 6\nelec_dens: 2.0\nlen_linkers: 4\nkind_linker_model: 2\nR_expand: 50\n",
-       {notread(8, "number:"), notread(9, "elec_dens:"), notread(10, "len_linkers:"),
-        notread(11, "kind_linker_model:"), notread(12, "R_expand:")}},
+       notread(1, "elec_dens:", "4 to 8")},
+      {"a second section", section + "Geometries:\nnumber: 6\nelec_dens: 2.0\nlen_linkers: 4\nkind_linker_model: 2\n",
+       notread(8, "number:", "2 to 6")},
+      {"a sixth key line", "Geometries:\nnumber: 4\nelec_dens: 1\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 40\n"
+                           "occupation: 0.2\n",
+       notread(7, "occupation:", "2 to 6")},
       {"a blank-first-column line counts among the five",
        "Geometries:\nnumber: 4\n\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 60.0\nmin_dist_steric: 3\n",
-       {notread(7, "min_dist_steric:")}},
-      // Only a whole key from column 1 is one of the section's keys.
-      {"lines that merely look like a key",
-       section + "number_shapes: 3\nnumber:: 4\nR_expand 40\n min_dist_steric: 2.0\nMin_dist_steric: 2.0\n"
-                 "occupation:\n#min_dist_steric: 2.0\n",
-       {notread(12, "occupation:")}},
-      // The older sectioned form: parameter lines name a parameter without a
-      // colon, and its blocks hold no key from column 1.
-      {"the older sectioned form", "title\ncomment\n60.0 T R_expand\n1.0 F atom_radius\n0.0 F background\n"
-                                  "1.0 F scale_factor\n0.95 T occupation\nMODELAGE:\n2\n          MODELAGE: m.pdb\n"
-                                  "INTENSITY:\n        INTENSITY: T\n" + section,
-       {}},
+       notread(7, "min_dist_steric:", "2 to 6")},
+      {"a key with nothing after it", section + "occupation:\n", notread(7, "occupation:", "2 to 6")},
+      // A header among the five lines would be read as one of them.
+      {"a header among the lines of another",
+       "Geometries:\nnumber: 4\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 60.0\nGeometries:\nnumber: 5\n",
+       drvtest::stopframe("configure.dat line 6: Geometries: stands among the lines read after the Geometries: of "
+                          "line 1 (2 to 6)")},
+      // Lines not shaped like a key pass: a general key, a key without its
+      // colon, a comment.
+      {"lines that are no key of the section",
+       "tip_modelage: 2\n" + section + "number_shapes: 3\nR_expand 40\n#min_dist_steric: 2.0\n" + faces, ""},
   };
   for (const Case& c : cases) {
-    InDir d;
-    d.configure(c.text);
-    const auto r = kvtest::run_child([] {
-      auto shelf = std::make_unique<tmodelsimu>();
-      cinterface::readinfileparametersatom(*shelf);
-    });
-    EXPECT_EQ(r.out, join(c.out)) << c.what;
-    EXPECT_EQ(r.status, 0) << c.what << "\n" << r.out << r.err;
+    const auto r = drvtest::readrun(c.text);
+    EXPECT_EQ(r.out, c.out) << c.what;
+    EXPECT_EQ(r.status, c.out.empty() ? 0 : 1) << c.what << "\n" << r.out << r.err;
   }
 }
 
-TEST(ModelSection, AnalyticRunReportsOnlyKeysOutsideEverySection) {
+TEST(ModelSection, AnalyticRunStopsOnKeysOutsideEverySection) {
   // Two sections of the core-shell sphere; a steric distance inside the first
-  // one is read like any of its keys.
+  // one is read like any of its keys, and named as one an analytic body does
+  // not use.
   const std::string first =
       "Geometries:\nnumber: 118\nmin_dist_steric: 1.5\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 30.0\n";
   const std::string second =
       "Geometries:\nnumber: 118\nelec_dens: 2.0\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 50.0\n";
   const std::string intensity = "Input_Intensity\nscale_factor: 1.0\nq_max: 0.5\n";
+  const std::string unused = " Notice: configure.dat line 4: min_dist_steric: 1.5 is not used in run mode 3, which "
+                             "computes the intensity of an analytic body; the run goes on without it.";
   struct Case {
     const char* what;
     std::string text;
-    std::vector<std::string> out;
+    std::string out;
   };
   const Case cases[] = {
-      {"keys inside the sections", "tip_modelage: 3\n" + first + second + intensity, {}},
-      {"a line between the sections that is no key", "tip_modelage: 3\n" + first + "comment\n" + second, {}},
-      {"before, between and after the sections",
-       "tip_modelage: 3\noccupation: 0.5\n" + first + "min_dist_steric: 2.0\n" + second + "elec_dens: 3.0\n" +
-           intensity,
-       {notread(2, "occupation:", true), notread(9, "min_dist_steric:", true), notread(16, "elec_dens:", true)}},
+      {"keys inside the sections", "tip_modelage: 3\n" + first + second + intensity,
+       join({unused, "sections 2 steric 1.5"})},
+      {"a line between the sections that is no key", "tip_modelage: 3\n" + first + "comment\n" + second,
+       join({unused, "sections 2 steric 1.5"})},
+      {"before the sections", "tip_modelage: 3\noccupation: 0.5\n" + first + second + intensity,
+       notread(2, "occupation:", "4 to 8, 10 to 14")},
+      {"between the sections", "tip_modelage: 3\n" + first + "min_dist_steric: 2.0\n" + second + intensity,
+       notread(8, "min_dist_steric:", "3 to 7, 10 to 14")},
+      {"after the sections", "tip_modelage: 3\n" + first + second + "elec_dens: 3.0\n" + intensity,
+       notread(14, "elec_dens:", "3 to 7, 9 to 13")},
   };
   for (const Case& c : cases) {
     InDir d;
@@ -474,10 +471,7 @@ TEST(ModelSection, AnalyticRunReportsOnlyKeysOutsideEverySection) {
       const cmodelage2::tmodel& m = shelf->o_model;
       std::printf("sections %d steric %.1f\n", m.number_dimensions, static_cast<double>(m.min_dist_steric));
     });
-    std::vector<std::string> out = c.out;
-    out.push_back("sections 2 steric 1.5");
-    EXPECT_EQ(r.out, join(out)) << c.what;
-    EXPECT_EQ(r.status, 0) << c.what << "\n" << r.out << r.err;
+    EXPECT_EQ(r.out, c.out) << c.what;
   }
 }
 

@@ -578,14 +578,17 @@ TEST(RefusedValues, NamesTheRunCouldOnlyTakeChangedStopWhileReading) {
 }
 
 TEST(RefusedValues, AMissingIntensitySectionIsNamed) {
-  // calcule_int: 1 asks for the section; without its header the run stops
-  // while reading, naming it, after the section reader's line.
+  // calcule_int: 1 asks for the section; without it the run stops while
+  // reading, naming it, after the section reader's line. (Its keys without
+  // their header stand outside the section and stop the run at their line.)
   for (const std::string road : {"beads", "analytic-core-shell"}) {
     expectrefusedrun(
         road + " without Input_Intensity", road,
         [](const std::string& configure) {
           std::vector<std::string> lines = kvtest::lines_of(configure);
-          std::erase(lines, std::string("Input_Intensity"));
+          const auto header = std::find(lines.begin(), lines.end(), std::string("Input_Intensity"));
+          EXPECT_NE(header, lines.end());
+          lines.erase(header, lines.end());  // the section ends the example's file
           return drvtest::join(lines);
         },
         "Input_Intensity: the section is missing from configure.dat, and calcule_int: 1 asks for it");

@@ -1,5 +1,5 @@
 // The sectioned form of "configure.dat" is the fit driver's alone: a run of
-// the program ignores it.
+// the program names its keys as keys it does not use, and ignores them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -55,7 +55,19 @@ TEST(Program, SectionedBlocksChangeNothing) {
   const kvtest::ChildResult ra = kvtest::run_program({program}, a.path());
   const kvtest::ChildResult rb = kvtest::run_program({program}, b.path());
   EXPECT_EQ(rb.status, ra.status);
-  EXPECT_EQ(rb.out, ra.out);
+  // One notice for each key of the blocks, on its first line (the blocks
+  // stand on lines 3 to 22); then the run as without them.
+  const std::string unused = " is not used in run mode 2, which builds a DNA cage; the run goes on without it.";
+  std::vector<std::string> want = kvtest::lines_of(ra.out);
+  const std::vector<std::string> notices = {
+      " Notice: configure.dat line 8: MODELAGE:" + unused,
+      " Notice: configure.dat line 11: INTENSITY:" + unused,
+      " Notice: configure.dat line 16: HISTOGRAM: h.dat" + unused,
+      " Notice: configure.dat line 17: FIT:" + unused,
+      " Notice: configure.dat line 20: DATA: d.dat" + unused,
+      " Notice: configure.dat line 21: PARAMETERS: p.txt" + unused};
+  want.insert(want.begin(), notices.begin(), notices.end());
+  EXPECT_EQ(rb.out, kvtest::join_lines(want));
   EXPECT_EQ(rb.err, ra.err);
   EXPECT_EQ(outputs(b.path()), outputs(a.path()));
 }

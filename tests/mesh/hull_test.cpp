@@ -228,6 +228,10 @@ TEST(PointFile, LinesGivePointsOrStop) {
       {"1.0, 2.0, 3.0\r\n", {{1, 2, 3}}, ""},
       {"1,1,1\n2,2,2\n\n3,3,3\n4,4,4", {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}}, ""},
       {"1,1,1\n   \n2,2,2\n", {{1, 1, 1}, {2, 2, 2}}, ""},
+      // A byte-order mark at the start of the file hid the first x.
+      {"\xEF\xBB\xBF" "1,2,3\n4,5,6\n", {{1, 2, 3}, {4, 5, 6}}, ""},
+      {"1,2,3\n\xEF\xBB\xBF" "4,5,6\n", {},
+       "positions.dat line 2: three numbers x, y, z separated by commas expected (read_position3d)"},
       // 130 characters; the digits of z run from column 99 to 130.
       {"1,2," + std::string(94, ' ') + "3.141592653589793238462643383279\n", {{1, 2, 3.141592653589793}}, ""},
       {"0,0,0\n1 2 3\n", {}, "positions.dat line 2: three numbers x, y, z separated by commas expected (read_position3d)"},

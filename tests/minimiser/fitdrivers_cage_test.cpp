@@ -29,6 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kParmIn = kit::fixed("parm_modelage.in", kit::kFileNameLen);
+// The file a fit leaves for the next: it may carry one level, which a user's
+// file may not.
+const std::string kParmTemp = kit::fixed("parm_modelage.temp", kit::kFileNameLen);
 
 std::string read_file(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -44,16 +47,20 @@ std::string fixture(const std::string& name) {
 constexpr int32_t kTetrahedron = 0;
 constexpr int32_t kCube = 1;
 
-// A working directory for one cage: "configure.dat", the parameter file and
-// the linker templates.
+// A working directory for one cage: "configure.dat", the parameter file
+// (the user's, or with `fits_own` the one a fit left) and the linker
+// templates.
 struct Work {
   kvtest::TempDir dir;
   int32_t shape = kTetrahedron;
-  explicit Work(const std::string& parm, int32_t shape_ = kTetrahedron) : shape(shape_) {
+  std::string parm_in = kParmIn;
+  explicit Work(const std::string& parm, int32_t shape_ = kTetrahedron, bool fits_own = false)
+      : shape(shape_), parm_in(fits_own ? kParmTemp : kParmIn) {
     dir.write("configure.dat", shape == kTetrahedron ? fixture("tetrahedron/configure.dat")
                                                      : "FACES_SEQUENCES:\nseq_automatic:    1\n");
-    dir.write("parm_modelage.in", parm);
+    dir.write(std::string(kit::trim_trailing(parm_in)), parm);
   }
+  // The user's file, as the fit leaves it.
   std::string parm() const { return dir.read("parm_modelage.in"); }
 };
 
@@ -69,7 +76,8 @@ void build_cage(polyhedra::tpolyhedra& cage, int32_t shape) {
   }
 }
 
-// The atomistic fit of the work directory's file in a child process, with
+// The atomistic fit of the work directory's file into the user's file, in a
+// child process, with
 // the program's generator started afresh: every fit draws the same numbers
 // whichever tests ran before it.
 kvtest::ChildResult atomistic_fit(const Work& w, std::optional<nrecipes01::FitSettings> written = std::nullopt) {
@@ -80,7 +88,7 @@ kvtest::ChildResult atomistic_fit(const Work& w, std::optional<nrecipes01::FitSe
         build_cage(cage, w.shape);
         cmodelage2::tcagefit fit(cage);
         kit::MatrixR8 params;
-        nrecipes01::startminimizationlenthlinkeratom(fit, kParmIn, kParmIn, params, nullptr, written);
+        nrecipes01::startminimizationlenthlinkeratom(fit, w.parm_in, kParmIn, params, nullptr, written);
         kit::flush_out();
       },
       "", w.dir.path());
@@ -123,6 +131,7 @@ std::vector<Report> reports(const std::string& out) {
 const std::string kThreeLines = "n_interactions: 50\nfit_restriction: 0.0\nopt_automatic: 1\n";
 
 const std::string kLine1Of1 = "n_interactions:            1    # number of interaction (n>0) to start model minimization";
+const std::string kLine1Of50 = "n_interactions:           50    # number of interaction (n>0) to start model minimization";
 const std::string kOptLine = "opt_automatic:   0                # flag to automatically start minimization procedure ";
 const std::string kParamsLine6 =
     "n_parameters:   6            # number of parameters (same number of edge by geometry) to minimize";
@@ -167,7 +176,7 @@ std::string layout_file(const std::string& line1, const std::string& line4 = kPa
 }
 
 TEST(FitDriversCage, OneLevelPerStageRunsTheFiveStagesAndWritesTheLastStage) {
-  Work w("n_interactions: 1\nfit_restriction: 0.0\nopt_automatic: 1\n");
+  Work w("n_interactions: 1\nfit_restriction: 0.0\nopt_automatic: 1\n", kTetrahedron, true);
   const auto r = atomistic_fit(w);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(count_containing(r.out, "--------------- Minimization Start:"), 5);
@@ -301,7 +310,7 @@ TEST(FitDriversCage, ASecondRunRefinesInTheLastStageOnly) {
 
 TEST(FitDriversCage, AFileInTheWritersLayoutComesBackUnchanged) {
   const std::string text = layout_file(kLine1Of1);
-  Work w(text);
+  Work w(text, kTetrahedron, true);
   const auto r = atomistic_fit(w);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(w.parm(), text);
@@ -321,8 +330,8 @@ TEST(FitDriversCage, RowCountAndMinimiserKindOfAHandEditedFile) {
       "also the  'automatic' flag. ";
   const std::vector<Case> cases = {
       {"the two-edge file on six edges", fixture("two_edges.in"), 1, kWrongCount, true},
-      {"kind_Min 1 keeps the matrix", layout_file(kLine1Of1, kParamsLine6, "kind_Min: 1"), 0, "", true},
-      {"kind_Min 0 is reported", layout_file(kLine1Of1, kParamsLine6, "kind_Min: 0"), 0,
+      {"kind_Min 1 keeps the matrix", layout_file(kLine1Of50, kParamsLine6, "kind_Min: 1"), 0, "", true},
+      {"kind_Min 0 is reported", layout_file(kLine1Of50, kParamsLine6, "kind_Min: 0"), 0,
        " *** ERROR: variable definition. *** Name: kind_min, minization - startMinimizationLenthLinkerAtom", true},
   };
   for (const auto& c : cases) {
@@ -345,7 +354,7 @@ TEST(FitDriversCage, RowCountAndMinimiserKindOfAHandEditedFile) {
 }
 
 TEST(FitDriversCage, TheOverridePairIsWrittenWhileOneLevelRunsNoTrial) {
-  Work w(layout_file(kLine1Of1));
+  Work w(layout_file(kLine1Of1), kTetrahedron, true);
   const auto r = atomistic_fit(w, nrecipes01::FitSettings{50, 0.0});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(lines(w.parm())[0],

@@ -76,6 +76,9 @@ struct StandInCage : CageFit {
 };
 
 const std::string kIn = "parm_modelage.in";
+// The file a fit leaves for the next: it may carry one level, which the
+// user's file may not.
+const std::string kOwn = "parm_modelage.temp";
 
 int count(const std::string& text, const std::string& what) {
   int n = 0;
@@ -90,13 +93,13 @@ kvtest::ChildResult in_dir(const kvtest::TempDir& dir, const std::function<void(
 
 TEST(AtomisticDriver, OneLevelFromTheAutomaticFile) {
   kvtest::TempDir dir;
-  dir.write(kIn, "n_interactions: 1\nfit_restriction: 0.0\nopt_automatic: 1\n");
+  dir.write(kOwn, "n_interactions: 1\nfit_restriction: 0.0\nopt_automatic: 1\n");
   const auto res = in_dir(dir, [] {
     CageLog log;
     StandInCage cage(0, 6, log);
     kit::MatrixR8 out;
     kit::MatrixL mask;
-    startminimizationlenthlinkeratom(cage, kit::fixed(kIn, 50), kit::fixed(kIn, 50), out, &mask);
+    startminimizationlenthlinkeratom(cage, kit::fixed(kOwn, 50), kit::fixed(kIn, 50), out, &mask);
     bool all_true = true;
     for (int64_t k = 0; k < mask.size(); ++k) all_true = all_true && mask.data()[k];
     kit::say(log.text() + " " + std::to_string(out.rows()) + "x" + std::to_string(out.cols()) +
@@ -188,7 +191,8 @@ TEST(AtomisticDriver, MethodsOtherThanAnnealing) {
 }
 
 TEST(AtomisticDriver, AFileOfOneLevelComesBackUnchanged) {
-  // Six edges, row k holding 10k, -k and k/2 degrees and 0.5k angstrom.
+  // The file a fit left, of one level, back into the user's file. Six
+  // edges, row k holding 10k, -k and k/2 degrees and 0.5k angstrom.
   std::vector<std::string> l = {
       "n_interactions:            1    # number of interaction (n>0) to start model minimization",
       "fit_restriction:      0.000    # Value to restrict the fit minimization",
@@ -226,12 +230,12 @@ TEST(AtomisticDriver, AFileOfOneLevelComesBackUnchanged) {
   ASSERT_EQ(l.size(), 43u);
   const std::string text = kvtest::join_lines(l);
   kvtest::TempDir dir;
-  dir.write(kIn, text);
+  dir.write(kOwn, text);
   const auto res = in_dir(dir, [] {
     CageLog log;
     StandInCage cage(0, 6, log);
     kit::MatrixR8 out;
-    startminimizationlenthlinkeratom(cage, kIn, kIn, out);
+    startminimizationlenthlinkeratom(cage, kOwn, kIn, out);
   });
   ASSERT_EQ(res.status, 0) << res.err;
   EXPECT_EQ(count(res.out, "Minimization Start:"), 1) << "a manual file runs one stage";
@@ -240,12 +244,12 @@ TEST(AtomisticDriver, AFileOfOneLevelComesBackUnchanged) {
 
 TEST(AtomisticDriver, WrittenSettingsKeepTheUsersLoopCount) {
   kvtest::TempDir dir;
-  dir.write("parm_modelage.temp", "n_interactions: 1\nfit_restriction: 0.0\nopt_automatic: 1\n");
+  dir.write(kOwn, "n_interactions: 1\nfit_restriction: 0.0\nopt_automatic: 1\n");
   const auto res = in_dir(dir, [] {
     CageLog log;
     StandInCage cage(4, 30, log);
     kit::MatrixR8 out;
-    startminimizationlenthlinkeratom(cage, "parm_modelage.temp", kIn, out, nullptr, FitSettings{50, 0.0});
+    startminimizationlenthlinkeratom(cage, kOwn, kIn, out, nullptr, FitSettings{50, 0.0});
     kit::say(std::to_string(cage.scores));
   });
   ASSERT_EQ(res.status, 0) << res.err;

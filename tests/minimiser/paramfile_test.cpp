@@ -129,18 +129,21 @@ TEST(Reader, KeyLines) {
     l[4] = line;
     return kvtest::join_lines(l);
   };
-  const std::string cut = "kind_Min: " + std::string(289, ' ') + "45";  // character 300 is the 4
-  ASSERT_EQ(cut.size(), 301u);
+  const std::string whole = mintest::fixture("two_edges.in");
   const struct {
     const char* what;
     std::string text;
     int32_t kind_min;
     int32_t n_params;
   } cases[] = {
-      {"a capital K matches no key", with_line5("Kind_Min: 1"), 2, 2},
       {"a comment after the value", with_line5("kind_Min: 3   # comment"), 3, 2},
-      {"the row count lies beyond 14 characters", with_line5("n_parameters:" + std::string(20, ' ') + "30"), 2, 2},
-      {"only 300 characters are seen", with_line5(cut), 4, 2},
+      {"a tab for the key's blank", with_line5("kind_Min:\t3"), 3, 2},
+      {"a tab before the comment", with_line5("kind_Min: 3\t# comment"), 3, 2},
+      {"blanks before the value", with_line5("n_parameters:" + std::string(20, ' ') + "2"), 2, 2},
+      {"a line not shaped like a key", with_line5("# my cage"), 2, 2},
+      // Every key line is read, the last of the file too.
+      {"a key after the last block", whole + "kind_Min: 1\n", 1, 2},
+      {"a key after twenty lines", with_line5("\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\nkind_Min: 3"), 3, 2},
   };
   for (const auto& c : cases) {
     const tparamadjust r = read_text(c.text);
@@ -149,9 +152,18 @@ TEST(Reader, KeyLines) {
     EXPECT_EQ(describe(read_text(mintest::crlf(c.text))), describe(r)) << c.what << " (CRLF)";
   }
 
+  // A block's closing line that is missing, or a comment line between the
+  // blocks, leaves every block read as written.
+  auto l = two_edge_lines();
+  l.erase(l.begin() + 8);
+  EXPECT_EQ(describe(read_text(kvtest::join_lines(l))), describe(read_text(whole))) << "no closing line";
+  l = two_edge_lines();
+  l.insert(l.begin() + 21, "# the temperatures");
+  EXPECT_EQ(describe(read_text(kvtest::join_lines(l))), describe(read_text(whole))) << "a comment line";
+
   // The writer's layout with the flag 1: the counts and blocks are passed
   // over and the automatic matrices stand with the caller's edge count.
-  auto l = two_edge_lines();
+  l = two_edge_lines();
   l[2] = "opt_automatic:   1                # flag to automatically start minimization procedure ";
   const tparamadjust a = read_text(kvtest::join_lines(l), 6);
   EXPECT_EQ(a.n_params, 6);
@@ -160,6 +172,29 @@ TEST(Reader, KeyLines) {
   EXPECT_EQ(a.fit_rest, 0.5);
   EXPECT_EQ(a.params_ref_r8(1, 1), 0.0) << "not the file's 12 degrees";
   EXPECT_EQ(a.rest_min(6, 2), -0.19198623299598694);
+}
+
+TEST(Reader, AByteOrderMarkIsNoPartOfTheFirstKey) {
+  const std::string text = mintest::fixture("two_edges.in");
+  EXPECT_EQ(describe(read_text("\xEF\xBB\xBF" + text)), describe(read_text(text)));
+  const std::string automatic = "n_interactions: 30\nfit_restriction: 0.0\nopt_automatic: 1\n";
+  EXPECT_EQ(read_text("\xEF\xBB\xBF" + automatic, 6).n_inter, 30);
+}
+
+TEST(Reader, OneLevelWhereNoAnnealingTakesIt) {
+  // A fit leaves its matrix for the next in "parm_modelage.temp" with one
+  // level, to be read back without annealing again.
+  kvtest::TempDir dir;
+  dir.write("parm_modelage.temp", "n_interactions: 1\nfit_restriction: 0.0\nopt_automatic: 1\n");
+  tparamadjust r;
+  readparamminfile(r, dir.file("parm_modelage.temp"), 6);
+  EXPECT_EQ(r.n_inter, 1);
+  // No fit (kind 1), or one generation of the genetic search (kind 3).
+  for (int32_t kind : {1, 3}) {
+    const tparamadjust k = read_text("n_interactions: 1\nopt_automatic: 1\nkind_Min: " + std::to_string(kind) + "\n", 6);
+    EXPECT_EQ(k.n_inter, 1) << kind;
+    EXPECT_EQ(k.kind_min, kind);
+  }
 }
 
 // The frame of a code-4 stop naming `name`.
@@ -201,13 +236,118 @@ TEST(ReaderErrors, MissingFileStopsBeforeAnyFit) {
 
 TEST(ReaderErrors, NoReadableLoopCount) {
   auto l = two_edge_lines();
-  l[0] = "n_interactions: 40.5";
-  expect_bad_definition(read_in_child(kvtest::join_lines(l)), "n_interactions: missing - readParamMinFile",
-                        "40.5 is not an integer");
   l.erase(l.begin());
-  l.insert(l.begin() + 3, "");  // keep the eleven key lines
   expect_bad_definition(read_in_child(kvtest::join_lines(l)), "n_interactions: missing - readParamMinFile",
                         "no line at all");
+  l.insert(l.begin(), "n_interactions:");
+  expect_bad_definition(read_in_child(kvtest::join_lines(l)), "n_interactions: missing - readParamMinFile",
+                        "nothing after the key");
+}
+
+// Each case puts `line` in place of line `at` (0-based) of the two-edge file.
+struct LineCase {
+  const char* what;
+  size_t at;
+  std::string line;
+  std::string name;
+};
+
+void expect_refused_lines(const std::vector<LineCase>& cases) {
+  for (const auto& c : cases) {
+    auto l = two_edge_lines();
+    l[c.at] = c.line;
+    expect_bad_definition(read_in_child(kvtest::join_lines(l)), c.name, c.what);
+  }
+}
+
+TEST(ReaderErrors, LinesShapedLikeKeysThatNoKeyTakes) {
+  const std::string nokey = " is not a key of parm_modelage.in";
+  const std::string cut = "kind_Min: " + std::string(289, ' ') + "45";  // character 300 is the 4
+  ASSERT_EQ(cut.size(), 301u);
+  expect_refused_lines({
+      {"another case", 4, "Kind_Min: 1", "parm_modelage.in line 5: Kind_Min:" + nokey + "; the nearest key is kind_Min:"},
+      {"a small letter", 4, "kind_min: 1", "parm_modelage.in line 5: kind_min:" + nokey + "; the nearest key is kind_Min:"},
+      {"a blank before the colon", 4, "kind_Min : 1",
+       "parm_modelage.in line 5: kind_Min :" + nokey + "; the nearest key is kind_Min:"},
+      {"a letter missing", 4, "n_interaction: 40",
+       "parm_modelage.in line 5: n_interaction:" + nokey + "; the nearest key is n_interactions:"},
+      {"a block header mistyped", 21, "temp_mn:   # final temperature",
+       "parm_modelage.in line 22: temp_mn:" + nokey + "; the nearest key is temp_min:"},
+      {"an indented key", 4, "  kind_Min: 1",
+       "parm_modelage.in line 5:   kind_Min:" + nokey + " (a key starts in column 1); the nearest key is kind_Min:"},
+      {"no blank after the colon", 4, "kind_Min:1",
+       "parm_modelage.in line 5: kind_Min:1" + nokey + " (a blank or a tab follows a key); the nearest key is kind_Min:"},
+      {"a value the line's 300 characters may cut", 4, cut, "kind_Min: 4 runs to column 300, the last column read"},
+  });
+}
+
+TEST(ReaderErrors, ValuesNotReadableAsWritten) {
+  // Each was read another way, or kept its default: 0,5 ran as 0, 1.0 kept
+  // the fit of kind 2, 1e3 and 4.0 kept 100 and 6, and 50.0 was "missing".
+  expect_refused_lines({
+      {"a decimal comma", 1, "fit_restriction: 0,5", "fit_restriction: 0,5 is not a number"},
+      {"a decimal comma after 30", 1, "fit_restriction: 30,5", "fit_restriction: 30,5 is not a number"},
+      {"kind 1.0", 4, "kind_Min: 1.0", "kind_Min: 1.0 is not a whole number"},
+      {"trials 1e3", 4, "n_interactions4temp: 1e3", "n_interactions4temp: 1e3 is not a whole number"},
+      {"precision 4.0", 4, "precision: 4.0", "precision: 4.0 is not a whole number"},
+      {"levels 50.0", 0, "n_interactions: 50.0", "n_interactions: 50.0 is not a whole number"},
+      {"levels 40.5", 0, "n_interactions: 40.5", "n_interactions: 40.5 is not a whole number"},
+      {"the flag 0.0", 2, "opt_automatic: 0.0", "opt_automatic: 0.0 is not a whole number"},
+      {"rows 2.0", 3, "n_parameters: 2.0", "n_parameters: 2.0 is not a whole number"},
+      {"rows of a word", 3, "n_parameters: two", "n_parameters: two is not a whole number"},
+      {"beyond a 32-bit integer", 4, "kind_Min: 2147483648",
+       "kind_Min: 2147483648 lies beyond the whole numbers the key holds, -2147483648 to 2147483647"},
+  });
+}
+
+TEST(ReaderErrors, RowNumbersStandWholeInTheirFields) {
+  // Shifted one character right, 12 degrees lost its last exponent digit to
+  // the next field and read as 1.2; shifted left, -8 lost its sign.
+  const std::string row1 = two_edge_lines()[6];
+  const std::string row2 = two_edge_lines()[7];
+  std::string two_numbers = row1, word = row1, nan = row1, blank = row1;
+  two_numbers.replace(9, 15, "    1.0 2.0    ");
+  word.replace(9, 15, "            abc");
+  nan.replace(9, 15, "            nan");
+  blank.replace(25, 15, std::string(15, ' '));
+  expect_refused_lines({
+      {"shifted right", 6, " " + row1,
+       "parameters: row 1 column 1: 1.2000000E+001 stands in characters 12 to 25, not wholly in characters 10 to 24"},
+      {"shifted left", 7, row2.substr(1),
+       "parameters: row 2 column 1: -8.0000000E+000 stands in characters 9 to 23, not wholly in characters 10 to 24"},
+      {"two numbers in a field", 6, two_numbers,
+       "parameters: row 1 column 1: characters 10 to 24 hold more than one number: 1.0 2.0"},
+      {"a word", 6, word, "parameters: row 1 column 1: abc is not a number"},
+      {"no finite number", 6, nan, "parameters: row 1 column 1: nan is not a finite number"},
+      {"a blank field", 6, blank, "parameters: row 1 column 2: characters 26 to 40 hold no number"},
+  });
+}
+
+TEST(ReaderErrors, SettingsAFitCannotUse) {
+  const std::string fewest = " is below 2, the fewest temperature levels that anneal (the first level only starts the fit)";
+  std::string cold = two_edge_lines()[22], negative = two_edge_lines()[25];
+  cold.replace(25, 15, "            0.0");
+  negative.replace(57, 15, "-1.0000000E+002");
+  std::string low_length = two_edge_lines()[11], low_angle = two_edge_lines()[10];
+  low_length.replace(57, 15, " 2.0000000E+001");  // 20 A above the upper 10 A
+  low_angle.replace(25, 15, " 1.2000000E+001");   // 12 degrees above the upper 11
+  const std::string pins = "; a lower bound above its upper bound pins the parameter";
+  expect_refused_lines({
+      {"one level", 0, "n_interactions: 1", "n_interactions: 1" + fewest},
+      {"no level", 0, "n_interactions: 0", "n_interactions: 0" + fewest},
+      {"fewer than none", 0, "n_interactions: -5", "n_interactions: -5" + fewest},
+      {"no trial", 4, "n_interactions4temp: 0",
+       "n_interactions4temp: 0 is below 1: a temperature level without trials anneals nothing"},
+      {"a final temperature of 0", 22, cold, "temp_min: row 1 column 2: 0.0 is not above 0, as a temperature must be"},
+      {"a start temperature below 0", 25, negative,
+       "temp_max: row 1 column 4: -1.0000000E+002 is not above 0, as a temperature must be"},
+      {"a length bound", 11, low_length, "restriction_min: row 2 column 4 (20.000) is above restriction_max: (10.000)" + pins},
+      {"an angle bound", 10, low_angle, "restriction_min: row 1 column 2 (12.000) is above restriction_max: (11.000)" + pins},
+  });
+  // Equal bounds hold the parameter where they stand, as meant.
+  auto l = two_edge_lines();
+  l[11].replace(57, 15, " 1.0000000E+001");
+  EXPECT_EQ(read_text(kvtest::join_lines(l)).rest_min(2, 4), 10.0);
 }
 
 TEST(ReaderErrors, BrokenManualFiles) {
@@ -217,7 +357,7 @@ TEST(ReaderErrors, BrokenManualFiles) {
     f(l);
     return kvtest::join_lines(l);
   };
-  const std::string missing = " block missing (only the first eleven key lines are read) - readParamMinFile";
+  const std::string missing = " block missing - readParamMinFile";
   const struct {
     const char* what;
     std::string text;
@@ -225,12 +365,6 @@ TEST(ReaderErrors, BrokenManualFiles) {
   } cases[] = {
       {"a block missing", edit([](auto& l) { l.erase(l.begin() + 13, l.begin() + 17); }),
        "restriction_max:" + missing},
-      {"a closing line missing swallows the next header", edit([](auto& l) { l.erase(l.begin() + 8); }),
-       "restriction_min:" + missing},
-      {"a comment line pushes temp_max: out", edit([](auto& l) { l.insert(l.begin() + 4, "# my cage"); }),
-       "temp_max:" + missing},
-      {"a blank field", edit([](auto& l) { l[6].replace(25, 15, std::string(15, ' ')); }),
-       "parameters: row 1 - readParamMinFile"},
       {"a mask letter X", edit([](auto& l) { l[19] = "  2      T X F F "; }), "maska: row 2 - readParamMinFile"},
       {"opt_automatic: 2", edit([](auto& l) { l[2] = "opt_automatic: 2"; }), "opt_automatic:"},
       {"n_dimensions: 3", edit([](auto& l) { l[4] = "n_dimensions: 3"; }), "n_dimensions:"},
@@ -263,6 +397,18 @@ TEST(Writer, TheTwoEdgeFileByteForByte) {
   EXPECT_EQ(lines[4], "");
   EXPECT_EQ(lines[26], "    ");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no stray file";
+}
+
+TEST(Writer, AByteOrderMarkTheFileStartedWithStays) {
+  const std::string text = mintest::fixture("two_edges.in");
+  const tparamadjust r = read_text(text);
+  const std::string mark = "\xEF\xBB\xBF";
+  for (const std::string& start : {std::string(), mark}) {
+    kvtest::TempDir dir;
+    dir.write("parm_modelage.in", start + "n_interactions: 5\nfit_restriction: 0.0\nopt_automatic: 1\n");
+    writeparamminfile(r, dir.file("parm_modelage.in"));
+    EXPECT_EQ(dir.read("parm_modelage.in"), start + text) << start.size();
+  }
 }
 
 TEST(Writer, RoundTrip) {

@@ -1,5 +1,6 @@
 #include "minimiser/support.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -25,12 +26,14 @@ std::string crlf(const std::string& text) {
 }
 
 nrecipes01::tparamadjust automatic_record(int32_t edges, int32_t n_inter, double fit_rest, int32_t n_inter4temp) {
+  constexpr int32_t kFewestRead = 2;
   kvtest::TempDir dir;
-  dir.write("parm_modelage.in", "n_interactions: " + std::to_string(n_inter) + "\nfit_restriction: " +
-                                    std::to_string(fit_rest) + "\nopt_automatic: 1\nn_interactions4temp: " +
-                                    std::to_string(n_inter4temp) + "\n");
+  dir.write("parm_modelage.in", "n_interactions: " + std::to_string(std::max(n_inter, kFewestRead)) +
+                                    "\nfit_restriction: " + std::to_string(fit_rest) +
+                                    "\nopt_automatic: 1\nn_interactions4temp: " + std::to_string(n_inter4temp) + "\n");
   nrecipes01::tparamadjust r;
   nrecipes01::readparamminfile(r, dir.file("parm_modelage.in"), edges);
+  r.n_inter = n_inter;
   return r;
 }
 

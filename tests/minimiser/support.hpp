@@ -121,7 +121,9 @@ std::string fixture(const std::string& name);
 std::string crlf(const std::string& text);
 
 // Automatic record of `edges` rows, read from the three-line file in a
-// scratch directory.
+// scratch directory, with `n_inter` levels. A user's file of fewer than two
+// levels is refused, yet the annealing takes any count (a fit's own file
+// carries one): such a count is set on the record read.
 nrecipes01::tparamadjust automatic_record(int32_t edges, int32_t n_inter, double fit_rest = 0.0,
                                           int32_t n_inter4temp = 100);
 

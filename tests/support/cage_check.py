@@ -74,8 +74,9 @@ SEAM_MAX = 1.78
 # 0.0017 A (0.002 A also covers the program's single precision).
 ROUNDING = 0.002
 # min_dist_steric: as the run reads it: only on the five lines after the
-# first "Geometries:" line, each looked at in its first 50 columns; without
-# it the run tests no clash (0.0).
+# first "Geometries:" line (on any other line the run refuses it), each looked
+# at in its first 50 columns, a tab read as a blank; without it the run tests
+# no clash (0.0).
 SECTION_LINES = 5
 SECTION_COLUMNS = 50
 NO_STERIC_TEST = 0.0
@@ -230,7 +231,7 @@ def section_key_value(line):
     and the run's value window: from the column after that blank up to and including the column after the
     next blank, never past the last column. The run takes a value only when its word stands whole
     in the window (run_value_word)."""
-    text = line.rstrip("\r\n")[:SECTION_COLUMNS].ljust(SECTION_COLUMNS)
+    text = line.rstrip("\r\n").replace("\t", " ")[:SECTION_COLUMNS].ljust(SECTION_COLUMNS)
     if text[0] == " ":
         return None, ""
     if " " not in text:
@@ -256,7 +257,7 @@ def run_value_word(line, key, window):
     word after the key's blank; None when the rest of the line is blank. A word the window cuts (one after
     two or more blanks that is longer than the window leaves) or that runs to the last column read is
     refused by the run, and so here."""
-    rest = line.rstrip("\r\n")[:SECTION_COLUMNS].ljust(SECTION_COLUMNS)[len(key) + 1:]
+    rest = line.rstrip("\r\n").replace("\t", " ")[:SECTION_COLUMNS].ljust(SECTION_COLUMNS)[len(key) + 1:]
     m = re.search(r"[^ \t]+", rest)
     if m is None:
         return None
@@ -268,11 +269,17 @@ def run_value_word(line, key, window):
 def configured_steric(configure_path):
     """The clash distance of the run: min_dist_steric: of the five lines after the first Geometries:
     line (a later line replaces an earlier one); NO_STERIC_TEST without one. A value the run refuses
-    (not a finite number, written in full after one blank, or below 0) raises RefusedByTheRun."""
-    with open(configure_path, errors="replace") as f:
+    (not a finite number, written in full after one blank, or below 0), or the key on any other line,
+    raises RefusedByTheRun. A byte-order mark at the start of the file is no part of its first line."""
+    with open(configure_path, encoding="utf-8-sig", errors="replace") as f:
         lines = f.read().splitlines()
     keys = [section_key_value(line) for line in lines]
     header = next((i for i, (key, _) in enumerate(keys) if key == "Geometries:"), None)
+    section = range(header + 1, header + 1 + SECTION_LINES) if header is not None else range(0)
+    for i, (key, _) in enumerate(keys):
+        if key == "min_dist_steric:" and i not in section:
+            raise RefusedByTheRun("min_dist_steric: on line %d is not among the five lines after the first "
+                                  "Geometries: line: the run refuses it" % (i + 1))
     steric = NO_STERIC_TEST
     if header is None:
         return steric

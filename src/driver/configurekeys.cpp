@@ -1,0 +1,256 @@
+#include "driver/configurekeys.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "assembly/facesequence_lines.hpp"
+#include "driver/configurefile.hpp"
+#include "driver/errormensagensinterface.hpp"
+#include "driver/fitconfigurekeys.hpp"
+#include "driver/inputmodel.hpp"
+#include "driver/readinfileintenstiy.hpp"
+#include "driver/readinfilemodelageatom.hpp"
+#include "driver/readinfileparametersatom.hpp"
+#include "runtime/console.hpp"
+#include "runtime/format.hpp"
+#include "runtime/keyline.hpp"
+#include "runtime/read.hpp"
+
+namespace cinterface {
+
+namespace {
+
+constexpr int32_t kAnalyticMode = 3;
+constexpr int32_t kBeadMode = 4;
+
+// The lines a section's reader reads in the file, in the given run mode.
+using tsectionfinder = std::vector<tsectionlines> (*)(const std::vector<std::string>& lines, int32_t n_lines,
+                                                      int32_t tip_modelage);
+
+// The keys one reader of the file knows.
+struct tkeygroup {
+  std::vector<tconfigurekey> keys;
+  bool headed = false;                // keys[0] is its section's header
+  tsectionfinder section = nullptr;   // the lines it reads; none for keys read on any line
+};
+
+std::vector<tsectionlines> geometrieslines(const std::vector<std::string>& lines, int32_t n_lines,
+                                           int32_t tip_modelage) {
+  return cmodelage2::geometriessections(lines, n_lines, tip_modelage == kAnalyticMode);
+}
+std::vector<tsectionlines> inputmodellines(const std::vector<std::string>& lines, int32_t n_lines, int32_t) {
+  return cmodelage2::inputmodelsection(lines, n_lines);
+}
+std::vector<tsectionlines> intensitylines(const std::vector<std::string>& lines, int32_t n_lines, int32_t) {
+  return intensity::intensitysection(lines, n_lines);
+}
+
+// The face-sequence part is a cage's design; its reader takes its keys on
+// any line, after blanks or tabs, a value joined to the colon included.
+std::vector<tconfigurekey> facesequencekeys() {
+  std::vector<tconfigurekey> keys;
+  for (std::string_view key : polyhedra::kFaceSequenceKeys)
+    keys.push_back({key, kCageRuns, "", kit::KeyForm::anywhere});
+  return keys;
+}
+
+const std::vector<tkeygroup>& keygroups() {
+  static const std::vector<tkeygroup> groups = {
+      {generalkeys(), false, nullptr},
+      {cmodelage2::geometrieskeys(), true, geometrieslines},
+      {cmodelage2::inputmodelkeys(), true, inputmodellines},
+      {intensity::intensitysectionkeys(), true, intensitylines},
+      {facesequencekeys(), true, nullptr},
+      {{kFitDriverKeys.begin(), kFitDriverKeys.end()}, false, nullptr},
+  };
+  return groups;
+}
+
+// A key of a group: the group and the key's place in it.
+struct tgroupkey {
+  const tkeygroup* group = nullptr;
+  size_t index = 0;
+  const tconfigurekey& key() const { return group->keys[index]; }
+  bool isheader() const { return group->headed && index == 0; }
+};
+
+// Every known key in the order of the groups, and where each comes from.
+struct tknownkeys {
+  std::vector<kit::KnownKey> keys;
+  std::vector<tgroupkey> origins;
+};
+
+const tknownkeys& knownkeys() {
+  static const tknownkeys known = [] {
+    tknownkeys k;
+    for (const tkeygroup& g : keygroups()) {
+      for (size_t i = 0; i < g.keys.size(); ++i) {
+        k.keys.push_back({g.keys[i].key, g.keys[i].form});
+        k.origins.push_back({&g, i});
+      }
+    }
+    return k;
+  }();
+  return known;
+}
+
+// The key line `i` (0-based) gives, if any: a line shaped like a key gives
+// the known key it is written as; a header without a colon
+// ("Input_Intensity") is found as its reader finds it, as the line's first
+// word.
+std::optional<tgroupkey> givenkey(const std::vector<std::string>& lines, size_t i) {
+  const tknownkeys& known = knownkeys();
+  const kit::KeyLineVerdict v = kit::judge_key_line(kConfigureFile, i + 1, lines[i], known.keys);
+  if (v.known != kit::KeyLineVerdict::kNone) return known.origins[v.known];
+  const std::string first = splitkeyline(lines[i], kSectionWidth).key;
+  for (const tkeygroup& g : keygroups())
+    if (g.headed && !first.empty() && g.keys[0].key == first) return tgroupkey{&g, 0};
+  return std::nullopt;
+}
+
+std::string linetext(size_t i) { return std::string(kConfigureFile) + " line " + std::to_string(i + 1); }
+
+// "12 to 26", lines counted from 1.
+std::string spantext(const tsectionlines& s) {
+  return std::to_string(s.first + 1) + " to " + std::to_string(s.first + s.count);
+}
+
+bool inside(const tsectionlines& s, size_t i) {
+  const auto line = static_cast<int32_t>(i);
+  return line >= s.first && line < s.first + s.count;
+}
+
+// A key of the section on line i must stand among the lines read; a header
+// must not: it would be read as one of them.
+void checkplace(const tgroupkey& given, size_t i, const std::vector<tsectionlines>& sections) {
+  const std::string_view header = given.group->keys[0].key;
+  const std::string key(given.key().key);
+  if (given.isheader()) {
+    for (const tsectionlines& s : sections)
+      if (inside(s, i))
+        errormensagensinterface(4, linetext(i) + ": " + key + " stands among the lines read after the " + key +
+                                       " of line " + std::to_string(s.first) + " (" + spantext(s) + ")");
+    return;
+  }
+  if (std::any_of(sections.begin(), sections.end(), [i](const tsectionlines& s) { return inside(s, i); })) return;
+  if (sections.empty())
+    errormensagensinterface(4, linetext(i) + ": " + key + " stands outside the lines read after " +
+                                   std::string(header) + ", and " + std::string(kConfigureFile) + " has no " +
+                                   std::string(header) + " line");
+  std::string spans;
+  for (const tsectionlines& s : sections) spans += (spans.empty() ? "" : ", ") + spantext(s);
+  errormensagensinterface(4, linetext(i) + ": " + key + " stands outside the lines read after " +
+                                 std::string(header) + " (" + spans + ")");
+}
+
+// The value words after the colon of a key line (or after a header),
+// tabs read as blanks.
+std::vector<std::string> valuewords(std::string_view line, const tconfigurekey& key) {
+  const std::string text = kit::tabs_as_blanks(line);
+  const size_t at = text.find(key.key);
+  std::vector<std::string> words;
+  if (at == std::string::npos) return words;
+  const std::string_view rest = std::string_view(text).substr(at + key.key.size());
+  for (kit::WordSpan w = kit::word_from(rest, 0); w.size > 0; w = kit::word_from(rest, w.end()))
+    words.emplace_back(rest.substr(w.start, w.size));
+  return words;
+}
+
+// Whether the words of a key that has an idle value ask for nothing: no
+// word at all, or that value, number for number (a missing number counting 0, a comma closing a
+// word parting it from the next) or word for word.
+bool idle(const tconfigurekey& key, const std::vector<std::string>& words) {
+  if (key.idle.empty()) return false;
+  if (words.empty()) return true;
+  std::vector<std::string_view> wanted;
+  for (kit::WordSpan w = kit::word_from(key.idle, 0); w.size > 0; w = kit::word_from(key.idle, w.end()))
+    wanted.push_back(key.idle.substr(w.start, w.size));
+  for (size_t k = 0; k < wanted.size(); ++k) {
+    std::string_view word = k < words.size() ? std::string_view(words[k]) : std::string_view("0");
+    if (word.size() > 1 && word.back() == ',') word.remove_suffix(1);
+    double want = 0.0, got = 0.0;
+    if (kit::parse_r8(wanted[k], want)) {
+      if (!kit::parse_r8(word, got) || got != want) return false;
+    } else if (word != wanted[k]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The run modes of tip_modelage as a set, and what such a run does; none
+// above run mode 4.
+struct trunmode {
+  uint8_t runs = kNoRun;
+  std::string_view does;
+};
+
+trunmode runmodeof(int32_t tip_modelage) {
+  if (tip_modelage <= 2) return {kCageRuns, "builds a DNA cage"};
+  if (tip_modelage == kAnalyticMode) return {kAnalyticRuns, "computes the intensity of an analytic body"};
+  if (tip_modelage == kBeadMode) return {kBeadRuns, "computes the scattering of a bead model"};
+  return {};
+}
+
+struct tnotice {
+  size_t line = 0;
+  tgroupkey given;
+  std::string shown;  // the key and its value's first word
+};
+
+}  // namespace
+
+void refuseunknownkeys(const std::vector<std::string>& lines) {
+  const tknownkeys& known = knownkeys();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const kit::KeyLineVerdict v = kit::judge_key_line(kConfigureFile, i + 1, lines[i], known.keys);
+    if (v.refusal) errormensagensinterface(4, *v.refusal);
+  }
+}
+
+void refuseplacelesskeys(const std::vector<std::string>& lines, int32_t n_lines, int32_t tip_modelage) {
+  std::vector<std::pair<const tkeygroup*, std::vector<tsectionlines>>> sections;
+  for (const tkeygroup& g : keygroups())
+    if (g.section != nullptr) sections.emplace_back(&g, g.section(lines, n_lines, tip_modelage));
+  const size_t n = std::min(lines.size(), static_cast<size_t>(std::max(n_lines, 0)));
+  for (size_t i = 0; i < n; ++i) {
+    const std::optional<tgroupkey> given = givenkey(lines, i);
+    if (!given) continue;
+    for (const auto& [group, found] : sections)
+      if (group == given->group) checkplace(*given, i, found);
+  }
+}
+
+void noteunusedkeys(const std::vector<std::string>& lines, int32_t tip_modelage) {
+  const trunmode mode = runmodeof(tip_modelage);
+  if (mode.runs == kNoRun) return;
+  std::vector<tnotice> notices;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::optional<tgroupkey> given = givenkey(lines, i);
+    if (!given || (given->key().runs & mode.runs) != 0) continue;
+    const std::vector<std::string> words = valuewords(lines[i], given->key());
+    if (idle(given->key(), words)) continue;
+    const bool named = std::any_of(notices.begin(), notices.end(), [&given](const tnotice& n) {
+      return n.given.group == given->group && n.given.index == given->index;
+    });
+    if (named) continue;
+    std::string shown(given->key().key);
+    if (!given->isheader() && !words.empty()) shown += " " + words.front();
+    notices.push_back({i, *given, shown});
+  }
+  // A section whose header is named is named once.
+  std::vector<const tkeygroup*> named_sections;
+  for (const tnotice& n : notices)
+    if (n.given.isheader()) named_sections.push_back(n.given.group);
+  std::erase_if(notices, [&named_sections](const tnotice& n) {
+    return !n.given.isheader() &&
+           std::find(named_sections.begin(), named_sections.end(), n.given.group) != named_sections.end();
+  });
+  for (const tnotice& n : notices)
+    kit::say("Notice: " + linetext(n.line) + ": " + n.shown + " is not used in run mode " +
+             std::to_string(tip_modelage) + ", which " + std::string(mode.does) + "; the run goes on without it.");
+}
+
+}  // namespace cinterface

@@ -1,0 +1,147 @@
+#include "runtime/keyline.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <type_traits>
+#include <vector>
+
+#include "runtime/read.hpp"
+
+namespace kit {
+
+std::string_view without_byte_order_mark(std::string_view text) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  return text;
+}
+
+std::string tabs_as_blanks(std::string_view line) {
+  std::string s(line);
+  std::replace(s.begin(), s.end(), '\t', ' ');
+  return s;
+}
+
+namespace {
+
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_word_character(char c) { return is_letter(c) || (c >= '0' && c <= '9') || c == '_'; }
+
+char small(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+std::optional<KeyShape> key_shape(std::string_view line) {
+  KeyShape s;
+  size_t i = 0;
+  while (i < line.size() && is_blank_or_tab(line[i])) ++i;
+  s.indent = i;
+  if (i == line.size() || !is_letter(line[i])) return std::nullopt;
+  const size_t word_start = i;
+  while (i < line.size() && is_word_character(line[i])) ++i;
+  s.word = line.substr(word_start, i - word_start);
+  const size_t word_end = i;
+  while (i < line.size() && is_blank_or_tab(line[i])) ++i;
+  if (i == line.size() || line[i] != ':') return std::nullopt;
+  s.gap = i > word_end;
+  size_t written_end = i + 1;
+  s.joined = written_end < line.size() && !is_blank_or_tab(line[written_end]);
+  while (written_end < line.size() && !is_blank_or_tab(line[written_end])) ++written_end;
+  s.written = tabs_as_blanks(line.substr(0, written_end));
+  return s;
+}
+
+size_t edit_distance_ignoring_case(std::string_view a, std::string_view b) {
+  // One row of the table of edits at a time: row[j] is the distance from the
+  // first i characters of a to the first j of b.
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      const size_t change = diagonal + (small(a[i - 1]) == small(b[j - 1]) ? 0 : 1);
+      row[j] = std::min({above + 1, row[j - 1] + 1, change});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+std::string_view nearest_key(std::string_view written, std::span<const KnownKey> known) {
+  std::string_view nearest;
+  size_t fewest = std::numeric_limits<size_t>::max();
+  for (const KnownKey& k : known) {
+    const size_t d = edit_distance_ignoring_case(written, k.key);
+    if (d < fewest) {
+      fewest = d;
+      nearest = k.key;
+    }
+  }
+  return nearest;
+}
+
+KeyLineVerdict judge_key_line(std::string_view file, size_t number, std::string_view line,
+                              std::span<const KnownKey> known) {
+  const std::optional<KeyShape> s = key_shape(line);
+  if (!s) return {};
+  const std::string key = std::string(s->word) + ":";
+  std::string why;
+  for (size_t i = 0; i < known.size() && !s->gap; ++i) {
+    if (known[i].key != key) continue;
+    if (known[i].form == KeyForm::anywhere || (s->indent == 0 && !s->joined)) return {i, std::nullopt};
+    why = s->indent > 0 ? " (a key starts in column 1)" : " (a blank or a tab follows a key)";
+    break;
+  }
+  const std::string f(file);
+  return {KeyLineVerdict::kNone, f + " line " + std::to_string(number) + ": " + s->written + " is not a key of " +
+                                     f + why + "; the nearest key is " + std::string(nearest_key(key, known))};
+}
+
+KeyAndRest split_key_and_rest(std::string_view line) {
+  size_t blank = 0;
+  while (blank < line.size() && !is_blank_or_tab(line[blank])) ++blank;
+  if (blank == line.size()) return {line, {}};
+  return {line.substr(0, blank), line.substr(blank + 1)};
+}
+
+WordSpan word_from(std::string_view text, size_t from) {
+  WordSpan w;
+  w.start = from;
+  while (w.start < text.size() && is_blank_or_tab(text[w.start])) ++w.start;
+  while (w.end() < text.size() && !is_blank_or_tab(text[w.end()])) ++w.size;
+  return w;
+}
+
+namespace {
+
+template <class T>
+std::optional<std::string> read_whole_word(std::string_view key, std::string_view word, T& v,
+                                           bool (*parse)(std::string_view, T&)) {
+  if (parse(word, v)) return std::nullopt;
+  if constexpr (std::is_integral_v<T>) {
+    constexpr T low = std::numeric_limits<T>::min(), high = std::numeric_limits<T>::max();
+    if (integer_beyond(word, low, high))
+      return std::string(key) + " " + std::string(word) + " lies beyond the whole numbers the key holds, " +
+             std::to_string(low) + " to " + std::to_string(high);
+    return std::string(key) + " " + std::string(word) + " is not a whole number";
+  } else {
+    return std::string(key) + " " + std::string(word) + " is not a number";
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> read_key_word(std::string_view key, std::string_view word, int32_t& v) {
+  return read_whole_word(key, word, v, parse_i4);
+}
+std::optional<std::string> read_key_word(std::string_view key, std::string_view word, int64_t& v) {
+  return read_whole_word(key, word, v, parse_i8);
+}
+std::optional<std::string> read_key_word(std::string_view key, std::string_view word, float& v) {
+  return read_whole_word(key, word, v, parse_r4);
+}
+std::optional<std::string> read_key_word(std::string_view key, std::string_view word, double& v) {
+  return read_whole_word(key, word, v, parse_r8);
+}
+
+}  // namespace kit

@@ -1,0 +1,117 @@
+#pragma once
+// Key lines of the text files a user writes for a run ("configure.dat",
+// "parm_modelage.in"): the one account of what their readers take for a key
+// line and a value.
+//
+// - A UTF-8 byte-order mark at the start of a file is no part of its first
+//   line: the line readers of files.hpp leave it out, and a reader of its own
+//   passes it over with without_byte_order_mark.
+// - A tab stands where a blank may stand, one column for one: a key, its
+//   value and the words after it are parted by blanks or tabs.
+// - A line is shaped like a key when, after any blanks or tabs, a word of
+//   letters, digits and underscores that begins with a letter is followed,
+//   after any blanks or tabs, by a colon. A reader knows its keys by their
+//   exact text with the colon, letter case included, written in the form it
+//   reads them (judge_key_line); any other line shaped like a key is refused,
+//   naming it as written and the known key nearest to it.
+// - A value is a word read whole as one value of its key's type
+//   (read_key_word): an integer an optional sign and digits, a real one
+//   free-format number (60, 60.0, 6e1, 6.0d1); "3.0" for an integer, "0,5",
+//   "95%" or "abc" are refused.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kit {
+
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The text after a byte-order mark it starts with; the text itself without
+// one.
+std::string_view without_byte_order_mark(std::string_view text);
+
+inline bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
+
+// The line with a blank for every tab.
+std::string tabs_as_blanks(std::string_view line);
+
+// How a key is written in the lines of its reader.
+enum class KeyForm {
+  column_one,  // from column 1, its colon followed by a blank, a tab or the line's end
+  anywhere,    // after any blanks or tabs, its colon followed by anything
+};
+
+// A key its reader knows: its text ("q_max:", or a header without a colon
+// such as "Input_Intensity", which no line shaped like a key gives but which
+// may be the nearest key) and its form.
+struct KnownKey {
+  std::string_view key;
+  KeyForm form = KeyForm::column_one;
+};
+
+// The parts of a line shaped like a key.
+struct KeyShape {
+  size_t indent = 0;         // blanks or tabs before the word
+  std::string_view word;     // the key's word, without its colon
+  bool gap = false;          // blanks or tabs between the word and the colon
+  bool joined = false;       // a character other than a blank or a tab follows the colon
+  std::string written;       // the line up to its colon (on to the next blank when joined), tabs as blanks
+};
+
+// The parts of `line` when it is shaped like a key; nullopt otherwise.
+std::optional<KeyShape> key_shape(std::string_view line);
+
+// The letter edits (insertions, deletions, changes) that turn one text into
+// the other, small and capital letters alike.
+size_t edit_distance_ignoring_case(std::string_view a, std::string_view b);
+
+// The known key nearest to `written`: the fewest edits, the first in the
+// list among equals.
+std::string_view nearest_key(std::string_view written, std::span<const KnownKey> known);
+
+// What a line of a file is to readers that know `known` keys.
+struct KeyLineVerdict {
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  size_t known = kNone;                // index of the key the line gives, kNone when none
+  std::optional<std::string> refusal;  // a line shaped like a key that gives none of them
+};
+
+// Judges line `number` (from 1) of `file`: a line not shaped like a key gives
+// no key and passes; one that gives a known key in its form gives its index;
+// any other is refused: "<file> line <number>: <as written> is not a key of
+// <file>[ (why)]; the nearest key is <key>", the reason given for a known
+// key written out of its form.
+KeyLineVerdict judge_key_line(std::string_view file, size_t number, std::string_view line,
+                              std::span<const KnownKey> known);
+
+// A key line read from column 1: the key up to the first blank or tab (""
+// when the line starts with one) and the rest of the line after it.
+struct KeyAndRest {
+  std::string_view key;
+  std::string_view rest;
+};
+KeyAndRest split_key_and_rest(std::string_view line);
+
+// Where a word of `text` stands: its first character and its length (0 when
+// the text holds no word at or after `from`).
+struct WordSpan {
+  size_t start = 0;
+  size_t size = 0;
+  size_t end() const { return start + size; }
+};
+WordSpan word_from(std::string_view text, size_t from);
+
+// `word`, written as the value of `key`, read whole as one value of the
+// target's type into v. Returns what refuses it, v unchanged: "<key> <word>
+// lies beyond the whole numbers the key holds, <low> to <high>" for a whole
+// number beyond the range of the integer type, else "<key> <word> is not a
+// whole number" or "<key> <word> is not a number".
+std::optional<std::string> read_key_word(std::string_view key, std::string_view word, int32_t& v);
+std::optional<std::string> read_key_word(std::string_view key, std::string_view word, int64_t& v);
+std::optional<std::string> read_key_word(std::string_view key, std::string_view word, float& v);
+std::optional<std::string> read_key_word(std::string_view key, std::string_view word, double& v);
+
+}  // namespace kit

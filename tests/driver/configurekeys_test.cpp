@@ -1,0 +1,183 @@
+// Every key line of "configure.dat" judged before any section is read: a
+// line shaped like a key that no reader of the file knows stops the run
+// naming the nearest key, a section key outside its section's lines stops
+// it, a key the run mode does not use gets one notice line, and a
+// byte-order mark hides no key.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver/configurekeys.hpp"
+#include "driver/readinfileparametersatom.hpp"
+#include "driver_support.hpp"
+
+namespace {
+
+const std::string kNoKey = " is not a key of configure.dat";
+
+TEST(ConfigureKeys, LinesShapedLikeAKeyNoReaderKnowsStop) {
+  // The nearest key is looked for among the keys of every reader of the
+  // file: the general keys, the sections, the face part, the headers and
+  // the keys of readers no run calls.
+  const struct {
+    std::string line, name;
+  } cases[] = {
+      {"Scale_factor: 1", "Scale_factor:" + kNoKey + "; the nearest key is scale_factor:"},
+      {"scale_factor : 1", "scale_factor :" + kNoKey + "; the nearest key is scale_factor:"},
+      {"scale_factr: 1", "scale_factr:" + kNoKey + "; the nearest key is scale_factor:"},
+      {"min_dist_sterics: 2.0", "min_dist_sterics:" + kNoKey + "; the nearest key is min_dist_steric:"},
+      {"calcule_int:1", "calcule_int:1" + kNoKey + " (a blank or a tab follows a key); the nearest key is calcule_int:"},
+      {"  q_max: 0.6", "  q_max:" + kNoKey + " (a key starts in column 1); the nearest key is q_max:"},
+      {"\tq_max: 0.6", " q_max:" + kNoKey + " (a key starts in column 1); the nearest key is q_max:"},
+      {"Input_Model:", "Input_Model:" + kNoKey + "; the nearest key is Input_Model"},
+      {"seq_automatic : 1", "seq_automatic :" + kNoKey + "; the nearest key is seq_automatic:"},
+      {"n_sequence:    6", "n_sequence:" + kNoKey + "; the nearest key is n_sequences:"},
+      {"file_ot: run", "file_ot:" + kNoKey + "; the nearest key is file_out:"},
+      {"modelage: 2", "modelage:" + kNoKey + "; the nearest key is MODELAGE:"},
+  };
+  for (const auto& c : cases) {
+    const auto r = drvtest::generalrun("tip_modelage: 2\n" + c.line + "\n");
+    EXPECT_EQ(r.out, drvtest::stopframe("configure.dat line 2: " + c.name)) << c.line;
+    EXPECT_EQ(r.status, 1) << c.line;
+  }
+}
+
+TEST(ConfigureKeys, LinesOfEveryReaderPass) {
+  // Blank lines, free text, the face part's own lines (indented, a value
+  // joined to its colon, the face and stencil lines), the headers and the
+  // older sectioned form's lines are no unknown key. Run mode 2 uses all
+  // but the older form, which gets its notices.
+  const std::string text =
+      "tip_modelage: 2\n"
+      "\n"
+      "the cage of the paper, first try\n"
+      "60.0 T R_expand\n"
+      "Geometries: the cube\n"
+      "number:\t1\n"
+      "len_linkers: 5\n"
+      "kind_linker_model: 1\n"
+      "R_expand: 60.0\n"
+      "occupation: 0.9\n"
+      "FACES_SEQUENCES:\n"
+      "  seq_automatic:0\n"
+      "\tn_sequences:    6\n"
+      "max_residues:   72\n"
+      "face:    1: /ACGT/\n"
+      " \n"
+      "FACES_STENCIL_SEQUENCES:\n"
+      "face:    1 DNA / DS001A:    1-   13, SS001L:   14-   18 /\n"
+      "MODELAGE:\n"
+      "          MODELAGE: model.pdb\n";
+  const auto r = drvtest::generalrun(text);
+  const std::string unused = " is not used in run mode 2, which builds a DNA cage; the run goes on without it.";
+  EXPECT_EQ(r.out, drvtest::join({" Notice: configure.dat line 19: MODELAGE:" + unused}));
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(ConfigureKeys, SectionKeysStandAmongTheirSectionsLines) {
+  // The 15 lines after Input_Intensity and the two after Input_Model are
+  // read; a key of theirs on any other line was passed over in silence.
+  const std::string geometries = drvtest::geometries();  // lines 2 to 7 after the first line
+  std::string fifteen;
+  for (int k = 0; k < 15; ++k) fifteen += "\n";
+  const struct {
+    const char* what;
+    std::string text, name;  // "" when the lines pass
+  } cases[] = {
+      {"the 15th line of the intensity section", "calcule_int: 1\n" + geometries + "Input_Intensity\n" +
+                                                     fifteen.substr(1) + "scale_factor: 1\n",
+       ""},
+      {"the 16th line", "calcule_int: 1\n" + geometries + "Input_Intensity\n" + fifteen + "scale_factor: 1\n",
+       "configure.dat line 24: scale_factor: stands outside the lines read after Input_Intensity (9 to 23)"},
+      {"before the header", "scale_factor: 1\n" + geometries + "Input_Intensity\nq_max: 0.5\n",
+       "configure.dat line 1: scale_factor: stands outside the lines read after Input_Intensity (9 to 23)"},
+      {"without the header", "tip_modelage: 4\n" + geometries + "q_max: 0.5\n",
+       "configure.dat line 8: q_max: stands outside the lines read after Input_Intensity, and configure.dat has no "
+       "Input_Intensity line"},
+      {"a second header among the lines read", "Input_Intensity\nq_max: 0.5\nInput_Intensity\n" + geometries,
+       "configure.dat line 3: Input_Intensity stands among the lines read after the Input_Intensity of line 1 (2 to "
+       "16)"},
+      {"the two lines after Input_Model", "tip_modelage: 4\n" + geometries + "Input_Model\nrotate: 0 0 90\nfile_in: m.pdb\n",
+       ""},
+      {"a third line", "tip_modelage: 4\n" + geometries + "Input_Model\nfile_in: m.pdb\n\nrotate: 0 0 90\n",
+       "configure.dat line 11: rotate: stands outside the lines read after Input_Model (9 to 10)"},
+  };
+  for (const auto& c : cases) {
+    const auto r = drvtest::generalrun(c.text);
+    if (c.name.empty()) {
+      EXPECT_EQ(r.status, 0) << c.what << "\n" << r.out << r.err;
+    } else {
+      EXPECT_EQ(r.out, drvtest::stopframe(c.name)) << c.what;
+      EXPECT_EQ(r.status, 1) << c.what;
+    }
+  }
+}
+
+TEST(ConfigureKeys, KeysTheRunModeDoesNotUseAreNamedOnce) {
+  const std::string geometries = drvtest::geometries();
+  const std::string intensity = "Input_Intensity\nq_max: 0.5\nfi: 1\nstep_histogram: 0.05 0 0.05\n";
+  const std::string model = "Input_Model\nfile_in: m.pdb\nrotate: 0 0 90\n";
+  const std::string faces = "FACES_SEQUENCES:\nseq_automatic:    1\n";
+  auto notice = [](int line, const std::string& key, int mode) {
+    const std::string does = mode <= 2   ? "builds a DNA cage"
+                             : mode == 3 ? "computes the intensity of an analytic body"
+                                         : "computes the scattering of a bead model";
+    return " Notice: configure.dat line " + std::to_string(line) + ": " + key + " is not used in run mode " +
+           std::to_string(mode) + ", which " + does + "; the run goes on without it.";
+  };
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<std::string> out;
+  } cases[] = {
+      // A cage computes no intensity and reads no bead model: one line for
+      // each section, none for its keys.
+      {"the intensity and a bead model in a cage run",
+       "tip_modelage: 2\ncalcule_int: 1\nradius_subunit: 2\n" + geometries + model + intensity + faces,
+       {notice(2, "calcule_int: 1", 2), notice(3, "radius_subunit: 2", 2), notice(10, "Input_Model", 2),
+        notice(13, "Input_Intensity", 2)}},
+      {"run mode -1 is a cage run too", "tip_modelage: -1\nmake_fit: 1\n" + geometries,
+       {notice(2, "make_fit: 1", -1)}},
+      // Keys at their default ask for nothing.
+      {"defaults are silent",
+       "tip_modelage: 2\ncalcule_int: 0\nradius_subunit: 1.0\ntip_poly: 1\nmake_fit: 0\nfile: cage\ncalcule_int:\n" +
+           geometries,
+       {}},
+      // A bead model: its own densities, no size groups, no cage design.
+      {"the cage's keys in a bead run",
+       "tip_modelage: 4\nnumber_shapes: 3\nn_std: 0\n" + geometries +
+           "Input_Model\nfile_in: m.pdb\nInput_Intensity\nq_max: 0.5\n" + faces + "seq_automatic: 0\nn_sequences: 6\n",
+       {notice(2, "number_shapes: 3", 4), notice(14, "FACES_SEQUENCES:", 4)}},
+      {"a face key without its header", "tip_modelage: 4\n" + geometries + "n_sequences: 6\n",
+       {notice(8, "n_sequences: 6", 4)}},
+      // An analytic body: no pair histogram, no occupation of a cage; the
+      // key's first line that asks for something is named.
+      {"the histogram keys of an analytic run",
+       "tip_modelage: 3\n" + std::string("Geometries:\nnumber: 117\noccupation: 0.95\nlen_linkers: 5\n"
+                                         "kind_linker_model: 1\nR_expand: 50\nInput_Intensity\nq_max: 0.5\nfi: 0\n"
+                                         "fi: 1\nstep_histogram: 0.05 0 0.05\nrange_save_data_degree: 0, 0\n"
+                                         "start_histogram: 2\n"),
+       {notice(11, "fi: 1", 3), notice(12, "step_histogram: 0.05", 3), notice(14, "start_histogram: 2", 3)}},
+      // Run modes above 4 read no model: nothing to say.
+      {"run mode 6", "tip_modelage: 6\n" + geometries + model + intensity + faces, {}},
+  };
+  for (const auto& c : cases) {
+    const auto r = drvtest::generalrun(c.text);
+    EXPECT_EQ(r.out, drvtest::join(c.out)) << c.what;
+    EXPECT_EQ(r.status, 0) << c.what << "\n" << r.err;
+  }
+}
+
+TEST(ConfigureKeys, AByteOrderMarkHidesNoKey) {
+  // Behind a mark tip_modelage: 4 was no key, and the run took mode 2.
+  const auto shelf = drvtest::readall("\xEF\xBB\xBFtip_modelage: 4\ncalcule_int: 0\n" + drvtest::geometries() +
+                                      "Input_Model\nfile_in: m.pdb\n");
+  EXPECT_EQ(shelf->tip_modelage, 4);
+  const auto header = drvtest::readall("\xEF\xBB\xBFGeometries:\nnumber: 6\nlen_linkers: 5\nkind_linker_model: 1\n"
+                                       "R_expand: 40\n");
+  ASSERT_NE(header->o_model.shapes.next, nullptr);
+  EXPECT_EQ(header->o_model.shapes.next->num_shape, 6);
+}
+
+}  // namespace

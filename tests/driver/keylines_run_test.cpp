@@ -1,0 +1,203 @@
+// Whole runs on copies of the examples whose key lines ("configure.dat",
+// "parm_modelage.in") are written in another form: each either reads as
+// meant, giving the example's files, or stops while reading, exit status 1,
+// naming the line, the key and why, with every file left as it was.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cageroad_support.hpp"
+#include "driver_support.hpp"
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+const std::string kMark = "\xEF\xBB\xBF";
+const std::string kNamePrefix = " ******* ERROR: variable definition. *** Name: ";
+
+// `text` with its first line `from` replaced by `to` (a line that is not
+// there fails the test).
+std::string replaced(const std::string& text, const std::string& from, const std::string& to) {
+  std::vector<std::string> lines = kvtest::lines_of(text);
+  for (std::string& l : lines) {
+    if (l != from) continue;
+    l = to;
+    return drvtest::join(lines);
+  }
+  ADD_FAILURE() << "no line " << from;
+  return text;
+}
+
+// The example of `road` with its files changed by `change`.
+Files changedexample(const std::string& road, const std::function<void(Files&)>& change) {
+  Files files = cagetest::example_files(road);
+  change(files);
+  return files;
+}
+
+// The run of `files` stops while reading with the code-4 report naming
+// `name`, and leaves every file as it was.
+void expectrefused(const std::string& what, const Files& files, const std::string& name) {
+  const cagetest::Run run = cagetest::fresh_run("keylines-refused", files);
+  EXPECT_EQ(run.result.status, 1) << what;
+  EXPECT_EQ(run.result.err, drvtest::kBadVariableStop) << what;
+  const std::vector<std::string> out = kvtest::lines_of(run.result.out);
+  ASSERT_GE(out.size(), 2u) << what;
+  EXPECT_EQ(out[out.size() - 2], kNamePrefix + name) << what;
+  cagetest::expect_files_as_they_were(run.dir, files);
+}
+
+// The files a run wrote, the time line of a run report left out.
+Files written(const cagetest::Run& run, const Files& inputs) {
+  Files files = cagetest::files_in(run.dir);
+  for (const auto& [name, text] : inputs)
+    if (files.count(name) != 0 && files[name] == text) files.erase(name);
+  for (auto& [name, text] : files) {
+    if (name.rfind("parameters_", 0) != 0) continue;
+    const size_t at = text.find(" Simulation time:");
+    if (at != std::string::npos) text.erase(at, text.find('\n', at) - at);
+  }
+  return files;
+}
+
+TEST(KeyLineRuns, LinesNoReaderKnowsStopTheBeadAndCageExamples) {
+  // Each left scale_factor: at 0 (an intensity of zeros), calcule_int: at 0
+  // (no intensity), or the cage without its clash test.
+  const std::string no = " is not a key of configure.dat";
+  const struct {
+    std::string road, from, to, name;
+  } cases[] = {
+      {"beads", "scale_factor: 1", "Scale_factor: 1",
+       "configure.dat line 16: Scale_factor:" + no + "; the nearest key is scale_factor:"},
+      {"beads", "scale_factor: 1", "scale_factor : 1",
+       "configure.dat line 16: scale_factor :" + no + "; the nearest key is scale_factor:"},
+      {"beads", "calcule_int: 1", "calcule_int:1",
+       "configure.dat line 2: calcule_int:1" + no + " (a blank or a tab follows a key); the nearest key is calcule_int:"},
+      {"beads", "q_max: 0.6", "  q_max: 0.6",
+       "configure.dat line 14:   q_max:" + no + " (a key starts in column 1); the nearest key is q_max:"},
+      {"default", "min_dist_steric: 2.0", "min_dist_sterics: 2.0",
+       "configure.dat line 5: min_dist_sterics:" + no + "; the nearest key is min_dist_steric:"},
+  };
+  for (const auto& c : cases) {
+    expectrefused(c.to, changedexample(c.road, [&c](Files& f) {
+                    f["configure.dat"] = replaced(f["configure.dat"], c.from, c.to);
+                  }),
+                  c.name);
+  }
+}
+
+TEST(KeyLineRuns, SectionKeysOnLinesTheirReaderDoesNotReadStop) {
+  // The bead example's scale_factor: as the 17th line after Input_Intensity
+  // (line 13) was dropped; elec_dens: after the cage example's R_expand:
+  // got a warning, and the cage was built without it.
+  expectrefused("scale_factor: on the 17th line", changedexample("beads", [](Files& f) {
+                  f["configure.dat"] = replaced(f["configure.dat"], "scale_factor: 1", "") + "\n\n\n\n\nscale_factor: 1\n";
+                }),
+                "configure.dat line 30: scale_factor: stands outside the lines read after Input_Intensity (14 to 28)");
+  expectrefused("elec_dens: on the sixth line", changedexample("default", [](Files& f) {
+                  f["configure.dat"] = replaced(f["configure.dat"], "R_expand: 60.0", "R_expand: 60.0\nelec_dens: 0.5");
+                }),
+                "configure.dat line 9: elec_dens: stands outside the lines read after Geometries: (4 to 8)");
+}
+
+TEST(KeyLineRuns, TabsAndAByteOrderMarkReadAsMeant) {
+  const Files example = cagetest::example_files("beads");
+  const cagetest::Run plain = cagetest::fresh_run("keylines-beads", example);
+  ASSERT_EQ(plain.result.status, 0) << plain.result.out << plain.result.err;
+  const Files want = written(plain, example);
+  ASSERT_EQ(want.count("I-sphere.dat"), 1u);
+  const struct {
+    const char* what;
+    std::function<std::string(const std::string&)> configure;
+  } cases[] = {
+      {"tabs for the keys' blanks",
+       [](const std::string& c) {
+         return replaced(replaced(c, "scale_factor: 1", "scale_factor:\t1"), "im_angle: 0 90 5", "im_angle:\t0\t90\t5");
+       }},
+      // Behind a mark tip_modelage: 4 was no key: run mode 2 then asked for
+      // a parameter file.
+      {"a byte-order mark", [](const std::string& c) { return kMark + c; }},
+  };
+  for (const auto& c : cases) {
+    const Files files = changedexample("beads", [&c](Files& f) { f["configure.dat"] = c.configure(f["configure.dat"]); });
+    const cagetest::Run run = cagetest::fresh_run("keylines-beads", files);
+    EXPECT_EQ(run.result.status, 0) << c.what << run.result.out << run.result.err;
+    EXPECT_EQ(written(run, files), want) << c.what;
+  }
+}
+
+TEST(KeyLineRuns, ACageRunNamesTheIntensityItDoesNotCompute) {
+  // One file for a cage and a bead run: the cage run names what it does
+  // not use and builds the example's cage.
+  const cagetest::Run& plain = cagetest::kept_run("example", cagetest::example_files());
+  const Files files = changedexample("default", [](Files& f) {
+    f["configure.dat"] = replaced("calcule_int: 1\n" + f["configure.dat"], "FACES_SEQUENCES:",
+                                  "Input_Model\nfile_in: sphere.dat\nrotate: 0 0 0\nInput_Intensity\nq_max: 0.6\n"
+                                  "scale_factor: 1\nFACES_SEQUENCES:");
+  });
+  const cagetest::Run run = cagetest::fresh_run("keylines-cage", files);
+  ASSERT_EQ(run.result.status, 0) << run.result.err;
+  const std::string unused = " is not used in run mode 2, which builds a DNA cage; the run goes on without it.";
+  const std::vector<std::string> out = kvtest::lines_of(run.result.out);
+  ASSERT_GE(out.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(out.begin(), out.begin() + 3),
+            (std::vector<std::string>{" Notice: configure.dat line 1: calcule_int: 1" + unused,
+                                      " Notice: configure.dat line 10: Input_Model" + unused,
+                                      " Notice: configure.dat line 13: Input_Intensity" + unused}));
+  for (const std::string name : {"cube_atomistic.pdb", "steric_clashes.out", "parm_modelage.in"})
+    EXPECT_EQ(run.read(name), plain.read(name)) << name;
+}
+
+TEST(KeyLineRuns, ParameterFileLinesReadAsWrittenOrRefused) {
+  const auto withparm = [](const std::function<std::string(const std::string&)>& parm) {
+    return changedexample("default", [&parm](Files& f) { f["parm_modelage.in"] = parm(f["parm_modelage.in"]); });
+  };
+  // kind_Min: 1.0 ran the five-stage fit of kind 2; one level annealed
+  // nothing, yet the cage and the file were written as fitted.
+  expectrefused("kind_Min: 1.0", withparm([](const std::string& p) { return p + "kind_Min: 1.0\n"; }),
+                "kind_Min: 1.0 is not a whole number");
+  expectrefused("n_interactions: 1",
+                withparm([](const std::string& p) { return replaced(p, "n_interactions: 50", "n_interactions: 1"); }),
+                "n_interactions: 1 is below 2, the fewest temperature levels that anneal (the first level only starts "
+                "the fit)");
+  expectrefused("Kind_Min: 1", withparm([](const std::string& p) { return p + "Kind_Min: 1\n"; }),
+                "parm_modelage.in line 4: Kind_Min: is not a key of parm_modelage.in; the nearest key is kind_Min:");
+
+  // kind_Min: 1 after the first eleven lines was dropped, and then deleted
+  // by the rewrite: now no fit runs and the file stays as written.
+  const Files late = withparm([](const std::string& p) { return p + "\n\n\n\n\n\n\n\n\n\nkind_Min: 1\n"; });
+  const cagetest::Run nofit = cagetest::fresh_run("keylines-nofit", late);
+  ASSERT_EQ(nofit.result.status, 0) << nofit.result.err;
+  EXPECT_EQ(nofit.read("parm_modelage.in"), late.at("parm_modelage.in"));
+  EXPECT_TRUE(nofit.exists("cube_atomistic.pdb"));
+  EXPECT_EQ(nofit.result.out.find("Minimization Start:"), std::string::npos);
+}
+
+TEST(KeyLineRuns, RewrittenFilesKeepTheirByteOrderMark) {
+  // The fitted parameter file and the generated face part are written as
+  // without the mark, behind it.
+  const cagetest::Run& plain = cagetest::kept_run("example", cagetest::example_files());
+  const Files marked = changedexample("default", [](Files& f) { f["parm_modelage.in"] = kMark + f["parm_modelage.in"]; });
+  const cagetest::Run run = cagetest::fresh_run("keylines-mark", marked);
+  ASSERT_EQ(run.result.status, 0) << run.result.err;
+  EXPECT_EQ(run.read("parm_modelage.in"), kMark + plain.read("parm_modelage.in"));
+  EXPECT_EQ(run.read("cube_atomistic.pdb"), plain.read("cube_atomistic.pdb"));
+
+  const auto generating = [](const std::string& start) {
+    return changedexample("default", [&start](Files& f) {
+      f["configure.dat"] = start + replaced(f["configure.dat"], "seq_automatic:    0", "seq_automatic:    1");
+    });
+  };
+  const cagetest::Run bare = cagetest::fresh_run("keylines-design", generating(""));
+  const cagetest::Run behind = cagetest::fresh_run("keylines-design-mark", generating(kMark));
+  ASSERT_EQ(bare.result.status, 0) << bare.result.err;
+  ASSERT_EQ(behind.result.status, 0) << behind.result.err;
+  EXPECT_NE(bare.read("configure.dat").find("seq_automatic:    0"), std::string::npos) << "the design is written";
+  EXPECT_EQ(behind.read("configure.dat"), kMark + bare.read("configure.dat"));
+}
+
+}  // namespace

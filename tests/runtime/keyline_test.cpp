@@ -1,0 +1,187 @@
+// Key lines of the files a user writes: the shape of a key line, the
+// judgement against the keys a reader knows with the nearest key named, the
+// strict value, tabs and the byte-order mark.
+#include <array>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runtime/files.hpp"
+#include "runtime/keyline.hpp"
+#include "support/subprocess.hpp"
+
+namespace {
+
+const std::string kMark = "\xEF\xBB\xBF";
+
+TEST(KeyShape, LinesShapedLikeAKey) {
+  const struct {
+    std::string line;
+    size_t indent;
+    std::string word;
+    bool gap, joined;
+    std::string written;
+  } cases[] = {
+      {"q_max: 0.6", 0, "q_max", false, false, "q_max:"},
+      {"q_max:", 0, "q_max", false, false, "q_max:"},
+      {"q_max:\t0.6", 0, "q_max", false, false, "q_max:"},
+      {"  q_max: 0.6", 2, "q_max", false, false, "  q_max:"},
+      {"\tq_max: 0.6", 1, "q_max", false, false, " q_max:"},
+      {"scale_factor : 1", 0, "scale_factor", true, false, "scale_factor :"},
+      {"scale_factor\t: 1", 0, "scale_factor", true, false, "scale_factor :"},
+      {"calcule_int:1", 0, "calcule_int", false, true, "calcule_int:1"},
+      {"calcule_int:1.0 # on", 0, "calcule_int", false, true, "calcule_int:1.0"},
+      {"Geometries:", 0, "Geometries", false, false, "Geometries:"},
+      {"face:    1: /ACGT/", 0, "face", false, false, "face:"},
+      {"d2_max9: 4", 0, "d2_max9", false, false, "d2_max9:"},
+  };
+  for (const auto& c : cases) {
+    const auto s = kit::key_shape(c.line);
+    ASSERT_TRUE(s) << c.line;
+    EXPECT_EQ(s->indent, c.indent) << c.line;
+    EXPECT_EQ(s->word, c.word) << c.line;
+    EXPECT_EQ(s->gap, c.gap) << c.line;
+    EXPECT_EQ(s->joined, c.joined) << c.line;
+    EXPECT_EQ(s->written, c.written) << c.line;
+  }
+  // No word of letters, digits and underscores that starts with a letter,
+  // or no colon right after it and its blanks.
+  for (const std::string& line : std::vector<std::string>{"", "   ", "Input_Intensity", "file_in sphere.dat", "# note: the core", "1: /ACGT/", "30.0 T R_expand",
+        "  2      T F F F ", "a b: c", ":x", "_x: 1", "q-max: 1", "rotate 0: 90",
+                                                          kMark + "q_max: 0.6"})
+    EXPECT_FALSE(kit::key_shape(line)) << line;
+}
+
+TEST(KnownKeys, TheNearestKeyHasTheFewestEdits) {
+  // Levenshtein distances, counted by hand.
+  const struct {
+    std::string a, b;
+    size_t d;
+  } distances[] = {
+      {"", "", 0},           {"abc", "", 3},        {"", "ab", 2},          {"kitten", "sitting", 3},
+      {"flaw", "lawn", 2},   {"Scale_factor:", "scale_factor:", 0},       {"scale_factr:", "scale_factor:", 1},
+      {"Q_MAX:", "q_max:", 0}, {"temp_mn:", "temp_max:", 2},
+  };
+  for (const auto& c : distances) {
+    EXPECT_EQ(kit::edit_distance_ignoring_case(c.a, c.b), c.d) << c.a << " / " << c.b;
+    EXPECT_EQ(kit::edit_distance_ignoring_case(c.b, c.a), c.d) << c.b << " / " << c.a;
+  }
+  const std::array<kit::KnownKey, 4> known = {{{"ac:"}, {"ad:"}, {"temp_min:"}, {"temp_max:"}}};
+  EXPECT_EQ(kit::nearest_key("ab:", known), "ac:") << "the first of equals";
+  EXPECT_EQ(kit::nearest_key("temp_mn:", known), "temp_min:");
+  EXPECT_EQ(kit::nearest_key("TEMP_MAX:", known), "temp_max:");
+}
+
+TEST(KnownKeys, EachLineIsJudged) {
+  const std::array<kit::KnownKey, 4> known = {{{"q_max:"},
+                                               {"scale_factor:"},
+                                               {"Input_Intensity"},
+                                               {"seq_automatic:", kit::KeyForm::anywhere}}};
+  const size_t none = kit::KeyLineVerdict::kNone;
+  const std::string no = " is not a key of f.dat";
+  const struct {
+    std::string line;
+    size_t known;
+    std::string refusal;  // "" none
+  } cases[] = {
+      {"q_max: 0.6", 0, ""},
+      {"q_max:", 0, ""},
+      {"q_max:\t0.6", 0, ""},
+      {"scale_factor: 1 # a comment", 1, ""},
+      {"seq_automatic:    0", 3, ""},
+      {"  seq_automatic:    0", 3, ""},
+      {"\tseq_automatic:1", 3, ""},
+      // Lines not shaped like a key pass without a key.
+      {"", none, ""},
+      {"Input_Intensity", none, ""},
+      {"the core of the shell", none, ""},
+      // Another case, a blank before the colon, a typo: unknown keys.
+      {"Scale_factor: 1", none, "f.dat line 7: Scale_factor:" + no + "; the nearest key is scale_factor:"},
+      {"scale_factor : 1", none, "f.dat line 7: scale_factor :" + no + "; the nearest key is scale_factor:"},
+      {"scale_factr: 1", none, "f.dat line 7: scale_factr:" + no + "; the nearest key is scale_factor:"},
+      {"seq_automatic : 0", none, "f.dat line 7: seq_automatic :" + no + "; the nearest key is seq_automatic:"},
+      {"Input_Intensity:", none, "f.dat line 7: Input_Intensity:" + no + "; the nearest key is Input_Intensity"},
+      // A key of column 1 written indented, or with its value joined to it.
+      {"  q_max: 0.6", none, "f.dat line 7:   q_max:" + no + " (a key starts in column 1); the nearest key is q_max:"},
+      {"\tq_max: 0.6", none, "f.dat line 7:  q_max:" + no + " (a key starts in column 1); the nearest key is q_max:"},
+      {"q_max:0.6", none, "f.dat line 7: q_max:0.6" + no + " (a blank or a tab follows a key); the nearest key is q_max:"},
+  };
+  for (const auto& c : cases) {
+    const kit::KeyLineVerdict v = kit::judge_key_line("f.dat", 7, c.line, known);
+    EXPECT_EQ(v.known, c.known) << c.line;
+    EXPECT_EQ(v.refusal.value_or(""), c.refusal) << c.line;
+  }
+}
+
+TEST(KeyValues, AWordIsReadWholeOrRefused) {
+  int32_t i = 7;
+  EXPECT_FALSE(kit::read_key_word("k:", "-12", i));
+  EXPECT_EQ(i, -12);
+  double d = 0.0;
+  EXPECT_FALSE(kit::read_key_word("k:", "6.0d1", d));
+  EXPECT_EQ(d, 60.0);
+  int64_t w = 0;
+  EXPECT_FALSE(kit::read_key_word("k:", "9223372036854775807", w));
+  EXPECT_EQ(w, 9223372036854775807);
+  const struct {
+    std::string word;
+    int kind;  // 0 32-bit integer, 1 64-bit integer, 2 real
+    std::string refusal;
+  } refused[] = {
+      {"3.0", 0, "k: 3.0 is not a whole number"},
+      {"1e3", 0, "k: 1e3 is not a whole number"},
+      {"5,", 0, "k: 5, is not a whole number"},
+      // Beyond its type a whole number names the key alone.
+      {"2147483648", 0, "k: 2147483648 lies beyond the whole numbers the key holds, -2147483648 to 2147483647"},
+      {"9223372036854775808", 1,
+       "k: 9223372036854775808 lies beyond the whole numbers the key holds, -9223372036854775808 to "
+       "9223372036854775807"},
+      {"0,5", 2, "k: 0,5 is not a number"},
+      {"95%", 2, "k: 95% is not a number"},
+      {"abc", 2, "k: abc is not a number"},
+  };
+  for (const auto& c : refused) {
+    int32_t a = 5;
+    int64_t b = 5;
+    double r = 5.0;
+    const std::optional<std::string> got = c.kind == 0   ? kit::read_key_word("k:", c.word, a)
+                                           : c.kind == 1 ? kit::read_key_word("k:", c.word, b)
+                                                         : kit::read_key_word("k:", c.word, r);
+    EXPECT_EQ(got.value_or(""), c.refusal) << c.word;
+    EXPECT_TRUE(a == 5 && b == 5 && r == 5.0) << c.word << ": the value is left as it was";
+  }
+}
+
+TEST(KeyValues, TabsPartWordsAsBlanksDo) {
+  EXPECT_EQ(kit::tabs_as_blanks("a\tb \t"), "a b  ");
+  const kit::KeyAndRest k = kit::split_key_and_rest("kind_Min:\t3\t# comment");
+  EXPECT_EQ(k.key, "kind_Min:");
+  EXPECT_EQ(k.rest, "3\t# comment");
+  EXPECT_EQ(kit::split_key_and_rest(" 3").key, "");
+  EXPECT_EQ(kit::split_key_and_rest("kind_Min:").rest, "");
+  const kit::WordSpan w = kit::word_from(" \t 0.5\tA", 0);
+  EXPECT_EQ(w.start, 3u);
+  EXPECT_EQ(w.size, 3u);
+  EXPECT_EQ(kit::word_from(" \t ", 0).size, 0u);
+}
+
+TEST(ByteOrderMark, IsNoPartOfTheFirstLine) {
+  EXPECT_EQ(kit::without_byte_order_mark(kMark + "tip_modelage: 4"), "tip_modelage: 4");
+  EXPECT_EQ(kit::without_byte_order_mark("tip_modelage: 4"), "tip_modelage: 4");
+  EXPECT_EQ(kit::without_byte_order_mark("\xEF\xBBtip"), "\xEF\xBBtip") << "half a mark is text";
+  kvtest::TempDir d;
+  d.write("a", kMark + "tip_modelage: 4\r\nq_max: 1\n");
+  EXPECT_EQ(*kit::read_lines(d.file("a")), (std::vector<std::string>{"tip_modelage: 4", "q_max: 1"}));
+  // The raw lines keep every byte, for a writer that keeps the file's start.
+  const auto raw = kit::read_raw_lines(d.file("a"));
+  ASSERT_TRUE(raw);
+  EXPECT_EQ((*raw)[0].text, kMark + "tip_modelage: 4");
+  EXPECT_TRUE(kit::starts_with_byte_order_mark(d.file("a")));
+  d.write("b", "tip_modelage: 4\n" + kMark);
+  EXPECT_FALSE(kit::starts_with_byte_order_mark(d.file("b")));
+  EXPECT_EQ(kit::read_lines(d.file("b"))->back(), kMark) << "only at the start of the file";
+  EXPECT_FALSE(kit::starts_with_byte_order_mark(d.file("missing")));
+}
+
+}  // namespace
