@@ -99,7 +99,9 @@ std::string fromchars(const kit::ArrayC& a) {
   return s;
 }
 
-void reportunwritable() { errormensagenspolyhedra(1, kit::fixed(kit::kConfigureFile, kit::kFileNameLen)); }
+// The file must be read before it is rewritten: one it cannot read gets the
+// code-1 report.
+void reportunreadable() { errormensagenspolyhedra(1, kit::fixed(kit::kConfigureFile, kit::kFileNameLen)); }
 
 }  // namespace
 
@@ -178,8 +180,8 @@ void writesequence(const tpolyhedra& in_polyhedra) {
   // touched.
   const std::vector<std::string> section = sequencesection(in_polyhedra);
   const auto raw = kit::openconfigure_raw();
-  const kit::WriteFailureReport report = [](const kit::WriteFailure&) { reportunwritable(); };
-  if (!raw) kit::stop_unreadable(std::string(kit::kConfigureFile), report);
+  if (!raw)
+    kit::stop_unreadable(std::string(kit::kConfigureFile), [](const kit::WriteFailure&) { reportunreadable(); });
   // Everything up to and including the header stays as it is; without a
   // header the whole file stays and the header is added.
   std::string content;
@@ -197,7 +199,7 @@ void writesequence(const tpolyhedra& in_polyhedra) {
     content += s;
     content += '\n';
   }
-  kit::rewrite_file(std::string(kit::kConfigureFile), content, report);
+  kit::rewrite_file(std::string(kit::kConfigureFile), content);
 }
 
 void writepolyhedrastructure(const tpolyhedra& in_polyhedra, std::string_view in_title) {

@@ -436,9 +436,7 @@ void writeparamminfile(const tparamadjust& in_param_adjust, std::string_view tit
   // its capacity.
   thread_local std::string buffer;
   format_paramminfile(in_param_adjust, buffer);
-  kit::rewrite_file(std::string(kit::trim_trailing(title)), buffer, [title](const kit::WriteFailure&) {
-    genericfunctions::errormensagens(1, kit::fixed(title, kit::kFileNameLen));
-  });
+  kit::rewrite_file(std::string(kit::trim_trailing(title)), buffer);
 }
 
 }  // namespace nrecipes01

@@ -73,7 +73,8 @@ struct WriteFailure {
 };
 
 // A writer's own report of a file it could not write, given before the run
-// stops (the numbered reporters' code 1, an open-failure line, ...).
+// stops (an open-failure line, ...). A writer that has none gives none: the
+// stop names the file and why it is not written.
 using WriteFailureReport = std::function<void(const WriteFailure&)>;
 
 // The reason stop_unwritten gives for a system error number: the system's
