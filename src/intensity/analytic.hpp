@@ -15,7 +15,9 @@
 // Gaussian of the size factor, divided by the same rule over the weight
 // alone. The stored value is background + scale_factor I.
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "intensity/tintensity.hpp"
 #include "runtime/array.hpp"
@@ -26,6 +28,11 @@ namespace intensity {
 // to sup of its size: with more than one size (n_shapes) and a range of
 // factors.
 bool averagesoversizes(const tintensity& t, double inf, double sup);
+
+// The files makeanaliticsimu writes under the base name `title`: the
+// point-to-point image's two files in mode 8, else the table "I-<base>.dat"
+// and, in mode 7, the detector images (imagefiles).
+std::vector<std::string> analyticsimufiles(const tintensity& in_intensity, std::string_view title);
 
 // Checks the body (a kind outside 1 to 3: "tip_poly:"; a geometry outside
 // 117 to 122: "number:"; fewer dimensions than the geometry reads:
