@@ -1,9 +1,13 @@
 #include "driver/inputmodel.hpp"
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "driver/configurefile.hpp"
 #include "geometry/angles.hpp"
+#include "model/beadfiles.hpp"
 #include "model/errormensagens.hpp"
 #include "model/readpositions.hpp"
 #include "runtime/text.hpp"
@@ -13,6 +17,20 @@ namespace cmodelage2 {
 namespace {
 
 constexpr int32_t kInputModelLines = 2;
+
+// The model file must not be the Shape file the run writes the shuffled
+// model to (by name, or as the same file through a link): that write would
+// replace the model, and every rerun would shuffle it again.
+void refuseownshapefile(const tmodel& in_model) {
+  const std::string name(kit::upto_first_blank(in_model.file_modeled_in));
+  const std::string shape = shapefilename(in_model.file_modelage, 1);
+  std::error_code ec;
+  if (name != shape && !std::filesystem::equivalent(name, shape, ec)) return;
+  errormensagens(4, "file_in: " + name + (name == shape ? "" : " (the same file as " + shape + ")") +
+                        " is the Shape file this run writes the shuffled model to with file: " +
+                        std::string(kit::upto_first_blank(in_model.file_modelage)) +
+                        "; the model would be overwritten");
+}
 
 }  // namespace
 
@@ -54,6 +72,7 @@ void readinputmodel(tmodel& in_model, const std::vector<std::string>& lines, int
   if (!named) errormensagens(4, "file_in:");
   const std::string ext = beadfileextension(in_model.file_modeled_in);
   if (ext != ".pdb" && ext != ".dat") errormensagens(4, "file_in:");
+  refuseownshapefile(in_model);
 }
 
 }  // namespace cmodelage2

@@ -10,6 +10,7 @@
 #include "intensity/oriented.hpp"
 #include "intensity/report.hpp"
 #include "intensity/simulation.hpp"
+#include "model/beadfiles.hpp"
 #include "model/sizegroups.hpp"
 #include "runtime/console.hpp"
 #include "runtime/files.hpp"
@@ -136,9 +137,17 @@ void writesimulationtime(const std::string& report, const std::string& line) {
   kit::replace_last_line(report, " " + line + "\n \n \n ", genericfunctions::open_failure(report));
 }
 
+void checkbeadroadoutputs(const tmodelsimu& in_shelf) {
+  kit::require_writable(cmodelage2::shapefilename(in_shelf.o_model.file_modelage, 1));
+  for (const std::string& file :
+       intensity::simulationfiles(in_shelf.o_intensity, in_shelf.file_pattern_out, in_shelf.tip_modelage))
+    kit::require_writable(file);
+}
+
 void makemodelsimu(tmodelsimu& in_shelf) {
   const int32_t mode = in_shelf.tip_modelage;
   if ((mode == 4 || mode == 5) && in_shelf.make_intensity) checkintensitysettings(in_shelf);
+  if (mode == 4) checkbeadroadoutputs(in_shelf);
   modelstep()(in_shelf);
   // The cage road ends the run inside its model step.
   if (mode <= 2) return;

@@ -118,6 +118,8 @@ void readrescalcr_expand(int32_t n_faces, int32_t num_shape, double& r_expand, k
   // the largest radius the scan or the search after it may try stops first.
   checkcageradius(num_shape, in_n_linkers, 0.0,
                   r * static_cast<double>(kScanHighest) * static_cast<double>(kSizeSearchAbove));
+  // So does a file the cage road could not write at its end.
+  checkcageoutputs(num_shape, true);
 
   tcagefit trial;
   polyhedra::newpolyhedra(trial.cage(), num_shape, r, 1.0, kTemplateLinkerSew);
