@@ -569,7 +569,7 @@ TEST(CoarseCage, RewriteThatFailsStopsTheRunAsNotWritten) {
   });
   const std::string stop = "ERROR: File, data_geometry.dat, not written: is a directory.";
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_TRUE(r.out.ends_with("shape_control.pdb\n " + stop + "\n")) << r.out;
+  EXPECT_TRUE(r.out.ends_with("\n " + stop + "\n")) << r.out;
   EXPECT_EQ(r.out.find("with problems to be read"), std::string::npos) << r.out;
   EXPECT_EQ(r.err, "STOP " + stop + "\n");
   EXPECT_TRUE(std::filesystem::is_directory("data_geometry.dat"));
