@@ -104,6 +104,24 @@ TEST(ResultFiles, AResultFileThatCannotBeWrittenStopsTheRunBeforeAnyIsWritten) {
                 fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     }
   }
+
+  // The size scan ("R_expand: 0" on line 6) checks them before it scans,
+  // its candidate file "parm_modelage.temp" among them: not a radius is
+  // annealed.
+  kvtest::TempDir dir;
+  copyexample("default", dir);
+  const std::string conf = dir.read("configure.dat");
+  dir.write("configure.dat", "Geometries:\nnumber: 1\nelec_dens: 1.0\nlen_linkers: 5\nkind_linker_model: 1\n"
+                             "R_expand: 0\ntip_modelage: 2\n" + conf.substr(conf.find("FACES_SEQUENCES:")));
+  dir.write("parm_modelage.temp", "a file of the user's\n");
+  fs::permissions(dir.file("parm_modelage.temp"), fs::perms::owner_read);
+  const auto before = cagetest::files_in(dir.path());
+  const auto r = kvtest::run_program({cagetest::program()}, dir.path());
+  const std::string stop = "ERROR: File, parm_modelage.temp, not written: permission denied.";
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.out.ends_with(" " + stop + "\n")) << r.out;
+  EXPECT_EQ(r.out.find("Minimization Start:"), std::string::npos) << "nothing is annealed";
+  cagetest::expect_files_as_they_were(dir.path(), before);
 }
 
 // The lines of the text files in `dir` that hold an asterisk, other than the
