@@ -79,7 +79,7 @@ std::string shapename(int32_t num_shape) {
   int32_t num_shape = 0, n_vertexs = 0, n_edges = 0, n_faces = 0;
   std::string poli_name;
   polyhedra::get_info_polyhedra(cage, num_shape, n_vertexs, n_edges, n_faces, poli_name);
-  checkcageoutputs(num_shape, in_model.sizes_r_expand.allocated());
+  checkcageoutputs(cage, in_model.sizes_r_expand.allocated());
   if (!in_model.sizes_r_expand.allocated()) {
     fit_structures2edge(cage, best_params, s.sew, kParmIn, kParmIn, in_model.min_dist_steric);
   } else {
@@ -104,16 +104,21 @@ std::string atomisticfilename(std::string_view poli_name) {
   return std::string(kit::upto_first_blank(poli_name)) + "_atomistic.pdb";
 }
 
-std::vector<std::string> cageoutputfiles(int32_t num_shape, bool size_search) {
-  std::vector<std::string> files{std::string(kit::kConfigureFile), std::string(kit::trim_trailing(kParmIn))};
+std::vector<std::string> cageoutputfiles(int32_t num_shape, bool size_search, bool fit_writes_parameters) {
+  std::vector<std::string> files{std::string(kit::kConfigureFile)};
+  if (size_search || fit_writes_parameters) files.emplace_back(kit::trim_trailing(kParmIn));
   if (size_search) files.emplace_back(kit::trim_trailing(kParmTemp));
   files.emplace_back(polyhedra::kClashReportFile);
   files.push_back(atomisticfilename(shapename(num_shape)));
   return files;
 }
 
-void checkcageoutputs(int32_t num_shape, bool size_search) {
-  for (const std::string& file : cageoutputfiles(num_shape, size_search)) kit::require_writable(file);
+void checkcageoutputs(const polyhedra::tpolyhedra& in_polyhedra, bool size_search) {
+  int32_t num_shape = 0, n_vertexs = 0, n_edges = 0, n_faces = 0;
+  std::string poli_name;
+  polyhedra::get_info_polyhedra(in_polyhedra, num_shape, n_vertexs, n_edges, n_faces, poli_name);
+  const bool anneals = size_search || nrecipes01::fitanneals(kParmIn, n_edges);
+  for (const std::string& file : cageoutputfiles(num_shape, size_search, anneals)) kit::require_writable(file);
 }
 
 tcagestepfits& cagestepfits() {

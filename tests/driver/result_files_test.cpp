@@ -58,7 +58,6 @@ TEST(ResultFiles, AResultFileThatCannotBeWrittenStopsTheRunBeforeAnyIsWritten) {
   const Case cases[] = {
       {"default", "cube_atomistic.pdb", Block::directory},
       {"default", "steric_clashes.out", Block::directory},
-      {"default", "parm_modelage.in", Block::directory},
       {"default", "cube_atomistic.pdb", Block::read_only},
       {"default", "steric_clashes.out", Block::read_only},
       {"default", "parm_modelage.in", Block::read_only},
@@ -103,6 +102,37 @@ TEST(ResultFiles, AResultFileThatCannotBeWrittenStopsTheRunBeforeAnyIsWritten) {
       EXPECT_EQ(fs::status(dir.file(c.file)).permissions(),
                 fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     }
+  }
+
+  // The fit's parameter file is read before it is rewritten: in its place a
+  // directory stops the run at the reading, naming it, with every file as it
+  // was.
+  {
+    kvtest::TempDir dir;
+    copyexample("default", dir);
+    fs::remove(dir.file("parm_modelage.in"));
+    fs::create_directory(dir.file("parm_modelage.in"));
+    const auto before = cagetest::files_in(dir.path());
+    const auto r = kvtest::run_program({cagetest::program()}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(" *** ERROR: File, parm_modelage.in" + std::string(34, ' ') + ", with problems to be read.\n"),
+              std::string::npos);
+    cagetest::expect_files_as_they_were(dir.path(), before);
+  }
+
+  // A file the run does not write is not refused: without a fit
+  // ("kind_Min: 1") the parameter file is only read, so a read-only one is
+  // kept as it is and the cage is written.
+  {
+    kvtest::TempDir dir;
+    copyexample("default", dir);
+    const std::string parm = "kind_Min: 1\n" + dir.read("parm_modelage.in");
+    dir.write("parm_modelage.in", parm);
+    fs::permissions(dir.file("parm_modelage.in"), fs::perms::owner_read);
+    const auto r = kvtest::run_program({cagetest::program()}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.out.substr(r.out.size() - std::min<size_t>(600, r.out.size())) << r.err;
+    EXPECT_EQ(dir.read("parm_modelage.in"), parm);
+    EXPECT_TRUE(fs::exists(dir.file("cube_atomistic.pdb")));
   }
 
   // The size scan ("R_expand: 0" on line 6) checks them before it scans,
