@@ -23,7 +23,8 @@ std::vector<std::string> analyticsimufiles(const tintensity& in_intensity, std::
     return {basefilename("I-Image2D-", title, "log.dat"), basefilename("I-Image2D-", title, ".dat")};
   std::vector<std::string> files{basefilename("I-", title, ".dat")};
   if (in_intensity.tip_debye == 7) {
-    for (std::string& f : imagefiles(in_intensity, basefilename("I-Image2D-", title, ""))) files.push_back(std::move(f));
+    for (std::string& f : imagefiles(in_intensity, basefilename("I-Image2D-", title, "")))
+      files.push_back(std::move(f));
   }
   return files;
 }
