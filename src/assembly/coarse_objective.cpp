@@ -113,9 +113,7 @@ void info_structures(tpolyhedra& in_polyhedra, double& res_func, bool print_) {
 
 void writeinfo2poly(const tpolyhedra& o_polyhedra, std::string_view title) {
   const std::string name(kit::trim_trailing(title));
-  kit::OutFile out(name, [&name](const kit::WriteFailure&) {
-    errormensagenspolyhedra(1, kit::fixed(name, kit::kFileNameLen));
-  });
+  kit::OutFile out(name);
   const int32_t n_edges = edgecount(o_polyhedra);
   auto line = [&out](const std::string& s) {
     out.write(s);

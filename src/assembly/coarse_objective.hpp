@@ -40,7 +40,7 @@ void info_structures(tpolyhedra& in_polyhedra, double& res_func, bool print_);
 
 // The linker report, written from the file's start: one line per linker
 // 1 to 2E and one per linker position 1 to 4E (zeros for a number without
-// a record). A file that cannot be opened is reported (code 1).
+// a record). A file that cannot be written stops the run.
 void writeinfo2poly(const tpolyhedra& o_polyhedra, std::string_view title);
 
 }  // namespace polyhedra

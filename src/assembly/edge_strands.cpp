@@ -1,9 +1,7 @@
 #include "assembly/edge_strands.hpp"
 
 #include <cmath>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "assembly/edge_fit.hpp"
 #include "assembly/facesequence.hpp"
@@ -29,8 +27,6 @@ namespace polyhedra {
 namespace {
 
 using Vec3 = std::array<float, 3>;
-
-constexpr std::string_view kTemplateFile = "dna_db_0.pdb";
 
 }  // namespace
 
@@ -347,10 +343,7 @@ void creatednadssewpolygon(tpolyhedra& in_polyhedra) {
   cshape::get_info_shape(in_polyhedra.o_shape, iindex, n_vertexs, n_edges, n_faces, name);
 
   tlistresatom model_dna;
-  databasedna::printdnadb_0();
-  readpdbatom(model_dna, kTemplateFile, 10);
-  std::error_code ec;
-  std::filesystem::remove(std::string(kTemplateFile), ec);  // a missing file is no error
+  databasedna::readdnadb(model_dna);
 
   readloadsequenceface(in_polyhedra);
   initlistresatom(in_polyhedra.res_model, in_polyhedra.n_residues_ds, 0, in_polyhedra.n_residues_ss);

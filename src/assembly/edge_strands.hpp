@@ -26,8 +26,9 @@ int32_t letter_base(char c);
 
 // Builds the double strand of every mesh edge of a fresh cage record (empty
 // edge, linker and face lists; anything else is a failed run-time check):
-// writes the built-in template to "dna_db_0.pdb", reads it back and deletes
-// it, makes the structure records from "configure.dat", re-creates
+// reads the built-in template (databasedna::readdnadb, which leaves the
+// working directory alone), makes the structure records from
+// "configure.dat", re-creates
 // `res_model` and lays every edge's strands in their reference placement.
 void creatednadssewpolygon(tpolyhedra& in_polyhedra);
 

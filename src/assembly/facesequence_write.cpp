@@ -100,7 +100,9 @@ std::string fromchars(const kit::ArrayC& a) {
   return s;
 }
 
-void reportunwritable() { errormensagenspolyhedra(1, kit::fixed(kit::kConfigureFile, kit::kFileNameLen)); }
+// The file must be read before it is rewritten: one it cannot read gets the
+// code-1 report.
+void reportunreadable() { errormensagenspolyhedra(1, kit::fixed(kit::kConfigureFile, kit::kFileNameLen)); }
 
 }  // namespace
 
@@ -179,8 +181,8 @@ void writesequence(const tpolyhedra& in_polyhedra) {
   // touched.
   const std::vector<std::string> section = sequencesection(in_polyhedra);
   const auto raw = kit::openconfigure_raw();
-  const kit::WriteFailureReport report = [](const kit::WriteFailure&) { reportunwritable(); };
-  if (!raw) kit::stop_unreadable(std::string(kit::kConfigureFile), report);
+  if (!raw)
+    kit::stop_unreadable(std::string(kit::kConfigureFile), [](const kit::WriteFailure&) { reportunreadable(); });
   // The design is found on the lines as read, a byte-order mark the file
   // starts with aside; everything before the design and after it stays as
   // it is, the header line and the mark included. Without a header the
@@ -203,7 +205,7 @@ void writesequence(const tpolyhedra& in_polyhedra) {
     content += '\n';
   }
   for (size_t i = keep_after; i < raw->size(); ++i) content += (*raw)[i].text + (*raw)[i].end;
-  kit::rewrite_file(std::string(kit::kConfigureFile), content, report);
+  kit::rewrite_file(std::string(kit::kConfigureFile), content);
 }
 
 void writepolyhedrastructure(const tpolyhedra& in_polyhedra, std::string_view in_title) {

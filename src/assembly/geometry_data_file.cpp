@@ -270,8 +270,7 @@ void write_geometry_file(const tpolyhedra& p, int32_t n_edges, const std::vector
   for (const std::string& s : linker_lines) line(s);
   line(" ");
   line(" ");
-  kit::rewrite_file(kGeometryDataFile, text.str(),
-                    [&title](const kit::WriteFailure&) { errormensagenspolyhedra(1, title); });
+  kit::rewrite_file(kGeometryDataFile, text.str());
 }
 
 }  // namespace

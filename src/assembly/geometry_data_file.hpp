@@ -35,8 +35,8 @@ inline constexpr const char* kShapeControlFile = "shape_control.pdb";
 // the two blocks from the edge and linker records. Counts and lines that
 // would not read back (more than 499 edges, a width above 999, an edge line
 // of more than 476 letters or a linker line of more than 474) stop the run
-// with code 4 before any file is written. A failed rewrite is reported
-// (code 1) and leaves the old file whole. `title` receives
+// with code 4 before any file is written. A failed rewrite stops the run
+// and leaves the old file whole. `title` receives
 // "data_geometry.dat" padded to 50.
 void write_data_structure(tpolyhedra& in_polyhedra, std::string& title);
 

@@ -21,14 +21,12 @@
 #include "runtime/console.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
-#include "util/errormensagens.hpp"
 #include "util/progress.hpp"
 
 namespace polyhedra {
 
 namespace {
 
-constexpr std::string_view kReportName = "steric_clashes.out";
 constexpr float kStartMinimum = 320000.0f;
 constexpr int32_t kProgressAbove = 200;  // residues
 constexpr float kCoordinateLimit = 1.0e6f;
@@ -84,14 +82,12 @@ inline float pair_distance(const std::array<float, 3>& a, const std::array<float
 }
 
 // The clash report: "steric_clashes.out" (rewritten from its start) and
-// standard output, block by block. A report file that cannot be written is
-// reported with code 1 and stops the run.
+// standard output, block by block. A report file that cannot be written
+// stops the run.
 class ClashReport {
  public:
   explicit ClashReport(bool on) {
-    if (on)
-      file_.emplace(std::string(kReportName),
-                    [](const kit::WriteFailure&) { genericfunctions::errormensagens(1, kReportName); });
+    if (on) file_.emplace(std::string(kClashReportFile));
   }
   ClashReport(const ClashReport&) = delete;
   ClashReport& operator=(const ClashReport&) = delete;

@@ -18,7 +18,7 @@
 // With the report switch on, "steric_clashes.out" is rewritten from its
 // start (a clean check leaves it empty) and every clash block goes to the
 // file and then to standard output; a file that cannot be opened, written or
-// closed is reported (code 1) and stops the run.
+// closed stops the run.
 //
 // Bonded residues. Given the links of the model (ResidueLinks), two listed
 // residues joined by a link that is a real bond are never compared: neither
@@ -37,6 +37,9 @@
 #include "runtime/array.hpp"
 
 namespace polyhedra {
+
+// The clash report the checks with the report switch on rewrite.
+inline constexpr std::string_view kClashReportFile = "steric_clashes.out";
 
 // Gathered atoms below which the clash check uses the literal loop. The
 // grid overtakes the loop at about 50 atoms (bench/cage_clash.cpp, small

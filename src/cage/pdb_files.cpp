@@ -65,8 +65,8 @@ void link_in_front(tatom& head, tatom& atom) {
   head.next = &atom;
 }
 
-// The name a code-1 report shows: blank-padded to 50 characters, or whole
-// when longer.
+// The name a code-1 report of a file that cannot be read shows: blank-padded
+// to 50 characters, or whole when longer.
 std::string pdbreportname(std::string_view name) {
   return name.size() < kit::kFileNameLen ? kit::fixed(name, kit::kFileNameLen) : std::string(name);
 }
@@ -75,8 +75,7 @@ std::string pdbreportname(std::string_view name) {
 // its lines and then writes them at once, starting the file afresh (through a
 // temporary file and a rename, so the old file stays whole until the new one
 // is complete) or appending to it. A stop while the lines are made leaves the
-// file as it was; a file that cannot be written is reported with code 1 and
-// stops the run.
+// file as it was; a file that cannot be written stops the run.
 class PdbFile {
  public:
   enum class Mode { fresh, append };
@@ -100,13 +99,10 @@ class PdbFile {
 };
 
 void PdbFile::write() {
-  const kit::WriteFailureReport report = [this](const kit::WriteFailure&) {
-    errormensagenspolyhedra(1, pdbreportname(name_));
-  };
   if (mode_ == Mode::fresh) {
-    kit::rewrite_file(name_, text_, report);
+    kit::rewrite_file(name_, text_);
   } else {
-    kit::OutFile out(name_, report, kit::OutFile::Mode::append);
+    kit::OutFile out(name_, {}, kit::OutFile::Mode::append);
     out.write(text_);
     out.close();
   }

@@ -4,8 +4,8 @@
 //
 // File names may come blank-padded to 50 characters; trailing blanks are not
 // part of a name. A file that cannot be written (a directory of that name, a
-// full disk, ...) is reported with code 1 of the cage reporter and stops the
-// run (exit status 1, the file and the reason on standard output). Every
+// full disk, ...) stops the run (exit status 1, the file and the reason on
+// standard output). Every
 // writer call makes the whole text it writes before it writes any of it;
 // serials and residue numbers are hybrid-36 and every number goes through the
 // field check of util/pdb_fields.hpp, so a value that does not fit its field

@@ -35,19 +35,6 @@ using polyhedra::tlistresatom;
 constexpr std::array<int32_t, 4> kNucleotideResidues{1, 11, 21, 31};  // DA, DT, DC, DG
 constexpr int32_t kTBlockFirst = 11;                                  // template residues 11..20
 
-// The template read back as a residue model, through a temporary directory
-// that is removed again.
-std::string read_template(tlistresatom& model) {
-  std::error_code ec;
-  std::string tmpl = (fs::temp_directory_path(ec) / "dnatemplateXXXXXX").string();
-  if (ec || ::mkdtemp(tmpl.data()) == nullptr) return "cannot make a temporary directory";
-  const std::string file = tmpl + "/dna_db_0.pdb";
-  writednadb(file);
-  polyhedra::readpdbatom(model, file, 10);
-  fs::remove_all(tmpl, ec);
-  return "";
-}
-
 double round3(double v) {
   const double r = std::round(v * 1000.0) / 1000.0;
   return r == 0.0 ? 0.0 : r;  // never "-0.000"
@@ -286,7 +273,7 @@ std::string toolusage() {
 
 std::string make_linker_templates(const std::string& directory, int32_t linker_length) {
   tlistresatom templ;
-  if (std::string problem = read_template(templ); !problem.empty()) return problem;
+  readdnadb(templ);
   const std::array<float, 4> no_shift{0.0f, 0.0f, 0.0f, 0.0f};
 
   // The four nucleotides; the copy puts each chain back in file order.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "driver/errormensagensinterface.hpp"
 #include "driver/makemodelsimu.hpp"
@@ -13,6 +14,7 @@
 #include "intensity/tables.hpp"
 #include "model/analyticmodel.hpp"
 #include "model/sizegroups.hpp"
+#include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/text.hpp"
 #include "util/allocation.hpp"
@@ -69,11 +71,28 @@ std::string orientationnotice(const intensity::tintensity& t, const kit::ArrayR8
          f::F_in_sentence(intensity::kOrientationRuleBound, 1) + ".";
 }
 
+// Every file the road writes, checked before the first is written: the
+// run report, the intensity (and the images of modes 7 and 8), the curve
+// plot with its command file and picture, the size factors, and the picture
+// of the mode-8 image.
+void checkanalyticoutputs(const tmodelsimu& in_shelf) {
+  const intensity::tintensity& t = in_shelf.o_intensity;
+  const std::string& base = in_shelf.file_pattern_out;
+  std::vector<std::string> files = intensity::analyticsimufiles(t, base);
+  files.push_back(intensity::reportfilename(base));
+  files.push_back(std::string(genericfunctions::kGnuplotCommands));
+  files.push_back(genericfunctions::picturename(intensity::basefilename("I-", base, ".dat")));
+  files.push_back(intensity::basefilename("Gauss_expan-", base, ".dat"));
+  if (t.tip_debye == 8)
+    files.push_back(genericfunctions::picturename(intensity::basefilename("I-Image2D-", base, "log.dat")));
+  for (const std::string& file : files) kit::require_writable(file);
+}
+
 }  // namespace
 
 void writecomandsgnu(std::string_view title, bool logscale, std::optional<int32_t> in_col) {
   const std::string plot(kit::upto_first_blank(title));
-  const std::string picture = (plot.size() > 4 ? plot.substr(0, plot.size() - 4) : std::string()) + ".png";
+  const std::string picture = genericfunctions::picturename(title);
   const std::string plotline = "  plot for [col=2:" + kit::fmt::I_widening(in_col.value_or(2), 3) + ":" +
                                kit::fmt::I(logscale ? 1 : 2, 3) + "]  '" + plot + "' using 1:col";
   std::string text;
@@ -88,11 +107,12 @@ void writecomandsgnu(std::string_view title, bool logscale, std::optional<int32_
   text += "  set output '" + picture + "' \n";
   text += plotline + "\n";
 
-  genericfunctions::writecommandfile(text, title, [title](int32_t) { errormensagensinterface(1, title); });
+  genericfunctions::writecommandfile(text, title);
 }
 
 void makemodelsimuanalitic(tmodelsimu& in_shelf) {
   checkanalyticsettings(in_shelf);
+  checkanalyticoutputs(in_shelf);
   intensity::tintensity& t = in_shelf.o_intensity;
   const std::string& base = in_shelf.file_pattern_out;
 
@@ -121,8 +141,9 @@ void makemodelsimuanalitic(tmodelsimu& in_shelf) {
 
   // One curve per orientation: columns 2 to the table's last.
   const int32_t last_column = 1 + intensity::intensitycolumns(t);
-  writecomandsgnu(intensity::basefilename("I-", base, ".dat"), true, last_column);
-  genericfunctions::gnuplot(1);
+  const std::string table = intensity::basefilename("I-", base, ".dat");
+  writecomandsgnu(table, true, last_column);
+  genericfunctions::drawpicture(table);
 
   intensity::writeintensityparameters(t, base, dimensions, geometry, factors_gauss, in_shelf.tip_polydispersion,
                                       &elect_density, notice);
@@ -135,7 +156,7 @@ void makemodelsimuanalitic(tmodelsimu& in_shelf) {
   std::error_code ec;
   if (t.tip_debye == 8 && std::filesystem::exists(image, ec)) {
     genericfunctions::writecomandsgnuimagelinux(image, true);
-    genericfunctions::gnuplot(1);
+    genericfunctions::drawpicture(image);
   }
 
   genericfunctions::deallocater8array(a_dimensions);

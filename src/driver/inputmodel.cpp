@@ -1,10 +1,14 @@
 #include "driver/inputmodel.hpp"
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
+#include <string>
+#include <system_error>
 
 #include "driver/configurefile.hpp"
 #include "geometry/angles.hpp"
+#include "model/beadfiles.hpp"
 #include "model/errormensagens.hpp"
 #include "model/readpositions.hpp"
 #include "runtime/text.hpp"
@@ -21,6 +25,20 @@ constexpr cinterface::tconfigurekey kInputModelKeys[] = {
     {"file_in:", cinterface::kBeadRuns},
     {"rotate:", cinterface::kBeadRuns, "0 0 0"},
 };
+
+// The model file must not be the Shape file the run writes the shuffled
+// model to (by name, or as the same file through a link): that write would
+// replace the model, and every rerun would shuffle it again.
+void refuseownshapefile(const tmodel& in_model) {
+  const std::string name(kit::upto_first_blank(in_model.file_modeled_in));
+  const std::string shape = shapefilename(in_model.file_modelage, 1);
+  std::error_code ec;
+  if (name != shape && !std::filesystem::equivalent(name, shape, ec)) return;
+  errormensagens(4, "file_in: " + name + (name == shape ? "" : " (the same file as " + shape + ")") +
+                        " is the Shape file this run writes the shuffled model to with file: " +
+                        std::string(kit::upto_first_blank(in_model.file_modelage)) +
+                        "; the model would be overwritten");
+}
 
 }  // namespace
 
@@ -77,6 +95,7 @@ void readinputmodel(tmodel& in_model, const std::vector<std::string>& lines, int
   if (ext != ".pdb" && ext != ".dat")
     errormensagens(4, "file_in: " + std::string(kit::trim_trailing(in_model.file_modeled_in)) +
                           " is no bead file name: a name, one '.' and pdb or dat, in lower case");
+  refuseownshapefile(in_model);
 }
 
 }  // namespace cmodelage2

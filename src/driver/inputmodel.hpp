@@ -31,7 +31,9 @@ bool readinputmodelline(tmodel& in_model, std::string_view line);
 
 // The step of run mode 4: the two lines after the header, in either order.
 // No header, no readable "file_in:", or a name whose extension is not
-// exactly ".pdb" or ".dat" stops the run (code 4, "file_in:").
+// exactly ".pdb" or ".dat" stops the run (code 4, "file_in:"); so does a
+// model file that is the Shape file the run writes (by name, or the same
+// file through a link), naming "file_in:", the file and why.
 void readinputmodel(tmodel& in_model, const std::vector<std::string>& lines, int32_t in_n_lines);
 
 }  // namespace cmodelage2

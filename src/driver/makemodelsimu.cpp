@@ -10,6 +10,7 @@
 #include "intensity/oriented.hpp"
 #include "intensity/report.hpp"
 #include "intensity/simulation.hpp"
+#include "model/beadfiles.hpp"
 #include "model/sizegroups.hpp"
 #include "runtime/console.hpp"
 #include "runtime/files.hpp"
@@ -166,10 +167,18 @@ void noteunusedbeadradius(const tmodelsimu& in_shelf) {
            "depends on their radius");
 }
 
+void checkbeadroadoutputs(const tmodelsimu& in_shelf) {
+  kit::require_writable(cmodelage2::shapefilename(in_shelf.o_model.file_modelage, 1));
+  for (const std::string& file :
+       intensity::simulationfiles(in_shelf.o_intensity, in_shelf.file_pattern_out, in_shelf.tip_modelage))
+    kit::require_writable(file);
+}
+
 void makemodelsimu(tmodelsimu& in_shelf) {
   const int32_t mode = in_shelf.tip_modelage;
   if ((mode == 4 || mode == 5) && in_shelf.make_intensity) checkintensitysettings(in_shelf);
   noteunusedbeadradius(in_shelf);
+  if (mode == 4) checkbeadroadoutputs(in_shelf);
   modelstep()(in_shelf);
   // The cage road ends the run inside its model step.
   if (mode <= 2) return;

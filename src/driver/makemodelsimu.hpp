@@ -49,6 +49,12 @@ void checkintensitysettings(const tmodelsimu& in_shelf);
 // their radius enters none of the run's numbers.
 void noteunusedbeadradius(const tmodelsimu& in_shelf);
 
+// Stops the run (kit::require_writable, naming the file and why) when a file
+// of the bead road cannot be written: the Shape file of the ready model and
+// every file of the simulation (intensity::simulationfiles). Run mode 4
+// checks them before it reads the model, so a stop writes nothing.
+void checkbeadroadoutputs(const tmodelsimu& in_shelf);
+
 // "Simulation time:" and the elapsed days, hours, minutes, seconds and
 // milliseconds, three columns each.
 std::string simulationtime(int64_t milliseconds);

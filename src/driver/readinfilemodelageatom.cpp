@@ -134,9 +134,10 @@ void readrescalcr_expand(int32_t n_faces, int32_t num_shape, double& r_expand, k
   // the largest radius the scan or the search after it may try stops first.
   checkcageradius(num_shape, in_n_linkers, 0.0,
                   r * static_cast<double>(kScanHighest) * static_cast<double>(kSizeSearchAbove));
-
   tcagefit trial;
   polyhedra::newpolyhedra(trial.cage(), num_shape, r, 1.0, kTemplateLinkerSew);
+  // So does a file the cage road could not write at its end.
+  checkcageoutputs(trial.cage(), true);
   polyhedra::insertoccupationpolyhedra(trial.cage(), in_occupation, in_n_linkers);
   kit::say(">>> ***", in_occupation, in_n_linkers);
   nrecipes01::getminimizationsizepolyhedron(trial, kit::fixed("parm_modelage.in", kit::kFileNameLen),

@@ -96,7 +96,7 @@ void writeparametersfile(const kit::MatrixR8& matrix, std::string_view title, co
   std::string text;
   for (int32_t i = 1; i <= matrix.rows(); ++i)
     text += f::ES(matrix(i, 1), 15, 7, 3) + " " + f::ES(matrix(i, 2), 15, 7, 3) + " " + f::L(maska(i), 1) + "\n";
-  kit::rewrite_file(genericfunctions::matrix_file_path(title), text, genericfunctions::matrix_file_failure(title));
+  kit::rewrite_file(genericfunctions::matrix_file_path(title), text);
 }
 
 bool readparametersfile(kit::MatrixR8& matrix, std::string_view title, kit::ArrayL& maska) {

@@ -30,7 +30,7 @@ void readmodelageecran2(tmodel& in_model, const std::array<double, 3>& modelage_
 
 // One line per row of matrix: column 1 and column 2 as ES15.7E3, each
 // followed by a blank, then maska(i) as T or F (33 characters). The file is
-// replaced; a file that cannot be written is reported with code 1.
+// replaced; a file that cannot be written stops the run.
 void writeparametersfile(const kit::MatrixR8& matrix, std::string_view title, const kit::ArrayL& maska);
 
 // One row per line of the file: columns 1-15 and 17-31 of the line's first

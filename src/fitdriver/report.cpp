@@ -39,13 +39,9 @@ bool shaperecords(const fitdata::tallparams& head, std::vector<const fitdata::ta
   }
 }
 
-// Writes `content` to the file `name`; a file that cannot be written is
-// reported (code 1) with the name and stops the run.
-void writefile(const std::string& name, const std::string& content) {
-  kit::rewrite_file(name, content, [&name](const kit::WriteFailure&) {
-    cinterface::errormensagensinterface(1, fitdata::name30(name));
-  });
-}
+// Writes `content` to the file `name`; a file that cannot be written stops
+// the run.
+void writefile(const std::string& name, const std::string& content) { kit::rewrite_file(name, content); }
 
 }  // namespace
 

@@ -24,6 +24,17 @@ bool averagesoversizes(const tintensity& t, double inf, double sup) { return t.n
 
 bool knownweighting(int32_t kind) { return kind >= 1 && kind <= 3; }
 
+std::vector<std::string> analyticsimufiles(const tintensity& in_intensity, std::string_view title) {
+  if (in_intensity.tip_debye == 8)
+    return {basefilename("I-Image2D-", title, "log.dat"), basefilename("I-Image2D-", title, ".dat")};
+  std::vector<std::string> files{basefilename("I-", title, ".dat")};
+  if (in_intensity.tip_debye == 7) {
+    for (std::string& f : imagefiles(in_intensity, basefilename("I-Image2D-", title, "")))
+      files.push_back(std::move(f));
+  }
+  return files;
+}
+
 namespace {
 
 // Intervals of the midpoint rule over the size factor.

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "intensity/tintensity.hpp"
 #include "runtime/array.hpp"
@@ -47,6 +48,11 @@ std::string zerocontrastrefusal(kit::View<const double> dimensions, kit::View<co
 // spheres; intensity modes 7 and 8, which take one orientation).
 std::optional<double> orientationruleqlimit(const tintensity& t, const kit::ArrayR8& parameters, double inf,
                                             double sup);
+
+// The files makeanaliticsimu writes under the base name `title`: the
+// point-to-point image's two files in mode 8, else the table "I-<base>.dat"
+// and, in mode 7, the detector images (imagefiles).
+std::vector<std::string> analyticsimufiles(const tintensity& in_intensity, std::string_view title);
 
 // Checks the body (a kind outside 1 to 3: "tip_poly:"; a geometry outside
 // 117 to 122: "number:"; fewer dimensions than the geometry reads:

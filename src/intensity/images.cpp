@@ -87,6 +87,19 @@ int32_t trunc_i4(double x) { return kit::real_to_i4(x); }
 
 }  // namespace
 
+std::vector<std::string> imagefiles(const tintensity& in_intensity, std::string_view title) {
+  const tintensity& t = in_intensity;
+  const std::string stem(kit::upto_first_blank(title));
+  std::vector<std::string> files{std::string(genericfunctions::kGnuplotCommands)};
+  for (int32_t b = 1; b <= t.n_beta; ++b) {
+    const std::string plane = stem + planelabel(static_cast<double>(b - 1) * t.beta_step + t.beta_0);
+    files.push_back(plane + "_.dat");
+    files.push_back(plane + "_log.dat");
+    files.push_back(genericfunctions::picturename(plane + "_log.dat"));
+  }
+  return files;
+}
+
 void makeimage2dquadrantmirror(kit::MatrixR8& in_image2d, int32_t in_quandrant_std) {
   mirror([&](int32_t i, int32_t j) -> double& { return in_image2d(i, j); }, in_image2d.rows(), in_quandrant_std);
 }
@@ -199,7 +212,7 @@ void makeimage2dsmoothmirrprint(const kit::BlocR8& in_matrix_alpha, int32_t n_ra
   genericfunctions::deallocater8matrix(L);
   genericfunctions::deallocater8matrix(P);
   genericfunctions::writecomandsgnuimagelinux(stem + "_log.dat", true, 2, n1);
-  genericfunctions::gnuplot(1);
+  genericfunctions::drawpicture(stem + "_log.dat");
 }
 
 namespace {

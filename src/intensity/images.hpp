@@ -7,11 +7,19 @@
 // (grey levels of the logarithm) and drawn by gnuplot into
 // "<stem><label>_log.png". Also the 3D volume made from such a stack.
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "intensity/tintensity.hpp"
 #include "runtime/array.hpp"
 
 namespace intensity {
+
+// The files makeimage2d writes for the planes of in_intensity under the stem
+// `title`: for each plane "<stem><label>_.dat", "<stem><label>_log.dat" and
+// its picture "<stem><label>_log.png", and the command file "plotIGNU.dat".
+std::vector<std::string> imagefiles(const tintensity& in_intensity, std::string_view title);
 
 // Places the samples of every plane into image2d_beta (2 in_nx square, n_beta
 // planes, layer 1 values and layer 2 the mask), then completes, mirrors and

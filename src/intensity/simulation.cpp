@@ -79,6 +79,25 @@ void calculeintensity(tintensity& in_intensity, bool in_mc, const kit::MatrixR8*
   }
 }
 
+std::vector<std::string> simulationfiles(const tintensity& in_intensity, std::string_view file_pattern_out,
+                                         int32_t tip_modelage) {
+  const int32_t mode = in_intensity.tip_debye;
+  std::vector<std::string> files;
+  const bool histogram_mode = mode == 1 || mode == 3 || mode == 5 || mode == 9;
+  if (histogram_mode && tip_modelage != 5) files.push_back(basefilename("H-", file_pattern_out, ".dat"));
+  files.push_back(basefilename("I-", file_pattern_out, ".dat"));
+  files.push_back(reportfilename(file_pattern_out));
+  if (mode == 5) {
+    for (std::string& f : imagefiles(in_intensity, basefilename("I-Image2D-", file_pattern_out, "")))
+      files.push_back(std::move(f));
+  }
+  if (mode == 9) {
+    files.push_back(basefilename("", file_pattern_out, "log.dat"));
+    files.push_back(basefilename("", file_pattern_out, ".dat"));
+  }
+  return files;
+}
+
 void makesimulation(tintensity& in_intensity, const kit::MatrixR8& shape_total_balls, int32_t& size_mt2_i,
                     std::string_view file_pattern_out, double in_max_distance, bool in_mc, int32_t tip_polydispersion,
                     int32_t tip_modelage, const kit::MatrixR8* in_positions) {

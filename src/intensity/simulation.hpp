@@ -2,7 +2,9 @@
 // The scattering simulation of one bead model on the modelling road.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "intensity/tintensity.hpp"
 #include "runtime/array.hpp"
@@ -40,6 +42,14 @@ int64_t referencebeads(const kit::MatrixR8& shape_total_balls);
 void makesimulation(tintensity& in_intensity, const kit::MatrixR8& shape_total_balls, int32_t& size_mt2_i,
                     std::string_view file_pattern_out, double in_max_distance, bool in_mc, int32_t tip_polydispersion,
                     int32_t tip_modelage, const kit::MatrixR8* in_positions);
+
+// The files makesimulation writes for the intensity mode of in_intensity and
+// the run mode tip_modelage: "H-<base>.dat" (the histogram modes 1, 3, 5 and
+// 9, unless run mode 5 reads it), "I-<base>.dat", the run report, and the
+// detector images of mode 5 (imagefiles) or the point-to-point image of mode
+// 9. A road checks that each can be written before it writes its first file.
+std::vector<std::string> simulationfiles(const tintensity& in_intensity, std::string_view file_pattern_out,
+                                         int32_t tip_modelage);
 
 // Mode 1: histogram kernel with sphere beads when in_mc; 2: direct sum; 3:
 // histogram kernel with q = 0; 4: direct sum with q = 0; modes 2 to 4 give

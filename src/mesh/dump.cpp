@@ -115,14 +115,9 @@ void print_vertices(const tshape& o_shape, std::ostream* in_file) {
 }
 
 void print_shapes(const tshape& o_shape, std::optional<std::string_view> in_title) {
-  // A title of 50 characters or fewer is blank-padded to 50 for the report;
-  // a longer one is kept whole.
-  std::string title(in_title.value_or("data_geometry.dat"));
-  if (title.size() < kit::kFileNameLen) title = kit::fixed(title, kit::kFileNameLen);
   std::ostringstream text;
   print_shapes(o_shape, text);
-  kit::rewrite_file(std::string(kit::trim_trailing(title)), text.str(),
-                    [&title](const kit::WriteFailure&) { errormensagensshape(1, title); });
+  kit::rewrite_file(std::string(kit::trim_trailing(in_title.value_or("data_geometry.dat"))), text.str());
 }
 
 void print_shapes(const tshape& o_shape, std::ostream& out) {

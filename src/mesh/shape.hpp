@@ -300,8 +300,8 @@ void rotate_vertices2directionscaletrans(tshape& o_shape, const Position& angle_
 
 // ---- Dump ------------------------------------------------------------------------
 
-// Writes the dump to the file `in_title` (blank-padded to 50 for its report;
-// the name is the title without trailing blanks), or to "data_geometry.dat".
+// Writes the dump to the file `in_title` (the title without trailing blanks),
+// or to "data_geometry.dat"; a file that cannot be written stops the run.
 void print_shapes(const tshape& o_shape, std::optional<std::string_view> in_title = std::nullopt);
 // The same dump, byte for byte, onto a stream (for writers that put more
 // after it).

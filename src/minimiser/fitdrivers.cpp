@@ -77,6 +77,14 @@ void startminimizationlenthlinkeratom(CageFit& in_polyhedra, std::string_view ti
   deleteparamadjust(record);
 }
 
+bool fitanneals(std::string_view title_in, int32_t n_edges) {
+  tparamadjust record;
+  readparamminfile(record, title_in, n_edges);
+  const bool anneals = record.kind_min == kAnnealing;
+  deleteparamadjust(record);
+  return anneals;
+}
+
 void createpolyhedrafit_structures2edge(const CageFit& in_polyhedra, kit::MatrixR8& best_params, double r_expand,
                                         bool& out_steric_clashes, float in_min_dist_steric) {
   tparamadjust record;

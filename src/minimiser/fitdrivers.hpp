@@ -55,6 +55,12 @@ void startminimizationlenthlinkeratom(CageFit& in_polyhedra, std::string_view ti
                                       kit::MatrixR8& out_params, kit::MatrixL* mask = nullptr,
                                       std::optional<FitSettings> written = std::nullopt);
 
+// Whether startminimizationlenthlinkeratom on title_in, for a cage of
+// n_edges edges, anneals and so writes its result file: the file asks for
+// kind_Min: 2. The file is read as the fit reads it, so one the fit could
+// not read stops the run here with the fit's report.
+bool fitanneals(std::string_view title_in, int32_t n_edges);
+
 // The fit of one size candidate: anneals a fresh copy of the cage from
 // "parm_modelage.in" with printing off, writes the result to
 // "parm_modelage.temp" with "n_interactions:" 1, prints the radius, places

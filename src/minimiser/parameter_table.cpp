@@ -20,9 +20,7 @@ void writeparametersfile2(const kit::MatrixR8& matrix, std::string_view title, c
     }
   }
   const std::string_view name = kit::trim_trailing(title);
-  kit::rewrite_file(std::string(name), text, [name](const kit::WriteFailure&) {
-    errormensagens(1, kit::fixed(name, std::max(name.size(), kit::kFileNameLen)));
-  });
+  kit::rewrite_file(std::string(name), text);
 }
 
 }  // namespace nrecipes01

@@ -36,8 +36,7 @@ void automaticparammatrices(int32_t n_rows, kit::MatrixR8& params, kit::MatrixR8
 // Writes the record in the file's layout (4 n + 19 lines for n edges; the
 // record's written_settings, when set, in place of n_inter and fit_rest)
 // through a temporary file and a rename, so an interrupted or failed write
-// leaves the old file whole. A failure is reported with code 1 and stops the
-// run.
+// leaves the old file whole. A failure stops the run.
 void writeparamminfile(const tparamadjust& in_param_adjust, std::string_view title);
 
 // The "n_interactions:" and "fit_restriction:" values of a parameter file

@@ -112,9 +112,7 @@ void writeparamminfile(const tparamadjust& in_param_adjust, std::string_view tit
   const std::string name(kit::trim_trailing(title));
   // A file the user began with a byte-order mark keeps it.
   if (kit::starts_with_byte_order_mark(name)) buffer.insert(0, kit::kByteOrderMark);
-  kit::rewrite_file(name, buffer, [title](const kit::WriteFailure&) {
-    genericfunctions::errormensagens(1, kit::fixed(title, kit::kFileNameLen));
-  });
+  kit::rewrite_file(name, buffer);
 }
 
 }  // namespace nrecipes01

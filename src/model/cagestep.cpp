@@ -6,6 +6,7 @@
 
 #include "assembly/edge_fit.hpp"
 #include "assembly/facesequence.hpp"
+#include "cage/clash.hpp"
 #include "cage/pdb_files.hpp"
 #include "mesh/shape.hpp"
 #include "minimiser/paramfile.hpp"
@@ -13,6 +14,7 @@
 #include "model/cagefit.hpp"
 #include "model/coarsecagefit.hpp"
 #include "model/errormensagens.hpp"
+#include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
@@ -31,7 +33,7 @@ const std::string kParmIn = kit::fixed("parm_modelage.in", kit::kFileNameLen);
 const std::string kParmTemp = kit::fixed("parm_modelage.temp", kit::kFileNameLen);
 const std::string kRule38(38, '-');
 
-void removefile(const char* name) {
+void removefile(std::string_view name) {
   std::error_code ec;
   std::filesystem::remove(name, ec);  // a missing file is no error
 }
@@ -77,6 +79,7 @@ std::string shapename(int32_t num_shape) {
   int32_t num_shape = 0, n_vertexs = 0, n_edges = 0, n_faces = 0;
   std::string poli_name;
   polyhedra::get_info_polyhedra(cage, num_shape, n_vertexs, n_edges, n_faces, poli_name);
+  checkcageoutputs(cage, in_model.sizes_r_expand.allocated());
   if (!in_model.sizes_r_expand.allocated()) {
     fit_structures2edge(cage, best_params, s.sew, kParmIn, kParmIn, in_model.min_dist_steric);
   } else {
@@ -99,6 +102,23 @@ std::string shapename(int32_t num_shape) {
 
 std::string atomisticfilename(std::string_view poli_name) {
   return std::string(kit::upto_first_blank(poli_name)) + "_atomistic.pdb";
+}
+
+std::vector<std::string> cageoutputfiles(int32_t num_shape, bool size_search, bool fit_writes_parameters) {
+  std::vector<std::string> files{std::string(kit::kConfigureFile)};
+  if (size_search || fit_writes_parameters) files.emplace_back(kit::trim_trailing(kParmIn));
+  if (size_search) files.emplace_back(kit::trim_trailing(kParmTemp));
+  files.emplace_back(polyhedra::kClashReportFile);
+  files.push_back(atomisticfilename(shapename(num_shape)));
+  return files;
+}
+
+void checkcageoutputs(const polyhedra::tpolyhedra& in_polyhedra, bool size_search) {
+  int32_t num_shape = 0, n_vertexs = 0, n_edges = 0, n_faces = 0;
+  std::string poli_name;
+  polyhedra::get_info_polyhedra(in_polyhedra, num_shape, n_vertexs, n_edges, n_faces, poli_name);
+  const bool anneals = size_search || nrecipes01::fitanneals(kParmIn, n_edges);
+  for (const std::string& file : cageoutputfiles(num_shape, size_search, anneals)) kit::require_writable(file);
 }
 
 tcagestepfits& cagestepfits() {
@@ -240,7 +260,7 @@ void minimizebuildcageatom(polyhedra::tpolyhedra& in_polyhedra, kit::MatrixR8& b
     cagestepfits().candidate(probe, best_params, r, clash, in_min_dist_steric);
     if (!clash) {
       clean = true;
-      removefile("steric_clashes.out");
+      removefile(polyhedra::kClashReportFile);
       break;
     }
   }

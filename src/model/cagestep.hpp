@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cage/tpolyhedra.hpp"
 #include "minimiser/fitdrivers.hpp"
@@ -20,6 +21,21 @@ namespace cmodelage2 {
 // The cage file of a polyhedron: its name up to the first blank followed by
 // "_atomistic.pdb", never cut.
 std::string atomisticfilename(std::string_view poli_name);
+
+// The files the atomistic cage road of shape num_shape writes or replaces, in
+// the order it writes them: "configure.dat" (its face-sequence part),
+// "parm_modelage.in" when the fit writes the fitted matrix back (the size
+// search, whose candidates also go to "parm_modelage.temp", or a fit that
+// anneals), "steric_clashes.out" and the cage file.
+std::vector<std::string> cageoutputfiles(int32_t num_shape, bool size_search, bool fit_writes_parameters);
+
+// Stops the run (kit::require_writable: "ERROR: File, <name>, not written:
+// <reason>.", exit status 1) when one of the cageoutputfiles of the cage
+// cannot be written; without the size search whether the fit anneals is read
+// from "parm_modelage.in" (nrecipes01::fitanneals). The cage road calls it
+// before the fit (and the size scan before its scan), so a file it could not
+// write leaves every file as it was.
+void checkcageoutputs(const polyhedra::tpolyhedra& in_polyhedra, bool size_search);
 
 // Builds the cage record of every ring entry of shape number 116 or less at
 // the expansion value of size group i_gauss. Sew mode 1 places beads (their

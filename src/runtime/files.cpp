@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "runtime/keyline.hpp"
@@ -138,7 +139,65 @@ int write_all(int fd, std::string_view text) {
   return 0;
 }
 
+// The file a write of `path` lands in: `path`, or the file its chain of
+// symbolic links ends at.
+struct WriteTarget {
+  std::string path;
+  int status = 0;  // ELOOP for a chain that does not end
+};
+
+// Links followed before a chain counts as a circle (the system's own limit
+// on Linux).
+constexpr int kMostLinks = 40;
+
+WriteTarget write_target(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path p(path);
+  for (int hops = 0;; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) return {p.string(), 0};
+    if (hops == kMostLinks) return {path, ELOOP};
+    const fs::path to = fs::read_symlink(p, ec);
+    if (ec) return {path, ec.value()};
+    p = to.is_absolute() ? to : p.parent_path() / to;
+  }
+}
+
+// A regular file whose mode gives no one write permission: the run never
+// writes it, even where the system would let it (as root).
+bool write_protected(const struct stat& st) {
+  return S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The status of write_status for the target of a write.
+int target_write_status(const std::string& target) {
+  struct stat st {};
+  errno = 0;
+  if (::stat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (write_protected(st)) return EACCES;
+    errno = 0;
+    if (::access(target.c_str(), W_OK) != 0) return last_status();
+  } else if (errno != ENOENT) {
+    return last_status();
+  }
+  // The rewrite makes its temporary file beside the target.
+  const std::string dir = std::filesystem::path(target).parent_path().string();
+  errno = 0;
+  if (::access(dir.empty() ? "." : dir.c_str(), W_OK | X_OK) != 0) return last_status();
+  return 0;
+}
+
 }  // namespace
+
+int write_status(const std::string& path) {
+  const WriteTarget target = write_target(path);
+  return target.status != 0 ? target.status : target_write_status(target.path);
+}
+
+void require_writable(const std::string& path) {
+  if (const int status = write_status(path); status != 0) stop_unwritten(path, system_reason(status));
+}
 
 int read_status(const std::string& path) {
   std::error_code ec;
@@ -153,7 +212,11 @@ int read_status(const std::string& path) {
 
 void rewrite_file(const std::string& path, std::string_view content, const WriteFailureReport& report) {
   namespace fs = std::filesystem;
-  const fs::path target(path);
+  const WriteTarget resolved = write_target(path);
+  if (resolved.status != 0) fail_write(path, report, {resolved.status, true});
+  const fs::path target(resolved.path);
+  struct stat old {};
+  if (::stat(resolved.path.c_str(), &old) == 0 && write_protected(old)) fail_write(path, report, {EACCES, true});
   std::string tmpl = (target.parent_path() / (target.filename().string() + ".tmpXXXXXX")).string();
   errno = 0;
   const int fd = ::mkstemp(tmpl.data());
@@ -209,6 +272,9 @@ void replace_last_line(const std::string& path, std::string_view text, const Wri
 OutFile::OutFile(std::string path, WriteFailureReport report, Mode mode)
     : path_(std::move(path)), report_(std::move(report)) {
   const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::append ? O_APPEND : O_TRUNC);
+  // Refused before the opening, which would already cut the file.
+  struct stat old {};
+  if (::stat(path_.c_str(), &old) == 0 && write_protected(old)) fail(EACCES, true);
   errno = 0;
   fd_ = ::open(path_.c_str(), flags, 0644);
   if (fd_ < 0) fail(last_status(), true);

@@ -6,6 +6,12 @@
 // ("configure.dat", "parm_modelage.in") are rewritten through a temporary file
 // in the same directory that is renamed over the original, so a failed write
 // never leaves half a file. A file the run cannot write stops it.
+//
+// The writing rules of every file the run writes: a symbolic link is written
+// through (the file it points to is rewritten, the link stays), and a regular
+// file whose mode gives no one write permission is never written or
+// replaced, whoever runs the program (root included): it stops the run
+// ("permission denied") as it would stop anyone else.
 #include <functional>
 #include <optional>
 #include <string>
@@ -73,7 +79,8 @@ struct WriteFailure {
 };
 
 // A writer's own report of a file it could not write, given before the run
-// stops (the numbered reporters' code 1, an open-failure line, ...).
+// stops (an open-failure line, ...). A writer that has none gives none: the
+// stop names the file and why it is not written.
 using WriteFailureReport = std::function<void(const WriteFailure&)>;
 
 // The reason stop_unwritten gives for a system error number: the system's
@@ -89,9 +96,22 @@ int read_status(const std::string& path);
 // (stop_unwritten, naming `path` and the system's reason of read_status).
 [[noreturn]] void stop_unreadable(const std::string& path, const WriteFailureReport& report = {});
 
-// Writes `content` to `path` through a temporary file and a rename. When that
-// fails the old file stays as it was, `report` (when given) reports it and the
-// run stops (stop_unwritten, naming `path` and the system's reason).
+// Why `path` cannot be written by rewrite_file or OutFile, as a system error
+// number, or 0 when it can: EISDIR for a directory, EACCES for a file without
+// write permission for anyone (or one the system does not let the run
+// write), ELOOP for a circle of links, and the system's reason when the
+// directory that holds the file (or would hold it) cannot take a new one.
+int write_status(const std::string& path);
+
+// Stops the run (stop_unwritten, naming `path` and the reason of
+// write_status) when `path` cannot be written: the check a road makes of
+// every file it will write or replace before it writes the first.
+void require_writable(const std::string& path);
+
+// Writes `content` to `path` through a temporary file and a rename (into the
+// file a symbolic link points to, the link left as it is). When that fails
+// the old file stays as it was, `report` (when given) reports it and the run
+// stops (stop_unwritten, naming `path` and the system's reason).
 void rewrite_file(const std::string& path, std::string_view content, const WriteFailureReport& report = {});
 
 // Writes `lines`, each with a line end, through rewrite_file.

@@ -120,11 +120,9 @@ bool read_bin(kit::MatrixR8& matrix, std::string_view title, std::optional<int32
 void writematrixinfilebin(const kit::MatrixR8& matrix, std::string_view title) {
   const int32_t rows = matrix.rows();
   const int32_t cols = matrix.cols();
-  if (cols < 1) {  // a record of 0 bytes cannot be written
-    report_matrix_file_problem(title);
+  if (cols < 1)  // a record of 0 bytes cannot be written
     kit::stop_unwritten(matrix_file_path(title), "a matrix without columns has no records");
-  }
-  kit::OutFile out(matrix_file_path(title), matrix_file_failure(title));
+  kit::OutFile out(matrix_file_path(title));
   const size_t record = 8 * static_cast<size_t>(cols);
   constexpr size_t kChunk = 1 << 20;
   const size_t rows_per_chunk = std::max<size_t>(1, kChunk / record);

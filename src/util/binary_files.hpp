@@ -18,7 +18,7 @@
 namespace genericfunctions {
 
 // Replaces the file with `matrix`. A matrix without columns, or a file that
-// cannot be written, is reported (code 1) and stops the run.
+// cannot be written, stops the run.
 void writematrixinfilebin(const kit::MatrixR8& matrix, std::string_view title);
 
 // Reads a file of C = in_n_bytes columns (2 when absent). The header must hold

@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "runtime/console.hpp"
@@ -31,11 +33,7 @@ class tcommands {
   void put(std::string_view text) { lines_ += std::string(text) + "\n"; }
 
   // Rewrites the command file; a failure is reported and stops the run.
-  void write(std::string_view title) const {
-    writecommandfile(lines_, title, [](int32_t status) {
-      kit::say("File, ", kit::fixed(kGnuplotCommands, 30), ", with problems:  ", status);
-    });
-  }
+  void write(std::string_view title) const { writecommandfile(lines_, title); }
 
  private:
   std::string lines_;
@@ -43,9 +41,23 @@ class tcommands {
 
 std::string plotname(std::string_view title) { return std::string(kit::upto_first_blank(title)); }
 
-std::string picturename(std::string_view title) {
-  const std::string plot = plotname(title);
-  return (plot.size() > 4 ? plot.substr(0, plot.size() - 4) : std::string()) + ".png";
+// Why gnuplot drew no picture `picture`, or "" when it drew it.
+std::string notdrawnreason(const tgnuplotrun& run, const std::string& picture) {
+  if (run.start_status == ENOENT) return "gnuplot was not found";
+  if (run.start_status != 0) return "gnuplot could not be started (" + kit::system_reason(run.start_status) + ")";
+  if (run.signal != 0) return "gnuplot was ended by signal " + std::to_string(run.signal);
+  if (run.exit_status != 0) return "gnuplot ended with exit status " + std::to_string(run.exit_status);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(picture, ec)) return "gnuplot wrote no file";
+  return "";
+}
+
+// Removes the picture when it is a regular file: a directory or a link of
+// that name stays.
+void removepicture(const std::string& picture) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(std::filesystem::symlink_status(picture, ec)))
+    std::filesystem::remove(picture, ec);
 }
 
 void palette(tcommands& c, std::optional<int32_t> in_color, std::string_view lead) {
@@ -66,11 +78,15 @@ void imagetail(tcommands& c, std::string_view title) {
 
 }  // namespace
 
-void writecommandfile(std::string_view text, std::string_view title,
-                      const std::function<void(int32_t status)>& report_open) {
+std::string picturename(std::string_view title) {
+  const std::string plot = plotname(title);
+  return (plot.size() > 4 ? plot.substr(0, plot.size() - 4) : std::string()) + ".png";
+}
+
+void writecommandfile(std::string_view text, std::string_view title) {
   kit::OutFile out(std::string(kGnuplotCommands), [&](const kit::WriteFailure& failure) {
     if (failure.not_in_place)
-      report_open(failure.status);
+      kit::say("File, ", kit::fixed(kGnuplotCommands, 30), ", with problems:  ", failure.status);
     else
       kit::say("END File, ", kit::fixed(title, std::max(title.size(), kit::kFileNameLen)), ", with problems:  ",
                failure.status);
@@ -143,21 +159,34 @@ void writecomandsgnumultplot(std::string_view title, bool logscale, std::optiona
 
 void gnuplot(int32_t tip) { rungnuplot(tip == 1 ? kGnuplotCommands : std::string_view("comandsGNU.dat")); }
 
-void rungnuplot(std::string_view command_file) {
+tgnuplotrun rungnuplot(std::string_view command_file) {
   kit::flush_out();
   std::string program = "gnuplot";
   std::string file(command_file);
   std::vector<char*> argv{program.data(), file.data(), nullptr};
   posix_spawn_file_actions_t actions;
-  if (posix_spawn_file_actions_init(&actions) != 0) return;
+  if (const int rc = posix_spawn_file_actions_init(&actions); rc != 0) return {rc, 0, 0};
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return;
+  if (rc != 0) return {rc, 0, 0};
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return {errno, 0, 0};
   }
+  if (WIFSIGNALED(status)) return {0, 0, WTERMSIG(status)};
+  return {0, WIFEXITED(status) ? WEXITSTATUS(status) : 0, 0};
+}
+
+void drawpicture(std::string_view title) {
+  const std::string picture = picturename(title);
+  removepicture(picture);
+  const std::string reason = notdrawnreason(rungnuplot(kGnuplotCommands), picture);
+  if (reason.empty()) return;
+  // What a failing gnuplot left may be half a picture.
+  removepicture(picture);
+  kit::say("Warning: picture " + picture + " not drawn: " + reason + ".");
 }
 
 }  // namespace genericfunctions

@@ -9,19 +9,18 @@
 // cannot be written or closed gets " END File, <title in 50>, with problems:
 // <status>"; either stops the run.
 #include <cstdint>
-#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace genericfunctions {
 
 inline constexpr std::string_view kGnuplotCommands = "plotIGNU.dat";
 
-// Rewrites the command file with `text`. A file that cannot be opened gets
-// `report_open` (the status of the failure given), one that cannot be written
-// or closed the "END File, " line; then the run stops.
-void writecommandfile(std::string_view text, std::string_view title,
-                      const std::function<void(int32_t status)>& report_open);
+// Rewrites the command file with `text` (the commands that plot `title`). A
+// file that cannot be opened gets the " File, plotIGNU.dat" line, one that
+// cannot be written or closed the "END File, " line; then the run stops.
+void writecommandfile(std::string_view text, std::string_view title);
 
 // The image plot: drawn on gnuplot's default terminal, then again into the
 // PNG picture. in_col is not used; in_color 1 grey, 2 grey negative, other
@@ -38,13 +37,32 @@ void writecomandsgnuvolume(std::string_view title, bool logscale, std::optional<
 // Columns 2 to in_col (2 when absent) of a table against column 1.
 void writecomandsgnumultplot(std::string_view title, bool logscale, std::optional<int32_t> in_col = std::nullopt);
 
+// The picture a command file for `title` draws: the plot name without its
+// last four characters, followed by ".png".
+std::string picturename(std::string_view title);
+
+// How a run of gnuplot ended.
+struct tgnuplotrun {
+  int start_status = 0;  // the system's error number when it could not be started
+  int exit_status = 0;   // its exit status when it ran and exited
+  int signal = 0;        // the signal that ended it, 0 when it exited
+  bool ran_well() const { return start_status == 0 && exit_status == 0 && signal == 0; }
+};
+
 // Runs gnuplot directly, without a shell: "gnuplot plotIGNU.dat" for tip 1,
 // "gnuplot comandsGNU.dat" otherwise, standard input from /dev/null, standard
-// output and error inherited; waits for it. A missing or failing gnuplot is
-// not reported.
+// output and error inherited; waits for it. How it ended is not reported.
 void gnuplot(int32_t tip);
 
-// Runs "gnuplot <command_file>" the same way.
-void rungnuplot(std::string_view command_file);
+// Runs "gnuplot <command_file>" the same way and tells how it ended.
+tgnuplotrun rungnuplot(std::string_view command_file);
+
+// Draws the picture of the command file just written for `title`: removes
+// the picture an earlier run left under that name (a regular file only),
+// runs gnuplot on "plotIGNU.dat" and, when no picture stands afterwards or
+// gnuplot failed, says on standard output that the picture was not drawn
+// and why ("Warning: picture <name> not drawn: gnuplot was not found.", "...
+// ended with exit status N.", "... wrote no file.", ...). The run goes on.
+void drawpicture(std::string_view title);
 
 }  // namespace genericfunctions

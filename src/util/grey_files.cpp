@@ -134,7 +134,7 @@ void gray2d(const M& m, std::string_view title, std::optional<int32_t> contrast,
     }
     text += '\n';
   }
-  kit::OutFile out(matrix_file_path(title), matrix_file_failure(title));
+  kit::OutFile out(matrix_file_path(title));
   maxline(hi, lo);
   out.write(text);
   out.close();
@@ -161,7 +161,7 @@ void gray3d(const B& m, std::string_view title, std::optional<int32_t> contrast,
         text += kit::fmt::I_widening(v, blanks && v < 0 ? 4 : 3);
         text += " \n";
       }
-  kit::OutFile out(matrix_file_path(title), matrix_file_failure(title));
+  kit::OutFile out(matrix_file_path(title));
   maxline(hi, lo);
   out.write(text);
   out.close();

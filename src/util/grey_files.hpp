@@ -17,9 +17,8 @@
 // and they are written in full.
 //
 // Every writer prints " MAX_VALUE" with the largest and smallest grey level
-// (I11 each) on standard output. A file that cannot be written gets the
-// code-1 report and stops the run. File names are those of the text matrix
-// files.
+// (I11 each) on standard output. A file that cannot be written stops the
+// run. File names are those of the text matrix files.
 #include <cstdint>
 #include <optional>
 #include <string_view>

@@ -24,10 +24,6 @@ void report_open_failure(std::string_view title, int32_t status) {
   kit::say("File, ", kit::fixed(title, std::max(title.size(), kit::kFileNameLen)), ", with problems:  ", status);
 }
 
-kit::WriteFailureReport matrix_file_failure(std::string_view title) {
-  return [name = std::string(title)](const kit::WriteFailure&) { report_matrix_file_problem(name); };
-}
-
 kit::WriteFailureReport open_failure(std::string_view title) {
   return [name = std::string(title)](const kit::WriteFailure& failure) { report_open_failure(name, failure.status); };
 }

@@ -3,8 +3,10 @@
 //
 // A name arrives as a text blank-padded to 50 characters (or longer, taken
 // whole). The file used is the name without its trailing blanks, relative to
-// the working directory; a file that cannot be opened is reported once with
-// code 1 and the name padded to 50 characters.
+// the working directory; a file a reader cannot open is reported once with
+// code 1 and the name padded to 50 characters. A writer's file that cannot be
+// written stops the run with no report of the writer's own
+// (kit::stop_unwritten names the file and why).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,10 +28,8 @@ void report_open_failure(std::string_view title);
 // The same line with the status a failed write gave.
 void report_open_failure(std::string_view title, int32_t status);
 
-// A writer's report of a file it could not write: the code-1 report above,
-// then the run stops (kit::rewrite_file, kit::OutFile).
-kit::WriteFailureReport matrix_file_failure(std::string_view title);
-// The same with the open-failure line.
+// A writer's report of a file it could not write: the open-failure line, then
+// the run stops (kit::rewrite_file, kit::OutFile).
 kit::WriteFailureReport open_failure(std::string_view title);
 
 }  // namespace genericfunctions

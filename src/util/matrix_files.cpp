@@ -27,11 +27,8 @@ int32_t extent_or_0(const A& a, int d) {
   return a.allocated() ? a.extent(d) : 0;
 }
 
-// The output file of a writer: a file that cannot be written gets the code-1
-// report and stops the run.
-kit::OutFile matrixoutput(std::string_view title) {
-  return kit::OutFile(matrix_file_path(title), matrix_file_failure(title));
-}
+// The output file of a writer: a file that cannot be written stops the run.
+kit::OutFile matrixoutput(std::string_view title) { return kit::OutFile(matrix_file_path(title)); }
 
 template <class M>
 void write_es15_matrix(const M& matrix, std::string_view title) {

@@ -7,10 +7,10 @@
 // single-precision value is formatted from its exact value.
 //
 // `title` names the file: the name without trailing blanks, relative to the
-// working directory. A file that cannot be opened is reported once (code 1)
-// and never retried: a writer then stops the run (as it does when a write
-// fails), a reader returns false with the matrix unallocated
-// (readlineinfile: the buffer unchanged). A
+// working directory. A file a writer cannot open or write stops the run. A
+// file a reader cannot open is reported once (code 1) and never retried: the
+// reader returns false with the matrix unallocated (readlineinfile: the
+// buffer unchanged). A
 // malformed file (too few numbers, a token that is not a number, an empty
 // token, too few lines) gets the same report and result. A last line without
 // its line end counts like any other line.

@@ -44,7 +44,7 @@ void writematrixinpdbfile(const kit::MatrixR8& matrix, std::string_view title) {
     text += '\n';
   }
   // Through a temporary file: a failed write leaves the older file whole.
-  kit::rewrite_file(name, text, matrix_file_failure(title));
+  kit::rewrite_file(name, text);
 }
 
 int32_t readpdbfile(std::string_view in_title, kit::MatrixR8& table_positions) {

@@ -29,8 +29,7 @@ std::optional<double> pdbfield(std::string_view line, size_t from, size_t to);
 // records only. Any other column count writes nothing to the file and prints
 // "ERROR IN MATRIX SIZE - writeMatrixInPdbFile " once per row. The file is
 // replaced whole (a temporary file, then a rename); a file that cannot be
-// written is reported with code 1, the older file stays as it was and the run
-// stops.
+// written stops the run and the older file stays as it was.
 void writematrixinpdbfile(const kit::MatrixR8& matrix, std::string_view title);
 
 // table_positions := one row per line of the file (a last line without its

@@ -556,7 +556,7 @@ TEST(CoarseCage, GeometryDataFileAfterTheBuild) {
   EXPECT_EQ(n_ss, 4 * (5 + 7 + 6));
 }
 
-TEST(CoarseCage, RewriteThatFailsIsReportedAndStopsTheRun) {
+TEST(CoarseCage, RewriteThatFailsStopsTheRunAsNotWritten) {
   TDir t;
   const auto r = kvtest::run_child([] {
     tpolyhedra p;
@@ -569,7 +569,8 @@ TEST(CoarseCage, RewriteThatFailsIsReportedAndStopsTheRun) {
   });
   const std::string stop = "ERROR: File, data_geometry.dat, not written: is a directory.";
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_NE(r.out.find(coarsetest::missing_out("data_geometry.dat") + " " + stop + "\n"), std::string::npos) << r.out;
+  EXPECT_TRUE(r.out.ends_with("\n " + stop + "\n")) << r.out;
+  EXPECT_EQ(r.out.find("with problems to be read"), std::string::npos) << r.out;
   EXPECT_EQ(r.err, "STOP " + stop + "\n");
   EXPECT_TRUE(std::filesystem::is_directory("data_geometry.dat"));
 }

@@ -65,9 +65,11 @@ class BuiltTetrahedron : public ::testing::Test {
 kvtest::InDir* BuiltTetrahedron::dir_ = nullptr;
 tpolyhedra* BuiltTetrahedron::cage_ = nullptr;
 
-TEST_F(BuiltTetrahedron, SerialsRunInBuildOrderAndNoTemplateFileIsLeft) {
+TEST_F(BuiltTetrahedron, SerialsRunInBuildOrderAndTheUsersTemplateFileStands) {
   const tlistresatom& m = cage_->res_model;
-  EXPECT_FALSE(std::filesystem::exists(dir_->dir().file("dna_db_0.pdb"))) << "an older file is gone as well";
+  // The built-in template is read through a temporary directory of its own:
+  // a file of that name in the working directory is the user's.
+  EXPECT_EQ(dir_->dir().read("dna_db_0.pdb"), "an older file\n");
   // Build order: edge 1 first; base pair j: strand-A residue, then its partner.
   std::vector<int32_t> order;
   for (int32_t e = 1; e <= 6; ++e) {

@@ -77,7 +77,7 @@ TEST(CagePdb, AnAtomOutsideThePdbRangeStopsAndLeavesTheOldFile) {
             0);
 }
 
-TEST(CagePdb, UnopenableFileIsReportedOnceAndStopsTheRun) {
+TEST(CagePdb, UnopenableFileStopsTheRunNamingItAsNotWritten) {
   tpolyhedra cage;
   polyhedra::initlistresatom(cage.res_model, 1);
   kvtest::TempDir dir;
@@ -88,11 +88,8 @@ TEST(CagePdb, UnopenableFileIsReportedOnceAndStopsTheRun) {
     kit::say("the run went on");
   });
   EXPECT_EQ(r.status, 1);
-  size_t frames = 0;
-  for (const auto& l : kvtest::lines_of(r.out)) frames += l.find("*** ERROR: File,") != std::string::npos;
-  EXPECT_EQ(frames, 1u) << r.out;
   const std::string stop = "ERROR: File, " + name + ", not written: no such file or directory.";
-  EXPECT_TRUE(r.out.ends_with(" " + stop + "\n")) << r.out;
+  EXPECT_EQ(r.out, " " + stop + "\n") << "no report of a file that could not be read";
   EXPECT_EQ(r.err, "STOP " + stop + "\n");
 }
 

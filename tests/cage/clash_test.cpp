@@ -169,8 +169,8 @@ TEST(StericClash, ReportFileLifecycle) {
   const CheckRun zero = run_check(dir, true, m, list_of({1, 2}), 0.0f, false, true);
   EXPECT_EQ(zero.file, "");
 
-  // A directory in the report's place: one code-1 frame, then the stop that
-  // names the file, before any block.
+  // A directory in the report's place: the stop that names the file as not
+  // written, before any block.
   tlistresatom c;
   two_residues(c);
   std::filesystem::remove(dir.file("steric_clashes.out"));
@@ -184,15 +184,7 @@ TEST(StericClash, ReportFileLifecycle) {
           kit::out(flag ? "flag" : "no flag");
         },
         "", dir.path());
-    const auto lines = kvtest::lines_of(r.out);
-    ASSERT_GE(lines.size(), 4u);
-    EXPECT_EQ(lines[0], kvtest::rule70()) << r.out;
-    EXPECT_EQ(lines[2].rfind(" *** ERROR: File, steric_clashes.out", 0), 0u) << r.out;
-    size_t frames = 0;
-    for (const auto& l : lines) frames += l.find("*** ERROR") != std::string::npos;
-    EXPECT_EQ(frames, 1u);
-    EXPECT_EQ(r.out.find("Steric Clashes detected"), std::string::npos);
-    EXPECT_EQ(lines.back(), " ERROR: File, steric_clashes.out, not written: is a directory.");
+    EXPECT_EQ(r.out, " ERROR: File, steric_clashes.out, not written: is a directory.\n");
     EXPECT_EQ(r.status, 1);
   }
 }

@@ -225,11 +225,10 @@ TEST(PdbModelWriter, UnwritableFileIsReportedAndStopsTheRun) {
   std::filesystem::create_directory(dir.file("d.pdb/inside"));  // a directory that cannot be removed
   tlistresatom m;
   make_model(m, {2, 2, 2});
-  const std::string R = kvtest::rule70();
-  // The code-1 frame, then the stop naming the file and the reason.
-  auto failed = [&R](const std::string& name) {
-    return " \n" + R + "\n \n *** ERROR: File, " + name + blanks(50 - name.size()) +
-           ", with problems to be read.\n \n" + R + "\n \n ERROR: File, " + name + ", not written: is a directory.\n";
+  // The stop naming the file as not written and the reason, and no report
+  // of a file that could not be read.
+  auto failed = [](const std::string& name) {
+    return " ERROR: File, " + name + ", not written: is a directory.\n";
   };
   auto fresh = kvtest::run_child([&] { polyhedra::printpdbatom(m, "d.pdb"); }, "", dir.path());
   EXPECT_EQ(fresh.out, failed("d.pdb"));

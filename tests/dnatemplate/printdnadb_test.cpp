@@ -1,5 +1,6 @@
 // Writing the template file and reading it back as the cage builder does.
 #include <filesystem>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -38,8 +39,7 @@ TEST(PrintDnaDb, UnwritableFileStopsTheRun) {
   std::filesystem::create_directory(dir.file("dna_db_0.pdb"));
   auto r = kvtest::run_child([] { databasedna::printdnadb_0(); }, "", dir.path());
   const std::string stop = "ERROR: File, dna_db_0.pdb, not written: is a directory.";
-  EXPECT_EQ(r.out,
-            " *** ERROR: File, dna_db_0.pdb" + std::string(38, ' ') + ", with problems to be read.\n " + stop + "\n");
+  EXPECT_EQ(r.out, " " + stop + "\n");
   EXPECT_EQ(r.err, "STOP " + stop + "\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("dna_db_0.pdb")));
@@ -88,6 +88,43 @@ TEST(PrintDnaDb, ReadBackWithStepTenGivesTheNucleotideLibrary) {
   // the residue's last atom.
   EXPECT_EQ(m.res_aid(1).next->atom_name, " C4 ");
   EXPECT_EQ(m.res_aid(1).next->serial_number, 21);
+}
+
+// The cage builder's reading: the template through a temporary directory of
+// its own under TMPDIR, removed again; the working directory, a user's own
+// "dna_db_0.pdb" in it included, is left as it was.
+TEST(PrintDnaDb, ReadThroughATemporaryDirectoryLeavesTheWorkingDirectory) {
+  kvtest::TempDir work, tmp;
+  work.write("dna_db_0.pdb", "a user's own template\n");
+  const auto r = kvtest::run_child(
+      [&tmp] {
+        ::setenv("TMPDIR", tmp.path().c_str(), 1);
+        polyhedra::tlistresatom m;
+        databasedna::readdnadb(m);
+        if (m.n_ares != 40 || m.n_bres != 40 || m.n_total_atoms != 1639) std::exit(3);
+        if (m.res_aid(1).next->atom_name != " C4 " || m.n_atoms_in_bres(30) != 21) std::exit(4);
+      },
+      "", work.path());
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(work.read("dna_db_0.pdb"), "a user's own template\n");
+  size_t entries = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(work.path())) ++entries;
+  EXPECT_EQ(entries, 1u) << "nothing else is written in the working directory";
+  EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "the temporary directory is removed";
+
+  // A temporary place that takes no directory stops the run, naming the file
+  // it could not write.
+  const auto refused = kvtest::run_child(
+      [] {
+        ::setenv("TMPDIR", "/proc", 1);
+        polyhedra::tlistresatom m;
+        databasedna::readdnadb(m);
+      },
+      "", work.path());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(refused.err.starts_with("STOP ERROR: File, /proc/dnatemplate")) << refused.err;
+  EXPECT_TRUE(refused.err.ends_with("/dna_db_0.pdb, not written: no such file or directory.\n")) << refused.err;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The files a run leaves, from the outside: a file the run cannot write ends
-// it with exit status 1 and the file named on standard output; no number in
-// any file it writes is a field of asterisks; a value that would make the
-// result meaningless stops the run before the work, naming its key.
+// it, before it writes any, with exit status 1 and the file named on standard
+// output; no number in any file it writes is a field of asterisks; a value
+// that would make the result meaningless stops the run before the work,
+// naming its key.
 #include <filesystem>
 #include <algorithm>
 #include <string>
@@ -42,75 +43,115 @@ void copyexample(const std::string& name, const kvtest::TempDir& dir, const tset
   dir.write("configure.dat", configure);
 }
 
-// A name blank-padded to 50 characters, as the reports show file names.
-std::string name50(const std::string& name) { return name + std::string(50 - name.size(), ' '); }
-
-// The code-1 report of the general and the driver reporters, and of the cage
-// reporter, which writes an empty line before and after its frame.
-std::string code1(const std::string& shown) {
-  return R70 + "\n \n *** ERROR: File, " + shown + ", with problems to be read.\n \n" + R70 + "\n";
-}
-std::string cagecode1(const std::string& shown) { return " \n" + code1(shown) + " \n"; }
-
-// The open-failure line of a file in `width` characters, status 21 (a
-// directory): the status is a free-format item, one blank and 11 columns.
-std::string openfailure(const std::string& name, size_t width) {
-  return " File, " + name + std::string(width - name.size(), ' ') + ", with problems:  " + std::string(10, ' ') +
-         "21\n";
-}
-
-TEST(ResultFiles, ADirectoryInPlaceOfAResultFileStopsTheRun) {
+// Every road checks the files it will write or replace before it writes
+// the first: one that cannot be written (a directory of that name, a file
+// whose mode gives no one write permission, whoever runs the program) stops
+// the run with exit status 1, the file named as not written with the reason
+// on standard output, and every file of the directory as it was.
+TEST(ResultFiles, AResultFileThatCannotBeWrittenStopsTheRunBeforeAnyIsWritten) {
+  enum class Block { directory, read_only };
   struct Case {
     const char* example;
-    std::string file;    // made a directory before the run
-    std::string report;  // the writer's own lines just before the stop
+    std::string file;
+    Block block;
   };
   const Case cases[] = {
-      {"default", "cube_atomistic.pdb", cagecode1(name50("cube_atomistic.pdb"))},
-      {"default", "steric_clashes.out", code1("steric_clashes.out")},
-      // The template the cage builder writes and reads back.
-      {"default", "dna_db_0.pdb", " *** ERROR: File, " + name50("dna_db_0.pdb") + ", with problems to be read.\n"},
-      {"beads", "Shape_sphere001.pdb", " File ," + name50("sphere") + " with problems for open -           21\n"},
-      {"beads", "parameters_sphere.dat", openfailure("parameters_sphere.dat", 50)},
-      {"beads", "I-sphere.dat", code1(name50("I-sphere.dat"))},
-      {"beads", "H-sphere.dat", code1(name50("H-sphere.dat"))},
-      {"beads", "I-Image2D-sphere0045_.dat", code1(name50("I-Image2D-sphere0045_.dat"))},
-      {"beads", "I-Image2D-sphere0045_log.dat", code1(name50("I-Image2D-sphere0045_log.dat"))},
-      {"beads", "plotIGNU.dat", openfailure("plotIGNU.dat", 30)},
-      // The model block is the first of the report's writers here.
-      {"analytic-core-shell", "parameters_cs118.dat", openfailure("parameters_cs118.dat", 50)},
-      {"analytic-core-shell", "I-cs118.dat", code1(name50("I-cs118.dat"))},
-      {"analytic-core-shell", "Gauss_expan-cs118.dat", code1(name50("Gauss_expan-cs118.dat"))},
-      // The curve commands name the table they plot.
-      {"analytic-core-shell", "plotIGNU.dat", code1("I-cs118.dat")},
+      {"default", "cube_atomistic.pdb", Block::directory},
+      {"default", "steric_clashes.out", Block::directory},
+      {"default", "cube_atomistic.pdb", Block::read_only},
+      {"default", "steric_clashes.out", Block::read_only},
+      {"default", "parm_modelage.in", Block::read_only},
+      {"default", "configure.dat", Block::read_only},
+      {"beads", "Shape_sphere001.pdb", Block::directory},
+      {"beads", "parameters_sphere.dat", Block::directory},
+      {"beads", "I-sphere.dat", Block::directory},
+      {"beads", "H-sphere.dat", Block::read_only},
+      {"beads", "I-Image2D-sphere0045_.dat", Block::directory},
+      {"beads", "I-Image2D-sphere0090_log.dat", Block::read_only},
+      {"beads", "I-Image2D-sphere0000_log.png", Block::read_only},
+      {"beads", "plotIGNU.dat", Block::directory},
+      {"analytic-core-shell", "parameters_cs118.dat", Block::read_only},
+      {"analytic-core-shell", "I-cs118.dat", Block::directory},
+      {"analytic-core-shell", "Gauss_expan-cs118.dat", Block::directory},
+      {"analytic-core-shell", "plotIGNU.dat", Block::read_only},
+      {"analytic-core-shell", "I-cs118.png", Block::read_only},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
+    const bool directory = c.block == Block::directory;
+    SCOPED_TRACE(c.file + (directory ? " as a directory" : " read-only"));
     kvtest::TempDir dir;
     copyexample(c.example, dir);
-    fs::create_directory(dir.file(c.file));
+    if (directory) {
+      fs::remove(dir.file(c.file));
+      fs::create_directory(dir.file(c.file));
+    } else {
+      if (!fs::exists(dir.file(c.file))) dir.write(c.file, "a file of the user's\n");
+      fs::permissions(dir.file(c.file), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+    const auto before = cagetest::files_in(dir.path());
     const auto r = kvtest::run_program({cagetest::program()}, dir.path());
-    const std::string stop = "ERROR: File, " + c.file + ", not written: is a directory.";
+    const std::string stop =
+        "ERROR: File, " + c.file + ", not written: " + (directory ? "is a directory" : "permission denied") + ".";
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.out.ends_with(c.report + " " + stop + "\n"))
+    EXPECT_TRUE(r.out.ends_with(" " + stop + "\n"))
         << r.out.substr(r.out.size() - std::min<size_t>(600, r.out.size()));
-    // gnuplot, when it is installed, may have written on standard error
-    // before.
-    EXPECT_TRUE(r.err.ends_with("STOP " + stop + "\n")) << r.err;
-    EXPECT_TRUE(fs::is_directory(dir.file(c.file))) << "nothing takes the directory's place";
+    EXPECT_EQ(r.out.find("with problems"), std::string::npos) << "told as not written, not as a file not read";
+    EXPECT_EQ(r.err, "STOP " + stop + "\n");
+    cagetest::expect_files_as_they_were(dir.path(), before);
+    if (!directory) {
+      EXPECT_EQ(fs::status(dir.file(c.file)).permissions(),
+                fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
   }
 
   // The fit's parameter file is read before it is rewritten: in its place a
-  // directory stops the run at the reading, naming it.
+  // directory stops the run at the reading, naming it, with every file as it
+  // was.
+  {
+    kvtest::TempDir dir;
+    copyexample("default", dir);
+    fs::remove(dir.file("parm_modelage.in"));
+    fs::create_directory(dir.file("parm_modelage.in"));
+    const auto before = cagetest::files_in(dir.path());
+    const auto r = kvtest::run_program({cagetest::program()}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(" *** ERROR: File, parm_modelage.in" + std::string(34, ' ') + ", with problems to be read.\n"),
+              std::string::npos);
+    cagetest::expect_files_as_they_were(dir.path(), before);
+  }
+
+  // A file the run does not write is not refused: without a fit
+  // ("kind_Min: 1") the parameter file is only read, so a read-only one is
+  // kept as it is and the cage is written.
+  {
+    kvtest::TempDir dir;
+    copyexample("default", dir);
+    const std::string parm = "kind_Min: 1\n" + dir.read("parm_modelage.in");
+    dir.write("parm_modelage.in", parm);
+    fs::permissions(dir.file("parm_modelage.in"), fs::perms::owner_read);
+    const auto r = kvtest::run_program({cagetest::program()}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.out.substr(r.out.size() - std::min<size_t>(600, r.out.size())) << r.err;
+    EXPECT_EQ(dir.read("parm_modelage.in"), parm);
+    EXPECT_TRUE(fs::exists(dir.file("cube_atomistic.pdb")));
+  }
+
+  // The size scan ("R_expand: 0" on line 6) checks them before it scans,
+  // its candidate file "parm_modelage.temp" among them: not a radius is
+  // annealed.
   kvtest::TempDir dir;
   copyexample("default", dir);
-  fs::remove(dir.file("parm_modelage.in"));
-  fs::create_directory(dir.file("parm_modelage.in"));
+  const std::string conf = dir.read("configure.dat");
+  dir.write("configure.dat", "Geometries:\nnumber: 1\nelec_dens: 1.0\nlen_linkers: 5\nkind_linker_model: 1\n"
+                             "R_expand: 0\ntip_modelage: 2\n" + conf.substr(conf.find("FACES_SEQUENCES:")));
+  dir.write("parm_modelage.temp", "a file of the user's\n");
+  fs::permissions(dir.file("parm_modelage.temp"), fs::perms::owner_read);
+  const auto before = cagetest::files_in(dir.path());
   const auto r = kvtest::run_program({cagetest::program()}, dir.path());
+  const std::string stop = "ERROR: File, parm_modelage.temp, not written: permission denied.";
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find(" *** ERROR: File, " + name50("parm_modelage.in") + ", with problems to be read.\n"),
-            std::string::npos);
-  EXPECT_FALSE(fs::exists(dir.file("cube_atomistic.pdb")));
+  EXPECT_TRUE(r.out.ends_with(" " + stop + "\n")) << r.out;
+  EXPECT_EQ(r.out.find("Minimization Start:"), std::string::npos) << "nothing is annealed";
+  cagetest::expect_files_as_they_were(dir.path(), before);
 }
 
 // The lines of the text files in `dir` that hold an asterisk, other than the

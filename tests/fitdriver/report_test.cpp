@@ -184,13 +184,13 @@ TEST(ParameterReport, FieldsAndTables) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("report.txt")));
   }
   {
-    // A report file that cannot be opened is reported once and stops the run.
+    // A report file that cannot be opened stops the run, named as not written.
     kvtest::InDir dir;
     std::filesystem::create_directory("report.txt");
     Ring r;
     const auto res = kvtest::run_child([&] { cinterface::writeparametersfile(r.g); });
     const std::string stop = "ERROR: File, report.txt, not written: is a directory.";
-    EXPECT_EQ(res.out, fittest::file_frame("report.txt" + std::string(20, ' ')) + " " + stop + "\n");
+    EXPECT_EQ(res.out, " " + stop + "\n");
     EXPECT_EQ(res.err, "STOP " + stop + "\n");
     EXPECT_EQ(res.status, 1);
   }

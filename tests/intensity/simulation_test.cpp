@@ -154,4 +154,38 @@ TEST(Simulation, PointImageModeWritesItsImagesUnderTheBaseName) {
   EXPECT_TRUE(inttest::has(d, "I-pair.dat"));
 }
 
+// The files a simulation writes, which a road checks before it writes the
+// first: the histogram table in the histogram modes unless run mode 5 reads
+// it, the intensity table and the run report always, each detector image of
+// mode 5 with its picture and the command file, the point image of mode 9.
+TEST(Simulation, TheFilesItWritesByMode) {
+  const std::string h = "H-pair.dat", i = "I-pair.dat", report = "parameters_pair.dat";
+  const struct Case {
+    int32_t mode, run_mode;
+    std::vector<std::string> files;
+  } cases[] = {
+      {0, 4, {i, report}},
+      {1, 4, {h, i, report}},
+      {3, 5, {i, report}},
+      {9, 4, {h, i, report, "pairlog.dat", "pair.dat"}},
+      // Planes at 0 and 90 degrees (pi / 2 in single precision).
+      {5,
+       4,
+       {h, i, report, "plotIGNU.dat", "I-Image2D-pair0000_.dat", "I-Image2D-pair0000_log.dat",
+        "I-Image2D-pair0000_log.png", "I-Image2D-pair0090_.dat", "I-Image2D-pair0090_log.dat",
+        "I-Image2D-pair0090_log.png"}},
+      {5, 5, {i, report, "plotIGNU.dat", "I-Image2D-pair0000_.dat", "I-Image2D-pair0000_log.dat",
+              "I-Image2D-pair0000_log.png", "I-Image2D-pair0090_.dat", "I-Image2D-pair0090_log.dat",
+              "I-Image2D-pair0090_log.png"}},
+  };
+  for (const Case& c : cases) {
+    intensity::tintensity t;
+    t.tip_debye = c.mode;
+    t.n_beta = 2;
+    t.beta_0 = 0.0;
+    t.beta_step = static_cast<double>(1.5707963705062866);
+    EXPECT_EQ(intensity::simulationfiles(t, kBase, c.run_mode), c.files) << c.mode << " " << c.run_mode;
+  }
+}
+
 }  // namespace

@@ -14,7 +14,6 @@ namespace {
 
 using cshape::tshape;
 using meshtest::report9;
-using meshtest::rule;
 using meshtest::stdout_of;
 
 const std::string kTetrahedron =
@@ -107,12 +106,10 @@ TEST(Dump, FieldsThatDoNotFitAreWrittenInFull) {
   EXPECT_EQ(v[3], "  3=> -100.00000 1000.00000  0.00000");
 }
 
-TEST(Dump, FailedOpenReportsWritesNothingAndStops) {
+TEST(Dump, FailedOpenWritesNothingAndStops) {
   kvtest::TempDir dir;
-  const std::string long_title = "missing/" + std::string(60, 'n') + ".dat";
-  // A short title is padded to 50 in the report, a long one kept whole.
-  for (const auto& [title, shown] : {std::pair{std::string("missing/out.dat"), kit::fixed("missing/out.dat", 50)},
-                                     std::pair{long_title, long_title}}) {
+  // A short title and a long one, both named whole.
+  for (const std::string& title : {std::string("missing/out.dat"), "missing/" + std::string(60, 'n') + ".dat"}) {
     const auto r = kvtest::run_child(
         [&] {
           tshape s;
@@ -122,8 +119,7 @@ TEST(Dump, FailedOpenReportsWritesNothingAndStops) {
         "", dir.path());
     const std::string stop = "ERROR: File, " + title + ", not written: no such file or directory.";
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, rule() + "\n \n *** ERROR: File, " + shown + ", with problems to be read.\n \n" + rule() +
-                         "\n " + stop + "\n");
+    EXPECT_EQ(r.out, " " + stop + "\n") << "no report of a file that could not be read";
     EXPECT_EQ(r.err, "STOP " + stop + "\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
   }

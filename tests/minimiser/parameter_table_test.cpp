@@ -39,16 +39,14 @@ TEST(ParameterTable, OneLinePerEntryBehindABlankLinePerRow) {
   EXPECT_EQ(dir.read("empty.dat"), "");
 }
 
-TEST(ParameterTable, ANameThatIsADirectoryIsReportedOnceAndStops) {
+TEST(ParameterTable, ANameThatIsADirectoryStopsTheRunAsNotWritten) {
   kvtest::TempDir dir;
   std::filesystem::create_directory(dir.file("table"));
   const auto res = kvtest::run_child(
       [] { writeparametersfile2(mintest::matrix(1, 1, 1.0), kit::fixed("table", 50), mintest::lmatrix(1, 1, true)); },
       "", dir.path());
   EXPECT_EQ(res.status, 1) << res.err;
-  EXPECT_EQ(res.out, kvtest::join_lines({kvtest::rule70(), " ",
-                                         " *** ERROR: File, table" + std::string(45, ' ') + ", with problems to be read.",
-                                         " ", kvtest::rule70(), " ERROR: File, table, not written: is a directory."}));
+  EXPECT_EQ(res.out, " ERROR: File, table, not written: is a directory.\n");
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("table")));
   EXPECT_TRUE(std::filesystem::is_empty(dir.file("table")));
 }

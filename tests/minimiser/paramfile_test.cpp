@@ -479,10 +479,9 @@ TEST(Writer, RefusedRewriteKeepsTheOldFileAndStops) {
       },
       "", dir.path());
   ::chmod(dir.path().c_str(), 0755);
-  // The code-1 report, then the stop that names the file and the reason.
-  const std::string message = " *** ERROR: File, parm_modelage.in" + std::string(34, ' ') + ", with problems to be read.";
+  // The stop that names the file as not written and the reason.
   const std::string stop = "ERROR: File, parm_modelage.in, not written: permission denied.";
-  EXPECT_EQ(res.out, kvtest::join_lines({kvtest::rule70(), " ", message, " ", kvtest::rule70(), " " + stop}));
+  EXPECT_EQ(res.out, " " + stop + "\n");
   EXPECT_EQ(res.err, "STOP " + stop + "\n");
   EXPECT_EQ(res.status, 1);
   EXPECT_EQ(dir.read("parm_modelage.in"), old);

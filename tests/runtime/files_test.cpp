@@ -1,5 +1,6 @@
 // Line files: CR handling, the last line without a line end, the rewrite
 // through a temporary file, and "writing a line makes it the file's last".
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 
@@ -155,6 +156,103 @@ TEST(LineFiles, AFileThatCannotBeWrittenStopsTheRun) {
     EXPECT_EQ(r.out, " report writing\n ERROR: File, /dev/full, not written: no space left on device.\n");
     EXPECT_EQ(r.status, 1);
   }
+}
+
+// A file whose mode gives no one write permission is kept, byte for byte and
+// with its mode, by every writer, whoever runs the test (root included).
+TEST(LineFiles, AFileWithoutWritePermissionIsNeverReplaced) {
+  using Write = std::function<void(const std::string& path)>;
+  const struct Case {
+    const char* name;
+    Write write;
+  } cases[] = {
+      {"rewrite", [](const std::string& p) { kit::rewrite_file(p, "new\n"); }},
+      {"last line", [](const std::string& p) { kit::replace_last_line(p, "new"); }},
+      {"stream", [](const std::string& p) { kit::OutFile f(p); f.write("new\n"); }},
+      {"append", [](const std::string& p) { kit::OutFile f(p, {}, kit::OutFile::Mode::append); f.write("new\n"); }},
+  };
+  for (const auto mode : {std::filesystem::perms::owner_read | std::filesystem::perms::group_read,
+                          std::filesystem::perms::none})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      kvtest::TempDir d;
+      d.write("kept", "old\n");
+      std::filesystem::permissions(d.file("kept"), mode);
+      const auto r = kvtest::run_child([&] {
+        c.write(d.file("kept"));
+        kit::say("the run went on");
+      });
+      const std::string text = "ERROR: File, " + d.file("kept") + ", not written: permission denied.";
+      EXPECT_EQ(r.out, " " + text + "\n");
+      EXPECT_EQ(r.err, "STOP " + text + "\n");
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(std::filesystem::status(d.file("kept")).permissions(), mode);
+      std::filesystem::permissions(d.file("kept"), std::filesystem::perms::owner_all);
+      EXPECT_EQ(d.read("kept"), "old\n");
+      size_t entries = 0;
+      for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(d.path())) ++entries;
+      EXPECT_EQ(entries, 1u) << "no temporary file is left behind";
+    }
+}
+
+// A symbolic link is written through: the file it points to (across a chain
+// of links, relative to each link's own directory) gets the new text and
+// keeps its mode; the links stay links.
+TEST(LineFiles, ARewriteGoesThroughSymbolicLinks) {
+  namespace fs = std::filesystem;
+  kvtest::TempDir d;
+  fs::create_directory(d.file("store"));
+  d.write("store/real", "old\n");
+  fs::permissions(d.file("store/real"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  fs::create_symlink("real", d.file("store/inner"));
+  fs::create_symlink("store/inner", d.file("outer"));
+  kit::rewrite_file(d.file("outer"), "one\n");
+  EXPECT_EQ(d.read("store/real"), "one\n");
+  kit::replace_last_line(d.file("outer"), "two");
+  EXPECT_EQ(d.read("store/real"), "two\n");
+  EXPECT_TRUE(fs::is_symlink(d.file("outer")));
+  EXPECT_TRUE(fs::is_symlink(d.file("store/inner")));
+  EXPECT_EQ(fs::status(d.file("store/real")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  // A link to no file yet makes the file it names.
+  fs::create_symlink("store/later", d.file("dangling"));
+  kit::rewrite_file(d.file("dangling"), "made\n");
+  EXPECT_EQ(d.read("store/later"), "made\n");
+  EXPECT_TRUE(fs::is_symlink(d.file("dangling")));
+}
+
+// write_status tells beforehand what a write would meet; require_writable
+// stops on it, naming the file as given and the reason.
+TEST(LineFiles, WriteStatusBeforeAnyWrite) {
+  namespace fs = std::filesystem;
+  kvtest::TempDir d;
+  d.write("plain", "x");
+  d.write("locked", "x");
+  fs::permissions(d.file("locked"), fs::perms::owner_read);
+  fs::create_directory(d.file("dir"));
+  fs::create_symlink("locked", d.file("to_locked"));
+  fs::create_symlink("plain", d.file("to_plain"));
+  fs::create_symlink("loop_b", d.file("loop_a"));
+  fs::create_symlink("loop_a", d.file("loop_b"));
+  const struct {
+    const char* name;
+    int status;
+  } cases[] = {
+      {"plain", 0},         {"new", 0},           {"to_plain", 0},    {"dir", EISDIR},
+      {"locked", EACCES},   {"to_locked", EACCES}, {"no/f", ENOENT},  {"loop_a", ELOOP},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kit::write_status(d.file(c.name)), c.status) << c.name;
+  EXPECT_FALSE(fs::exists(d.file("new"))) << "the check writes nothing";
+
+  const auto r = kvtest::run_child([&d] {
+    kit::require_writable(d.file("plain"));
+    kit::require_writable(d.file("to_locked"));
+    kit::say("the run went on");
+  });
+  const std::string text = "ERROR: File, " + d.file("to_locked") + ", not written: permission denied.";
+  EXPECT_EQ(r.out, " " + text + "\n");
+  EXPECT_EQ(r.err, "STOP " + text + "\n");
+  EXPECT_EQ(r.status, 1);
 }
 
 TEST(Texts, FixedLengthAndShortening) {

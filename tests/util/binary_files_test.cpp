@@ -165,7 +165,7 @@ TEST(BinaryMatrixFile, WriterRefusalsStopTheRun) {
     });
     const std::string stop = std::string("ERROR: File, ") + c.file + ", not written: " + c.reason + ".";
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.out, file_report(c.file) + " " + stop + "\n");
+    EXPECT_EQ(r.out, " " + stop + "\n") << "told as not written, not as a file that could not be read";
     EXPECT_EQ(r.err, "STOP " + stop + "\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file(c.file)));
   }

@@ -279,6 +279,57 @@ TEST_F(FakeGnuplot, RunsDirectlyWithEmptyInputAndWaits) {
   }
 }
 
+// A picture drawn for "I-x.dat" is "I-x.png". The older picture is removed
+// before gnuplot runs, so a picture that stands afterwards is this run's;
+// when none stands, or gnuplot failed, one line says so and why.
+TEST(Gnuplot, APictureNotDrawnIsSaidAndNoOlderOneStands) {
+  const struct Case {
+    const char* name;
+    const char* script;  // the fake gnuplot's commands; nullptr: none on PATH
+    const char* warning;  // "" when the picture is drawn
+  } cases[] = {
+      {"drawn", "echo new > I-x.png", ""},
+      {"exit status", "exit 1", " Warning: picture I-x.png not drawn: gnuplot ended with exit status 1.\n"},
+      {"no file", "exit 0", " Warning: picture I-x.png not drawn: gnuplot wrote no file.\n"},
+      {"failed after writing", "echo new > I-x.png; exit 2",
+       " Warning: picture I-x.png not drawn: gnuplot ended with exit status 2.\n"},
+      {"signal", "kill -9 $$", " Warning: picture I-x.png not drawn: gnuplot was ended by signal 9.\n"},
+      {"missing", nullptr, " Warning: picture I-x.png not drawn: gnuplot was not found.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvtest::TempDir bin;
+    if (c.script != nullptr) {
+      bin.write("gnuplot", std::string("#!/bin/sh\n") + c.script + "\n");
+      ::chmod(bin.file("gnuplot").c_str(), 0755);
+    }
+    kvtest::InDir work;
+    work.dir().write("I-x.png", "older picture");
+    const auto r = kvtest::run_child([&bin] {
+      ::setenv("PATH", bin.path().c_str(), 1);
+      genericfunctions::drawpicture("I-x.dat");
+    });
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.warning);
+    // No picture stands unless it was drawn, neither the older one nor what a
+    // failing gnuplot left.
+    if (*c.warning == '\0')
+      EXPECT_EQ(work.dir().read("I-x.png"), "new\n");
+    else
+      EXPECT_FALSE(std::filesystem::exists(work.dir().file("I-x.png")));
+  }
+  // Only a regular file is removed: a directory of that name stays, and no
+  // picture is drawn.
+  kvtest::InDir work;
+  std::filesystem::create_directory(work.dir().file("I-x.png"));
+  const auto r = kvtest::run_child([] {
+    ::setenv("PATH", "/nonexistent-dir", 1);
+    genericfunctions::drawpicture("I-x.dat");
+  });
+  EXPECT_EQ(r.out, " Warning: picture I-x.png not drawn: gnuplot was not found.\n");
+  EXPECT_TRUE(std::filesystem::is_directory(work.dir().file("I-x.png")));
+}
+
 TEST(Gnuplot, MissingProgramIsSilent) {
   kvtest::InDir work;
   const auto r = kvtest::run_child([] {

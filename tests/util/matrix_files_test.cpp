@@ -295,7 +295,7 @@ TEST(TextMatrixFiles, WriterIntoMissingDirectoryStopsTheRun) {
     const kvtest::ChildResult r = in_child(dir, write);
     const std::string stop = "ERROR: File, nodir/a.dat, not written: no such file or directory.";
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.out, file_report("nodir/a.dat") + " " + stop + "\n");
+    EXPECT_EQ(r.out, " " + stop + "\n") << "told as not written, not as a file that could not be read";
     EXPECT_EQ(r.err, "STOP " + stop + "\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("nodir")));
   }

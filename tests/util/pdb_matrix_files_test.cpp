@@ -83,10 +83,7 @@ TEST(PdbMatrixWriter, WrongColumnCountAndUnopenableFile) {
   const kvtest::ChildResult d =
       kvtest::run_child([&] { writematrixinpdbfile(matrix_of(1, 3, {1, 2, 3}), "adir"); }, "", dir.path());
   EXPECT_EQ(d.status, 1);
-  EXPECT_NE(d.out.find(" *** ERROR: File, adir" + std::string(46, ' ') + ", with problems to be read."),
-            std::string::npos)
-      << d.out;
-  EXPECT_TRUE(d.out.ends_with(" ERROR: File, adir, not written: is a directory.\n")) << d.out;
+  EXPECT_EQ(d.out, " ERROR: File, adir, not written: is a directory.\n");
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("adir")));
 }
 
@@ -107,9 +104,7 @@ TEST(PdbMatrixWriter, AFailedWriteIsReportedKeepsTheOlderFileAndStops) {
       },
       "", dir.path());
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find(" *** ERROR: File, full.pdb" + std::string(42, ' ') + ", with problems to be read."),
-            std::string::npos)
-      << r.out;
+  EXPECT_EQ(r.out, " ERROR: File, full.pdb, not written: file too large.\n");
   EXPECT_EQ(r.err, "STOP ERROR: File, full.pdb, not written: file too large.\n");
   EXPECT_EQ(dir.read("full.pdb"), older) << "no part of the new text";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1)
