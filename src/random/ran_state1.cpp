@@ -176,6 +176,47 @@ void ran_deallocate() {
   lenran = 0;
 }
 
+tsavedstate savestate() {
+  tsavedstate saved;
+  saved.lenran = lenran;
+  saved.seq = seq;
+  if (lenran > 0) {
+    saved.ranseeds = ranseeds;
+    saved.ranv = ranv;
+  }
+  saved.iran0 = iran0;
+  saved.jran0 = jran0;
+  saved.kran0 = kran0;
+  saved.mran0 = mran0;
+  saved.nran0 = nran0;
+  saved.rans = rans;
+  saved.amm = amm;
+  return saved;
+}
+
+void restorestate(const tsavedstate& saved) {
+  ran_deallocate();
+  seq = saved.seq;
+  iran0 = saved.iran0;
+  jran0 = saved.jran0;
+  kran0 = saved.kran0;
+  mran0 = saved.mran0;
+  nran0 = saved.nran0;
+  rans = saved.rans;
+  amm = saved.amm;
+  if (saved.lenran <= 0) return;  // not yet initialised: the next draw seeds it afresh
+  ranseeds = saved.ranseeds;
+  ranv = saved.ranv;
+  lenran = saved.lenran;
+  if (lenran > 1) {
+    iran = column_section(1, 2, lenran);
+    jran = column_section(2, 2, lenran);
+    kran = column_section(3, 2, lenran);
+    mran = column_section(4, 2, lenran);
+    nran = column_section(5, 2, lenran);
+  }
+}
+
 void ran_seed(std::optional<int32_t> sequence, int32_t* size, std::optional<nrutil::ConstView<int32_t>> put,
               std::optional<kit::View<int32_t>> get) {
   if (size != nullptr) {
