@@ -427,7 +427,7 @@ bool facesequencesgenerated() {
 }
 
 void readloadsequenceface(tpolyhedra& o_polyhedra, std::optional<int32_t> in_option, int32_t* max_res2edges,
-                          const genericfunctions::DeviateSource* draw) {
+                          const genericfunctions::DeviateSource* draw, tgenerateddesign generated) {
   kit::check(o_polyhedra.list_structures_edge.empty() && o_polyhedra.list_linker.empty() &&
                  o_polyhedra.list_structure_face.empty(),
              "the face sequences are read into a cage without structure records");
@@ -443,7 +443,7 @@ void readloadsequenceface(tpolyhedra& o_polyhedra, std::optional<int32_t> in_opt
   cshape::get_info_shape(o_polyhedra.o_shape, shape, n_vertexs, r.n_edges_mesh, r.n_faces_mesh, name);
   r.readkeys(max_res2edges);
   if (r.option != 0) return;
-  if (r.generated) writesequence(o_polyhedra);
+  if (r.generated && generated == tgenerateddesign::written) writesequence(o_polyhedra);
   if (o_polyhedra.list_structure_face.empty()) {
     errormensagenspolyhedra(4,
                             "No face sequences in 'configure.dat': the section 'FACES_SEQUENCES:' is missing or "
