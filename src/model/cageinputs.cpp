@@ -29,8 +29,8 @@ namespace {
 constexpr int32_t kHullShape = 116;
 constexpr int32_t kTemplateSew = 4;  // linkers copied from "linker_input.pdb"
 constexpr int32_t kAnnealing = 2;    // kind_min of the staged annealing
-// The radii are searched to this fraction of the R_expand: they are shown in
-// (one decimal).
+// The ends of the range of R_expand: are searched to a hundredth, a tenth of
+// the one decimal they are shown with.
 constexpr double kSearchStep = 0.01;
 // A radius a hair above the smallest at which the design is built, so that
 // the rounding of the edge lengths never refuses it.
