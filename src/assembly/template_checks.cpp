@@ -26,21 +26,20 @@ constexpr std::string_view kLetters = "ATCG";
 
 std::string trimmed(std::string_view s) { return std::string(kit::trim_trailing(kit::trim_leading(s))); }
 
-// " HETATM records (the first on line 4)" when the file holds any: a
-// template whose atoms were written so reads as one without them.
-std::string hetatmnote(std::string_view file) {
+[[noreturn]] void templatefault(std::string_view file, const std::string& what) {
+  errormensagenspolyhedra(4, "Linker template " + std::string(file) + ": " + what);
+  kit::check_failed("code 4 returned");  // not reached: code 4 ends the run
+}
+
+// The reader passes over HETATM records, so atoms written as such would be
+// left out of the template without a word: the first one stops the run.
+void refusehetatm(std::string_view file) {
   const std::vector<std::string> lines = dnatemplatelines(std::string(file));
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].compare(0, 6, "HETATM") != 0) continue;
-    return " The file holds HETATM records (the first on line " + std::to_string(i + 1) +
-           "); a template's atoms are read from its ATOM records only.";
+    templatefault(file, "line " + std::to_string(i + 1) +
+                            " is a HETATM record; a template's atoms are read from ATOM records only.");
   }
-  return "";
-}
-
-[[noreturn]] void templatefault(std::string_view file, const std::string& what) {
-  errormensagenspolyhedra(4, "Linker template " + std::string(file) + ": " + what + hetatmnote(file));
-  kit::check_failed("code 4 returned");  // not reached: code 4 ends the run
 }
 
 // The residue name its first atom carries ("DA"), "" for an empty residue.
@@ -116,6 +115,7 @@ std::string_view linkertemplatefile(int32_t sew) {
 
 void readlinkertemplate(int32_t sew, int32_t linker_length, tlistresatom& templ) {
   const std::string_view file = linkertemplatefile(sew);
+  refusehetatm(file);
   readpdbatom(templ, file, 1);
   if (sew == kBuiltInSew) {
     checkbuiltintemplate(file, templ);

@@ -13,8 +13,8 @@
 // has it (databasedna::nucleotideatoms), so that a truncated file, or a
 // residue or atom left out, never gives a cage with atoms missing. A
 // template is read from its ATOM records only (the PDB rules of the cage
-// module pass over HETATM records); a fault in a file that holds HETATM
-// records says so, since its atoms may have been written as such.
+// module pass over HETATM records): a HETATM record in it, atoms that would
+// be left out without a word, stops the run naming its line.
 #include <cstdint>
 #include <string_view>
 

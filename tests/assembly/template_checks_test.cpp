@@ -89,8 +89,7 @@ TEST(LinkerTemplates, EveryFaultStopsNamingTheFileAndTheFault) {
   using Edit = std::function<std::string(const std::vector<Line>&)>;
   const std::string z = "Linker template DNA_SS_DB_Z.pdb: ";
   const std::string strand = "Linker template linker_input.pdb: ";
-  const std::string hetatm = " The file holds HETATM records (the first on line 1); a template's atoms are read from "
-                             "its ATOM records only.";
+  const std::string hetatm = "line 1 is a HETATM record; a template's atoms are read from ATOM records only.";
   auto without = [](int residue, const std::string& name) -> Edit {
     return [=](const std::vector<Line>& lines) {
       std::vector<Line> kept;
@@ -161,7 +160,14 @@ TEST(LinkerTemplates, EveryFaultStopsNamingTheFileAndTheFault) {
       {"an empty file", 3, "DNA_SS_DB_Z.pdb", [](const std::vector<Line>&) { return std::string(); },
        [&] { return z + "it holds no ATOM record of chain A."; }},
       {"atoms written as HETATM", 3, "DNA_SS_DB_Z.pdb", as_hetatm,
-       [&] { return z + "it holds no ATOM record of chain A." + hetatm; }},
+       [&] { return z + hetatm; }},
+      {"one residue written as HETATM", 3, "DNA_SS_DB_Z.pdb",
+       [](const std::vector<Line>& lines) {
+         std::string s;
+         for (const auto& l : lines) s += (l.atom() && l.residue() == 2 ? "HETATM" + l.text.substr(6) : l.text) + "\n";
+         return s;
+       },
+       [&] { return z + "line 22 is a HETATM record; a template's atoms are read from ATOM records only."; }},
       {"residues in another order", 3, "DNA_SS_DB_Z.pdb", renamed(2, "DA "),
        [&] { return z + "residue 2 is DA, not DT, the nucleotide of letter T."; }},
       {"an O3' left out", 4, "linker_input.pdb", without(2, " O3'"),
@@ -186,7 +192,7 @@ TEST(LinkerTemplates, EveryFaultStopsNamingTheFileAndTheFault) {
              "Value of 'len_linkers:' is incompatible with the number of residues in file: 'linker_input.pdb'. ");
        }},
       {"linker_input.pdb as HETATM", 4, "linker_input.pdb", as_hetatm,
-       [&] { return strand + "it holds no ATOM record of chain A." + hetatm; }},
+       [&] { return strand + hetatm; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

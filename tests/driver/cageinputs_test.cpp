@@ -83,8 +83,6 @@ void expect_refused(const cagetest::Run& run, const Files& files, const std::str
 TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
   const std::string z = "Linker template DNA_SS_DB_Z.pdb: ";
   const std::string strand = "Linker template linker_input.pdb: ";
-  const std::string hetatm = " The file holds HETATM records (the first on line 1); a template's atoms are read "
-                             "from its ATOM records only.";
   // Residue 3 of linker_input.pdb moved 3 A along x: its link from residue
   // 2 then measures as worked out here.
   const std::string linker_input = cagetest::example_files().at("linker_input.pdb");
@@ -113,7 +111,7 @@ TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
       {"atoms written as HETATM records",
        example_with({}, {{"DNA_SS_DB_Z.pdb",
                           [](const std::string& t) { return std::regex_replace(t, std::regex("(^|\n)ATOM  "), "$1HETATM"); }}}),
-       z + "it holds no ATOM record of chain A." + hetatm},
+       z + "line 1 is a HETATM record; a template's atoms are read from ATOM records only."},
       {"a generated design and a truncated template",
        example_with({{"seq_automatic:    0", "seq_automatic:    1"}},
                     {{"DNA_SS_DB_Z.pdb", [](const std::string& t) { return t.substr(0, t.find("ATOM     71")); }}}),
