@@ -331,7 +331,7 @@ void creatednadsatomangle(tpolyhedra& in_polyhedra, const tlistresatom& in_model
   insertcalculeendposition2edge(in_polyhedra, out_model_dna, in_num_edge, res_0_a, res_end_a, res_0_b, res_end_b);
 }
 
-void creatednadssewpolygon(tpolyhedra& in_polyhedra) {
+void creatednadssewpolygon(tpolyhedra& in_polyhedra, tgenerateddesign generated) {
   kit::check(in_polyhedra.list_structures_edge.empty() && in_polyhedra.list_linker.empty() &&
                  in_polyhedra.list_structure_face.empty(),
              "creatednadssewpolygon needs a cage record without structure records");
@@ -345,7 +345,7 @@ void creatednadssewpolygon(tpolyhedra& in_polyhedra) {
   tlistresatom model_dna;
   databasedna::readdnadb(model_dna);
 
-  readloadsequenceface(in_polyhedra);
+  readloadsequenceface(in_polyhedra, std::nullopt, nullptr, nullptr, generated);
   initlistresatom(in_polyhedra.res_model, in_polyhedra.n_residues_ds, 0, in_polyhedra.n_residues_ss);
   for (int32_t e = 1; e <= n_edges; ++e) {
     int32_t r0a = 0, rea = 0, r0b = 0, reb = 0;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "assembly/facesequence.hpp"
 #include "cage/residue_model.hpp"
 #include "cage/tpolyhedra.hpp"
 #include "mesh/shape.hpp"
@@ -28,9 +29,10 @@ int32_t letter_base(char c);
 // edge, linker and face lists; anything else is a failed run-time check):
 // reads the built-in template (databasedna::readdnadb, which leaves the
 // working directory alone), makes the structure records from
-// "configure.dat", re-creates
-// `res_model` and lays every edge's strands in their reference placement.
-void creatednadssewpolygon(tpolyhedra& in_polyhedra);
+// "configure.dat" (a generated design written back into it or not, as
+// `generated` says), re-creates `res_model` and lays every edge's strands in
+// their reference placement.
+void creatednadssewpolygon(tpolyhedra& in_polyhedra, tgenerateddesign generated = tgenerateddesign::written);
 
 // Builds the strands of edge in_num_edge from the template model into
 // out_model_dna; the four residue numbers receive the record's ranges in

@@ -17,6 +17,11 @@
 
 namespace polyhedra {
 
+// What a reading does with a design it generates ("seq_automatic: 1"):
+// writes it back into "configure.dat" (the run's own reading), or keeps it in
+// the records alone (a look at the design before the run commits to it).
+enum class tgenerateddesign { written, unwritten };
+
 // Reads the section into the cage record, whose mesh is loaded, whose
 // `num_linkers_def`, `factor_occup` and `sew` are set and whose structure
 // lists are empty. in_option 0 (the default) makes the records; 1 makes none
@@ -29,7 +34,8 @@ namespace polyhedra {
 // number the rewritten section's columns could not hold (sequencesection),
 // before any fit.
 void readloadsequenceface(tpolyhedra& o_polyhedra, std::optional<int32_t> in_option = std::nullopt,
-                          int32_t* max_res2edges = nullptr, const genericfunctions::DeviateSource* draw = nullptr);
+                          int32_t* max_res2edges = nullptr, const genericfunctions::DeviateSource* draw = nullptr,
+                          tgenerateddesign generated = tgenerateddesign::written);
 
 // The rise per base pair, in A, that the generated design counts an edge in
 // (a single-precision constant: 3.3399999141693115 as a double).

@@ -562,7 +562,7 @@ bool facesequencesgenerated() {
 }
 
 void readloadsequenceface(tpolyhedra& o_polyhedra, std::optional<int32_t> in_option, int32_t* max_res2edges,
-                          const genericfunctions::DeviateSource* draw) {
+                          const genericfunctions::DeviateSource* draw, tgenerateddesign generated) {
   kit::check(o_polyhedra.list_structures_edge.empty() && o_polyhedra.list_linker.empty() &&
                  o_polyhedra.list_structure_face.empty(),
              "the face sequences are read into a cage without structure records");
@@ -580,7 +580,7 @@ void readloadsequenceface(tpolyhedra& o_polyhedra, std::optional<int32_t> in_opt
   if (r.option == 0) r.checkdesignplace();
   r.readkeys(max_res2edges);
   if (r.option != 0) return;
-  if (r.generated) writesequence(o_polyhedra);
+  if (r.generated && generated == tgenerateddesign::written) writesequence(o_polyhedra);
   if (o_polyhedra.list_structure_face.empty() && r.table_made && r.n_seq > 0) {
     errormensagenspolyhedra(4, "FACES_STENCIL_SEQUENCES: is missing from 'configure.dat': the " +
                                    std::to_string(r.n_seq) + " face lines (lines " +

@@ -15,13 +15,12 @@
 
 #include "assembly/linker_moves.hpp"
 #include "assembly/linker_refine.hpp"
+#include "assembly/template_checks.hpp"
 #include "cage/residue_model.hpp"
 #include "cage/tpolyhedra.hpp"
 #include "runtime/array.hpp"
 
 namespace polyhedra {
-
-inline constexpr std::string_view kLinkerTemplateMode3 = "DNA_SS_DB_Z.pdb";
 
 // Builds every linker of the cage in in_model_res (the cage's res_model),
 // then checks the whole model for clashes (clash distance 0.6 A when not
@@ -30,10 +29,12 @@ inline constexpr std::string_view kLinkerTemplateMode3 = "DNA_SS_DB_Z.pdb";
 // sew mode 3: once every linker stands). In sew mode 3 each linker is set by
 // its backbone search (linker_refine.hpp) instead of a clearance turn, the
 // linkers that are not sound are searched again once all stand, and one
-// backbone line per linker is written; the build of a cage that is kept
-// (any in_option but 1, which the size scan's trial cages use) ends with
-// the report of the linkers that stayed open. `test` replaces the linker
-// clash check (default: the check of the linker's neighbourhood).
+// backbone line per linker is written. The template is read and checked
+// first (readlinkertemplate). The build of a cage that is kept (any
+// in_option but 1, which the size scan's trial cages use) ends, in either
+// sew mode, with the report of the linkers that stayed open. `test`
+// replaces the linker clash check (default: the check of the linker's
+// neighbourhood).
 void sewfaceslinkers(tpolyhedra& in_polyhedra, tlistresatom& in_model_res, int32_t in_option,
                      bool* out_steric_clashes = nullptr, std::optional<float> in_min_dist_steric = std::nullopt,
                      const LinkerClashTest& test = {});
@@ -45,12 +46,13 @@ void sewfaceslinkers(tpolyhedra& in_polyhedra, tlistresatom& in_model_res, int32
 float creatednassatom3(tlistresatom& dnass_db_out, const kit::ArrayC& in_seq_a,
                        const std::array<float, 3>& in_position_0, const std::array<float, 3>& in_position_end,
                        int32_t in_res_0, int32_t in_res_end, const tlistresatom* templ = nullptr);
-// Sew mode 3, after the whole-model check of a built cage: the line
-// " Linkers not closed: N of M", then one line per open linker, in linker
-// order, naming the linker and its two edges. A linker is open when its last
-// O3' stayed more than 0.06 A (its backbone's gap) from the point fixed for
-// it: its line gives its span in_span(i) and the distance from its first P
-// to its last O3' (its backbone's reached); or else when one of its O3'-P
+// After the whole-model check of a built cage: the line " Linkers not
+// closed: N of M", then one line per open linker, in linker order, naming
+// the linker and its two edges. A linker is open when its last O3' stayed
+// more than 0.06 A (its backbone's gap; a copied linker's is measured the
+// same way) from the point fixed for it: its line gives its span in_span(i)
+// and the distance from its first P to its last O3' (its backbone's
+// reached); or else when one of its O3'-P
 // links, measured on in_model_res as the cage file holds it, is not a bond
 // (linkerlinkoutofrange): its line gives the O3'-P bond, 1.611 A, as the
 // target and that link's length as reached. Linker i's backbone is

@@ -37,22 +37,19 @@ std::string joined(const kit::ArrayC& letters) {
   return s;
 }
 
+// The sew mode whose linkers are copied from "linker_input.pdb".
+constexpr int32_t kSewFromTemplate = 4;
+
 // The ideal end-to-end length of a linker of n letters outside sew mode 4.
 float linkerlength(int32_t n) { return static_cast<float>(n) * 5.46f / 2.0f; }
 
 // The P (first residue) to O3' (last residue) distance of the linker
-// template, whose residue count must be the configured linker length.
+// template, read and checked (readlinkertemplate): its residue count must be
+// the configured linker length.
 float templatelength(const tpolyhedra& o_polyhedra) {
   tlistresatom model;
-  readpdbatom(model, kit::fixed(kLinkerTemplateFile, kit::kFileNameLen), 1);
-  if (o_polyhedra.num_linkers_def != model.n_ares) {
-    errormensagenspolyhedra(
-        4, "Value of 'len_linkers:' is incompatible with the number of residues in file: 'linker_input.pdb'. ");
-  }
-  const int32_t n = model.n_ares;
-  checklinkertemplateatom(model, kLinkerTemplateFile, 1, " P  ");
-  checklinkertemplateatom(model, kLinkerTemplateFile, n, " O3'");
-  return calculedistanceatoms(model, 1, " P  ", n, " O3'");
+  readlinkertemplate(kSewFromTemplate, o_polyhedra.num_linkers_def, model);
+  return calculedistanceatoms(model, 1, " P  ", model.n_ares, " O3'");
 }
 
 }  // namespace
@@ -61,19 +58,6 @@ void getsizesequence(const kit::ArrayC& seq_ss, int32_t& size_ss) {
   size_ss = 0;
   for (int32_t i = 1; i <= seq_ss.length(); ++i)
     if (seq_ss(i) != 'O') ++size_ss;
-}
-
-void checklinkertemplateatom(const tlistresatom& in_model, std::string_view file_name, int32_t res,
-                             std::string_view atom_name) {
-  std::array<float, 3> at{};
-  const bool present = res >= 1 && res <= in_model.n_ares && in_model.res_aid.length() >= res &&
-                       getposatoms(in_model.res_aid(res), in_model.n_atoms_in_ares(res), 3, atom_name, at);
-  if (present) return;
-  std::string_view name = atom_name;
-  while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
-  name = kit::trim_trailing(name);
-  errormensagenspolyhedra(4, "Linker template " + std::string(kit::trim_trailing(file_name)) + ": residue " +
-                                 std::to_string(res) + " has no atom " + std::string(name) + ".");
 }
 
 void insertinfostructures2edge(tpolyhedra& o_polyhedra, int32_t num_edge, int32_t res_0, int32_t res_end,
@@ -143,7 +127,7 @@ void insertinfostructures2linker(tpolyhedra& o_polyhedra, int32_t edge_prev, int
   takeletters(in_sequence, letters, draw);
 
   float ideal = 0.0f;
-  if (o_polyhedra.sew == 4) {
+  if (o_polyhedra.sew == kSewFromTemplate) {
     if (template_length != nullptr && template_length->known) {
       ideal = template_length->length;
     } else {
@@ -268,7 +252,7 @@ void changeinfostructures2linker(tpolyhedra& o_polyhedra, int32_t linker, float 
                                  const kit::ArrayC* in_sequence) {
   tstructure_linker* l = o_polyhedra.list_linker.find(linker);
   if (l == nullptr) return;
-  if (o_polyhedra.sew == 4) {
+  if (o_polyhedra.sew == kSewFromTemplate) {
     l->ideal_length = ideal_length;
   } else {
     // Without a sequence the linker's own letters give the count.

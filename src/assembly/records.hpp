@@ -13,15 +13,13 @@
 #include <optional>
 #include <string_view>
 
+#include "assembly/template_checks.hpp"
 #include "cage/residue_model.hpp"
 #include "cage/tpolyhedra.hpp"
 #include "runtime/array.hpp"
 #include "util/dna_masks.hpp"
 
 namespace polyhedra {
-
-// The file of the linker template of sew mode 4.
-inline constexpr std::string_view kLinkerTemplateFile = "linker_input.pdb";
 
 // The end-to-end length of the linker template, read once and kept for the
 // rest of one reading of the face sequences.
@@ -102,11 +100,5 @@ void changeinfostructures2linker(tpolyhedra& o_polyhedra, int32_t linker, float 
 // marks the edges that run against the face's way as inverted and writes one
 // line per linker.
 void adjustwayedgeslinkers2face(tpolyhedra& o_polyhedra);
-
-// The template check of the linker builders: residue `res` of the template
-// model read from `file_name` must hold the atom `atom_name`, else the run
-// stops (code 4) naming file, residue and atom.
-void checklinkertemplateatom(const tlistresatom& in_model, std::string_view file_name, int32_t res,
-                             std::string_view atom_name);
 
 }  // namespace polyhedra

@@ -18,6 +18,7 @@
 #include "model/electdensity.hpp"
 #include "minimiser/sizescan.hpp"
 #include "model/cagefit.hpp"
+#include "model/cageinputs.hpp"
 #include "model/cagestep.hpp"
 #include "model/errormensagens.hpp"
 #include "model/shapes.hpp"
@@ -134,6 +135,10 @@ void readrescalcr_expand(int32_t n_faces, int32_t num_shape, double& r_expand, k
   // the largest radius the scan or the search after it may try stops first.
   checkcageradius(num_shape, in_n_linkers, 0.0,
                   r * static_cast<double>(kScanHighest) * static_cast<double>(kSizeSearchAbove));
+
+  // Its trial cages copy "linker_input.pdb": a fault there stops it first.
+  checklinkertemplates(kTemplateLinkerSew, in_n_linkers, false);
+
   tcagefit trial;
   polyhedra::newpolyhedra(trial.cage(), num_shape, r, 1.0, kTemplateLinkerSew);
   // So does a file the cage road could not write at its end.

@@ -12,6 +12,7 @@
 #include "minimiser/paramfile.hpp"
 #include "minimiser/sizescan.hpp"
 #include "model/cagefit.hpp"
+#include "model/cageinputs.hpp"
 #include "model/coarsecagefit.hpp"
 #include "model/errormensagens.hpp"
 #include "runtime/files.hpp"
@@ -90,6 +91,13 @@ std::string shapename(int32_t num_shape) {
   kit::say(" ");
   kit::say(kRule38);
   kit::say("output file: ", name.size() < kit::kFileNameLen ? kit::fixed(name, kit::kFileNameLen) : name);
+  // Size group 1 of make_all_models: 1 builds the cage at a radius of its
+  // own; the closing lines, the report of a cage run, say which.
+  if (!in_model.sizes_r_expand.allocated() && in_model.n_shapes_poly > 1)
+    kit::say("The cage is built at R_expand: " + genericfunctions::pdbvaluetext(cage.expaction_factor) +
+             ", the smallest of the " + std::to_string(in_model.n_shapes_poly) +
+             " size groups that make_all_models: 1 makes about R_expand: " +
+             genericfunctions::pdbvaluetext(s.expansion_factor));
   polyhedra::printpolypdbatomistic(cage, name);
   kit::say(kRule38);
   kit::say("END -  Atomistic program.");
@@ -190,6 +198,14 @@ void makepolyhedras(tmodel& in_model, double radius_physical, int32_t& n_balls, 
       if (p->sew >= 3 && !in_model.sizes_r_expand.allocated())
         checkgenerateddesign(p->o_polyhedra, p->n_linkers, p->occupation, p->expansion_factor,
                              p->expansion_gauss(i_gauss, 1));
+      // The linker templates, and whether every linker can close at that
+      // radius, are judged before the fit rewrites any file (the size
+      // search chooses its own radius).
+      if (p->sew >= 3) {
+        checklinkertemplates(p->sew, p->n_linkers, in_model.sizes_r_expand.allocated());
+        if (!in_model.sizes_r_expand.allocated())
+          checklinkerreach(*p, radius_physical, p->expansion_factor, p->expansion_gauss(i_gauss, 1));
+      }
       if (p->sew == 1) {
         polyhedra::sew_polygon_with_points(p->o_polyhedra, p->occupation, p->n_positions);
       } else if (p->sew >= 2) {

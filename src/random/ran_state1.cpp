@@ -95,6 +95,15 @@ kit::View<int32_t> column_section(int32_t j, int32_t from, int32_t to) {
   return kit::View<int32_t>(&ranseeds(from, j), to - from + 1, 1);
 }
 
+// The views of the vector streams onto rows 2..length of the table.
+void point_stream_views(int32_t length) {
+  iran = column_section(1, 2, length);
+  jran = column_section(2, 2, length);
+  kran = column_section(3, 2, length);
+  mran = column_section(4, 2, length);
+  nran = column_section(5, 2, length);
+}
+
 }  // namespace
 
 void ran_hash_s(int32_t& il, int32_t& ir) {
@@ -158,11 +167,7 @@ void ran_init(int32_t length) {
     rans = nran0;
   }
   if (length > 1) {
-    iran = column_section(1, 2, length);
-    jran = column_section(2, 2, length);
-    kran = column_section(3, 2, length);
-    mran = column_section(4, 2, length);
-    nran = column_section(5, 2, length);
+    point_stream_views(length);
     for (int32_t i = 1; i <= length - 1; ++i) ranv(i) = nran(i);
   }
   lenran = length;
@@ -174,6 +179,41 @@ void ran_deallocate() {
   ranv.release();
   iran = jran = kran = mran = nran = kit::View<int32_t>();
   lenran = 0;
+}
+
+tsavedstate savestate() {
+  tsavedstate saved;
+  saved.lenran = lenran;
+  saved.seq = seq;
+  if (lenran > 0) {
+    saved.ranseeds = ranseeds;
+    saved.ranv = ranv;
+  }
+  saved.iran0 = iran0;
+  saved.jran0 = jran0;
+  saved.kran0 = kran0;
+  saved.mran0 = mran0;
+  saved.nran0 = nran0;
+  saved.rans = rans;
+  saved.amm = amm;
+  return saved;
+}
+
+void restorestate(const tsavedstate& saved) {
+  ran_deallocate();
+  seq = saved.seq;
+  iran0 = saved.iran0;
+  jran0 = saved.jran0;
+  kran0 = saved.kran0;
+  mran0 = saved.mran0;
+  nran0 = saved.nran0;
+  rans = saved.rans;
+  amm = saved.amm;
+  if (saved.lenran <= 0) return;  // not yet initialised: the next draw seeds it afresh
+  ranseeds = saved.ranseeds;
+  ranv = saved.ranv;
+  lenran = saved.lenran;
+  if (lenran > 1) point_stream_views(lenran);
 }
 
 void ran_seed(std::optional<int32_t> sequence, int32_t* size, std::optional<nrutil::ConstView<int32_t>> put,

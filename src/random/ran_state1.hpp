@@ -56,6 +56,21 @@ void ran_seed(std::optional<int32_t> sequence = std::nullopt, int32_t* size = nu
 // Frees the table and the vector words; the scalar words, amm and seq stay.
 void ran_deallocate();
 
+// The whole module state, to draw ahead and come back: after
+// restorestate(saved) every stream draws again what it drew after the
+// savestate() that made `saved`, the first initialisation included.
+struct tsavedstate {
+  int32_t lenran = 0;
+  int32_t seq = 0;
+  kit::MatrixI4 ranseeds;
+  int32_t iran0 = 0, jran0 = 0, kran0 = 0, mran0 = 0, nran0 = 0;
+  int32_t rans = 0;
+  kit::ArrayI4 ranv;
+  float amm = 0.0f;
+};
+tsavedstate savestate();
+void restorestate(const tsavedstate& saved);
+
 // Next deviate of the scalar stream, in (0, 1).
 void ran1_s(float& harvest);
 // Element i of harvest gets the next deviate of vector stream i.

@@ -942,8 +942,12 @@ TEST(CageRoad, ACageWithEveryLinkerOpenFollowsItsDesign) {
   check_cage(run, "cube_atomistic.pdb", 432);
 }
 
+// At the largest R_expand: that fits the cube's PDB file, 1602.1, the
+// example's fixed design leaves its linkers out of reach (its strands stand
+// hundreds of A from the corners) and is refused before the fit; the design
+// generated there lays its strands along the whole edges, and is built.
 TEST(CageRoad, TheLargestRadiusThatFitsWritesANumberInEveryField) {
-  const CageRun& run = cagetest::kept_run("largest-fitting", example_at("1602.1"));
+  const CageRun& run = cagetest::kept_run("largest-fitting", generated_at(1, "1602.1", 5));
   ASSERT_EQ(run.result.status, 0) << run.result.err;
   const std::string text = run.read("cube_atomistic.pdb");
   EXPECT_EQ(text.find('*'), std::string::npos);
@@ -967,7 +971,7 @@ TEST(CageRoad, TheLargestRadiusThatFitsWritesANumberInEveryField) {
     }
   }
   EXPECT_EQ(misplaced, 0u) << "first: " << first_misplaced;
-  // Every atom the example's design makes: the radius moves atoms, it
+  // Every atom the generated design makes: the radius moves atoms, it
   // drops none.
   EXPECT_EQ(atoms, design_atoms(readdesign(run.read("configure.dat"))));
   // The cube's lowest vertex stands at -1602.1 / sqrt(3) = -924.97 A.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "cage/tpolyhedra.hpp"
+#include "dnatemplate/linker_templates.hpp"
 #include "driver/readinfilemodelageatom.hpp"
 #include "driver/readinfileparametersatom.hpp"
 #include "driver_support.hpp"
@@ -92,6 +93,8 @@ TEST(CageSizeScan, SizeFromTheLongestRunsAndTheTableAroundIt) {
   };
   InDir d;
   d.dir().write("parm_modelage.in", "n_interactions: 50\nfit_restriction: 0.0\nopt_automatic: 1\n");
+  // The scan reads the template its trial cages copy before its first trial.
+  ASSERT_EQ(databasedna::make_linker_templates(d.dir().path(), 5), "");
   const double edge76 = cube_edge_at_76();
   EXPECT_NEAR(edge76, 87.7572, 1e-3);
   for (const Case& c : cases) {

@@ -405,6 +405,33 @@ TEST_F(Generator, GetThenPutRestoresEveryStream) {
   EXPECT_EQ(rs::mran(2), 1);
 }
 
+// savestate / restorestate: whatever was drawn after the save (scalar and
+// vector draws, the table grown by a longer vector draw) is drawn again
+// after the restore, from a state never initialised (the first scalar
+// deviate is then the stream's first) and from one already grown.
+TEST_F(Generator, SavedStateDrawsAgainWhatFollowedIt) {
+  for (const int before : {0, 3}) {
+    SCOPED_TRACE(before);
+    rs::ran_seed(0);
+    for (int k = 0; k < before; ++k) {
+      draw();
+      draw_v(2);
+    }
+    const rs::tsavedstate saved = rs::savestate();
+    std::vector<uint32_t> first;
+    for (int k = 0; k < 5; ++k) first.push_back(bits(draw()));
+    const kit::ArrayR4 v1 = draw_v(4);  // more rows than a saved table of 3
+    rs::restorestate(saved);
+    EXPECT_EQ(rs::lenran, before == 0 ? 0 : 3);
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(bits(draw()), first[static_cast<size_t>(k)]) << "scalar draw " << k + 1;
+    const kit::ArrayR4 v2 = draw_v(4);
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(bits(v2(i)), bits(v1(i))) << "stream " << i;
+    if (before == 0) {
+      EXPECT_EQ(first[0], kScalar[0].bits);
+    }
+  }
+}
+
 TEST_F(Generator, PreconditionsAreFailedChecks) {
   draw_v(1);  // two rows: a saved state of ten words
   const struct {

@@ -1,0 +1,146 @@
+#include "assembly/template_checks.hpp"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "cage/clash.hpp"
+#include "cage/errormensagenspolyhedra.hpp"
+#include "cage/pdb_files.hpp"
+#include "cage/residue_geometry.hpp"
+#include "dnatemplate/backbone_link.hpp"
+#include "dnatemplate/linker_templates.hpp"
+#include "dnatemplate/nucleotide_atoms.hpp"
+#include "runtime/format.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/text.hpp"
+
+namespace polyhedra {
+
+namespace {
+
+constexpr int32_t kBuiltInSew = 3;
+constexpr int32_t kNucleotides = 4;  // A, T, C and G: residues 1 to 4 of the built-in linker's template
+constexpr std::array<std::string_view, kNucleotides> kNucleotideNames = {"DA", "DT", "DC", "DG"};
+constexpr std::string_view kLetters = "ATCG";
+
+std::string trimmed(std::string_view s) { return std::string(kit::trim_trailing(kit::trim_leading(s))); }
+
+[[noreturn]] void templatefault(std::string_view file, const std::string& what) {
+  errormensagenspolyhedra(4, "Linker template " + std::string(file) + ": " + what);
+  kit::check_failed("code 4 returned");  // not reached: code 4 ends the run
+}
+
+// The reader passes over HETATM records, so atoms written as such would be
+// left out of the template without a word: the first one stops the run.
+void refusehetatm(std::string_view file) {
+  const std::vector<std::string> lines = dnatemplatelines(std::string(file));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].compare(0, 6, "HETATM") != 0) continue;
+    templatefault(file, "line " + std::to_string(i + 1) +
+                            " is a HETATM record; a template's atoms are read from ATOM records only.");
+  }
+}
+
+// The residue name its first atom carries ("DA"), "" for an empty residue.
+std::string residuename(const tlistresatom& templ, int32_t res) {
+  const tatom* first = templ.res_aid(res).next;
+  return first != nullptr && templ.n_atoms_in_ares(res) > 0 ? trimmed(first->res_name) : std::string();
+}
+
+// Residue `res` holds every atom of the nucleotide `name`.
+void checknucleotideatoms(std::string_view file, const tlistresatom& templ, int32_t res, std::string_view name) {
+  for (const std::string& atom : databasedna::nucleotideatoms(name)) {
+    std::array<float, 3> at{};
+    if (getposatoms(templ.res_aid(res), templ.n_atoms_in_ares(res), 3, atom, at)) continue;
+    templatefault(file, "residue " + std::to_string(res) + " has no atom " + trimmed(atom) + ".");
+  }
+}
+
+void checkholdsatoms(std::string_view file, const tlistresatom& templ) {
+  if (templ.n_ares == 0) templatefault(file, "it holds no ATOM record of chain A.");
+}
+
+void checkbuiltintemplate(std::string_view file, const tlistresatom& templ) {
+  checkholdsatoms(file, templ);
+  if (templ.n_ares < kNucleotides)
+    templatefault(file, "it holds " + std::to_string(templ.n_ares) +
+                            " residues of chain A; the letters A, T, C and G take residues 1 to 4.");
+  for (int32_t r = 1; r <= kNucleotides; ++r) {
+    const std::string name = residuename(templ, r);
+    const std::string_view want = kNucleotideNames[static_cast<size_t>(r - 1)];
+    if (name.empty()) templatefault(file, "residue " + std::to_string(r) + " is empty.");
+    if (name != want)
+      templatefault(file, "residue " + std::to_string(r) + " is " + name + ", not " + std::string(want) +
+                              ", the nucleotide of letter " + std::string(1, kLetters[static_cast<size_t>(r - 1)]) +
+                              ".");
+    checknucleotideatoms(file, templ, r, want);
+  }
+}
+
+void checkstrandtemplate(std::string_view file, const tlistresatom& templ, int32_t linker_length) {
+  checkholdsatoms(file, templ);
+  if (templ.n_ares != linker_length)
+    errormensagenspolyhedra(
+        4, "Value of 'len_linkers:' is incompatible with the number of residues in file: 'linker_input.pdb'. ");
+  for (int32_t r = 1; r <= templ.n_ares; ++r) {
+    const std::string name = residuename(templ, r);
+    if (name.empty()) templatefault(file, "residue " + std::to_string(r) + " is empty.");
+    if (databasedna::nucleotideatoms(name).empty())
+      templatefault(file, "residue " + std::to_string(r) + " is " + name +
+                              ", which is none of the nucleotides DA, DT, DC and DG.");
+    checknucleotideatoms(file, templ, r, name);
+  }
+  // The links the copied linker keeps as they stand in the file.
+  for (int32_t r = 1; r < templ.n_ares; ++r) {
+    const float link = calculedistanceatoms(templ, r, " O3'", r + 1, " P  ");
+    if (link >= kBondedLinkMin && link <= kBondedLinkMax) continue;
+    templatefault(file, "the O3'-P link of residues " + std::to_string(r) + " and " + std::to_string(r + 1) + " is " +
+                            kit::fmt::F_in_sentence(link, 3) + " A, outside the bond range of " +
+                            kit::fmt::F_in_sentence(kBondedLinkMin, 2) + " to " +
+                            kit::fmt::F_in_sentence(kBondedLinkMax, 2) + " A.");
+  }
+}
+
+// The P-O3' distance of residue `res` of the template.
+double nucleotidespan(const tlistresatom& templ, int32_t res) {
+  return static_cast<double>(calculedistanceatoms(templ, res, " P  ", res, " O3'"));
+}
+
+}  // namespace
+
+std::string_view linkertemplatefile(int32_t sew) {
+  return sew == kBuiltInSew ? kLinkerTemplateMode3 : kLinkerTemplateFile;
+}
+
+void readlinkertemplate(int32_t sew, int32_t linker_length, tlistresatom& templ) {
+  const std::string_view file = linkertemplatefile(sew);
+  refusehetatm(file);
+  readpdbatom(templ, file, 1);
+  if (sew == kBuiltInSew) {
+    checkbuiltintemplate(file, templ);
+  } else {
+    checkstrandtemplate(file, templ, linker_length);
+  }
+}
+
+double linkerreach(int32_t sew, const tlistresatom& templ, const kit::ArrayC& letters, int32_t n_nucleotides) {
+  double reach = 0.0;
+  if (sew == kBuiltInSew) {
+    int32_t res = 1;  // the first letter selects a residue (the design's letters are bases)
+    for (int32_t k = 1; k <= n_nucleotides; ++k) {
+      const int32_t chosen = k <= letters.length() ? databasedna::nucleotide_residue(letters(k)) : 0;
+      if (chosen != 0) res = chosen;
+      reach += nucleotidespan(templ, res);
+      if (k < n_nucleotides) reach += static_cast<double>(databasedna::kBondO3PR4);
+    }
+    return reach;
+  }
+  for (int32_t r = 1; r <= n_nucleotides; ++r) {
+    reach += nucleotidespan(templ, r);
+    if (r < n_nucleotides) reach += static_cast<double>(calculedistanceatoms(templ, r, " O3'", r + 1, " P  "));
+  }
+  return reach;
+}
+
+}  // namespace polyhedra

@@ -1,0 +1,50 @@
+#pragma once
+// The linker templates of the atomistic cage, read and checked before
+// anything is built from them, and the distance a linker built from them can
+// bridge.
+//
+//   sew mode 3, "DNA_SS_DB_Z.pdb": residues 1 to 4 of chain A are the
+//     nucleotides DA, DT, DC and DG that the letters A, T, C and G select;
+//   sew mode 4, "linker_input.pdb": chain A holds exactly the configured
+//     linker length ("len_linkers:") of residues, each one of the four DNA
+//     nucleotides, each residue's O3' bonded to the next residue's P.
+//
+// Every residue holds every atom of its nucleotide as the built-in template
+// has it (databasedna::nucleotideatoms), so that a truncated file, or a
+// residue or atom left out, never gives a cage with atoms missing. A
+// template is read from its ATOM records only (the PDB rules of the cage
+// module pass over HETATM records): a HETATM record in it, atoms that would
+// be left out without a word, stops the run naming its line.
+#include <cstdint>
+#include <string_view>
+
+#include "cage/residue_model.hpp"
+#include "runtime/array.hpp"
+
+namespace polyhedra {
+
+// The template files of the built-in linker (sew mode 3) and of the copied
+// one (sew mode 4).
+inline constexpr std::string_view kLinkerTemplateMode3 = "DNA_SS_DB_Z.pdb";
+inline constexpr std::string_view kLinkerTemplateFile = "linker_input.pdb";
+
+// The template file of a sew mode: "DNA_SS_DB_Z.pdb" for 3, "linker_input.pdb"
+// for 4.
+std::string_view linkertemplatefile(int32_t sew);
+
+// Reads the template of sew mode 3 or 4 into `templ` and checks it as above,
+// linker_length being the configured linker length. A file that cannot be
+// read stops the run (code 1 frame); a fault of its content stops it with
+// code 4 of the cage reporter, naming the file and the fault.
+void readlinkertemplate(int32_t sew, int32_t linker_length, tlistresatom& templ);
+
+// How far a linker built from the checked template can bridge, in A: the
+// distance from its first P to its last O3' when its chain runs straight.
+// Each nucleotide bridges at most its own P-O3' distance, and each O3'-P
+// link between two of them its length: in sew mode 3 the nucleotides the
+// letters select (a letter that selects none repeats the one before, as the
+// builder does) joined by the builder's bond (databasedna::kBondO3PR4); in
+// sew mode 4 the template's first n_nucleotides residues and their links.
+double linkerreach(int32_t sew, const tlistresatom& templ, const kit::ArrayC& letters, int32_t n_nucleotides);
+
+}  // namespace polyhedra

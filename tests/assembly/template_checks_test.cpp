@@ -1,0 +1,214 @@
+// The linker templates read and checked before anything is built from them:
+// the templates make_linker_templates writes pass and give the reach a
+// linker built from them has (summed here from their coordinates), and each
+// fault a hand-edited file may hold stops the run with the message derived
+// here from the fault.
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "assembly/template_checks.hpp"
+#include "assembly_fixtures.hpp"
+#include "cage/residue_model.hpp"
+#include "dnatemplate/linker_templates.hpp"
+#include "runtime/format.hpp"
+#include "support/subprocess.hpp"
+
+namespace {
+
+// An ATOM or HETATM line of a template as the file holds it.
+struct Line {
+  std::string text;
+  bool atom() const { return text.rfind("ATOM  ", 0) == 0; }
+  int residue() const { return std::stoi(text.substr(22, 4)); }
+  std::string name() const { return text.substr(12, 4); }
+  double coord(int k) const { return std::stod(text.substr(30 + 8 * static_cast<size_t>(k), 8)); }
+};
+
+std::vector<Line> lines_of_file(const kvtest::InDir& d, const std::string& file) {
+  std::vector<Line> out;
+  for (const auto& l : kvtest::lines_of(d.dir().read(file))) out.push_back({l});
+  return out;
+}
+
+std::string text_of(const std::vector<Line>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l.text + "\n";
+  return s;
+}
+
+double distance(const Line& a, const Line& b) {
+  double s = 0.0;
+  for (int k = 0; k < 3; ++k) s += (a.coord(k) - b.coord(k)) * (a.coord(k) - b.coord(k));
+  return std::sqrt(s);
+}
+
+const Line& find(const std::vector<Line>& lines, int residue, const std::string& name) {
+  for (const auto& l : lines)
+    if (l.atom() && l.residue() == residue && l.name() == name) return l;
+  ADD_FAILURE() << "no atom " << name << " in residue " << residue;
+  return lines.front();
+}
+
+void prepare(const kvtest::InDir& d) { ASSERT_EQ(databasedna::make_linker_templates(d.dir().path(), 5), ""); }
+
+TEST(LinkerTemplates, SoundTemplatesPassAndGiveTheirReach) {
+  kvtest::InDir d;
+  prepare(d);
+  const std::vector<Line> z = lines_of_file(d, "DNA_SS_DB_Z.pdb");
+  const std::vector<Line> strand = lines_of_file(d, "linker_input.pdb");
+
+  // Built-in linker "AGT": the P-O3' distances of residues 1 (A), 4 (G) and
+  // 2 (T) of DNA_SS_DB_Z.pdb and two bonds of 1.611 A; a letter that selects
+  // no nucleotide repeats the one before ("AXT" counts A twice).
+  auto span = [&](int r) { return distance(find(z, r, " P  "), find(z, r, " O3'")); };
+  polyhedra::tlistresatom templ;
+  polyhedra::readlinkertemplate(3, 5, templ);
+  EXPECT_NEAR(polyhedra::linkerreach(3, templ, asmtest::letters("AGT"), 3), span(1) + span(4) + span(2) + 2 * 1.611,
+              1e-4);
+  EXPECT_NEAR(polyhedra::linkerreach(3, templ, asmtest::letters("AXT"), 3), 2 * span(1) + span(2) + 2 * 1.611, 1e-4);
+
+  // Copied linker: its five residues' P-O3' distances and its four links.
+  polyhedra::tlistresatom copied;
+  polyhedra::readlinkertemplate(4, 5, copied);
+  double want = 0.0;
+  for (int r = 1; r <= 5; ++r) {
+    want += distance(find(strand, r, " P  "), find(strand, r, " O3'"));
+    if (r < 5) want += distance(find(strand, r, " O3'"), find(strand, r + 1, " P  "));
+  }
+  EXPECT_NEAR(polyhedra::linkerreach(4, copied, asmtest::letters("TTTTT"), 5), want, 1e-4);
+}
+
+// Each case edits one template of a sound pair; the run stops with code 4
+// naming the file and the fault, and builds nothing.
+TEST(LinkerTemplates, EveryFaultStopsNamingTheFileAndTheFault) {
+  using Edit = std::function<std::string(const std::vector<Line>&)>;
+  const std::string z = "Linker template DNA_SS_DB_Z.pdb: ";
+  const std::string strand = "Linker template linker_input.pdb: ";
+  const std::string hetatm = "line 1 is a HETATM record; a template's atoms are read from ATOM records only.";
+  auto without = [](int residue, const std::string& name) -> Edit {
+    return [=](const std::vector<Line>& lines) {
+      std::vector<Line> kept;
+      for (const auto& l : lines)
+        if (!(l.atom() && l.residue() == residue && (name.empty() || l.name() == name))) kept.push_back(l);
+      return text_of(kept);
+    };
+  };
+  // The file cut after the O3' line of residue 4: the atoms after it in the
+  // nucleotide (C2', C1' and the base) are gone, C2' the first of them.
+  const Edit truncated = [](const std::vector<Line>& lines) {
+    std::string s;
+    for (const auto& l : lines) {
+      s += l.text + "\n";
+      if (l.atom() && l.residue() == 4 && l.name() == " O3'") break;
+    }
+    return s;
+  };
+  const Edit as_hetatm = [](const std::vector<Line>& lines) {
+    std::string s;
+    for (const auto& l : lines) s += (l.atom() ? "HETATM" + l.text.substr(6) : l.text) + "\n";
+    return s;
+  };
+  auto renamed = [](int residue, const std::string& name) -> Edit {
+    return [=](const std::vector<Line>& lines) {
+      std::string s;
+      for (auto l : lines) {
+        if (l.atom() && l.residue() == residue) l.text.replace(17, 3, name);
+        s += l.text + "\n";
+      }
+      return s;
+    };
+  };
+  // Residue 3 of linker_input.pdb moved 3 A along x: the links to residues 2
+  // and 4 stretch; the first named is that of residues 2 and 3, whose length
+  // the case works out from the file.
+  std::string moved_link;
+  const Edit moved = [&moved_link](const std::vector<Line>& lines) {
+    std::vector<Line> out = lines;
+    for (auto& l : out) {
+      if (!l.atom() || l.residue() != 3) continue;
+      char x[16];
+      std::snprintf(x, sizeof x, "%8.3f", l.coord(0) + 3.0);
+      l.text.replace(30, 8, x);
+    }
+    char len[32];
+    std::snprintf(len, sizeof len, "%.3f", distance(find(out, 2, " O3'"), find(out, 3, " P  ")));
+    moved_link = len;
+    return text_of(out);
+  };
+  {
+    kvtest::InDir d;
+    prepare(d);
+    (void)moved(lines_of_file(d, "linker_input.pdb"));  // the link's length, for the message
+  }
+  const struct {
+    const char* what;
+    int sew;
+    std::string file;
+    Edit edit;
+    std::function<std::string()> message;
+  } cases[] = {
+      {"an atom left out", 3, "DNA_SS_DB_Z.pdb", without(3, " C3'"), [&] { return z + "residue 3 has no atom C3'."; }},
+      {"a base atom left out", 3, "DNA_SS_DB_Z.pdb", without(1, " N6 "), [&] { return z + "residue 1 has no atom N6."; }},
+      {"a residue left out", 3, "DNA_SS_DB_Z.pdb", without(4, ""),
+       [&] { return z + "it holds 3 residues of chain A; the letters A, T, C and G take residues 1 to 4."; }},
+      {"a truncated file", 3, "DNA_SS_DB_Z.pdb", truncated, [&] { return z + "residue 4 has no atom C2'."; }},
+      {"an empty file", 3, "DNA_SS_DB_Z.pdb", [](const std::vector<Line>&) { return std::string(); },
+       [&] { return z + "it holds no ATOM record of chain A."; }},
+      {"atoms written as HETATM", 3, "DNA_SS_DB_Z.pdb", as_hetatm,
+       [&] { return z + hetatm; }},
+      {"one residue written as HETATM", 3, "DNA_SS_DB_Z.pdb",
+       [](const std::vector<Line>& lines) {
+         std::string s;
+         for (const auto& l : lines) s += (l.atom() && l.residue() == 2 ? "HETATM" + l.text.substr(6) : l.text) + "\n";
+         return s;
+       },
+       [&] { return z + "line 22 is a HETATM record; a template's atoms are read from ATOM records only."; }},
+      {"residues in another order", 3, "DNA_SS_DB_Z.pdb", renamed(2, "DA "),
+       [&] { return z + "residue 2 is DA, not DT, the nucleotide of letter T."; }},
+      {"an O3' left out", 4, "linker_input.pdb", without(2, " O3'"),
+       [&] { return strand + "residue 2 has no atom O3'."; }},
+      {"a residue moved 3 A", 4, "linker_input.pdb", moved,
+       [&] {
+         return strand + "the O3'-P link of residues 2 and 3 is " + moved_link +
+                " A, outside the bond range of 1.54 to 1.78 A.";
+       }},
+      {"no DNA nucleotide", 4, "linker_input.pdb", renamed(1, " DU"),
+       [&] { return strand + "residue 1 is DU, which is none of the nucleotides DA, DT, DC and DG."; }},
+      {"one residue too many", 4, "linker_input.pdb",
+       [](const std::vector<Line>& lines) {
+         // Residue 5 once more as residue 6.
+         std::string s = text_of(lines);
+         for (const auto& l : lines)
+           if (l.atom() && l.residue() == 5) s += l.text.substr(0, 22) + "   6" + l.text.substr(26) + "\n";
+         return s;
+       },
+       [] {
+         return std::string(
+             "Value of 'len_linkers:' is incompatible with the number of residues in file: 'linker_input.pdb'. ");
+       }},
+      {"linker_input.pdb as HETATM", 4, "linker_input.pdb", as_hetatm,
+       [&] { return strand + hetatm; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto r = kvtest::run_child([&] {
+      kvtest::InDir d;
+      prepare(d);
+      d.dir().write(c.file, c.edit(lines_of_file(d, c.file)));
+      polyhedra::tlistresatom templ;
+      polyhedra::readlinkertemplate(c.sew, 5, templ);
+      kit::say("TEMPLATE ACCEPTED");
+    });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(asmtest::has_line(r.out, asmtest::code4(c.message()))) << r.out;
+    EXPECT_EQ(r.out.find("TEMPLATE ACCEPTED"), std::string::npos);
+    EXPECT_EQ(r.err, asmtest::kBadVariableStop);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,311 @@
+// Whole runs of the cage job on copies of the example: what the run reads
+// and judges before the fit. A linker template at fault, or a linker the fit
+// cannot close, stops the run before any file is written (configure.dat and
+// parm_modelage.in byte for byte as they were); a cage of copied linkers
+// reports its open linkers; a cage built at a size group's radius names it
+// in its closing lines. Expected texts come from the job's description and
+// numbers from the templates' and the design's own values.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cageroad_support.hpp"
+#include "support/std_regex.hpp"
+#include "support/subprocess.hpp"
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+using kvtest::lines_of;
+
+const std::string kName = " ******* ERROR: variable definition. *** Name: ";
+const std::string kBadVariableStop = "STOP -------------- ERROR: bad variable definition. ---------------------\n";
+
+// The example's files with edits: configure.dat's lines replaced (each pair
+// old, new) and any file replaced by an edit of its text.
+Files example_with(const std::vector<std::pair<std::string, std::string>>& configure_lines,
+                   const std::map<std::string, std::function<std::string(const std::string&)>>& edits = {}) {
+  Files files = cagetest::example_files();
+  for (const auto& [from, to] : configure_lines) {
+    std::string& c = files.at("configure.dat");
+    const size_t at = c.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) c.replace(at, from.size(), to);
+  }
+  for (const auto& [name, edit] : edits) files[name] = edit(files.at(name));
+  return files;
+}
+
+// The lines of a PDB text without those of residue `residue` whose atom
+// (columns 13-16) is `atom`.
+std::string without_atom(const std::string& pdb, int residue, const std::string& atom) {
+  std::string out;
+  for (const auto& l : lines_of(pdb)) {
+    const bool drop = l.rfind("ATOM  ", 0) == 0 && std::stoi(l.substr(22, 4)) == residue && l.substr(12, 4) == atom;
+    if (!drop) out += l + "\n";
+  }
+  return out;
+}
+
+struct Xyz {
+  double x, y, z;
+};
+Xyz atom_at(const std::string& pdb, int residue, const std::string& atom) {
+  for (const auto& l : lines_of(pdb))
+    if (l.rfind("ATOM  ", 0) == 0 && std::stoi(l.substr(22, 4)) == residue && l.substr(12, 4) == atom)
+      return {std::stod(l.substr(30, 8)), std::stod(l.substr(38, 8)), std::stod(l.substr(46, 8))};
+  ADD_FAILURE() << "no " << atom << " in residue " << residue;
+  return {0, 0, 0};
+}
+double dist(const Xyz& a, const Xyz& b) {
+  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
+
+// A refused run: exit status 1, the message framed by the reporter (the
+// cage module's writes an empty line before its rule), the stop text, and
+// the working directory as it was.
+void expect_refused(const cagetest::Run& run, const Files& files, const std::string& message, bool cage_frame) {
+  EXPECT_EQ(run.result.status, 1);
+  std::vector<std::string> frame{kvtest::rule70(), " ", kName + message, " "};
+  if (cage_frame) frame.insert(frame.begin(), " ");
+  EXPECT_EQ(run.result.out, kvtest::join_lines(frame));
+  EXPECT_EQ(run.result.err, kBadVariableStop);
+  cagetest::expect_files_as_they_were(run.dir, files);
+}
+
+TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
+  const std::string z = "Linker template DNA_SS_DB_Z.pdb: ";
+  const std::string strand = "Linker template linker_input.pdb: ";
+  // Residue 3 of linker_input.pdb moved 3 A along x: its link from residue
+  // 2 then measures as worked out here.
+  const std::string linker_input = cagetest::example_files().at("linker_input.pdb");
+  std::string moved;
+  for (const auto& l : lines_of(linker_input)) {
+    std::string line = l;
+    if (l.rfind("ATOM  ", 0) == 0 && std::stoi(l.substr(22, 4)) == 3) {
+      char x[16];
+      std::snprintf(x, sizeof x, "%8.3f", std::stod(l.substr(30, 8)) + 3.0);
+      line.replace(30, 8, x);
+    }
+    moved += line + "\n";
+  }
+  char link[32];
+  std::snprintf(link, sizeof link, "%.3f", dist(atom_at(moved, 2, " O3'"), atom_at(moved, 3, " P  ")));
+  const std::string kind2 = "kind_linker_model: 2";
+  const std::string scan_line = "R_expand: 0";
+  const struct {
+    const char* what;
+    Files files;
+    std::string message;
+  } cases[] = {
+      {"a nucleotide without its O3'",
+       example_with({}, {{"DNA_SS_DB_Z.pdb", [](const std::string& t) { return without_atom(t, 2, " O3'"); }}}),
+       z + "residue 2 has no atom O3'."},
+      {"atoms written as HETATM records",
+       example_with({}, {{"DNA_SS_DB_Z.pdb",
+                          [](const std::string& t) { return std::regex_replace(t, std::regex("(^|\n)ATOM  "), "$1HETATM"); }}}),
+       z + "line 1 is a HETATM record; a template's atoms are read from ATOM records only."},
+      {"a generated design and a truncated template",
+       example_with({{"seq_automatic:    0", "seq_automatic:    1"}},
+                    {{"DNA_SS_DB_Z.pdb", [](const std::string& t) { return t.substr(0, t.find("ATOM     71")); }}}),
+       z + "residue 4 has no atom C1'."},
+      {"a copied linker's residue without its O3'",
+       example_with({{"kind_linker_model: 1", kind2}},
+                    {{"linker_input.pdb", [](const std::string& t) { return without_atom(t, 2, " O3'"); }}}),
+       strand + "residue 2 has no atom O3'."},
+      {"a copied linker's residue moved 3 A",
+       example_with({{"kind_linker_model: 1", kind2}},
+                    {{"linker_input.pdb", [&](const std::string&) { return moved; }}}),
+       strand + "the O3'-P link of residues 2 and 3 is " + link + " A, outside the bond range of 1.54 to 1.78 A."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const cagetest::Run run = cagetest::fresh_run("template-fault", c.files);
+    expect_refused(run, c.files, c.message, true);
+    std::filesystem::remove_all(run.dir);
+  }
+
+  // The size scan copies linker_input.pdb into its trial cages: with a fault
+  // there the run stops before the scan's first line.
+  Files scan = cagetest::example_files();
+  const std::string conf = scan.at("configure.dat");
+  scan["configure.dat"] = "Geometries:\nnumber: 1\nelec_dens: 1.0\nlen_linkers: 5\nkind_linker_model: 1\n" +
+                          scan_line + "\ntip_modelage: 2\n" + conf.substr(conf.find("FACES_SEQUENCES:"));
+  scan["linker_input.pdb"] = without_atom(scan.at("linker_input.pdb"), 4, " C3'");
+  const cagetest::Run s = cagetest::fresh_run("template-fault-scan", scan);
+  expect_refused(s, scan, strand + "residue 4 has no atom C3'.", true);
+  std::filesystem::remove_all(s.dir);
+}
+
+// The refusal of a linker out of reach, read: the linker, its edges and the
+// distances, and the range named.
+struct OutOfReach {
+  int linker = 0, edge_prev = 0, edge_next = 0;
+  double reach = 0, ends = 0, moves = 0, lowest = 0, highest = 0;
+};
+
+OutOfReach read_refusal(const std::string& out, const std::string& r_expand) {
+  const std::regex message("R_expand: " + r_expand +
+                           R"( leaves linker (\d+) of the cube cage out of reach: its 5 nucleotides bridge at most )"
+                           R"(([\d.]+) A, while the strand ends it joins \(edges (\d+) and (\d+)\) stand ([\d.]+) A )"
+                           R"(apart and the fit can bring them at most ([\d.]+) A closer; R_expand: from ([\d.]+) to )"
+                           R"(([\d.]+) keeps every linker within reach)");
+  OutOfReach r;
+  const std::vector<std::string> lines = lines_of(out);
+  std::smatch m;
+  const std::string text = lines.size() == 4 && lines[2].rfind(kName, 0) == 0 ? lines[2].substr(kName.size()) : "";
+  if (!std::regex_match(text, m, message)) {
+    ADD_FAILURE() << out;
+    return r;
+  }
+  r = {std::stoi(m[1]), std::stoi(m[3]), std::stoi(m[4]), std::stod(m[2]), std::stod(m[5]),
+       std::stod(m[6]),  std::stod(m[7]), std::stod(m[8])};
+  return r;
+}
+
+std::string one_decimal(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.1f", v);
+  return b;
+}
+
+// The example at R_expand: 600: the cube's edge is 2 x 600 / sqrt(3) =
+// 692.8 A, its 13-base-pair strands (43.9 A) keep some (692.8 - 43.9) / 2 =
+// 324.4 A from each corner, so the ends a linker joins on two edges at
+// right angles stand some 324.4 x sqrt(2) = 458.8 A apart (the duplexes'
+// width moves that by some 10 A). The run stops before the fit, naming a
+// range whose lowest value is the radius at which the strands just fill the
+// cube's edges, 13 x 3.38 x sqrt(3) / 2 = 38.05, shown 38.1, and whose
+// highest value the fit can still take: at it the run is not refused, two
+// decimals above it it is.
+TEST(CageInputs, ALinkerOutOfReachStopsBeforeTheFitNamingTheRange) {
+  const Files files = example_with({{"R_expand: 60.0", "R_expand: 600"}});
+  const cagetest::Run run = cagetest::fresh_run("out-of-reach", files);
+  EXPECT_EQ(run.result.status, 1);
+  EXPECT_EQ(run.result.err, kBadVariableStop);
+  cagetest::expect_files_as_they_were(run.dir, files);
+  const OutOfReach r = read_refusal(run.result.out, "600.000");
+  std::filesystem::remove_all(run.dir);
+
+  // Its reach: the P-O3' distances of its five nucleotides in
+  // DNA_SS_DB_Z.pdb (residues 1 to 4 for A, T, C and G) and four bonds of
+  // 1.611 A: between five times the shortest and five times the longest.
+  const std::string z = files.at("DNA_SS_DB_Z.pdb");
+  double shortest = 1e9, longest = 0.0;
+  for (int res = 1; res <= 4; ++res) {
+    const double d = dist(atom_at(z, res, " P  "), atom_at(z, res, " O3'"));
+    shortest = std::min(shortest, d);
+    longest = std::max(longest, d);
+  }
+  EXPECT_GE(r.reach, 5 * shortest + 4 * 1.611 - 0.001);
+  EXPECT_LE(r.reach, 5 * longest + 4 * 1.611 + 0.001);
+  EXPECT_NEAR(r.ends, 458.8, 15.0);
+  EXPECT_GT(r.ends - r.moves - r.reach, 0.06) << "out of reach by more than a closed linker's gap";
+  EXPECT_EQ(one_decimal(r.lowest), "38.1");
+  ASSERT_GT(r.highest, 60.0);
+  ASSERT_LT(r.highest, 600.0);
+
+  const cagetest::Run at = cagetest::fresh_run("out-of-reach-highest",
+                                               example_with({{"R_expand: 60.0", "R_expand: " + one_decimal(r.highest)}}));
+  EXPECT_EQ(at.result.status, 0) << at.result.out.substr(0, 2000);
+  std::filesystem::remove_all(at.dir);
+  const Files above = example_with({{"R_expand: 60.0", "R_expand: " + one_decimal(r.highest + 0.2)}});
+  const cagetest::Run beyond = cagetest::fresh_run("out-of-reach-above", above);
+  EXPECT_EQ(beyond.result.status, 1) << beyond.result.out.substr(0, 2000);
+  cagetest::expect_files_as_they_were(beyond.dir, above);
+  std::filesystem::remove_all(beyond.dir);
+}
+
+// Without a fit ("kind_Min: 1") the strands stay as laid: the ends of the
+// example's cube at R_expand: 70 stand some (80.8 - 43.9) / 2 x sqrt(2) =
+// 26 A apart and more (the duplexes' width), beyond five nucleotides' 33.7
+// A for some linker, and no move brings them closer.
+TEST(CageInputs, WithoutAFitTheStrandsAsLaidDecide) {
+  const auto no_fit = [](const std::string& parm) { return "kind_Min: 1\n" + parm; };
+  const Files files = example_with({{"R_expand: 60.0", "R_expand: 70"}}, {{"parm_modelage.in", no_fit}});
+  const cagetest::Run run = cagetest::fresh_run("out-of-reach-no-fit", files);
+  EXPECT_EQ(run.result.err, kBadVariableStop);
+  cagetest::expect_files_as_they_were(run.dir, files);
+  const OutOfReach r = read_refusal(run.result.out, "70.000");
+  EXPECT_EQ(r.moves, 0.0);
+  EXPECT_GT(r.ends - r.reach, 0.06);
+  EXPECT_EQ(one_decimal(r.lowest), "38.1");
+  std::filesystem::remove_all(run.dir);
+
+  // The highest value named builds its cage; two decimals above it is refused.
+  const Files at = example_with({{"R_expand: 60.0", "R_expand: " + one_decimal(r.highest)}},
+                                {{"parm_modelage.in", no_fit}});
+  const cagetest::Run built = cagetest::fresh_run("out-of-reach-no-fit-highest", at);
+  EXPECT_EQ(built.result.status, 0) << built.result.out.substr(0, 2000);
+  std::filesystem::remove_all(built.dir);
+  const Files above = example_with({{"R_expand: 60.0", "R_expand: " + one_decimal(r.highest + 0.2)}},
+                                   {{"parm_modelage.in", no_fit}});
+  const cagetest::Run refused = cagetest::fresh_run("out-of-reach-no-fit-above", above);
+  EXPECT_EQ(refused.result.status, 1);
+  std::filesystem::remove_all(refused.dir);
+}
+
+// The example with copied linkers: the run's report counts its 24 linkers
+// and names those whose last O3' stayed more than 0.06 A off its point. A
+// copied linker keeps the template's length from its first P to its last
+// O3' (the reach each line gives); a linker left out of the report joins
+// the next strand within 0.06 A of the 1.611 A bond.
+TEST(CageInputs, ACopiedLinkerCageReportsItsOpenLinkers) {
+  const Files files = example_with({{"kind_linker_model: 1", "kind_linker_model: 2"}});
+  const cagetest::Run& run = cagetest::kept_run("copied-linkers", files);
+  ASSERT_EQ(run.result.status, 0) << run.result.out.substr(0, 2000);
+  const std::string linker_input = files.at("linker_input.pdb");
+  const double length = dist(atom_at(linker_input, 1, " P  "), atom_at(linker_input, 5, " O3'"));
+  const std::regex count(R"( Linkers not closed: (\d+) of 24)");
+  const std::regex listed(R"( Linker([ \d]{4}) \(edges[ \d]{4} and[ \d]{4}\) not closed: target([ .\d]{9}) A, )"
+                          R"(reached([ .\d]{9}) A)");
+  int n = -1;
+  std::set<int> open;
+  std::smatch m;
+  for (const auto& l : lines_of(run.result.out)) {
+    if (std::regex_match(l, m, count)) n = std::stoi(m[1]);
+    if (std::regex_match(l, m, listed)) {
+      open.insert(std::stoi(m[1]));
+      EXPECT_NEAR(std::stod(m[3]), length, 0.002) << l;
+      EXPECT_GT(std::fabs(std::stod(m[2]) - length), 0.06 - 0.002) << l;
+    }
+  }
+  ASSERT_GE(n, 0) << "no report";
+  EXPECT_EQ(static_cast<size_t>(n), open.size());
+  // Linker k's residues: 5 after each 13-base-pair strand, the next strand
+  // right after them (the face's first strand after its last linker).
+  const std::string cage = run.read("cube_atomistic.pdb");
+  for (int k = 1; k <= 24; ++k) {
+    if (open.count(k) != 0) continue;
+    const int last = 18 * k, next = k % 4 == 0 ? 18 * k - 71 : 18 * k + 1;
+    EXPECT_NEAR(dist(atom_at(cage, last, " O3'"), atom_at(cage, next, " P  ")), 1.611, 0.06 + 0.002) << "linker " << k;
+  }
+}
+
+// make_all_models: 1 with three size groups of 10% two standard deviations
+// wide builds the example's cube at 60 x (1 - 0.1 x (1 - 1/3)) = 56: its
+// closing lines say so after the cage file's name.
+TEST(CageInputs, ACageOfASizeGroupNamesItsRadius) {
+  Files files = cagetest::example_files();
+  files["configure.dat"] =
+      "make_all_models: 1\nnumber_shapes: 3\ndispersion_radius: 10\nn_std: 2\n" + files.at("configure.dat");
+  const cagetest::Run& run = cagetest::kept_run("size-group", files);
+  ASSERT_EQ(run.result.status, 0) << run.result.out.substr(0, 2000);
+  const auto lines = lines_of(run.result.out);
+  ASSERT_GE(lines.size(), 7u);
+  const std::vector<std::string> tail(lines.end() - 7, lines.end());
+  const std::string rule = " " + std::string(38, '-');
+  EXPECT_EQ(tail, (std::vector<std::string>{rule, " output file: cube_atomistic.pdb" + std::string(32, ' '),
+                                            " The cage is built at R_expand: 56.000, the smallest of the 3 size "
+                                            "groups that make_all_models: 1 makes about R_expand: 60.000",
+                                            rule, " END -  Atomistic program.", rule, "  "}));
+}
+
+}  // namespace
