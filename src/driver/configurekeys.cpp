@@ -253,4 +253,14 @@ void noteunusedkeys(const std::vector<std::string>& lines, int32_t tip_modelage)
              std::to_string(tip_modelage) + ", which " + std::string(mode.does) + "; the run goes on without it.");
 }
 
+void noteunreadintensity(const std::vector<std::string>& lines, int32_t n_lines, int32_t tip_modelage,
+                         bool make_intensity) {
+  if (make_intensity || tip_modelage != kBeadMode) return;
+  const std::vector<tsectionlines> section = intensity::intensitysection(lines, n_lines);
+  if (section.empty()) return;
+  // The section starts on the line after its header.
+  kit::say("Notice: " + linetext(static_cast<size_t>(section.front().first - 1)) +
+           ": Input_Intensity is not read, since calcule_int: is not 1; the run computes no intensity.");
+}
+
 }  // namespace cinterface

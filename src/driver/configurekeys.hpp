@@ -39,4 +39,10 @@ void refuseplacelesskeys(const std::vector<std::string>& lines, int32_t n_lines,
 // model.
 void noteunusedkeys(const std::vector<std::string>& lines, int32_t tip_modelage);
 
+// One notice line on standard output when a bead run (run mode 4) without
+// "calcule_int: 1" holds an "Input_Intensity" section among its n_lines
+// counted lines: the section is not read, and the run computes no intensity.
+void noteunreadintensity(const std::vector<std::string>& lines, int32_t n_lines, int32_t tip_modelage,
+                         bool make_intensity);
+
 }  // namespace cinterface

@@ -126,6 +126,10 @@ TEST(ConfigureKeys, KeysTheRunModeDoesNotUseAreNamedOnce) {
     return " Notice: configure.dat line " + std::to_string(line) + ": " + key + " is not used in run mode " +
            std::to_string(mode) + ", which " + does + "; the run goes on without it.";
   };
+  auto unread = [](int line) {
+    return " Notice: configure.dat line " + std::to_string(line) +
+           ": Input_Intensity is not read, since calcule_int: is not 1; the run computes no intensity.";
+  };
   const struct {
     const char* what;
     std::string text;
@@ -148,7 +152,13 @@ TEST(ConfigureKeys, KeysTheRunModeDoesNotUseAreNamedOnce) {
       {"the cage's keys in a bead run",
        "tip_modelage: 4\nnumber_shapes: 3\nn_std: 0\n" + geometries +
            "Input_Model\nfile_in: m.pdb\nInput_Intensity\nq_max: 0.5\n" + faces + "seq_automatic: 0\nn_sequences: 6\n",
-       {notice(2, "number_shapes: 3", 4), notice(14, "FACES_SEQUENCES:", 4)}},
+       {notice(2, "number_shapes: 3", 4), notice(14, "FACES_SEQUENCES:", 4), unread(12)}},
+      // Without calcule_int: 1 a bead run reads no intensity section: said
+      // once, as the section that stands there is not read; with it, nothing.
+      {"an intensity section a bead run does not read", "tip_modelage: 4\n" + geometries + model + intensity,
+       {unread(11)}},
+      {"an intensity section a bead run reads", "tip_modelage: 4\ncalcule_int: 1\n" + geometries + model + intensity,
+       {}},
       {"a face key without its header", "tip_modelage: 4\n" + geometries + "n_sequences: 6\n",
        {notice(8, "n_sequences: 6", 4)}},
       // An analytic body: no pair histogram, no occupation of a cage; the
