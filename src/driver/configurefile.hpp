@@ -67,6 +67,7 @@ struct tconfigurekey {
   uint8_t runs = kEveryRun;
   std::string_view idle = "";
   kit::KeyForm form = kit::KeyForm::column_one;
+  size_t words = 1;  // the words of its value its reader takes (a key of several numbers, their count)
 };
 
 // The lines a section reader reads after its header: the 0-based index of

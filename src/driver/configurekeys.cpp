@@ -223,6 +223,45 @@ void refuseplacelesskeys(const std::vector<std::string>& lines, int32_t n_lines,
   }
 }
 
+namespace {
+
+// The words of line i's value as one text, as many as the reader of the
+// key it gives takes: a word after them (a unit, a comment) is not read.
+std::string writtenvalue(const std::vector<std::string>& lines, size_t i, const tconfigurekey& key) {
+  const std::vector<std::string> words = valuewords(lines[i], key);
+  std::string text;
+  for (size_t k = 0; k < std::min(words.size(), key.words); ++k) text += (text.empty() ? "" : " ") + words[k];
+  return text;
+}
+
+// Stops the run at the first key of `group` given a second value among the
+// lines [first, first + count) that one reading of the group takes
+// (kit::GivenValues).
+void refuserepeats(const std::vector<std::string>& lines, const tkeygroup& group, size_t first, size_t count) {
+  kit::GivenValues given(kConfigureFile);
+  const size_t end = std::min(lines.size(), first + count);
+  for (size_t i = first; i < end; ++i) {
+    const std::optional<tgroupkey> k = givenkey(lines, i);
+    if (!k || k->group != &group || k->isheader()) continue;
+    if (const auto refusal = given.take(k->key().key, i + 1, writtenvalue(lines, i, k->key())))
+      errormensagensinterface(4, *refusal);
+  }
+}
+
+}  // namespace
+
+void refuserepeatedkeys(const std::vector<std::string>& lines, int32_t n_lines, int32_t tip_modelage) {
+  const std::vector<tkeygroup>& groups = keygroups();
+  // The general keys are read on every line, a section's keys within the
+  // lines read after each of its headers.
+  refuserepeats(lines, groups.front(), 0, lines.size());
+  for (const tkeygroup& g : groups) {
+    if (g.section == nullptr) continue;
+    for (const tsectionlines& s : g.section(lines, n_lines, tip_modelage))
+      refuserepeats(lines, g, static_cast<size_t>(s.first), static_cast<size_t>(s.count));
+  }
+}
+
 void noteunusedkeys(const std::vector<std::string>& lines, int32_t tip_modelage) {
   const trunmode mode = runmodeof(tip_modelage);
   if (mode.runs == kNoRun) return;

@@ -34,6 +34,14 @@ void refuseunknownkeys(const std::vector<std::string>& lines);
 // first header among the lines read after an earlier one of its kind.
 void refuseplacelesskeys(const std::vector<std::string>& lines, int32_t n_lines, int32_t tip_modelage);
 
+// Stops the run at the first key given a second value, written otherwise,
+// where one reader reads it for one setting: a general key anywhere in the
+// file, a key of a section within the lines read after one of its headers
+// (in run mode 3 each "Geometries:" section on its own). The reader would
+// take the later line and pass over the earlier without a word. The
+// face-sequence part is judged by its own reader.
+void refuserepeatedkeys(const std::vector<std::string>& lines, int32_t n_lines, int32_t tip_modelage);
+
 // One notice line on standard output for each key that run mode
 // tip_modelage does not use; none in a run mode above 4, which reads no
 // model.

@@ -23,7 +23,7 @@ constexpr int32_t kInputModelLines = 2;
 constexpr cinterface::tconfigurekey kInputModelKeys[] = {
     {"Input_Model", cinterface::kBeadRuns},
     {"file_in:", cinterface::kBeadRuns},
-    {"rotate:", cinterface::kBeadRuns, "0 0 0"},
+    {"rotate:", cinterface::kBeadRuns, "0 0 0", kit::KeyForm::column_one, 3},
 };
 
 // The model file must not be the Shape file the run writes the shuffled

@@ -266,18 +266,18 @@ using cinterface::kBeadRuns;
 using cinterface::kNoRun;
 
 constexpr tintensitykey kIntensityKeys[] = {
-    {{"background:", kAnalyticRuns | kBeadRuns, "0 0"}, readbackground},
+    {{"background:", kAnalyticRuns | kBeadRuns, "0 0", kit::KeyForm::column_one, 2}, readbackground},
     {{"scale_factor:", kAnalyticRuns | kBeadRuns, "0"}, readscale},
     {{"q_0:", kAnalyticRuns | kBeadRuns, "0"}, readmember<&tintensity::q_0>},
     {{"q_max:", kAnalyticRuns | kBeadRuns, "0"}, readmember<&tintensity::q_max>},
     {{"fi:", kBeadRuns, "0"}, readmember<&tintensity::diagonal>},
     {{"points_profile:", kAnalyticRuns | kBeadRuns, "0"}, readmember<&tintensity::n_points_profile>},
-    {{"im_angle:", kAnalyticRuns | kBeadRuns}, readinplaneangles},
-    {{"plane_angle:", kAnalyticRuns | kBeadRuns}, readplaneangles},
-    {{"step_histogram:", kBeadRuns, "0 0 0"}, readprecision},
+    {{"im_angle:", kAnalyticRuns | kBeadRuns, "", kit::KeyForm::column_one, 3}, readinplaneangles},
+    {{"plane_angle:", kAnalyticRuns | kBeadRuns, "", kit::KeyForm::column_one, 3}, readplaneangles},
+    {{"step_histogram:", kBeadRuns, "0 0 0", kit::KeyForm::column_one, 3}, readprecision},
     {{"max_subunits:", kBeadRuns, "0"}, readmember<&tintensity::divisor>},
     {{"start_histogram:", kNoRun, "0"}, readmember<&tintensity::start_histogram>},
-    {{"range_save_data_degree:", kBeadRuns, "0 0"}, readsaveranges},
+    {{"range_save_data_degree:", kBeadRuns, "0 0", kit::KeyForm::column_one, 2}, readsaveranges},
     {{"num_processors:", kBeadRuns, "0"}, readprocessors},
 };
 

@@ -202,6 +202,7 @@ tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
   setroadflags(in_shelf);
   setdispersions(in_shelf, model_polydispersion, g);
   refuseplacelesskeys(*lines, g.n_lines, in_shelf.tip_modelage);
+  refuserepeatedkeys(*lines, g.n_lines, in_shelf.tip_modelage);
   noteunusedkeys(*lines, in_shelf.tip_modelage);
   noteunreadintensity(*lines, g.n_lines, in_shelf.tip_modelage, in_shelf.make_intensity);
   return g;

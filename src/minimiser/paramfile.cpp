@@ -1,6 +1,7 @@
 // Reader of the parameter-adjustment file (the writer is paramfile_write.cpp).
 #include "minimiser/paramfile.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -43,6 +44,11 @@ constexpr std::string_view kRunsOwnFile = "parm_modelage.temp";
 enum Block { kParams, kRestMin, kRestMax, kMask, kTempMin, kTempMax, kBlocks };
 constexpr std::array<std::string_view, kBlocks> kBlockKeys = {"parameters:", "restriction_min:", "restriction_max:",
                                                               "maska:",      "temp_min:",        "temp_max:"};
+
+// Whether `key` heads a block: its line holds no value of its own.
+bool isblockkey(std::string_view key) {
+  return std::find(kBlockKeys.begin(), kBlockKeys.end(), key) != kBlockKeys.end();
+}
 // The keys of single values, in the order the reader tests them.
 constexpr std::string_view kKindKey = "kind_Min:";
 constexpr std::string_view kLevelsKey = "n_interactions:";
@@ -267,6 +273,7 @@ struct ParamFileContents {
   kit::MatrixR8 params, rmin, rmax, tmin, tmax;
   kit::MatrixL mask;
   std::array<bool, kBlocks> have{};
+  std::array<size_t, kBlocks> block_line{};  // where each block read stands, from 1; 0 for none
   int32_t automatic = 0;
   bool have_inter = false;
 
@@ -319,10 +326,18 @@ struct ParamFileContents {
     if (rows && (r.n_params < 0 || r.n_params > kMaxRows)) bad_definition("n_parameters:");
   }
 
-  // The block the key names, read from the lines that follow it.
+  // The block the key names, read from the lines that follow it. A second
+  // block of one key would replace the first without a word: it stops the
+  // run.
   void take_block(FileReader& in, std::string_view key) {
     for (int b = 0; b < kBlocks; ++b) {
       if (key != kBlockKeys[static_cast<size_t>(b)]) continue;
+      size_t& first_line = block_line[static_cast<size_t>(b)];
+      if (first_line != 0)
+        bad_definition(in.file + " line " + std::to_string(in.number()) + ": " + std::string(key) +
+                       " stands a second time, after its block on line " + std::to_string(first_line) +
+                       "; the run would take one and pass over the other");
+      first_line = in.number();
       if (r.n_params < 1) bad_definition("n_parameters: must come before the blocks - readParamMinFile");
       switch (b) {
         case kParams: readmatrix(in, key, params, r.n_params, r.n_dim); break;
@@ -406,6 +421,7 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
   const std::string file = file_name(title);
   ParamFileContents c(r, n_parameters, file == kRunsOwnFile);
   FileReader in{lines, file};
+  kit::GivenValues given(file);
   std::string_view line;
   while (in.line(line)) {
     const kit::KeyLineVerdict v = kit::judge_key_line(in.file, in.number(), line, paramkeys());
@@ -413,6 +429,8 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
     if (v.known == kit::KeyLineVerdict::kNone) continue;
     const std::string_view key = paramkeys()[v.known].key;
     const std::string_view word = value_word(in, line);
+    if (const auto refusal = given.take(key, in.number(), isblockkey(key) ? std::string_view() : word))
+      bad_definition(*refusal);
     if (c.take_setting(key, word)) continue;
     if (c.automatic != 0) continue;  // count and block lines are not honoured in an automatic file
     if (key == kRowsKey || key == kColumnsKey) {

@@ -144,4 +144,18 @@ std::optional<std::string> read_key_word(std::string_view key, std::string_view 
   return read_whole_word(key, word, v, parse_r8);
 }
 
+std::optional<std::string> GivenValues::take(std::string_view key, size_t number, std::string_view value) {
+  if (value.empty()) return std::nullopt;
+  for (const Given& g : given_) {
+    if (g.key != key) continue;
+    if (g.value == value) return std::nullopt;
+    const std::string k(key);
+    return file_ + " line " + std::to_string(number) + ": " + k + " " + std::string(value) + " gives " + k +
+           " a second value, after " + k + " " + g.value + " on line " + std::to_string(g.number) +
+           "; the run would take one and pass over the other";
+  }
+  given_.push_back({std::string(key), number, std::string(value)});
+  return std::nullopt;
+}
+
 }  // namespace kit

@@ -24,6 +24,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kit {
 
@@ -113,5 +114,30 @@ std::optional<std::string> read_key_word(std::string_view key, std::string_view 
 std::optional<std::string> read_key_word(std::string_view key, std::string_view word, int64_t& v);
 std::optional<std::string> read_key_word(std::string_view key, std::string_view word, float& v);
 std::optional<std::string> read_key_word(std::string_view key, std::string_view word, double& v);
+
+// The values a file's key lines have given, so that a key given a second
+// value, written otherwise than the first, is refused: its reader would take
+// the later line and pass over the earlier without a word. A key line with
+// no value asks for nothing and gives none; the same value written twice is
+// one value.
+class GivenValues {
+ public:
+  explicit GivenValues(std::string_view file) : file_(file) {}
+
+  // Takes `value` of `key` from line `number` (from 1). Returns the refusal
+  // when the key gave another value before: "<file> line <number>: <key>
+  // <value> gives <key> a second value, after <key> <earlier> on line <n>;
+  // the run would take one and pass over the other".
+  std::optional<std::string> take(std::string_view key, size_t number, std::string_view value);
+
+ private:
+  struct Given {
+    std::string key;
+    size_t number = 0;
+    std::string value;
+  };
+  std::string file_;
+  std::vector<Given> given_;
+};
 
 }  // namespace kit

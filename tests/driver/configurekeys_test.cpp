@@ -161,14 +161,14 @@ TEST(ConfigureKeys, KeysTheRunModeDoesNotUseAreNamedOnce) {
        {}},
       {"a face key without its header", "tip_modelage: 4\n" + geometries + "n_sequences: 6\n",
        {notice(8, "n_sequences: 6", 4)}},
-      // An analytic body: no pair histogram, no occupation of a cage; the
-      // key's first line that asks for something is named.
+      // An analytic body: no pair histogram, no occupation of a cage; a key
+      // written twice alike is named once, at its first line.
       {"the histogram keys of an analytic run",
        "tip_modelage: 3\n" + std::string("Geometries:\nnumber: 117\noccupation: 0.95\nlen_linkers: 5\n"
-                                         "kind_linker_model: 1\nR_expand: 50\nInput_Intensity\nq_max: 0.5\nfi: 0\n"
+                                         "kind_linker_model: 1\nR_expand: 50\nInput_Intensity\nq_max: 0.5\nfi: 1\n"
                                          "fi: 1\nstep_histogram: 0.05 0 0.05\nrange_save_data_degree: 0, 0\n"
                                          "start_histogram: 2\n"),
-       {notice(11, "fi: 1", 3), notice(12, "step_histogram: 0.05", 3), notice(14, "start_histogram: 2", 3)}},
+       {notice(10, "fi: 1", 3), notice(12, "step_histogram: 0.05", 3), notice(14, "start_histogram: 2", 3)}},
       // Run modes above 4 read no model: nothing to say.
       {"run mode 6", "tip_modelage: 6\n" + geometries + model + intensity + faces, {}},
   };
@@ -176,6 +176,46 @@ TEST(ConfigureKeys, KeysTheRunModeDoesNotUseAreNamedOnce) {
     const auto r = drvtest::generalrun(c.text);
     EXPECT_EQ(r.out, drvtest::join(c.out)) << c.what;
     EXPECT_EQ(r.status, 0) << c.what << "\n" << r.err;
+  }
+}
+
+TEST(ConfigureKeys, AKeyGivenASecondValueStops) {
+  // The reader took the later line and passed over the earlier in silence.
+  const std::string again = "; the run would take one and pass over the other";
+  const std::string geometries = drvtest::geometries();  // header on line 2, keys on 3 to 7
+  const struct {
+    const char* what;
+    std::string text;
+    std::string refusal;  // "" when the run reads on
+  } cases[] = {
+      {"a general key twice", "tip_modelage: 4\n" + geometries + "tip_modelage: 2\n",
+       "configure.dat line 8: tip_modelage: 2 gives tip_modelage: a second value, after tip_modelage: 4 on line 1" +
+           again},
+      {"written alike", "tip_modelage: 2\n" + geometries + "tip_modelage: 2\n", ""},
+      {"alike but for a comment, which is not read", "tip_modelage: 2 (a cage)\n" + geometries + "tip_modelage: 2\n",
+       ""},
+      {"a second line asking for nothing", "tip_modelage: 2\n" + geometries + "tip_modelage:\n", ""},
+      {"a key of one section twice",
+       "tip_modelage: 2\nGeometries:\nnumber: 4\nlen_linkers: 5\nR_expand: 60\nkind_linker_model: 1\nR_expand: 70\n",
+       "configure.dat line 7: R_expand: 70 gives R_expand: a second value, after R_expand: 60 on line 5" + again},
+      {"a key of each analytic section",
+       "tip_modelage: 3\nGeometries:\nnumber: 118\nelec_dens: 0.5\nlen_linkers: 5\nkind_linker_model: 1\n"
+       "R_expand: 30\nGeometries:\nnumber: 118\nelec_dens: 1.0\nlen_linkers: 5\nkind_linker_model: 1\n"
+       "R_expand: 50\n",
+       ""},
+      {"the numbers of a key, written otherwise", "tip_modelage: 4\n" + geometries +
+           "Input_Intensity\nim_angle: 0 90 5\nq_max: 0.5\nim_angle: 0 90 10\n",
+       "configure.dat line 11: im_angle: 0 90 10 gives im_angle: a second value, after im_angle: 0 90 5 on line 9" +
+           again},
+  };
+  for (const auto& c : cases) {
+    const auto r = drvtest::generalrun(c.text);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(r.status, 0) << c.what << "\n" << r.out;
+    } else {
+      EXPECT_EQ(r.out, drvtest::stopframe(c.refusal)) << c.what;
+      EXPECT_EQ(r.status, 1) << c.what;
+    }
   }
 }
 

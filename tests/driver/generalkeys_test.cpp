@@ -55,7 +55,8 @@ TEST(GeneralKeys, LineRules) {
       {"a tab reads as the blank", "n_std:\t37\n", 37, 2},
       {"a tab after the value parts it from a comment", "n_std: 37\tgroups\n", 37, 2},
       {"a line without a colon is no key", "tip_modelage 3\n", 0, 2},
-      {"the last line of a key stands", "n_std: 4\nn_std: 6\n", 6, 2},
+      {"a key written twice alike", "n_std: 4\nn_std: 4\n", 4, 2},
+      {"a key line with nothing after the key asks for nothing", "n_std: 4\nn_std:\n", 4, 2},
       {"a value ending in column 99 is read whole", "n_std: " + zeros90 + "37\n", 37, 2},
       {"general keys count inside sections",
        "Input_Intensity\nq_max: 0.3\ntip_modelage: 3\nGeometries:\nn_std: 2\n", 2, 3},
@@ -78,6 +79,9 @@ TEST(GeneralKeys, LineRules) {
        "configure.dat line 1:  tip_modelage:" + nokey + " (a key starts in column 1); the nearest key is tip_modelage:"},
       {"tip_modelage : 3\n", "configure.dat line 1: tip_modelage :" + nokey + "; the nearest key is tip_modelage:"},
       {"dispersion_radius: 5\nnstd: 2\n", "configure.dat line 2: nstd:" + nokey + "; the nearest key is n_std:"},
+      // The later line stood, and the earlier was passed over in silence.
+      {"n_std: 4\nn_std: 6\n", "configure.dat line 2: n_std: 6 gives n_std: a second value, after n_std: 4 on line 1; "
+                                "the run would take one and pass over the other"},
   };
   for (const auto& [text, name] : refused) expectgeneralstop(text, name);
 }
@@ -149,7 +153,6 @@ TEST(GeneralKeys, CalculeIntIsASwitch) {
                                                 {"calcule_int: 1.0\n", true},
                                                 {"calcule_int: 1e0\n", true},
                                                 {"calcule_int: 0.0\n", false},
-                                                {"calcule_int: 1\ncalcule_int: 0\n", false},
                                                 {"calcule_int:\n", false}};
   for (const auto& [text, expected] : cases) EXPECT_EQ(general(text).make_intensity, expected) << text;
   // Any other value left the switch as it was (off, or on from an earlier
@@ -159,6 +162,9 @@ TEST(GeneralKeys, CalculeIntIsASwitch) {
       {"calcule_int: 1\ncalcule_int: 0.5\n", "calcule_int: 0.5 is neither 0 nor 1"},
       {"calcule_int: 1\ncalcule_int: x\n", "calcule_int: x is not a number"},
       {"make_all_models: -1\n", "make_all_models: -1 is neither 0 nor 1"},
+      {"calcule_int: 1\ncalcule_int: 0\n",
+       "configure.dat line 2: calcule_int: 0 gives calcule_int: a second value, after calcule_int: 1 on line 1; the "
+       "run would take one and pass over the other"},
   };
   for (const auto& [text, name] : refused) expectgeneralstop(text, name);
 }
@@ -173,7 +179,6 @@ TEST(GeneralKeys, FileTakesItsNameAsWritten) {
       {"file: Cage-2.v1_x+y\n", "Cage-2.v1_x+y"},
       {"file: AZaz09._+-\n", "AZaz09._+-"},
       {"file: sphere the second run\n", "sphere"},
-      {"file: first\nfile: second\n", "second"},
       {"file:\n", "outputfile"},
       {"file:      \n", "outputfile"},
   };
@@ -261,7 +266,7 @@ TEST(GeneralKeys, PolydispersityTriples) {
       {"make_all_models: 1\ntip_modelage: 1\n" + keys, {5.0, 2.0, 0.1}},
       {"make_all_models: 1\ntip_modelage: 2\n" + keys, {5.0, 2.0, 0.1}},
       {"make_all_models: 0\ntip_modelage: 1\n" + keys, {1.0, 0.0, 0.0}},
-      {"make_all_models: 1\nmake_all_models: 0\ntip_modelage: 4\n" + keys, {1.0, 0.0, 0.0}},
+      {"make_all_models: 0\ntip_modelage: 4\n" + keys, {1.0, 0.0, 0.0}},
       {"tip_modelage: 3\n" + keys, {1.0, 0.0, 0.0}},
   };
   for (const Case& c : cases) {

@@ -350,6 +350,34 @@ TEST(ReaderErrors, SettingsAFitCannotUse) {
   EXPECT_EQ(read_text(kvtest::join_lines(l)).rest_min(2, 4), 10.0);
 }
 
+TEST(ReaderErrors, AKeyGivenTwice) {
+  // Every line is read, so the later of two lines gave the value and the
+  // earlier was passed over without a word; the same value twice is one.
+  const std::string again = "; the run would take one and pass over the other";
+  expect_refused_lines({
+      {"a threshold twice", 4, "fit_restriction: 5.0",
+       "parm_modelage.in line 5: fit_restriction: 5.0 gives fit_restriction: a second value, after "
+       "fit_restriction: 0.500 on line 2" + again},
+      {"the level count twice", 4, "n_interactions: 40",
+       "parm_modelage.in line 5: n_interactions: 40 gives n_interactions: a second value, after n_interactions: 50 "
+       "on line 1" + again},
+  });
+  auto same = two_edge_lines();
+  same[4] = "fit_restriction: 0.500";
+  EXPECT_EQ(read_text(kvtest::join_lines(same)).fit_rest, 0.5);
+  // A block a second time replaced the first.
+  auto twice = two_edge_lines();
+  const size_t header = twice.size() + 1;
+  twice.push_back("parameters:  # again");
+  for (const char* row : {"  1       1.0E+000  0.0E+000  0.0E+000  0.0E+000",
+                          "  2       1.0E+000  0.0E+000  0.0E+000  0.0E+000"})
+    twice.push_back(row);
+  expect_bad_definition(read_in_child(kvtest::join_lines(twice)),
+                        "parm_modelage.in line " + std::to_string(header) +
+                            ": parameters: stands a second time, after its block on line 6" + again,
+                        "a block twice");
+}
+
 TEST(ReaderErrors, BrokenManualFiles) {
   const auto base = two_edge_lines();
   auto edit = [&](const std::function<void(std::vector<std::string>&)>& f) {

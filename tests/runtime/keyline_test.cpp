@@ -166,6 +166,29 @@ TEST(KeyValues, TabsPartWordsAsBlanksDo) {
   EXPECT_EQ(kit::word_from(" \t ", 0).size, 0u);
 }
 
+TEST(KeyValues, ASecondValueOfAKeyIsRefused) {
+  kit::GivenValues given("f.dat");
+  const struct {
+    const char* key;
+    size_t line;
+    const char* value;
+    const char* refusal;  // "" when taken
+  } steps[] = {
+      {"a:", 1, "1", ""},
+      {"b:", 2, "0 90 5", ""},
+      {"a:", 3, "", ""},   // nothing after the key asks for nothing
+      {"a:", 4, "1", ""},  // the same value again
+      {"b:", 5, "0 90 10",
+       "f.dat line 5: b: 0 90 10 gives b: a second value, after b: 0 90 5 on line 2; the run would take one and "
+       "pass over the other"},
+      {"a:", 6, "1.0",
+       "f.dat line 6: a: 1.0 gives a: a second value, after a: 1 on line 1; the run would take one and pass over the "
+       "other"},
+  };
+  for (const auto& s : steps)
+    EXPECT_EQ(given.take(s.key, s.line, s.value).value_or(""), s.refusal) << s.key << " line " << s.line;
+}
+
 TEST(ByteOrderMark, IsNoPartOfTheFirstLine) {
   EXPECT_EQ(kit::without_byte_order_mark(kMark + "tip_modelage: 4"), "tip_modelage: 4");
   EXPECT_EQ(kit::without_byte_order_mark("tip_modelage: 4"), "tip_modelage: 4");

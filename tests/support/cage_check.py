@@ -268,9 +268,10 @@ def run_value_word(line, key, window):
 
 def configured_steric(configure_path):
     """The clash distance of the run: min_dist_steric: of the five lines after the first Geometries:
-    line (a later line replaces an earlier one); NO_STERIC_TEST without one. A value the run refuses
-    (not a finite number, written in full after one blank, or below 0), or the key on any other line,
-    raises RefusedByTheRun. A byte-order mark at the start of the file is no part of its first line."""
+    line; NO_STERIC_TEST without one. A value the run refuses (not a finite number, written in full
+    after one blank, or below 0, or a second value written otherwise than the first), or the key on any
+    other line, raises RefusedByTheRun. A byte-order mark at the start of the file is no part of its
+    first line."""
     with open(configure_path, encoding="utf-8-sig", errors="replace") as f:
         lines = f.read().splitlines()
     keys = [section_key_value(line) for line in lines]
@@ -283,12 +284,16 @@ def configured_steric(configure_path):
     steric = NO_STERIC_TEST
     if header is None:
         return steric
+    first_word = None
     for line, (key, window) in list(zip(lines, keys))[header + 1:header + 1 + SECTION_LINES]:
         if key != "min_dist_steric:":
             continue
         word = run_value_word(line, key, window)
         if word is None:
             continue
+        if first_word is not None and word != first_word:
+            raise RefusedByTheRun("%s %s after %s %s: the run refuses a second value" % (key, word, key, first_word))
+        first_word = word
         if not RUN_REAL.fullmatch(word):
             raise RefusedByTheRun("%s %s is not a number: the run refuses it" % (key, word))
         steric = float(re.sub(r"(\d|\.)([+-]\d+)$", r"\1e\2", word.replace("d", "e").replace("D", "E")))
