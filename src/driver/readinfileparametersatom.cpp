@@ -44,7 +44,7 @@ void readbasename(tmodelsimu& in_shelf, const tkeyline& k) {
 // volume, 2 by their volume, 3 alike; any other kind weights nothing.
 void readpolydispersionkind(tmodelsimu& in_shelf, const tkeyline& k) {
   if (!readkeyvalue(k, in_shelf.tip_polydispersion)) return;
-  if (in_shelf.tip_polydispersion < 1 || in_shelf.tip_polydispersion > 3)
+  if (!intensity::knownweighting(in_shelf.tip_polydispersion))
     refusevalue(k, intensity::kPolydispersionKinds);
 }
 

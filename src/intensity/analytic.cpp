@@ -22,8 +22,6 @@ namespace intensity {
 
 bool averagesoversizes(const tintensity& t, double inf, double sup) { return t.n_shapes != 1 && inf < sup; }
 
-bool knownweighting(int32_t kind) { return kind >= 1 && kind <= 3; }
-
 std::vector<std::string> analyticsimufiles(const tintensity& in_intensity, std::string_view title) {
   if (in_intensity.tip_debye == 8)
     return {basefilename("I-Image2D-", title, "log.dat"), basefilename("I-Image2D-", title, ".dat")};

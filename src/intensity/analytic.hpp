@@ -30,10 +30,6 @@ namespace intensity {
 // factors.
 bool averagesoversizes(const tintensity& t, double inf, double sup);
 
-// Whether the weighting of a body's form factor knows the polydispersity
-// kind: 1 (the square of the volume), 2 (the volume) or 3 (none).
-bool knownweighting(int32_t kind);
-
 // The stop text of a body whose intensity at q = 0 is zero to rounding
 // (zerotorounding): "elec_dens:" with the densities (n values, shortest
 // round-trip form), the body, the two sums of forwardcontrast and why. ""

@@ -55,6 +55,10 @@ void calculefactorgauss(const kit::MatrixR8& gaussian, int32_t n_shapes, int32_t
 inline constexpr std::string_view kPolydispersionKinds =
     "is no kind of size weight: 1 (the square of the volume), 2 (the volume) or 3 (none)";
 
+// Whether calculefactorgauss knows a kind of size weight: 1 (the square of
+// the volume), 2 (the volume) or 3 (none).
+inline bool knownweighting(int32_t kind) { return kind >= 1 && kind <= 3; }
+
 // Stops the run (code 4) for a kind of size weight calculefactorgauss does
 // not know, naming "tip_poly:", the kind and the kinds there are.
 void refusepolydispersionkind(int32_t tip_polydispersion);

@@ -373,7 +373,7 @@ void makeallposhistdistance(tintensity& in_intensity, const kit::MatrixR8& posit
                             const kit::MatrixR8& infos_shapes, int32_t tip_polydispersion) {
   tintensity& t = in_intensity;
   // Each group's weight comes from its kind; without one the weight is unset.
-  if (tip_polydispersion < 1 || tip_polydispersion > 3) refusepolydispersionkind(tip_polydispersion);
+  if (!knownweighting(tip_polydispersion)) refusepolydispersionkind(tip_polydispersion);
   if (!(t.step_histogram > 0.0))
     genericfunctions::errormensagens(4, "step_histogram: " + kit::fmt::shortest(t.step_histogram) +
                                             ": the bin width is not above 0");

@@ -12,7 +12,7 @@ namespace intensity {
 
 void makehistpolydis(tintensity& in_intensity, const kit::MatrixR8& gaussian, int32_t tip_polydispersion) {
   tintensity& t = in_intensity;
-  if (tip_polydispersion < 1 || tip_polydispersion > 3) refusepolydispersionkind(tip_polydispersion);
+  if (!knownweighting(tip_polydispersion)) refusepolydispersionkind(tip_polydispersion);
   const int32_t classes = t.n_shapes;
   t.step_histogram = static_cast<double>(0.1f);
   t.max_distance = static_cast<double>(1.03f) * gaussian(classes, 1) * t.max_distance;
