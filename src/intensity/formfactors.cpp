@@ -15,7 +15,6 @@ namespace intensity {
 
 namespace {
 
-constexpr double kSeriesQR8 = static_cast<double>(kSeriesQ);
 constexpr double kThinShellR8 = static_cast<double>(kThinShell);
 constexpr float kQuarterTurn = static_cast<float>(math::kRightAngle);  // pi / 2, single
 static_assert(static_cast<double>(kQuarterTurn) == math::kRightAngle);
@@ -44,12 +43,12 @@ double weightednormalised(double f, double volume, int32_t kind) {
   }
 }
 
-// sin(x) / x of a thin shell at x = q R: the sine series of x in single
-// precision below the q threshold, the double sine otherwise.
+// sin(x) / x of a thin shell at x = q R, in double (the double sine keeps
+// its relative precision down to the smallest x); 1 at x = 0.
 double thinshellsinc(double q, double radius) {
   const double x = q * radius;
-  const double s = q < kSeriesQR8 ? math::aproxsin(static_cast<float>(x)) : sin(x);
-  return s / x;
+  if (x == 0.0) return 1.0;
+  return sin(x) / x;
 }
 
 // The scattering of the shell between r_in and r_out of unit density:
@@ -88,6 +87,27 @@ double octantaverage(F&& integrand, const std::array<float, 5>& p, bool oriented
          static_cast<double>(math::qgaus2d(integrand, 0.0f, kQuarterTurn, 0.0f, kQuarterTurn, pv));
 }
 
+// The coefficients of the sphere amplitude's Taylor series in y = x^2,
+// 3 (sin x - x cos x) / x^3 = sum over n >= 1 of (-1)^(n+1) 6n / (2n+1)! y^(n-1),
+// for n = 1 .. 10: the reciprocals of (2n+1)! / 6n = 1, 10, 280, 15120, ...,
+// each denominator exact in double.
+constexpr std::array<double, 10> kSphereSeries = [] {
+  constexpr std::array<double, 10> denominators = {
+      1.0,         10.0,          280.0,           15120.0,            1330560.0,
+      172972800.0, 31135104000.0, 7410154752000.0, 2252687044608000.0, 851515702861824000.0};
+  std::array<double, 10> c{};
+  for (size_t k = 0; k < c.size(); ++k) c[k] = (k % 2 == 0 ? 1.0 : -1.0) / denominators[k];
+  return c;
+}();
+
+// The series by Horner's rule in x^2, from the highest term down.
+double sphereamplitudeseries(double x) {
+  const double y = x * x;
+  double sum = 0.0;
+  for (size_t k = kSphereSeries.size(); k-- > 0;) sum = kSphereSeries[k] + y * sum;
+  return sum;
+}
+
 }  // namespace
 
 int32_t dimensionsofbody(int32_t geometry) {
@@ -104,15 +124,10 @@ int32_t dimensionsofbody(int32_t geometry) {
 
 double amplitudeanaliticsphere(double q, double r) {
   const double x = q * r;
+  if (fabs(x) < kSphereSeriesEnd) return sphereamplitudeseries(x);
   const float xs = static_cast<float>(x);
-  double s, c;
-  if (q <= kSeriesQR8) {
-    s = math::aproxsin(xs);
-    c = math::aproxcos(xs);
-  } else {
-    s = static_cast<double>(sinf(xs));
-    c = static_cast<double>(cosf(xs));
-  }
+  const double s = static_cast<double>(sinf(xs));
+  const double c = static_cast<double>(cosf(xs));
   return (3.0 * (s - c * x)) / ((x * x) * x);
 }
 

@@ -14,10 +14,11 @@
 //
 // Much of the arithmetic is single precision on purpose: each step is done
 // in the precision written beside it, the thresholds are single-precision
-// values and pi is the single-precision value. The shelled spheres are
-// normalised by their contrast sum, so their amplitude is 1 at q = 0 and
-// changes continuously with the densities; a thin shell (thickness below
-// 0.001) is taken as a sinc at its outer radius.
+// values and pi is the single-precision value. Where single precision would
+// cancel (the sphere's amplitude at small q R) the step is done in double.
+// The shelled spheres are normalised by their contrast sum, so their
+// amplitude is 1 at q = 0 and changes continuously with the densities; a
+// thin shell (thickness below 0.001) is taken as a sinc at its outer radius.
 //
 // The quadrature integrands take a single-precision abscissa (two for the
 // two-dimensional rule) and a single-precision parameter vector, laid out as
@@ -30,7 +31,7 @@
 
 namespace intensity {
 
-// The thresholds of the series branches, thin shells and small angles.
+// The thresholds of the box's sinc series, thin shells and small angles.
 inline constexpr float kSeriesQ = 0.005f;
 inline constexpr float kThinShell = 0.001f;
 inline constexpr float kAngleFloor = 5e-5f;
@@ -46,9 +47,18 @@ inline constexpr int32_t kLastBody = 122;
 // 117 to 122; 0 for any other number.
 int32_t dimensionsofbody(int32_t geometry);
 
-// 3 (sin x - x cos x) / x^3 with x = q r: the series of sine and cosine on
-// x rounded to single precision when q <= 0.005, single-precision sine and
-// cosine of that value otherwise; the rest in double.
+// The argument x = q r below which the sphere's amplitude is its Taylor
+// series in double precision. The closed form subtracts x cos x from sin x,
+// which agree to a part x^2 / 3 of either, so single-precision sine and
+// cosine leave it a relative error of about 2.5e-7 / x^2: 0.4 % at x = 0.01,
+// 4e-7 at x = 1, where it is as close as it is at larger x. The ten terms of
+// the series (to x^18) are within 3e-21 of the amplitude for x <= 1.
+inline constexpr double kSphereSeriesEnd = 1.0;
+
+// 3 (sin x - x cos x) / x^3 with x = q r, 1 at x = 0: below
+// kSphereSeriesEnd the series 1 - x^2/10 + x^4/280 - ... in double; from it
+// on the single-precision sine and cosine of x rounded to single precision,
+// the rest in double.
 double amplitudeanaliticsphere(double q, double r);
 
 // Cylinder integrand at the angle theta between axis and q; params

@@ -241,12 +241,12 @@ TEST(AnalyticBodies, BoxAtOneOrientation) {
 }
 
 TEST(AnalyticBodies, Thresholds) {
-  // x = q r = 10: the sine series is far off there, so the branch shows. The
-  // threshold is the single-precision 0.005: a double 0.005 lies above it.
+  // x = q r = 10 on either side of q = 0.005 (the single-precision 0.005 lies
+  // just below the double one): the amplitude depends on x alone, so a
+  // large sphere at small q takes the closed form.
   const double textbook = 3.0 * (std::sin(10.0) - 10.0 * std::cos(10.0)) / 1000.0;
-  EXPECT_NEAR(intensity::amplitudeanaliticsphere(0.005, 2000.0), textbook, 1e-6);
-  const double below = 0.004999999888241291;
-  EXPECT_GT(std::fabs(intensity::amplitudeanaliticsphere(below, 2000.0) - textbook), 1.0);
+  for (double q : {0.005, 0.004999999888241291, 0.004})
+    EXPECT_NEAR(intensity::amplitudeanaliticsphere(q, 10.0 / q), textbook, 1e-6) << q;
 
   // A shell 0.001 thick is thin: its amplitude is the sinc at the outer
   // radius, without the cancellation of two nearly equal spheres.
