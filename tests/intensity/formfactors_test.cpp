@@ -174,6 +174,33 @@ TEST(FormFactorsSmallQ, LargeSphereAtSmallQ) {
     }
 }
 
+// The orientation averages (intensity mode 5) at q x largest dimension
+// from 1e-8 to 1e-2 follow Guinier's 1 - (q Rg)^2 / 3, whose next term lies
+// below 1e-9 there: Rg^2 = R^2 / 2 + H^2 / 12 for the cylinder,
+// (a^2 + b^2 + c^2) / 5 for the ellipsoid, (A^2 + B^2 + C^2) / 12 for the box.
+TEST(FormFactorsSmallQ, OrientationAveragesFollowGuinier) {
+  struct Case {
+    const char* label;
+    int32_t geometry;
+    std::vector<double> dims;
+    double largest, rg2;
+  };
+  const Case cases[] = {
+      {"cylinder R 20, H 100", 120, {20.0, 100.0}, 100.0, 400.0 / 2.0 + 10000.0 / 12.0},
+      {"ellipsoid 20/30/50", 121, {20.0, 30.0, 50.0}, 100.0, (400.0 + 900.0 + 2500.0) / 5.0},
+      {"box 20/30/50", 122, {20.0, 30.0, 50.0}, 50.0, (400.0 + 900.0 + 2500.0) / 12.0},
+  };
+  for (const Case& c : cases)
+    for (int k = -16; k <= -4; ++k) {
+      const double q = std::pow(10.0, k / 2.0) / c.largest;
+      const std::vector<double> dens(c.dims.size(), 1.0);
+      const int32_t n = static_cast<int32_t>(c.dims.size());
+      const double got = intensity::formfactorvolanalitic(q, kit::View<const double>(c.dims.data(), n),
+                                                          kit::View<const double>(dens.data(), n), c.geometry, 3, 5);
+      EXPECT_NEAR(got, 1.0 - q * q * c.rg2 / 3.0, 1e-6) << c.label << " at q " << q;
+    }
+}
+
 // A curve record of a sphere: q(i) = i q_max / points.
 tintensity sphererecord(double q_max, double points) {
   tintensity t;
