@@ -5,7 +5,7 @@ Run by hand with Debian's python3, python3-numpy and python3-scipy:
 
     /usr/bin/python3 tests/intensity/reference_formfactors.py
 
-It prints two kinds of values, and formfactors_test.cpp holds the first
+It prints two kinds of values, and analytic_test.cpp holds the first
 column of each table:
 - the textbook forms: the sphere and the layered spheres in closed form, the
   cylinder with scipy's J1 and adaptive quadrature over the angle, the
