@@ -50,9 +50,10 @@ int32_t dimensionsofbody(int32_t geometry);
 // The argument x = q r below which the sphere's amplitude is its Taylor
 // series in double precision. The closed form subtracts x cos x from sin x,
 // which agree to a part x^2 / 3 of either, so single-precision sine and
-// cosine leave it a relative error of about 2.5e-7 / x^2: 0.4 % at x = 0.01,
-// 4e-7 at x = 1, where it is as close as it is at larger x. The ten terms of
-// the series (to x^18) are within 3e-21 of the amplitude for x <= 1.
+// cosine leave it a relative error of about 2.5e-7 / x^2: 0.3 % at x = 0.01,
+// 4e-7 at x = 1, near the 1e-7 to 4e-7 it keeps at larger x (away from the
+// amplitude's zeros). The ten terms of the series (to x^18) are within 3e-21
+// of the amplitude for x <= 1.
 inline constexpr double kSphereSeriesEnd = 1.0;
 
 // 3 (sin x - x cos x) / x^3 with x = q r, 1 at x = 0: below
