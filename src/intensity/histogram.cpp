@@ -31,6 +31,16 @@ int64_t nint(double x) {
 // steps of 0.1 is three steps, though 0.3 / 0.1 is 2.9999999999999996.
 constexpr double kReadingRoundings = 16.0;
 
+// (e - a) / step rounded to the nearest whole number when that many steps
+// end at e within the rounding of reading the lengths, else -1.
+double wholesteps(double a, double e, double step) {
+  const double q = (e - a) / step;
+  const double whole = std::nearbyint(q);
+  const double rounding = kReadingRoundings * std::numeric_limits<double>::epsilon() *
+                          (std::fabs(a) + std::fabs(e) + std::fabs(whole * step));
+  return std::fabs(q - whole) * step <= rounding ? whole : -1.0;
+}
+
 // The literal distance of two rows, as distance_points_3d_ar8 forms it.
 inline double literaldistance(double d2) { return pow(d2, 0.5); }
 
@@ -303,15 +313,7 @@ int64_t chunkcount_capped(double cg, int64_t count, double divisor) {
 
 }  // namespace
 
-double wholefinebins(double a, double e, double p) {
-  const double q = (e - a) / p;
-  const double whole = std::nearbyint(q);
-  // A few units in the last place of each length read, and of the end that
-  // the whole count of steps makes.
-  const double rounding = kReadingRoundings * std::numeric_limits<double>::epsilon() *
-                          (std::fabs(a) + std::fabs(e) + std::fabs(whole * p));
-  return std::fabs(q - whole) * p <= rounding ? whole : -1.0;
-}
+double wholefinebins(double a, double e, double p) { return wholesteps(a, e, p); }
 
 tbinlayout makebinlayout(double s, double a, double e, double p, double dmax) {
   tbinlayout L;
@@ -322,17 +324,14 @@ tbinlayout makebinlayout(double s, double a, double e, double p, double dmax) {
   L.p = fine ? p : 0.0;
   const double most = static_cast<double>(kMostCountedBins);
   if (fine) {
-    const double whole = wholefinebins(a, e, p);
+    const double whole = wholesteps(a, e, p);
     const double nd = whole >= 0.0 ? whole : std::floor((e - a) / p);
     L.n_delta = nd < most ? static_cast<int64_t>(nd) : kMostCountedBins;
     if (whole < 0.0) L.e = a + static_cast<double>(L.n_delta) * p;
   }
   // The regular bins beyond the zone follow its last fine bin.
-  const double zone_steps = (L.e - L.a) / s;
-  const double zone_whole = std::nearbyint(zone_steps);
-  const double zone_rounding = kReadingRoundings * std::numeric_limits<double>::epsilon() *
-                               (std::fabs(L.a) + std::fabs(L.e) + std::fabs(zone_whole * s));
-  if (std::fabs(zone_steps - zone_whole) * s <= zone_rounding) {
+  const double zone_steps = wholesteps(L.a, L.e, s);
+  if (zone_steps >= 0.0) {
     L.beyond_origin = 0.0;
     L.beyond_offset = 1 - nint(zone_steps) + L.n_delta;
   } else {
