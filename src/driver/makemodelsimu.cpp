@@ -92,7 +92,7 @@ std::function<int64_t()>& simulationclock() {
 
 // The histogram's bins: a regular width s above 0 and, when a fine zone
 // ends at e above 0, fine bins of a width p above 0 and at most s, in a zone
-// at least one regular bin long.
+// at least one regular bin long that holds a whole number of them.
 void checkhistogramsteps(const intensity::tintensity& t) {
   const double s = t.step_histogram, e = t.end_precision, p = t.plus_precision;
   const std::string written = "step_histogram: " + shortest(s) + " " + shortest(e) + " " + shortest(p) + ": ";
@@ -101,6 +101,10 @@ void checkhistogramsteps(const intensity::tintensity& t) {
   if (e > 0.0 && !(p > 0.0)) refuse(written + "a fine zone to " + shortest(e) + " A needs a fine width above 0");
   if (p > s) refuse(written + "the fine width " + shortest(p) + " exceeds the bin width " + shortest(s));
   if (e > 0.0 && e < s) refuse(written + "the fine zone ends at " + shortest(e) + " A, within the first bin");
+  if (e > 0.0 && intensity::wholefinebins(t.start_precision, e, p) < 0.0)
+    refuse(written + "the fine zone to " + shortest(e) + " A holds " +
+           kit::fmt::F_in_sentence((e - t.start_precision) / p, 3) + " fine steps of " + shortest(p) +
+           " A: it must hold a whole number of them, so that its last fine bin lies at its end");
 }
 
 void checkintensitysettings(const tmodelsimu& in_shelf) {

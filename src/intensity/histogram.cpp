@@ -26,6 +26,21 @@ int64_t nint(double x) {
   return static_cast<int64_t>(std::round(x));
 }
 
+// Units in the last place that reading a length from configure.dat, and
+// forming an end from a whole count of steps, may leave: a zone of 0.3 in
+// steps of 0.1 is three steps, though 0.3 / 0.1 is 2.9999999999999996.
+constexpr double kReadingRoundings = 16.0;
+
+// (e - a) / step rounded to the nearest whole number when that many steps
+// end at e within the rounding of reading the lengths, else -1.
+double wholesteps(double a, double e, double step) {
+  const double q = (e - a) / step;
+  const double whole = std::nearbyint(q);
+  const double rounding = kReadingRoundings * std::numeric_limits<double>::epsilon() *
+                          (std::fabs(a) + std::fabs(e) + std::fabs(whole * step));
+  return std::fabs(q - whole) * step <= rounding ? whole : -1.0;
+}
+
 // The literal distance of two rows, as distance_points_3d_ar8 forms it.
 inline double literaldistance(double d2) { return pow(d2, 0.5); }
 
@@ -53,9 +68,11 @@ using ttilepass = genericfunctions::tvectorset (*)(const tcolumns& c, const tfas
 struct tfastrule {
   double inv_s = 0.0;
   // Beyond this distance (with a margin far above rounding) the index is the
-  // regular one: 1 - nint((e - a)/s) + n_delta + nint(d/s) = k_off + nint(d/s).
+  // regular one: k_off + nint((d - origin)/s), the layout's beyond_offset and
+  // beyond_origin.
   double e_clear = 0.0;
   double k_off = 0.0;
+  double origin = 0.0;
   // A fast bin beyond the table (past n_cannals) takes the literal path too.
   double k_last = 0.0;
   double w = 0.0;   // the group's weight
@@ -75,7 +92,8 @@ struct tfastrule {
 // each instruction set's build below fills the same tile.
 [[gnu::always_inline]] inline void tilebody(const tcolumns& c, const tfastrule& f, int64_t i, int64_t j0, int n,
                                             double* __restrict d2, double* __restrict wt, double* __restrict kb) {
-  const double inv_s = f.inv_s, e_clear = f.e_clear, k_off = f.k_off, k_last = f.k_last, w = f.w, v2 = f.v2;
+  const double inv_s = f.inv_s, e_clear = f.e_clear, k_off = f.k_off, origin = f.origin, k_last = f.k_last;
+  const double w = f.w, v2 = f.v2;
   const double xi = c.x[i], yi = c.y[i], zi = c.z[i], ri = c.rho[i];
   const double* __restrict xs = c.x + j0;
   const double* __restrict ys = c.y + j0;
@@ -87,7 +105,7 @@ struct tfastrule {
     const double dz = zi - zs[t];
     const double s2 = (dx * dx + dy * dy) + dz * dz;
     const double d = std::sqrt(s2);
-    const double u = d * inv_s;
+    const double u = (d - origin) * inv_s;
     const double kd = (u + 0x1p52) - 0x1p52;
     const double r = std::fabs(u - kd);
     const double tol = (u + 1.0) * 0x1p-40;
@@ -139,7 +157,8 @@ tfastrule fastrule(const tbinlayout& L, double w, double v2) {
   tfastrule f;
   f.inv_s = 1.0 / L.s;
   f.e_clear = L.e + (std::fabs(L.e) + L.s) * 0x1p-30;
-  f.k_off = static_cast<double>(1 - nint((L.e - L.a) / L.s) + L.n_delta);
+  f.k_off = static_cast<double>(L.beyond_offset);
+  f.origin = L.beyond_origin;
   f.k_last = static_cast<double>(L.n_cannals);
   f.w = w;
   f.v2 = v2;
@@ -294,6 +313,8 @@ int64_t chunkcount_capped(double cg, int64_t count, double divisor) {
 
 }  // namespace
 
+double wholefinebins(double a, double e, double p) { return wholesteps(a, e, p); }
+
 tbinlayout makebinlayout(double s, double a, double e, double p, double dmax) {
   tbinlayout L;
   L.s = s;
@@ -303,8 +324,19 @@ tbinlayout makebinlayout(double s, double a, double e, double p, double dmax) {
   L.p = fine ? p : 0.0;
   const double most = static_cast<double>(kMostCountedBins);
   if (fine) {
-    const double nd = std::floor((e - a) / p);
+    const double whole = wholesteps(a, e, p);
+    const double nd = whole >= 0.0 ? whole : std::floor((e - a) / p);
     L.n_delta = nd < most ? static_cast<int64_t>(nd) : kMostCountedBins;
+    if (whole < 0.0) L.e = a + static_cast<double>(L.n_delta) * p;
+  }
+  // The regular bins beyond the zone follow its last fine bin.
+  const double zone_steps = wholesteps(L.a, L.e, s);
+  if (zone_steps >= 0.0) {
+    L.beyond_origin = 0.0;
+    L.beyond_offset = 1 - nint(zone_steps) + L.n_delta;
+  } else {
+    L.beyond_origin = L.e;
+    L.beyond_offset = nint(L.a / s) + 1 + L.n_delta;
   }
   const double regular = std::ceil(dmax / s);
   const int64_t nr = regular < most ? (regular > 0.0 ? static_cast<int64_t>(regular) : 0) : kMostCountedBins;
@@ -340,9 +372,27 @@ int64_t binindex(const tbinlayout& L, double d) {
   } else if (d <= L.e) {
     k = nint(L.a / L.s) + 1 + nint((d - L.a) / L.p);
   } else {
-    k = 1 - nint((L.e - L.a) / L.s) + nint(d / L.s) + L.n_delta;
+    k = L.beyond_offset + nint((d - L.beyond_origin) / L.s);
   }
   return k < 1 ? 1 : k;
+}
+
+double widestbin(const tbinlayout& L, double max_distance) {
+  return L.n_delta > 0 && L.e >= max_distance ? L.p : L.s;
+}
+
+std::string coarsebinnotice(const tintensity& t) {
+  if (!(t.step_histogram > 0.0)) return "";
+  const tbinlayout L =
+      makebinlayout(t.step_histogram, t.start_precision, t.end_precision, t.plus_precision, t.max_distance);
+  const double width = widestbin(L, t.max_distance);
+  const double q_held = kBinWidthQBound / width;
+  if (!(t.q_max > q_held)) return "";
+  namespace f = kit::fmt;
+  return "Notice: the curve may be off by more than 1e-3 of I(0) from q = " + f::F_in_sentence(q_held, 5) +
+         " 1/A on (q_max: " + f::F_in_sentence(t.q_max, 5) + "): its pair sum over bins of " +
+         f::F_in_sentence(width, 3) + " A (step_histogram:) holds to 1e-3 of I(0) up to q x bin width = " +
+         f::F_in_sentence(kBinWidthQBound, 2) + ".";
 }
 
 kit::Array<int64_t, 1>*& paircountshook() {

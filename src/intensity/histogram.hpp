@@ -4,6 +4,7 @@
 // of a distance, and the histogram of every size group's pairs, chunk by
 // chunk, in parallel blocks of rows.
 #include <cstdint>
+#include <string>
 
 #include "intensity/tintensity.hpp"
 #include "runtime/array.hpp"
@@ -21,10 +22,27 @@ struct tbinlayout {
   double p = 0.0;
   int64_t n_delta = 0;    // fine bins
   int64_t n_cannals = 0;  // n_delta + ceil(dmax / s) + 10
+  // Beyond the fine zone a distance d takes the bin
+  // beyond_offset + nint((d - beyond_origin) / s). The regular bins follow
+  // the last fine bin, at e, in steps of s: a zone that ends on a regular
+  // bin (e - a a whole number of steps s) counts them from 0, with
+  // beyond_offset = 1 - nint((e - a) / s) + n_delta; any other zone counts
+  // them from e, the bin nint(a / s) + 1 + n_delta.
+  double beyond_origin = 0.0;
+  int64_t beyond_offset = 1;
 };
 
+// The fine bins of width p from a to e: (e - a) / p rounded to the nearest
+// whole number when that many steps end at e within the rounding of reading
+// the three lengths (0.3 / 0.05 reads as 5.999999999999999 and counts 6),
+// else -1: the zone does not hold a whole number of fine steps. p above 0.
+double wholefinebins(double a, double e, double p);
+
 // The layout for regular width s, fine zone a to e of width p, covering dmax.
-// s must be positive.
+// s must be positive. A zone that does not hold a whole number of fine steps
+// (wholefinebins) ends at its last fine bin, a + n_delta p: the bins and the
+// index agree, whatever the zone; a run refuses such a zone before its bins
+// are laid.
 tbinlayout makebinlayout(double s, double a, double e, double p, double dmax);
 
 // Bin positions B(1) .. B(n_cannals) into bins (allocated with n_cannals
@@ -33,10 +51,29 @@ tbinlayout makebinlayout(double s, double a, double e, double p, double dmax);
 void laybins(const tbinlayout& layout, kit::ArrayR8& bins);
 
 // The bin of a distance: nint(d/s) + 1 up to a, nint(a/s) + 1 + nint((d-a)/p)
-// in the fine zone, 1 - nint((e-a)/s) + nint(d/s) + n_delta beyond it, nint
-// rounding half away from zero; an index below 1 is 1. The result may exceed
-// n_cannals (a distance beyond the table).
+// in the fine zone, beyond_offset + nint((d - beyond_origin)/s) beyond it,
+// nint rounding half away from zero; an index below 1 is 1. With a = 0 every
+// distance lands in the bin laybins puts nearest to it. The result may
+// exceed n_cannals (a distance beyond the table).
 int64_t binindex(const tbinlayout& layout, double d);
+
+// The widest bin a pair of a model whose histogram covers max_distance
+// lands in: the regular width, or the fine width when the fine zone reaches
+// max_distance.
+double widestbin(const tbinlayout& layout, double max_distance);
+
+// Rounding each distance to its bin's position shifts it by up to half a
+// bin, which damps the pair sum by about sinc(q w / 2) and lets the curve at
+// 2 pi / w - q fold back onto q: the binned sum holds to 1e-3 of I(0) while
+// q times the bin width w stays at most this bound (1 - sinc(0.075) = 9.4e-4
+// for distances spread over the bins).
+inline constexpr double kBinWidthQBound = 0.15;
+
+// The notice of a histogram whose bins are too coarse for q_max: the q up
+// to which its pair sum holds to 1e-3 of I(0), kBinWidthQBound over the
+// widest bin of the record's layout over its max_distance; "" when that
+// holds to q_max.
+std::string coarsebinnotice(const tintensity& t);
 
 // The record's histogram of the step it asks for: the layout over its
 // max_distance, n_cannals, and hist_bins (laid) and hist_distances (zero),

@@ -84,6 +84,7 @@ struct tpairrule {
   double inv_s = 0.0, inv_p = 0.0;
   double tol_s = 0.0, tol_p = 0.0;  // the band and the quotient's rounding, in units of s and p
   double koff2 = 0.0, koff3 = 0.0;  // the index offsets of the fine zone and beyond it
+  double origin3 = 0.0;             // where the regular bins beyond the fine zone count from
   double low = 0.0;  // below this fast value the literal path decides (near-coincident beads)
   double a_unsafe = 0.0, e_unsafe = 0.0;  // 1.0 when the zone edge needs the literal path
   double k_last = 0.0;  // the bin count

@@ -69,7 +69,8 @@ tpairrule fastrule(const tbinlayout& L, double dmax, double rmax) {
   f.tol_s = 1.01 * f.band * f.inv_s + 1.0e-12 + u_most * 0x1p-44;
   f.tol_p = fine ? 1.01 * f.band * f.inv_p + 1.0e-12 + u_most * 0x1p-44 : 0.0;
   f.koff2 = static_cast<double>(nint(L.a / L.s) + 1);
-  f.koff3 = static_cast<double>(1 - nint((L.e - L.a) / L.s) + L.n_delta);
+  f.koff3 = static_cast<double>(L.beyond_offset);
+  f.origin3 = L.beyond_origin;
   // Edge a: both formulas give nint(a/s) + 1 there unless a/s is close to a
   // half integer. Edge e: the two formulas must agree at e, away from their
   // own half integers.
@@ -77,9 +78,9 @@ tpairrule fastrule(const tbinlayout& L, double dmax, double rmax) {
   if (fine) {
     a_safe = halfgap(L.a / L.s) > 2.0 * f.tol_s + 1.0e-9 && f.tol_p < 0.25;
     const int64_t below = nint(L.a / L.s) + 1 + nint((L.e - L.a) / L.p);
-    const int64_t above = 1 - nint((L.e - L.a) / L.s) + nint(L.e / L.s) + L.n_delta;
+    const int64_t above = L.beyond_offset + nint((L.e - L.beyond_origin) / L.s);
     e_safe = below == above && halfgap((L.e - L.a) / L.p) > 2.0 * f.tol_p + 1.0e-9 &&
-             halfgap(L.e / L.s) > 2.0 * f.tol_s + 1.0e-9;
+             halfgap((L.e - L.beyond_origin) / L.s) > 2.0 * f.tol_s + 1.0e-9;
   }
   // Without a fine zone both formulas are nint(d/s) + 1 on either side of a.
   f.one_zone = !fine && f.koff3 == 1.0;
@@ -166,7 +167,7 @@ template <bool kWeights>
                                              double v2, double* __restrict wt, int32_t* __restrict kb) {
   const double a = f.a, e = f.e, band = f.band, low = f.low;
   const double inv_s = f.inv_s, inv_p = f.inv_p, tol_s = f.tol_s, tol_p = f.tol_p;
-  const double koff2 = f.koff2, koff3 = f.koff3, k_last = f.k_last;
+  const double koff2 = f.koff2, koff3 = f.koff3, origin3 = f.origin3, k_last = f.k_last;
   const bool a_unsafe = f.a_unsafe > 0.0, e_unsafe = f.e_unsafe > 0.0;
   const double scratch = f.k_last;
   int64_t literal = 0;
@@ -175,7 +176,7 @@ template <bool kWeights>
     const bool z1 = d <= a;
     const bool z3 = d > e;
     const bool reg = z1 | z3;
-    const double base = reg ? 0.0 : a;
+    const double base = z3 ? origin3 : (z1 ? 0.0 : a);
     const double inv = reg ? inv_s : inv_p;
     const double tol = reg ? tol_s : tol_p;
     const double koff = z1 ? 1.0 : (z3 ? koff3 : koff2);

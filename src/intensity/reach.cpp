@@ -87,10 +87,11 @@ double largestpairdistance(const kit::MatrixR8& positions) {
 }
 
 double histogramreach(const tbinlayout& L) {
-  // Beyond the fine zone the bin of d is koff + nint(d / s) (binindex), so
-  // the last bin takes d / s up to n_cannals - koff + 1/2.
-  const double koff = 1.0 - std::round((L.e - L.a) / L.s) + static_cast<double>(L.n_delta);
-  return (static_cast<double>(L.n_cannals) - koff + 0.5) * L.s;
+  // Beyond the fine zone the bin of d is koff + nint((d - origin) / s)
+  // (binindex), so the last bin takes (d - origin) / s up to
+  // n_cannals - koff + 1/2.
+  const double koff = static_cast<double>(L.beyond_offset);
+  return L.beyond_origin + (static_cast<double>(L.n_cannals) - koff + 0.5) * L.s;
 }
 
 namespace {

@@ -91,6 +91,7 @@ void writeintensityparameters(const tintensity& in_intensity, std::string_view i
                 "). The last model was divided into " + f::I_widening(t.divide_hist, 5) + " histograms.");
     b.push_back(empty);
     b.push_back(" Number of processors used: " + f::I_widening(t.num_processors, 3));
+    if (!notice.empty()) b.push_back(" " + std::string(notice));
   }
   if (tip >= 117 && tip <= 122)
     analyticpart(b, t, in_matrix, tip, factors_gauss, tip_polydispersion, elect_density, notice);

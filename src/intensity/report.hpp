@@ -17,7 +17,8 @@ std::string reportfilename(std::string_view in_title);
 // when there is none): the common lines (q range, background and scale,
 // image background, normalised density) and, for tip 2, the size groups of
 // in_matrix (column 3 the beads), the maximum distance, the positions and
-// chunks and the thread count; for an analytic body (tip 117 to 122) its
+// chunks, the thread count and, when given, the line `notice`; for an
+// analytic body (tip 117 to 122) its
 // geometry, the size dispersion of the record, the densities, the weights
 // (column 2 of factors_gauss), one line per column of the dimensions
 // in_matrix and, when given, the line `notice`; three empty lines end the

@@ -1,6 +1,7 @@
 #include "intensity/simulation.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "geometry/gauss.hpp"
 #include "intensity/debye.hpp"
@@ -12,6 +13,7 @@
 #include "intensity/polydisperse.hpp"
 #include "intensity/report.hpp"
 #include "intensity/tables.hpp"
+#include "runtime/format.hpp"
 #include "util/allocation.hpp"
 #include "util/errormensagens.hpp"
 
@@ -115,6 +117,9 @@ void makesimulation(tintensity& in_intensity, const kit::MatrixR8& shape_total_b
   const int32_t mode = t.tip_debye;
   const bool positions = in_positions != nullptr;
   const bool histogram_mode = mode == 1 || mode == 3 || mode == 5 || mode == 9;
+  // Bins too coarse for q_max are said before the pairs are counted.
+  const std::string notice = histogram_mode ? coarsebinnotice(t) : "";
+  if (!notice.empty()) kit::say(notice);
   if (histogram_mode) {
     if (mode == 3 && positions) {
       makeallposhistdistance(t, *in_positions, shape_total_balls, tip_polydispersion);
@@ -141,7 +146,7 @@ void makesimulation(tintensity& in_intensity, const kit::MatrixR8& shape_total_b
 
   printfile2d(basefilename("I-", file_pattern_out, ".dat"), t.q, t.intensity3d, t);
   writeintensityparameters(t, file_pattern_out, shape_total_balls, 2, one_group ? gaussian : shape_total_balls,
-                           tip_polydispersion);
+                           tip_polydispersion, nullptr, notice);
   kit::MatrixR8 image;
   if (mode == 5) {
     orientedroutines().makeimage2d(t.q, t.intensity3d, t.alpha_0, t.alpha_end, t.alpha_step, t.beta_0, t.beta_end,

@@ -186,6 +186,9 @@ TEST(IntensityChecks, EachBadSettingStopsBeforeTheModel) {
        "step_histogram: 0.05 0 0.1: the fine width 0.1 exceeds the bin width 0.05"},
       {"step_histogram:", "step_histogram: 0.05 0.02 0.01",
        "step_histogram: 0.05 0.02 0.01: the fine zone ends at 0.02 A, within the first bin"},
+      {"step_histogram:", "step_histogram: 1 10 0.3",
+       "step_histogram: 1 10 0.3: the fine zone to 10 A holds 33.333 fine steps of 0.3 A: it must hold a whole "
+       "number of them, so that its last fine bin lies at its end"},
       {"plane_angle:", "", "plane_angle: is missing: a bead run needs at least one plane angle (plane_angle: 0 0 0)"},
       {"plane_angle:", "plane_angle: 90 0 45", "plane_angle: 90 0 45 runs backward: its end lies below its start"},
       // Labels 0000, 0001 and 0001 (0.5 degrees rounds up): two planes
@@ -288,6 +291,12 @@ TEST(IntensityChecks, UsableSettingsPass) {
   // as they are.
   for (const auto& [key, line] : std::vector<std::pair<std::string, std::string>>{
            {"step_histogram:", "step_histogram: 0.05 -1 0"},
+           // Whole numbers of fine steps that binary division puts just
+           // below (0.3 / 0.05 = 5.999...), and a zone ending between
+           // regular bins.
+           {"step_histogram:", "step_histogram: 0.1 0.3 0.05"},
+           {"step_histogram:", "step_histogram: 0.2 0.6 0.1"},
+           {"step_histogram:", "step_histogram: 0.5 1.2 0.1"},
            {"max_subunits:", "max_subunits: 0"},
            {"range_save_data_degree:", ""}}) {
     InDir d;

@@ -51,6 +51,55 @@ TEST(BinLayout, FineZoneThenRegularBins) {
   for (const auto& c : cases) EXPECT_EQ(intensity::binindex(L, c.d), c.k) << c.d;
 }
 
+TEST(BinLayout, EveryBinSitsAtTheDistancesItHolds) {
+  // Fine zones as step_histogram: s e p writes them: the fine bins run from
+  // 0 to e in steps of p, the regular ones from e on in steps of s, and a
+  // distance lands in the bin nearest to it.
+  struct Case {
+    double s, e, p;
+    int64_t n_delta;
+    std::vector<double> bins;  // B(1), B(2), ...
+    std::vector<std::pair<double, double>> held;  // a distance and the position of its bin
+  } const cases[] = {
+      // 0.3 / 0.05 is 5.999... in binary: still six fine bins.
+      {0.1, 0.3, 0.05, 6, {0, 0.05, 0.1, 0.15, 0.2, 0.25, 0.3, 0.4, 0.5},
+       {{0.33, 0.3}, {0.36, 0.4}, {0.4, 0.4}, {0.6, 0.6}, {0.12, 0.1}}},
+      {0.1, 0.3, 0.1, 3, {0, 0.1, 0.2, 0.3, 0.4, 0.5}, {{0.4, 0.4}, {0.44, 0.4}, {0.29, 0.3}, {1.0, 1.0}}},
+      {0.1, 0.7, 0.1, 7, {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8}, {{0.8, 0.8}, {1.51, 1.5}}},
+      {0.2, 0.6, 0.1, 6, {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.8, 1.0}, {{0.75, 0.8}, {0.65, 0.6}, {1.0, 1.0}}},
+      // An end between regular bins: the regular bins follow it.
+      {0.5, 1.2, 0.1, 12, {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.7, 2.2},
+       {{1.3, 1.2}, {1.5, 1.7}, {2.0, 2.2}, {1.15, 1.1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.s) + " " + std::to_string(c.e) + " " + std::to_string(c.p));
+    const intensity::tbinlayout L = intensity::makebinlayout(c.s, 0.0, c.e, c.p, 3.0);
+    EXPECT_EQ(L.n_delta, c.n_delta);
+    kit::ArrayR8 b;
+    b.allocate(static_cast<int32_t>(L.n_cannals));
+    intensity::laybins(L, b);
+    for (size_t k = 0; k < c.bins.size(); ++k) EXPECT_NEAR(b(static_cast<int32_t>(k) + 1), c.bins[k], 1e-12) << k;
+    for (const auto& [d, at] : c.held) EXPECT_NEAR(b(static_cast<int32_t>(intensity::binindex(L, d))), at, 1e-12) << d;
+  }
+}
+
+TEST(BinLayout, AFineZoneHoldsAWholeNumberOfStepsWithinTheRoundingOfReading) {
+  struct {
+    double e, p, steps;  // -1: not whole
+  } const cases[] = {{0.3, 0.05, 6.0}, {0.7, 0.1, 7.0}, {0.6, 0.1, 6.0}, {1.2, 0.1, 12.0}, {10.0, 0.1, 100.0},
+                     {10.0, 0.3, -1.0}, {0.25, 0.1, -1.0}, {0.3000001, 0.1, -1.0}};
+  for (const auto& c : cases) EXPECT_EQ(intensity::wholefinebins(0.0, c.e, c.p), c.steps) << c.e << " " << c.p;
+  // Such a zone, if laid, ends at its last fine bin: 0.25 in steps of 0.1
+  // has bins 0, 0.1, 0.2, then 0.2 + s.
+  const intensity::tbinlayout L = intensity::makebinlayout(0.1, 0.0, 0.25, 0.1, 1.0);
+  EXPECT_EQ(L.n_delta, 2);
+  kit::ArrayR8 b;
+  b.allocate(static_cast<int32_t>(L.n_cannals));
+  intensity::laybins(L, b);
+  EXPECT_NEAR(b(intensity::binindex(L, 0.24)), 0.2, 1e-12);
+  EXPECT_NEAR(b(intensity::binindex(L, 0.26)), 0.3, 1e-12);
+}
+
 TEST(BinLayout, WithoutFineZoneTheIndexIsTheNearestRegularBin) {
   // e = a, and an end below the start: no fine bins, nint(d/s) + 1, halves
   // rounded away from zero.
@@ -324,6 +373,43 @@ TEST(FastPairLoop, DistancesOnAndNextToBinEdgesLandInTheLiteralBins) {
   const tliteral lit = literal(t, pos, g);
   const tfast f = fast(t, pos, g);
   EXPECT_EQ(f.counts, lit.counts);
+}
+
+TEST(FastPairLoop, AZoneEndingBetweenRegularBinsGivesTheLiteralBins) {
+  // s = 1, fine zone to 5.5 in steps of 0.5: the regular bins lie at 6.5,
+  // 7.5, ...; 6.0 and 10.0 are half-way places beyond the zone, 5.5 its end;
+  // each also one ulp below and above, and a random ball over all of them.
+  std::vector<double> xs;
+  for (double edge : {6.0, 10.0, 5.5, 0.25, 2.75})
+    for (double x : {std::nextafter(edge, 0.0), edge, std::nextafter(edge, 100.0)}) xs.push_back(x);
+  const kit::MatrixR8 ballpos = ball(400, 12.0, {1.0, 0.5});
+  kit::MatrixR8 pos;
+  pos.allocate(static_cast<int32_t>(xs.size()) + 1 + ballpos.rows(), 4);
+  pos(1, 4) = 1.0;
+  for (size_t i = 0; i < xs.size(); ++i) {
+    pos(static_cast<int32_t>(i) + 2, 1) = xs[i];
+    pos(static_cast<int32_t>(i) + 2, 4) = 1.0;
+  }
+  for (int32_t r = 1; r <= ballpos.rows(); ++r)
+    for (int32_t c = 1; c <= 4; ++c) pos(static_cast<int32_t>(xs.size()) + 1 + r, c) = ballpos(r, c);
+  const kit::MatrixR8 g = groups({{1.0, 1.0, static_cast<double>(pos.rows())}});
+  const intensity::tintensity t = record(1.0, 5.5, 0.5, 60.0, 1.0, 0.0, pos.rows());
+  const tliteral lit = literal(t, pos, g);
+  const tfast f = fast(t, pos, g);
+  EXPECT_EQ(f.counts, lit.counts);
+  ASSERT_EQ(f.h.size(), lit.h.size());
+  EXPECT_EQ(std::memcmp(f.h.data(), lit.h.data(), f.h.size() * sizeof(double)), 0);
+  // Every pair lands in a bin within half a regular step of its distance.
+  const intensity::tbinlayout L = intensity::makebinlayout(1.0, 0.0, 5.5, 0.5, 60.0);
+  kit::ArrayR8 b;
+  b.allocate(static_cast<int32_t>(L.n_cannals));
+  intensity::laybins(L, b);
+  for (int32_t i = 1; i <= pos.rows(); ++i)
+    for (int32_t j = i + 1; j <= pos.rows(); ++j) {
+      const double d = genericfunctions::distance_points_3d_ar8(pos.row(i), pos.row(j));
+      const double half = d <= 5.5 ? 0.25 : 0.5;
+      ASSERT_LE(std::fabs(b(static_cast<int32_t>(intensity::binindex(L, d))) - d), half * (1.0 + 1e-12)) << d;
+    }
 }
 
 TEST(FastPairLoop, OneBlockGivesTheLiteralBytes) {

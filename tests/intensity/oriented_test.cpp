@@ -116,6 +116,10 @@ TEST(OrientedPairs, FastPathGivesTheLiteralHistogramBitForBit) {
       {"random ball, fine zone", inttest::ball(300, 40.0, {1.0}), intensity::makebinlayout(1.0, 0.0, 16.0, 0.25, 170.0)},
       {"lattice, s = 2", lattice(6), intensity::makebinlayout(2.0, 0.0, 0.0, 0.0, 20.0)},
       {"lattice, s = 2, edge e = 4", lattice(6), intensity::makebinlayout(2.0, 0.0, 4.0, 0.5, 20.0)},
+      // Zones that end between regular bins: the regular bins count from e.
+      {"lattice, s = 2, edge e = 5", lattice(6), intensity::makebinlayout(2.0, 0.0, 5.0, 0.5, 20.0)},
+      {"random ball, zone to 16.6", inttest::ball(300, 40.0, {1.0, 0.5}),
+       intensity::makebinlayout(1.0, 0.0, 16.6, 0.2, 170.0)},
       // One density: every pair has the same weight, and the whole extent
       // fits the table, so the pair loop checks only the bin edges.
       {"random ball, one density", inttest::ball(300, 40.0, {1.0}), intensity::makebinlayout(0.1, 0.0, 0.0, 0.0, 170.0)},
@@ -779,6 +783,56 @@ TEST(OrientedHistograms, OrientationAverageIsTheDebyeIntensity) {
 }  // namespace
 
 namespace {
+
+TEST(OrientedHistograms, FineZonesPutEveryPairInTheNearestBin) {
+  // The printed rows of reference_bins.py: step_histogram: s e p, then the
+  // intensity along z at q = 1 ... 5 of eight beads on the z axis with each
+  // pair in the bin nearest its distance, and without bins. The first four
+  // zones hold whole numbers of fine steps that binary division puts just
+  // below (0.3 / 0.05 = 5.999...); 1.2 ends between bins of 0.5.
+  struct Row {
+    double s, e, p;
+    double binned[5], exact[5];
+  } const rows[] = {
+      {0.1, 0.3, 0.05, {2.689985685283e-01, 3.150452920236e-01, 6.844617986353e-01, 1.507804727298e-01, 3.236961258808e-01}, {2.697418425371e-01, 3.170531458425e-01, 6.920807802637e-01, 1.586135162245e-01, 3.230594817044e-01}},
+      {0.1, 0.3, 0.1, {2.691532295430e-01, 3.156451215036e-01, 6.857428328367e-01, 1.528942955774e-01, 3.266888909275e-01}, {2.697418425371e-01, 3.170531458425e-01, 6.920807802637e-01, 1.586135162245e-01, 3.230594817044e-01}},
+      {0.1, 0.7, 0.1, {2.691532295430e-01, 3.156451215036e-01, 6.857428328367e-01, 1.528942955774e-01, 3.266888909275e-01}, {2.697418425371e-01, 3.170531458425e-01, 6.920807802637e-01, 1.586135162245e-01, 3.230594817044e-01}},
+      {0.2, 0.6, 0.1, {2.651887625689e-01, 3.276609368622e-01, 6.701161565725e-01, 1.612768804771e-01, 3.351325696567e-01}, {2.697418425371e-01, 3.170531458425e-01, 6.920807802637e-01, 1.586135162245e-01, 3.230594817044e-01}},
+      {0.5, 1.2, 0.1, {2.753848358989e-01, 2.971062371507e-01, 6.960572153330e-01, 1.936710046721e-01, 2.278183433518e-01}, {2.697418425371e-01, 3.170531458425e-01, 6.920807802637e-01, 1.586135162245e-01, 3.230594817044e-01}},
+      {0.05, 0, 0.05, {2.712567700655e-01, 3.156239670061e-01, 6.993992233183e-01, 1.632373403991e-01, 3.247737205238e-01}, {2.697418425371e-01, 3.170531458425e-01, 6.920807802637e-01, 1.586135162245e-01, 3.230594817044e-01}},
+      {0.5, 1, 0.25, {2.809445187449e-01, 3.278932124376e-01, 6.847193650901e-01, 2.274040998891e-01, 3.155064582825e-01}, {2.697418425371e-01, 3.170531458425e-01, 6.920807802637e-01, 1.586135162245e-01, 3.230594817044e-01}},
+  };
+  const double z[] = {0.0, 0.12, 0.2, 0.32, 0.36, 1.96, 2.52, 2.56};
+  kit::MatrixR8 pos;
+  pos.allocate(8, 4);
+  for (int32_t i = 1; i <= 8; ++i) {
+    pos(i, 3) = z[i - 1];
+    pos(i, 4) = 1.0;
+  }
+  kvtest::InDir dir;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.s) + " " + std::to_string(r.e) + " " + std::to_string(r.p));
+    intensity::tintensity t = orientedrecord(1, 1, 0.0, 0.0);
+    t.step_histogram = r.s;
+    t.end_precision = r.e;
+    t.plus_precision = r.p;
+    t.max_distance = 2.03 * 3.0;
+    t.n_points_profile = 5;
+    t.q_max = 5.0;
+    t.n_positions = 8;
+    {
+      CaptureOut quiet;
+      intensity::makeallposhistdistanceorientedopti(t, pos, inttest::groups({{1.0, 1.0, 8.0}}), 3, true, "zone");
+    }
+    for (int j = 0; j < 5; ++j) {
+      const double got = t.intensity3d(j + 1, 1, 1);
+      EXPECT_NEAR(got, r.binned[j], 1e-9) << j;
+      // Each of the 28 pairs moves by at most half its bin: q s / 2 of phase.
+      const double q = j + 1.0;
+      EXPECT_NEAR(got, r.exact[j], (2.0 * 28.0 / 64.0) * q * r.s / 2.0) << j;
+    }
+  }
+}
 
 TEST(OrientedHistograms, DirectSumOfTwelveBeadsOnNineAxes) {
   // The printed table of reference_oriented.py: per axis (alpha index,
