@@ -143,7 +143,7 @@ TEST(DirectSum, FortyBeadsOfTwoRatiosMatchTheDoubleSum) {
 // 3 (sin x - x cos x) / x^3 in long double: the closed form from x = 0.05,
 // whose sine and x cos x cancel to a relative 1e-19 / x^2 there, and below
 // it the Taylor series to x^8 (the next term, x^10 / 172972800, lies below
-// 1e-22).
+// 6e-22).
 long double sphereamplitude(long double x) {
   if (std::fabs(x) < 0.05L) {
     const long double y = x * x;

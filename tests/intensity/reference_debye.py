@@ -69,7 +69,7 @@ def volume(r):
 
 
 # Below this x the amplitude is its Taylor series 1 - x^2/10 + x^4/280
-# - x^6/15120 + x^8/1330560, whose next term x^10/172972800 lies below 1e-22
+# - x^6/15120 + x^8/1330560, whose next term x^10/172972800 lies below 6e-22
 # there; from it on the closed form in long double, whose sine and x cos x
 # cancel to a relative 1e-19 / x^2, below 5e-17.
 SERIES_END = 0.05
