@@ -4,6 +4,7 @@
 
 #include "geometry/series.hpp"
 #include "geometry/vector.hpp"
+#include "intensity/formfactors.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 
@@ -39,19 +40,7 @@ int32_t startpoints(tintensity& t, int32_t n, bool init, double i_zero) {
 
 double beadamplitude(double q, double r, bool calule_f) {
   if (!calule_f) return 1.0;
-  const double x = q * r;
-  // The limit of the amplitude at x = 0; the formula would divide 0 by 0.
-  if (x == 0.0) return 1.0;
-  const float x4 = static_cast<float>(x);
-  double s, c;
-  if (q > kSeriesLimit) {
-    s = static_cast<double>(std::sin(x4));
-    c = static_cast<double>(std::cos(x4));
-  } else {
-    s = math::aproxsin(x4);
-    c = math::aproxcos(x4);
-  }
-  return 3.0 * (s - x * c) / ((x * x) * x);
+  return amplitudeanaliticsphere(q, r);
 }
 
 void calculedebyepantos(tintensity& in_intensity, bool calule_f, bool init) {

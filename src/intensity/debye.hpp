@@ -10,13 +10,15 @@
 namespace intensity {
 
 // Below this q (the single-precision 0.005, compared in double) the series
-// take the place of sine and cosine.
+// of sin(y)/y and cos y take the place of the sine and cosine of a pair's
+// phase y = q d.
 inline constexpr double kSeriesLimit = static_cast<double>(0.005f);
 
-// The amplitude of a homogeneous sphere of radius r at q, normalised to 1 at
-// q = 0: 3 (sin x - x cos x) / x^3, x = q r, with the single-precision sine
-// and cosine of x (their series at q <= the limit); 1 without calule_f and at
-// x = 0.
+// The amplitude of a homogeneous sphere bead of radius r at q, normalised to
+// 1 at q = 0: 3 (sin x - x cos x) / x^3, x = q r, the same amplitude as the
+// analytic sphere's (amplitudeanaliticsphere: its Taylor series in double
+// below x = 1, where sine and x cos x cancel, whatever the bead's size); 1
+// without calule_f (point beads).
 double beadamplitude(double q, double r, bool calule_f);
 
 // From hist_bins and hist_distances: a "***-------------teste " line, the sum

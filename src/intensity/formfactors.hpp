@@ -59,7 +59,7 @@ inline constexpr double kSphereSeriesEnd = 1.0;
 // 3 (sin x - x cos x) / x^3 with x = q r, 1 at x = 0: below
 // kSphereSeriesEnd the series 1 - x^2/10 + x^4/280 - ... in double; from it
 // on the single-precision sine and cosine of x rounded to single precision,
-// the rest in double.
+// the rest in double. A sphere bead's amplitude (beadamplitude) is this one.
 double amplitudeanaliticsphere(double q, double r);
 
 // Cylinder integrand at the angle theta between axis and q; params

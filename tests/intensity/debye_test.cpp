@@ -1,7 +1,9 @@
 // The Debye intensities: the histogram kernel and the direct pair sum, on the
-// values of reference_debye.py.
+// values of reference_debye.py; the bead amplitude against the sphere's
+// amplitude worked in long double.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -39,7 +41,7 @@ struct TwoBeads : ::testing::Test {
 TEST_F(TwoBeads, EachModeGivesTheReferenceValue) {
   t.tip_debye = 1;
   intensity::calculeintensity(t, true, &pos);  // sphere beads
-  EXPECT_EQ(at(1), "9.18915347E-001");
+  EXPECT_EQ(at(1), "9.18895585E-001");
   t.tip_debye = 3;
   intensity::calculeintensity(t, true, &pos);  // point beads, q = 0 first
   EXPECT_EQ(t.q(1), 0.0);
@@ -118,8 +120,8 @@ TEST(DirectSum, FortyBeadsOfTwoRatiosMatchTheDoubleSum) {
     double q_max;
     double want[4];
   } const cases[] = {
-      {0.4, {578757.5868714765, 425307.72104733763, 246594.58365598592, 105912.02256169333}},
-      {0.016, {643008.7982771682, 639950.3807071592, 638036.471722382, 638097.7652434357}},
+      {0.4, {578747.4318800515, 425307.4385294952, 246595.00696113225, 105911.98776598221}},
+      {0.016, {639449.3898442625, 639144.8433104035, 638637.537398833, 637927.8994972451}},
   };
   for (const auto& c : cases) {
     intensity::tintensity t;
@@ -135,6 +137,78 @@ TEST(DirectSum, FortyBeadsOfTwoRatiosMatchTheDoubleSum) {
     intensity::calculeintensity(t, false, &pos);
     for (int32_t k = 1; k <= 4; ++k)
       EXPECT_NEAR(t.intensity3d(k, 1, 1), c.want[k - 1], 1e-12 * c.want[k - 1]) << c.q_max << " " << k;
+  }
+}
+
+// 3 (sin x - x cos x) / x^3 in long double: the closed form from x = 0.05,
+// whose sine and x cos x cancel to a relative 1e-19 / x^2 there, and below
+// it the Taylor series to x^8 (the next term, x^10 / 172972800, lies below
+// 6e-22).
+long double sphereamplitude(long double x) {
+  if (std::fabs(x) < 0.05L) {
+    const long double y = x * x;
+    return 1.0L - y / 10.0L + y * y / 280.0L - y * y * y / 15120.0L + y * y * y * y / 1330560.0L;
+  }
+  return 3.0L * (std::sin(x) - x * std::cos(x)) / (x * x * x);
+}
+
+// The bead amplitude depends on x = q r alone, whatever q and the bead's
+// size: a 50 A bead at q <= 0.005 (the single-precision 0.005 and just below
+// it), a 1.5 A bead at q = 0.01 (x = 0.015, where single-precision sine and
+// x cos x cancel to 0.1 %), within 1e-9 relatively up to x = 1; beyond, a
+// 2000 A bead at q <= 0.005 within 1e-6 of the amplitude's scale 3 / x^2.
+// Point beads have the amplitude 1.
+TEST(BeadAmplitude, FollowsTheSphereAmplitudeAtEveryBeadSize) {
+  struct Case {
+    double q, r;
+  };
+  const Case small_x[] = {{0.005, 50.0},  {0.004999999888241291, 50.0}, {0.001, 50.0}, {1e-5, 50.0},
+                          {0.01, 1.5},    {0.3, 1.5},                   {0.6, 1.0},    {1e-9, 1.5},
+                          {0.0199, 50.0}, {0.004, 0.5}};
+  for (const Case& c : small_x) {
+    const double want = static_cast<double>(sphereamplitude(static_cast<long double>(c.q) * c.r));
+    EXPECT_NEAR(intensity::beadamplitude(c.q, c.r, true), want, 1e-9 * want) << "q " << c.q << " r " << c.r;
+  }
+  const Case large_x[] = {{0.005, 2000.0}, {0.004999999888241291, 2000.0}, {0.004, 2000.0}, {0.001, 2500.0}};
+  for (const Case& c : large_x) {
+    const long double x = static_cast<long double>(c.q) * c.r;
+    const double want = static_cast<double>(sphereamplitude(x));
+    EXPECT_NEAR(intensity::beadamplitude(c.q, c.r, true), want, static_cast<double>(1e-6L * 3.0L / (x * x)))
+        << "q " << c.q << " r " << c.r;
+  }
+  for (const Case& c : small_x) EXPECT_EQ(intensity::beadamplitude(c.q, c.r, false), 1.0);
+}
+
+// The direct sum of one bead with the zero point first: I(q) / I(0) is the
+// squared amplitude, for a 50 A bead at q up to 0.005 and a 1.5 A bead at q
+// up to 0.04.
+TEST(DirectSum, OneBeadFollowsItsSquaredAmplitude) {
+  struct Case {
+    double radius;
+    std::vector<double> qs;
+  };
+  const Case cases[] = {{50.0, {1e-4, 0.001, 0.004999999888241291, 0.005}}, {1.5, {0.001, 0.01, 0.02, 0.04}}};
+  const kit::MatrixR8 pos = table({{0, 0, 0, 1}});
+  for (const Case& c : cases) {
+    intensity::tintensity t;
+    t.tip_debye = 4;
+    t.q_max = c.qs.back();
+    t.n_points_profile = static_cast<double>(c.qs.size() + 1);
+    t.radius_ball = c.radius;
+    t.elect_normal = 1.0;
+    t.scale_factor = 1.0;
+    intensity::load_intensity_q_mt(t);
+    for (size_t k = 0; k < c.qs.size(); ++k) t.q(static_cast<int32_t>(k) + 2) = c.qs[k];
+    t.n_positions = 1;
+    intensity::calculeintensity(t, false, &pos);
+    const double i_zero = t.intensity3d(1, 1, 1);
+    ASSERT_GT(i_zero, 0.0);
+    for (size_t k = 0; k < c.qs.size(); ++k) {
+      const long double f = sphereamplitude(static_cast<long double>(c.qs[k]) * c.radius);
+      const double want = static_cast<double>(f * f);
+      EXPECT_NEAR(t.intensity3d(static_cast<int32_t>(k) + 2, 1, 1) / i_zero, want, 2e-9 * want)
+          << "R " << c.radius << " q " << c.qs[k];
+    }
   }
 }
 

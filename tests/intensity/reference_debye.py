@@ -2,11 +2,13 @@
 """Reference values of the intensity tests, computed outside the C++ code.
 
 Everything is in double precision except what the program takes in single
-precision: the sine and cosine of a single-precision argument come from the C
-library's sinf and cosf through ctypes, and the single-precision series of
-sine, cosine and sin(x)/x are replayed with numpy float32 (powers by square
-and multiply, terms added from the lowest power). Sums run in the program's
-order, so most values agree to the last bit.
+precision: the sine of a single-precision argument comes from the C library's
+sinf through ctypes, and the single-precision series of sin(x)/x is replayed
+with numpy float32 (powers by square and multiply, terms added from the
+lowest power). Sums run in the program's order, so most values agree to the
+last bit. The bead amplitude 3 (sin x - x cos x) / x^3 is the exact one,
+worked in long double (see amplitude()), whatever the program's arithmetic:
+the program must come within rounding of it.
 
 Run by hand: /usr/bin/python3 reference_debye.py (needs python3-numpy).
 """
@@ -19,8 +21,6 @@ import numpy as np
 libm = ctypes.CDLL("libm.so.6")
 libm.sinf.restype = ctypes.c_float
 libm.sinf.argtypes = [ctypes.c_float]
-libm.cosf.restype = ctypes.c_float
-libm.cosf.argtypes = [ctypes.c_float]
 
 F = np.float32
 
@@ -46,25 +46,6 @@ FACT = {2: 0.5, 3: 0.16666667, 4: 0.041666668, 5: 0.0083333338, 6: 0.0013888889,
         23: 3.86817e-23, 25: 6.4469503e-26, 27: 9.183690e-29, 29: 1.1309962e-31}
 
 
-def aproxsin(x):
-    x = F(x)
-    s = x
-    for n, sign in ((3, -1), (5, 1), (7, -1), (9, 1), (11, -1)):
-        t = F(ipow(x, n) * F(FACT[n]))
-        s = F(s - t) if sign < 0 else F(s + t)
-    return float(s)
-
-
-def aproxcos(x):
-    x = F(x)
-    s = F(1.0)
-    s = F(s - F(F(x * x) * F(FACT[2])))
-    for n, sign in ((4, 1), (6, -1), (8, 1), (10, -1), (12, 1)):
-        t = F(ipow(x, n) * F(FACT[n]))
-        s = F(s - t) if sign < 0 else F(s + t)
-    return float(s)
-
-
 def aproxsinc(x):
     x = F(x)
     s = F(1.0)
@@ -87,18 +68,22 @@ def volume(r):
     return ((r * r) * r) * SPHERE
 
 
+# Below this x the amplitude is its Taylor series 1 - x^2/10 + x^4/280
+# - x^6/15120 + x^8/1330560, whose next term x^10/172972800 lies below 6e-22
+# there; from it on the closed form in long double, whose sine and x cos x
+# cancel to a relative 1e-19 / x^2, below 5e-17.
+SERIES_END = 0.05
+
+
 def amplitude(q, r, calule_f):
+    """The amplitude of a homogeneous sphere of radius r at q, 1 at q = 0."""
     if not calule_f:
         return 1.0
-    x = q * r
-    if x == 0.0:
-        return 1.0
-    x4 = f32(x)
-    if q > LIMIT:
-        s, c = float(libm.sinf(x4)), float(libm.cosf(x4))
-    else:
-        s, c = aproxsin(x4), aproxcos(x4)
-    return 3.0 * (s - x * c) / ((x * x) * x)
+    x = np.longdouble(q) * np.longdouble(r)
+    if abs(x) < SERIES_END:
+        y = x * x
+        return float(1 - y / 10 + y * y / 280 - y ** 3 / 15120 + y ** 4 / 1330560)
+    return float(3 * (np.sin(x) - x * np.cos(x)) / (x * x * x))
 
 
 def sinc4(y):

@@ -37,7 +37,7 @@ TEST(Simulation, HistogramRunWritesItsTables) {
   EXPECT_EQ(h[10], "1.00000000E+001 1.75459654E+001 ");
   const auto i = inttest::lines(d, "I-pair.dat");
   ASSERT_EQ(i.size(), 6u);
-  EXPECT_EQ(i[2], "1.00000000E-001 9.18915347E-001 ");
+  EXPECT_EQ(i[2], "1.00000000E-001 9.18895585E-001 ");
   // q_max 0.4 over bins of 1 A passes q x bin width = 0.15: the report
   // carries the notice line that says so.
   const auto report = inttest::lines(d, "parameters_pair.dat");
