@@ -616,20 +616,46 @@ TEST(RefusedValues, CountsTheMemoryCannotHoldStopAtOnce) {
       // 333333332 1" gives 333333333 in-plane angles, of the bead example's
       // 3 planes (0 to 90 by 45), 999999999 orientations. With 1000000000 q
       // points the q grid and an intensity at each point of each
-      // orientation take 8 x 1e9 x (1 + 999999999) = 8e18 bytes,
-      // 8000000000.0 GB.
+      // orientation take 8 x 1e9 x (1 + 999999999) = 8e18 bytes, and the
+      // table the intensity file is written from, with its two rows of
+      // angles, 8 x (1e9 + 2) x 1e9 = 8.000000016e18 more: 16000000016.0 GB.
       {"beads", "points_profile:", "1000000000",
-       "points_profile: with im_angle: and plane_angle: needs tables of 8000000000.0 GB", "", true,
+       "points_profile: with im_angle: and plane_angle: needs tables of 16000000016.0 GB", "", true,
        "im_angle: 0 333333332 1"},
       // Two in-plane angles ("0 90 90") of the 3 planes and 10000000 q
-      // points: the q grid and the intensities take 8 x 1e7 x (1 + 6) bytes,
-      // 0.56 GB, which any machine holds; the images of 20000000 x 20000000
-      // pixels, a value and a mask each, for 3 planes take 8 x 2 x (2e7)^2
-      // x 3 = 1.92e16 bytes, 19200000.0 GB.
-      {"beads", "points_profile:", "10000000", "points_profile: with plane_angle: needs tables of 19200000.0 GB", "",
+      // points: the q grid, the intensities and the file's table take
+      // 8 x 1e7 x 7 + 8 x (1e7 + 2) x 7 bytes, 1.1 GB, which any machine
+      // holds; beside the q grid and the intensities (0.56e9 bytes), the
+      // images of 20000000 x 20000000 pixels, a value and a mask each for 3
+      // planes and the picture and its logarithm of the plane written, take
+      // 8 x (2e7)^2 x (2 x 3 + 2) = 2.56e16 bytes: 25600000.6 GB.
+      {"beads", "points_profile:", "10000000", "points_profile: with plane_angle: needs tables of 25600000.6 GB", "",
        true, "im_angle: 0 90 90"},
   };
   for (const RefusedCase& c : cases) expectrefused(c);
+}
+
+TEST(RefusedValues, AGridBeyondTheRunsMemoryLimitStopsBeforeAnyFile) {
+  // The analytic example's single curve at 1073741823 q points holds the q
+  // grid and the intensity (8 bytes a point each) and the table the
+  // intensity file is written from (q and intensity, with two rows of
+  // angles): 8 x 1073741823 x 2 + 8 x 1073741825 x 2 = 34359738368 bytes,
+  // 34.4 GB. Under `ulimit -v 4000000` (4000000 KiB, 4096000000 bytes) the
+  // run stops before it writes anything, naming the key and both sizes,
+  // instead of being killed once it came to fill the tables.
+  kvtest::TempDir dir;
+  Files files = cagetest::example_files("analytic-core-shell");
+  files["configure.dat"] = withlines(files.at("configure.dat"), {"points_profile: 1073741823"});
+  for (const auto& [name, text] : files) dir.write(name, text);
+  const auto r = kvtest::run_program({"/bin/sh", "-c", "ulimit -v 4000000 && exec \"$0\"", cagetest::program()},
+                                     dir.path());
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_EQ(r.err, drvtest::kBadVariableStop);
+  const std::vector<std::string> out = kvtest::lines_of(r.out);
+  ASSERT_GE(out.size(), 2u) << r.out;
+  EXPECT_EQ(out[out.size() - 2], kNamePrefix + "points_profile: needs tables of 34.4 GB, more than the 4.1 GB this "
+                                               "run may take (its ulimit)");
+  EXPECT_EQ(filesof(dir), files);
 }
 
 // configure.dat with its line `from` (which the example must hold) replaced
