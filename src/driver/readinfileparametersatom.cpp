@@ -51,9 +51,10 @@ void readpolydispersionkind(tmodelsimu& in_shelf, const tkeyline& k) {
     refusevalue(k, intensity::kPolydispersionKinds);
 }
 
+// Each reader of a size-average key is true when the line gave a value.
+//
 // "number_shapes:": the count of size groups, 0 or more; 0 and even counts
 // are raised by one.
-// Each reader of a size-average key is true when the line gave a value.
 bool readsizegroupcount(tmodelsimu& in_shelf, const tkeyline& k) {
   if (!readkeyvalue(k, in_shelf.n_shapes)) return false;
   if (in_shelf.n_shapes < 0) refusevalue(k, "lies below 0: it counts size groups");
@@ -73,6 +74,13 @@ bool readdispersionspan(tmodelsimu& in_shelf, const tkeyline& k) {
   if (!readkeyvalue(k, in_shelf.std_shapes)) return false;
   if (in_shelf.std_shapes < 0) refusevalue(k, "lies below 0: it counts the standard deviations the size groups span");
   return true;
+}
+
+// "a", "a and b", "a and b and c".
+std::string joinedwithand(const std::vector<std::string>& items) {
+  std::string text;
+  for (size_t i = 0; i < items.size(); ++i) text += (i == 0 ? "" : " and ") + items[i];
+  return text;
 }
 
 // The general settings before any line is read.
@@ -250,19 +258,14 @@ void judgesizeaverage(tmodelsimu& in_shelf, tgeneralkeys& g) {
       one_size.push_back(written);
   }
   if (asking.empty() || asking.size() == keys.size()) return;
-  auto listed = [](const std::vector<std::string>& items) {
-    std::string text;
-    for (size_t i = 0; i < items.size(); ++i) text += (i == 0 ? "" : " and ") + items[i];
-    return text;
-  };
-  const std::string ask = listed(asking) + (asking.size() == 1 ? " asks" : " ask") + " for a size average";
+  const std::string ask = joinedwithand(asking) + (asking.size() == 1 ? " asks" : " ask") +
+                          " for a size average, which takes number_shapes: above 1, dispersion_radius: above 0 "
+                          "and n_std: above 0";
   if (one_size.empty())
-    errormensagensinterface(4, listed(missing) + (missing.size() == 1 ? " is" : " are") + " missing, and " + ask +
-                                   ", which takes number_shapes: above 1, dispersion_radius: above 0 and n_std: "
-                                   "above 0 (number_shapes: 1 for one size)");
-  kit::say("Notice: " + listed(one_size) + (one_size.size() == 1 ? " makes" : " make") + " one size, and " + ask +
-           ", which takes number_shapes: above 1, dispersion_radius: above 0 and n_std: above 0; the run computes "
-           "one size.");
+    errormensagensinterface(4, joinedwithand(missing) + (missing.size() == 1 ? " is" : " are") + " missing, and " +
+                                   ask + " (number_shapes: 1 for one size)");
+  kit::say("Notice: " + joinedwithand(one_size) + (one_size.size() == 1 ? " makes" : " make") + " one size, and " +
+           ask + "; the run computes one size.");
   in_shelf.n_shapes = 1;
   in_shelf.std = 0.0;
   in_shelf.std_shapes = 0;
