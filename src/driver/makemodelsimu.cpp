@@ -25,6 +25,9 @@ namespace {
 // The largest q grid the images can take: their side is twice the count.
 constexpr int64_t kMostPoints = 1073741823;
 constexpr double kRealBytes = sizeof(double);
+// The intensity table's rows above its q rows: the in-plane and the plane
+// angle of each column.
+constexpr double kTableHeaderRows = 2.0;
 // The intensity table takes a column per orientation beside the q column,
 // and its columns are counted in 32 bits.
 constexpr double kMostOrientations = 2147483647.0 - 1.0;
@@ -35,7 +38,7 @@ using kit::fmt::shortest;
 
 }  // namespace
 
-void checkqgrid(const intensity::tintensity& t, int64_t image_planes) {
+void checkqgrid(const intensity::tintensity& t, int64_t image_matrices) {
   if (t.n_points_profile < 1)
     refuse("points_profile: " + std::to_string(t.n_points_profile) +
            " is no count of q points: a curve takes at least 1 (the key is missing, or below 1)");
@@ -52,13 +55,25 @@ void checkqgrid(const intensity::tintensity& t, int64_t image_planes) {
     refuse("im_angle: with plane_angle: give " + std::to_string(t.n_alpha) + " x " + std::to_string(t.n_beta) +
            " orientations, more than the " + shortest(kMostOrientations) +
            " columns a count of the intensity table holds");
-  // The q grid and the intensity at every q point of every orientation.
-  genericfunctions::checktablememory("points_profile: with im_angle: and plane_angle:",
-                                     kRealBytes * n * (1.0 + orientations));
-  // Each image: a square twice the q count a side, its values and its mask.
+  // Held through the whole run: the q grid and the intensity at every q
+  // point of every orientation. Then, one after the other, the table the
+  // intensity file is written from (two header rows of angles and a row per
+  // q point, a column for q and one per orientation) and the images.
+  const double grid = kRealBytes * n * (1.0 + orientations);
+  const double table = kRealBytes * (n + kTableHeaderRows) * (1.0 + orientations);
+  genericfunctions::checktablememory(
+      orientations > 1.0 ? "points_profile: with im_angle: and plane_angle:" : "points_profile:", grid + table);
+  // Each image matrix: a square twice the q count a side.
   const double side = 2.0 * n;
   genericfunctions::checktablememory("points_profile: with plane_angle:",
-                                     kRealBytes * side * side * 2.0 * static_cast<double>(image_planes));
+                                     grid + kRealBytes * side * side * static_cast<double>(image_matrices));
+}
+
+int64_t planeimagematrices(int64_t planes) {
+  // A value and a mask matrix for every plane, held together, and the
+  // picture and its logarithm of the plane being written.
+  constexpr int64_t kMatricesPerPlane = 2, kMatricesWritten = 2;
+  return planes > 0 ? kMatricesPerPlane * planes + kMatricesWritten : 0;
 }
 
 void checkqmax(const intensity::tintensity& t) {
@@ -113,7 +128,7 @@ void checkintensitysettings(const tmodelsimu& in_shelf) {
   if (t.n_beta < 1) refuse("plane_angle: is missing: a bead run needs at least one plane angle (plane_angle: 0 0 0)");
   if (t.tip_debye == 5) intensity::checkplanelabels(t);
   // Every plane of intensity mode 5 becomes a detector image.
-  checkqgrid(t, t.tip_debye == 5 ? t.n_beta : 0);
+  checkqgrid(t, t.tip_debye == 5 ? planeimagematrices(t.n_beta) : 0);
   checkqmax(t);
   if (!(t.background_img > 0.0))
     refuse("background: " + shortest(t.background) + " " + shortest(t.background_img) + ": the image background " +

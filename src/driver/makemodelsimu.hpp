@@ -22,9 +22,17 @@ std::function<int64_t()>& simulationclock();
 // is computed, each a stop with code 4 of the driver reporter naming the
 // keys, the values and the rule: from 1 to 1073741823 q points (the images
 // are twice the count wide), orientations whose count a 32-bit count holds,
-// and tables of the q grid at every orientation, and of `image_planes`
-// detector images, that the machine's memory can hold.
-void checkqgrid(const intensity::tintensity& t, int64_t image_planes);
+// and tables that the machine's memory (or the run's memory limit) can
+// hold: the q grid and the intensity at every orientation, with either the
+// intensity file's table (q points and two header rows by orientations and
+// q) or `image_matrices` square matrices of twice the q count a side, the
+// detector images and their work.
+void checkqgrid(const intensity::tintensity& t, int64_t image_matrices);
+
+// The square matrices that the detector images of `planes` planes hold at
+// once (0 for no plane): a value and a mask per plane, and the picture and
+// its logarithm of the plane being written.
+int64_t planeimagematrices(int64_t planes);
 
 // The q_max of a run must lie below this, in 1/angstrom: 2 pi / q is the
 // smallest length the intensity resolves, and below 2 pi / 100 = 0.063 A, a

@@ -3,6 +3,8 @@
 #include <array>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "driver/configurefile.hpp"
 #include "driver/configurekeys.hpp"
@@ -10,6 +12,7 @@
 #include "driver/readinfileintenstiy.hpp"
 #include "driver/readinfilemodelageatom.hpp"
 #include "intensity/electdens.hpp"
+#include "runtime/format.hpp"
 #include "runtime/text.hpp"
 #include "util/allocation.hpp"
 
@@ -48,24 +51,36 @@ void readpolydispersionkind(tmodelsimu& in_shelf, const tkeyline& k) {
     refusevalue(k, intensity::kPolydispersionKinds);
 }
 
+// Each reader of a size-average key is true when the line gave a value.
+//
 // "number_shapes:": the count of size groups, 0 or more; 0 and even counts
 // are raised by one.
-void readsizegroupcount(tmodelsimu& in_shelf, const tkeyline& k) {
-  if (!readkeyvalue(k, in_shelf.n_shapes)) return;
+bool readsizegroupcount(tmodelsimu& in_shelf, const tkeyline& k) {
+  if (!readkeyvalue(k, in_shelf.n_shapes)) return false;
   if (in_shelf.n_shapes < 0) refusevalue(k, "lies below 0: it counts size groups");
   if (in_shelf.n_shapes % 2 == 0) ++in_shelf.n_shapes;
+  return true;
 }
 
 // "dispersion_radius:" and "n_std:": the width of the size dispersion and
 // how many of its standard deviations the size groups span, neither below 0.
-void readdispersion(tmodelsimu& in_shelf, const tkeyline& k) {
-  if (readkeyvalue(k, in_shelf.std) && in_shelf.std < 0.0)
-    refusevalue(k, "lies below 0: it is the width of the size dispersion (0 for one size)");
+bool readdispersion(tmodelsimu& in_shelf, const tkeyline& k) {
+  if (!readkeyvalue(k, in_shelf.std)) return false;
+  if (in_shelf.std < 0.0) refusevalue(k, "lies below 0: it is the width of the size dispersion (0 for one size)");
+  return true;
 }
 
-void readdispersionspan(tmodelsimu& in_shelf, const tkeyline& k) {
-  if (readkeyvalue(k, in_shelf.std_shapes) && in_shelf.std_shapes < 0)
-    refusevalue(k, "lies below 0: it counts the standard deviations the size groups span");
+bool readdispersionspan(tmodelsimu& in_shelf, const tkeyline& k) {
+  if (!readkeyvalue(k, in_shelf.std_shapes)) return false;
+  if (in_shelf.std_shapes < 0) refusevalue(k, "lies below 0: it counts the standard deviations the size groups span");
+  return true;
+}
+
+// "a", "a and b", "a and b and c".
+std::string joinedwithand(const std::vector<std::string>& items) {
+  std::string text;
+  for (size_t i = 0; i < items.size(); ++i) text += (i == 0 ? "" : " and ") + items[i];
+  return text;
 }
 
 // The general settings before any line is read.
@@ -99,9 +114,14 @@ constexpr tconfigurekey kGeneralKeys[] = {
     {"n_std:", kCageRuns | kAnalyticRuns, "0"},
 };
 
+// Where each size-average key's word stands in tgeneralkeys::size_average_words.
+constexpr size_t kShapesWord = 0, kWidthWord = 1, kSpanWord = 2;
+
 // One general key line into the shelf; "make_all_models:" sets
-// model_polydispersion, a key it does not know is passed over.
-void readgeneralkey(tmodelsimu& in_shelf, const tkeyline& k, bool& model_polydispersion) {
+// model_polydispersion, a size-average key keeps its word as written in
+// g, a key it does not know is passed over.
+void readgeneralkey(tmodelsimu& in_shelf, const tkeyline& k, bool& model_polydispersion, tgeneralkeys& g) {
+  auto keepword = [&k, &g](size_t at) { g.size_average_words[at] = std::string(keyvalueword(k)); };
   if (k.key == "tip_modelage:") {
     readkeyvalue(k, in_shelf.tip_modelage);
   } else if (k.key == "calcule_int:") {
@@ -117,11 +137,11 @@ void readgeneralkey(tmodelsimu& in_shelf, const tkeyline& k, bool& model_polydis
   } else if (k.key == "make_all_models:") {
     readswitch(k, model_polydispersion);
   } else if (k.key == "number_shapes:") {
-    readsizegroupcount(in_shelf, k);
+    if (readsizegroupcount(in_shelf, k)) keepword(kShapesWord);
   } else if (k.key == "dispersion_radius:") {
-    readdispersion(in_shelf, k);
+    if (readdispersion(in_shelf, k)) keepword(kWidthWord);
   } else if (k.key == "n_std:") {
-    readdispersionspan(in_shelf, k);
+    if (readdispersionspan(in_shelf, k)) keepword(kSpanWord);
   }
 }
 
@@ -192,8 +212,9 @@ tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
   for (const std::string& line : *lines) {
     const tkeyline k = splitkeyline(line, kGeneralWidth);
     if (k.key.empty()) continue;
-    readgeneralkey(in_shelf, k, model_polydispersion);
+    readgeneralkey(in_shelf, k, model_polydispersion, g);
   }
+  g.model_polydispersion = model_polydispersion;
 
   // Every size group has a row of size, weight and bead count in the
   // tables of the model and of the intensity.
@@ -208,9 +229,55 @@ tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
   return g;
 }
 
+void judgesizeaverage(tmodelsimu& in_shelf, tgeneralkeys& g) {
+  // The analytic road averages its intensity over sizes; a cage run's model
+  // takes size groups only with make_all_models: 1 (refused above run mode
+  // 2); a bead run takes none, and its notice lines name the keys.
+  constexpr int32_t kAnalyticMode = 3;
+  const bool averages = g.model_polydispersion ? in_shelf.tip_modelage < kAnalyticMode
+                                               : in_shelf.tip_modelage == kAnalyticMode;
+  if (!averages) return;
+  struct tsizekey {
+    std::string_view key;
+    const std::string& word;
+    bool asks;  // the value asks for an average
+  };
+  const std::array<tsizekey, 3> keys{{
+      {"number_shapes:", g.size_average_words[kShapesWord], in_shelf.n_shapes > 1},
+      {"dispersion_radius:", g.size_average_words[kWidthWord], in_shelf.std > 0.0},
+      {"n_std:", g.size_average_words[kSpanWord], in_shelf.std_shapes > 0},
+  }};
+  std::vector<std::string> asking, missing, one_size;
+  for (const tsizekey& k : keys) {
+    const std::string written = std::string(k.key) + " " + k.word;
+    if (k.asks)
+      asking.push_back(written);
+    else if (k.word.empty())
+      missing.emplace_back(k.key);
+    else
+      one_size.push_back(written);
+  }
+  if (asking.empty() || asking.size() == keys.size()) return;
+  const std::string ask = joinedwithand(asking) + (asking.size() == 1 ? " asks" : " ask") +
+                          " for a size average, which takes number_shapes: above 1, dispersion_radius: above 0 "
+                          "and n_std: above 0";
+  if (one_size.empty())
+    errormensagensinterface(4, joinedwithand(missing) + (missing.size() == 1 ? " is" : " are") + " missing, and " +
+                                   ask + " (number_shapes: 1 for one size)");
+  kit::say("Notice: " + joinedwithand(one_size) + (one_size.size() == 1 ? " makes" : " make") + " one size, and " +
+           ask + "; the run computes one size.");
+  in_shelf.n_shapes = 1;
+  in_shelf.std = 0.0;
+  in_shelf.std_shapes = 0;
+  const std::array<double, 3> one{1.0, 0.0, 0.0};
+  g.intensity_disp = one;
+  if (g.model_polydispersion) g.modelage_disp = one;
+}
+
 void readinfileparametersatom(tmodelsimu& in_shelf) {
-  const tgeneralkeys g = readgeneralkeys(in_shelf);
+  tgeneralkeys g = readgeneralkeys(in_shelf);
   refuserunmodewithoutroad(in_shelf.tip_modelage);
+  judgesizeaverage(in_shelf, g);
   cmodelage2::readinfilemodelageatom(in_shelf.o_model, g.modelage_disp, in_shelf.radius_physical,
                                      in_shelf.file_pattern_out, in_shelf.make_mc, g.n_lines, in_shelf.tip_modelage,
                                      in_shelf.elect_normal);

@@ -1,6 +1,9 @@
 #include "util/allocation.hpp"
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <limits>
 #include <string>
@@ -128,13 +131,31 @@ std::function<double()>& machinememory() {
   return memory;
 }
 
+std::function<double()>& runmemorylimit() {
+  static std::function<double()> limit = [] {
+    // Both the address-space and the data limit stop an allocation past
+    // them; the lower one binds.
+    double bytes = std::numeric_limits<double>::infinity();
+    for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+      rlimit r{};
+      if (getrlimit(resource, &r) == 0 && r.rlim_cur != RLIM_INFINITY)
+        bytes = std::min(bytes, static_cast<double>(r.rlim_cur));
+    }
+    return bytes;
+  };
+  return limit;
+}
+
 void checktablememory(std::string_view keys, double bytes) {
-  const double memory = machinememory()();
+  const double machine = machinememory()();
+  const double limit = runmemorylimit()();
+  const double memory = std::min(machine, limit);
   if (!(bytes > memory)) return;
   constexpr double kGigabyte = 1e9;
   auto gigabytes = [](double b) { return kit::fmt::F_in_sentence(b / kGigabyte, 1); };
+  const std::string whose = limit < machine ? " GB this run may take (its ulimit)" : " GB of memory of this machine";
   errormensagens(4, std::string(keys) + " needs tables of " + gigabytes(bytes) + " GB, more than the " +
-                        gigabytes(memory) + " GB of memory of this machine");
+                        gigabytes(memory) + whose);
 }
 
 }  // namespace genericfunctions

@@ -69,12 +69,20 @@ void deallocatematrixbloc4_r4(kit::Bloc4R4& matrix);
 // a machine of a chosen size.
 std::function<double()>& machinememory();
 
+// The bytes of memory this process may take by its resource limits (the
+// lower of the soft address-space and data limits, `ulimit -v` and
+// `ulimit -d`); infinity when neither is set. Replaceable like
+// machinememory.
+std::function<double()>& runmemorylimit();
+
 // Stops the run (code 4 of the reporter) when tables of `bytes` bytes in
 // all, sized by the counts of configure.dat that `keys` name, need more
-// than the machine's memory: such a run could never finish, and would stop
-// (or be killed) only when it came to fill them, after all the work before.
-// The message names the keys, the size asked and the memory there is. The
-// caller counts the bytes in double, so that no product of counts overflows.
+// than the machine's memory or the run's memory limit, whichever is lower:
+// such a run could never finish, and would stop (or be killed) only when it
+// came to fill them, after all the work before. The message names the keys,
+// the size asked and the memory there is ("of memory of this machine", or
+// "this run may take (its ulimit)" when the limit is the lower). The caller
+// counts the bytes in double, so that no product of counts overflows.
 void checktablememory(std::string_view keys, double bytes);
 
 }  // namespace genericfunctions

@@ -1,6 +1,10 @@
 // The checked allocation family: 1-based extents, freeing before
 // reallocating, zero fill, empty extents and the code-2 stop; the tables a
 // run's counts ask for against the machine's memory.
+#include <sys/resource.h>
+
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "support/subprocess.hpp"
@@ -80,6 +84,35 @@ TEST(TableMemory, TablesBeyondTheMemoryStopNamingTheKeys) {
                        "\n \n ******* ERROR: variable definition. *** Name: points_profile: with plane_angle: needs "
                        "tables of 3.3 GB, more than the 2.0 GB of memory of this machine\n \n");
   EXPECT_EQ(r.err, "STOP -------------- ERROR: bad variable definition. ---------------------\n");
+}
+
+// The lower of the machine's memory and the run's address-space limit
+// binds, and the message says which: a child under a 3 GB `ulimit -v` on a
+// machine of 1 TB, then one of 2 GB under the same limit.
+TEST(TableMemory, TheRunsMemoryLimitBindsWhenBelowTheMachine) {
+  struct Case {
+    double machine;
+    std::string tail;
+  };
+  const Case cases[] = {
+      {1e12, "needs tables of 3.5 GB, more than the 3.0 GB this run may take (its ulimit)"},
+      {2e9, "needs tables of 3.5 GB, more than the 2.0 GB of memory of this machine"},
+  };
+  for (const Case& c : cases) {
+    const auto r = kvtest::run_child([&c] {
+      rlimit limit{};
+      getrlimit(RLIMIT_AS, &limit);
+      limit.rlim_cur = 3000000000;
+      if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+      genericfunctions::machinememory() = [&c] { return c.machine; };
+      genericfunctions::checktablememory("points_profile:", 1.9e9);  // below both: taken
+      genericfunctions::checktablememory("points_profile:", 3.5e9);
+    });
+    EXPECT_EQ(r.status, 1) << c.machine;
+    EXPECT_EQ(r.out, kvtest::rule70() + "\n \n ******* ERROR: variable definition. *** Name: points_profile: " + c.tail +
+                         "\n \n")
+        << c.machine;
+  }
 }
 
 TEST(TableMemory, TheRealMemoryIsKnownAndTakesSmallTables) {
