@@ -222,7 +222,8 @@ TEST(StructureRecords, LinkerLengths) {
       },
       "", d.path());
   EXPECT_TRUE(asmtest::has_line(r.out, asmtest::code4("Value of 'len_linkers:' is incompatible with the number of "
-                                                      "residues in file: 'linker_input.pdb'. ")))
+                                                      "residues in file: 'linker_input.pdb'. len_linkers: 6, the "
+                                                      "file's residues of chain A: 5.")))
       << r.out;
   EXPECT_EQ(r.err, asmtest::kBadVariableStop);
   EXPECT_EQ(r.status, 1);
