@@ -149,7 +149,12 @@ void setdispersions(const tmodelsimu& in_shelf, bool model_polydispersion, tgene
   g.modelage_disp = {1.0, 0.0, 0.0};
   g.intensity_disp = configured;
   if (model_polydispersion) {
-    if (in_shelf.tip_modelage > 2) errormensagensinterface(4, "polidispersity definition");
+    if (in_shelf.tip_modelage > 2)
+      errormensagensinterface(4, "polidispersity definition: make_all_models: 1 makes the size groups of a DNA cage "
+                                 "(run mode 2, or -1, 0, 1) only, and this run is in run mode " +
+                                     std::to_string(in_shelf.tip_modelage) +
+                                     "; number_shapes:, dispersion_radius: and n_std: average an analytic body's "
+                                     "intensity without it");
     g.modelage_disp = configured;
   }
 }
