@@ -166,7 +166,7 @@ bool runmodegiven(const std::vector<std::string>& lines) {
 // or in run mode 3.
 std::string analyticsectionreason(const std::vector<std::string>& lines, int32_t n_lines, int32_t tip_modelage,
                                   const tgroupkey& given, size_t i) {
-  if (tip_modelage == kAnalyticMode || given.group != &keygroups()[1]) return "";
+  if (tip_modelage == kAnalyticMode || given.group->section != geometrieslines) return "";
   const std::vector<tsectionlines> analytic = geometrieslines(lines, n_lines, kAnalyticMode);
   if (!std::any_of(analytic.begin(), analytic.end(), [i](const tsectionlines& s) { return inside(s, i); }))
     return "";

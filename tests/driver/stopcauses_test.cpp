@@ -2,8 +2,6 @@
 // case changes one example as a user might, and the whole program ends with
 // exit status 1, the code-4 report whose text says why, and the directory as
 // it was. The expected texts are worked out by hand in each case.
-#include <omp.h>
-
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -119,21 +117,18 @@ TEST(StopCauses, EveryStopNamesWhy) {
 }
 
 // The thread count the report gives: the one used, whether
-// num_processors: is left out or asks for "all" with 0 (the example's line).
-// The run time in the child offers what it offers here, the environment
-// being the same.
+// num_processors: is left out or asks for all the run time offers with 0
+// (the example's line). The run time is given 3 threads through
+// OMP_NUM_THREADS, whatever this process has set for itself.
 TEST(RunReport, TheThreadCountUsedIsGiven) {
-  const std::string expected = " Number of processors used: " + [] {
-    std::string n = std::to_string(omp_get_max_threads());
-    return std::string(n.size() < 3 ? 3 - n.size() : 0, ' ') + n;
-  }();
+  const std::string expected = " Number of processors used:   3";
   for (const bool given : {true, false}) {
     SCOPED_TRACE(given ? "num_processors: 0" : "no num_processors:");
     Files files = cagetest::example_files("beads");
     if (!given) files["configure.dat"] = replaced(files.at("configure.dat"), "num_processors: 0\n", "");
     kvtest::TempDir dir;
     for (const auto& [name, text] : files) dir.write(name, text);
-    const auto r = kvtest::run_program({cagetest::program()}, dir.path());
+    const auto r = kvtest::run_program({"/usr/bin/env", "OMP_NUM_THREADS=3", cagetest::program()}, dir.path());
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     const std::vector<std::string> report = kvtest::lines_of(dir.read("parameters_sphere.dat"));
     EXPECT_NE(std::find(report.begin(), report.end(), expected), report.end()) << dir.read("parameters_sphere.dat");
