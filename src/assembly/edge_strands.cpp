@@ -1,5 +1,6 @@
 #include "assembly/edge_strands.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -234,14 +235,45 @@ void fetch_edge_duplex(tpolyhedra& p, int32_t edge, kit::ArrayC& seq_a, int32_t&
   if (res_end_b < res_0_b) std::swap(res_0_b, res_end_b);
 }
 
-// The stop when the duplex is longer than its edge (kDnaRise a base pair) or
-// a letter before the filler has no template.
-void check_duplex_buildable(const kit::ArrayC& seq_a, int32_t edge, double edge_length) {
+// The length a duplex of n base pairs takes along its edge, kDnaRise a pair.
+double duplexlength(int32_t n) { return static_cast<double>(static_cast<float>(n) * kDnaRise); }
+
+// The smallest radius at which every edge holds its duplex: an edge grows
+// in proportion to the radius, so each asks the radius times its duplex's
+// length over its own. One decimal up (a hair above, against rounding), so
+// that the value shown is enough.
+double smallestduplexradius(const tpolyhedra& p) {
+  constexpr double kAbove = 1.0 + 1.0e-9;
+  int32_t shape = 0, n_vertexs = 0, n_edges = 0, n_faces = 0;
+  std::string name;
+  cshape::get_info_shape(p.o_shape, shape, n_vertexs, n_edges, n_faces, name);
+  double ratio = 0.0;
+  for (int32_t e = 1; e <= n_edges; ++e) {
+    kit::ArrayC seq;
+    if (!getsequencestruturesedge(p, e, seq)) continue;
+    cshape::Position v1{}, v2{};
+    double length = 0.0;
+    cshape::get_info_edge(p.o_shape, e, v1, v2, length);
+    if (length > 0.0) ratio = std::max(ratio, duplexlength(seq.length()) / length);
+  }
+  return std::ceil(p.expaction_factor * ratio * kAbove * 10.0) / 10.0;
+}
+
+// The stop when the duplex is longer than its edge or a letter before the
+// filler has no template.
+void check_duplex_buildable(const tpolyhedra& p, const kit::ArrayC& seq_a, int32_t edge, double edge_length) {
+  namespace f = kit::fmt;
   const int32_t n = seq_a.length();
-  if (static_cast<double>(static_cast<float>(n) * kDnaRise) > edge_length)
+  if (duplexlength(n) > edge_length)
     errormensagenspolyhedra(4,
                             "R_expand is very small. DNA ds is bigger that lenght of edge.  Please increase value "
-                            "of R_expand.");
+                            "of R_expand. Edge " +
+                                std::to_string(edge) + " holds " + std::to_string(n) + " base pairs, " +
+                                f::F_in_sentence(duplexlength(n), 3) + " A at " + f::F_in_sentence(kDnaRise, 2) +
+                                " A each, and is " + f::F_in_sentence(edge_length, 3) + " A long at R_expand: " +
+                                f::F_in_sentence(p.expaction_factor, 3) +
+                                "; the smallest R_expand: that holds every double strand of the design is " +
+                                f::F_in_sentence(smallestduplexradius(p), 1) + ".");
   for (int32_t j = 1; j <= n; ++j) {
     const char c = seq_a(j);
     if (c == 'O') break;
@@ -321,7 +353,7 @@ void creatednadsatomangle(tpolyhedra& in_polyhedra, const tlistresatom& in_model
   cshape::get_info_edge(in_polyhedra.o_shape, in_num_edge, v1, v2, length);
   cshape::Position p0{}, p1{};
   getvertexsorteddnabyedge(in_polyhedra, in_num_edge, p0, p1);
-  check_duplex_buildable(seq_a, in_num_edge, length);
+  check_duplex_buildable(in_polyhedra, seq_a, in_num_edge, length);
 
   const DuplexResidues d{res_0_a, res_end_a, res_0_b, res_end_b};
   lay_base_pairs(in_model_res, out_model_dna, seq_a, d);

@@ -16,12 +16,15 @@ namespace polyhedra {
 
 namespace {
 
+// Whether a sequence asks for bases drawn at random: its first letter is '*'.
+bool asksrandom(const kit::ArrayC& in_sequence) { return in_sequence.length() >= 1 && in_sequence(1) == '*'; }
+
 // The letters a new record keeps: n random bases for a sequence that starts
 // with '*', else a copy, which must hold no filler.
 void takeletters(const kit::ArrayC& in_sequence, kit::ArrayC& out, const genericfunctions::DeviateSource* draw) {
   int32_t n = 0;
   getsizesequence(in_sequence, n);
-  if (in_sequence.length() >= 1 && in_sequence(1) == '*') {
+  if (asksrandom(in_sequence)) {
     genericfunctions::allocatecarray(out, 1, n);
     if (draw != nullptr) genericfunctions::createrandomsequence(out, *draw);
     else genericfunctions::createrandomsequence(out);
@@ -70,7 +73,11 @@ void insertinfostructures2edge(tpolyhedra& o_polyhedra, int32_t num_edge, int32_
     e->res_end_b = res_end;
     e->res_prev_b = res_prev;
     e->res_next_b = res_next;
-    if (create_compl) {
+    // Random bases asked for on this side too ('*' first, as long as
+    // strand a) are strand a's complement: the two strands of an edge pair
+    // letter by letter, so only the first face's are drawn.
+    const bool paired_draw = asksrandom(in_sequence) && in_sequence.length() == e->e_dna.asequence.length();
+    if (create_compl || paired_draw) {
       genericfunctions::createcomplementaryseq(e->e_dna.asequence, e->e_dna.bsequence);
       in_sequence = e->e_dna.bsequence;
     }

@@ -57,8 +57,14 @@ void checknucleotideatoms(std::string_view file, const tlistresatom& templ, int3
   }
 }
 
+// A template's nucleotides are the residues of its chain A (column 22 of
+// an ATOM record); records of chain B fill the second strand, which no
+// linker takes, and those of any other chain are not read.
 void checkholdsatoms(std::string_view file, const tlistresatom& templ) {
-  if (templ.n_ares == 0) templatefault(file, "it holds no ATOM record of chain A.");
+  if (templ.n_ares > 0) return;
+  const std::string rule = " A template's nucleotides are read from chain A (column 22) only";
+  templatefault(file, "it holds no ATOM record of chain A." + rule +
+                          (templ.n_bres > 0 ? "; this file's records are of chain B." : "."));
 }
 
 void checkbuiltintemplate(std::string_view file, const tlistresatom& templ) {
@@ -78,11 +84,18 @@ void checkbuiltintemplate(std::string_view file, const tlistresatom& templ) {
   }
 }
 
+// The two counts a copied linker's template must match.
+std::string lengthcounts(int32_t linker_length, int32_t residues) {
+  return "len_linkers: " + std::to_string(linker_length) + ", the file's residues of chain A: " +
+         std::to_string(residues) + ".";
+}
+
 void checkstrandtemplate(std::string_view file, const tlistresatom& templ, int32_t linker_length) {
   checkholdsatoms(file, templ);
   if (templ.n_ares != linker_length)
     errormensagenspolyhedra(
-        4, "Value of 'len_linkers:' is incompatible with the number of residues in file: 'linker_input.pdb'. ");
+        4, "Value of 'len_linkers:' is incompatible with the number of residues in file: 'linker_input.pdb'. " +
+               lengthcounts(linker_length, templ.n_ares));
   for (int32_t r = 1; r <= templ.n_ares; ++r) {
     const std::string name = residuename(templ, r);
     if (name.empty()) templatefault(file, "residue " + std::to_string(r) + " is empty.");

@@ -1,9 +1,11 @@
 #include "cage/tpolyhedra.hpp"
 
+#include <string>
 #include <utility>
 
 #include "cage/errormensagenspolyhedra.hpp"
 #include "runtime/format.hpp"
+#include "runtime/text.hpp"
 
 namespace polyhedra {
 
@@ -97,7 +99,9 @@ void verifyparameters2polyhedra(const tpolyhedra& in_polyhedra, int32_t n_params
     errormensagenspolyhedra(
         4,
         "Number of parameter in file parm_modelage.in.  Plese check number of DNA ds sequence (file: configure.dat) "
-        "and parameters to  minimize (file: parm_modelage.in), check also the  'automatic' flag. ");
+        "and parameters to  minimize (file: parm_modelage.in), check also the  'automatic' flag. n_parameters: " +
+            std::to_string(n_params) + ", the " + std::string(kit::upto_first_blank(name)) + " cage's edges: " +
+            std::to_string(n_edges) + ".");
   }
 }
 

@@ -123,8 +123,10 @@ bool inside(const tsectionlines& s, size_t i) {
 }
 
 // A key of the section on line i must stand among the lines read; a header
-// must not: it would be read as one of them.
-void checkplace(const tgroupkey& given, size_t i, const std::vector<tsectionlines>& sections) {
+// must not: it would be read as one of them. `reason` closes a stop of a
+// key outside them, when more can be said of why they are not read.
+void checkplace(const tgroupkey& given, size_t i, const std::vector<tsectionlines>& sections,
+                const std::string& reason) {
   const std::string_view header = given.group->keys[0].key;
   const std::string key(given.key().key);
   if (given.isheader()) {
@@ -138,11 +140,41 @@ void checkplace(const tgroupkey& given, size_t i, const std::vector<tsectionline
   if (sections.empty())
     errormensagensinterface(4, linetext(i) + ": " + key + " stands outside the lines read after " +
                                    std::string(header) + ", and " + std::string(kConfigureFile) + " has no " +
-                                   std::string(header) + " line");
+                                   std::string(header) + " line" + reason);
   std::string spans;
   for (const tsectionlines& s : sections) spans += (spans.empty() ? "" : ", ") + spantext(s);
   errormensagensinterface(4, linetext(i) + ": " + key + " stands outside the lines read after " +
-                                 std::string(header) + " (" + spans + ")");
+                                 std::string(header) + " (" + spans + ")" + reason);
+}
+
+std::vector<std::string> valuewords(std::string_view line, const tconfigurekey& key);
+
+// Whether the general key tip_modelage: is given a value in the file.
+bool runmodegiven(const std::vector<std::string>& lines) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::optional<tgroupkey> given = givenkey(lines, i);
+    if (given && given->group == &keygroups().front() && given->key().key == "tip_modelage:" &&
+        !valuewords(lines[i], given->key()).empty())
+      return true;
+  }
+  return false;
+}
+
+// Why a key of a Geometries: section after the first stands outside the
+// lines read: such sections (the further dimensions of an analytic body)
+// are read in run mode 3 only. Empty for a key that is no such section's,
+// or in run mode 3.
+std::string analyticsectionreason(const std::vector<std::string>& lines, int32_t n_lines, int32_t tip_modelage,
+                                  const tgroupkey& given, size_t i) {
+  if (tip_modelage == kAnalyticMode || given.group->section != geometrieslines) return "";
+  const std::vector<tsectionlines> analytic = geometrieslines(lines, n_lines, kAnalyticMode);
+  if (!std::any_of(analytic.begin(), analytic.end(), [i](const tsectionlines& s) { return inside(s, i); }))
+    return "";
+  return "; the Geometries: sections after the first (the further dimensions of an analytic body) are read in "
+         "run mode 3 only, and this run is in run mode " +
+         std::to_string(tip_modelage) +
+         (runmodegiven(lines) ? " (tip_modelage: " + std::to_string(tip_modelage) + ")"
+                              : " (tip_modelage: is missing; an analytic body needs tip_modelage: 3)");
 }
 
 // The value words after the colon of a key line (or after a header),
@@ -219,7 +251,8 @@ void refuseplacelesskeys(const std::vector<std::string>& lines, int32_t n_lines,
     const std::optional<tgroupkey> given = givenkey(lines, i);
     if (!given) continue;
     for (const auto& [group, found] : sections)
-      if (group == given->group) checkplace(*given, i, found);
+      if (group == given->group)
+        checkplace(*given, i, found, analyticsectionreason(lines, n_lines, tip_modelage, *given, i));
   }
 }
 

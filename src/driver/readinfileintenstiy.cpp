@@ -144,6 +144,13 @@ void settlesavesteps(tsection& sec) {
   kit::say(sec.t.save_alpha, sec.t.save_beta);
 }
 
+// Without a count from "num_processors:" the parallel regions run with the
+// run time's own thread count: the record keeps that count, the one the
+// run report gives as used.
+void settlethreadcount(tintensity& t) {
+  if (t.num_processors < 1) t.num_processors = omp_get_max_threads();
+}
+
 void startvalues(tintensity& t, const std::array<double, 3>& intensity_disp) {
   t.n_shapes = kit::real_to_i4(intensity_disp[0]);
   t.std_shapes = kit::real_to_i4(intensity_disp[1]);
@@ -268,7 +275,8 @@ using cinterface::kNoRun;
 constexpr tintensitykey kIntensityKeys[] = {
     {{"background:", kAnalyticRuns | kBeadRuns, "0 0", kit::KeyForm::column_one, 2}, readbackground},
     {{"scale_factor:", kAnalyticRuns | kBeadRuns, "0"}, readscale},
-    {{"q_0:", kAnalyticRuns | kBeadRuns, "0"}, readmember<&tintensity::q_0>},
+    // Only echoed in the run report: no computation reads it.
+    {{"q_0:", kNoRun, "0"}, readmember<&tintensity::q_0>},
     {{"q_max:", kAnalyticRuns | kBeadRuns, "0"}, readmember<&tintensity::q_max>},
     {{"fi:", kBeadRuns, "0"}, readmember<&tintensity::diagonal>},
     {{"points_profile:", kAnalyticRuns | kBeadRuns, "0"}, readmember<&tintensity::n_points_profile>},
@@ -344,6 +352,7 @@ bool readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& 
     readintensitykey(sec, k);
   }
   settlesavesteps(sec);
+  settlethreadcount(t);
   return true;
 }
 

@@ -41,6 +41,12 @@ constexpr int32_t kSectionLines = 5;
 // "R_expand: 0" starts the cage-size scan only on this line of the file.
 constexpr int32_t kScanLine = 6;
 
+// What started the scan, for a stop that finds nothing to scan: a run that
+// meant another thing by R_expand: 0 learns where it went.
+constexpr std::string_view kScanStartReason =
+    "; R_expand: 0 on the sixth line of configure.dat starts the size scan of a DNA cage's radius, whatever "
+    "tip_modelage: says (a bead run measures its model's largest distance from R_expand: 0 on any other line)";
+
 constexpr std::string_view kAutomaticNeedsSize =
     "Bad parameter definition. If 'seq_automatic: 1', is necessary that 'R_expand:' > 4.0.";
 static_assert(kAutomaticNeedsSize.size() == 85);
@@ -84,7 +90,8 @@ void getr_expand(int32_t num_shape, double& r_expand, kit::MatrixR8& sizes_r_exp
   }
   // Without the stencil lines there is no size to scan around.
   genericfunctions::errormensagens(4, "FACES_STENCIL_SEQUENCES: is missing, and the size scan of R_expand: 0 sizes "
-                                      "the cage from its stencil lines");
+                                      "the cage from its stencil lines" +
+                                          std::string(kScanStartReason));
 }
 
 void readrescalcr_expand(int32_t n_faces, int32_t num_shape, double& r_expand, kit::MatrixR8& sizes_r_expand,

@@ -169,7 +169,12 @@ void setdispersions(const tmodelsimu& in_shelf, bool model_polydispersion, tgene
   g.modelage_disp = {1.0, 0.0, 0.0};
   g.intensity_disp = configured;
   if (model_polydispersion) {
-    if (in_shelf.tip_modelage > 2) errormensagensinterface(4, "polidispersity definition");
+    if (in_shelf.tip_modelage > 2)
+      errormensagensinterface(4, "polidispersity definition: make_all_models: 1 makes the size groups of a DNA cage "
+                                 "(run mode 2, or -1, 0, 1) only, and this run is in run mode " +
+                                     std::to_string(in_shelf.tip_modelage) +
+                                     "; number_shapes:, dispersion_radius: and n_std: average an analytic body's "
+                                     "intensity without it");
     g.modelage_disp = configured;
   }
 }
@@ -193,6 +198,24 @@ void refuserunmodewithoutroad(int32_t tip_modelage) {
                                    "analytic body, 4 that of a bead model");
 }
 
+// A configure.dat saved as UTF-16 holds a NUL byte beside every letter, so
+// no line of it reads as a key: the run would go on with every default and
+// stop at the first required key as if it were missing. It is named for
+// what it is instead: a byte-order mark FF FE or FE FF, or a NUL byte.
+void refuseutf16(const std::vector<std::string>& lines) {
+  if (lines.empty()) return;
+  const std::string_view first = lines.front();
+  const bool marked = first.starts_with("\xFF\xFE") || first.starts_with("\xFE\xFF");
+  size_t nul_line = 0;
+  for (size_t i = 0; i < lines.size() && nul_line == 0; ++i)
+    if (lines[i].find('\0') != std::string::npos) nul_line = i + 1;
+  if (!marked && nul_line == 0) return;
+  errormensagensinterface(4, std::string(kConfigureFile) + " is a UTF-16 text (" +
+                                 (marked ? std::string("it opens with a UTF-16 byte-order mark")
+                                         : "line " + std::to_string(nul_line) + " holds NUL bytes") +
+                                 "), and the program reads plain text: save it as ASCII or UTF-8");
+}
+
 }  // namespace
 
 std::vector<tconfigurekey> generalkeys() { return {std::begin(kGeneralKeys), std::end(kGeneralKeys)}; }
@@ -204,6 +227,7 @@ tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
     errormensagensinterface(1, kit::fixed(kConfigureFile, kit::kFileNameLen));
     stopconfigureunopenable();
   }
+  refuseutf16(*lines);
   refuseunknownkeys(*lines);
   tgeneralkeys g;
   g.n_lines = static_cast<int32_t>(lines->size());

@@ -64,9 +64,11 @@ void checkbincount(int64_t n_bins, int64_t most, double cover) {
   const std::string asked =
       n_bins < kMostCountedBins ? f::I_widening(n_bins, 1) : " at least" + f::I_widening(kMostCountedBins, 1);
   genericfunctions::errormensagens(4, "step_histogram: asks for" + asked + " bins over " + f::F_in_sentence(cover, 2) +
-                                          " A, 2.03 times the model's largest distance of " +
+                                          " A, 2.03 times the model's size of " +
                                           f::F_in_sentence(cover / kDistanceCover, 2) +
-                                          " A; the most there can be is" + f::I_widening(most, 1));
+                                          " A (R_expand: above 0, or the largest distance between its beads "
+                                          "measured when it is 0); the most there can be is" +
+                                          f::I_widening(most, 1));
 }
 
 void fillqgrid(const tintensity& in_intensity, kit::ArrayR8& q) {

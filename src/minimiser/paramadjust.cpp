@@ -1,6 +1,7 @@
 #include "minimiser/paramadjust.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "random/nrecipes01.hpp"
 #include "runtime/numeric.hpp"
@@ -22,6 +23,22 @@ void copy_whole(kit::MatrixL& dst, const kit::MatrixL& src) {
   if (src.size() > 0) std::copy(src.data(), src.data() + src.size(), dst.data());
 }
 
+// The decimal digits a fitted value's bit string holds: 0 to 9, 6 when the
+// file asks for another count.
+constexpr int32_t kFewestDigits = 0, kMostDigits = 9, kDefaultDigits = 6;
+
+// The report of a precision outside the digits a bit string holds, once a
+// run: every stage of a fit sets its record up from the same file.
+void saybadprecision(int32_t precision) {
+  static bool said = false;
+  if (said) return;
+  said = true;
+  genericfunctions::errormensagens(5, "precision - initParamAdjust: precision: " + std::to_string(precision) +
+                                          " lies outside the " + std::to_string(kFewestDigits) + " to " +
+                                          std::to_string(kMostDigits) + " digits a fitted value holds; " +
+                                          std::to_string(kDefaultDigits) + " is used");
+}
+
 // out := n_params x n_dim copy of m, every index checked.
 void copy_out(const tparamadjust& r, const kit::MatrixR8& m, kit::MatrixR8& out) {
   genericfunctions::allocatematrix(out, r.n_params, r.n_dim);
@@ -38,9 +55,9 @@ void initparamadjust(tparamadjust& in_param_adjust, const kit::MatrixL& in_mask,
   tparamadjust& r = in_param_adjust;
   r.n_params = in_mask.rows();
   r.n_dim = in_mask.cols();
-  if (precision_ < 0 || precision_ > 9) {
-    genericfunctions::errormensagens(5, "precision - initParamAdjust");
-    precision_ = 6;
+  if (precision_ < kFewestDigits || precision_ > kMostDigits) {
+    saybadprecision(precision_);
+    precision_ = kDefaultDigits;
   }
   r.precision_ = precision_;
   r.n_list = 0;

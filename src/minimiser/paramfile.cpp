@@ -178,7 +178,9 @@ void readlmatrix(FileReader& in, std::string_view key, kit::MatrixL& m, int32_t 
       } else if (c == 'F' || c == 'f') {
         m(i, j) = false;
       } else {
-        bad_definition(row_error(key, i));
+        bad_definition(row_error(key, i) + ": column " + std::to_string(j) + " (character " + std::to_string(at) +
+                       ") holds " + (c == ' ' ? std::string("a blank") : "'" + std::string(1, c) + "'") +
+                       "; a mask entry is T (the fit moves it) or F (it keeps it)");
       }
     }
   }
@@ -293,7 +295,11 @@ struct ParamFileContents {
       read_word(key, word, v);
       // A threshold that is no finite number ends no annealing as meant, and
       // the writer's F10.3 field must be able to give it back.
-      if (!std::isfinite(v) || !fits_field(kit::fmt::F(v, 10, 3))) bad_definition("fit_restriction:");
+      if (!std::isfinite(v)) bad_definition("fit_restriction: " + std::string(word) + " is not a finite number");
+      if (!fits_field(kit::fmt::F(v, 10, 3)))
+        bad_definition("fit_restriction: " + std::string(word) +
+                       " does not fit the 10 columns with 3 decimals the fit writes it back in (-99999.999 to "
+                       "999999.999)");
       r.fit_rest = v;
     } else if (key == kPrecisionKey) {
       read_word(key, word, precision);

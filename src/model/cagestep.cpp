@@ -1,5 +1,6 @@
 #include "model/cagestep.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -47,6 +48,15 @@ void copy_matrix(const kit::MatrixR8& src, kit::MatrixR8& dst) {
 // `value` rounded down to one decimal, for a message: a value shown so is
 // never above `value`.
 std::string onedecimaldown(double value) { return kit::fmt::F_in_sentence(std::floor(value * 10.0) / 10.0, 1); }
+
+// occupation: as written in configure.dat: the key is read in single
+// precision, so the fewest digits that give back that single-precision value
+// (0.95, not 0.949999988).
+std::string occupationtext(double occupation) {
+  char buf[32];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<float>(occupation));
+  return ec == std::errc() ? std::string(buf, end) : kit::fmt::shortest(occupation);
+}
 
 // The smallest R_expand: at which the generated design of shape num_shape is
 // sound (polyhedra::smallestsoundradius, times per_radius, the R_expand: per
@@ -171,7 +181,7 @@ void checkgenerateddesign(const polyhedra::tpolyhedra& in_polyhedra, int32_t lin
   const double smallest = smallestsoundrexpand(num_shape, occupation, linker_length, per_radius);
   std::string text =
       "R_expand: " + genericfunctions::pdbvaluetext(r_expand) + " with len_linkers: " + std::to_string(linker_length) +
-      " is too small for the design that seq_automatic: 1 generates: the shortest edge of the " + shapename(num_shape) +
+      " and occupation: " + occupationtext(occupation) + " is too small for the design that seq_automatic: 1 generates: the shortest edge of the " + shapename(num_shape) +
       " cage, " + kit::fmt::F_in_sentence(shortest, 3) + " A, is below the " + kit::fmt::F_in_sentence(needed, 3) +
       " A an edge needs for one base pair beside its linkers; the smallest R_expand: that gives every "
       "edge a double strand is " +

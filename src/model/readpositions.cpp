@@ -76,6 +76,7 @@ struct tpdbextras {
   int64_t models = 0;
   int64_t later_model_beads = 0;
   int64_t later_locations = 0;
+  int64_t without_occupancy = 0;  // bead records read with the ratio 1.0
   bool first_model_closed = false;
   std::set<std::string> located_atoms;  // atoms whose first location was taken
 
@@ -115,8 +116,58 @@ struct tpdbextras {
       kit::say("Warning: file_in: " + f.name +
                ": the first alternate location of each atom is read; records of further locations passed over: " +
                std::to_string(later_locations));
+    if (without_occupancy > 0)
+      kit::say("Notice: file_in: " + f.name +
+               ": bead records without an occupancy (columns 55-60) read with the ratio 1.0: " +
+               std::to_string(without_occupancy));
   }
 };
+
+// A number field of a bead record: its name in messages and its columns
+// (1-based, inclusive).
+struct tpdbcolumns {
+  std::string_view name;
+  size_t first, last;
+};
+constexpr tpdbcolumns kPdbX{"x", 31, 38}, kPdbY{"y", 39, 46}, kPdbZ{"z", 47, 54};
+constexpr tpdbcolumns kPdbOccupancyColumns{"occupancy", 55, 60};
+
+// The field's columns as the record holds them (fewer at the line's end).
+std::string_view fieldtext(std::string_view line, const tpdbcolumns& c) {
+  if (line.size() < c.first) return {};
+  return line.substr(c.first - 1, c.last - c.first + 1);
+}
+
+[[noreturn]] void refusefield(const tbeadfile& f, const std::string& where, std::string_view line,
+                              const tpdbcolumns& c) {
+  const std::string_view text = fieldtext(line, c);
+  const std::string columns = " (columns " + std::to_string(c.first) + "-" + std::to_string(c.last) + ")";
+  if (text.find_first_not_of(' ') == std::string_view::npos)
+    refuse(f, where + ": the record holds no " + std::string(c.name) + columns);
+  refuse(f, where + ": " + std::string(c.name) + columns + " '" + std::string(text) + "' is not a number");
+}
+
+// A coordinate: a number is required.
+double coordinate(const tbeadfile& f, const std::string& where, std::string_view line, const tpdbcolumns& c) {
+  const std::optional<double> v = genericfunctions::pdbfield(line, c.first, c.last);
+  if (!v) refusefield(f, where, line, c);
+  return *v;
+}
+
+// The bead's ratio, its occupancy: a record that ends before the field, or
+// leaves it blank, gives 1.0 as any PDB reader takes it (some tools write no
+// occupancy); the records read so are counted.
+double ratio(const tbeadfile& f, const std::string& where, std::string_view line, tpdbextras& extras) {
+  constexpr double kMissingOccupancy = 1.0;
+  if (fieldtext(line, kPdbOccupancyColumns).find_first_not_of(' ') == std::string_view::npos) {
+    ++extras.without_occupancy;
+    return kMissingOccupancy;
+  }
+  const std::optional<double> v =
+      genericfunctions::pdbfield(line, kPdbOccupancyColumns.first, kPdbOccupancyColumns.last);
+  if (!v) refusefield(f, where, line, kPdbOccupancyColumns);
+  return *v;
+}
 
 // The beads of a PDB file, in record order: those of its first model, each
 // atom at its first alternate location.
@@ -136,12 +187,25 @@ void pdbbeads(const tbeadfile& f, const tbeadsink& bead) {
       continue;
     }
     if (!extras.takes(line)) continue;
-    const auto x = genericfunctions::pdbfield(line, 31, 38), y = genericfunctions::pdbfield(line, 39, 46),
-               z = genericfunctions::pdbfield(line, 47, 54), r = genericfunctions::pdbfield(line, 55, 60);
-    if (!x || !y || !z || !r) refuse(f, " line " + std::to_string(k) + ": unreadable x, y, z or occupancy");
-    bead({*x, *y, *z}, *r);
+    const std::string where = " line " + std::to_string(k);
+    const double x = coordinate(f, where, line, kPdbX), y = coordinate(f, where, line, kPdbY),
+                 z = coordinate(f, where, line, kPdbZ);
+    bead({x, y, z}, ratio(f, where, line, extras));
   }
   extras.say(f);
+}
+
+// Whether a line leaves a field empty: a comma first, or two commas with
+// nothing but blanks or tabs between them, which the free-format read takes
+// as a value left as it was (0 here), not as a number of the bead.
+bool emptyfield(std::string_view line) {
+  const size_t first = line.find_first_not_of(" \t");
+  if (first != std::string_view::npos && line[first] == ',') return true;
+  for (size_t comma = line.find(','); comma != std::string_view::npos; comma = line.find(',', comma + 1)) {
+    const size_t next = line.find_first_not_of(" \t", comma + 1);
+    if (next != std::string_view::npos && line[next] == ',') return true;
+  }
+  return false;
 }
 
 // Whether a line holds no bead: empty, or blanks and tabs alone.
@@ -164,7 +228,9 @@ void datbeads(const tbeadfile& f, const tbeadsink& bead) {
     const std::string& line = (*lines)[k];
     if (blankline(line)) continue;
     double v[4] = {};
-    if (!fournumbers(line, v)) refuse(f, " line " + std::to_string(k + 1) + ": not four numbers");
+    const std::string where = " line " + std::to_string(k + 1);
+    if (emptyfield(line)) refuse(f, where + ": a field is empty (a comma with no number before it)");
+    if (!fournumbers(line, v)) refuse(f, where + ": not four numbers");
     beads.push_back({v[0], v[1], v[2], v[3]});
   }
   for (const std::array<double, 4>& b : beads) bead({b[0], b[1], b[2]}, b[3]);

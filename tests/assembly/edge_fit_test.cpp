@@ -323,9 +323,13 @@ TEST(EdgeFitMoves, ShiftIsComponentwise) {
 }
 
 TEST(EdgeFitFaults, ShapeOfTheMatrixAndEmptyRings) {
-  const std::string frame4 = asmtest::code4(
-      "Number of parameter in file parm_modelage.in.  Plese check number of DNA ds sequence (file: configure.dat) "
-      "and parameters to  minimize (file: parm_modelage.in), check also the  'automatic' flag. ");
+  // The tetrahedron has 6 edges, one row each.
+  auto frame4 = [](int rows) {
+    return asmtest::code4(
+        "Number of parameter in file parm_modelage.in.  Plese check number of DNA ds sequence (file: configure.dat) "
+        "and parameters to  minimize (file: parm_modelage.in), check also the  'automatic' flag. n_parameters: " +
+        std::to_string(rows) + ", the tetrahedron cage's edges: 6.");
+  };
   const std::string columns = asmtest::code4(
       "Number of columns in file parm_modelage.in is below 4.  Please check 'n_dimensions:' (file: "
       "parm_modelage.in). ");
@@ -337,9 +341,9 @@ TEST(EdgeFitFaults, ShapeOfTheMatrixAndEmptyRings) {
     std::string line;
   };
   const Case cases[] = {
-      {"one row too many at the trial", 7, 4, 0, 1, frame4},
-      {"one row too few at the trial", 5, 4, 0, 1, frame4},
-      {"one row too few at the commit", 5, 4, 1, 1, frame4},
+      {"one row too many at the trial", 7, 4, 0, 1, frame4(7)},
+      {"one row too few at the trial", 5, 4, 0, 1, frame4(5)},
+      {"one row too few at the commit", 5, 4, 1, 1, frame4(5)},
       {"three columns at the trial", 6, 3, 0, 1, columns},
       {"three columns at the commit", 6, 3, 1, 1, columns},
       {"one row too many at the commit", 7, 4, 1, 0, ""},

@@ -111,10 +111,30 @@ TEST(StructureRecords, EdgeStrands) {
   polyhedra::insertinfostructures2edge(p, 2, 5, 8, 4, 9, b, 2, 0, 0, false);
   EXPECT_EQ(text(p.list_structures_edge.find(2)->e_dna.bsequence), "ACGT");
 
-  // Not complementary, or of another length: three lines and the stop.
+  // A design read from the file (no create_compl) that asks for random
+  // bases on the second face of an edge gets the complement of the first
+  // face's strand, whether that was written or drawn.
+  new_edge(p, 4, "TGCA");
+  kit::ArrayC asked = letters("****");
+  polyhedra::insertinfostructures2edge(p, 4, 5, 8, 4, 9, asked, 2, 0, 0, false);
+  EXPECT_EQ(text(asked), "ACGT");
+  EXPECT_EQ(text(p.list_structures_edge.find(4)->e_dna.bsequence), "ACGT");
+  new_edge(p, 5, "*****");
+  const std::string drawn = text(p.list_structures_edge.find(5)->e_dna.asequence);
+  ASSERT_EQ(drawn.size(), 5u);
+  ASSERT_EQ(drawn.find_first_not_of("ACGT"), std::string::npos) << drawn;
+  std::string paired;
+  for (char c : drawn) paired.push_back(c == 'A' ? 'T' : c == 'T' ? 'A' : c == 'C' ? 'G' : 'C');
+  kit::ArrayC both = letters("*****");
+  polyhedra::insertinfostructures2edge(p, 5, 5, 9, 4, 10, both, 2, 0, 0, false);
+  EXPECT_EQ(text(both), paired);
+  EXPECT_EQ(text(p.list_structures_edge.find(5)->e_dna.bsequence), paired);
+
+  // Not complementary, or of another length (random bases asked for on a
+  // strand of another length too): three lines and the stop.
   const struct {
     const char* b;
-  } bad[] = {{"ACGG"}, {"ACG"}, {"ACGTA"}};
+  } bad[] = {{"ACGG"}, {"ACG"}, {"ACGTA"}, {"***"}, {"*****"}};
   for (const auto& c : bad) {
     const auto r = kvtest::run_child([&] {
       tpolyhedra q;
@@ -222,7 +242,8 @@ TEST(StructureRecords, LinkerLengths) {
       },
       "", d.path());
   EXPECT_TRUE(asmtest::has_line(r.out, asmtest::code4("Value of 'len_linkers:' is incompatible with the number of "
-                                                      "residues in file: 'linker_input.pdb'. ")))
+                                                      "residues in file: 'linker_input.pdb'. len_linkers: 6, the "
+                                                      "file's residues of chain A: 5.")))
       << r.out;
   EXPECT_EQ(r.err, asmtest::kBadVariableStop);
   EXPECT_EQ(r.status, 1);

@@ -144,8 +144,13 @@ double radius_for_10bp() {
 
 TEST(EdgeStrandFaults, LengthCheckLettersFillerRecordsAndUsedCage) {
   const double r10 = radius_for_10bp();
+  // 11 base pairs take 11 x 3.38 = 37.180 A; the tetrahedron's edge is R
+  // sqrt(8/3), 33.800 A at r10 = 20.698, so the smallest radius that holds
+  // them is 37.18 / sqrt(8/3) = 22.768, shown one decimal up.
   const std::string rexpand = asmtest::code4(
-      "R_expand is very small. DNA ds is bigger that lenght of edge.  Please increase value of R_expand.");
+      "R_expand is very small. DNA ds is bigger that lenght of edge.  Please increase value of R_expand. Edge 1 "
+      "holds 11 base pairs, 37.180 A at 3.38 A each, and is 33.800 A long at R_expand: 20.698; the smallest "
+      "R_expand: that holds every double strand of the design is 22.8.");
   struct Case {
     const char* what;
     std::function<void()> body;

@@ -90,6 +90,7 @@ TEST(LinkerTemplates, EveryFaultStopsNamingTheFileAndTheFault) {
   const std::string z = "Linker template DNA_SS_DB_Z.pdb: ";
   const std::string strand = "Linker template linker_input.pdb: ";
   const std::string hetatm = "line 1 is a HETATM record; a template's atoms are read from ATOM records only.";
+  const std::string chain_a_only = " A template's nucleotides are read from chain A (column 22) only";
   auto without = [](int residue, const std::string& name) -> Edit {
     return [=](const std::vector<Line>& lines) {
       std::vector<Line> kept;
@@ -158,7 +159,29 @@ TEST(LinkerTemplates, EveryFaultStopsNamingTheFileAndTheFault) {
        [&] { return z + "it holds 3 residues of chain A; the letters A, T, C and G take residues 1 to 4."; }},
       {"a truncated file", 3, "DNA_SS_DB_Z.pdb", truncated, [&] { return z + "residue 4 has no atom C2'."; }},
       {"an empty file", 3, "DNA_SS_DB_Z.pdb", [](const std::vector<Line>&) { return std::string(); },
-       [&] { return z + "it holds no ATOM record of chain A."; }},
+       [&] { return z + "it holds no ATOM record of chain A." + chain_a_only + "."; }},
+      // The nucleotides written in chain B (column 22): the file is sound
+      // but for its chain, which the message names.
+      {"every record in chain B", 3, "DNA_SS_DB_Z.pdb",
+       [](const std::vector<Line>& lines) {
+         std::string s;
+         for (auto l : lines) {
+           if (l.atom()) l.text[21] = 'B';
+           s += l.text + "\n";
+         }
+         return s;
+       },
+       [&] { return z + "it holds no ATOM record of chain A." + chain_a_only + "; this file's records are of chain B."; }},
+      {"linker_input.pdb without a chain", 4, "linker_input.pdb",
+       [](const std::vector<Line>& lines) {
+         std::string s;
+         for (auto l : lines) {
+           if (l.atom()) l.text[21] = ' ';
+           s += l.text + "\n";
+         }
+         return s;
+       },
+       [&] { return strand + "it holds no ATOM record of chain A." + chain_a_only + "."; }},
       {"atoms written as HETATM", 3, "DNA_SS_DB_Z.pdb", as_hetatm,
        [&] { return z + hetatm; }},
       {"one residue written as HETATM", 3, "DNA_SS_DB_Z.pdb",
@@ -189,7 +212,8 @@ TEST(LinkerTemplates, EveryFaultStopsNamingTheFileAndTheFault) {
        },
        [] {
          return std::string(
-             "Value of 'len_linkers:' is incompatible with the number of residues in file: 'linker_input.pdb'. ");
+             "Value of 'len_linkers:' is incompatible with the number of residues in file: 'linker_input.pdb'. "
+             "len_linkers: 5, the file's residues of chain A: 6.");
        }},
       {"linker_input.pdb as HETATM", 4, "linker_input.pdb", as_hetatm,
        [&] { return strand + hetatm; }},

@@ -201,10 +201,9 @@ TEST(CageRecord, ParameterCountMustMatchTheEdges) {
 
   const std::string name =
       "Number of parameter in file parm_modelage.in.  Plese check number of DNA ds sequence (file: configure.dat) "
-      "and parameters to  minimize (file: parm_modelage.in), check also the  'automatic' flag. ";
-  ASSERT_EQ(name.size(), 195u);
+      "and parameters to  minimize (file: parm_modelage.in), check also the  'automatic' flag. n_parameters: 7, "
+      "the tetrahedron cage's edges: 6.";
   const std::string line = " ******* ERROR: variable definition. *** Name: " + name;
-  ASSERT_EQ(line.size(), 242u);
   const auto bad = kvtest::run_child([&] { polyhedra::verifyparameters2polyhedra(r, 7); });
   EXPECT_EQ(bad.out, kvtest::join_lines({" ", kvtest::rule70(), " ", line, " "}));
   EXPECT_EQ(bad.err, "STOP -------------- ERROR: bad variable definition. ---------------------\n");

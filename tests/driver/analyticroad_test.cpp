@@ -147,7 +147,9 @@ TEST(AnalyticSections, OtherRunModesReadOneSectionAndAskForCatalogueShapes) {
     cinterface::readinfileparametersatom(*shelf);
   });
   EXPECT_EQ(refused.out,
-            drvtest::stopframe("configure.dat line 9: number: stands outside the lines read after Geometries: (3 to 7)"));
+            drvtest::stopframe("configure.dat line 9: number: stands outside the lines read after Geometries: (3 to 7)"
+                               "; the Geometries: sections after the first (the further dimensions of an analytic "
+                               "body) are read in run mode 3 only, and this run is in run mode 2 (tip_modelage: 2)"));
   EXPECT_EQ(refused.status, 1);
 
   // 117 outside run mode 3 is asked again, from the menu without the

@@ -111,9 +111,30 @@ TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {
       {"unreadable field", job(pdb),
        {{"pair.pdb", "REMARK\n" + pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
                          pdbrecord(2, "     abc   0.000   0.000", "  1.00")}},
-       {}, "file_in: pair.pdb line 3: unreadable x, y, z or occupancy"},
+       {}, "file_in: pair.pdb line 3: x (columns 31-38) '     abc' is not a number"},
+      // A record that ends inside its coordinates, or leaves one blank, has
+      // no bead; an occupancy written but unreadable is no ratio.
+      {"record ending before z", job(pdb),
+       {{"pair.pdb", pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
+                         pdbrecord(2, "   0.000   0.000   0.000", "").substr(0, 46) + "\n"}},
+       {}, "file_in: pair.pdb line 2: the record holds no z (columns 47-54)"},
+      {"blank y", job(pdb),
+       {{"pair.pdb", pdbrecord(1, "   0.000           0.000", "  1.00") +
+                         pdbrecord(2, "   0.000   0.000   0.000", "  1.00")}},
+       {}, "file_in: pair.pdb line 1: the record holds no y (columns 39-46)"},
+      {"unreadable occupancy", job(pdb),
+       {{"pair.pdb", pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
+                         pdbrecord(2, "   0.000   0.000  10.000", "   one")}},
+       {}, "file_in: pair.pdb line 2: occupancy (columns 55-60) '   one' is not a number"},
       {"short dat line", job(dat), {{"pair.dat", "0 0 0 1\n1 2 3\n4 5 6 1\n"}}, {},
        "file_in: pair.dat line 2: not four numbers"},
+      // An empty field between commas read as 0 in its place.
+      {"empty dat field", job(dat), {{"pair.dat", "0 0 0 1\n-9, -4, , 3\n"}}, {},
+       "file_in: pair.dat line 2: a field is empty (a comma with no number before it)"},
+      {"two commas in a dat line", job(dat), {{"pair.dat", "0 0 0 1\n1 2 3,,4\n"}}, {},
+       "file_in: pair.dat line 2: a field is empty (a comma with no number before it)"},
+      {"dat line opening with a comma", job(dat), {{"pair.dat", "0 0 0 1\n, 1 2 3\n"}}, {},
+       "file_in: pair.dat line 2: a field is empty (a comma with no number before it)"},
       {"no bead", job(pdb), {{"pair.pdb", "REMARK 1\nREMARK 2\n"}}, {}, "file_in: pair.pdb holds no bead"},
       {"ratios sum to 0", job(pdb),
        {{"pair.pdb", pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
@@ -218,6 +239,38 @@ TEST(ReadyModelRun, FirstModelAndFirstLocationAreReadAndSaid) {
       EXPECT_NE(std::find(lines.begin(), lines.end(), " " + k.said), lines.end()) << r.out;
     }
   }
+}
+
+TEST(ReadyModelRun, AMissingOrBlankOccupancyIsTheRatioOne) {
+  // Some tools end an ATOM record after z (column 54), or leave columns
+  // 55-60 blank: such a bead has the ratio 1.0, and the Shape file is that
+  // of the model with "  1.00" written there. One notice line gives the
+  // count of such records; a model that has them all says nothing.
+  const std::string a = pdbrecord(1, "   0.000   0.000   0.000", "  1.00");
+  const std::string b = pdbrecord(2, "   0.000   0.000  10.000", "  0.50");
+  const std::string c = pdbrecord(3, "   0.000  10.000   0.000", "  1.00");
+  std::string cut = a.substr(0, 54) + "\n";
+  std::string blank = c;
+  blank.replace(54, 6, std::string(6, ' '));
+  const std::string notice = " Notice: file_in: pair.pdb: bead records without an occupancy (columns 55-60) read with "
+                             "the ratio 1.0: 2";
+  std::string shapes[2];
+  for (int k = 0; k < 2; ++k) {
+    kvtest::TempDir dir;
+    dir.write("configure.dat", job("Input_Model\nfile_in: pair.pdb\n"));
+    dir.write("pair.pdb", k == 0 ? a + b + c : cut + b + blank);
+    const auto r = kvtest::run_program({kProgram}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::vector<std::string> lines = kit::split_lines(r.out);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), notice), k == 0 ? 0 : 1) << r.out;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("Notice") != std::string::npos; }),
+              k)
+        << "no other notice" << r.out;
+    shapes[k] = dir.read("Shape_pair001.pdb");
+  }
+  EXPECT_EQ(shapes[1], shapes[0]);
+  EXPECT_NE(shapes[0].find("  0.50  1.00           P"), std::string::npos) << shapes[0];
 }
 
 TEST(ReadyModelRun, DensityReachesTheIntensityRecord) {

@@ -843,21 +843,22 @@ TEST(CageRoad, AGeneratedDesignWithoutDoubleStrandsStopsBeforeTheFit) {
     std::string r_expand;
     int linkers;
     std::string message;
+    std::string occupation = "";  // in place of the min_dist_steric: line, when given
   } cases[] = {
       {1, "60.0", 20,
-       "R_expand: 60.000 with len_linkers: 20 is too small for the design that seq_automatic: 1 generates: the "
+       "R_expand: 60.000 with len_linkers: 20 and occupation: 0.95 is too small for the design that seq_automatic: 1 generates: the "
        "shortest edge of the cube cage, 69.282 A, is below the 77.347 A an edge needs for one base pair beside its "
        "linkers; the smallest R_expand: that gives every edge a double strand is 67.0"},
       {1, "66.9", 20,
-       "R_expand: 66.900 with len_linkers: 20 is too small for the design that seq_automatic: 1 generates: the "
+       "R_expand: 66.900 with len_linkers: 20 and occupation: 0.95 is too small for the design that seq_automatic: 1 generates: the "
        "shortest edge of the cube cage, 77.249 A, is below the 77.347 A an edge needs for one base pair beside its "
        "linkers; the smallest R_expand: that gives every edge a double strand is 67.0"},
       {1, "60.0", 40,
-       "R_expand: 60.000 with len_linkers: 40 is too small for the design that seq_automatic: 1 generates: the "
+       "R_expand: 60.000 with len_linkers: 40 and occupation: 0.95 is too small for the design that seq_automatic: 1 generates: the "
        "shortest edge of the cube cage, 69.282 A, is below the 147.663 A an edge needs for one base pair beside its "
        "linkers; the smallest R_expand: that gives every edge a double strand is 127.9"},
       {0, "30.0", 20,
-       "R_expand: 30.000 with len_linkers: 20 is too small for the design that seq_automatic: 1 generates: the "
+       "R_expand: 30.000 with len_linkers: 20 and occupation: 0.95 is too small for the design that seq_automatic: 1 generates: the "
        "shortest edge of the tetrahedron cage, 48.990 A, is below the 77.347 A an edge needs for one base pair "
        "beside its linkers; the smallest R_expand: that gives every edge a double strand is 47.4"},
       // 120 nucleotides: atoms may stand 40 + 120 x 7 = 880 A beyond the
@@ -865,14 +866,26 @@ TEST(CageRoad, AGeneratedDesignWithoutDoubleStrandsStopsBeforeTheFit) {
       // fits a PDB file; the sound design needs 122 x 3.34 x sqrt(3) / (2 x
       // 0.95) = 371.461, an edge of 122 x 3.34 / 0.95 = 428.926 A.
       {1, "100.0", 120,
-       "R_expand: 100.000 with len_linkers: 120 is too small for the design that seq_automatic: 1 generates: the "
+       "R_expand: 100.000 with len_linkers: 120 and occupation: 0.95 is too small for the design that seq_automatic: 1 generates: the "
        "shortest edge of the cube cage, 115.470 A, is below the 428.926 A an edge needs for one base pair beside its "
        "linkers; the smallest R_expand: that gives every edge a double strand is 371.5, which puts atoms outside the "
        "coordinates of a PDB file"},
+      // occupation: 0.3 with 5 nucleotides: an edge needs 7 x 3.34 / 0.3 =
+      // 77.933 A, the cube's radius 7 x 3.34 x sqrt(3) / (2 x 0.3) = 67.492;
+      // the occupation is named beside the two keys.
+      {1, "60.0", 5,
+       "R_expand: 60.000 with len_linkers: 5 and occupation: 0.3 is too small for the design that seq_automatic: 1 "
+       "generates: the shortest edge of the cube cage, 69.282 A, is below the 77.933 A an edge needs for one base "
+       "pair beside its linkers; the smallest R_expand: that gives every edge a double strand is 67.5",
+       "0.3"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
-    const auto files = generated_at(c.number, c.r_expand, c.linkers);
+    auto files = generated_at(c.number, c.r_expand, c.linkers);
+    if (!c.occupation.empty()) {
+      std::string& configure = files["configure.dat"];
+      configure.replace(configure.find("min_dist_steric: 2.0"), 20, "occupation: " + c.occupation);
+    }
     const CageRun run = cagetest::fresh_run("design-without-strands", files);
     EXPECT_EQ(run.result.status, 1);
     EXPECT_EQ(run.result.out, kvtest::join_lines({kvtest::rule70(), " ",

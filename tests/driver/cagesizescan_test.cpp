@@ -145,7 +145,10 @@ TEST(CageSizeScan, FaultsOfTheFaceSequencePartStop) {
        "STOP Bad parameter definition. If 'seq_automatic: 1', is necessary that 'R_expand:' > 4.0.\n"},
       {"no stencil header", "FACES_SEQUENCES:\nseq_automatic: 0\nn_sequences: 2\nmax_residues: 40\n",
        frame("FACES_STENCIL_SEQUENCES: is missing, and the size scan of R_expand: 0 sizes the cage from its stencil "
-             "lines"), bad_variable},
+             "lines; R_expand: 0 on the sixth line of configure.dat starts the size scan of a DNA cage's radius, "
+             "whatever tip_modelage: says (a bead run measures its model's largest distance from R_expand: 0 on any "
+             "other line)"),
+       bad_variable},
       {"n_sequences missing", "FACES_SEQUENCES:\nseq_automatic: 0\nFACES_STENCIL_SEQUENCES:\n" + ok1 + "\n",
        frame("n_sequences: 0 gives the size scan of R_expand: 0 no stencil line to size the cage from"), bad_variable},
       {"a stencil line without a comma",

@@ -306,17 +306,28 @@ TEST(GeneralKeys, TriplesReachTheSectionReaders) {
   EXPECT_EQ(off->o_intensity.std, 0.10000000149011612);
 }
 
-TEST(GeneralKeys, PolydispersityWithTheAnalyticRoadStops) {
-  InDir d;
-  d.configure("make_all_models: 1\ntip_modelage: 3\n" + drvtest::geometries());
-  const auto r = kvtest::run_child([] {
-    auto shelf = std::make_unique<tmodelsimu>();
-    cinterface::readinfileparametersatom(*shelf);
-  });
-  EXPECT_EQ(r.out, drvtest::join({drvtest::R70, " ",
-                                  " ******* ERROR: variable definition. *** Name: polidispersity definition", " "}));
-  EXPECT_EQ(r.err, drvtest::kBadVariableStop);
-  EXPECT_EQ(r.status, 1);
+TEST(GeneralKeys, PolydispersityWithTheAnalyticOrBeadRoadStops) {
+  // make_all_models: builds size groups of a cage only; the stop says so
+  // and names the run mode.
+  for (const std::string mode : {"3", "4"}) {
+    InDir d;
+    d.configure("make_all_models: 1\ntip_modelage: " + mode + "\n" + drvtest::geometries());
+    const auto r = kvtest::run_child([] {
+      auto shelf = std::make_unique<tmodelsimu>();
+      cinterface::readinfileparametersatom(*shelf);
+    });
+    EXPECT_EQ(r.out, drvtest::join({drvtest::R70, " ",
+                                    " ******* ERROR: variable definition. *** Name: polidispersity definition: "
+                                    "make_all_models: 1 makes the size groups of a DNA cage (run mode 2, or -1, 0, "
+                                    "1) only, and this run is in run mode " +
+                                        mode +
+                                        "; number_shapes:, dispersion_radius: and n_std: average an analytic "
+                                        "body's intensity without it",
+                                    " "}))
+        << mode;
+    EXPECT_EQ(r.err, drvtest::kBadVariableStop);
+    EXPECT_EQ(r.status, 1);
+  }
 }
 
 TEST(RoadChoice, OnlyRunModeThreeTakesTheAnalyticRoad) {

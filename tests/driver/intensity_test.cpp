@@ -310,10 +310,15 @@ TEST(IntensitySection, ThreadCount) {
     EXPECT_EQ(t->num_processors, c.expected) << c.value;
     EXPECT_EQ(omp_get_max_threads(), c.expected) << c.value;
   }
+  // Without a count (no value, or no line) the run time's own count is used,
+  // and the record holds it for the report.
+  for (const std::string text : {"Input_Intensity\nnum_processors:\n", "Input_Intensity\nq_max: 0.5\n"}) {
+    omp_set_num_threads(3);
+    const auto none = section(text);
+    EXPECT_EQ(none->num_processors, 3) << text;
+    EXPECT_EQ(omp_get_max_threads(), 3) << text;
+  }
   omp_set_num_threads(4);
-  const auto none = section("Input_Intensity\nnum_processors:\n");
-  EXPECT_EQ(none->num_processors, 0);
-  EXPECT_EQ(omp_get_max_threads(), 4);
   // An unreadable count left the thread count unset; now it stops.
   expectsectionstop("Input_Intensity\nnum_processors: abc\n", "num_processors: abc is not a whole number");
 }

@@ -408,8 +408,12 @@ TEST(ModelSection, SectionKeysOutsideTheReadLinesStop) {
       {"the first of several misplaced keys",
        "elec_dens: 2\ntip_modelage: 2\n" + section + "occupation: 0.5\n\nmin_dist_steric: 2.0\n",
        notread(1, "elec_dens:", "4 to 8")},
+      // Its keys would be read in run mode 3 only: the stop says so.
       {"a second section", section + "Geometries:\nnumber: 6\nelec_dens: 2.0\nlen_linkers: 4\nkind_linker_model: 2\n",
-       notread(8, "number:", "2 to 6")},
+       drvtest::stopframe("configure.dat line 8: number: stands outside the lines read after Geometries: (2 to 6); "
+                          "the Geometries: sections after the first (the further dimensions of an analytic body) "
+                          "are read in run mode 3 only, and this run is in run mode 2 (tip_modelage: is missing; an "
+                          "analytic body needs tip_modelage: 3)")},
       {"a sixth key line", "Geometries:\nnumber: 4\nelec_dens: 1\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 40\n"
                            "occupation: 0.2\n",
        notread(7, "occupation:", "2 to 6")},

@@ -865,7 +865,8 @@ TEST(RefusedValues, HistogramBinsBeyondAnyIndexStopBeforeThePairs) {
     EXPECT_EQ(r.status, 1) << c.step;
     EXPECT_EQ(r.err, drvtest::kBadVariableStop) << c.step;
     const std::string frame = stopframe("step_histogram: asks for " + c.asked +
-                                        " bins over 22.33 A, 2.03 times the model's largest distance of 11.00 A; "
+                                        " bins over 22.33 A, 2.03 times the model's size of 11.00 A (R_expand: "
+                                        "above 0, or the largest distance between its beads measured when it is 0); "
                                         "the most there can be is 2147483631");
     EXPECT_TRUE(r.out.ends_with(frame)) << c.step << "\n" << r.out;
     Files after = filesof(dir);

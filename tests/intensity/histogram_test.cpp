@@ -253,7 +253,8 @@ TEST(Histogram, AStepTooFineNamesTheBinsItAsksFor) {
     });
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("******* ERROR: variable definition. *** Name: step_histogram: asks for 4294967306 bins "
-                         "over 4.00 A, 2.03 times the model's largest distance of 1.97 A; the most there can be is "
+                         "over 4.00 A, 2.03 times the model's size of 1.97 A (R_expand: above 0, or the largest "
+                         "distance between its beads measured when it is 0); the most there can be is "
                          "2147483647\n"),
               std::string::npos)
         << r.out;

@@ -327,7 +327,7 @@ TEST(FitDriversCage, RowCountAndMinimiserKindOfAHandEditedFile) {
   const std::string kWrongCount =
       " ******* ERROR: variable definition. *** Name: Number of parameter in file parm_modelage.in.  Plese check "
       "number of DNA ds sequence (file: configure.dat) and parameters to  minimize (file: parm_modelage.in), check "
-      "also the  'automatic' flag. ";
+      "also the  'automatic' flag. n_parameters: 2, the tetrahedron cage's edges: 6.";
   const std::vector<Case> cases = {
       {"the two-edge file on six edges", fixture("two_edges.in"), 1, kWrongCount, true},
       {"kind_Min 1 keeps the matrix", layout_file(kLine1Of50, kParamsLine6, "kind_Min: 1"), 0, "", true},

@@ -103,15 +103,21 @@ TEST(Record, WidthsAndPerBitMask) {
   EXPECT_EQ(empty.n_list, 0);
 }
 
-TEST(Record, PrecisionOutsideNineIsReportedAndSixUsed) {
+TEST(Record, PrecisionOutsideNineIsReportedOnceAndSixUsed) {
+  // Every stage of a fit sets its record up from the same file: the report
+  // stands once and says which count is used.
   const auto res = kvtest::run_child([] {
-    const tparamadjust r = automatic_bounds(1, 12);
-    kit::say(std::to_string(r.precision_) + " " + std::to_string(r.n_bits_total));
+    for (int stage = 0; stage < 3; ++stage) {
+      const tparamadjust r = automatic_bounds(1, 12);
+      kit::say(std::to_string(r.precision_) + " " + std::to_string(r.n_bits_total));
+    }
   });
   EXPECT_EQ(res.status, 0);
   EXPECT_EQ(res.out, kvtest::join_lines({kvtest::rule70(), " ",
-                                         " *** ERROR: variable definition. *** Name: precision - initParamAdjust",
-                                         " ", kvtest::rule70(), " 6 85"}));
+                                         " *** ERROR: variable definition. *** Name: precision - initParamAdjust: "
+                                         "precision: 12 lies outside the 0 to 9 digits a fitted value holds; 6 is "
+                                         "used",
+                                         " ", kvtest::rule70(), " 6 85", " 6 85", " 6 85"}));
 }
 
 TEST(Record, StoredAndHandedOutMatricesAreCopies) {

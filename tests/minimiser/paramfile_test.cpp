@@ -386,6 +386,10 @@ TEST(ReaderErrors, BrokenManualFiles) {
     return kvtest::join_lines(l);
   };
   const std::string missing = " block missing - readParamMinFile";
+  // The threshold is written back as F10.3: -99999.999 to 999999.999.
+  const std::string kFieldRange =
+      " does not fit the 10 columns with 3 decimals the fit writes it back in (-99999.999 to 999999.999)";
+  const std::string kNotFinite = " is not a finite number";
   const struct {
     const char* what;
     std::string text;
@@ -393,19 +397,23 @@ TEST(ReaderErrors, BrokenManualFiles) {
   } cases[] = {
       {"a block missing", edit([](auto& l) { l.erase(l.begin() + 13, l.begin() + 17); }),
        "restriction_max:" + missing},
-      {"a mask letter X", edit([](auto& l) { l[19] = "  2      T X F F "; }), "maska: row 2 - readParamMinFile"},
+      {"a mask letter X", edit([](auto& l) { l[19] = "  2      T X F F "; }), "maska: row 2 - readParamMinFile: column 2 (character 12) holds 'X'; a mask entry is T (the fit moves it) or "
+       "F (it keeps it)"},
+      {"a blank mask letter", edit([](auto& l) { l[19] = "  2      T F F"; }),
+       "maska: row 2 - readParamMinFile: column 4 (character 16) holds a blank; a mask entry is T (the fit moves it) "
+       "or F (it keeps it)"},
       {"opt_automatic: 2", edit([](auto& l) { l[2] = "opt_automatic: 2"; }), "opt_automatic:"},
       {"n_dimensions: 3", edit([](auto& l) { l[4] = "n_dimensions: 3"; }), "n_dimensions:"},
       {"a block before n_parameters:", edit([](auto& l) { l[3] = ""; }),
        "n_parameters: must come before the blocks - readParamMinFile"},
       {"the file ends inside a block", edit([](auto& l) { l.resize(19); }), "maska: row 2 - readParamMinFile"},
-      {"a threshold of one million", edit([](auto& l) { l[1] = "fit_restriction: 1000000"; }), "fit_restriction:"},
-      {"a threshold of minus 100000", edit([](auto& l) { l[1] = "fit_restriction: -100000"; }), "fit_restriction:"},
+      {"a threshold of one million", edit([](auto& l) { l[1] = "fit_restriction: 1000000"; }), "fit_restriction: 1000000" + kFieldRange},
+      {"a threshold of minus 100000", edit([](auto& l) { l[1] = "fit_restriction: -100000"; }), "fit_restriction: -100000" + kFieldRange},
       // No finite threshold: NaN never ends an annealing early, infinity
       // ends it at its first step.
-      {"a threshold NaN", edit([](auto& l) { l[1] = "fit_restriction: NaN"; }), "fit_restriction:"},
-      {"a threshold inf", edit([](auto& l) { l[1] = "fit_restriction: inf"; }), "fit_restriction:"},
-      {"a threshold 1e400", edit([](auto& l) { l[1] = "fit_restriction: 1e400"; }), "fit_restriction:"},
+      {"a threshold NaN", edit([](auto& l) { l[1] = "fit_restriction: NaN"; }), "fit_restriction: NaN" + kNotFinite},
+      {"a threshold inf", edit([](auto& l) { l[1] = "fit_restriction: inf"; }), "fit_restriction: inf" + kNotFinite},
+      {"a threshold 1e400", edit([](auto& l) { l[1] = "fit_restriction: 1e400"; }), "fit_restriction: 1e400" + kNotFinite},
       {"a row count above 999", edit([](auto& l) { l[3] = "n_parameters: 1000"; }), "n_parameters:"},
   };
   for (const auto& c : cases) expect_bad_definition(read_in_child(c.text), c.name, c.what);

@@ -1,0 +1,162 @@
+// A stop names its cause, not only the place where the run found it: each
+// case changes one example as a user might, and the whole program ends with
+// exit status 1, the code-4 report whose text says why, and the directory as
+// it was. The expected texts are worked out by hand in each case.
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cageroad_support.hpp"
+#include "driver_support.hpp"
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+// `text` with its first `from` replaced by `to` (the fixture must hold it).
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// An ASCII text as UTF-16 (little-endian), with or without its byte-order
+// mark, as some editors save it.
+std::string utf16(const std::string& text, bool marked) {
+  std::string out = marked ? std::string("\xFF\xFE", 2) : std::string();
+  for (const char c : text) {
+    out.push_back(c);
+    out.push_back('\0');
+  }
+  return out;
+}
+
+struct StopCase {
+  std::string what;
+  std::string example;
+  std::function<void(Files&)> change;
+  std::string named;  // the text after "*** Name: "
+};
+
+const std::string kAnalyticSections =
+    "configure.dat line 10: number: stands outside the lines read after Geometries: (4 to 8); the Geometries: "
+    "sections after the first (the further dimensions of an analytic body) are read in run mode 3 only, and this "
+    "run is in run mode 2 ";
+
+std::vector<StopCase> cases() {
+  return {
+      // The analytic example's second section starts on line 9 (once the
+      // first line is gone); the first section's five lines are 4 to 8.
+      {"an analytic file without tip_modelage:", "analytic-core-shell",
+       [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "tip_modelage: 3\n", ""); },
+       kAnalyticSections + "(tip_modelage: is missing; an analytic body needs tip_modelage: 3)"},
+      {"an analytic file in run mode 2", "analytic-core-shell",
+       [](Files& f) {
+         f["configure.dat"] = replaced(f.at("configure.dat"), "tip_modelage: 3\n", "") + "tip_modelage: 2\n";
+       },
+       kAnalyticSections + "(tip_modelage: 2)"},
+      // R_expand: 0 as the sixth line: the Geometries: section moved to the
+      // top, R_expand: last of its five lines.
+      {"a bead run with R_expand: 0 on the sixth line", "beads",
+       [](Files& f) {
+         std::string c = replaced(f.at("configure.dat"),
+                                  "Geometries:\nnumber: 1\nkind_linker_model: 1\nlen_linkers: 5\nR_expand: 11\n"
+                                  "elec_dens: 1.0\n",
+                                  "");
+         f["configure.dat"] =
+             "Geometries:\nnumber: 1\nkind_linker_model: 1\nlen_linkers: 5\nelec_dens: 1.0\nR_expand: 0\n" + c;
+       },
+       "FACES_STENCIL_SEQUENCES: is missing, and the size scan of R_expand: 0 sizes the cage from its stencil lines; "
+       "R_expand: 0 on the sixth line of configure.dat starts the size scan of a DNA cage's radius, whatever "
+       "tip_modelage: says (a bead run measures its model's largest distance from R_expand: 0 on any other line)"},
+      // The cube's edge is 2R / sqrt(3): 34.641 A at 30. Its 13 base pairs
+      // take 13 x 3.38 = 43.940 A, which an edge reaches at R = 43.94 x
+      // sqrt(3) / 2 = 38.053: 38.1 one decimal up.
+      {"double strands longer than the edges", "default",
+       [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "R_expand: 60.0", "R_expand: 30.0"); },
+       "R_expand is very small. DNA ds is bigger that lenght of edge.  Please increase value of R_expand. Edge 1 "
+       "holds 13 base pairs, 43.940 A at 3.38 A each, and is 34.641 A long at R_expand: 30.000; the smallest "
+       "R_expand: that holds every double strand of the design is 38.1."},
+      {"make_all_models: 1 in a bead run", "beads",
+       [](Files& f) { f["configure.dat"] = "make_all_models: 1\n" + f.at("configure.dat"); },
+       "polidispersity definition: make_all_models: 1 makes the size groups of a DNA cage (run mode 2, or -1, 0, 1) "
+       "only, and this run is in run mode 4; number_shapes:, dispersion_radius: and n_std: average an analytic "
+       "body's intensity without it"},
+      {"configure.dat saved as UTF-16", "beads",
+       [](Files& f) { f["configure.dat"] = utf16(f.at("configure.dat"), true); },
+       "configure.dat is a UTF-16 text (it opens with a UTF-16 byte-order mark), and the program reads plain text: "
+       "save it as ASCII or UTF-8"},
+      {"configure.dat saved as UTF-16 without its mark", "analytic-core-shell",
+       [](Files& f) { f["configure.dat"] = utf16(f.at("configure.dat"), false); },
+       "configure.dat is a UTF-16 text (line 1 holds NUL bytes), and the program reads plain text: save it as ASCII "
+       "or UTF-8"},
+  };
+}
+
+TEST(StopCauses, EveryStopNamesWhy) {
+  for (const StopCase& c : cases()) {
+    SCOPED_TRACE(c.what);
+    Files files = cagetest::example_files(c.example);
+    c.change(files);
+    kvtest::TempDir dir;
+    for (const auto& [name, text] : files) dir.write(name, text);
+    const auto r = kvtest::run_program({cagetest::program()}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, drvtest::kBadVariableStop);
+    const std::vector<std::string> out = kvtest::lines_of(r.out);
+    EXPECT_NE(std::find(out.begin(), out.end(), " ******* ERROR: variable definition. *** Name: " + c.named),
+              out.end())
+        << r.out;
+    cagetest::expect_files_as_they_were(dir.path(), files);
+  }
+}
+
+// The thread count the report gives: the one used, whether
+// num_processors: is left out or asks for all the run time offers with 0
+// (the example's line). The run time is given 3 threads through
+// OMP_NUM_THREADS, whatever this process has set for itself.
+TEST(RunReport, TheThreadCountUsedIsGiven) {
+  const std::string expected = " Number of processors used:   3";
+  for (const bool given : {true, false}) {
+    SCOPED_TRACE(given ? "num_processors: 0" : "no num_processors:");
+    Files files = cagetest::example_files("beads");
+    if (!given) files["configure.dat"] = replaced(files.at("configure.dat"), "num_processors: 0\n", "");
+    kvtest::TempDir dir;
+    for (const auto& [name, text] : files) dir.write(name, text);
+    const auto r = kvtest::run_program({"/usr/bin/env", "OMP_NUM_THREADS=3", cagetest::program()}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::vector<std::string> report = kvtest::lines_of(dir.read("parameters_sphere.dat"));
+    EXPECT_NE(std::find(report.begin(), report.end(), expected), report.end()) << dir.read("parameters_sphere.dat");
+  }
+}
+
+// q_0: reaches no computation: a value other than 0 is named in a notice
+// line, and the run's files are those of the run without it but for the
+// report, which echoes it.
+TEST(UnusedKeys, QZeroIsNamedAndChangesNoResult) {
+  std::map<std::string, std::string> results[2];
+  for (int k = 0; k < 2; ++k) {
+    Files files = cagetest::example_files("analytic-core-shell");
+    if (k == 1) files["configure.dat"] = replaced(files.at("configure.dat"), "q_max: 0.5\n", "q_max: 0.5\nq_0: 0.01\n");
+    kvtest::TempDir dir;
+    for (const auto& [name, text] : files) dir.write(name, text);
+    const auto r = kvtest::run_program({cagetest::program()}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::vector<std::string> out = kvtest::lines_of(r.out);
+    const std::string notice = " Notice: configure.dat line 19: q_0: 0.01 is not used in run mode 3, which computes "
+                               "the intensity of an analytic body; the run goes on without it.";
+    EXPECT_EQ(std::count(out.begin(), out.end(), notice), k) << r.out;
+    results[k] = cagetest::files_in(dir.path());
+    results[k].erase("configure.dat");
+    results[k].erase("parameters_cs118.dat");
+    std::erase_if(results[k], [](const auto& file) { return file.first.ends_with(".png"); });  // gnuplot's picture
+  }
+  EXPECT_EQ(results[1], results[0]);
+}
+
+}  // namespace
