@@ -47,6 +47,7 @@ void checkanalyticsettings(const tmodelsimu& in_shelf) {
   // Intensity mode 7 draws an image of every plane, mode 8 one
   // point-to-point image.
   checkqgrid(t, t.tip_debye == 7 ? t.n_beta : (t.tip_debye == 8 ? 1 : 0));
+  checkcurvescale(t, "an analytic run");
   if (t.n_shapes < 1)
     errormensagensinterface(4, "number_shapes: " + std::to_string(t.n_shapes) + " counts no size group");
   // An intensity averaged over sizes: none may be 0 or below.

@@ -683,7 +683,7 @@ TEST(RefusedValues, ValuesThatMeanNothingStopWhileReading) {
       {"analytic-core-shell", "range_save_data_degree: 0 0", "background: -0.1", "background: -0.1" + backgrounds},
       {"beads", "background: 0 1e-6", "background: -1 1e-6", "background: -1 1e-6" + backgrounds},
       {"beads", "range_save_data_degree: 90 90", "range_save_data_degree: -90 -90",
-       "range_save_data_degree: -90 -90: the in-plane save range -90 lies outside 0 to 90, the span of im_angle:"},
+       "range_save_data_degree: -90 -90: the in-plane save range -90 lies below 0"},
       {"beads", "im_angle: 0 90 5", "im_angle: 0 90",
        "im_angle: 0 90 has no step; the range from 0 to 90 degrees needs one above 0"},
       {"beads", "im_angle: 0 90 5", "im_angle: 0 90 0",
