@@ -99,7 +99,12 @@ KeyLineVerdict judge_key_line(std::string_view file, size_t number, std::string_
     const WordSpan first = word_from(line, 0);
     const std::string_view word = line.substr(first.start, first.size);
     const std::optional<std::string_view> key = word.empty() ? std::nullopt : key_without_colon(word, known);
-    if (!key) return {};
+    // A word of letters after it makes the line prose ("number of beads"),
+    // where a key line would hold its value ("fi 1", "file_in my.dat").
+    const WordSpan second = word_from(line, first.end());
+    const std::string_view next = line.substr(second.start, second.size);
+    const bool prose = !next.empty() && std::all_of(next.begin(), next.end(), is_letter);
+    if (!key || prose) return {};
     const std::string f(file);
     return {KeyLineVerdict::kNone, f + " line " + std::to_string(number) + ": " + std::string(word) + " is " +
                                        std::string(*key) + " written without its colon, which a key line needs"};

@@ -87,8 +87,9 @@ struct KeyLineVerdict {
 
 // Judges line `number` (from 1) of `file`: a line not shaped like a key gives
 // no key and passes, unless its first word is a known key without its colon
-// ("elec_dens 0.5"), which is refused: "<file> line <number>: <word> is <key>
-// written without its colon, which a key line needs". One that gives a
+// and no word of letters follows it ("elec_dens 0.5", not "number of
+// beads"), which is refused: "<file> line <number>: <word> is <key> written
+// without its colon, which a key line needs". One that gives a
 // known key in its form gives its index; any other line shaped like a key is
 // refused: "<file> line <number>: <as written> is not a key of <file>[
 // (why)]; the nearest key is <key>", the reason given for a known key written

@@ -139,7 +139,7 @@ TEST(KeyLineRuns, TabsAndAByteOrderMarkReadAsMeant) {
       // Free text whose first word only starts like a key, or is a key in
       // another case, is text.
       {"free text", [](const std::string& c) {
-         return "files of this run: sphere\nFi 1 in the notes\n" +
+         return "files of this run: sphere\nFi 1 in the notes\nnumber of beads 4169\n" +
                 replaced(c, "fi: 1", "fi: 1\nfit of the sphere, q_maximum 0.6");
        }},
   };

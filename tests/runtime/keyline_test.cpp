@@ -113,6 +113,7 @@ TEST(KnownKeys, EachLineIsJudged) {
        "f.dat line 7: seq_automatic is seq_automatic: written without its colon, which a key line needs"},
       {"scale_factor", none, "f.dat line 7: scale_factor is scale_factor: written without its colon, which a key line needs"},
       {"q_maximum 0.6", none, ""},
+      {"scale_factor of the curve", none, ""},
       {"Q_max 0.6", none, ""},
       {"the q_max 0.6", none, ""},
       {"q_max=0.6", none, ""},
