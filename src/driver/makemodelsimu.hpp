@@ -47,9 +47,10 @@ void checkcurvescale(const intensity::tintensity& t, std::string_view run);
 // Refuses intensity settings that would make the histograms, the grids or
 // the images of a bead run meaningless, through the driver reporter (code 4
 // naming the setting, its value and the rule): the histogram steps, a
-// missing plane angle, the images' labels, the q grid and the detector
-// images of every plane (checkqgrid), the image background and the bead
-// radius, and the grid and scale of checkcurvescale. The values of one key alone are checked as they are read.
+// missing plane angle or a scale of 0 (checkcurvescale), the images'
+// labels, the q grid and the detector images of every plane (checkqgrid),
+// the image background and the bead radius. The values of one key alone are
+// checked as they are read.
 void checkintensitysettings(const tmodelsimu& in_shelf);
 
 // In run mode 4 a "radius_subunit:" written in configure.dat gets a warning
