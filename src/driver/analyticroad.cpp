@@ -48,6 +48,7 @@ void checkanalyticsettings(const tmodelsimu& in_shelf) {
   // point-to-point image and its logarithm.
   constexpr int64_t kPointImageMatrices = 2;
   checkqgrid(t, t.tip_debye == 7 ? planeimagematrices(t.n_beta) : (t.tip_debye == 8 ? kPointImageMatrices : 0));
+  checkcurvescale(t, "an analytic run");
   if (t.n_shapes < 1)
     errormensagensinterface(4, "number_shapes: " + std::to_string(t.n_shapes) + " counts no size group");
   // An intensity averaged over sizes: none may be 0 or below.

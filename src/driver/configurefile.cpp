@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "assembly/facesequence_lines.hpp"
 #include "driver/errormensagensinterface.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
@@ -36,6 +37,21 @@ tkeyline splitkeyline(std::string_view line, size_t width) {
     k.value = l.substr(start, end - start + 1);
   }
   return k;
+}
+
+bool issectionheader(std::string_view line) {
+  constexpr std::string_view kHeaders[] = {"Geometries:", "Input_Model", "Input_Intensity"};
+  const std::string first = splitkeyline(line, kSectionWidth).key;
+  for (std::string_view header : kHeaders)
+    if (first == header) return true;
+  return polyhedra::splitfacesequencekey(line).key == polyhedra::kFaceSequenceKeys.front();
+}
+
+tsectionlines sectionafter(const std::vector<std::string>& lines, int32_t n_lines, int32_t header) {
+  const int32_t n = std::min(n_lines, static_cast<int32_t>(lines.size()));
+  int32_t end = header + 1;
+  while (end < n && !issectionheader(lines[static_cast<size_t>(end)])) ++end;
+  return {header + 1, std::max(end - (header + 1), 0)};
 }
 
 namespace {

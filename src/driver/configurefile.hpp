@@ -77,6 +77,17 @@ struct tsectionlines {
   int32_t count = 0;
 };
 
+// Whether `line` starts a section of "configure.dat": its first word from
+// column 1 is "Geometries:", "Input_Model" or "Input_Intensity", or its key
+// is "FACES_SEQUENCES:", which opens the face-sequence part.
+bool issectionheader(std::string_view line);
+
+// The lines of the section whose header stands on line `header` (0-based):
+// every line after it, up to the next section header or the end of the
+// n_lines counted lines. A section's reader reads its own keys there, on any
+// of those lines and in any order.
+tsectionlines sectionafter(const std::vector<std::string>& lines, int32_t n_lines, int32_t header);
+
 struct tkeyline {
   std::string key;    // empty for a line with a blank first column
   std::string value;  // the value window

@@ -259,17 +259,23 @@ void refuseplacelesskeys(const std::vector<std::string>& lines, int32_t n_lines,
 namespace {
 
 // The words of line i's value as one text, as many as the reader of the
-// key it gives takes: a word after them (a unit, a comment) is not read.
+// key it gives takes: a word after them (a unit, a comment) is not read. A
+// comma closing a word of several numbers parts it from the next, and is no
+// part of the number ("0, 90, 5" is "0 90 5").
 std::string writtenvalue(const std::vector<std::string>& lines, size_t i, const tconfigurekey& key) {
   const std::vector<std::string> words = valuewords(lines[i], key);
   std::string text;
-  for (size_t k = 0; k < std::min(words.size(), key.words); ++k) text += (text.empty() ? "" : " ") + words[k];
+  for (size_t k = 0; k < std::min(words.size(), key.words); ++k) {
+    std::string_view word = words[k];
+    if (key.words > 1 && word.size() > 1 && word.back() == ',') word.remove_suffix(1);
+    text += (text.empty() ? "" : " ") + std::string(word);
+  }
   return text;
 }
 
 // Stops the run at the first key of `group` given a second value among the
 // lines [first, first + count) that one reading of the group takes
-// (kit::GivenValues).
+// (kit::GivenValues: the values compared as read, "0.6" and "0.60" alike).
 void refuserepeats(const std::vector<std::string>& lines, const tkeygroup& group, size_t first, size_t count) {
   kit::GivenValues given(kConfigureFile);
   const size_t end = std::min(lines.size(), first + count);

@@ -17,8 +17,6 @@ namespace cmodelage2 {
 
 namespace {
 
-constexpr int32_t kInputModelLines = 2;
-
 // The header and the keys of the section: a bead run's alone.
 constexpr cinterface::tconfigurekey kInputModelKeys[] = {
     {"Input_Model", cinterface::kBeadRuns},
@@ -56,7 +54,7 @@ int32_t findinputmodel(const std::vector<std::string>& lines, int32_t in_n_lines
 std::vector<cinterface::tsectionlines> inputmodelsection(const std::vector<std::string>& lines, int32_t in_n_lines) {
   const int32_t header = findinputmodel(lines, in_n_lines);
   if (header < 0) return {};
-  return {{header + 1, kInputModelLines}};
+  return {cinterface::sectionafter(lines, in_n_lines, header)};
 }
 
 bool readinputmodelline(tmodel& in_model, std::string_view line) {
@@ -78,23 +76,21 @@ bool readinputmodelline(tmodel& in_model, std::string_view line) {
 }
 
 void readinputmodel(tmodel& in_model, const std::vector<std::string>& lines, int32_t in_n_lines) {
-  const int32_t header = findinputmodel(lines, in_n_lines);
-  if (header < 0)
+  const std::vector<cinterface::tsectionlines> section = inputmodelsection(lines, in_n_lines);
+  if (section.empty())
     errormensagens(4, "file_in: has no Input_Model section to stand in, and run mode 4 reads the bead model it "
                       "names");
   bool named = false;
-  for (int32_t r = 1; r <= kInputModelLines; ++r) {
-    const auto i = static_cast<size_t>(header + r);
-    if (i >= lines.size()) break;
-    if (readinputmodelline(in_model, lines[i])) named = true;
-  }
+  const cinterface::tsectionlines& read = section.front();
+  for (int32_t i = read.first; i < read.first + read.count; ++i)
+    if (readinputmodelline(in_model, lines[static_cast<size_t>(i)])) named = true;
   if (!named)
-    errormensagens(4, "file_in: is missing from the two lines after Input_Model, and run mode 4 reads the bead "
-                      "model it names");
+    errormensagens(4, "file_in: is missing from the Input_Model section, and run mode 4 reads the bead model it "
+                      "names");
   const std::string ext = beadfileextension(in_model.file_modeled_in);
   if (ext != ".pdb" && ext != ".dat")
     errormensagens(4, "file_in: " + std::string(kit::trim_trailing(in_model.file_modeled_in)) +
-                          " is no bead file name: a name, one '.' and pdb or dat, in lower case");
+                          " is no bead file name: a name ending in .pdb or .dat, in lower case");
   refuseownshapefile(in_model);
 }
 

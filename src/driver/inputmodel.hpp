@@ -18,8 +18,9 @@ std::vector<cinterface::tconfigurekey> inputmodelkeys();
 // index, or -1.
 int32_t findinputmodel(const std::vector<std::string>& lines, int32_t in_n_lines);
 
-// The two lines after that header, which the section's reader reads; none
-// without it.
+// The lines after that header up to the next section header or the end of
+// the counted lines (cinterface::sectionafter), which the section's reader
+// reads; none without it.
 std::vector<cinterface::tsectionlines> inputmodelsection(const std::vector<std::string>& lines, int32_t in_n_lines);
 
 // Applies one line of the section (width 50): "file_in:" stores its name as
@@ -29,7 +30,7 @@ std::vector<cinterface::tsectionlines> inputmodelsection(const std::vector<std::
 // angle_rotate as radians. Returns true when the line gave a file name.
 bool readinputmodelline(tmodel& in_model, std::string_view line);
 
-// The step of run mode 4: the two lines after the header, in either order.
+// The step of run mode 4: the lines of the section, in any order.
 // No header, no readable "file_in:", or a name whose extension is not
 // exactly ".pdb" or ".dat" stops the run (code 4, "file_in:"); so does a
 // model file that is the Shape file the run writes (by name, or the same

@@ -85,6 +85,15 @@ void checkqmax(const intensity::tintensity& t) {
            " must be below 100 1/A (2 pi / q_max below 0.063 A lies inside an atom)");
 }
 
+void checkcurvescale(const intensity::tintensity& t, std::string_view run) {
+  if (t.n_beta < 1)
+    refuse("plane_angle: is missing: " + std::string(run) + " needs at least one plane angle (plane_angle: 0 0 0)");
+  if (!(t.scale_factor > 0.0))
+    refuse("scale_factor: " + shortest(t.scale_factor) +
+           " leaves every curve at its background: it multiplies the intensity, 1 for the intensity as computed "
+           "(the key is missing, or 0)");
+}
+
 std::function<void(tmodelsimu&)>& modelstep() {
   static std::function<void(tmodelsimu&)> step = [](tmodelsimu& s) {
     // Run modes 2 and below build the model; a cage ends the run in there.
@@ -125,7 +134,7 @@ void checkhistogramsteps(const intensity::tintensity& t) {
 void checkintensitysettings(const tmodelsimu& in_shelf) {
   const intensity::tintensity& t = in_shelf.o_intensity;
   checkhistogramsteps(t);
-  if (t.n_beta < 1) refuse("plane_angle: is missing: a bead run needs at least one plane angle (plane_angle: 0 0 0)");
+  checkcurvescale(t, "a bead run");
   if (t.tip_debye == 5) intensity::checkplanelabels(t);
   // Every plane of intensity mode 5 becomes a detector image.
   checkqgrid(t, t.tip_debye == 5 ? planeimagematrices(t.n_beta) : 0);

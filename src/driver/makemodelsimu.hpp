@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "driver/tmodelsimu.hpp"
 
@@ -44,12 +45,20 @@ inline constexpr double kMostQ = 100.0;
 // any work.
 void checkqmax(const intensity::tintensity& t);
 
+// Refuses, through the driver reporter (code 4), settings that would make
+// every curve of `run` ("a bead run") hold nothing but its background: an
+// orientation grid without a plane angle (naming the missing
+// "plane_angle:"), and a "scale_factor:" of 0, left out or written. Both
+// scattering roads check them before any work.
+void checkcurvescale(const intensity::tintensity& t, std::string_view run);
+
 // Refuses intensity settings that would make the histograms, the grids or
 // the images of a bead run meaningless, through the driver reporter (code 4
 // naming the setting, its value and the rule): the histogram steps, a
-// missing plane angle, the images' labels, the q grid and the detector
-// images of every plane (checkqgrid), the image background and the bead
-// radius. The values of one key alone are checked as they are read.
+// missing plane angle or a scale of 0 (checkcurvescale), the images'
+// labels, the q grid and the detector images of every plane (checkqgrid),
+// the image background and the bead radius. The values of one key alone are
+// checked as they are read.
 void checkintensitysettings(const tmodelsimu& in_shelf);
 
 // In run mode 4 a "radius_subunit:" written in configure.dat gets a warning

@@ -22,7 +22,6 @@ namespace intensity {
 
 namespace {
 
-constexpr int32_t kSectionLines = 15;
 // The smallest angle step, radians: the single-precision 1e-6. It stands in
 // for the step of a range that holds one angle, which no count divides.
 constexpr double kStepFloor = static_cast<double>(1e-6f);
@@ -120,25 +119,35 @@ int64_t savestep(double range_degree, double step_rad) {
   return static_cast<int64_t>(q);
 }
 
-// A save range lies from 0 to the span of its angles (the span of the
-// default in-plane range, and of no plane angle, is 0); one outside stops
-// the run naming the save line, the range and the span.
-void checksaverange(const tsection& sec, double save_range, std::string_view which, const tanglerange& angles,
-                    std::string_view key) {
+// A save range lies from 0 up; one below 0 stops the run naming the save
+// line and the range. A range beyond the span of its angles (the span of the
+// default in-plane range, and of no plane angle, is 0) keeps the histograms
+// of the first and the last angle, as the span itself does: it is cut to the
+// span, which a notice line says, so the save steps are those of the span.
+void settlesaverange(tsection& sec, double& save_range, std::string_view which, const tanglerange& angles,
+                     std::string_view key) {
   using kit::fmt::shortest;
-  const double span = angles.span();
-  if (save_range >= 0.0 && save_range <= span + readingrounding(angles.start, angles.end)) return;
-  cinterface::errormensagensinterface(4, sec.save_written + ": the " + std::string(which) + " save range " +
-                                             shortest(save_range) + " lies outside 0 to " + shortest(span) +
-                                             ", the span of " + std::string(key));
+  if (save_range < 0.0)
+    cinterface::errormensagensinterface(4, sec.save_written + ": the " + std::string(which) + " save range " +
+                                               shortest(save_range) + " lies below 0");
+  const double span = std::max(angles.span(), 0.0);
+  if (save_range <= span + readingrounding(angles.start, angles.end)) return;
+  kit::say("Notice: " + sec.save_written + ": the " + std::string(which) + " save range " + shortest(save_range) +
+           " lies beyond " + shortest(span) + ", the span of " + std::string(key) + "; it is taken as " +
+           shortest(span) + ", which keeps the histograms of the first and the last angle.");
+  save_range = span;
 }
 
 // The save steps of both angles from their ranges in degrees and the angle
-// steps, once the whole section is read; echoed.
-void settlesavesteps(tsection& sec) {
+// steps, once the whole section is read; echoed. A run that keeps no
+// orientation's histogram (`saves_histograms` false) takes the ranges as
+// written, unchecked.
+void settlesavesteps(tsection& sec, bool saves_histograms) {
   if (!sec.have_save) return;
-  checksaverange(sec, sec.save_range[0], "in-plane", sec.in_plane, "im_angle:");
-  checksaverange(sec, sec.save_range[1], "plane", sec.plane, "plane_angle:");
+  if (saves_histograms) {
+    settlesaverange(sec, sec.save_range[0], "in-plane", sec.in_plane, "im_angle:");
+    settlesaverange(sec, sec.save_range[1], "plane", sec.plane, "plane_angle:");
+  }
   sec.t.save_alpha = savestep(sec.save_range[0], sec.t.alpha_step);
   sec.t.save_beta = savestep(sec.save_range[1], sec.t.beta_step);
   kit::say(sec.t.save_alpha, sec.t.save_beta);
@@ -322,11 +331,11 @@ std::vector<cinterface::tconfigurekey> intensitysectionkeys() {
 std::vector<cinterface::tsectionlines> intensitysection(const std::vector<std::string>& text, int32_t lines) {
   const int32_t header = findintensityheader(text, lines);
   if (header < 0) return {};
-  return {{header + 1, kSectionLines}};
+  return {cinterface::sectionafter(text, lines, header)};
 }
 
 bool readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& intensity_disp,
-                         double radius_physical, double elect_normal, int32_t lines) {
+                         double radius_physical, double elect_normal, int32_t lines, bool saves_histograms) {
   tintensity& t = in_intensity;
   startsettings(t, intensity_disp, radius_physical, elect_normal);
 
@@ -335,23 +344,20 @@ bool readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& 
     genericfunctions::report_open_failure(cinterface::kConfigureFile);
     cinterface::stopconfigureunopenable();
   }
-  const int32_t available = static_cast<int32_t>(text->size());
-  const int32_t header = findintensityheader(*text, lines);
-  if (header < 0) {
+  const std::vector<cinterface::tsectionlines> section = intensitysection(*text, lines);
+  if (section.empty()) {
     kit::say(" Problems for read intesity parameters in file configure.dat ");
     return false;
   }
 
-  int32_t lines_read = header + 1;
   tsection sec{t};
-  for (int32_t r = 0; r < kSectionLines && lines_read < available; ++r) {
-    const std::string& line = (*text)[static_cast<size_t>(lines_read)];
-    ++lines_read;
-    const cinterface::tkeyline k = cinterface::splitkeyline(line, cinterface::kSectionWidth);
+  const cinterface::tsectionlines& read = section.front();
+  for (int32_t i = read.first; i < read.first + read.count; ++i) {
+    const cinterface::tkeyline k = cinterface::splitkeyline((*text)[static_cast<size_t>(i)], cinterface::kSectionWidth);
     if (k.key.empty()) continue;
     readintensitykey(sec, k);
   }
-  settlesavesteps(sec);
+  settlesavesteps(sec, saves_histograms);
   settlethreadcount(t);
   return true;
 }

@@ -37,7 +37,6 @@ constexpr std::string_view kLinkerQuestion =
     "Please choose the kind of linker model:  1 Kaviter standard or 2 external (linker_input.pdb)";
 static_assert(kLinkerQuestion.size() == 92);
 
-constexpr int32_t kSectionLines = 5;
 // "R_expand: 0" starts the cage-size scan only on this line of the file.
 constexpr int32_t kScanLine = 6;
 
@@ -175,7 +174,7 @@ void refusesectionvalue(const cinterface::tkeyline& k, std::string_view rule) {
   errormensagens(4, k.key + " " + std::string(cinterface::keyvalueword(k)) + " " + std::string(rule));
 }
 
-// The working shape of one "Geometries:" section and what its five lines
+// The working shape of one "Geometries:" section and what its lines
 // held.
 struct tsection {
   tshape shape;
@@ -270,25 +269,23 @@ void readstericdistance(const cinterface::tkeyline& k, float& min_dist_steric) {
     refusesectionvalue(k, "lies below 0: it is a distance, and 0 turns the clash test off");
 }
 
-// The five lines after a header, each applied at once. An analytic body
+// The lines of a section, each applied at once. An analytic body
 // (run mode 3) takes its number as it stands: 117 to 122, anything else
 // stops with code 4; its size must be above 0 and never starts the scan. In
 // every other run mode a number above 116 goes through the shape menu and
 // "R_expand: 0" on the sixth line of the file asks for the scan. The hull of
 // the point file (116) fills 0.75 of its edges unless the section gives its
 // own "occupation:", on whatever line.
-void readsection(const std::vector<std::string>& lines, int32_t& lines_read, bool analytic, tmodel& in_model,
-                 tsection& sec) {
+void readsection(const std::vector<std::string>& lines, const cinterface::tsectionlines& read, bool analytic,
+                 tmodel& in_model, tsection& sec) {
   tshape& shape = sec.shape;
   shape.elect_density = 1.0;
   shape.occupation = static_cast<double>(0.95f);
   bool have_occupation = false;
   const bool cage_road = !analytic && in_model.tip_modelage <= 2;
-  const int32_t available = static_cast<int32_t>(lines.size());
-  for (int32_t r = 0; r < kSectionLines && lines_read < available; ++r) {
-    const std::string& line = lines[static_cast<size_t>(lines_read)];
-    ++lines_read;
-    const cinterface::tkeyline k = cinterface::splitkeyline(line, cinterface::kSectionWidth);
+  for (int32_t i = read.first; i < read.first + read.count; ++i) {
+    const int32_t line_number = i + 1;
+    const cinterface::tkeyline k = cinterface::splitkeyline(lines[static_cast<size_t>(i)], cinterface::kSectionWidth);
     if (k.key.empty()) continue;
     if (k.key == "number:") {
       if (readsectionnumber(k, analytic, shape.num_shape)) sec.have_number = true;
@@ -314,13 +311,12 @@ void readsection(const std::vector<std::string>& lines, int32_t& lines_read, boo
       if (readsectionsize(k, analytic, cage_road, shape.expansion_factor)) {
         sec.have_r_expand = true;
         // A later R_expand: line replaces the size, and the scan with it.
-        sec.scan_due = !analytic && shape.expansion_factor == 0.0 && lines_read == kScanLine;
+        sec.scan_due = !analytic && shape.expansion_factor == 0.0 && line_number == kScanLine;
       }
     }
   }
   if (shape.num_shape == kHullShape && !have_occupation) shape.occupation = 0.75;
-  const std::string_view missing =
-      " is missing from the Geometries: section (the five lines after its header), and has no default";
+  const std::string_view missing = " is missing from the Geometries: section, and has no default";
   if (!sec.have_number) errormensagens(4, "number:" + std::string(missing));
   if (!sec.have_linkers) errormensagens(4, "len_linkers:" + std::string(missing));
   if (!sec.have_kind) errormensagens(4, "kind_linker_model:" + std::string(missing));
@@ -372,13 +368,12 @@ std::vector<cinterface::tconfigurekey> geometrieskeys() {
 std::vector<cinterface::tsectionlines> geometriessections(const std::vector<std::string>& lines, int32_t in_n_lines,
                                                          bool analytic) {
   std::vector<cinterface::tsectionlines> sections;
-  const int32_t available = static_cast<int32_t>(lines.size());
   int32_t next = 0;
   while (findsection(lines, in_n_lines, next)) {
-    sections.push_back({next, kSectionLines});
+    sections.push_back(cinterface::sectionafter(lines, in_n_lines, next - 1));
     if (!analytic) break;
-    // The next header is looked for after the five lines of this one.
-    next = std::min(next + kSectionLines, available);
+    // The next header is looked for from the line that ends this section.
+    next = sections.back().first + sections.back().count;
   }
   return sections;
 }
@@ -406,16 +401,12 @@ void readinfilemodelageatom(tmodel& in_model, const std::array<double, 3>& model
     cinterface::stopconfigureunopenable();
   }
   const bool analytic = tip_modelage == 3;
-  std::vector<int32_t> starts;
-  for (const cinterface::tsectionlines& section : geometriessections(*lines, in_n_lines, analytic))
-    starts.push_back(section.first);
-  if (starts.empty()) {
+  std::vector<cinterface::tsectionlines> sections = geometriessections(*lines, in_n_lines, analytic);
+  if (sections.empty()) {
     kit::say(" Problems for read modelage parameters in file configure.dat ");
-    // The section is read on from the end of the lines searched: it gives
-    // none of its required keys.
-    starts.push_back(std::min(in_n_lines, static_cast<int32_t>(lines->size())));
+    // A section of no line: it gives none of its required keys.
+    sections.push_back({std::min(in_n_lines, static_cast<int32_t>(lines->size())), 0});
   }
-  int32_t lines_read = starts.front();
 
   in_model.number_dimensions = 1;
   in_model.balls_density = static_cast<double>(0.001f);
@@ -428,10 +419,9 @@ void readinfilemodelageatom(tmodel& in_model, const std::array<double, 3>& model
     // appended to the ring in file order.
     std::vector<double> sizes, densities;
     std::vector<int32_t> numbers;
-    for (int32_t start : starts) {
-      lines_read = start;
+    for (const cinterface::tsectionlines& section : sections) {
       tsection sec;
-      readsection(*lines, lines_read, true, in_model, sec);
+      readsection(*lines, section, true, in_model, sec);
       sizes.push_back(sec.shape.expansion_factor);
       densities.push_back(sec.shape.elect_density);
       numbers.push_back(sec.shape.num_shape);
@@ -441,7 +431,7 @@ void readinfilemodelageatom(tmodel& in_model, const std::array<double, 3>& model
     in_model.number_dimensions = static_cast<int32_t>(numbers.size());
   } else {
     tsection sec;
-    readsection(*lines, lines_read, false, in_model, sec);
+    readsection(*lines, sections.front(), false, in_model, sec);
     if (sec.scan_due) {
       tconfigurefile file{&*lines, kScanLine, in_n_lines};
       cagesizescan()(sec.shape.num_shape, sec.shape.expansion_factor, in_model.sizes_r_expand,

@@ -216,6 +216,21 @@ void refuseutf16(const std::vector<std::string>& lines) {
                                  "), and the program reads plain text: save it as ASCII or UTF-8");
 }
 
+// "calcule_int: 1": the Input_Intensity section into the intensity record.
+// A run that computes an intensity (analytic or bead) stops without the
+// section; a cage run computes none, has named calcule_int: in a notice line
+// as a key it does not use, and goes on without it. Only a bead run keeps
+// orientation histograms, and so checks its save ranges.
+void readintensitysection(tmodelsimu& in_shelf, const tgeneralkeys& g) {
+  constexpr int32_t kBeadMode = 4;
+  const bool cage_run = in_shelf.tip_modelage <= 2;
+  if (cage_run && !g.intensity_section) return;
+  if (!intensity::readinfileintenstiy(in_shelf.o_intensity, g.intensity_disp, in_shelf.radius_physical,
+                                      in_shelf.elect_normal, g.n_lines, in_shelf.tip_modelage == kBeadMode))
+    errormensagensinterface(4, "Input_Intensity: the section is missing from configure.dat, and calcule_int: 1 "
+                               "asks for it");
+}
+
 }  // namespace
 
 std::vector<tconfigurekey> generalkeys() { return {std::begin(kGeneralKeys), std::end(kGeneralKeys)}; }
@@ -231,6 +246,7 @@ tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
   refuseunknownkeys(*lines);
   tgeneralkeys g;
   g.n_lines = static_cast<int32_t>(lines->size());
+  g.intensity_section = !intensity::intensitysection(*lines, g.n_lines).empty();
   startgeneralsettings(in_shelf);
   bool model_polydispersion = false;
   for (const std::string& line : *lines) {
@@ -305,11 +321,7 @@ void readinfileparametersatom(tmodelsimu& in_shelf) {
   cmodelage2::readinfilemodelageatom(in_shelf.o_model, g.modelage_disp, in_shelf.radius_physical,
                                      in_shelf.file_pattern_out, in_shelf.make_mc, g.n_lines, in_shelf.tip_modelage,
                                      in_shelf.elect_normal);
-  if (in_shelf.make_intensity &&
-      !intensity::readinfileintenstiy(in_shelf.o_intensity, g.intensity_disp, in_shelf.radius_physical,
-                                      in_shelf.elect_normal, g.n_lines))
-    errormensagensinterface(4, "Input_Intensity: the section is missing from configure.dat, and calcule_int: 1 "
-                               "asks for it");
+  if (in_shelf.make_intensity) readintensitysection(in_shelf, g);
 }
 
 }  // namespace cinterface

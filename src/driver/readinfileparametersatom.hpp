@@ -15,6 +15,7 @@ namespace cinterface {
 // Gaussian points per standard deviation, dispersion).
 struct tgeneralkeys {
   int32_t n_lines = 0;
+  bool intensity_section = false;  // the file has an "Input_Intensity" line
   std::array<double, 3> modelage_disp{};
   std::array<double, 3> intensity_disp{};
   // The size-average keys as written ("" for a key not given), in the order
@@ -57,8 +58,9 @@ void judgesizeaverage(tmodelsimu& in_shelf, tgeneralkeys& g);
 // average (judgesizeaverage), then reads the
 // "Geometries:" section into the model
 // and, when "calcule_int:" is 1, the "Input_Intensity" section into the
-// intensity record: a file without that section stops the run (code 4
-// naming "Input_Intensity").
+// intensity record: a file without that section stops an analytic or a bead
+// run (code 4 naming "Input_Intensity"); a cage run, which computes no
+// intensity, goes on without it.
 void readinfileparametersatom(tmodelsimu& in_shelf);
 
 }  // namespace cinterface

@@ -323,9 +323,12 @@ void readbeadmodel(tmodel& in_model, kit::MatrixR8& table_positions, kit::Matrix
 
 std::string beadfileextension(std::string_view name) {
   const std::string padded = kit::fixed(name, kit::kFileNameLen);
-  const size_t dot = padded.find('.');
   const size_t blank = padded.find(' ');
-  if (dot == std::string::npos || blank == std::string::npos || blank <= dot) return "";
+  if (blank == std::string::npos) return "";
+  // The kind of a file is what follows its last dot: "my.sphere.dat" is a
+  // table of beads.
+  const size_t dot = padded.rfind('.', blank);
+  if (dot == std::string::npos) return "";
   return padded.substr(dot, blank - dot);
 }
 

@@ -15,9 +15,9 @@
 
 namespace cmodelage2 {
 
-// The extension of a file name held in 50 characters: from its first "." to
-// the character before its first blank; empty when the name has no ".", no
-// blank, or its first blank before its first ".".
+// The extension of a file name held in 50 characters: from the last "."
+// before its first blank to the character before that blank; empty when the
+// name has no blank or no "." before its first blank.
 std::string beadfileextension(std::string_view name);
 
 // What the caller checks of a model once it is read, before its Shape file

@@ -80,10 +80,35 @@ std::string_view nearest_key(std::string_view written, std::span<const KnownKey>
   return nearest;
 }
 
+namespace {
+
+// The known key whose text is `word` and a colon, if any: a key line
+// written without its colon would be passed over as free text.
+std::optional<std::string_view> key_without_colon(std::string_view word, std::span<const KnownKey> known) {
+  for (const KnownKey& k : known)
+    if (k.key.size() == word.size() + 1 && k.key.back() == ':' && k.key.starts_with(word)) return k.key;
+  return std::nullopt;
+}
+
+}  // namespace
+
 KeyLineVerdict judge_key_line(std::string_view file, size_t number, std::string_view line,
                               std::span<const KnownKey> known) {
   const std::optional<KeyShape> s = key_shape(line);
-  if (!s) return {};
+  if (!s) {
+    const WordSpan first = word_from(line, 0);
+    const std::string_view word = line.substr(first.start, first.size);
+    const std::optional<std::string_view> key = word.empty() ? std::nullopt : key_without_colon(word, known);
+    // A word of letters after it makes the line prose ("number of beads"),
+    // where a key line would hold its value ("fi 1", "file_in my.dat").
+    const WordSpan second = word_from(line, first.end());
+    const std::string_view next = line.substr(second.start, second.size);
+    const bool prose = !next.empty() && std::all_of(next.begin(), next.end(), is_letter);
+    if (!key || prose) return {};
+    const std::string f(file);
+    return {KeyLineVerdict::kNone, f + " line " + std::to_string(number) + ": " + std::string(word) + " is " +
+                                       std::string(*key) + " written without its colon, which a key line needs"};
+  }
   const std::string key = std::string(s->word) + ":";
   std::string why;
   for (size_t i = 0; i < known.size() && !s->gap; ++i) {
@@ -144,11 +169,28 @@ std::optional<std::string> read_key_word(std::string_view key, std::string_view 
   return read_whole_word(key, word, v, parse_r8);
 }
 
+bool same_value_as_read(std::string_view a, std::string_view b) {
+  size_t from_a = 0, from_b = 0;
+  for (;;) {
+    const WordSpan wa = word_from(a, from_a), wb = word_from(b, from_b);
+    if (wa.size == 0 && wb.size == 0) return true;
+    from_a = wa.end();
+    from_b = wb.end();
+    const std::string_view x = a.substr(wa.start, wa.size), y = b.substr(wb.start, wb.size);
+    if (x == y) continue;
+    // A missing number reads as 0.
+    double vx = 0.0, vy = 0.0;
+    if (wa.size > 0 && !parse_r8(x, vx)) return false;
+    if (wb.size > 0 && !parse_r8(y, vy)) return false;
+    if (vx != vy) return false;
+  }
+}
+
 std::optional<std::string> GivenValues::take(std::string_view key, size_t number, std::string_view value) {
   if (value.empty()) return std::nullopt;
   for (const Given& g : given_) {
     if (g.key != key) continue;
-    if (g.value == value) return std::nullopt;
+    if (same_value_as_read(g.value, value)) return std::nullopt;
     const std::string k(key);
     return file_ + " line " + std::to_string(number) + ": " + k + " " + std::string(value) + " gives " + k +
            " a second value, after " + k + " " + g.value + " on line " + std::to_string(g.number) +

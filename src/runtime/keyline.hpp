@@ -73,6 +73,11 @@ size_t edit_distance_ignoring_case(std::string_view a, std::string_view b);
 // list among equals.
 std::string_view nearest_key(std::string_view written, std::span<const KnownKey> known);
 
+// Whether two values of a key, each its words as written, read as the same
+// value: word for word the same text or the same number ("0.6" and "0.60",
+// "1" and "1.0"), a missing word reading as the number 0.
+bool same_value_as_read(std::string_view a, std::string_view b);
+
 // What a line of a file is to readers that know `known` keys.
 struct KeyLineVerdict {
   static constexpr size_t kNone = static_cast<size_t>(-1);
@@ -81,10 +86,14 @@ struct KeyLineVerdict {
 };
 
 // Judges line `number` (from 1) of `file`: a line not shaped like a key gives
-// no key and passes; one that gives a known key in its form gives its index;
-// any other is refused: "<file> line <number>: <as written> is not a key of
-// <file>[ (why)]; the nearest key is <key>", the reason given for a known
-// key written out of its form.
+// no key and passes, unless its first word is a known key without its colon
+// and no word of letters follows it ("elec_dens 0.5", not "number of
+// beads"), which is refused: "<file> line <number>: <word> is <key> written
+// without its colon, which a key line needs". One that gives a
+// known key in its form gives its index; any other line shaped like a key is
+// refused: "<file> line <number>: <as written> is not a key of <file>[
+// (why)]; the nearest key is <key>", the reason given for a known key written
+// out of its form.
 KeyLineVerdict judge_key_line(std::string_view file, size_t number, std::string_view line,
                               std::span<const KnownKey> known);
 
@@ -116,10 +125,10 @@ std::optional<std::string> read_key_word(std::string_view key, std::string_view 
 std::optional<std::string> read_key_word(std::string_view key, std::string_view word, double& v);
 
 // The values a file's key lines have given, so that a key given a second
-// value, written otherwise than the first, is refused: its reader would take
-// the later line and pass over the earlier without a word. A key line with
-// no value asks for nothing and gives none; the same value written twice is
-// one value.
+// value is refused: its reader would take the later line and pass over the
+// earlier without a word. A key line with no value asks for nothing and
+// gives none; the same value written twice, in any spelling that reads the
+// same (same_value_as_read), is one value.
 class GivenValues {
  public:
   explicit GivenValues(std::string_view file) : file_(file) {}

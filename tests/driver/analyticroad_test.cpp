@@ -419,7 +419,7 @@ TEST(AnalyticRun, RefusedSettings) {
   };
   const std::string head = "tip_modelage: 3\ncalcule_int: 1\nfile: bad\n";
   const std::string missing =
-      " is missing from the Geometries: section (the five lines after its header), and has no default";
+      " is missing from the Geometries: section, and has no default";
   const Case cases[] = {
       {"a catalogue shape", head + section(4, "50.0") + kIntensity,
        "number: 4 is no analytic body: run mode 3 takes 117 to 122"},
@@ -451,6 +451,12 @@ TEST(AnalyticRun, RefusedSettings) {
       {"no q points",
        head + section(117, "50.0") + "Input_Intensity\nscale_factor: 1.0\nq_max: 0.5\npoints_profile: 0\n",
        "points_profile: 0 is no count of q points: a curve takes at least 1 (the key is missing, or below 1)"},
+      // Each wrote a curve of zeros with exit status 0.
+      {"no scale", head + section(117, "50.0") + "Input_Intensity\nq_max: 0.5\npoints_profile: 50\nplane_angle: 0 0 0\n",
+       "scale_factor: 0 leaves every curve at its background: it multiplies the intensity, 1 for the intensity as "
+       "computed (the key is missing, or 0)"},
+      {"no plane angle", head + section(117, "50.0") + "Input_Intensity\nscale_factor: 1.0\nq_max: 0.5\npoints_profile: 50\n",
+       "plane_angle: is missing: an analytic run needs at least one plane angle (plane_angle: 0 0 0)"},
       {"no size", "number_shapes: -2\n" + head + section(117, "50.0") + kIntensity,
        "number_shapes: -2 lies below 0: it counts size groups"},
       {"118 without contrast", head + section(118, "30.0", "0.0") + section(118, "50.0", "0.0") + kIntensity,

@@ -64,6 +64,16 @@ TEST(ReadyModelRun, PdbAndDatGiveTheSameShuffledShapeFile) {
   EXPECT_EQ(dat.status, 0) << dat.out << dat.err;
   EXPECT_EQ(dir.read("Shape_pair001.pdb"), shape);
 
+  // A name with dots before its kind: the kind is what follows the last.
+  for (const std::string model : {"my.pair.pdb", "my.pair.dat"}) {
+    std::filesystem::remove(dir.file("Shape_pair001.pdb"));
+    dir.write("configure.dat", job("Input_Model\nfile_in: " + model + "\n"));
+    dir.write(model, model == "my.pair.pdb" ? kPairPdb : std::string("0 0 0 1\n0 0 10 1\n"));
+    const auto dotted = kvtest::run_program({kProgram}, dir.path());
+    EXPECT_EQ(dotted.status, 0) << model << dotted.out << dotted.err;
+    EXPECT_EQ(dir.read("Shape_pair001.pdb"), shape) << model;
+  }
+
   // A byte-order mark before the first bead: the PDB model lost its first
   // record, the table was refused.
   for (const std::string model : {"pair.pdb", "pair.dat"}) {
@@ -86,17 +96,18 @@ TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {
   };
   const std::string pdb = "Input_Model\nfile_in: pair.pdb\nrotate: 0 0 0\n";
   const std::string dat = "Input_Model\nfile_in: pair.dat\n";
-  const std::string kBeadFileName = " is no bead file name: a name, one '.' and pdb or dat, in lower case";
+  const std::string kBeadFileName = " is no bead file name: a name ending in .pdb or .dat, in lower case";
   const std::vector<Case> cases = {
       {"no Input_Model", job(""), {{"pair.pdb", kPairPdb}}, {},
        "file_in: has no Input_Model section to stand in, and run mode 4 reads the bead model it names"},
       {"no file_in", job("Input_Model\nrotate: 0 0 0\n"), {}, {},
-       "file_in: is missing from the two lines after Input_Model, and run mode 4 reads the bead model it names"},
+       "file_in: is missing from the Input_Model section, and run mode 4 reads the bead model it names"},
       {"upper-case extension", job("Input_Model\nfile_in: pair.PDB\n"), {{"pair.PDB", kPairPdb}}, {},
        "file_in: pair.PDB" + kBeadFileName},
       {"no extension", job("Input_Model\nfile_in: pair\n"), {{"pair", kPairPdb}}, {}, "file_in: pair" + kBeadFileName},
-      {"two dots", job("Input_Model\nfile_in: my.pair.pdb\n"), {{"my.pair.pdb", kPairPdb}}, {},
-       "file_in: my.pair.pdb" + kBeadFileName},
+      // The kind is what follows the last dot.
+      {"a copy's extension after the kind", job("Input_Model\nfile_in: pair.pdb.bak\n"),
+       {{"pair.pdb.bak", kPairPdb}}, {}, "file_in: pair.pdb.bak" + kBeadFileName},
       // "file_in: " leaves 41 of the section's 50 columns, the last for the
       // name's closing blank: a name of 41 characters would be read from its
       // first letter, one after two blanks likewise.

@@ -76,32 +76,43 @@ TEST(ConfigureKeys, LinesOfEveryReaderPass) {
 }
 
 TEST(ConfigureKeys, SectionKeysStandAmongTheirSectionsLines) {
-  // The 15 lines after Input_Intensity and the two after Input_Model are
-  // read; a key of theirs on any other line was passed over in silence.
+  // A section runs from its header to the next section header
+  // ("Geometries:", "Input_Model", "Input_Intensity", "FACES_SEQUENCES:") or
+  // the end of the file; a key of a section on any other line stops the run.
+  // Fixed counts of lines (five, two and fifteen) refused correct files.
   const std::string geometries = drvtest::geometries();  // lines 2 to 7 after the first line
-  std::string fifteen;
-  for (int k = 0; k < 15; ++k) fifteen += "\n";
+  std::string twenty;
+  for (int k = 0; k < 20; ++k) twenty += "\n";
   const struct {
     const char* what;
     std::string text, name;  // "" when the lines pass
   } cases[] = {
-      {"the 15th line of the intensity section", "calcule_int: 1\n" + geometries + "Input_Intensity\n" +
-                                                     fifteen.substr(1) + "scale_factor: 1\n",
+      {"the 21st line of the intensity section", "calcule_int: 1\n" + geometries + "Input_Intensity\n" + twenty +
+                                                     "scale_factor: 1\n",
        ""},
-      {"the 16th line", "calcule_int: 1\n" + geometries + "Input_Intensity\n" + fifteen + "scale_factor: 1\n",
-       "configure.dat line 24: scale_factor: stands outside the lines read after Input_Intensity (9 to 23)"},
       {"before the header", "scale_factor: 1\n" + geometries + "Input_Intensity\nq_max: 0.5\n",
-       "configure.dat line 1: scale_factor: stands outside the lines read after Input_Intensity (9 to 23)"},
+       "configure.dat line 1: scale_factor: stands outside the lines read after Input_Intensity (9 to 9)"},
       {"without the header", "tip_modelage: 4\n" + geometries + "q_max: 0.5\n",
        "configure.dat line 8: q_max: stands outside the lines read after Input_Intensity, and configure.dat has no "
        "Input_Intensity line"},
-      {"a second header among the lines read", "Input_Intensity\nq_max: 0.5\nInput_Intensity\n" + geometries,
-       "configure.dat line 3: Input_Intensity stands among the lines read after the Input_Intensity of line 1 (2 to "
-       "16)"},
-      {"the two lines after Input_Model", "tip_modelage: 4\n" + geometries + "Input_Model\nrotate: 0 0 90\nfile_in: m.pdb\n",
+      {"after the next header", "tip_modelage: 4\nInput_Intensity\nq_max: 0.5\n" + geometries + "fi: 1\n",
+       "configure.dat line 10: fi: stands outside the lines read after Input_Intensity (3 to 3)"},
+      {"after a second header of its kind", "Input_Intensity\nq_max: 0.5\nInput_Intensity\nfi: 1\n" + geometries,
+       "configure.dat line 4: fi: stands outside the lines read after Input_Intensity (2 to 2)"},
+      {"Input_Model keys apart", "tip_modelage: 4\n" + geometries + "Input_Model\nfile_in: m.pdb\n\n\nrotate: 0 0 90\n", ""},
+      {"an Input_Model key after the next header",
+       "tip_modelage: 4\n" + geometries + "Input_Model\nfile_in: m.pdb\nInput_Intensity\nrotate: 0 0 90\n",
+       "configure.dat line 11: rotate: stands outside the lines read after Input_Model (9 to 9)"},
+      {"a cage's occupation and clash distance together", geometries + "occupation: 0.9\nmin_dist_steric: 2.0\n", ""},
+      {"a Geometries: key after the face part's header", geometries + "FACES_SEQUENCES:\noccupation: 0.9\n",
+       "configure.dat line 8: occupation: stands outside the lines read after Geometries: (2 to 6)"},
+      {"analytic sections of the four required keys",
+       "tip_modelage: 3\nGeometries:\nnumber: 118\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 30.0\n"
+       "Geometries:\nnumber: 118\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 50.0\n",
        ""},
-      {"a third line", "tip_modelage: 4\n" + geometries + "Input_Model\nfile_in: m.pdb\n\nrotate: 0 0 90\n",
-       "configure.dat line 11: rotate: stands outside the lines read after Input_Model (9 to 10)"},
+      {"a second Geometries: section outside run mode 3",
+       "tip_modelage: 4\n" + geometries + "Geometries:\nnumber: 4\n",
+       "configure.dat line 9: number: stands outside the lines read after Geometries: (3 to 7)"},
   };
   for (const auto& c : cases) {
     const auto r = drvtest::generalrun(c.text);

@@ -51,7 +51,7 @@ TEST(ConfigureFile, EmptyFileLeavesTheDefaultsAndTheModelKeysAreMissing) {
   ASSERT_EQ(problems.size(), 62u);
   EXPECT_EQ(r.out, join({problems, R70, " ",
                          " ******* ERROR: variable definition. *** Name: number: is missing from the Geometries: "
-                         "section (the five lines after its header), and has no default",
+                         "section, and has no default",
                          " "}));
   EXPECT_EQ(r.err, drvtest::kBadVariableStop);
   EXPECT_EQ(r.status, 1);

@@ -54,8 +54,8 @@ TEST(GeneralKeys, LineRules) {
       {"one blank reads the value", "n_std: 37\n", 37, 2},
       {"a tab reads as the blank", "n_std:\t37\n", 37, 2},
       {"a tab after the value parts it from a comment", "n_std: 37\tgroups\n", 37, 2},
-      {"a line without a colon is no key", "tip_modelage 3\n", 0, 2},
       {"a key written twice alike", "n_std: 4\nn_std: 4\n", 4, 2},
+      {"a key written twice, the same number spelled otherwise", "n_std: 4\nn_std: +4\n", 4, 2},
       {"a key line with nothing after the key asks for nothing", "n_std: 4\nn_std:\n", 4, 2},
       {"a value ending in column 99 is read whole", "n_std: " + zeros90 + "37\n", 37, 2},
       {"general keys count inside sections",
@@ -79,6 +79,9 @@ TEST(GeneralKeys, LineRules) {
        "configure.dat line 1:  tip_modelage:" + nokey + " (a key starts in column 1); the nearest key is tip_modelage:"},
       {"tip_modelage : 3\n", "configure.dat line 1: tip_modelage :" + nokey + "; the nearest key is tip_modelage:"},
       {"dispersion_radius: 5\nnstd: 2\n", "configure.dat line 2: nstd:" + nokey + "; the nearest key is n_std:"},
+      // A key without its colon was free text: the run went on in run mode 2.
+      {"tip_modelage 3\n", "configure.dat line 1: tip_modelage is tip_modelage: written without its colon, which a key "
+                           "line needs"},
       // The later line stood, and the earlier was passed over in silence.
       {"n_std: 4\nn_std: 6\n", "configure.dat line 2: n_std: 6 gives n_std: a second value, after n_std: 4 on line 1; "
                                 "the run would take one and pass over the other"},

@@ -172,22 +172,15 @@ TEST(IntensitySection, AngleRangesThatGiveNoGridStop) {
   for (const auto& [line, name] : refused) expectsectionstop(std::string("Input_Intensity\n") + line, name);
 }
 
-TEST(IntensitySection, SaveRangesOutsideTheirAnglesStop) {
-  // A save range runs from 0 (every orientation) to the span of its angles;
-  // -90 saved every orientation. Checked once the section is read, whatever
-  // the order of its lines.
+TEST(IntensitySection, SaveRangesBelowZeroStopAndBeyondTheSpanAreTheSpan) {
+  // A save range runs from 0 (every orientation) up; -90 saved every
+  // orientation. Checked once the section is read, whatever the order of
+  // its lines.
   const std::string angles = "im_angle: 0 180 10\nplane_angle: 0 90 15\n";
   const std::pair<std::string, std::string> refused[] = {
-      {angles + "range_save_data_degree: -90 -90\n",
-       "range_save_data_degree: -90 -90: the in-plane save range -90 lies outside 0 to 180, the span of im_angle:"},
-      {"range_save_data_degree: 30 95\n" + angles,
-       "range_save_data_degree: 30 95: the plane save range 95 lies outside 0 to 90, the span of plane_angle:"},
+      {angles + "range_save_data_degree: -90 -90\n", "range_save_data_degree: -90 -90: the in-plane save range -90 lies below 0"},
       {angles + "range_save_data_degree: 30 -1e-9\n",
-       "range_save_data_degree: 30 -1e-9: the plane save range -1e-09 lies outside 0 to 90, the span of "
-       "plane_angle:"},
-      // Without an angle line its span is 0: one in-plane angle, no plane.
-      {"range_save_data_degree: 30 45\n",
-       "range_save_data_degree: 30 45: the in-plane save range 30 lies outside 0 to 0, the span of im_angle:"},
+       "range_save_data_degree: 30 -1e-9: the plane save range -1e-09 lies below 0"},
   };
   for (const auto& [text, name] : refused) {
     // After the echo lines of the angles.
@@ -196,6 +189,40 @@ TEST(IntensitySection, SaveRangesOutsideTheirAnglesStop) {
     EXPECT_EQ(r.err, drvtest::kBadVariableStop) << text;
     EXPECT_EQ(r.status, 1) << text;
   }
+
+  // A range beyond the span of its angles keeps the first and the last
+  // angle's histogram, as the span does: it is the span (a single angle, or
+  // no angle line, spans 0 and saves every orientation).
+  const struct {
+    std::string lines;
+    int64_t save_alpha, save_beta;
+  } beyond[] = {
+      {"range_save_data_degree: 30 95\n" + angles, 3, 6},
+      {"im_angle: 0 45 5\nplane_angle: 30 60 15\nrange_save_data_degree: 90 90\n", 9, 2},
+      {"im_angle: 0 0 0\nplane_angle: 0 0 0\nrange_save_data_degree: 90 90\n", 1, 1},
+      {"range_save_data_degree: 30 45\n", 1, 1},
+  };
+  for (const auto& c : beyond) {
+    const auto t = section("Input_Intensity\n" + c.lines);
+    EXPECT_EQ(t->save_alpha, c.save_alpha) << c.lines;
+    EXPECT_EQ(t->save_beta, c.save_beta) << c.lines;
+  }
+  // After the echo line of the angles, the notice, then the save steps.
+  EXPECT_TRUE(echo("Input_Intensity\nim_angle: 0 45 5\nrange_save_data_degree: 90 0\n")
+                  .ends_with(join({" Notice: range_save_data_degree: 90 0: the in-plane save range 90 lies beyond 45, "
+                                   "the span of im_angle:; it is taken as 45, which keeps the histograms of the first "
+                                   "and the last angle.",
+                                   " " + std::string(19, ' ') + "9 " + std::string(19, ' ') + "1"})));
+
+  // A run that keeps no histogram (analytic, cage) reads the line unchecked.
+  InDir d;
+  d.configure("Input_Intensity\n" + angles + "range_save_data_degree: -90 500\n");
+  const auto unchecked = kvtest::run_child([] {
+    tintensity t;
+    intensity::readinfileintenstiy(t, {1.0, 0.0, 0.0}, 1.0, 1.0, 4, false);
+  });
+  EXPECT_EQ(unchecked.status, 0) << unchecked.out;
+  EXPECT_EQ(unchecked.out.find("Notice"), std::string::npos) << unchecked.out;
 }
 
 TEST(IntensitySection, ScalesAndBackgroundsBelowZeroStop) {
@@ -257,14 +284,20 @@ TEST(IntensitySection, StartValuesAndTheSectionsReach) {
   EXPECT_EQ(t->radius_ball, 1.5);
   EXPECT_EQ(t->elect_normal, 2.5);
 
+  // The section runs from its header to the next section header, however
+  // many lines that holds.
   std::string text = "points_profile: 9\nInput_Intensity\n";
   for (int i = 0; i < 13; ++i) text += " filler\n";
   text += "q_max: 0.5\nfi: 1\nq_0: 3\n";  // lines 14, 15 and 16 of the section
+  for (int i = 0; i < 20; ++i) text += "\n";
+  text += "scale_factor: 2\nGeometries:\nbackground: 1 1\n";
   const auto reach = section(text);
   EXPECT_EQ(reach->n_points_profile, 0) << "before the header";
   EXPECT_EQ(reach->q_max, 0.5);
-  EXPECT_EQ(reach->diagonal, 1) << "the 15th line is read";
-  EXPECT_EQ(reach->q_0, 0.0) << "the 16th line is not";
+  EXPECT_EQ(reach->diagonal, 1);
+  EXPECT_EQ(reach->q_0, 3.0) << "the 16th line is read";
+  EXPECT_EQ(reach->scale_factor, 2.0) << "the line before the next header is read";
+  EXPECT_EQ(reach->background, 0.0) << "the line after the next header is not";
 
   EXPECT_EQ(section("input_intensity\nq_max: 0.5\n")->q_max, 0.0);
   const std::string problems = "  Problems for read intesity parameters in file configure.dat ";

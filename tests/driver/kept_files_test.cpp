@@ -14,7 +14,6 @@
 
 #include "cageroad_support.hpp"
 #include "driver_support.hpp"
-#include "support/on_path.hpp"
 
 namespace {
 
@@ -149,20 +148,20 @@ TEST(KeptFiles, APictureNotDrawnIsSaidAndNoOlderOneStands) {
     EXPECT_EQ(said, want);
   }
 
-  // The analytic example at a scale factor of 0 without background: the
-  // curve is 0 at every q, gnuplot cannot draw its logarithm, and the
-  // picture of the run before is not left beside the new table.
-  if (!kvtest::on_path("gnuplot")) GTEST_SKIP() << "gnuplot is not installed (Debian package gnuplot-nox)";
+  // The analytic example at a scale factor of 0 without background drew a
+  // curve of zeros, which gnuplot could not draw on its log scale. Now the
+  // run stops before it writes anything, and the picture of the run before
+  // stays as it was, beside no new table.
   kvtest::TempDir dir;
   auto files = cagetest::example_files("analytic-core-shell");
   files["configure.dat"] = withline(files.at("configure.dat"), "scale_factor: 1.0", "scale_factor: 0");
   writeall(dir, files);
   dir.write("I-cs118.png", "the picture of the run before");
   const auto r = kvtest::run_program({cagetest::program()}, dir.path());
-  ASSERT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_NE(r.out.find(" Warning: picture I-cs118.png not drawn: gnuplot "), std::string::npos) << r.out;
-  EXPECT_TRUE(fs::exists(dir.file("I-cs118.dat")));
-  EXPECT_FALSE(fs::exists(dir.file("I-cs118.png")));
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_NE(r.out.find("*** Name: scale_factor: 0 "), std::string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(dir.file("I-cs118.dat")));
+  EXPECT_EQ(dir.read("I-cs118.png"), "the picture of the run before");
 }
 
 }  // namespace

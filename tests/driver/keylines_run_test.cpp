@@ -81,6 +81,14 @@ TEST(KeyLineRuns, LinesNoReaderKnowsStopTheBeadAndCageExamples) {
        "configure.dat line 14:   q_max:" + no + " (a key starts in column 1); the nearest key is q_max:"},
       {"default", "min_dist_steric: 2.0", "min_dist_sterics: 2.0",
        "configure.dat line 5: min_dist_sterics:" + no + "; the nearest key is min_dist_steric:"},
+      // A known key without its colon was free text: the core-shell body ran
+      // as a uniform sphere, the cage without its clash test, the self pairs
+      // were counted.
+      {"analytic-core-shell", "elec_dens: 0.5", "elec_dens 0.5",
+       "configure.dat line 6: elec_dens is elec_dens: written without its colon, which a key line needs"},
+      {"default", "min_dist_steric: 2.0", "min_dist_steric 2.0",
+       "configure.dat line 5: min_dist_steric is min_dist_steric: written without its colon, which a key line needs"},
+      {"beads", "fi: 1", "fi 1", "configure.dat line 18: fi is fi: written without its colon, which a key line needs"},
   };
   for (const auto& c : cases) {
     expectrefused(c.to, changedexample(c.road, [&c](Files& f) {
@@ -90,18 +98,14 @@ TEST(KeyLineRuns, LinesNoReaderKnowsStopTheBeadAndCageExamples) {
   }
 }
 
-TEST(KeyLineRuns, SectionKeysOnLinesTheirReaderDoesNotReadStop) {
-  // The bead example's scale_factor: as the 17th line after Input_Intensity
-  // (line 13) was dropped; elec_dens: after the cage example's R_expand:
-  // got a warning, and the cage was built without it.
-  expectrefused("scale_factor: on the 17th line", changedexample("beads", [](Files& f) {
-                  f["configure.dat"] = replaced(f["configure.dat"], "scale_factor: 1", "") + "\n\n\n\n\nscale_factor: 1\n";
+TEST(KeyLineRuns, SectionKeysOutsideTheirSectionStop) {
+  // elec_dens: of the bead example after Input_Model stands in no
+  // Geometries: section (lines 5 to 9).
+  expectrefused("elec_dens: after Input_Model", changedexample("beads", [](Files& f) {
+                  f["configure.dat"] = replaced(replaced(f["configure.dat"], "elec_dens: 1.0", "#"), "rotate: 0 0 0",
+                                                "rotate: 0 0 0\nelec_dens: 1.0");
                 }),
-                "configure.dat line 30: scale_factor: stands outside the lines read after Input_Intensity (14 to 28)");
-  expectrefused("elec_dens: on the sixth line", changedexample("default", [](Files& f) {
-                  f["configure.dat"] = replaced(f["configure.dat"], "R_expand: 60.0", "R_expand: 60.0\nelec_dens: 0.5");
-                }),
-                "configure.dat line 9: elec_dens: stands outside the lines read after Geometries: (4 to 8)");
+                "configure.dat line 13: elec_dens: stands outside the lines read after Geometries: (5 to 9)");
 }
 
 TEST(KeyLineRuns, TabsAndAByteOrderMarkReadAsMeant) {
@@ -121,6 +125,23 @@ TEST(KeyLineRuns, TabsAndAByteOrderMarkReadAsMeant) {
       // Behind a mark tip_modelage: 4 was no key: run mode 2 then asked for
       // a parameter file.
       {"a byte-order mark", [](const std::string& c) { return kMark + c; }},
+      // A section's key on any line of its section: scale_factor: as the
+      // 20th line after Input_Intensity was refused.
+      {"a section key far below its header",
+       [](const std::string& c) { return replaced(c, "scale_factor: 1", "") + "\n\n\n\n\n\n\n\nscale_factor: 1\n"; }},
+      // The same value twice, spelled otherwise, is one value.
+      {"values repeated in other spellings",
+       [](const std::string& c) {
+         return replaced(replaced(replaced(c, "q_max: 0.6", "q_max: 0.6\nq_max: 0.60"), "im_angle: 0 90 5",
+                                  "im_angle: 0 90 5\nim_angle: 0, 90, 5.0"),
+                         "scale_factor: 1", "scale_factor: 1.0\nscale_factor: 1");
+       }},
+      // Free text whose first word only starts like a key, or is a key in
+      // another case, is text.
+      {"free text", [](const std::string& c) {
+         return "files of this run: sphere\nFi 1 in the notes\nnumber of beads 4169\n" +
+                replaced(c, "fi: 1", "fi: 1\nfit of the sphere, q_maximum 0.6");
+       }},
   };
   for (const auto& c : cases) {
     const Files files = changedexample("beads", [&c](Files& f) { f["configure.dat"] = c.configure(f["configure.dat"]); });
@@ -150,6 +171,15 @@ TEST(KeyLineRuns, ACageRunNamesTheIntensityItDoesNotCompute) {
                                       " Notice: configure.dat line 13: Input_Intensity" + unused}));
   for (const std::string name : {"cube_atomistic.pdb", "steric_clashes.out", "parm_modelage.in"})
     EXPECT_EQ(run.read(name), plain.read(name)) << name;
+
+  // Without the section: the run names calcule_int: 1 and goes on, as it
+  // says (it stopped asking for the section).
+  const Files bare = changedexample("default", [](Files& f) { f["configure.dat"] = "calcule_int: 1\n" + f["configure.dat"]; });
+  const cagetest::Run sectionless = cagetest::fresh_run("keylines-cage-bare", bare);
+  ASSERT_EQ(sectionless.result.status, 0) << sectionless.result.out << sectionless.result.err;
+  EXPECT_EQ(kvtest::lines_of(sectionless.result.out).front(), " Notice: configure.dat line 1: calcule_int: 1" + unused);
+  for (const std::string name : {"cube_atomistic.pdb", "steric_clashes.out", "parm_modelage.in"})
+    EXPECT_EQ(sectionless.read(name), plain.read(name)) << name;
 }
 
 TEST(KeyLineRuns, ParameterFileLinesReadAsWrittenOrRefused) {
@@ -166,6 +196,8 @@ TEST(KeyLineRuns, ParameterFileLinesReadAsWrittenOrRefused) {
                 "the fit)");
   expectrefused("Kind_Min: 1", withparm([](const std::string& p) { return p + "Kind_Min: 1\n"; }),
                 "parm_modelage.in line 4: Kind_Min: is not a key of parm_modelage.in; the nearest key is kind_Min:");
+  expectrefused("kind_Min 1", withparm([](const std::string& p) { return p + "kind_Min 1\n"; }),
+                "parm_modelage.in line 4: kind_Min is kind_Min: written without its colon, which a key line needs");
 
   // kind_Min: 1 after the first eleven lines was dropped, and then deleted
   // by the rewrite: now no fit runs and the file stays as written.

@@ -33,7 +33,7 @@ std::string notread(int line, const std::string& key, const std::string& lines) 
 
 // What follows the name of a required key of the section that is missing.
 const std::string kMissing =
-    " is missing from the Geometries: section (the five lines after its header), and has no default";
+    " is missing from the Geometries: section, and has no default";
 
 // Reading "configure.dat" holding `text` stops with the code-4 report naming
 // `name`, exit status 1.
@@ -88,7 +88,7 @@ TEST(ModelSection, KeysFillTheShapeAndTheModel) {
 TEST(ModelSection, KeyTable) {
   struct Case {
     const char* what;
-    std::string lines;  // the five lines after the header
+    std::string lines;  // the lines after the header
     double occupation;
     double normal;
     float steric;
@@ -106,6 +106,10 @@ TEST(ModelSection, KeyTable) {
       {"a later occupation stands", "number: 116\noccupation: 0.9\n" + base, 0.9, 1.0, 0.0f, 3},
       {"steric distance", "number: 4\nmin_dist_steric: 2.7\n" + base, 0.949999988079071, 1.0, 2.7f, 3},
       {"a tab for the key's blank", "number:\t4\nmin_dist_steric:\t2.7\n" + base, 0.949999988079071, 1.0, 2.7f, 3},
+      // Every optional key beside the four required ones: the section runs
+      // to the end of the file (or the next section header).
+      {"every optional key", "number: 4\noccupation: 0.5\nelec_dens: -3.0\n" + base + "\nmin_dist_steric: 2.7\n", 0.5,
+       3.0, 2.7f, 3},
   };
   for (const Case& c : cases) {
     const auto s = readall("Geometries:\n" + c.lines);
@@ -122,13 +126,13 @@ TEST(ModelSection, HeaderIsTheWordGeometriesInColumnOne) {
   EXPECT_EQ(only_shape(*s).num_shape, 5);
 
   // Another header is no header: written like a key it names the nearest,
-  // without its colon the keys after it stand in no section.
+  // without its colon it is named as the key it misses.
   const std::string nokey = " is not a key of configure.dat";
   const std::pair<std::string, std::string> cases[] = {
       {" Geometries:", "configure.dat line 1:  Geometries:" + nokey + " (a key starts in column 1); the nearest key is Geometries:"},
       {"geometries:", "configure.dat line 1: geometries:" + nokey + "; the nearest key is Geometries:"},
-      {"Geometries", "configure.dat line 2: number: stands outside the lines read after Geometries:, and configure.dat "
-                     "has no Geometries: line"},
+      {"Geometries", "configure.dat line 1: Geometries is Geometries: written without its colon, which a key line "
+                     "needs"},
   };
   for (const auto& [header, name] : cases) {
     const auto r = drvtest::readrun(header + "\nnumber: 5\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 40\n");
@@ -391,7 +395,10 @@ TEST(ModelSection, AValueNotReadableAsWrittenStopsBeforeTheSizeScan) {
 }
 
 TEST(ModelSection, SectionKeysOutsideTheReadLinesStop) {
-  // Each was passed over with a warning, and the run went on without it.
+  // A section runs from its header to the next section header or the end of
+  // the file. A key outside was passed over with a warning, and the run went
+  // on without it; inside, any line holds any key of the section (five fixed
+  // lines left room for one optional key).
   const std::string section = drvtest::geometries();  // the header and five key lines
   const std::string faces = "FACES_SEQUENCES:\nseq_automatic:    1\nn_sequences:    0\n";
   struct Case {
@@ -400,36 +407,36 @@ TEST(ModelSection, SectionKeysOutsideTheReadLinesStop) {
     std::string out;
   };
   const Case cases[] = {
-      {"a key after the section", "file: cage\n" + section + "min_dist_steric: 2.0\n" + faces,
-       notread(8, "min_dist_steric:", "3 to 7")},
-      {"a key at the end of the file", section + faces + "min_dist_steric: 2.0\n",
+      {"a sixth key line before the face part", "file: cage\n" + section + "min_dist_steric: 2.0\n" + faces, ""},
+      {"a key after the face part's header", section + faces + "min_dist_steric: 2.0\n",
        notread(10, "min_dist_steric:", "2 to 6")},
       {"a key before the section", "occupation: 0.5\n" + section, notread(1, "occupation:", "3 to 7")},
       {"the first of several misplaced keys",
        "elec_dens: 2\ntip_modelage: 2\n" + section + "occupation: 0.5\n\nmin_dist_steric: 2.0\n",
-       notread(1, "elec_dens:", "4 to 8")},
+       notread(1, "elec_dens:", "4 to 11")},
       // Its keys would be read in run mode 3 only: the stop says so.
       {"a second section", section + "Geometries:\nnumber: 6\nelec_dens: 2.0\nlen_linkers: 4\nkind_linker_model: 2\n",
        drvtest::stopframe("configure.dat line 8: number: stands outside the lines read after Geometries: (2 to 6); "
                           "the Geometries: sections after the first (the further dimensions of an analytic body) "
                           "are read in run mode 3 only, and this run is in run mode 2 (tip_modelage: is missing; an "
                           "analytic body needs tip_modelage: 3)")},
-      {"a sixth key line", "Geometries:\nnumber: 4\nelec_dens: 1\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 40\n"
-                           "occupation: 0.2\n",
-       notread(7, "occupation:", "2 to 6")},
-      {"a blank-first-column line counts among the five",
-       "Geometries:\nnumber: 4\n\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 60.0\nmin_dist_steric: 3\n",
-       notread(7, "min_dist_steric:", "2 to 6")},
-      {"a key with nothing after it", section + "occupation:\n", notread(7, "occupation:", "2 to 6")},
-      // A header among the five lines would be read as one of them.
-      {"a header among the lines of another",
+      {"a sixth key line at the end of the file",
+       "Geometries:\nnumber: 4\nelec_dens: 1\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 40\noccupation: 0.2\n", ""},
+      {"a blank-first-column line among the keys",
+       "Geometries:\nnumber: 4\n\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 60.0\nmin_dist_steric: 3\n", ""},
+      {"a key with nothing after it", section + "occupation:\n", ""},
+      // A second header ends the section, and its keys stand in none.
+      {"a header after four keys",
        "Geometries:\nnumber: 4\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 60.0\nGeometries:\nnumber: 5\n",
-       drvtest::stopframe("configure.dat line 6: Geometries: stands among the lines read after the Geometries: of "
-                          "line 1 (2 to 6)")},
-      // Lines not shaped like a key pass: a general key, a key without its
-      // colon, a comment.
+       notread(7, "number:", "2 to 5")},
+      // Lines not shaped like a key pass: a general key, a comment.
       {"lines that are no key of the section",
-       "tip_modelage: 2\n" + section + "number_shapes: 3\nR_expand 40\n#min_dist_steric: 2.0\n" + faces, ""},
+       "tip_modelage: 2\n" + section + "number_shapes: 3\n#min_dist_steric: 2.0\n" + faces, ""},
+      // A key without its colon was one of them: the size line stood for
+      // nothing.
+      {"a key without its colon", "tip_modelage: 2\n" + section + "number_shapes: 3\nR_expand 40\n" + faces,
+       drvtest::stopframe("configure.dat line 9: R_expand is R_expand: written without its colon, which a key line "
+                          "needs")},
   };
   for (const Case& c : cases) {
     const auto r = drvtest::readrun(c.text);
@@ -461,10 +468,15 @@ TEST(ModelSection, AnalyticRunStopsOnKeysOutsideEverySection) {
        join({unused, "sections 2 steric 1.5"})},
       {"before the sections", "tip_modelage: 3\noccupation: 0.5\n" + first + second + intensity,
        notread(2, "occupation:", "4 to 8, 10 to 14")},
-      {"between the sections", "tip_modelage: 3\n" + first + "min_dist_steric: 2.0\n" + second + intensity,
-       notread(8, "min_dist_steric:", "3 to 7, 10 to 14")},
-      {"after the sections", "tip_modelage: 3\n" + first + second + "elec_dens: 3.0\n" + intensity,
-       notread(14, "elec_dens:", "3 to 7, 9 to 13")},
+      // A section runs to the next header: a key between the sections is
+      // the first section's.
+      {"between the sections", "tip_modelage: 3\n" + first + "occupation: 0.9\n" + second + intensity,
+       join({unused,
+             " Notice: configure.dat line 8: occupation: 0.9 is not used in run mode 3, which computes the intensity "
+             "of an analytic body; the run goes on without it.",
+             "sections 2 steric 1.5"})},
+      {"after the sections", "tip_modelage: 3\n" + first + second + intensity + "elec_dens: 3.0\n",
+       notread(17, "elec_dens:", "3 to 7, 9 to 13")},
   };
   for (const Case& c : cases) {
     InDir d;

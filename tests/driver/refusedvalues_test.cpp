@@ -774,7 +774,7 @@ TEST(RefusedValues, ValuesThatMeanNothingStopWhileReading) {
       {"analytic-core-shell", "range_save_data_degree: 0 0", "background: -0.1", "background: -0.1" + backgrounds},
       {"beads", "background: 0 1e-6", "background: -1 1e-6", "background: -1 1e-6" + backgrounds},
       {"beads", "range_save_data_degree: 90 90", "range_save_data_degree: -90 -90",
-       "range_save_data_degree: -90 -90: the in-plane save range -90 lies outside 0 to 90, the span of im_angle:"},
+       "range_save_data_degree: -90 -90: the in-plane save range -90 lies below 0"},
       {"beads", "im_angle: 0 90 5", "im_angle: 0 90",
        "im_angle: 0 90 has no step; the range from 0 to 90 degrees needs one above 0"},
       {"beads", "im_angle: 0 90 5", "im_angle: 0 90 0",
@@ -839,6 +839,68 @@ TEST(OrientationGrids, ARangeItsStepDividesGivesExactlyItsAngles) {
       std::memcpy(&v, histogram.data() + 8 * cols + 8 * (2 * s + a), 8);
       EXPECT_NEAR(v, angles[s][a], 1e-9) << s << " " << a;
     }
+}
+
+// The files a run left in `dir` but its configure.dat, the time line of the
+// run report left out.
+Files runfiles(const kvtest::TempDir& dir) {
+  Files files;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = e.path().filename().string();
+    if (name == "configure.dat") continue;
+    std::string text = dir.read(name);
+    if (name.starts_with("parameters_")) {
+      const size_t at = text.find(" Simulation time:");
+      if (at != std::string::npos) text.erase(at, text.find('\n', at) - at);
+    }
+    files[name] = text;
+  }
+  return files;
+}
+
+TEST(OrientationGrids, ASaveRangeBeyondItsAnglesRunsAsItsSpan) {
+  // The bead example's "range_save_data_degree: 90 90" with a narrower grid
+  // stopped the run. Beyond the span a save step keeps the histograms of the
+  // first and the last angle, as the span does: the run gives the files of
+  // the range cut to the span.
+  const struct {
+    std::string from, to, plain;  // an angle line changed, and the save line of the span
+  } cases[] = {
+      {"im_angle: 0 90 5", "im_angle: 0 45 5", "range_save_data_degree: 45 90"},
+      {"im_angle: 0 90 5", "im_angle: 0 0 0", "range_save_data_degree: 0 90"},
+      {"im_angle: 0 90 5", "im_angle: 10 30 10", "range_save_data_degree: 20 90"},
+      {"im_angle: 0 90 5", "", "range_save_data_degree: 0 90"},  // no line: one in-plane angle
+      {"plane_angle: 0 90 45", "plane_angle: 0 0 0", "range_save_data_degree: 90 0"},
+      {"plane_angle: 0 90 45", "plane_angle: 30 60 15", "range_save_data_degree: 90 30"},
+  };
+  for (const auto& c : cases) {
+    const auto lines = [&c](bool plain) {
+      return [&c, plain](const std::string& configure) {
+        std::vector<std::string> lines = kvtest::lines_of(configure);
+        std::replace(lines.begin(), lines.end(), c.from, c.to);
+        if (plain)
+          std::replace(lines.begin(), lines.end(), std::string("range_save_data_degree: 90 90"), c.plain);
+        return drvtest::join(lines);
+      };
+    };
+    kvtest::TempDir beyond_dir, plain_dir;
+    const auto beyond = runchanged("beads", lines(false), beyond_dir);
+    const auto plain = runchanged("beads", lines(true), plain_dir);
+    ASSERT_EQ(plain.result.status, 0) << c.to << plain.result.out;
+    EXPECT_EQ(beyond.result.status, 0) << c.to << beyond.result.out;
+    EXPECT_EQ(runfiles(beyond_dir), runfiles(plain_dir)) << c.to;
+  }
+  // 0 45 5 by planes 0 90 45: in-plane angles 0 and 45 (index 9) of the
+  // first and the last plane, and the first angle of the middle one, five
+  // orientations of two columns each.
+  kvtest::TempDir dir;
+  const auto r = runchanged("beads", [](const std::string& configure) {
+    std::vector<std::string> lines = kvtest::lines_of(configure);
+    std::replace(lines.begin(), lines.end(), std::string("im_angle: 0 90 5"), std::string("im_angle: 0 45 5"));
+    return drvtest::join(lines);
+  }, dir);
+  ASSERT_EQ(r.result.status, 0) << r.result.out;
+  EXPECT_EQ(matrixsize(dir.read("H-sphere.dat")).second, 10u);
 }
 
 TEST(RefusedValues, HistogramBinsBeyondAnyIndexStopBeforeThePairs) {

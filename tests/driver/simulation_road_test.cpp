@@ -174,6 +174,10 @@ std::string spoilt(const std::string& key, const std::string& line, const std::s
   return text;
 }
 
+const std::string kNoScale =
+    "scale_factor: 0 leaves every curve at its background: it multiplies the intensity, 1 for the intensity as "
+    "computed (the key is missing, or 0)";
+
 TEST(IntensityChecks, EachBadSettingStopsBeforeTheModel) {
   struct {
     std::string key, line, name, mode = "4";
@@ -212,6 +216,10 @@ TEST(IntensityChecks, EachBadSettingStopsBeforeTheModel) {
       {"tip_poly:", "tip_poly: 4",
        "tip_poly: 4 is no kind of size weight: 1 (the square of the volume), 2 (the volume) or 3 (none)"},
       {"radius_subunit:", "radius_subunit: 0", "radius_subunit: 0 is not above 0: it is the radius of a bead"},
+      // A scale of 0, left out or written, left a curve of the background
+      // alone, zeros here.
+      {"scale_factor:", "", kNoScale},
+      {"scale_factor:", "scale_factor: 0", kNoScale},
       // Run mode 5 stops on the run mode itself, before any check of the
       // settings.
       {"R_expand:", "R_expand: -11", kReadHistogramStop, "5"},

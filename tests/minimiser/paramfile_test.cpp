@@ -365,6 +365,9 @@ TEST(ReaderErrors, AKeyGivenTwice) {
   auto same = two_edge_lines();
   same[4] = "fit_restriction: 0.500";
   EXPECT_EQ(read_text(kvtest::join_lines(same)).fit_rest, 0.5);
+  // So is the same number spelled otherwise.
+  same[4] = "fit_restriction: 5e-1";
+  EXPECT_EQ(read_text(kvtest::join_lines(same)).fit_rest, 0.5);
   // A block a second time replaced the first.
   auto twice = two_edge_lines();
   const size_t header = twice.size() + 1;

@@ -167,7 +167,7 @@ TEST(ReadyModel, TheTurnedModelMustFitTheShapeFile) {
 TEST(ReadyModel, OtherNamesChangeNothingAndPrintNothing) {
   InDir here;
   std::filesystem::copy_file(kFixture, "beads.pdb");
-  for (const std::string name : {"beads.PDB", "beads.pdb2", "beads.x.pdb", "beads", "", "./beads.pdb"}) {
+  for (const std::string name : {"beads.PDB", "beads.pdb2", "beads.pdb.x", "beads", "", "./beads"}) {
     SCOPED_TRACE(name);
     const auto child = kvtest::run_child([&] {
       cmodelage2::tmodel m;
@@ -186,6 +186,28 @@ TEST(ReadyModel, OtherNamesChangeNothingAndPrintNothing) {
     EXPECT_EQ(child.out, "");
     EXPECT_FALSE(std::filesystem::exists("Shape_beads001.pdb"));
   }
+}
+
+TEST(ReadyModel, TheKindOfAFileFollowsItsLastDot) {
+  // Dots before the kind ("my.beads.pdb", a path "./beads.pdb") left the
+  // model unread.
+  InDir here;
+  std::filesystem::copy_file(kFixture, "beads.x.pdb");
+  for (const std::string name : {"beads.x.pdb", "./beads.x.pdb"}) {
+    kvtest::start_generator();
+    cmodelage2::tmodel m;
+    model(m, 25.0, name);
+    Result r;
+    read(m, r);
+    EXPECT_EQ(sorted_rows(r.table),
+              (std::vector<Row>{{0, 0, 0, 1.0}, {6, 0, -1, 0.5}, {6, 1, 0, 1.0}, {12, 0, 0, 0.5}}))
+        << name;
+  }
+  EXPECT_EQ(cmodelage2::beadfileextension("my.beads.dat"), ".dat");
+  EXPECT_EQ(cmodelage2::beadfileextension("../models/beads.pdb"), ".pdb");
+  EXPECT_EQ(cmodelage2::beadfileextension("beads.pdb.x"), ".x");
+  EXPECT_EQ(cmodelage2::beadfileextension("models.v2/beads"), ".v2/beads");
+  EXPECT_EQ(cmodelage2::beadfileextension("beads"), "");
 }
 
 TEST(ReadyModel, TableIsTheFileOrderShuffledFiveTimesOnTheProgramGenerator) {

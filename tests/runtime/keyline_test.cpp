@@ -106,6 +106,17 @@ TEST(KnownKeys, EachLineIsJudged) {
       {"  q_max: 0.6", none, "f.dat line 7:   q_max:" + no + " (a key starts in column 1); the nearest key is q_max:"},
       {"\tq_max: 0.6", none, "f.dat line 7:  q_max:" + no + " (a key starts in column 1); the nearest key is q_max:"},
       {"q_max:0.6", none, "f.dat line 7: q_max:0.6" + no + " (a blank or a tab follows a key); the nearest key is q_max:"},
+      // A known key without its colon as the line's first word would be
+      // read as free text; free text that only starts like a key is text.
+      {"q_max 0.6", none, "f.dat line 7: q_max is q_max: written without its colon, which a key line needs"},
+      {"\tseq_automatic 1", none,
+       "f.dat line 7: seq_automatic is seq_automatic: written without its colon, which a key line needs"},
+      {"scale_factor", none, "f.dat line 7: scale_factor is scale_factor: written without its colon, which a key line needs"},
+      {"q_maximum 0.6", none, ""},
+      {"scale_factor of the curve", none, ""},
+      {"Q_max 0.6", none, ""},
+      {"the q_max 0.6", none, ""},
+      {"q_max=0.6", none, ""},
   };
   for (const auto& c : cases) {
     const kit::KeyLineVerdict v = kit::judge_key_line("f.dat", 7, c.line, known);
@@ -181,9 +192,21 @@ TEST(KeyValues, ASecondValueOfAKeyIsRefused) {
       {"b:", 5, "0 90 10",
        "f.dat line 5: b: 0 90 10 gives b: a second value, after b: 0 90 5 on line 2; the run would take one and "
        "pass over the other"},
-      {"a:", 6, "1.0",
-       "f.dat line 6: a: 1.0 gives a: a second value, after a: 1 on line 1; the run would take one and pass over the "
-       "other"},
+      // The values are compared as read: the same number in another
+      // spelling, and a missing number read as 0, are the same value.
+      {"a:", 6, "1.0", ""},
+      {"a:", 7, "+1e0", ""},
+      {"b:", 8, "0 90.0 5 0", ""},
+      {"a:", 9, "1.01",
+       "f.dat line 9: a: 1.01 gives a: a second value, after a: 1 on line 1; the run would take one and pass over "
+       "the other"},
+      {"c:", 10, "out.dat", ""},
+      {"c:", 11, "out.DAT",
+       "f.dat line 11: c: out.DAT gives c: a second value, after c: out.dat on line 10; the run would take one and "
+       "pass over the other"},
+      {"b:", 12, "0 90 5 1",
+       "f.dat line 12: b: 0 90 5 1 gives b: a second value, after b: 0 90 5 on line 2; the run would take one and "
+       "pass over the other"},
   };
   for (const auto& s : steps)
     EXPECT_EQ(given.take(s.key, s.line, s.value).value_or(""), s.refusal) << s.key << " line " << s.line;
