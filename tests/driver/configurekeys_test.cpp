@@ -112,7 +112,9 @@ TEST(ConfigureKeys, SectionKeysStandAmongTheirSectionsLines) {
        ""},
       {"a second Geometries: section outside run mode 3",
        "tip_modelage: 4\n" + geometries + "Geometries:\nnumber: 4\n",
-       "configure.dat line 9: number: stands outside the lines read after Geometries: (3 to 7)"},
+       "configure.dat line 9: number: stands outside the lines read after Geometries: (3 to 7); the Geometries: "
+       "sections after the first (the further dimensions of an analytic body) are read in run mode 3 only, and this "
+       "run is in run mode 4 (tip_modelage: 4)"},
   };
   for (const auto& c : cases) {
     const auto r = drvtest::generalrun(c.text);

@@ -428,7 +428,10 @@ TEST(ModelSection, SectionKeysOutsideTheReadLinesStop) {
       // A second header ends the section, and its keys stand in none.
       {"a header after four keys",
        "Geometries:\nnumber: 4\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 60.0\nGeometries:\nnumber: 5\n",
-       notread(7, "number:", "2 to 5")},
+       drvtest::stopframe("configure.dat line 7: number: stands outside the lines read after Geometries: (2 to 5); "
+                          "the Geometries: sections after the first (the further dimensions of an analytic body) "
+                          "are read in run mode 3 only, and this run is in run mode 2 (tip_modelage: is missing; an "
+                          "analytic body needs tip_modelage: 3)")},
       // Lines not shaped like a key pass: a general key, a comment.
       {"lines that are no key of the section",
        "tip_modelage: 2\n" + section + "number_shapes: 3\n#min_dist_steric: 2.0\n" + faces, ""},
