@@ -148,12 +148,15 @@ tfastrule fastrule(const tbinlayout& L, double w, double v2) {
 }
 
 // Adds the pairs of rows [i0, i1] (0-based) with partners up to `last` into
-// hist (0-based, n bins); ran takes the build of the tile pass that ran (as
-// an int of tvectorset), and stays as it was without a pair.
+// hist (0-based, n bins). Returns the build of the tile pass that ran (as an
+// int of tvectorset), -1 without a pair. The build is kept in a local of the
+// calling thread and handed back once, so that no tile writes memory that
+// other threads' blocks share a cache line with.
 template <bool kCounts>
-void blockpairs(const tbinlayout& L, const tcolumns& c, const tfastrule& f, int64_t i0, int64_t i1, int64_t last,
-                double* hist, int64_t* counts, tbeyond& beyond, int32_t& ran) {
+int32_t blockpairs(const tbinlayout& L, const tcolumns& c, const tfastrule& f, int64_t i0, int64_t i1, int64_t last,
+                   double* hist, int64_t* counts, tbeyond& beyond) {
   const int64_t n = L.n_cannals;
+  int32_t ran = -1;
   alignas(64) double d2[kTile] = {};
   alignas(64) double wt[kTile] = {};
   alignas(64) double kb[kTile] = {};
@@ -179,6 +182,7 @@ void blockpairs(const tbinlayout& L, const tcolumns& c, const tfastrule& f, int6
       }
     }
   }
+  return ran;
 }
 
 // Work arrays of the histogram: one block histogram (and count array) per
@@ -229,13 +233,8 @@ void chunkwithslots(const tbinlayout& L, const tcolumns& c, const tfastrule& f, 
       // Rows as 0-based element indexes of the columns.
       const int64_t i0 = (first - 1) + (b0 + b) * kPairBlockRows;
       const int64_t i1 = std::min(i0 + kPairBlockRows - 1, last - 1);
-      int32_t& ran = s.ran.data()[b];
-      ran = -1;
-      if (with_counts) {
-        blockpairs<true>(L, c, f, i0, i1, group_last - 1, h, cnt, be, ran);
-      } else {
-        blockpairs<false>(L, c, f, i0, i1, group_last - 1, h, cnt, be, ran);
-      }
+      s.ran.data()[b] = with_counts ? blockpairs<true>(L, c, f, i0, i1, group_last - 1, h, cnt, be)
+                                    : blockpairs<false>(L, c, f, i0, i1, group_last - 1, h, cnt, be);
     };
     // One block, or one thread, runs without a parallel region.
     if (nb > 1 && omp_get_max_threads() > 1) {
