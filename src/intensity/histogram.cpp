@@ -395,6 +395,13 @@ void makeallposhistdistance(tintensity& in_intensity, const kit::MatrixR8& posit
   initlinkedelect(head);
   double normal = 0.0;
   double total = 0.0;
+  const double n_ref = static_cast<double>(t.n_positions);
+  // Per group: its weight, and its beads' own scattering at the scale of
+  // n_ref beads (the mean self scattering times n_ref / cg, as the group's
+  // pairs are brought to that scale); 0 for a group without beads.
+  kit::ArrayR8 group_weight, group_self;
+  group_weight.allocate(std::max(infos_shapes.rows(), 0));
+  group_self.allocate(std::max(infos_shapes.rows(), 0));
   int64_t b = 1;
   for (int32_t g = 1; g <= infos_shapes.rows(); ++g) {
     const double cg = infos_shapes(g, 3);
@@ -410,6 +417,8 @@ void makeallposhistdistance(tintensity& in_intensity, const kit::MatrixR8& posit
     double w = 0.0;
     calculefactorgauss(infos_shapes, g, tip_polydispersion, w);
     normal += w;
+    group_weight(g) = w;
+    group_self(g) = (n_ref / cg) * meanselfscattering(positions, b, e, t.radius_ball);
     kit::say("factor_gauss ", w);
     group.fill(0.0);
     const tfastrule f = fastrule(L, w, v2);
@@ -430,6 +439,12 @@ void makeallposhistdistance(tintensity& in_intensity, const kit::MatrixR8& posit
   }
   const double n2 = static_cast<double>(t.n_positions * t.n_positions);
   for (int32_t k = 1; k <= n; ++k) t.hist_distances(k) = t.hist_distances(k) * n2 / normal;
+  // The self terms weighted and scaled as the pairs are: n_ref^2 / W times
+  // the sum over the groups of w / cg^2 times their beads' V^2 rho^2.
+  double self_mean = 0.0;
+  for (int32_t g = 1; g <= infos_shapes.rows(); ++g)
+    if (infos_shapes(g, 3) >= 1.0) self_mean += (group_weight(g) / normal) * group_self(g);
+  t.self_scattering = self_mean * n_ref;
   calculenormaldenselect(head, total, t.elect_normal, t.radius_ball, t.elect_mult);
   deletelinkedelect(head);
 }

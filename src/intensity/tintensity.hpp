@@ -40,6 +40,10 @@ struct tintensity {
   double step_histogram = 0.0;
   double elect_mult = 0.0;
   double elect_normal = 0.0;
+  // The beads' own scattering at the scale of the histogram the builders
+  // leave (V^2 times the sum of rho^2 over the beads of one size group, the
+  // groups weighted as their pairs are): the intensity adds it times F^2.
+  double self_scattering = 0.0;
   double max_distance = 0.0;
   double std = 0.0;
   double divisor = 0.0;

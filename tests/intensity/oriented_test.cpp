@@ -298,30 +298,60 @@ TEST(OrientedHistograms, TwoBeadsWithAndWithoutSelfPairs) {
   kvtest::InDir dir;
   const kit::MatrixR8 pos = table({{0, 0, 0, 1}, {0, 0, 10, 1}});
   const kit::MatrixR8 grp = inttest::groups({{1.0, 1.0, 2.0}});
-  struct Case {
-    int32_t diagonal;
-    double beta0, beta90;  // I at q = 0.1
-  } const cases[] = {
-      // (1 + cos(10 q)) / 2 with the single-precision cosine; 2 at 90 degrees.
-      {1, (1.0 + static_cast<double>(std::cos(1.0f))) / 2.0, 1.0},
-      // Self pairs add 2 V^2 in bin 1: (2 + 4 + 2 cos 1) / 4; at 90 degrees
-      // every pair is in bin 1: (2 + 6) / 4.
-      {0, (6.0 + 2.0 * static_cast<double>(std::cos(1.0f))) / 4.0, 2.0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.diagonal);
+  // |e^{iq z1} + e^{iq z2}|^2 / 2^2 along z: (1 + cos(10 q)) / 2 with the
+  // single-precision cosine; 1 at 90 degrees, where both beads project to 0.
+  // Whether the histogram holds the self pairs (diagonal 0) or not, each
+  // bead's own scattering counts once.
+  for (const int32_t diagonal : {1, 0}) {
+    SCOPED_TRACE(diagonal);
     intensity::tintensity t = orientedrecord(1, 2, 0.0, kPi / 2.0);
-    t.diagonal = c.diagonal;
+    t.diagonal = diagonal;
     {
       CaptureOut quiet;
       intensity::makeallposhistdistanceorientedopti(t, pos, grp, 3, true, "pair");
     }
-    EXPECT_NEAR(t.intensity3d(1, 1, 1), c.beta0, 1e-7);
-    EXPECT_NEAR(t.intensity3d(1, 1, 2), c.beta90, 1e-7);
-    if (c.diagonal == 1) {
-      EXPECT_NEAR(t.intensity3d(10, 1, 1), (1.0 + static_cast<double>(std::cos(10.0f))) / 2.0, 1e-7);
-    }
+    EXPECT_NEAR(t.intensity3d(1, 1, 1), (1.0 + static_cast<double>(std::cos(1.0f))) / 2.0, 1e-7);
+    EXPECT_NEAR(t.intensity3d(1, 1, 2), 1.0, 1e-7);
+    EXPECT_NEAR(t.intensity3d(10, 1, 1), (1.0 + static_cast<double>(std::cos(10.0f))) / 2.0, 1e-7);
   }
+}
+
+TEST(OrientedHistograms, BeadsOfDifferentDensitiesCountTheirOwnScatteringOnce) {
+  // reference_self_scattering.py: six point beads of densities 1, 0.5 and 2
+  // at whole x and z, along z (beta 0) and along x (beta 90), where the
+  // bins of 0.5 A hold every projected distance exactly; at q = 0.2 ... 1.0.
+  const kit::MatrixR8 pos = table({{0, 0, 0, 1.0}, {2, 0, 1, 0.5}, {-1, 0, 3, 1.0}, {3, 0, 4, 2.0}, {1, 0, 7, 0.5},
+                                   {-2, 0, 9, 1.0}});
+  struct Case {
+    const char* name;
+    kit::MatrixR8 groups;  // size, weight (kind 3), beads
+    double along_z[5], along_x[5];
+  } const cases[] = {
+      {"one group",
+       inttest::groups({{1.0, 1.0, 6.0}}),
+       {7.064296987301e-01, 2.301322699969e-01, 5.461028678844e-02, 5.830346476081e-02, 6.895169243250e-02},
+       {8.603783821526e-01, 5.264377577853e-01, 1.903892362893e-01, 1.443590362834e-02, 2.727394257390e-02}},
+      {"groups of 4 and 2 beads, weights 1 and 3",
+       inttest::groups({{1.0, 1.0, 4.0}, {1.0, 3.0, 2.0}}),
+       {6.908171110667e-01, 5.663300800036e-01, 4.098272756532e-01, 2.720497779918e-01, 1.869852841308e-01},
+       {6.704509311910e-01, 4.949099128478e-01, 2.828389022214e-01, 1.168555476204e-01, 5.547836658224e-02}},
+  };
+  for (const Case& c : cases)
+    for (const int32_t diagonal : {1, 0}) {
+      SCOPED_TRACE(std::string(c.name) + ", diagonal " + std::to_string(diagonal));
+      kvtest::InDir dir;
+      intensity::tintensity t = orientedrecord(1, 2, 0.0, kPi / 2.0);
+      t.step_histogram = 0.5;
+      t.diagonal = diagonal;
+      {
+        CaptureOut quiet;
+        intensity::makeallposhistdistanceorientedopti(t, pos, c.groups, 3, true, "rho");
+      }
+      for (int32_t k = 0; k < 5; ++k) {
+        EXPECT_NEAR(t.intensity3d(2 * k + 2, 1, 1), c.along_z[k], 1e-7) << "q " << 0.2 * (k + 1);
+        EXPECT_NEAR(t.intensity3d(2 * k + 2, 1, 2), c.along_x[k], 1e-7) << "q " << 0.2 * (k + 1);
+      }
+    }
 }
 
 TEST(OrientedHistograms, MergedFileInMergeOrderAndConsoleLines) {
