@@ -15,6 +15,7 @@
 #include <iterator>
 #include <map>
 #include <vector>
+#include <sstream>
 #include <string>
 
 #include "angles/pi.hpp"
@@ -635,6 +636,39 @@ TEST(PointImage, TheImageDependsOnThePairs) {
   const std::string ten = pointimage(10.0, 2), twenty = pointimage(20.0, 2);
   EXPECT_EQ(ten.size(), 8u * (8u * 16u + 1u));
   EXPECT_NE(ten, twenty);
+}
+
+TEST(PointImage, BeadsOfDifferentDensitiesCountTheirOwnScatteringOnce) {
+  // Three beads of densities 1, 1 and 0.5 in the plane z = 0, the plane
+  // angle 0: every pixel's scattering vector lies along z, every pair is in
+  // phase, and |sum rho e^{i q.r}|^2 / (sum rho)^2 = 1, so each pixel holds
+  // the background plus the squared amplitude of a bead of radius 1 at the
+  // pixel's q = k / 8. (Taking the beads' own term as 3 times the mean
+  // square of the two distinct densities would give 0.94 of that.)
+  kvtest::InDir dir;
+  intensity::tintensity t = pointrecord(1);
+  t.n_positions = 3;
+  {
+    CaptureOut quiet;
+    intensity::makeallposhistdistanceoriented(t, table({{0, 0, 0, 1.0}, {2, 0, 0, 1.0}, {0, 3, 0, 0.5}}),
+                                              inttest::groups({{1.0, 1.0, 3.0}}), 3);
+    intensity::makedebyepantospoin2point(t, "img");
+  }
+  // The sphere amplitude with the single-precision sine and cosine the
+  // program takes, whose rounding its difference (about x^3 / 3) magnifies.
+  auto amplitude2 = [](double x) {
+    const float x4 = static_cast<float>(x);
+    const double f = 3.0 * (static_cast<double>(std::sin(x4)) - x * static_cast<double>(std::cos(x4))) / (x * x * x);
+    return f * f;
+  };
+  std::istringstream in(dir.dir().read("img.dat"));
+  int pixels = 0;
+  for (double value; in >> value; ++pixels) {
+    double nearest = 1.0;
+    for (int k = 1; k <= 12; ++k) nearest = std::min(nearest, std::fabs(value - (1e-6 + amplitude2(k / 8.0))));
+    EXPECT_LT(nearest, 1e-7) << "pixel " << pixels << " holds " << value;
+  }
+  EXPECT_EQ(pixels, 64);
 }
 
 TEST(PointImage, NoPlaneAngleKeepsTheBackground) {
