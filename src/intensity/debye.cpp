@@ -50,7 +50,6 @@ void calculedebyepantos(tintensity& in_intensity, bool calule_f, bool init) {
   const int32_t k0 = startpoints(t, nq, init, 1.0);
   const int32_t nb = t.hist_distances.length();
   const double v = math::volumesphere_r8(t.radius_ball);
-  const double n = static_cast<double>(t.n_positions);
   const double n2 = static_cast<double>(t.n_positions * t.n_positions);
   const double norm = ((v * v) * (t.elect_normal * t.elect_normal)) * n2;
   for (int32_t k = k0; k <= nq; ++k) {
@@ -69,7 +68,7 @@ void calculedebyepantos(tintensity& in_intensity, bool calule_f, bool init) {
         s += term * sinc4(y);
       }
     }
-    const double j = (s + ((t.elect_mult * t.elect_mult) * n) * f2) / norm;
+    const double j = (s + t.self_scattering * f2) / norm;
     point(t, k) = t.background + t.scale_factor * j;
   }
   const int32_t third = nq >= 3 ? 3 : nq;

@@ -22,7 +22,7 @@ inline constexpr double kSeriesLimit = static_cast<double>(0.005f);
 double beadamplitude(double q, double r, bool calule_f);
 
 // From hist_bins and hist_distances: a "***-------------teste " line, the sum
-// over the bins, the self term elect_mult^2 N f^2, normalised by
+// over the bins, the beads' own scattering self_scattering f^2, normalised by
 // (V elect_normal N)^2, then background + scale_factor J; init puts q(1) = 0
 // with I(1) = 1. Three closing lines read the third q point (the last one
 // when there are fewer).

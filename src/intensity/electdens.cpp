@@ -109,6 +109,21 @@ void calculenormaldenselect(const telectdens& in_elect, double in_n_positions, d
   kit::say("Density FINAL: ", elect_normal, elect_mult);
 }
 
+double meanselfscattering(const kit::MatrixR8& positions, int64_t first, int64_t last, double radius_ball) {
+  if (last < first) return 0.0;
+  kit::check(first >= 1 && last <= positions.rows() && positions.cols() >= 4, "bead rows within the position table");
+  const double v = math::volumesphere_r8(radius_ball);
+  auto own = [&](int64_t r) {
+    const double rho = positions(static_cast<int32_t>(r), 4);
+    return (v * v) * (rho * rho);
+  };
+  const double base = own(first);
+  double departure = 0.0;
+  for (int64_t r = first + 1; r <= last; ++r) departure += own(r) - base;
+  const double root = std::sqrt(base + departure / static_cast<double>(last - first + 1));
+  return root * root;
+}
+
 void calculefactorgauss(const kit::MatrixR8& gaussian, int32_t n_shapes, int32_t tip_polydispersion,
                         double& factor_gauss) {
   const double c = gaussian(n_shapes, 3);

@@ -44,6 +44,14 @@ void getelectvol(const telectdens& in_elect, double density_1, double density_2,
 void calculenormaldenselect(const telectdens& in_elect, double in_n_positions, double& elect_normal,
                             double radius_ball, double& elect_mult, const double* in_factor_normal = nullptr);
 
+// The mean of (V rho)^2 over rows first .. last of positions (column 4 the
+// density rho), V = volumesphere_r8(radius_ball): the self scattering of one
+// bead of the rows, on average, whatever their densities. It is formed as the
+// first row's value plus the mean departure from it, and brought through its
+// root as elect_mult is, so that rows of one density give elect_mult^2 to the
+// last bit. No row gives 0.
+double meanselfscattering(const kit::MatrixR8& positions, int64_t first, int64_t last, double radius_ball);
+
 // The weight of row n_shapes of a size table: s = column 3 cubed, w = column
 // 2; kind 1 gives s s w, kind 2 w s, kind 3 w; any other kind leaves
 // factor_gauss as it was.

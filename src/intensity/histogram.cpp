@@ -167,12 +167,15 @@ tfastrule fastrule(const tbinlayout& L, double w, double v2) {
 }
 
 // Adds the pairs of rows [i0, i1] (0-based) with partners up to `last` into
-// hist (0-based, n bins); ran takes the build of the tile pass that ran (as
-// an int of tvectorset), and stays as it was without a pair.
+// hist (0-based, n bins). Returns the build of the tile pass that ran (as an
+// int of tvectorset), -1 without a pair. The build is kept in a local of the
+// calling thread and handed back once, so that no tile writes memory that
+// other threads' blocks share a cache line with.
 template <bool kCounts>
-void blockpairs(const tbinlayout& L, const tcolumns& c, const tfastrule& f, int64_t i0, int64_t i1, int64_t last,
-                double* hist, int64_t* counts, tbeyond& beyond, int32_t& ran) {
+int32_t blockpairs(const tbinlayout& L, const tcolumns& c, const tfastrule& f, int64_t i0, int64_t i1, int64_t last,
+                   double* hist, int64_t* counts, tbeyond& beyond) {
   const int64_t n = L.n_cannals;
+  int32_t ran = -1;
   alignas(64) double d2[kTile] = {};
   alignas(64) double wt[kTile] = {};
   alignas(64) double kb[kTile] = {};
@@ -198,6 +201,7 @@ void blockpairs(const tbinlayout& L, const tcolumns& c, const tfastrule& f, int6
       }
     }
   }
+  return ran;
 }
 
 // Work arrays of the histogram: one block histogram (and count array) per
@@ -248,13 +252,8 @@ void chunkwithslots(const tbinlayout& L, const tcolumns& c, const tfastrule& f, 
       // Rows as 0-based element indexes of the columns.
       const int64_t i0 = (first - 1) + (b0 + b) * kPairBlockRows;
       const int64_t i1 = std::min(i0 + kPairBlockRows - 1, last - 1);
-      int32_t& ran = s.ran.data()[b];
-      ran = -1;
-      if (with_counts) {
-        blockpairs<true>(L, c, f, i0, i1, group_last - 1, h, cnt, be, ran);
-      } else {
-        blockpairs<false>(L, c, f, i0, i1, group_last - 1, h, cnt, be, ran);
-      }
+      s.ran.data()[b] = with_counts ? blockpairs<true>(L, c, f, i0, i1, group_last - 1, h, cnt, be)
+                                    : blockpairs<false>(L, c, f, i0, i1, group_last - 1, h, cnt, be);
     };
     // One block, or one thread, runs without a parallel region.
     if (nb > 1 && omp_get_max_threads() > 1) {
@@ -446,6 +445,13 @@ void makeallposhistdistance(tintensity& in_intensity, const kit::MatrixR8& posit
   initlinkedelect(head);
   double normal = 0.0;
   double total = 0.0;
+  const double n_ref = static_cast<double>(t.n_positions);
+  // Per group: its weight, and its beads' own scattering at the scale of
+  // n_ref beads (the mean self scattering times n_ref / cg, as the group's
+  // pairs are brought to that scale); 0 for a group without beads.
+  kit::ArrayR8 group_weight, group_self;
+  group_weight.allocate(std::max(infos_shapes.rows(), 0));
+  group_self.allocate(std::max(infos_shapes.rows(), 0));
   int64_t b = 1;
   for (int32_t g = 1; g <= infos_shapes.rows(); ++g) {
     const double cg = infos_shapes(g, 3);
@@ -461,6 +467,8 @@ void makeallposhistdistance(tintensity& in_intensity, const kit::MatrixR8& posit
     double w = 0.0;
     calculefactorgauss(infos_shapes, g, tip_polydispersion, w);
     normal += w;
+    group_weight(g) = w;
+    group_self(g) = (n_ref / cg) * meanselfscattering(positions, b, e, t.radius_ball);
     kit::say("factor_gauss ", w);
     group.fill(0.0);
     const tfastrule f = fastrule(L, w, v2);
@@ -481,6 +489,12 @@ void makeallposhistdistance(tintensity& in_intensity, const kit::MatrixR8& posit
   }
   const double n2 = static_cast<double>(t.n_positions * t.n_positions);
   for (int32_t k = 1; k <= n; ++k) t.hist_distances(k) = t.hist_distances(k) * n2 / normal;
+  // The self terms weighted and scaled as the pairs are: n_ref^2 / W times
+  // the sum over the groups of w / cg^2 times their beads' V^2 rho^2.
+  double self_mean = 0.0;
+  for (int32_t g = 1; g <= infos_shapes.rows(); ++g)
+    if (infos_shapes(g, 3) >= 1.0) self_mean += (group_weight(g) / normal) * group_self(g);
+  t.self_scattering = self_mean * n_ref;
   calculenormaldenselect(head, total, t.elect_normal, t.radius_ball, t.elect_mult);
   deletelinkedelect(head);
 }

@@ -43,7 +43,7 @@ namespace {
 // points gives the same values.
 void orientedintensity(const kit::ArrayR8& in_hist_distances_total, const kit::ArrayR8& in_hist_bins, double radius,
                        int64_t n_q, double scale_factor, double background, double n_beads, double elect_normal,
-                       double elect_mult, const kit::ArrayR8& in_q, kit::BlocR8& intensity3d, int32_t i_alpha,
+                       double self_term, const kit::ArrayR8& in_q, kit::BlocR8& intensity3d, int32_t i_alpha,
                        int32_t i_beta, bool in_form, int32_t j_first, int32_t j_last) {
   const int32_t nq = static_cast<int32_t>(n_q);  // the lower 32 bits
   const int32_t nb = in_hist_distances_total.length();
@@ -55,7 +55,7 @@ void orientedintensity(const kit::ArrayR8& in_hist_distances_total, const kit::A
   const double v = math::volumesphere_r8(radius);
   const double* H = in_hist_distances_total.data();  // nb values, checked above
   const double* B = in_hist_bins.data();
-  const double m = elect_mult, e = elect_normal, N = n_beads;
+  const double e = elect_normal, N = n_beads;
   for (int32_t j = j_first; j <= j_last; ++j) {
     const double q = in_q(j);
     const double F = beadamplitude(q, radius, in_form);
@@ -66,7 +66,7 @@ void orientedintensity(const kit::ArrayR8& in_hist_distances_total, const kit::A
       const double cy = phasecosine(y);
       S += (cy * (f2 + f2)) * H[k];
     }
-    const double I = (((m * m) * N) * f2 + S) / (((v * v) * (e * e)) * (N * N));
+    const double I = (self_term * f2 + S) / (((v * v) * (e * e)) * (N * N));
     intensity3d(j, i_alpha, i_beta) = background + scale_factor * I;
   }
 }
@@ -75,10 +75,10 @@ void orientedintensity(const kit::ArrayR8& in_hist_distances_total, const kit::A
 
 void calculedebyepantosorientedi(const kit::ArrayR8& in_hist_distances_total, const kit::ArrayR8& in_hist_bins,
                                  double radius, int64_t n_q, double scale_factor, double background, double n_beads,
-                                 double elect_normal, double elect_mult, const kit::ArrayR8& in_q,
+                                 double elect_normal, double self_term, const kit::ArrayR8& in_q,
                                  kit::BlocR8& intensity3d, int32_t i_alpha, int32_t i_beta, bool in_form) {
   orientedintensity(in_hist_distances_total, in_hist_bins, radius, n_q, scale_factor, background, n_beads,
-                    elect_normal, elect_mult, in_q, intensity3d, i_alpha, i_beta, in_form, 1,
+                    elect_normal, self_term, in_q, intensity3d, i_alpha, i_beta, in_form, 1,
                     static_cast<int32_t>(n_q));
 }
 
@@ -376,6 +376,23 @@ void plangroups(const tintensity& t, const kit::MatrixR8& positions, const kit::
   }
 }
 
+// The beads' own scattering at the scale of the orientations' histograms
+// (rows of group g paired with weight wg, scaled by c_last^2 / (W cg^2)):
+// c_last^2 / W times the sum over the groups of wg / cg^2 times their beads'
+// V^2 rho^2, V the volume of a bead of the given radius.
+double selfscattering(const tpairplan& plan, const kit::MatrixR8& positions, double radius, double c_last) {
+  double self_mean = 0.0;
+  int64_t n0 = 1;
+  for (int32_t g = 1; g <= plan.groups.length(); ++g) {
+    const tgroupplan& gp = plan.groups(g);
+    if (gp.count >= 1)
+      self_mean += (gp.wg / plan.W) *
+                   ((c_last / gp.cg) * meanselfscattering(positions, n0, n0 + gp.count - 1, radius));
+    n0 += gp.count;
+  }
+  return self_mean * c_last;
+}
+
 // The chunk count of the last group that holds beads, which the run report
 // gives; 0 without one.
 int64_t lastchunkcount(const tpairplan& plan) {
@@ -463,6 +480,11 @@ struct torientedpass {
   double radius = 0.0;  // the bead radius the weights and the amplitude take
   double v2 = 0.0;  // the bead volume squared
   double c_last = 0.0;  // the last group's bead count
+  // What the intensity adds to the bins' cosine sum for the beads' own
+  // scattering (times F^2): the self scattering when the bins leave the self
+  // pairs out; when they hold them (in bin 1, at cosine 1) the sum counts
+  // each twice, and the term takes it away once.
+  double self_term = 0.0;
   bool many = false;
   // The intensity of a complete orientation is computed a part of kPartQ q
   // points at a time, by any thread.
@@ -564,7 +586,7 @@ void torientedpass::complete(int64_t o, torientslot& os) const {
 void torientedpass::intensitypart(int64_t o, int32_t part, const torientslot& os) const {
   const int32_t i = static_cast<int32_t>(o % grid.na), b = static_cast<int32_t>(o / grid.na);
   orientedintensity(os.total, bins, radius, t.n_points_profile, t.scale_factor, t.background, c_last,
-                    t.elect_normal, t.elect_mult, q, I3, i + 1, b + 1, !many, part * kPartQ + 1,
+                    t.elect_normal, self_term, q, I3, i + 1, b + 1, !many, part * kPartQ + 1,
                     (part + 1) * kPartQ);
 }
 
@@ -799,10 +821,13 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
 
   const double v = math::volumesphere_r8(radius);
   const int32_t groups = infos_shapes.rows();
+  const double c_last = groups >= 1 ? infos_shapes(groups, 3) : 0.0;
+  t.self_scattering = selfscattering(plan, positions, radius, c_last);
   const int32_t nq = std::max<int32_t>(static_cast<int32_t>(t.n_points_profile), 0);
   const torientedpass pass{.t = t, .L = L, .positions = positions, .grid = grid, .plan = plan, .bins = bins,
                            .q = q, .I3 = I3, .merged = merged, .n = n, .dig = dig, .radius = radius, .v2 = v * v,
-                           .c_last = groups >= 1 ? infos_shapes(groups, 3) : 0.0, .many = many,
+                           .c_last = c_last, .self_term = dig == 1 ? t.self_scattering : -t.self_scattering,
+                           .many = many,
                            .n_parts = std::max<int32_t>(1, (nq + kPartQ - 1) / kPartQ)};
   runorientations(pass, slots, threads, n_tasks);
 

@@ -27,9 +27,11 @@
 namespace intensity {
 
 // Histogram step of intensity mode 5; fills intensity3d, the density
-// measures, divide_hist (the chunks of the last group with beads) and what
-// loadhistogramdistancei sets, and writes "H-<base>.dat" (two columns per
-// saved orientation, in plane-then-in-plane order). With many the beads
+// measures, self_scattering, divide_hist (the chunks of the last group with
+// beads) and what loadhistogramdistancei sets, and writes "H-<base>.dat" (two
+// columns per saved orientation, in plane-then-in-plane order). The
+// histograms hold the self pairs in bin 1 unless diagonal is 1; the
+// intensity counts each bead's own scattering once either way. With many the beads
 // scatter as points: they take the volume of a bead of 1 A, which cancels,
 // whatever the record's radius_ball; otherwise each carries the amplitude of
 // a sphere of radius_ball.
@@ -38,12 +40,15 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
                                         std::string_view file_pattern_out);
 
 // The intensity along one orientation from its histogram H(1 .. n_b) and bin
-// positions B: background + scale factor * (m^2 N F^2 + S) / (V^2 e^2 N^2),
-// S the cosine sum of the bins, F the bead amplitude when in_form; written to
-// intensity3d(1 .. n_q, i_alpha, i_beta).
+// positions B: background + scale factor * (self_term F^2 + S) / (V^2 e^2
+// N^2), S the cosine sum of the bins, F the bead amplitude when in_form;
+// written to intensity3d(1 .. n_q, i_alpha, i_beta). self_term is the beads'
+// own scattering at the histogram's scale (V^2 times the sum of rho^2 over
+// the beads for one size group) when H leaves the self pairs out, and minus
+// that when H holds them in bin 1, where S counts each twice.
 void calculedebyepantosorientedi(const kit::ArrayR8& in_hist_distances_total, const kit::ArrayR8& in_hist_bins,
                                  double radius, int64_t n_q, double scale_factor, double background, double n_beads,
-                                 double elect_normal, double elect_mult, const kit::ArrayR8& in_q,
+                                 double elect_normal, double self_term, const kit::ArrayR8& in_q,
                                  kit::BlocR8& intensity3d, int32_t i_alpha, int32_t i_beta, bool in_form);
 
 // The cosine of a pair's phase y: the single-precision series below 0.005,

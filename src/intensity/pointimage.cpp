@@ -91,7 +91,9 @@ void storechunkpairs(tintensity& t, const kit::MatrixR8& positions, int64_t from
 }
 
 // The pairs of size group g (rows gr), chunk by chunk with a console line
-// each; sets divide_hist and returns the group's weight.
+// each; sets divide_hist, adds the group's beads' own scattering (V^2 rho^2
+// each) with the weight its pairs take to self_scattering, and returns the
+// group's weight.
 double storegrouppairs(tintensity& t, const kit::MatrixR8& positions, const kit::MatrixR8& infos_shapes, int32_t g,
                        const tgrouprows& gr, int32_t tip_polydispersion, double v2, telectdens& head, int32_t& k) {
   kit::check(gr.eg <= positions.rows(), "size group rows within the position table");
@@ -105,6 +107,10 @@ double storegrouppairs(tintensity& t, const kit::MatrixR8& positions, const kit:
     const int64_t to = chunkend(gr.n0, c, gr.dg, gr.eg, t.divisor);
     storechunkpairs(t, positions, from, to, wg, v2, head, k);
     from = to;
+  }
+  if (gr.eg >= gr.n0) {
+    const double beads = static_cast<double>(gr.eg - gr.n0 + 1);
+    t.self_scattering += wg * (meanselfscattering(positions, gr.n0, gr.eg, t.radius_ball) * beads);
   }
   return wg;
 }
@@ -133,6 +139,7 @@ void makeallposhistdistanceoriented(tintensity& in_intensity, const kit::MatrixR
   int32_t k = 0;
   int64_t n0 = 1;
   double W = 0.0;
+  t.self_scattering = 0.0;
   for (int32_t g = 1; g <= groups; ++g) {
     const tgrouprows gr = grouprows(infos_shapes(g, 3), n0, t.divisor);
     W += storegrouppairs(t, positions, infos_shapes, g, gr, tip_polydispersion, v2, head, k);
@@ -153,7 +160,7 @@ void makedebyepantospoin2point(tintensity& in_intensity, std::string_view title)
   const double nr = static_cast<double>(n);
   const double v = math::volumesphere_r8(t.radius_ball);
   const int32_t rows = t.vector_matrix.allocated() ? t.vector_matrix.rows() : 0;
-  const double m = t.elect_mult, e = t.elect_normal;
+  const double e = t.elect_normal;
   const int64_t N = t.n_positions;
   const double N2 = static_cast<double>(N * N);
   for (int32_t i = 1; i <= n; ++i) {
@@ -178,7 +185,7 @@ void makedebyepantospoin2point(tintensity& in_intensity, std::string_view title)
         const double cy = phasecosine(yk);
         S += ((f2 + f2) * t.vector_matrix(r, 4)) * cy;
       }
-      const double I = (((m * m) * static_cast<double>(N)) * f2 + S) / (((v * v) * (e * e)) * N2);
+      const double I = (t.self_scattering * f2 + S) / (((v * v) * (e * e)) * N2);
       image(j, i) = t.background + t.scale_factor * I;
       mask(j, i) = 1.0;
     }

@@ -16,14 +16,15 @@ namespace intensity {
 // for any positive divisor, without a cap): the difference vector
 // (position q - position p) in columns 1 to 3 and its weight
 // V^2 ((rho_q rho_p) w_g) in column 4, one row per counted pair. Sets
-// n_cannals, divide_hist and the density measures.
+// n_cannals, divide_hist, the density measures and self_scattering (the sum
+// over the groups of w_g times V^2 rho^2 of each of their beads).
 void makeallposhistdistanceoriented(tintensity& in_intensity, const kit::MatrixR8& positions,
                                     const kit::MatrixR8& infos_shapes, int32_t tip_polydispersion);
 
 // The image of n_points_profile pixels a side: pixel (row j, column i) is the
 // scattering vector of length (trunc(d) + 1)/n, d its distance from the
 // centre, in the direction of its polar angle at the last plane angle; its
-// value background + scale factor (m^2 N F^2 + S)/(V^2 e^2 N^2) with
+// value background + scale factor (self_scattering F^2 + S)/(V^2 e^2 N^2) with
 // S = sum of 2 F^2 w cos(q d_u), d_u a pair's distance projected on the
 // direction. Mirrored by the quadrant of the in-plane range, written as
 // "<title>log.dat" (grey levels of ln) and "<title>.dat"; frees

@@ -38,8 +38,15 @@ struct tintensity {
   double background = 0.0;
   double background_img = 0.0;
   double step_histogram = 0.0;
+  // V times the root mean square of the distinct densities, each counted
+  // once whatever its beads (the "Density FINAL: " line); the intensity
+  // takes the beads' own scattering from self_scattering instead.
   double elect_mult = 0.0;
-  double elect_normal = 0.0;
+  double elect_normal = 0.0;  // the absolute mean density of the beads
+  // The beads' own scattering at the scale of the histogram the builders
+  // leave (V^2 times the sum of rho^2 over the beads of one size group, the
+  // groups weighted as their pairs are): the intensity adds it times F^2.
+  double self_scattering = 0.0;
   double max_distance = 0.0;
   double std = 0.0;
   double divisor = 0.0;

@@ -291,6 +291,70 @@ TEST(BeadExample, ChunkSizeChangesNoIntensity) {
   }
 }
 
+// The bead example with its 895 beads within 6 A of the centre at ratio 0.5:
+// each bead's own scattering counts once, with its own ratio squared, whether
+// the histograms leave the self pairs out (fi: 1) or hold them in their first
+// bin (no fi: line, 0); three orientations along the axes agree with the pair
+// sum of reference_bead_intensity.py (numpy) over the same beads.
+TEST(BeadExample, BeadsOfTwoRatiosCountTheirOwnScatteringOnceWhateverFi) {
+  ASSERT_TRUE(std::filesystem::exists("/usr/bin/python3")) << "needs /usr/bin/python3 (Debian package python3)";
+  const auto files = cagetest::example_files("beads");
+  std::string beads;
+  int inner = 0;
+  for (const std::string& line : kit::split_lines(files.at("sphere.dat"))) {
+    std::istringstream in(line);
+    std::string x, y, z;
+    ASSERT_TRUE(in >> x >> y >> z) << line;
+    const double r2 = std::stod(x) * std::stod(x) + std::stod(y) * std::stod(y) + std::stod(z) * std::stod(z);
+    const bool core = r2 < 36.0;
+    inner += core;
+    beads += x + " " + y + " " + z + (core ? " 0.5\n" : " 1\n");
+  }
+  ASSERT_EQ(inner, 895);
+  const std::string src = KV_SOURCE_DIR;
+  kvtest::TempDir scratch;
+  scratch.write("core.dat", beads);
+  const auto ref = kvtest::run_program({"/usr/bin/python3", src + "/tests/driver/reference_bead_intensity.py",
+                                        scratch.file("core.dat"), "0.05", "0.6", "60", "0,0", "0,90",
+                                        "90,90"},
+                                       scratch.path());
+  ASSERT_EQ(ref.status, 0) << "the reference needs python3-numpy: " << ref.err;
+  const std::vector<std::string> lines = kit::split_lines(ref.out);
+  ASSERT_EQ(lines.size(), 3u) << ref.out;
+  for (const bool self_pairs_left_out : {true, false}) {
+    SCOPED_TRACE(self_pairs_left_out ? "fi: 1" : "no fi: line");
+    kvtest::TempDir dir;
+    for (const auto& [name, text] : files) dir.write(name, text);
+    dir.write("sphere.dat", beads);
+    if (!self_pairs_left_out) {
+      std::string configure = files.at("configure.dat");
+      const size_t at = configure.find("\nfi: 1\n");
+      ASSERT_NE(at, std::string::npos) << "the example's fi: line";
+      configure.erase(at, 6);
+      dir.write("configure.dat", configure);
+    }
+    const auto r = kvtest::run_program({kProgram}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const auto table = numbers(dir.read("I-sphere.dat"));
+    ASSERT_EQ(table.size(), 62u);
+    const size_t columns[] = {1, 39, 57};  // (0, 0), (0, 90) and (90, 90)
+    for (size_t o = 0; o < 3; ++o) {
+      std::istringstream in(lines[o]);
+      double alpha = 0.0, beta = 0.0;
+      in >> alpha >> beta;
+      EXPECT_EQ(table[0][columns[o]], alpha);
+      EXPECT_EQ(table[1][columns[o]], beta);
+      for (size_t row = 2; row < 62; ++row) {
+        double want = 0.0;
+        ASSERT_TRUE(in >> want) << lines[o];
+        EXPECT_TRUE(agree(table[row][columns[o]], want))
+            << "orientation " << alpha << ", " << beta << ", q row " << row << ": " << table[row][columns[o]]
+            << " vs " << want;
+      }
+    }
+  }
+}
+
 // ---- radius_subunit: in a bead run -------------------------------------------------
 
 // The beads of a ready model scatter as points: the bead example gives the

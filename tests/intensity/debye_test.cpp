@@ -86,6 +86,38 @@ TEST_F(TwoBeads, LargeProductsCoincidentBeadsAndZeroQStayFinite) {
   EXPECT_EQ(intensity::beadamplitude(0.0, 1.0, true), 1.0);
 }
 
+TEST(HistogramKernel, BeadsOfDifferentDensitiesCountTheirOwnScatteringOnce) {
+  // reference_self_scattering.py: six point beads of densities 1, 0.5 and 2
+  // on the z axis, 1 A bins holding every distance exactly; the Debye
+  // intensity at q = 0.2 ... 1.0.
+  const kit::MatrixR8 pos = table({{0, 0, 0, 1.0}, {0, 0, 1, 0.5}, {0, 0, 3, 1.0}, {0, 0, 4, 2.0}, {0, 0, 7, 0.5},
+                                   {0, 0, 9, 1.0}});
+  struct Case {
+    const char* name;
+    kit::MatrixR8 groups;  // size, weight (kind 3), beads
+    double intensity[5];
+  } const cases[] = {
+      {"one group",
+       groups({{1.0, 1.0, 6.0}}),
+       {8.961676779963e-01, 6.756315775932e-01, 4.886588581658e-01, 3.800194616266e-01, 3.160675999638e-01}},
+      {"groups of 4 and 2 beads, weights 1 and 3",
+       groups({{1.0, 1.0, 4.0}, {1.0, 3.0, 2.0}}),
+       {7.222483282089e-01, 6.778202612001e-01, 6.147237790143e-01, 5.454346153302e-01, 4.812366517788e-01}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    intensity::tintensity t = record(1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 4);
+    t.q_max = 1.0;
+    t.n_points_profile = 5;
+    t.scale_factor = 1.0;
+    t.tip_debye = 1;
+    intensity::loadintensity(t, 20.0, 4, false);
+    intensity::makeallposhistdistance(t, pos, c.groups, 3);
+    intensity::calculeintensity(t, false);  // point beads
+    for (int32_t k = 1; k <= 5; ++k) EXPECT_NEAR(t.intensity3d(k, 1, 1), c.intensity[k - 1], 1e-6) << "q " << t.q(k);
+  }
+}
+
 TEST(HistogramKernel, ClosingLinesReadTheLastPointOfAShortGrid) {
   const auto r = kvtest::run_child([] {
     intensity::tintensity t = record(1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0);

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <map>
 #include <vector>
+#include <sstream>
 #include <string>
 
 #include "angles/pi.hpp"
@@ -302,30 +303,60 @@ TEST(OrientedHistograms, TwoBeadsWithAndWithoutSelfPairs) {
   kvtest::InDir dir;
   const kit::MatrixR8 pos = table({{0, 0, 0, 1}, {0, 0, 10, 1}});
   const kit::MatrixR8 grp = inttest::groups({{1.0, 1.0, 2.0}});
-  struct Case {
-    int32_t diagonal;
-    double beta0, beta90;  // I at q = 0.1
-  } const cases[] = {
-      // (1 + cos(10 q)) / 2 with the single-precision cosine; 2 at 90 degrees.
-      {1, (1.0 + static_cast<double>(std::cos(1.0f))) / 2.0, 1.0},
-      // Self pairs add 2 V^2 in bin 1: (2 + 4 + 2 cos 1) / 4; at 90 degrees
-      // every pair is in bin 1: (2 + 6) / 4.
-      {0, (6.0 + 2.0 * static_cast<double>(std::cos(1.0f))) / 4.0, 2.0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.diagonal);
+  // |e^{iq z1} + e^{iq z2}|^2 / 2^2 along z: (1 + cos(10 q)) / 2 with the
+  // single-precision cosine; 1 at 90 degrees, where both beads project to 0.
+  // Whether the histogram holds the self pairs (diagonal 0) or not, each
+  // bead's own scattering counts once.
+  for (const int32_t diagonal : {1, 0}) {
+    SCOPED_TRACE(diagonal);
     intensity::tintensity t = orientedrecord(1, 2, 0.0, kPi / 2.0);
-    t.diagonal = c.diagonal;
+    t.diagonal = diagonal;
     {
       CaptureOut quiet;
       intensity::makeallposhistdistanceorientedopti(t, pos, grp, 3, true, "pair");
     }
-    EXPECT_NEAR(t.intensity3d(1, 1, 1), c.beta0, 1e-7);
-    EXPECT_NEAR(t.intensity3d(1, 1, 2), c.beta90, 1e-7);
-    if (c.diagonal == 1) {
-      EXPECT_NEAR(t.intensity3d(10, 1, 1), (1.0 + static_cast<double>(std::cos(10.0f))) / 2.0, 1e-7);
-    }
+    EXPECT_NEAR(t.intensity3d(1, 1, 1), (1.0 + static_cast<double>(std::cos(1.0f))) / 2.0, 1e-7);
+    EXPECT_NEAR(t.intensity3d(1, 1, 2), 1.0, 1e-7);
+    EXPECT_NEAR(t.intensity3d(10, 1, 1), (1.0 + static_cast<double>(std::cos(10.0f))) / 2.0, 1e-7);
   }
+}
+
+TEST(OrientedHistograms, BeadsOfDifferentDensitiesCountTheirOwnScatteringOnce) {
+  // reference_self_scattering.py: six point beads of densities 1, 0.5 and 2
+  // at whole x and z, along z (beta 0) and along x (beta 90), where the
+  // bins of 0.5 A hold every projected distance exactly; at q = 0.2 ... 1.0.
+  const kit::MatrixR8 pos = table({{0, 0, 0, 1.0}, {2, 0, 1, 0.5}, {-1, 0, 3, 1.0}, {3, 0, 4, 2.0}, {1, 0, 7, 0.5},
+                                   {-2, 0, 9, 1.0}});
+  struct Case {
+    const char* name;
+    kit::MatrixR8 groups;  // size, weight (kind 3), beads
+    double along_z[5], along_x[5];
+  } const cases[] = {
+      {"one group",
+       inttest::groups({{1.0, 1.0, 6.0}}),
+       {7.064296987301e-01, 2.301322699969e-01, 5.461028678844e-02, 5.830346476081e-02, 6.895169243250e-02},
+       {8.603783821526e-01, 5.264377577853e-01, 1.903892362893e-01, 1.443590362834e-02, 2.727394257390e-02}},
+      {"groups of 4 and 2 beads, weights 1 and 3",
+       inttest::groups({{1.0, 1.0, 4.0}, {1.0, 3.0, 2.0}}),
+       {6.908171110667e-01, 5.663300800036e-01, 4.098272756532e-01, 2.720497779918e-01, 1.869852841308e-01},
+       {6.704509311910e-01, 4.949099128478e-01, 2.828389022214e-01, 1.168555476204e-01, 5.547836658224e-02}},
+  };
+  for (const Case& c : cases)
+    for (const int32_t diagonal : {1, 0}) {
+      SCOPED_TRACE(std::string(c.name) + ", diagonal " + std::to_string(diagonal));
+      kvtest::InDir dir;
+      intensity::tintensity t = orientedrecord(1, 2, 0.0, kPi / 2.0);
+      t.step_histogram = 0.5;
+      t.diagonal = diagonal;
+      {
+        CaptureOut quiet;
+        intensity::makeallposhistdistanceorientedopti(t, pos, c.groups, 3, true, "rho");
+      }
+      for (int32_t k = 0; k < 5; ++k) {
+        EXPECT_NEAR(t.intensity3d(2 * k + 2, 1, 1), c.along_z[k], 1e-7) << "q " << 0.2 * (k + 1);
+        EXPECT_NEAR(t.intensity3d(2 * k + 2, 1, 2), c.along_x[k], 1e-7) << "q " << 0.2 * (k + 1);
+      }
+    }
 }
 
 TEST(OrientedHistograms, MergedFileInMergeOrderAndConsoleLines) {
@@ -609,6 +640,39 @@ TEST(PointImage, TheImageDependsOnThePairs) {
   const std::string ten = pointimage(10.0, 2), twenty = pointimage(20.0, 2);
   EXPECT_EQ(ten.size(), 8u * (8u * 16u + 1u));
   EXPECT_NE(ten, twenty);
+}
+
+TEST(PointImage, BeadsOfDifferentDensitiesCountTheirOwnScatteringOnce) {
+  // Three beads of densities 1, 1 and 0.5 in the plane z = 0, the plane
+  // angle 0: every pixel's scattering vector lies along z, every pair is in
+  // phase, and |sum rho e^{i q.r}|^2 / (sum rho)^2 = 1, so each pixel holds
+  // the background plus the squared amplitude of a bead of radius 1 at the
+  // pixel's q = k / 8. (Taking the beads' own term as 3 times the mean
+  // square of the two distinct densities would give 0.94 of that.)
+  kvtest::InDir dir;
+  intensity::tintensity t = pointrecord(1);
+  t.n_positions = 3;
+  {
+    CaptureOut quiet;
+    intensity::makeallposhistdistanceoriented(t, table({{0, 0, 0, 1.0}, {2, 0, 0, 1.0}, {0, 3, 0, 0.5}}),
+                                              inttest::groups({{1.0, 1.0, 3.0}}), 3);
+    intensity::makedebyepantospoin2point(t, "img");
+  }
+  // The sphere amplitude with the single-precision sine and cosine the
+  // program takes, whose rounding its difference (about x^3 / 3) magnifies.
+  auto amplitude2 = [](double x) {
+    const float x4 = static_cast<float>(x);
+    const double f = 3.0 * (static_cast<double>(std::sin(x4)) - x * static_cast<double>(std::cos(x4))) / (x * x * x);
+    return f * f;
+  };
+  std::istringstream in(dir.dir().read("img.dat"));
+  int pixels = 0;
+  for (double value; in >> value; ++pixels) {
+    double nearest = 1.0;
+    for (int k = 1; k <= 12; ++k) nearest = std::min(nearest, std::fabs(value - (1e-6 + amplitude2(k / 8.0))));
+    EXPECT_LT(nearest, 1e-7) << "pixel " << pixels << " holds " << value;
+  }
+  EXPECT_EQ(pixels, 64);
 }
 
 TEST(PointImage, NoPlaneAngleKeepsTheBackground) {
