@@ -658,12 +658,12 @@ TEST(PointImage, BeadsOfDifferentDensitiesCountTheirOwnScatteringOnce) {
                                               inttest::groups({{1.0, 1.0, 3.0}}), 3);
     intensity::makedebyepantospoin2point(t, "img");
   }
-  // The sphere amplitude with the single-precision sine and cosine the
-  // program takes, whose rounding its difference (about x^3 / 3) magnifies.
+  // The squared sphere amplitude 3 (sin x - x cos x) / x^3 of a bead, worked
+  // out in long double.
   auto amplitude2 = [](double x) {
-    const float x4 = static_cast<float>(x);
-    const double f = 3.0 * (static_cast<double>(std::sin(x4)) - x * static_cast<double>(std::cos(x4))) / (x * x * x);
-    return f * f;
+    const long double xl = x;
+    const long double f = 3.0L * (std::sin(xl) - xl * std::cos(xl)) / (xl * xl * xl);
+    return static_cast<double>(f * f);
   };
   std::istringstream in(dir.dir().read("img.dat"));
   int pixels = 0;
