@@ -114,6 +114,11 @@ void require_writable(const std::string& path);
 // stops (stop_unwritten, naming `path` and the system's reason).
 void rewrite_file(const std::string& path, std::string_view content, const WriteFailureReport& report = {});
 
+// Removes the temporary files of replacements not yet complete: a stop
+// calls it, so that a run stopped in the middle of a write leaves the old
+// file and nothing beside it.
+void discard_unfinished_files();
+
 // Writes `lines`, each with a line end, through rewrite_file.
 void rewrite_lines(const std::string& path, const std::vector<std::string>& lines,
                    const WriteFailureReport& report = {});
@@ -126,8 +131,11 @@ void replace_last_line(const std::string& path, std::string_view text, const Wri
 
 // A file written as a stream from its start (or appended to), for text that
 // is not gathered whole first; the writes are gathered in blocks of about a
-// megabyte. A file that cannot be opened, a write and a close that fail, all
-// stop the run as rewrite_file does, after `report`. The destructor closes.
+// megabyte. Written from its start, it replaces the file as rewrite_file
+// does: the text goes to a temporary file beside it, renamed over the old
+// file at the close, so a run killed on the way leaves the old file whole.
+// A file that cannot be opened, a write and a close that fail, all stop the
+// run as rewrite_file does, after `report`. The destructor closes.
 class OutFile {
  public:
   enum class Mode { replace, append };
@@ -145,9 +153,12 @@ class OutFile {
  private:
   static constexpr size_t kBlock = size_t{1} << 20;  // bytes gathered before a write
   void flush();
-  [[noreturn]] void fail(int status, bool not_in_place) const;
+  [[noreturn]] void fail(int status, bool not_in_place);
   std::string path_;
   WriteFailureReport report_;
+  Mode mode_;
+  std::string target_;     // the file the replacement lands in (through links)
+  std::string temporary_;  // the replacement's temporary file, "" for none
   int fd_ = -1;
   std::string buffer_;
 };
