@@ -36,6 +36,12 @@ std::vector<RawLine> split_raw_lines(std::string_view text) {
   return lines;
 }
 
+std::string_view line_end_of(const std::vector<RawLine>& lines) {
+  for (const RawLine& l : lines)
+    if (!l.end.empty()) return l.end == "\r\n" ? "\r\n" : "\n";
+  return "\n";
+}
+
 std::vector<std::string> split_lines(std::string_view text) {
   std::vector<std::string> lines;
   for (auto& l : split_raw_lines(without_byte_order_mark(text))) lines.push_back(std::move(l.text));
@@ -192,21 +198,33 @@ int target_write_status(const std::string& target) {
 
 // ---- replacing a file whole ---------------------------------------------------
 
-// The temporary files being written at this moment, removed by a stop that
-// comes before they are complete.
+// The temporary files being written at this moment and the scratch
+// directories of the run, removed by a stop that comes before they are
+// complete or removed.
 struct Unfinished {
   std::mutex lock;
   std::vector<std::string> paths;
+  std::vector<pid_t> owners;  // the process that made each: a forked child leaves its parent's alone
 };
 Unfinished& unfinished() {
   static Unfinished u;
   return u;
 }
 
+// Adds a path; the caller holds the lock.
+void note_unfinished(Unfinished& u, const std::string& path) {
+  u.paths.push_back(path);
+  u.owners.push_back(::getpid());
+}
+
 void forget_unfinished(const std::string& temporary) {
   Unfinished& u = unfinished();
   std::lock_guard<std::mutex> hold(u.lock);
-  std::erase(u.paths, temporary);
+  for (size_t i = u.paths.size(); i-- > 0;) {
+    if (u.paths[i] != temporary) continue;
+    u.paths.erase(u.paths.begin() + static_cast<std::ptrdiff_t>(i));
+    u.owners.erase(u.owners.begin() + static_cast<std::ptrdiff_t>(i));
+  }
 }
 
 // A file being replaced: its new text goes to a temporary file beside the
@@ -228,8 +246,10 @@ int open_replacement(const std::string& path, Replacement& r) {
   struct stat old {};
   const bool exists = ::stat(r.target.c_str(), &old) == 0;
   if (exists && write_protected(old)) return EACCES;
+  // Nothing is written when the rename could not put the file in place.
+  if (exists && S_ISDIR(old.st_mode)) return EISDIR;
   errno = 0;
-  if (exists && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode)) {
+  if (exists && !S_ISREG(old.st_mode)) {
     r.fd = ::open(r.target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     return r.fd < 0 ? last_status() : 0;
   }
@@ -240,7 +260,7 @@ int open_replacement(const std::string& path, Replacement& r) {
   r.fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
   if (r.fd < 0) return last_status();
   r.temporary = std::move(tmpl);
-  u.paths.push_back(r.temporary);
+  note_unfinished(u, r.temporary);
   return 0;
 }
 
@@ -292,9 +312,40 @@ void discard_unfinished_files() {
   // A stop from a thread that holds the lock (none does across a call out)
   // would wait here for ever; try_lock leaves the files then.
   if (!u.lock.try_lock()) return;
-  for (const std::string& p : u.paths) ::unlink(p.c_str());
+  const pid_t self = ::getpid();
+  for (size_t i = 0; i < u.paths.size(); ++i) {
+    if (u.owners[i] != self) continue;
+    std::error_code ec;
+    std::filesystem::remove_all(u.paths[i], ec);
+  }
   u.paths.clear();
+  u.owners.clear();
   u.lock.unlock();
+}
+
+ScratchDirectory::ScratchDirectory(std::string_view stem) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path system = fs::temp_directory_path(ec);
+  std::string directory = ((ec ? fs::path("/tmp") : system) / (std::string(stem) + "XXXXXX")).string();
+  Unfinished& u = unfinished();
+  std::unique_lock<std::mutex> hold(u.lock);
+  errno = 0;
+  if (::mkdtemp(directory.data()) == nullptr) {
+    const int status = last_status();
+    hold.unlock();
+    stop_unwritten(directory, system_reason(status));
+  }
+  path_ = directory;
+  owner_ = ::getpid();
+  note_unfinished(u, path_);
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  if (::getpid() != owner_) return;
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+  forget_unfinished(path_);
 }
 
 int write_status(const std::string& path) {

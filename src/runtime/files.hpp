@@ -12,6 +12,8 @@
 // file whose mode gives no one write permission is never written or
 // replaced, whoever runs the program (root included): it stops the run
 // ("permission denied") as it would stop anyone else.
+#include <sys/types.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,6 +34,10 @@ struct RawLine {
 // Splits a text into raw lines: the one splitting rule of every line reader.
 // A text that ends with a line end has no empty line after it.
 std::vector<RawLine> split_raw_lines(std::string_view text);
+
+// The line end a file's rewritten lines take: that of its first line that
+// has one ("\r\n" for a file written on Windows), "\n" when no line has.
+std::string_view line_end_of(const std::vector<RawLine>& lines);
 
 // Every raw line of the file; nullopt when it cannot be opened or is a
 // directory.
@@ -118,6 +124,27 @@ void rewrite_file(const std::string& path, std::string_view content, const Write
 // calls it, so that a run stopped in the middle of a write leaves the old
 // file and nothing beside it.
 void discard_unfinished_files();
+
+// A directory of the run's own in the system's temporary directory (named
+// `stem` and six random characters), for scratch files no user file may
+// stand in for. The destructor removes it with everything in it, and so does
+// a stop that comes first. One that cannot be made stops the run
+// (stop_unwritten, naming it).
+class ScratchDirectory {
+ public:
+  explicit ScratchDirectory(std::string_view stem);
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  ~ScratchDirectory();
+
+  const std::string& path() const { return path_; }
+  // The path of `name` inside it.
+  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+ private:
+  std::string path_;
+  pid_t owner_ = 0;  // the process that made it: a forked child leaves it to its parent
+};
 
 // Writes `lines`, each with a line end, through rewrite_file.
 void rewrite_lines(const std::string& path, const std::vector<std::string>& lines,
