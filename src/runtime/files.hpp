@@ -2,10 +2,11 @@
 // Line-oriented text files.
 //
 // Lines are read without their line ends: a CR before the LF belongs to the
-// line end, and a last line without a line end counts. Files the user keeps
-// ("configure.dat", "parm_modelage.in") are rewritten through a temporary file
-// in the same directory that is renamed over the original, so a failed write
-// never leaves half a file. A file the run cannot write stops it.
+// line end, and a last line without a line end counts. Every file the run
+// writes from its start (rewrite_file, OutFile) goes to a temporary file in
+// the same directory that is renamed over the original when complete, so a
+// failed or killed write never leaves half a file (a device or a pipe is
+// written in place). A file the run cannot write stops it.
 //
 // The writing rules of every file the run writes: a symbolic link is written
 // through (the file it points to is rewritten, the link stays), and a regular
