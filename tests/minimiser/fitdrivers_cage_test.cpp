@@ -372,8 +372,10 @@ TEST(FitDriversCage, TheSizeCandidateFitWritesTheTempFileAndLeavesTheCage) {
   kvtest::start_generator();
   Work w(kThreeLines);
   ASSERT_EQ(databasedna::make_linker_templates(w.dir.path(), 2), "");
+  const kvtest::TempDir scratch;  // the child's scratch directory goes in here
   const auto r = kvtest::run_child(
       [&] {
+        ::setenv("TMPDIR", scratch.path().c_str(), 1);
         polyhedra::tpolyhedra cage;
         build_cage(cage, kTetrahedron);
         cmodelage2::tcagefit fit(cage);

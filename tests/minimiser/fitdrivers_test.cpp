@@ -3,6 +3,7 @@
 // keeps.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,9 +88,16 @@ int count(const std::string& text, const std::string& what) {
   return n;
 }
 
-// Runs `body` in a child inside `dir`; returns its output.
+// Runs `body` in a child inside `dir`; returns its output. The child's
+// scratch directories go into one of the test's own, removed with it.
 kvtest::ChildResult in_dir(const kvtest::TempDir& dir, const std::function<void()>& body) {
-  return kvtest::run_child(body, "", dir.path());
+  const kvtest::TempDir scratch;
+  return kvtest::run_child(
+      [&] {
+        ::setenv("TMPDIR", scratch.path().c_str(), 1);
+        body();
+      },
+      "", dir.path());
 }
 
 TEST(AtomisticDriver, OneLevelFromTheAutomaticFile) {
