@@ -193,16 +193,21 @@ void writesequence(const tpolyhedra& in_polyhedra) {
   const tdesignlines design = finddesign(texts);
   const size_t keep_before = design.found ? design.header + 1 : raw->size();
   const size_t keep_after = design.found ? design.end : raw->size();
+  // The lines written take the file's own line end.
+  const std::string_view end = kit::line_end_of(*raw);
   std::string content;
   for (size_t i = 0; i < keep_before; ++i) {
     const kit::RawLine& l = (*raw)[i];
     content += l.text;
-    content += l.end.empty() ? "\n" : l.end;
+    content += l.end.empty() ? end : std::string_view(l.end);
   }
-  if (!design.found) content += std::string(kDesignHeader) + "\n";
+  if (!design.found) {
+    content += kDesignHeader;
+    content += end;
+  }
   for (const auto& s : section) {
     content += s;
-    content += '\n';
+    content += end;
   }
   for (size_t i = keep_after; i < raw->size(); ++i) content += (*raw)[i].text + (*raw)[i].end;
   kit::rewrite_file(std::string(kit::kConfigureFile), content);

@@ -4,7 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <optional>
+#include <utility>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -20,6 +24,7 @@
 #include "geometry/rotations.hpp"
 #include "geometry/vec3d.hpp"
 #include "geometry/vector.hpp"
+#include "runtime/files.hpp"
 #include "runtime/read.hpp"
 
 namespace databasedna {
@@ -258,6 +263,18 @@ bool write_file(tlistresatom& model, const std::string& path) {
 // 3380 A along the helix axis, well inside the coordinates of a PDB file.
 constexpr int32_t kLongestLinker = 999;
 
+constexpr const char* kNucleotideFile = "DNA_SS_DB_Z.pdb";
+constexpr const char* kLinkerFile = "linker_input.pdb";
+
+// The bytes of a file; nullopt when there is none (or it cannot be read).
+std::optional<std::string> readwhole(const std::string& path) {
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 std::string toolusage() {
   return "usage: make_linker_templates [--linker-length N] [DIRECTORY]\n"
          "Writes the two linker templates of the atomistic cage, DNA_SS_DB_Z.pdb and\n"
@@ -306,8 +323,30 @@ std::string make_linker_templates(const std::string& directory, int32_t linker_l
     }
   }
 
-  if (!write_file(nucleotides, directory + "/DNA_SS_DB_Z.pdb")) return "cannot write DNA_SS_DB_Z.pdb";
-  if (!write_file(linker, directory + "/linker_input.pdb")) return "cannot write linker_input.pdb";
+  // Both files are made aside first: a file of that name in the directory
+  // that differs from its template (one the user edited, or made for another
+  // linker length) stops the tool before either is written.
+  kit::ScratchDirectory scratch("linkertemplates");
+  const std::array<std::pair<const char*, tlistresatom*>, 2> files{{{kNucleotideFile, &nucleotides},
+                                                                     {kLinkerFile, &linker}}};
+  std::array<std::string, 2> texts;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string made = scratch.file(files[i].first);
+    if (!write_file(*files[i].second, made)) return std::string("cannot write ") + files[i].first;
+    texts[i] = readwhole(made).value_or("");
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string target = directory + "/" + files[i].first;
+    const std::optional<std::string> old = readwhole(target);
+    if (old && *old != texts[i])
+      return target + " differs from the template this would write; it is left as it is (move it away to write a "
+                      "new one)";
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string target = directory + "/" + files[i].first;
+    // An identical file is left alone.
+    if (readwhole(target) != texts[i]) kit::rewrite_file(target, texts[i]);
+  }
   return "";
 }
 

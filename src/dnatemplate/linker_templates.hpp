@@ -9,7 +9,8 @@
 //                      chains, not fixed in advance);
 //   "linker_input.pdb" a single strand of N residues (strand A of the T/A
 //                      block, continued one helical turn higher every ten).
-// The program reads these files and never writes them.
+// The program reads these files and never writes them; the tool that makes
+// them never replaces a file that differs from what it would write.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,7 +31,10 @@ constexpr int32_t nucleotide_residue(char letter) {
   }
 }
 
-// Writes both files into `directory`. Returns "" on success, else the problem.
+// Writes both files into `directory`, each through a temporary file and a
+// rename; a file there with the same bytes is left alone. Returns "" on
+// success, else the problem: a file there that differs from what would be
+// written is named, and neither file is written.
 std::string make_linker_templates(const std::string& directory, int32_t linker_length);
 
 // The command `make_linker_templates [--linker-length N] [DIRECTORY]`; `args`

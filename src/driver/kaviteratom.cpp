@@ -1,10 +1,12 @@
 #include "driver/kaviteratom.hpp"
 
+#include <cstdlib>
 #include <memory>
 
 #include "driver/analyticroad.hpp"
 #include "driver/readinfileparametersatom.hpp"
 #include "runtime/console.hpp"
+#include "runtime/stop.hpp"
 
 namespace cinterface {
 
@@ -64,6 +66,15 @@ void releasemodelsimu(tmodelsimu& in_shelf) {
   releaseparams(in_shelf.params);
   releaseparams(in_shelf.store_params);
   releaseparams(in_shelf.cache_params);
+}
+
+void refusearguments(const std::vector<std::string>& arguments) {
+  if (arguments.size() == 1 && arguments.front() == "--help") {
+    kit::out(" " + std::string(kNoArguments));
+    kit::flush_out();
+    std::exit(kit::kExitNormal);
+  }
+  kit::stop_saying(kNoArguments);
 }
 
 void kaviteratom() {

@@ -15,6 +15,7 @@
 #include "runtime/console.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
+#include "runtime/text.hpp"
 #include "util/allocation.hpp"
 #include "util/matrix_file_names.hpp"
 
@@ -195,11 +196,36 @@ void noteunusedbeadradius(const tmodelsimu& in_shelf) {
            "depends on their radius");
 }
 
-void checkbeadroadoutputs(const tmodelsimu& in_shelf) {
-  kit::require_writable(cmodelage2::shapefilename(in_shelf.o_model.file_modelage, 1));
-  for (const std::string& file :
+std::vector<std::string> beadroadoutputs(const tmodelsimu& in_shelf) {
+  std::vector<std::string> files{cmodelage2::shapefilename(in_shelf.o_model.file_modelage, 1)};
+  if (!in_shelf.make_intensity) return files;
+  for (std::string& file :
        intensity::simulationfiles(in_shelf.o_intensity, in_shelf.file_pattern_out, in_shelf.tip_modelage))
-    kit::require_writable(file);
+    files.push_back(std::move(file));
+  return files;
+}
+
+namespace {
+
+// The ready model must be none of the files the run writes, by name or as
+// the same file through a link: the write would replace the model by a
+// table, and nothing would be left to rerun.
+void refusemodelasoutput(const tmodelsimu& in_shelf, const std::vector<std::string>& outputs) {
+  const std::string model(kit::upto_first_blank(in_shelf.o_model.file_modeled_in));
+  for (const std::string& file : outputs) {
+    std::error_code ec;
+    if (model != file && !std::filesystem::equivalent(model, file, ec)) continue;
+    refuse("file_in: " + model + (model == file ? "" : " (the same file as " + file + ")") +
+           " is one of the files this run writes; the model would be overwritten");
+  }
+}
+
+}  // namespace
+
+void checkbeadroadoutputs(const tmodelsimu& in_shelf) {
+  const std::vector<std::string> outputs = beadroadoutputs(in_shelf);
+  refusemodelasoutput(in_shelf, outputs);
+  for (const std::string& file : outputs) kit::require_writable(file);
 }
 
 void makemodelsimu(tmodelsimu& in_shelf) {
@@ -210,13 +236,9 @@ void makemodelsimu(tmodelsimu& in_shelf) {
   modelstep()(in_shelf);
   // The cage road ends the run inside its model step.
   if (mode <= 2) return;
-  // These run modes write no model block: the report starts afresh. A
-  // directory of that name is left, for the report's writer to stop on.
-  if (mode == 4 || mode == 5) {
-    const std::string report = intensity::reportfilename(in_shelf.file_pattern_out);
-    std::error_code ec;
-    if (!std::filesystem::is_directory(report, ec)) std::filesystem::remove(report, ec);
-  }
+  // A bead run that computes no intensity writes no table, report or image:
+  // the files of the last run that did stay as they are.
+  if (mode == 4 && !in_shelf.make_intensity) return;
   runsimulation(in_shelf);
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/tmodelsimu.hpp"
 
@@ -66,10 +67,15 @@ void checkintensitysettings(const tmodelsimu& in_shelf);
 // their radius enters none of the run's numbers.
 void noteunusedbeadradius(const tmodelsimu& in_shelf);
 
-// Stops the run (kit::require_writable, naming the file and why) when a file
-// of the bead road cannot be written: the Shape file of the ready model and
-// every file of the simulation (intensity::simulationfiles). Run mode 4
-// checks them before it reads the model, so a stop writes nothing.
+// The files the bead road of run mode 4 writes: the Shape file of the ready
+// model and, when the run computes the intensity, every file of the
+// simulation (intensity::simulationfiles).
+std::vector<std::string> beadroadoutputs(const tmodelsimu& in_shelf);
+
+// Stops the run before it reads the model, so that a stop writes nothing,
+// when "file_in:" names one of beadroadoutputs (by name, or the same file
+// through a link: code 4, naming "file_in:", the file and why), and when one
+// of them cannot be written (kit::require_writable, naming the file and why).
 void checkbeadroadoutputs(const tmodelsimu& in_shelf);
 
 // "Simulation time:" and the elapsed days, hours, minutes, seconds and

@@ -59,7 +59,7 @@ std::string reportfilename(std::string_view in_title) {
 void writeintensityparameters(const tintensity& in_intensity, std::string_view in_title,
                               const kit::MatrixR8& in_matrix, int32_t tip, const kit::MatrixR8& factors_gauss,
                               int32_t tip_polydispersion, const kit::ArrayR8* elect_density,
-                              std::string_view notice) {
+                              std::string_view notice, treportstart start) {
   const tintensity& t = in_intensity;
   const std::string empty = " ";
   const std::string blankline = "  ";  // a free-format line of one blank text
@@ -105,7 +105,11 @@ void writeintensityparameters(const tintensity& in_intensity, std::string_view i
     block += b[i];
   }
   const std::string path = reportfilename(in_title);
-  kit::replace_last_line(path, block, genericfunctions::open_failure(path));
+  if (start == treportstart::fresh) {
+    kit::rewrite_file(path, block + "\n", genericfunctions::open_failure(path));
+  } else {
+    kit::replace_last_line(path, block, genericfunctions::open_failure(path));
+  }
 }
 
 }  // namespace intensity

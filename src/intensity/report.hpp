@@ -13,8 +13,12 @@ namespace intensity {
 // ".dat", whole.
 std::string reportfilename(std::string_view in_title);
 
-// Writes the intensity block in place of the report's last line (a new file
-// when there is none): the common lines (q range, background and scale,
+// Where the intensity block goes: after the model block a run wrote first
+// (in place of the report's last line; a new file when there is none), or as
+// the whole report, which replaces the last run's.
+enum class treportstart { after_model_block, fresh };
+
+// Writes the intensity block (where `start` says): the common lines (q range, background and scale,
 // image background, normalised density) and, for tip 2, the size groups of
 // in_matrix (column 3 the beads), the maximum distance, the positions and
 // chunks, the thread count and, when given, the line `notice`; for an
@@ -28,6 +32,7 @@ std::string reportfilename(std::string_view in_title);
 void writeintensityparameters(const tintensity& in_intensity, std::string_view in_title,
                               const kit::MatrixR8& in_matrix, int32_t tip, const kit::MatrixR8& factors_gauss,
                               int32_t tip_polydispersion, const kit::ArrayR8* elect_density = nullptr,
-                              std::string_view notice = {});
+                              std::string_view notice = {},
+                              treportstart start = treportstart::after_model_block);
 
 }  // namespace intensity

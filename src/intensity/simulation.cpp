@@ -145,8 +145,9 @@ void makesimulation(tintensity& in_intensity, const kit::MatrixR8& shape_total_b
   }
 
   printfile2d(basefilename("I-", file_pattern_out, ".dat"), t.q, t.intensity3d, t);
+  // The bead road writes no model block first: the report starts afresh.
   writeintensityparameters(t, file_pattern_out, shape_total_balls, 2, one_group ? gaussian : shape_total_balls,
-                           tip_polydispersion, nullptr, notice);
+                           tip_polydispersion, nullptr, notice, treportstart::fresh);
   kit::MatrixR8 image;
   if (mode == 5) {
     orientedroutines().makeimage2d(t.q, t.intensity3d, t.alpha_0, t.alpha_end, t.alpha_step, t.beta_0, t.beta_end,

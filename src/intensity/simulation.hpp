@@ -38,7 +38,8 @@ int64_t referencebeads(const kit::MatrixR8& shape_total_balls);
 // Grids and bins, the size-class table of one polydisperse size group, the
 // histogram by intensity mode (built, read from "H-<base>.dat" in run mode 5,
 // or oriented), the rebinning, "H-<base>.dat", the intensity, "I-<base>.dat",
-// the report's intensity block and, in mode 5, the images.
+// the run report (started afresh: the intensity block) and, in mode 5, the
+// images.
 void makesimulation(tintensity& in_intensity, const kit::MatrixR8& shape_total_balls, int32_t& size_mt2_i,
                     std::string_view file_pattern_out, double in_max_distance, bool in_mc, int32_t tip_polydispersion,
                     int32_t tip_modelage, const kit::MatrixR8* in_positions);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "minimiser/paramfile.hpp"
+#include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/text.hpp"
 #include "util/allocation.hpp"
@@ -16,7 +17,6 @@ constexpr int32_t kHullShape = 116;  // the hull of the point file
 constexpr int32_t kAnnealing = 2;    // kind_min and kind_model of the staged annealing
 
 const std::string kParmIn = kit::fixed("parm_modelage.in", kit::kFileNameLen);
-const std::string kParmTemp = kit::fixed("parm_modelage.temp", kit::kFileNameLen);
 
 // The fitting interface's one-element x, y and sig.
 struct FitData {
@@ -38,6 +38,12 @@ int32_t edge_count(const CageFit& cage, int32_t* num_shape = nullptr) {
 }
 
 }  // namespace
+
+const std::string& scratchparamfile() {
+  static const kit::ScratchDirectory directory("kaviteratom");
+  static const std::string file = directory.file("parm_modelage.temp");
+  return file;
+}
 
 void startminimizationlenthlinkeratom(CageFit& in_polyhedra, std::string_view title_in, std::string_view title_out,
                                       kit::MatrixR8& out_params, kit::MatrixL* mask,
@@ -89,14 +95,14 @@ void createpolyhedrafit_structures2edge(const CageFit& in_polyhedra, kit::Matrix
                                         bool& out_steric_clashes, float in_min_dist_steric) {
   tparamadjust record;
   readparamminfile(record, kParmIn, edge_count(in_polyhedra));
-  record.title_out = kParmTemp;
+  record.title_out = scratchparamfile();
   const std::unique_ptr<CageFit> local = in_polyhedra.copy_polyhedra();
   local->creatednadssewpolygon();
   const FitData d;
   simuanneling(d.x, d.y, d.sig, *local, record, kAnnealing, false);
   copy_matrix(record.params_ref_r8, best_params);
   record.n_inter = 1;
-  writeparamminfile(record, kParmTemp);
+  writeparamminfile(record, scratchparamfile());
   kit::say("   Polyhedron Radius Test: ", r_expand);
   local->rotateedgesewpolygonwithdnalinker(best_params, 1, &out_steric_clashes, in_min_dist_steric);
   deleteparamadjust(record);
@@ -105,10 +111,10 @@ void createpolyhedrafit_structures2edge(const CageFit& in_polyhedra, kit::Matrix
 void fit_finalstructures2edge(CageFit& in_polyhedra, kit::MatrixR8& best_params) {
   tparamadjust record;
   record.title_out = kParmIn;
-  // "parm_modelage.temp" carries one level; the file written back keeps the
+  // The scratch parameter file carries one level; the file written back keeps the
   // user's loop count and threshold.
   record.written_settings = read_fit_settings(kParmIn);
-  readparamminfile(record, kParmTemp, edge_count(in_polyhedra));
+  readparamminfile(record, scratchparamfile(), edge_count(in_polyhedra));
   record.n_inter = 1;
   in_polyhedra.verifyparameters2polyhedra(record.params_ref_r8.rows());
   in_polyhedra.creatednadssewpolygon();
@@ -123,7 +129,7 @@ void loadcageatomminimized(CageFit& in_polyhedra, const kit::MatrixR8& parameter
   tparamadjust record;
   record.title_out = kParmIn;
   record.written_settings = read_fit_settings(kParmIn);
-  readparamminfile(record, kParmTemp, edge_count(in_polyhedra));
+  readparamminfile(record, scratchparamfile(), edge_count(in_polyhedra));
   record.step_auto = 5;
   record.n_inter = 1;
   insertparamadjustr8(record, parameters_sol, 0);

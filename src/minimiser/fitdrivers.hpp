@@ -61,15 +61,21 @@ void startminimizationlenthlinkeratom(CageFit& in_polyhedra, std::string_view ti
 // not read stops the run here with the fit's report.
 bool fitanneals(std::string_view title_in, int32_t n_edges);
 
+// The scratch parameter file of the size search, "parm_modelage.temp" in a
+// directory of the run's own (kit::ScratchDirectory, made at the first call
+// and removed at the end of the run): a user's file of that name in the
+// working directory is never written, read or removed.
+const std::string& scratchparamfile();
+
 // The fit of one size candidate: anneals a fresh copy of the cage from
-// "parm_modelage.in" with printing off, writes the result to
-// "parm_modelage.temp" with "n_interactions:" 1, prints the radius, places
-// the strands and linkers on the copy and tells whether a clash remains. The
+// "parm_modelage.in" with printing off, writes the result to the scratch
+// parameter file with "n_interactions:" 1, prints the radius, places the
+// strands and linkers on the copy and tells whether a clash remains. The
 // caller's cage is not changed.
 void createpolyhedrafit_structures2edge(const CageFit& in_polyhedra, kit::MatrixR8& best_params, double r_expand,
                                         bool& out_steric_clashes, float in_min_dist_steric);
 
-// Re-fits the cage from "parm_modelage.temp" with one level per stage,
+// Re-fits the cage from the scratch parameter file with one level per stage,
 // writing "parm_modelage.in" with the user's "n_interactions:" and
 // "fit_restriction:", and places the strands and linkers with the annealed
 // matrix, which best_params receives.

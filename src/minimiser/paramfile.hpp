@@ -36,7 +36,12 @@ void automaticparammatrices(int32_t n_rows, kit::MatrixR8& params, kit::MatrixR8
 // Writes the record in the file's layout (4 n + 19 lines for n edges; the
 // record's written_settings, when set, in place of n_inter and fit_rest)
 // through a temporary file and a rename, so an interrupted or failed write
-// leaves the old file whole. A failure stops the run.
+// leaves the old file whole. The layout takes the place of the lines of the
+// old file that it owns (its settings, n_dimensions:, and each block with
+// its rows and closing line), where the first of them stood; every other
+// line (kind_Min:, n_interactions4temp:, precision:, comments, ...) stays
+// byte for byte, in its order, and the written lines take the file's line
+// end. A failure, or an old file that cannot be read, stops the run.
 void writeparamminfile(const tparamadjust& in_param_adjust, std::string_view title);
 
 // The "n_interactions:" and "fit_restriction:" values of a parameter file

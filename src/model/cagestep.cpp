@@ -10,6 +10,7 @@
 #include "cage/clash.hpp"
 #include "cage/pdb_files.hpp"
 #include "mesh/shape.hpp"
+#include "minimiser/fitdrivers.hpp"
 #include "minimiser/paramfile.hpp"
 #include "minimiser/sizescan.hpp"
 #include "model/cagefit.hpp"
@@ -32,7 +33,6 @@ namespace {
 constexpr int32_t kLastCageShape = 116;
 constexpr int32_t kProbeSizes = 5;
 const std::string kParmIn = kit::fixed("parm_modelage.in", kit::kFileNameLen);
-const std::string kParmTemp = kit::fixed("parm_modelage.temp", kit::kFileNameLen);
 const std::string kRule38(38, '-');
 
 void removefile(std::string_view name) {
@@ -125,7 +125,6 @@ std::string atomisticfilename(std::string_view poli_name) {
 std::vector<std::string> cageoutputfiles(int32_t num_shape, bool size_search, bool fit_writes_parameters) {
   std::vector<std::string> files{std::string(kit::kConfigureFile)};
   if (size_search || fit_writes_parameters) files.emplace_back(kit::trim_trailing(kParmIn));
-  if (size_search) files.emplace_back(kit::trim_trailing(kParmTemp));
   files.emplace_back(polyhedra::kClashReportFile);
   files.push_back(atomisticfilename(shapename(num_shape)));
   return files;
@@ -302,8 +301,9 @@ void minimizebuildcageatom(polyhedra::tpolyhedra& in_polyhedra, kit::MatrixR8& b
   // The candidate file carries one temperature level; the file written back
   // keeps the user's loop count and threshold.
   const std::optional<nrecipes01::FitSettings> user = nrecipes01::read_fit_settings(kParmIn);
-  cagestepfits().final(in_polyhedra, best_params, 3, kParmTemp, kParmIn, in_min_dist_steric, user);
-  removefile("parm_modelage.temp");
+  cagestepfits().final(in_polyhedra, best_params, 3, nrecipes01::scratchparamfile(), kParmIn, in_min_dist_steric,
+                       user);
+  removefile(nrecipes01::scratchparamfile());
   kit::say("The cage final size (radius) is:", r);
 }
 

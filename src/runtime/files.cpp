@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <system_error>
 
 #include <fcntl.h>
@@ -33,6 +34,12 @@ std::vector<RawLine> split_raw_lines(std::string_view text) {
     start = nl + 1;
   }
   return lines;
+}
+
+std::string_view line_end_of(const std::vector<RawLine>& lines) {
+  for (const RawLine& l : lines)
+    if (!l.end.empty()) return l.end == "\r\n" ? "\r\n" : "\n";
+  return "\n";
 }
 
 std::vector<std::string> split_lines(std::string_view text) {
@@ -188,7 +195,158 @@ int target_write_status(const std::string& target) {
   return 0;
 }
 
+
+// ---- replacing a file whole ---------------------------------------------------
+
+// The temporary files being written at this moment and the scratch
+// directories of the run, removed by a stop that comes before they are
+// complete or removed.
+struct Unfinished {
+  std::mutex lock;
+  std::vector<std::string> paths;
+  std::vector<pid_t> owners;  // the process that made each: a forked child leaves its parent's alone
+};
+Unfinished& unfinished() {
+  static Unfinished u;
+  return u;
+}
+
+// Adds a path; the caller holds the lock.
+void note_unfinished(Unfinished& u, const std::string& path) {
+  u.paths.push_back(path);
+  u.owners.push_back(::getpid());
+}
+
+void forget_unfinished(const std::string& temporary) {
+  Unfinished& u = unfinished();
+  std::lock_guard<std::mutex> hold(u.lock);
+  for (size_t i = u.paths.size(); i-- > 0;) {
+    if (u.paths[i] != temporary) continue;
+    u.paths.erase(u.paths.begin() + static_cast<std::ptrdiff_t>(i));
+    u.owners.erase(u.owners.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+// A file being replaced: its new text goes to a temporary file beside the
+// file the write lands in, renamed over it once complete. A target that is
+// no regular file (a device, a pipe) is written in place: a rename would put
+// a plain file where it stands.
+struct Replacement {
+  std::string target;
+  std::string temporary;  // "" when written in place
+  int fd = -1;
+};
+
+// Opens the replacement of `path` (through its links); 0, or the system's
+// error number of the failure (nothing is then left open or made).
+int open_replacement(const std::string& path, Replacement& r) {
+  const WriteTarget resolved = write_target(path);
+  if (resolved.status != 0) return resolved.status;
+  r.target = resolved.path;
+  struct stat old {};
+  const bool exists = ::stat(r.target.c_str(), &old) == 0;
+  if (exists && write_protected(old)) return EACCES;
+  // Nothing is written when the rename could not put the file in place.
+  if (exists && S_ISDIR(old.st_mode)) return EISDIR;
+  errno = 0;
+  if (exists && !S_ISREG(old.st_mode)) {
+    r.fd = ::open(r.target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    return r.fd < 0 ? last_status() : 0;
+  }
+  const std::filesystem::path target(r.target);
+  std::string tmpl = (target.parent_path() / (target.filename().string() + ".tmpXXXXXX")).string();
+  Unfinished& u = unfinished();
+  std::lock_guard<std::mutex> hold(u.lock);
+  r.fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (r.fd < 0) return last_status();
+  r.temporary = std::move(tmpl);
+  note_unfinished(u, r.temporary);
+  return 0;
+}
+
+// Closes and removes an unfinished replacement; the old file stays.
+void abandon_replacement(Replacement& r) {
+  if (r.fd >= 0) ::close(r.fd);
+  r.fd = -1;
+  if (r.temporary.empty()) return;
+  ::unlink(r.temporary.c_str());
+  forget_unfinished(r.temporary);
+}
+
+// Completes a replacement whose text is written: the temporary file, synced
+// and given the mode of the file it replaces (a new file 0644), is renamed
+// over the target. A failure (status 0 when none) leaves the old file.
+WriteFailure finish_replacement(Replacement& r) {
+  namespace fs = std::filesystem;
+  const int fd = r.fd;
+  r.fd = -1;
+  int status = 0;
+  if (!r.temporary.empty() && ::fsync(fd) != 0) status = last_status();
+  if (::close(fd) != 0 && status == 0) status = last_status();
+  if (r.temporary.empty()) return {status, false};
+  if (status != 0) {
+    abandon_replacement(r);
+    return {status, false};
+  }
+  constexpr fs::perms kNewFile =
+      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+  std::error_code ec;
+  const auto st = fs::status(r.target, ec);
+  fs::permissions(r.temporary, !ec && fs::exists(st) ? st.permissions() : kNewFile, ec);
+  ec.clear();
+  fs::rename(r.temporary, r.target, ec);
+  if (ec) {
+    const int renamed = ec.value() != 0 ? ec.value() : EIO;
+    abandon_replacement(r);
+    return {renamed, true};
+  }
+  forget_unfinished(r.temporary);
+  r.temporary.clear();
+  return {};
+}
+
 }  // namespace
+
+void discard_unfinished_files() {
+  Unfinished& u = unfinished();
+  // A stop from a thread that holds the lock (none does across a call out)
+  // would wait here for ever; try_lock leaves the files then.
+  if (!u.lock.try_lock()) return;
+  const pid_t self = ::getpid();
+  for (size_t i = 0; i < u.paths.size(); ++i) {
+    if (u.owners[i] != self) continue;
+    std::error_code ec;
+    std::filesystem::remove_all(u.paths[i], ec);
+  }
+  u.paths.clear();
+  u.owners.clear();
+  u.lock.unlock();
+}
+
+ScratchDirectory::ScratchDirectory(std::string_view stem) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path system = fs::temp_directory_path(ec);
+  std::string directory = ((ec ? fs::path("/tmp") : system) / (std::string(stem) + "XXXXXX")).string();
+  Unfinished& u = unfinished();
+  std::unique_lock<std::mutex> hold(u.lock);
+  errno = 0;
+  if (::mkdtemp(directory.data()) == nullptr) {
+    const int status = last_status();
+    hold.unlock();
+    stop_unwritten(directory, system_reason(status));
+  }
+  path_ = directory;
+  owner_ = ::getpid();
+  note_unfinished(u, path_);
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  if (::getpid() != owner_) return;
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+  forget_unfinished(path_);
+}
 
 int write_status(const std::string& path) {
   const WriteTarget target = write_target(path);
@@ -211,36 +369,13 @@ int read_status(const std::string& path) {
 }
 
 void rewrite_file(const std::string& path, std::string_view content, const WriteFailureReport& report) {
-  namespace fs = std::filesystem;
-  const WriteTarget resolved = write_target(path);
-  if (resolved.status != 0) fail_write(path, report, {resolved.status, true});
-  const fs::path target(resolved.path);
-  struct stat old {};
-  if (::stat(resolved.path.c_str(), &old) == 0 && write_protected(old)) fail_write(path, report, {EACCES, true});
-  std::string tmpl = (target.parent_path() / (target.filename().string() + ".tmpXXXXXX")).string();
-  errno = 0;
-  const int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) fail_write(path, report, {last_status(), true});
-  int status = write_all(fd, content);
-  if (::fsync(fd) != 0 && status == 0) status = last_status();
-  if (::close(fd) != 0 && status == 0) status = last_status();
-  std::error_code ec;
-  if (status != 0) {
-    fs::remove(tmpl, ec);
+  Replacement r;
+  if (const int opened = open_replacement(path, r); opened != 0) fail_write(path, report, {opened, true});
+  if (const int status = write_all(r.fd, content); status != 0) {
+    abandon_replacement(r);
     fail_write(path, report, {status, false});
   }
-  // Keep the permissions of the file being replaced.
-  constexpr fs::perms kNewFile =
-      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
-  const auto st = fs::status(target, ec);
-  fs::permissions(tmpl, !ec && fs::exists(st) ? st.permissions() : kNewFile, ec);
-  ec.clear();
-  fs::rename(tmpl, target, ec);
-  if (ec) {
-    const int renamed = ec.value() != 0 ? ec.value() : EIO;
-    fs::remove(tmpl, ec);
-    fail_write(path, report, {renamed, true});
-  }
+  if (const WriteFailure failure = finish_replacement(r); failure.status != 0) fail_write(path, report, failure);
 }
 
 void rewrite_lines(const std::string& path, const std::vector<std::string>& lines, const WriteFailureReport& report) {
@@ -270,14 +405,21 @@ void replace_last_line(const std::string& path, std::string_view text, const Wri
 }
 
 OutFile::OutFile(std::string path, WriteFailureReport report, Mode mode)
-    : path_(std::move(path)), report_(std::move(report)) {
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::append ? O_APPEND : O_TRUNC);
-  // Refused before the opening, which would already cut the file.
-  struct stat old {};
-  if (::stat(path_.c_str(), &old) == 0 && write_protected(old)) fail(EACCES, true);
-  errno = 0;
-  fd_ = ::open(path_.c_str(), flags, 0644);
-  if (fd_ < 0) fail(last_status(), true);
+    : path_(std::move(path)), report_(std::move(report)), mode_(mode) {
+  if (mode == Mode::replace) {
+    Replacement r;
+    if (const int opened = open_replacement(path_, r); opened != 0) fail(opened, true);
+    fd_ = r.fd;
+    target_ = std::move(r.target);
+    temporary_ = std::move(r.temporary);
+  } else {
+    // Refused before the opening.
+    struct stat old {};
+    if (::stat(path_.c_str(), &old) == 0 && write_protected(old)) fail(EACCES, true);
+    errno = 0;
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_APPEND, 0644);
+    if (fd_ < 0) fail(last_status(), true);
+  }
   buffer_.reserve(kBlock + kBlock / 8);
 }
 
@@ -313,12 +455,29 @@ void OutFile::flush() {
 void OutFile::close() {
   if (fd_ < 0) return;
   flush();
+  if (mode_ == Mode::replace) {
+    Replacement r{target_, temporary_, fd_};
+    fd_ = -1;
+    temporary_.clear();
+    if (const WriteFailure failure = finish_replacement(r); failure.status != 0)
+      fail_write(path_, report_, failure);
+    return;
+  }
   const int fd = fd_;
   fd_ = -1;
   errno = 0;
   if (::close(fd) != 0) fail(last_status(), false);
 }
 
-void OutFile::fail(int status, bool not_in_place) const { fail_write(path_, report_, {status, not_in_place}); }
+void OutFile::fail(int status, bool not_in_place) {
+  // An unfinished replacement goes; the old file stays.
+  if (fd_ >= 0 || !temporary_.empty()) {
+    Replacement r{target_, temporary_, fd_};
+    abandon_replacement(r);
+    fd_ = -1;
+    temporary_.clear();
+  }
+  fail_write(path_, report_, {status, not_in_place});
+}
 
 }  // namespace kit

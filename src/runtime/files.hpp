@@ -2,16 +2,19 @@
 // Line-oriented text files.
 //
 // Lines are read without their line ends: a CR before the LF belongs to the
-// line end, and a last line without a line end counts. Files the user keeps
-// ("configure.dat", "parm_modelage.in") are rewritten through a temporary file
-// in the same directory that is renamed over the original, so a failed write
-// never leaves half a file. A file the run cannot write stops it.
+// line end, and a last line without a line end counts. Every file the run
+// writes from its start (rewrite_file, OutFile) goes to a temporary file in
+// the same directory that is renamed over the original when complete, so a
+// failed or killed write never leaves half a file (a device or a pipe is
+// written in place). A file the run cannot write stops it.
 //
 // The writing rules of every file the run writes: a symbolic link is written
 // through (the file it points to is rewritten, the link stays), and a regular
 // file whose mode gives no one write permission is never written or
 // replaced, whoever runs the program (root included): it stops the run
 // ("permission denied") as it would stop anyone else.
+#include <sys/types.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,6 +35,10 @@ struct RawLine {
 // Splits a text into raw lines: the one splitting rule of every line reader.
 // A text that ends with a line end has no empty line after it.
 std::vector<RawLine> split_raw_lines(std::string_view text);
+
+// The line end a file's rewritten lines take: that of its first line that
+// has one ("\r\n" for a file written on Windows), "\n" when no line has.
+std::string_view line_end_of(const std::vector<RawLine>& lines);
 
 // Every raw line of the file; nullopt when it cannot be opened or is a
 // directory.
@@ -114,6 +121,32 @@ void require_writable(const std::string& path);
 // stops (stop_unwritten, naming `path` and the system's reason).
 void rewrite_file(const std::string& path, std::string_view content, const WriteFailureReport& report = {});
 
+// Removes the temporary files of replacements not yet complete: a stop
+// calls it, so that a run stopped in the middle of a write leaves the old
+// file and nothing beside it.
+void discard_unfinished_files();
+
+// A directory of the run's own in the system's temporary directory (named
+// `stem` and six random characters), for scratch files no user file may
+// stand in for. The destructor removes it with everything in it, and so does
+// a stop that comes first. One that cannot be made stops the run
+// (stop_unwritten, naming it).
+class ScratchDirectory {
+ public:
+  explicit ScratchDirectory(std::string_view stem);
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  ~ScratchDirectory();
+
+  const std::string& path() const { return path_; }
+  // The path of `name` inside it.
+  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+ private:
+  std::string path_;
+  pid_t owner_ = 0;  // the process that made it: a forked child leaves it to its parent
+};
+
 // Writes `lines`, each with a line end, through rewrite_file.
 void rewrite_lines(const std::string& path, const std::vector<std::string>& lines,
                    const WriteFailureReport& report = {});
@@ -126,8 +159,11 @@ void replace_last_line(const std::string& path, std::string_view text, const Wri
 
 // A file written as a stream from its start (or appended to), for text that
 // is not gathered whole first; the writes are gathered in blocks of about a
-// megabyte. A file that cannot be opened, a write and a close that fail, all
-// stop the run as rewrite_file does, after `report`. The destructor closes.
+// megabyte. Written from its start, it replaces the file as rewrite_file
+// does: the text goes to a temporary file beside it, renamed over the old
+// file at the close, so a run killed on the way leaves the old file whole.
+// A file that cannot be opened, a write and a close that fail, all stop the
+// run as rewrite_file does, after `report`. The destructor closes.
 class OutFile {
  public:
   enum class Mode { replace, append };
@@ -145,9 +181,12 @@ class OutFile {
  private:
   static constexpr size_t kBlock = size_t{1} << 20;  // bytes gathered before a write
   void flush();
-  [[noreturn]] void fail(int status, bool not_in_place) const;
+  [[noreturn]] void fail(int status, bool not_in_place);
   std::string path_;
   WriteFailureReport report_;
+  Mode mode_;
+  std::string target_;     // the file the replacement lands in (through links)
+  std::string temporary_;  // the replacement's temporary file, "" for none
   int fd_ = -1;
   std::string buffer_;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/console.hpp"
+#include "runtime/files.hpp"
 
 namespace kit {
 
@@ -13,6 +14,8 @@ namespace {
 [[noreturn]] void finish(std::string_view err_line, int status) {
   // Held until the process ends: no other thread writes a line after this.
   console_mutex().lock();
+  // A file half replaced keeps its old text, and its temporary file goes.
+  discard_unfinished_files();
   std::fflush(stdout);
   std::string line(err_line);
   line.push_back('\n');

@@ -22,6 +22,16 @@ std::string repeat(const std::string& s, int n) {
   return r;
 }
 
+// `s` with CRLF in place of every LF.
+std::string crlf(const std::string& s) {
+  std::string r;
+  for (char c : s) {
+    if (c == '\n') r += '\r';
+    r += c;
+  }
+  return r;
+}
+
 // T's section after its header line.
 std::string t_body() {
   return kvtest::join_lines(std::vector<std::string>(asmtest::kSectionT.begin() + 1, asmtest::kSectionT.end()));
@@ -42,6 +52,7 @@ size_t entries(const std::string& dir) {
 
 // The rewrite replaces the design alone: from its header (kept as written)
 // through its stencil lines, or through its last line when it has none yet.
+// The lines it writes take the line end of the file's first line.
 TEST(FaceSequenceWriter, KeepsEveryLineOutsideTheDesign) {
   tpolyhedra p;
   read_t(p);
@@ -54,7 +65,10 @@ TEST(FaceSequenceWriter, KeepsEveryLineOutsideTheDesign) {
     std::string before, after;
   } cases[] = {
       {"header with blanks, CRLF and a long line; a line after the design without line end",
-       kept + "seq_automatic:    1\nface: old\nold", kept + t_body() + "old"},
+       kept + "seq_automatic:    1\nface: old\nold", kept + crlf(t_body()) + "old"},
+      // A file written on Windows comes back with CRLF on every line.
+      {"CRLF throughout", crlf("tip_modelage: 2\n" + old_design + "\nGeometries:\nnumber: 1\n"),
+       crlf("tip_modelage: 2\n" + asmtest::section_t() + "\nGeometries:\nnumber: 1\n")},
       {"a design to generate, a section after it",
        "FACES_SEQUENCES:\nseq_automatic: 1\n\nInput_Intensity\r\nq_min: 0.01",
        "FACES_SEQUENCES:\n" + t_body() + "\nInput_Intensity\r\nq_min: 0.01"},

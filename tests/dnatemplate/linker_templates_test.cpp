@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "cage/pdb_files.hpp"
@@ -207,6 +209,53 @@ TEST(LinkerTemplates, BadArgumentsWriteNothing) {
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(std::filesystem::exists(here.file("DNA_SS_DB_Z.pdb")));
   EXPECT_TRUE(std::filesystem::exists(here.file("linker_input.pdb")));
+}
+
+// A template file already in the directory: one with the bytes the tool
+// would write is left alone (its inode and time stay); one that differs (a
+// user's edit, another linker length) stops the tool, naming it, and neither
+// file is written.
+TEST(LinkerTemplates, AFileThatDiffersIsNeverReplaced) {
+  ToolRun first({});
+  ASSERT_EQ(first.result.status, 0);
+  const std::string nucleotides = first.dir.read("DNA_SS_DB_Z.pdb");
+  const std::string linker = first.dir.read("linker_input.pdb");
+
+  const struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string edited_linker;  // "" keeps the tool's own file
+    const char* named;          // the file the refusal names; nullptr when the run succeeds
+  } cases[] = {
+      {"the same files again", {}, "", nullptr},
+      {"an edited linker", {}, linker + "REMARK mine\n", "linker_input.pdb"},
+      {"another linker length", {"--linker-length", "7"}, "", "linker_input.pdb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvtest::TempDir dir;
+    const std::string kept_linker = c.edited_linker.empty() ? linker : c.edited_linker;
+    dir.write("DNA_SS_DB_Z.pdb", nucleotides);
+    dir.write("linker_input.pdb", kept_linker);
+    struct stat before {};
+    ::stat(dir.file("linker_input.pdb").c_str(), &before);
+    std::vector<std::string> args = c.args;
+    args.push_back(dir.path());
+    const auto r = kvtest::run_child([&] { std::exit(databasedna::make_linker_templates_main(args)); });
+    EXPECT_EQ(dir.read("DNA_SS_DB_Z.pdb"), nucleotides);
+    EXPECT_EQ(dir.read("linker_input.pdb"), kept_linker);
+    struct stat after {};
+    ::stat(dir.file("linker_input.pdb").c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file is not written again";
+    if (c.named == nullptr) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "make_linker_templates: " + dir.file(c.named) +
+                         " differs from the template this would write; it is left as it is (move it away to "
+                         "write a new one)\n");
+  }
 }
 
 // The built tool from the outside: --help and -h answer with the usage on

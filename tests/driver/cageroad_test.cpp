@@ -649,6 +649,10 @@ std::vector<double> numbers(const std::string& line) {
 TEST(CageRoad, SizeScanRoadFindsACleanSizeAroundTheBestScannedOne) {
   auto files = cagetest::example_files();
   files["configure.dat"] = scan_configure();
+  // The scan keeps its candidates in a scratch file of its own, never in a
+  // file of the user's that has the same name.
+  const std::string users_temp = "a file of the user's\n";
+  files["parm_modelage.temp"] = users_temp;
   const CageRun& run = cagetest::kept_run("scan", files);
   EXPECT_EQ(run.result.status, 0);
   EXPECT_EQ(run.result.err, kStopNormal);
@@ -719,7 +723,7 @@ TEST(CageRoad, SizeScanRoadFindsACleanSizeAroundTheBestScannedOne) {
   size_t headers = 0;
   for (const auto& l : lines) headers += l.find("--------------- Minimization Start:") != std::string::npos ? 1 : 0;
   EXPECT_EQ(headers, 35u + 5 + 5 + 1);
-  EXPECT_FALSE(run.exists("parm_modelage.temp"));
+  EXPECT_EQ(run.read("parm_modelage.temp"), users_temp);
   const auto parm = lines_of(run.read("parm_modelage.in"));
   ASSERT_GE(parm.size(), 2u);
   EXPECT_EQ(parm[0].substr(0, 28), "n_interactions:           50");

@@ -1,7 +1,7 @@
 // The user's files, from the outside: a cage run keeps a "dna_db_0.pdb" of
 // the user's and writes "configure.dat" and "parm_modelage.in" through their
-// symbolic links; a ready model that is the run's own Shape file stops the
-// run before anything is written; a picture gnuplot did not draw is said on
+// symbolic links; a ready model that is a file the run writes stops the run
+// before anything is written; a picture gnuplot did not draw is said on
 // standard output, and no older picture stands in for it.
 #include <sys/stat.h>
 
@@ -72,34 +72,48 @@ TEST(KeptFiles, TheCageRoadKeepsTheUsersTemplateAndWritesThroughLinks) {
   EXPECT_TRUE(fs::is_empty(tmp.path())) << "the template's temporary directory is removed";
 }
 
-// A ready model named by file_in: that is the Shape file the run writes (by
-// its name, or through a link) would be replaced by its own shuffled copy:
-// the run stops while reading configure.dat, naming file_in:, the file and
-// why, and every file stays as it was.
-TEST(KeptFiles, AModelFileThatIsTheRunsShapeFileStopsTheRun) {
-  const std::string model = "ATOM      1  P    DA A   1       1.000   2.000   3.000  1.00  1.00           P\n"
-                            "ATOM      2  P    DA A   2      -1.000   2.000   3.000  1.00  1.00           P\n";
+// A ready model named by file_in: that is a file the run writes (by its
+// name, or through a link) would be replaced: by its own shuffled copy (the
+// Shape file, refused while configure.dat is read) or by a table, the report
+// or the image commands. The run stops before anything is written, naming
+// file_in:, the file and why, and every file stays as it was.
+TEST(KeptFiles, AModelFileThatTheRunWritesStopsTheRun) {
   const struct Case {
     const char* file_in;
-    bool link;  // file_in: names a link to the Shape file
+    const char* holder;  // the file that holds the model: file_in: or the one it links to
     const char* why;
   } cases[] = {
-      {"Shape_sphere001.pdb", false,
+      {"Shape_sphere001.pdb", "Shape_sphere001.pdb",
        "file_in: Shape_sphere001.pdb is the Shape file this run writes the shuffled model to with file: sphere; "
        "the model would be overwritten"},
-      {"model.pdb", true,
+      {"model.pdb", "Shape_sphere001.pdb",
        "file_in: model.pdb (the same file as Shape_sphere001.pdb) is the Shape file this run writes the shuffled "
        "model to with file: sphere; the model would be overwritten"},
+      {"I-sphere.dat", "I-sphere.dat", "file_in: I-sphere.dat is one of the files this run writes; the model would "
+                                       "be overwritten"},
+      {"H-sphere.dat", "H-sphere.dat", "file_in: H-sphere.dat is one of the files this run writes; the model would "
+                                       "be overwritten"},
+      {"parameters_sphere.dat", "parameters_sphere.dat",
+       "file_in: parameters_sphere.dat is one of the files this run writes; the model would be overwritten"},
+      {"plotIGNU.dat", "plotIGNU.dat",
+       "file_in: plotIGNU.dat is one of the files this run writes; the model would be overwritten"},
+      {"I-Image2D-sphere0045_log.dat", "I-Image2D-sphere0045_log.dat",
+       "file_in: I-Image2D-sphere0045_log.dat is one of the files this run writes; the model would be overwritten"},
+      {"model.dat", "I-sphere.dat",
+       "file_in: model.dat (the same file as I-sphere.dat) is one of the files this run writes; the model would be "
+       "overwritten"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file_in);
     kvtest::TempDir dir;
     auto files = cagetest::example_files("beads");
+    const std::string model = files.at("sphere.dat");
     files["configure.dat"] =
         withline(files.at("configure.dat"), "file_in: sphere.dat", std::string("file_in: ") + c.file_in);
+    files.erase("sphere.dat");
     writeall(dir, files);
-    dir.write("Shape_sphere001.pdb", model);
-    if (c.link) fs::create_symlink("Shape_sphere001.pdb", dir.file(c.file_in));
+    dir.write(c.holder, model);
+    if (std::string(c.file_in) != c.holder) fs::create_symlink(c.holder, dir.file(c.file_in));
     const auto before = cagetest::files_in(dir.path());
     const auto r = kvtest::run_program({cagetest::program()}, dir.path());
     EXPECT_EQ(r.status, 1);
@@ -107,6 +121,33 @@ TEST(KeptFiles, AModelFileThatIsTheRunsShapeFileStopsTheRun) {
     EXPECT_EQ(r.err, drvtest::kBadVariableStop);
     cagetest::expect_files_as_they_were(dir.path(), before);
   }
+}
+
+// A bead run, then the same folder rerun without the intensity
+// (calcule_int: 0): the rerun computes no intensity, so it writes no table,
+// report, image or command file, and the first run's files stand as they
+// were. A report that is a link stays a link through a run that writes it.
+TEST(KeptFiles, ARerunWithoutTheIntensityKeepsTheLastRunsFiles) {
+  kvtest::TempDir dir;
+  writeall(dir, cagetest::example_files("beads"));
+  // The report a link into a folder of the user's.
+  fs::create_directory(dir.file("mine"));
+  dir.write("mine/report.dat", "an older report\n");
+  fs::create_symlink("mine/report.dat", dir.file("parameters_sphere.dat"));
+  const auto first = runwith({"PATH=/nonexistent-dir"}, dir.path());
+  ASSERT_EQ(first.status, 0) << first.out << first.err;
+  EXPECT_TRUE(fs::is_symlink(dir.file("parameters_sphere.dat")));
+  EXPECT_NE(dir.read("mine/report.dat").find("INTENSITY PARAMETERS"), std::string::npos);
+  EXPECT_EQ(dir.read("mine/report.dat").find("an older report"), std::string::npos) << "the report starts afresh";
+  ASSERT_TRUE(fs::exists(dir.file("I-Image2D-sphere0045_log.dat")));
+
+  dir.write("configure.dat", withline(dir.read("configure.dat"), "calcule_int: 1", "calcule_int: 0"));
+  const auto before = cagetest::files_in(dir.path());
+  const std::string report = dir.read("mine/report.dat");
+  const auto rerun = runwith({"PATH=/nonexistent-dir"}, dir.path());
+  EXPECT_EQ(rerun.status, 0) << rerun.out << rerun.err;
+  cagetest::expect_files_as_they_were(dir.path(), before);
+  EXPECT_EQ(dir.read("mine/report.dat"), report);
 }
 
 // The pictures of the analytic curve and of every detector image: an older

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -70,13 +71,12 @@ TEST(Program, CompleteConfigurationRunsWithOnlyItsEchoLines) {
   EXPECT_EQ(dir.read("configure.dat"), kComplete) << "the configuration is left as it was";
 
   // The whole program, on run mode 6 (no road: its code-4 stop before any
-  // section is read), ignores its arguments.
+  // section is read).
   std::string six = kComplete;
   six.replace(0, std::string("tip_modelage: 2").size(), "tip_modelage: 6");
   kvtest::TempDir whole;
   whole.write("configure.dat", six);
   const auto plain = kvtest::run_program({kProgram}, whole.path());
-  const auto with_args = kvtest::run_program({kProgram, "x", "y"}, whole.path());
   EXPECT_EQ(plain.out, join({drvtest::R70, " ",
                               " ******* ERROR: variable definition. *** Name: tip_modelage: 6 is no run mode: 2 (or "
                               "-1, 0, 1) builds a DNA cage, 3 the intensity of an analytic body, 4 that of a bead "
@@ -84,9 +84,39 @@ TEST(Program, CompleteConfigurationRunsWithOnlyItsEchoLines) {
                               " "}));
   EXPECT_EQ(plain.err, drvtest::kBadVariableStop);
   EXPECT_EQ(plain.status, 1);
-  EXPECT_EQ(with_args.out, plain.out);
-  EXPECT_EQ(with_args.err, plain.err);
-  EXPECT_EQ(with_args.status, 1);
+}
+
+TEST(Program, AnyArgumentStopsItBeforeConfigureIsRead) {
+  // A configuration the run would rewrite (a cage) and one it would refuse:
+  // with an argument neither is read, and nothing in the directory changes.
+  const std::string line =
+      " KaviterAtom takes no arguments: it runs on configure.dat in the working directory, as README.md "
+      "describes.\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, ""},
+      {{"-h"}, 1, "STOP " + line.substr(1)},
+      {{"--help", "x"}, 1, "STOP " + line.substr(1)},
+      {{"configure.dat"}, 1, "STOP " + line.substr(1)},
+  };
+  for (const Case& c : cases) {
+    kvtest::TempDir dir;
+    dir.write("configure.dat", kComplete);
+    std::vector<std::string> argv{kProgram};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const auto r = kvtest::run_program(argv, dir.path());
+    EXPECT_EQ(r.out, line) << c.args.front();
+    EXPECT_EQ(r.err, c.err) << c.args.front();
+    EXPECT_EQ(r.status, c.status) << c.args.front();
+    EXPECT_EQ(dir.read("configure.dat"), kComplete);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 1u) << "nothing but configure.dat, after " << c.args.front();
+  }
 }
 
 TEST(Program, ExampleJobRuns) {

@@ -135,9 +135,9 @@ TEST(ResultFiles, AResultFileThatCannotBeWrittenStopsTheRunBeforeAnyIsWritten) {
     EXPECT_TRUE(fs::exists(dir.file("cube_atomistic.pdb")));
   }
 
-  // The size scan ("R_expand: 0" on line 6) checks them before it scans,
-  // its candidate file "parm_modelage.temp" among them: not a radius is
-  // annealed.
+  // The size scan ("R_expand: 0" on line 6) checks them before it scans:
+  // not a radius is annealed. (A "parm_modelage.temp" of the user's is none
+  // of its files: it keeps its candidates in a directory of its own.)
   kvtest::TempDir dir;
   copyexample("default", dir);
   const std::string conf = dir.read("configure.dat");
@@ -145,9 +145,11 @@ TEST(ResultFiles, AResultFileThatCannotBeWrittenStopsTheRunBeforeAnyIsWritten) {
                              "R_expand: 0\ntip_modelage: 2\n" + conf.substr(conf.find("FACES_SEQUENCES:")));
   dir.write("parm_modelage.temp", "a file of the user's\n");
   fs::permissions(dir.file("parm_modelage.temp"), fs::perms::owner_read);
+  dir.write("steric_clashes.out", "");
+  fs::permissions(dir.file("steric_clashes.out"), fs::perms::owner_read);
   const auto before = cagetest::files_in(dir.path());
   const auto r = kvtest::run_program({cagetest::program()}, dir.path());
-  const std::string stop = "ERROR: File, parm_modelage.temp, not written: permission denied.";
+  const std::string stop = "ERROR: File, steric_clashes.out, not written: permission denied.";
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.out.ends_with(" " + stop + "\n")) << r.out;
   EXPECT_EQ(r.out.find("Minimization Start:"), std::string::npos) << "nothing is annealed";

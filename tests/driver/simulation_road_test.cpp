@@ -71,10 +71,13 @@ std::string configuration(int mode) {
 
 const std::string kTime = "Simulation time:  0 days;   1 hours;   2 minutes;   3 seconds; 456 milliseconds.";
 
+// Without calcule_int: 1 a bead run computes no intensity: it writes no
+// table, report or image, and the files of the run before stay as they are.
 TEST(SimulationRoad, RunModeFourWithoutIntensitySection) {
   InDir d;
   d.configure(configuration(4));
   d.dir().write("parameters_pair.dat", "an older report\n");
+  d.dir().write("I-pair.dat", "an older table\n");
   const auto r = kvtest::run_child([] {
     cinterface::modelstep() = twobeads;
     clockreads(1000, 1000 + 3723456);
@@ -82,19 +85,9 @@ TEST(SimulationRoad, RunModeFourWithoutIntensitySection) {
   });
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, join({" END Modeling, START SIMULATION - Interface (142) ", " ", " ", kTime, " ", " "}));
-  EXPECT_EQ(d.dir().read("I-pair.dat"), "0.00000000E+000 0.00000000E+000 \n0.00000000E+000 0.00000000E+000 \n");
-  const auto lines = kvtest::lines_of(d.dir().read("parameters_pair.dat"));
-  ASSERT_EQ(lines.size(), 29u);
-  EXPECT_EQ(lines[0], " ");
-  EXPECT_EQ(lines[12], " Values: Density electronic normalized =  1.0000000E+000");
-  EXPECT_EQ(lines[15], " The model had:           2. Subunits. ");
-  EXPECT_EQ(lines[18], " Maximum ditance:     40.60000");
-  EXPECT_EQ(lines[20], " The total of positions is (       2). The last model was divided into     0 histograms.");
-  EXPECT_EQ(lines[22], " Number of processors used:   0");
-  // The block's last empty line gives way to the time line and three more.
-  EXPECT_EQ(std::vector<std::string>(lines.begin() + 23, lines.end()),
-            (std::vector<std::string>{" ", " ", " " + kTime, " ", " ", " "}));
+  EXPECT_EQ(r.out, "") << "no simulation and no time line";
+  EXPECT_EQ(d.dir().read("I-pair.dat"), "an older table\n");
+  EXPECT_EQ(d.dir().read("parameters_pair.dat"), "an older report\n");
   EXPECT_FALSE(std::filesystem::exists(d.dir().file("H-pair.dat")));
 }
 
@@ -105,6 +98,8 @@ TEST(SimulationRoad, RunModeFourWithoutIntensitySection) {
 TEST(SimulationRoad, RunModeFiveListsTheDenseGroup) {
   InDir d;
   d.configure(configuration(4));
+  // The report starts afresh: nothing of the older one stays.
+  d.dir().write("parameters_pair.dat", "an older report\n");
   const auto r = kvtest::run_child([] {
     cinterface::modelstep() = densedistribution;
     auto shelf = std::make_unique<cinterface::tmodelsimu>();
@@ -114,7 +109,9 @@ TEST(SimulationRoad, RunModeFiveListsTheDenseGroup) {
   });
   EXPECT_EQ(r.status, 0) << r.err;
   const auto lines = kvtest::lines_of(d.dir().read("parameters_pair.dat"));
-  ASSERT_GE(lines.size(), 16u);
+  ASSERT_EQ(lines.size(), 29u);
+  EXPECT_EQ(lines[0], " ");
+  EXPECT_EQ(lines[4], " ---- INTENSITY PARAMETERS ---------------------------");
   EXPECT_EQ(lines[15], " The model had:           0. Subunits. ");
   EXPECT_FALSE(std::filesystem::exists(d.dir().file("H-pair.dat")));
 }

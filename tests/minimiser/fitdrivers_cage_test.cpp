@@ -20,6 +20,7 @@
 #include "minimiser/fitdrivers.hpp"
 #include "model/cagefit.hpp"
 #include "runtime/console.hpp"
+#include "runtime/files.hpp"
 #include "runtime/text.hpp"
 #include "support/generator_start.hpp"
 #include "support/subprocess.hpp"
@@ -274,8 +275,11 @@ TEST(FitDriversCage, StagesRunInOrderAndEachNewBestImprovesOnThePrevious) {
   }
   EXPECT_EQ(stages_seen, (std::vector<int>{1, 2, 3, 4, 5}));
   // Every fitted value lies within its column's bounds (degrees, angstroms).
+  // The layout (4 x 6 + 19 lines) in place of the lines it owns, the
+  // user's trial count kept after it.
   const auto fl = lines(s.file_after_first);
-  ASSERT_EQ(fl.size(), 43u);
+  ASSERT_EQ(fl.size(), 44u);
+  EXPECT_EQ(fl.back(), "n_interactions4temp: 25");
   const double bound[4] = {90.0, 11.000001, 11.000001, 10.0};
   for (int k = 0; k < 6; ++k) {
     const std::string& l = fl[6 + k];
@@ -368,8 +372,10 @@ TEST(FitDriversCage, TheSizeCandidateFitWritesTheTempFileAndLeavesTheCage) {
   kvtest::start_generator();
   Work w(kThreeLines);
   ASSERT_EQ(databasedna::make_linker_templates(w.dir.path(), 2), "");
+  const kvtest::TempDir scratch;  // the child's scratch directory goes in here
   const auto r = kvtest::run_child(
       [&] {
+        ::setenv("TMPDIR", scratch.path().c_str(), 1);
         polyhedra::tpolyhedra cage;
         build_cage(cage, kTetrahedron);
         cmodelage2::tcagefit fit(cage);
@@ -384,11 +390,16 @@ TEST(FitDriversCage, TheSizeCandidateFitWritesTheTempFileAndLeavesTheCage) {
         polyhedra::getinfosizepolyhedra(cage, after_r);
         if (after_r != before_r || cage.res_model.n_ares != before_res) std::_Exit(9);
         if (best.rows() != 6) std::_Exit(8);
+        // The candidate file, in the run's own scratch directory.
+        const auto written = kit::read_lines(nrecipes01::scratchparamfile());
+        if (!written || written->empty()) std::_Exit(7);
+        kit::rewrite_lines("scratch-copy", *written);
       },
       "", w.dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(count_containing(r.out, "    Polyhedron Radius Test: "), 1) << r.out;
-  EXPECT_EQ(lines(w.dir.read("parm_modelage.temp"))[0], kLine1Of1);
+  EXPECT_EQ(lines(w.dir.read("scratch-copy"))[0], kLine1Of1);
+  EXPECT_FALSE(std::filesystem::exists(w.dir.file("parm_modelage.temp")));
   EXPECT_EQ(w.parm(), kThreeLines);
 }
 

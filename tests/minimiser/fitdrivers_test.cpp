@@ -3,6 +3,7 @@
 // keeps.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "minimiser/fitdrivers.hpp"
 #include "minimiser/paramfile.hpp"
 #include "minimiser/support.hpp"
+#include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/text.hpp"
 #include "support/generator_start.hpp"
@@ -86,9 +88,16 @@ int count(const std::string& text, const std::string& what) {
   return n;
 }
 
-// Runs `body` in a child inside `dir`; returns its output.
+// Runs `body` in a child inside `dir`; returns its output. The child's
+// scratch directories go into one of the test's own, removed with it.
 kvtest::ChildResult in_dir(const kvtest::TempDir& dir, const std::function<void()>& body) {
-  return kvtest::run_child(body, "", dir.path());
+  const kvtest::TempDir scratch;
+  return kvtest::run_child(
+      [&] {
+        ::setenv("TMPDIR", scratch.path().c_str(), 1);
+        body();
+      },
+      "", dir.path());
 }
 
 TEST(AtomisticDriver, OneLevelFromTheAutomaticFile) {
@@ -258,16 +267,27 @@ TEST(AtomisticDriver, WrittenSettingsKeepTheUsersLoopCount) {
             "n_interactions:           50    # number of interaction (n>0) to start model minimization");
 }
 
+// The scratch file of the size search, copied where the test can read it
+// (it lives in a directory of the child's own, removed when it ends).
+void copyscratch() {
+  const auto text = kit::read_lines(scratchparamfile());
+  if (text) kit::rewrite_lines("scratch-copy", *text);
+}
+
+const std::string kUsersTemp = "a file of the user's with the scratch file's name\n";
+
 TEST(SizeCandidateFit, WritesTheTempFileAndLeavesTheCageAlone) {
   kvtest::start_generator();
   kvtest::TempDir dir;
   dir.write(kIn, "n_interactions: 3\nfit_restriction: 0.0\nopt_automatic: 1\nn_interactions4temp: 2\n");
+  dir.write("parm_modelage.temp", kUsersTemp);
   const auto res = in_dir(dir, [] {
     CageLog log;
     const StandInCage cage(0, 6, log);
     kit::MatrixR8 best;
     bool clash = false;
     createpolyhedrafit_structures2edge(cage, best, 12.5, clash, 0.75f);
+    copyscratch();
     kit::say(log.text() + " " + std::to_string(best.rows()) + (clash ? " T" : " F"));
   });
   ASSERT_EQ(res.status, 0) << res.err;
@@ -280,7 +300,8 @@ TEST(SizeCandidateFit, WritesTheTempFileAndLeavesTheCageAlone) {
   EXPECT_EQ(out.back(),
             " cage copied;copy strands;copy load 1;copy load 1;copy load 1;copy load 1;copy load 1;copy load 0;"
             "copy place 1 flag 0.750000; 6 T");
-  const auto temp = kvtest::lines_of(dir.read("parm_modelage.temp"));
+  EXPECT_EQ(dir.read("parm_modelage.temp"), kUsersTemp) << "the user's file is no scratch file";
+  const auto temp = kvtest::lines_of(dir.read("scratch-copy"));
   ASSERT_EQ(temp.size(), 43u);
   EXPECT_EQ(temp[0], "n_interactions:            1    # number of interaction (n>0) to start model minimization");
   EXPECT_EQ(kvtest::lines_of(dir.read(kIn)).size(), 4u) << "the input file is not rewritten";
@@ -288,10 +309,11 @@ TEST(SizeCandidateFit, WritesTheTempFileAndLeavesTheCageAlone) {
 
 TEST(FinalFits, KeepTheUsersLoopCountAndPlaceTheFittedMatrix) {
   kvtest::TempDir dir;
-  // The size candidate's result, and the user's file.
-  dir.write("parm_modelage.temp", mintest::fixture("two_edges.in"));
+  // The user's file; the size candidate's result goes to the scratch file.
   dir.write(kIn, "n_interactions: 77\nfit_restriction: 2.5\nopt_automatic: 1\n");
+  dir.write("parm_modelage.temp", kUsersTemp);
   const auto res = in_dir(dir, [] {
+    kit::rewrite_file(scratchparamfile(), mintest::fixture("two_edges.in"));
     CageLog log;
     StandInCage cage(0, 2, log);
     cage.cost = 5.0;
@@ -309,9 +331,12 @@ TEST(FinalFits, KeepTheUsersLoopCountAndPlaceTheFittedMatrix) {
   EXPECT_EQ(l[0], "n_interactions:           77    # number of interaction (n>0) to start model minimization");
   EXPECT_EQ(l[1], "fit_restriction:      2.500    # Value to restrict the fit minimization");
 
+  EXPECT_EQ(dir.read("parm_modelage.temp"), kUsersTemp);
+
   // Loading a given matrix: evaluated three times, written, placed.
   dir.write(kIn, "n_interactions: 40\nfit_restriction: 0.0\nopt_automatic: 1\n");
   const auto load = in_dir(dir, [] {
+    kit::rewrite_file(scratchparamfile(), mintest::fixture("two_edges.in"));
     CageLog log;
     StandInCage cage(0, 2, log);
     kit::MatrixR8 sol = mintest::matrix(2, 4, 0.5);

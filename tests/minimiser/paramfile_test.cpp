@@ -450,6 +450,56 @@ TEST(Writer, AByteOrderMarkTheFileStartedWithStays) {
   }
 }
 
+// The rewrite replaces the lines it owns (its settings, its blocks with
+// their rows and closing lines) by its layout, where the first of them
+// stood, and keeps every other line byte for byte: the next run still reads
+// the trials, the precision and the fit kind the user wrote.
+TEST(Writer, EveryLineItDoesNotOwnStays) {
+  const std::string layout = mintest::fixture("two_edges.in");
+  const tparamadjust r = read_text(layout);
+  auto crlf = [](const std::string& t) {
+    std::string out;
+    for (char c : t) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+  };
+  const std::string user_keys = "n_interactions4temp: 300\nprecision: 4\n";
+  const std::string short_form = "# the fit of my cage\nn_interactions: 5\nkind_Min: 2\nfit_restriction: 0.0\n"
+                                 "opt_automatic: 1\n" + user_keys;
+  const std::string with_note = [&] {
+    std::string t = layout;
+    const size_t at = t.find("restriction_min:");
+    return t.insert(at, "# widened by hand\n") + "kind_Min: 2\n" + user_keys;
+  }();
+  const struct Case {
+    const char* what;
+    std::string before, after;
+  } cases[] = {
+      {"the short form with keys around it", short_form,
+       "# the fit of my cage\n" + layout + "kind_Min: 2\n" + user_keys},
+      {"a written file with a note between its blocks and keys after them", with_note,
+       layout + "# widened by hand\nkind_Min: 2\n" + user_keys},
+      {"a last line without its line end", layout + "precision: 4", layout + "precision: 4"},
+      {"no line the writer owns", "# nothing yet", "# nothing yet\n" + layout},
+      {"a file written on Windows", crlf(short_form),
+       crlf("# the fit of my cage\n" + layout + "kind_Min: 2\n" + user_keys)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvtest::TempDir dir;
+    dir.write("parm_modelage.in", c.before);
+    writeparamminfile(r, dir.file("parm_modelage.in"));
+    EXPECT_EQ(dir.read("parm_modelage.in"), c.after);
+    writeparamminfile(r, dir.file("parm_modelage.in"));
+    EXPECT_EQ(dir.read("parm_modelage.in"), c.after) << "written twice";
+  }
+  kvtest::TempDir dir;
+  dir.write("parm_modelage.in", short_form);
+  writeparamminfile(r, dir.file("parm_modelage.in"));
+  tparamadjust back;
+  readparamminfile(back, dir.file("parm_modelage.in"), 2);
+  EXPECT_EQ(back.n_inter4temp, 300) << "not the default 100";
+}
+
 TEST(Writer, RoundTrip) {
   tparamadjust r = read_text(mintest::fixture("two_edges.in"));
   r.n_inter = 77;

@@ -66,6 +66,9 @@ kit::MatrixR8 table(const std::vector<std::array<double, 2>>& rows) {
   return t;
 }
 
+// A file of the user's that has the name of the search's scratch file.
+const std::string kUsersTemp = "a file of the user's\n";
+
 // A cube cage at 60 with the working files of a search in a fresh directory.
 struct Search {
   kvtest::InDir dir;
@@ -73,7 +76,7 @@ struct Search {
   Search() {
     dir.dir().write("parm_modelage.in", "n_interactions: 50\nfit_restriction: 0.25\nopt_automatic: 1\n");
     dir.dir().write("steric_clashes.out", "a clash\n");
-    dir.dir().write("parm_modelage.temp", "left from a trial\n");
+    dir.dir().write("parm_modelage.temp", kUsersTemp);
     polyhedra::newpolyhedra(cage, 1, 60.0, 1.0, 3);
     polyhedra::insertoccupationpolyhedra(cage, 0.95, 5);
   }
@@ -110,7 +113,12 @@ TEST(SizeSearch, LowestCostFirstAndStopsAtTheFirstCageWithoutClash) {
   ASSERT_EQ(f.finals.size(), 1u);
   const FinalCall& c = f.finals[0];
   EXPECT_EQ(c.sew, 3);
-  EXPECT_EQ(c.title_in, kit::fixed("parm_modelage.temp", kit::kFileNameLen));
+  // The final fit reads the candidate from the search's scratch file, in a
+  // directory of the run's own; the user's file of that name stays.
+  const std::filesystem::path scratch(std::string(kit::trim_trailing(c.title_in)));
+  EXPECT_EQ(scratch.filename(), "parm_modelage.temp");
+  EXPECT_NE(std::filesystem::absolute(scratch).parent_path(), std::filesystem::current_path());
+  EXPECT_FALSE(std::filesystem::exists(scratch)) << "the scratch file is removed";
   EXPECT_EQ(c.title_out, kit::fixed("parm_modelage.in", kit::kFileNameLen));
   EXPECT_EQ(c.min_dist, 0.6f);
   ASSERT_TRUE(c.written.has_value()) << "the user's loop count and threshold go to the final fit";
@@ -118,7 +126,7 @@ TEST(SizeSearch, LowestCostFirstAndStopsAtTheFirstCageWithoutClash) {
   EXPECT_EQ(c.written->fit_rest, 0.25);
   EXPECT_EQ(c.radius, f.candidates[0]) << "the cage is resized before its final fit";
   EXPECT_EQ(s.cage.expaction_factor, f.candidates[0]);
-  EXPECT_FALSE(s.exists("parm_modelage.temp"));
+  EXPECT_EQ(s.dir.dir().read("parm_modelage.temp"), kUsersTemp);
 }
 
 TEST(SizeSearch, EveryTrialClashingTriesEveryRowAndKeepsTheLast) {
@@ -146,7 +154,7 @@ TEST(SizeSearch, EveryTrialClashingTriesEveryRowAndKeepsTheLast) {
   EXPECT_EQ(s.cage.expaction_factor, f.candidates[2]) << "the cage takes the last trial's size";
   EXPECT_TRUE(s.exists("steric_clashes.out")) << "the last clash report is kept";
   ASSERT_EQ(f.finals.size(), 1u);
-  EXPECT_FALSE(s.exists("parm_modelage.temp"));
+  EXPECT_EQ(s.dir.dir().read("parm_modelage.temp"), kUsersTemp);
   // The check of the size scan counts on this: no radius tried reaches
   // kSizeSearchAbove times the table's largest radius.
   for (double r : f.radii) EXPECT_LT(r, 40.0 * static_cast<double>(cmodelage2::kSizeSearchAbove)) << r;

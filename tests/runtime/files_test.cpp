@@ -221,6 +221,39 @@ TEST(LineFiles, ARewriteGoesThroughSymbolicLinks) {
   EXPECT_TRUE(fs::is_symlink(d.file("dangling")));
 }
 
+// A file written as a stream replaces the old one only when it is complete:
+// until the close the old text stands (a run killed meanwhile leaves it
+// whole), and a stop on the way leaves it and nothing beside it.
+TEST(LineFiles, AStreamedFileReplacesTheOldOneWhenComplete) {
+  namespace fs = std::filesystem;
+  // More than one block, so that the stream has written to disk on the way.
+  const std::string body(3 << 20, 'x');
+  kvtest::TempDir d;
+  d.write("table", "old\n");
+  fs::create_symlink("table", d.file("link"));
+  {
+    kit::OutFile out(d.file("link"));
+    out.write(body);
+    out.write("\n");
+    EXPECT_EQ(d.read("table"), "old\n") << "the old file stands while the new one is written";
+    out.close();
+  }
+  EXPECT_EQ(d.read("table"), body + "\n");
+  EXPECT_TRUE(fs::is_symlink(d.file("link"))) << "a link is written through and stays a link";
+
+  const auto r = kvtest::run_child([&] {
+    kit::OutFile out(d.file("table"));
+    out.write("new\n");
+    out.write(body);
+    kit::stop("midway");
+  });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(d.read("table"), body + "\n") << "the stopped write leaves the old file";
+  size_t entries = 0;
+  for ([[maybe_unused]] auto& e : fs::directory_iterator(d.path())) ++entries;
+  EXPECT_EQ(entries, 2u) << "no temporary file is left behind";
+}
+
 // write_status tells beforehand what a write would meet; require_writable
 // stops on it, naming the file as given and the reason.
 TEST(LineFiles, WriteStatusBeforeAnyWrite) {
