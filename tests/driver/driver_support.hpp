@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "driver/readinfileparametersatom.hpp"
 #include "driver/tmodelsimu.hpp"
 #include "support/subprocess.hpp"
@@ -63,6 +65,14 @@ inline const std::string kBadVariableStop =
 // The standard output of a code-4 stop of the driver reporter naming `name`.
 inline std::string stopframe(const std::string& name) {
   return join({R70, " ", " ******* ERROR: variable definition. *** Name: " + name, " "});
+}
+
+// `text` with its first `from` replaced by `to` (the fixture must hold it).
+inline std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
 }
 
 }  // namespace drvtest

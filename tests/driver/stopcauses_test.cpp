@@ -15,15 +15,9 @@
 
 namespace {
 
-using Files = std::map<std::string, std::string>;
+using drvtest::replaced;
 
-// `text` with its first `from` replaced by `to` (the fixture must hold it).
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  const size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
+using Files = std::map<std::string, std::string>;
 
 // An ASCII text as UTF-16 (little-endian), with or without its byte-order
 // mark, as some editors save it.

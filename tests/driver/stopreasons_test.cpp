@@ -16,15 +16,9 @@
 
 namespace {
 
-using Files = std::map<std::string, std::string>;
+using drvtest::replaced;
 
-// `text` with its first `from` replaced by `to` (the fixture must hold it).
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  const size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
+using Files = std::map<std::string, std::string>;
 
 // The code-1 line of the numbered reporters for a file name written in 50
 // columns: "*** ERROR: File, " + the name and its blanks + ", with problems
