@@ -181,6 +181,13 @@ STDOUT = """ linker:   1 connected to edges:   1 -  2
  linker   2 backbone: reached   16.620 A, gap    0.000 A, C3'-O3'-P 110.0, nearest atom 3.000 A
  linker   3 backbone: reached    6.900 A, gap    0.500 A, C3'-O3'-P  93.2, nearest atom 1.271 A
  Linkers not closed:   1 of   4
+ Linker   3 (edges   2 and   1) not closed: target    1.611 A, reached    1.887 A
+ Close pairs below min_dist_steric: 3, listed in steric_clashes.out
+"""
+
+# The closing lines of a run that wrote the sound cage: every linker closed and one close pair, OP1 6 - OP1 7.
+SOUND_STDOUT = """ Linkers not closed: 0 of 4
+ Close pairs below min_dist_steric: 1, listed in steric_clashes.out
 """
 
 LIFTED = math.sqrt(1.6 ** 2 + 1.0)          # the two links of the lifted linker
@@ -188,13 +195,14 @@ LEVEL = math.sqrt(2.285 ** 2 - 1.0)         # C3'(8) level with P(9)
 
 
 class Fixture:
-    def __init__(self, residues=None, ter_after=(6, 12), configure=CONFIGURE, clashes=CLASHES):
+    def __init__(self, residues=None, ter_after=(6, 12), configure=CONFIGURE, clashes=CLASHES, stdout=None):
         self.dir = tempfile.TemporaryDirectory()
         d = self.dir.name
         self.files = {}
         for name, text in (("cage.pdb", pdb_text(residues or fixture_residues(), set(ter_after))),
                            ("configure.dat", configure), ("tmpl.pdb", template_text()),
-                           ("steric_clashes.out", clashes), ("stdout.txt", STDOUT)):
+                           ("steric_clashes.out", clashes),
+                           ("stdout.txt", stdout if stdout is not None else STDOUT if residues is None else SOUND_STDOUT)):
             path = os.path.join(d, name)
             with open(path, "w") as f:
                 f.write(text)
@@ -393,6 +401,13 @@ def run_command(fx, *extra):
                        f["stdout.txt"], *extra)
 
 
+def run_without_stdout(fx, *extra):
+    """run_command without the run's standard output: for cages no run wrote, whose closing lines are not
+    judged."""
+    f = fx.files
+    return run_checker(fx, "--template", f["tmpl.pdb"], "--clashes", f["steric_clashes.out"], *extra)
+
+
 def run_checker(fx, *options):
     """cage_check.py on a fixture's cage and configure.dat with --json and the options given."""
     f = fx.files
@@ -502,7 +517,7 @@ class DesignCounts(unittest.TestCase):
         for what, residues, ter_after, configure, failed, named in self.CASES:
             clashes = SOUND_CLASHES if configure is CONFIGURE else ""
             with self.subTest(what), Fixture(residues, ter_after, configure, clashes) as fx:
-                r = run_command(fx)
+                r = run_without_stdout(fx)
                 self.assertEqual(r.returncode, 1 if failed else 0, r.stderr)
                 self.assertEqual(json.loads(r.stdout)["failed"], failed)
                 for text in named:
@@ -556,7 +571,7 @@ class StericFromConfigure(unittest.TestCase):
     def test_distance_in_force(self):
         for what, configure, options, below, failed in self.CASES:
             with self.subTest(what), Fixture(sound_residues(), configure=configure, clashes="") as fx:
-                r = run_command(fx, *options)
+                r = run_without_stdout(fx, *options)
                 self.assertEqual(r.returncode, 1 if failed else 0, r.stderr)
                 s = json.loads(r.stdout)
                 self.assertEqual(s["failed"], failed)
@@ -609,7 +624,7 @@ class StericTheRunRefuses(unittest.TestCase):
     def test_steric_given_on_the_command_line_reads_no_value(self):
         configure = with_section("Geometries:", "min_dist_steric: two", *StericFromConfigure.SECTION)
         with Fixture(sound_residues(), configure=configure, clashes="") as fx:
-            r = run_command(fx, "--steric", "1.0")
+            r = run_without_stdout(fx, "--steric", "1.0")
         self.assertEqual(r.returncode, 0, r.stderr)
 
 
@@ -622,20 +637,20 @@ class NotChecked(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         s = json.loads(r.stdout)
         self.assertEqual(s["failed"], [])
-        self.assertEqual(s["not_checked"], {"bonds": "no --template", "clash list": "no --clashes",
-                                            "closing lines": "no --stdout"})
+        self.assertEqual(s["not_checked"], {"atoms": "no --template", "bonds": "no --template",
+                                            "clash list": "no --clashes", "closing lines": "no --stdout"})
         for figure in ("bonds_off", "residues_without_template", "unlisted_below_steric", "misstated_listings",
                        "closing_lines", "not_closed_line", "clash_warnings"):
             self.assertEqual(s[figure], "not checked", figure)
         self.assertEqual(s["pairs_below_steric"], 1)  # measured on the cage alone
-        self.assertEqual(r.stderr, "NOT CHECKED bonds: no --template\nNOT CHECKED clash list: no --clashes\n"
-                         "NOT CHECKED closing lines: no --stdout\n")
+        self.assertEqual(r.stderr, "NOT CHECKED atoms: no --template\nNOT CHECKED bonds: no --template\n"
+                         "NOT CHECKED clash list: no --clashes\nNOT CHECKED closing lines: no --stdout\n")
 
     def test_each_input_left_out_names_what_it_leaves_unchecked(self):
         """One optional input left out at a time (none, in the first row): the closing lines of the run's
         standard output are named like the checks, and nothing given is named."""
         cases = ((None, {}),
-                 ("--template", {"bonds": "no --template"}),
+                 ("--template", {"atoms": "no --template", "bonds": "no --template"}),
                  ("--clashes", {"clash list": "no --clashes"}),
                  ("--stdout", {"closing lines": "no --stdout"}))
         with Fixture(sound_residues(), clashes=SOUND_CLASHES) as fx:
