@@ -299,14 +299,13 @@ void centre_on_edge(tlistresatom& dna, const DuplexResidues& d, const cshape::Po
 
 // Turns the duplex about its edge until the dihedral (the vertex before the
 // edge on its left, the edge's two ends, the last O3' of strand A) reaches
-// angle_dihedral. The turn's axis is the edge line itself: a centre of the
-// duplex's atoms would shift with the atoms its bases carry.
+// angle_dihedral.
 void turn_to_dihedral(const tpolyhedra& p, tlistresatom& dna, int32_t edge, const DuplexResidues& d,
                       float angle_dihedral) {
   cshape::Position q0{}, next_left{}, q1{}, q2{};
   cshape::getleftvertex4edges(p.o_shape, edge, q0, next_left, &q1, &q2);
-  turnaboutline2dihedralangle(dna, d.res_0_a, d.res_end_a, d.res_0_b, d.res_end_b, d.res_end_a, " O3'",
-                              math::narrow(q0), math::narrow(q1), math::narrow(q2), angle_dihedral);
+  rotatestructure2dihedralangle(dna, d.res_0_a, d.res_end_a, d.res_0_b, d.res_end_b, d.res_end_a, " O3'",
+                                math::narrow(q0), math::narrow(q1), math::narrow(q2), angle_dihedral);
 }
 
 }  // namespace

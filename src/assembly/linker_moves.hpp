@@ -99,14 +99,6 @@ void rotateendstructure2dihedralangle(tlistresatom& in_model_res, int32_t in_res
                                       std::string_view atom_name_ref, const std::array<float, 3>& in_pos_a,
                                       const std::array<float, 3>& in_pos_b, const std::array<float, 3>& in_pos_c,
                                       float in_angle_dihedral);
-// The same turn about the line b -> c itself: the ranges' atoms do not move
-// the axis, so where the ranges end up depends on their atoms' positions
-// alone, not on how many atoms each residue carries.
-void turnaboutline2dihedralangle(tlistresatom& in_model_res, int32_t in_res_0_a, int32_t in_res_end_a,
-                                 int32_t in_res_0_b, int32_t in_res_end_b, int32_t res_ref,
-                                 std::string_view atom_name_ref, const std::array<float, 3>& in_pos_a,
-                                 const std::array<float, 3>& in_pos_b, const std::array<float, 3>& in_pos_c,
-                                 float in_angle_dihedral);
 // The dihedral search on one point, printing every step; angle2rot gets the
 // matching angle, or the one the scan ended at.
 void findanglerot2dihedralangle(const std::array<float, 3>& pos_a, const std::array<float, 3>& pos_b,

@@ -158,7 +158,7 @@ TEST(EdgeStrandFaults, LengthCheckLettersFillerRecordsAndUsedCage) {
       {"a letter X", [&] { build_edge1(30.0, "ACGXA"); }, 1,
        asmtest::code4("createDnaDsAtomAngle - edge 1, base pair 4: letter X cannot be built.")},
       {"the filler as fourth letter", [&] { build_edge1(30.0, "ACGOAC"); }, 1,
-       asmtest::code4("turnAboutLine2DihedralAngle - residue 6 has no atom O3'.")},
+       asmtest::code4("rotateStructure2DihedralAngle - residue 6 has no atom O3'.")},
       {"an edge without record",
        [] {
          kvtest::InDir d;
