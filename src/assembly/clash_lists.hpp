@@ -42,9 +42,11 @@ void verifylinkerstericclashes(const tpolyhedra& in_polyhedra, const tlistresato
 
 // Writes " Checking Sterical Clashes - all residues." and runs the pair test
 // over every strand-A slot with its report ("steric_clashes.out"); residues
-// bonded by `links` (when given) are not compared.
+// bonded by `links` (when given) are not compared. `out_pairs` (when given)
+// receives the number of pairs the report lists.
 void verifyallstericclashes(const tlistresatom& in_model_res, bool& out_steric_clashes, float in_min_dist_steric,
-                            float* out_distance = nullptr, const ResidueLinks* links = nullptr);
+                            float* out_distance = nullptr, const ResidueLinks* links = nullptr,
+                            int64_t* out_pairs = nullptr);
 
 // The linker check while only the linker moves: the pairs that do not
 // involve the linker are measured once at set-up; each step measures the

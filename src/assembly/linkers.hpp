@@ -49,10 +49,10 @@ float creatednassatom3(tlistresatom& dnass_db_out, const kit::ArrayC& in_seq_a,
 // After the whole-model check of a built cage: the line " Linkers not
 // closed: N of M", then one line per open linker, in linker order, naming
 // the linker and its two edges. A linker is open when its last O3' stayed
-// more than 0.06 A (its backbone's gap; a copied linker's is measured the
-// same way) from the point fixed for it: its line gives its span in_span(i)
-// and the distance from its first P to its last O3' (its backbone's
-// reached); or else when one of its O3'-P
+// more than 0.06 A (its backbone's gap, which a copied linker, having no
+// backbone search, leaves at 0) from the point fixed for it: its line gives
+// its span in_span(i) and the distance from its first P to its last O3'
+// (its backbone's reached); or else when one of its O3'-P
 // links, measured on in_model_res as the cage file holds it, is not a bond
 // (linkerlinkoutofrange): its line gives the O3'-P bond, 1.611 A, as the
 // target and that link's length as reached. Linker i's backbone is
@@ -77,6 +77,11 @@ std::string linkerbackboneline(int32_t in_linker, const LinkerBackbone& in_backb
 //   " Linker" I4 " (edges" I4 " and" I4 ") not closed: target" F9.3 " A, reached" F9.3 " A"
 std::string openlinkerline(int32_t in_linker, int32_t in_edge_prev, int32_t in_edge_next, float in_span,
                            float in_reached);
+// The closing line after the report of open linkers: the number of atom
+// pairs of the built cage closer than min_dist_steric: (the pairs the whole
+// cage's clash check lists in "steric_clashes.out"),
+//   " Close pairs below min_dist_steric: " N ", listed in steric_clashes.out"
+std::string closepairsline(int64_t in_pairs);
 // One linker of sew mode 4; the positions default to the strand-end points
 // of res_prev and res_next; `length` receives their distance.
 void readadjustdnass(tlistresatom& dnass_db_out, int32_t in_res_0, int32_t in_res_end, int32_t res_prev,

@@ -1,5 +1,6 @@
 #include "assembly/template_checks.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -48,13 +49,26 @@ std::string residuename(const tlistresatom& templ, int32_t res) {
   return first != nullptr && templ.n_atoms_in_ares(res) > 0 ? trimmed(first->res_name) : std::string();
 }
 
-// Residue `res` holds every atom of the nucleotide `name`.
+// Residue `res` holds every atom of the nucleotide `name` and no other: an
+// atom beyond the nucleotide's (a hydrogen, say) would reach the linkers of
+// the cage and no residue of its double strands.
 void checknucleotideatoms(std::string_view file, const tlistresatom& templ, int32_t res, std::string_view name) {
-  for (const std::string& atom : databasedna::nucleotideatoms(name)) {
+  const std::vector<std::string>& wanted = databasedna::nucleotideatoms(name);
+  for (const std::string& atom : wanted) {
     std::array<float, 3> at{};
     if (getposatoms(templ.res_aid(res), templ.n_atoms_in_ares(res), 3, atom, at)) continue;
     templatefault(file, "residue " + std::to_string(res) + " has no atom " + trimmed(atom) + ".");
   }
+  // The residue's chain runs backwards through the file: the last atom
+  // outside the list met is the first one the file holds.
+  const tatom* first_extra = nullptr;
+  for_each_atom(templ.res_aid(res), templ.n_atoms_in_ares(res), [&](const tatom& a) {
+    if (std::find(wanted.begin(), wanted.end(), a.atom_name) == wanted.end()) first_extra = &a;
+  });
+  if (first_extra != nullptr)
+    templatefault(file, "residue " + std::to_string(res) + " holds atom " + trimmed(first_extra->atom_name) +
+                            ", which is no atom of " + std::string(name) + "; a template holds its nucleotides' " +
+                            "atoms only.");
 }
 
 // A template's nucleotides are the residues of its chain A (column 22 of

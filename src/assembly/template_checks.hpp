@@ -11,7 +11,9 @@
 //
 // Every residue holds every atom of its nucleotide as the built-in template
 // has it (databasedna::nucleotideatoms), so that a truncated file, or a
-// residue or atom left out, never gives a cage with atoms missing. A
+// residue or atom left out, never gives a cage with atoms missing; and no
+// other atom, so that the linkers carry no atom (a hydrogen, say) that the
+// double strands lack: the first such atom stops the run naming it. A
 // template is read from its ATOM records only (the PDB rules of the cage
 // module pass over HETATM records): a HETATM record in it, atoms that would
 // be left out without a word, stops the run naming its line.

@@ -124,7 +124,7 @@ class ClashReport {
 // drawn.
 void reference_loop(const tlistresatom& m, const kit::ArrayI4& list_res, float limit, bool& steric_clashes,
                     float* dist_min, ClashReport& report, int32_t* res_1, int32_t* res_2, bool measure,
-                    bool progress, const ListBonds& bonded) {
+                    bool progress, const ListBonds& bonded, int64_t& n_clashes) {
   const int32_t n = list_res.length();
   for (int32_t i = 1; i <= n - 1; ++i) {
     if (progress && n > kProgressAbove) genericfunctions::progressbartest(i, n);
@@ -141,6 +141,7 @@ void reference_loop(const tlistresatom& m, const kit::ArrayI4& list_res, float l
             if (res_1 != nullptr) *res_1 = ra;
             if (res_2 != nullptr) *res_2 = rb;
             steric_clashes = true;
+            ++n_clashes;
             report.block(d, ra, a.atom_name, rb, b.atom_name);
           }
         });
@@ -312,14 +313,16 @@ namespace {
 
 void reference_check(const tlistresatom& in_model_res, const kit::ArrayI4& list_res, float in_min_dist,
                      bool& steric_clashes, float* dist_min, std::optional<bool> print_report, int32_t* res_1,
-                     int32_t* res_2, const ListBonds& bonded) {
+                     int32_t* res_2, const ListBonds& bonded, int64_t* n_clashes) {
   steric_clashes = false;
+  int64_t found = 0;
   if (dist_min != nullptr) *dist_min = kStartMinimum;
   ClashReport report(print_report.value_or(false));
   // A limit of 0 or below cannot clash: the loop runs only for the minimum.
   const bool measure = in_min_dist > 0.0f || dist_min != nullptr;
   reference_loop(in_model_res, list_res, in_min_dist, steric_clashes, dist_min, report, res_1, res_2, measure, true,
-                 bonded);
+                 bonded, found);
+  if (n_clashes != nullptr) *n_clashes = found;
   report.close();
 }
 
@@ -327,15 +330,16 @@ void reference_check(const tlistresatom& in_model_res, const kit::ArrayI4& list_
 
 void compareposatoms_reference(const tlistresatom& in_model_res, const kit::ArrayI4& list_res, float in_min_dist,
                                bool& steric_clashes, float* dist_min, std::optional<bool> print_report,
-                               int32_t* res_1, int32_t* res_2, const ResidueLinks* links) {
+                               int32_t* res_1, int32_t* res_2, const ResidueLinks* links, int64_t* n_clashes) {
   ListBonds& bonded = g_bonds;
   bonded.fill(in_model_res, list_res, links);
-  reference_check(in_model_res, list_res, in_min_dist, steric_clashes, dist_min, print_report, res_1, res_2, bonded);
+  reference_check(in_model_res, list_res, in_min_dist, steric_clashes, dist_min, print_report, res_1, res_2, bonded,
+                  n_clashes);
 }
 
 void compareposatoms(const tlistresatom& in_model_res, const kit::ArrayI4& list_res, float in_min_dist,
                      bool& steric_clashes, float* dist_min, std::optional<bool> print_report, int32_t* res_1,
-                     int32_t* res_2, const ResidueLinks* links) {
+                     int32_t* res_2, const ResidueLinks* links, int64_t* n_clashes) {
   GridWork& w = g_work;
   ListBonds& bonded = g_bonds;
   bonded.fill(in_model_res, list_res, links);
@@ -343,7 +347,7 @@ void compareposatoms(const tlistresatom& in_model_res, const kit::ArrayI4& list_
   if (std::isnan(in_min_dist) || !gather(in_model_res, list_res, w) ||
       static_cast<int64_t>(w.x.size()) < g_grid_min_atoms.load()) {
     reference_check(in_model_res, list_res, in_min_dist, steric_clashes, dist_min, print_report, res_1, res_2,
-                    bonded);
+                    bonded, n_clashes);
     return;
   }
   steric_clashes = false;
@@ -371,9 +375,10 @@ void compareposatoms(const tlistresatom& in_model_res, const kit::ArrayI4& list_
         if (min_found < *dist_min) *dist_min = min_found;
       } else {
         bool none = false;
+        int64_t none_found = 0;
         ClashReport quiet(false);
         reference_loop(in_model_res, list_res, -std::numeric_limits<float>::infinity(), none, dist_min, quiet,
-                       nullptr, nullptr, true, false, bonded);
+                       nullptr, nullptr, true, false, bonded, none_found);
       }
     }
   } else {
@@ -388,6 +393,7 @@ void compareposatoms(const tlistresatom& in_model_res, const kit::ArrayI4& list_
       report.block(c.d, list_res(c.i), w.atom[c.u]->atom_name, list_res(c.j), w.atom[c.v]->atom_name);
     }
   }
+  if (n_clashes != nullptr) *n_clashes = static_cast<int64_t>(w.clashes.size());
   if (!w.clashes.empty()) {
     steric_clashes = true;
     if (res_1 != nullptr) *res_1 = list_res(w.clashes.back().i);

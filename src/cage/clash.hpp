@@ -14,6 +14,8 @@
 // used for small lists and for coordinates it alone can order: NaN,
 // infinite or beyond 1e6 angstrom) and a cell grid that measures only the
 // pairs nearer than a cell edge. A limit of 0 or below cannot clash.
+// `n_clashes` (when given) receives the number of clashing pairs, one per
+// block of the report.
 //
 // With the report switch on, "steric_clashes.out" is rewritten from its
 // start (a clean check leaves it empty) and every clash block goes to the
@@ -87,14 +89,16 @@ bool linkisbond(const tlistresatom& in_model_res, const ResidueLinks& links, int
 
 void compareposatoms(const tlistresatom& in_model_res, const kit::ArrayI4& list_res, float in_min_dist,
                      bool& steric_clashes, float* dist_min = nullptr, std::optional<bool> print_report = std::nullopt,
-                     int32_t* res_1 = nullptr, int32_t* res_2 = nullptr, const ResidueLinks* links = nullptr);
+                     int32_t* res_1 = nullptr, int32_t* res_2 = nullptr, const ResidueLinks* links = nullptr,
+                     int64_t* n_clashes = nullptr);
 
 // The literal double loop alone (reference of the grid, for tests and
 // benchmarks); same arguments and output.
 void compareposatoms_reference(const tlistresatom& in_model_res, const kit::ArrayI4& list_res, float in_min_dist,
                                bool& steric_clashes, float* dist_min = nullptr,
                                std::optional<bool> print_report = std::nullopt, int32_t* res_1 = nullptr,
-                               int32_t* res_2 = nullptr, const ResidueLinks* links = nullptr);
+                               int32_t* res_2 = nullptr, const ResidueLinks* links = nullptr,
+                               int64_t* n_clashes = nullptr);
 
 // The point at in_distance from atom in_atom_name_ref of residue in_res that
 // makes angle_1 (degrees) with atom 1 and comes within 0.2 rad of angle_2

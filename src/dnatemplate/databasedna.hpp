@@ -1,6 +1,6 @@
 #pragma once
 // The built-in DNA template: four ten-base-pair double strands (A/T, T/A,
-// C/G and G/C, in this order) as 1655 PDB lines of 100 characters, each block
+// C/G and G/C, in this order) as 1656 PDB lines of 100 characters, each block
 // two SEQRES lines, the ATOM lines of chain A and then chain B, one TER and
 // one END line. The cage builder reads it as its nucleotide library, written
 // to "dna_db_0.pdb" in a temporary directory of its own and read back.
@@ -13,7 +13,7 @@
 
 namespace databasedna {
 
-inline constexpr size_t kTemplateLines = 1655;
+inline constexpr size_t kTemplateLines = 1656;
 
 // The name the template is written under.
 inline constexpr std::string_view kTemplateFile = "dna_db_0.pdb";

@@ -108,12 +108,9 @@ TEST_F(BuiltTetrahedron, ResiduesFollowTheLettersWithTemplateAtomsAndComplements
       EXPECT_EQ(m.res_aid(ra).next->res_name, std::string("D") + a + " ");
       EXPECT_EQ(m.res_aid(rb).next->res_name, std::string("D") + b + " ");
       EXPECT_EQ(m.n_atoms_in_ares(ra), atoms.at(a));
-      // The template's G partner of a C at block position 1 lacks its O6.
-      if (a == 'C' && (j - 1) % 10 == 0) {
-        EXPECT_EQ(m.n_atoms_in_ares(rb), 21) << "edge " << e.edge_iindex << " bp " << j;
-        EXPECT_FALSE(has_atom(m, rb, " O6 "));
-      } else {
-        EXPECT_EQ(m.n_atoms_in_ares(rb), atoms.at(b)) << "edge " << e.edge_iindex << " bp " << j;
+      EXPECT_EQ(m.n_atoms_in_ares(rb), atoms.at(b)) << "edge " << e.edge_iindex << " bp " << j;
+      if (b == 'G') {
+        EXPECT_TRUE(has_atom(m, rb, " O6 ")) << "edge " << e.edge_iindex << " bp " << j;
       }
       for (const char* chain : {"A"}) {
         polyhedra::for_each_atom(m.res_aid(ra), m.n_atoms_in_ares(ra),

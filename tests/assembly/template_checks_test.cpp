@@ -124,6 +124,22 @@ TEST(LinkerTemplates, EveryFaultStopsNamingTheFileAndTheFault) {
       return s;
     };
   };
+  // Hydrogens H5' and H5'' after the C5' line of every residue (or of one),
+  // 1 A beyond it along x: the first atom beyond its nucleotide is named.
+  auto with_hydrogens = [](int only_residue) -> Edit {
+    return [=](const std::vector<Line>& lines) {
+      std::string s;
+      for (const auto& l : lines) {
+        s += l.text + "\n";
+        if (!l.atom() || l.name() != " C5'" || (only_residue != 0 && l.residue() != only_residue)) continue;
+        char x[16];
+        std::snprintf(x, sizeof x, "%8.3f", l.coord(0) + 1.0);
+        for (const char* h : {" H5'", "H5''"})
+          s += l.text.substr(0, 12) + h + l.text.substr(16, 14) + x + l.text.substr(38, 38) + " H\n";
+      }
+      return s;
+    };
+  };
   // Residue 3 of linker_input.pdb moved 3 A along x: the links to residues 2
   // and 4 stretch; the first named is that of residues 2 and 3, whose length
   // the case works out from the file.
@@ -191,6 +207,10 @@ TEST(LinkerTemplates, EveryFaultStopsNamingTheFileAndTheFault) {
          return s;
        },
        [&] { return z + "line 22 is a HETATM record; a template's atoms are read from ATOM records only."; }},
+      {"hydrogens in every residue", 3, "DNA_SS_DB_Z.pdb", with_hydrogens(0),
+       [&] { return z + "residue 1 holds atom H5', which is no atom of DA; a template holds its nucleotides' atoms only."; }},
+      {"hydrogens in residue 4 alone", 3, "DNA_SS_DB_Z.pdb", with_hydrogens(4),
+       [&] { return z + "residue 4 holds atom H5', which is no atom of DG; a template holds its nucleotides' atoms only."; }},
       {"residues in another order", 3, "DNA_SS_DB_Z.pdb", renamed(2, "DA "),
        [&] { return z + "residue 2 is DA, not DT, the nucleotide of letter T."; }},
       {"an O3' left out", 4, "linker_input.pdb", without(2, " O3'"),
@@ -200,6 +220,8 @@ TEST(LinkerTemplates, EveryFaultStopsNamingTheFileAndTheFault) {
          return strand + "the O3'-P link of residues 2 and 3 is " + moved_link +
                 " A, outside the bond range of 1.54 to 1.78 A.";
        }},
+      {"hydrogens in residue 3 of the copied linker", 4, "linker_input.pdb", with_hydrogens(3),
+       [&] { return strand + "residue 3 holds atom H5', which is no atom of DT; a template holds its nucleotides' atoms only."; }},
       {"no DNA nucleotide", 4, "linker_input.pdb", renamed(1, " DU"),
        [&] { return strand + "residue 1 is DU, which is none of the nucleotides DA, DT, DC and DG."; }},
       {"one residue too many", 4, "linker_input.pdb",

@@ -107,7 +107,8 @@ def atom_line(serial, name, res_name, res, x):
 def pdb_text(residues, ter_after):
     lines, serial = [], 0
     for res, name, atoms in residues:
-        for a in ("P", "OP1", "O5'", "C3'", "O3'"):
+        # The nucleotide's atoms in their order, then any other it holds.
+        for a in [a for a in LOCAL if a in atoms] + [a for a in atoms if a not in LOCAL]:
             serial += 1
             lines.append(atom_line(serial, a, name, res, atoms[a]))
         if res in ter_after:
@@ -181,6 +182,13 @@ STDOUT = """ linker:   1 connected to edges:   1 -  2
  linker   2 backbone: reached   16.620 A, gap    0.000 A, C3'-O3'-P 110.0, nearest atom 3.000 A
  linker   3 backbone: reached    6.900 A, gap    0.500 A, C3'-O3'-P  93.2, nearest atom 1.271 A
  Linkers not closed:   1 of   4
+ Linker   3 (edges   2 and   1) not closed: target    1.611 A, reached    1.887 A
+ Close pairs below min_dist_steric: 3, listed in steric_clashes.out
+"""
+
+# The closing lines of a run that wrote the sound cage: every linker closed and one close pair, OP1 6 - OP1 7.
+SOUND_STDOUT = """ Linkers not closed: 0 of 4
+ Close pairs below min_dist_steric: 1, listed in steric_clashes.out
 """
 
 LIFTED = math.sqrt(1.6 ** 2 + 1.0)          # the two links of the lifted linker
@@ -188,13 +196,14 @@ LEVEL = math.sqrt(2.285 ** 2 - 1.0)         # C3'(8) level with P(9)
 
 
 class Fixture:
-    def __init__(self, residues=None, ter_after=(6, 12), configure=CONFIGURE, clashes=CLASHES):
+    def __init__(self, residues=None, ter_after=(6, 12), configure=CONFIGURE, clashes=CLASHES, stdout=None):
         self.dir = tempfile.TemporaryDirectory()
         d = self.dir.name
         self.files = {}
         for name, text in (("cage.pdb", pdb_text(residues or fixture_residues(), set(ter_after))),
                            ("configure.dat", configure), ("tmpl.pdb", template_text()),
-                           ("steric_clashes.out", clashes), ("stdout.txt", STDOUT)):
+                           ("steric_clashes.out", clashes),
+                           ("stdout.txt", stdout if stdout is not None else STDOUT if residues is None else SOUND_STDOUT)):
             path = os.path.join(d, name)
             with open(path, "w") as f:
                 f.write(text)
@@ -393,6 +402,13 @@ def run_command(fx, *extra):
                        f["stdout.txt"], *extra)
 
 
+def run_without_stdout(fx, *extra):
+    """run_command without the run's standard output: for cages no run wrote, whose closing lines are not
+    judged."""
+    f = fx.files
+    return run_checker(fx, "--template", f["tmpl.pdb"], "--clashes", f["steric_clashes.out"], *extra)
+
+
 def run_checker(fx, *options):
     """cage_check.py on a fixture's cage and configure.dat with --json and the options given."""
     f = fx.files
@@ -502,7 +518,7 @@ class DesignCounts(unittest.TestCase):
         for what, residues, ter_after, configure, failed, named in self.CASES:
             clashes = SOUND_CLASHES if configure is CONFIGURE else ""
             with self.subTest(what), Fixture(residues, ter_after, configure, clashes) as fx:
-                r = run_command(fx)
+                r = run_without_stdout(fx)
                 self.assertEqual(r.returncode, 1 if failed else 0, r.stderr)
                 self.assertEqual(json.loads(r.stdout)["failed"], failed)
                 for text in named:
@@ -556,7 +572,7 @@ class StericFromConfigure(unittest.TestCase):
     def test_distance_in_force(self):
         for what, configure, options, below, failed in self.CASES:
             with self.subTest(what), Fixture(sound_residues(), configure=configure, clashes="") as fx:
-                r = run_command(fx, *options)
+                r = run_without_stdout(fx, *options)
                 self.assertEqual(r.returncode, 1 if failed else 0, r.stderr)
                 s = json.loads(r.stdout)
                 self.assertEqual(s["failed"], failed)
@@ -609,8 +625,155 @@ class StericTheRunRefuses(unittest.TestCase):
     def test_steric_given_on_the_command_line_reads_no_value(self):
         configure = with_section("Geometries:", "min_dist_steric: two", *StericFromConfigure.SECTION)
         with Fixture(sound_residues(), configure=configure, clashes="") as fx:
-            r = run_command(fx, "--steric", "1.0")
+            r = run_without_stdout(fx, "--steric", "1.0")
         self.assertEqual(r.returncode, 0, r.stderr)
+
+
+def with_atoms(residues, number, change):
+    """The residues with residue `number`'s atoms passed through change(atoms) -> atoms."""
+    return [(k, name, change(dict(atoms)) if k == number else atoms) for k, name, atoms in residues]
+
+
+def dropped(name):
+    def change(atoms):
+        del atoms[name]
+        return atoms
+    return change
+
+
+def added(name, near, offset):
+    def change(atoms):
+        atoms[name] = atoms[near] + np.array(offset)
+        return atoms
+    return change
+
+
+class WholeResidues(unittest.TestCase):
+    """Every residue holds the atoms its name holds in the templates (DA and DT: P, OP1, O5', C3', O3'), no
+    fewer and no more; a bond whose atom is missing is no proof of a sound residue."""
+
+    CASES = [
+        # what, residue changed, change, the text the failure names
+        ("an atom missing", 5, dropped("O5'"), "residue 5 DA lacks O5'"),
+        ("the linker's O3' missing", 3, dropped("C3'"), "residue 3 DT lacks C3'"),
+        ("a hydrogen added", 2, added("H5'", "C3'", (0.0, 0.0, 1.09)), "residue 2 DA holds H5', no atom of its templates"),
+    ]
+
+    def test_exit_status_and_the_residue_named(self):
+        for what, number, change, named in self.CASES:
+            with self.subTest(what), Fixture(with_atoms(sound_residues(), number, change), clashes=SOUND_CLASHES) as fx:
+                r = run_command(fx)
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertEqual(json.loads(r.stdout)["failed"], ["atoms"])
+                self.assertIn("FAILED atoms: 1\n  %s\n" % named, r.stderr)
+
+
+class Hybrid36(unittest.TestCase):
+    """Past residue 9999 the four columns of a residue number hold hybrid-36: 10000 is A000, 10001 A001
+    (A = 10 in base 36: A000 is 10 * 36**3 = 466560, less 466560 and plus 10000). Serials past 99999 the
+    same in five columns: A0000 is 100000."""
+
+    def test_decoded_numbers(self):
+        for text, width, value in (("9999", 4, 9999), ("A000", 4, 10000), ("A001", 4, 10001), ("A00Z", 4, 10035),
+                                   ("A010", 4, 10036), ("ZZZZ", 4, 10000 + 26 * 36 ** 3 - 1),
+                                   ("a000", 4, 10000 + 26 * 36 ** 3), ("A0000", 5, 100000), ("  12", 4, 12)):
+            with self.subTest(text):
+                self.assertEqual(cage_check.hy36decode(width, text), value)
+        for text in ("A0", "a0A0", "!000"):
+            with self.subTest(text), self.assertRaises(ValueError):
+                cage_check.hy36decode(4, text)
+
+    def test_faces_split_at_ter_records_past_9999(self):
+        lines = []
+        for serial, res, face_end in (("99998", "9998", False), ("99999", "9999", True), ("A0000", "A000", False),
+                                      ("A0001", "A001", True)):
+            lines.append("ATOM  %s  P   DA  A%s       1.000   2.000   3.000  1.00  0.00           P" % (serial, res))
+            if face_end:
+                lines.append("TER   %s      DA  A%s" % (serial, res))
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "cage.pdb")
+            with open(path, "w") as f:
+                f.write("\n".join(lines) + "\n")
+            faces = cage_check.read_cage(path)
+        self.assertEqual([[r.seq for r in face] for face in faces], [[9998, 9999], [10000, 10001]])
+
+
+class UnreadableInputs(unittest.TestCase):
+    """A clash file holding a line the program does not write fails the clash list, naming the file and the
+    line; an input the checker cannot read at all ends it with status 2, never 1, the status of a cage at
+    fault."""
+
+    CASES = [
+        # what, steric_clashes.out, the line named
+        ("a residue number that overflowed its field", SOUND_CLASHES.replace("Residue:    6", "Residue:*****"), 6),
+        ("a line of another file", SOUND_CLASHES + "Traceback (most recent call last):\n", 8),
+        ("a pair without its distance", SOUND_CLASHES.replace("Distance:    1.20000\n", ""), 5),
+    ]
+
+    def test_the_clash_list_fails_naming_the_file(self):
+        for what, clashes, line in self.CASES:
+            with self.subTest(what), Fixture(sound_residues(), clashes=clashes) as fx:
+                r = run_command(fx)
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertEqual(json.loads(r.stdout)["failed"], ["clash list"])
+                self.assertIn("FAILED clash list: 1\n  %s line %d is no line of a clash block"
+                              % (fx.files["steric_clashes.out"], line), r.stderr)
+
+    def test_a_distance_without_its_pair_at_the_end(self):
+        with Fixture(sound_residues(), clashes=SOUND_CLASHES + " \nDistance:    1.50000\n") as fx:
+            r = run_command(fx)
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertIn("ends with a distance and no pair", r.stderr)
+
+    def test_a_cage_file_that_cannot_be_read_is_status_2(self):
+        with Fixture(sound_residues(), clashes=SOUND_CLASHES) as fx:
+            os.remove(fx.files["cage.pdb"])
+            r = run_command(fx)
+        self.assertEqual(r.returncode, 2, r.stderr)
+        self.assertEqual(r.stdout, "")
+        self.assertIn("cage_check.py: the check could not be made", r.stderr)
+
+
+class ClosingLines(unittest.TestCase):
+    """The run's closing lines against the cage it wrote. The sound cage: every linker link 1.600 A, one
+    close pair (OP1 6 - OP1 7, 1.2 A) below min_dist_steric: 2.0. The fixture cage: linker 3 (residue 9)
+    lifted, its two links 1.887 A long, and three pairs below 2.0 A (OP1 6 - OP1 7, O3' 8 - P 9 and
+    O3' 9 - P 10, across the broken links)."""
+
+    OPEN_3 = " Linker   3 (edges   2 and   1) not closed: target    1.611 A, reached    1.887 A\n"
+    CASES = [
+        # what, the fixture's cage (False: the sound one), the closing lines, the fault named ("": none)
+        ("the sound cage as the run states it", False, SOUND_STDOUT, ""),
+        ("a linker count that is not the design's", False, SOUND_STDOUT.replace("0 of 4", "0 of 3"),
+         "'Linkers not closed: 0 of 3': the design has 4 linkers"),
+        ("a count above its linker lines", False, SOUND_STDOUT.replace("0 of 4", "1 of 4"),
+         "'Linkers not closed: 1 of 4' above 0 linker lines"),
+        ("no close pair stated", False, SOUND_STDOUT.replace("min_dist_steric: 1,", "min_dist_steric: 0,"),
+         "0 close pairs stated, the cage holds 1 to 1 below 2.000 A (within the rounding)"),
+        ("no close-pair line", False, " Linkers not closed: 0 of 4\n",
+         "no line 'Close pairs below min_dist_steric: K, listed in steric_clashes.out'"),
+        ("the lifted linker listed", True,
+         " Linkers not closed: 1 of 4\n" + OPEN_3 + " Close pairs below min_dist_steric: 3, listed in "
+         "steric_clashes.out\n", ""),
+        ("the lifted linker not listed", True,
+         " Linkers not closed: 0 of 4\n Close pairs below min_dist_steric: 3, listed in steric_clashes.out\n",
+         "linker 3 not listed, its link face 2 8->9 1.88"),
+        ("a linker listed at a length the cage does not hold", True,
+         " Linkers not closed: 1 of 4\n" + OPEN_3.replace("1.887", "1.950") +
+         " Close pairs below min_dist_steric: 3, listed in steric_clashes.out\n",
+         "linker 3 listed with a link of 1.950 A that the cage does not hold"),
+    ]
+
+    def test_agreement_with_the_cage(self):
+        for what, lifted, stdout, named in self.CASES:
+            residues = fixture_residues() if lifted else sound_residues()
+            with self.subTest(what), Fixture(residues, clashes=CLASHES if lifted else SOUND_CLASHES,
+                                             stdout=stdout) as fx:
+                r = run_command(fx)
+                failed = json.loads(r.stdout)["failed"]
+                self.assertEqual("closing lines" in failed, bool(named), r.stderr)
+                if named:
+                    self.assertIn("  %s" % named, r.stderr)
 
 
 class NotChecked(unittest.TestCase):
@@ -622,20 +785,20 @@ class NotChecked(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         s = json.loads(r.stdout)
         self.assertEqual(s["failed"], [])
-        self.assertEqual(s["not_checked"], {"bonds": "no --template", "clash list": "no --clashes",
-                                            "closing lines": "no --stdout"})
+        self.assertEqual(s["not_checked"], {"atoms": "no --template", "bonds": "no --template",
+                                            "clash list": "no --clashes", "closing lines": "no --stdout"})
         for figure in ("bonds_off", "residues_without_template", "unlisted_below_steric", "misstated_listings",
                        "closing_lines", "not_closed_line", "clash_warnings"):
             self.assertEqual(s[figure], "not checked", figure)
         self.assertEqual(s["pairs_below_steric"], 1)  # measured on the cage alone
-        self.assertEqual(r.stderr, "NOT CHECKED bonds: no --template\nNOT CHECKED clash list: no --clashes\n"
-                         "NOT CHECKED closing lines: no --stdout\n")
+        self.assertEqual(r.stderr, "NOT CHECKED atoms: no --template\nNOT CHECKED bonds: no --template\n"
+                         "NOT CHECKED clash list: no --clashes\nNOT CHECKED closing lines: no --stdout\n")
 
     def test_each_input_left_out_names_what_it_leaves_unchecked(self):
         """One optional input left out at a time (none, in the first row): the closing lines of the run's
         standard output are named like the checks, and nothing given is named."""
         cases = ((None, {}),
-                 ("--template", {"bonds": "no --template"}),
+                 ("--template", {"atoms": "no --template", "bonds": "no --template"}),
                  ("--clashes", {"clash list": "no --clashes"}),
                  ("--stdout", {"closing lines": "no --stdout"}))
         with Fixture(sound_residues(), clashes=SOUND_CLASHES) as fx:

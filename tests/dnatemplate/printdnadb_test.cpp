@@ -26,7 +26,7 @@ TEST(PrintDnaDb, WritesExactlyTheTemplateOverOlderContent) {
   EXPECT_EQ(first.status, 0);
   EXPECT_EQ(first.out, "");
   const std::string once = dir.read("dna_db_0.pdb");
-  EXPECT_EQ(once.size(), 167155u);
+  EXPECT_EQ(once.size(), 167256u);
   EXPECT_EQ(once, template_text());
   kvtest::run_child([] { databasedna::printdnadb_0(); }, "", dir.path());
   EXPECT_EQ(dir.read("dna_db_0.pdb"), once);
@@ -64,7 +64,7 @@ TEST(PrintDnaDb, ReadBackWithStepTenGivesTheNucleotideLibrary) {
   polyhedra::readpdbatom(m, dir.file("dna_db_0.pdb"), 10);
   EXPECT_EQ(m.n_ares, 40);
   EXPECT_EQ(m.n_bres, 40);
-  EXPECT_EQ(m.n_total_atoms, 1639);
+  EXPECT_EQ(m.n_total_atoms, 1640);
   const std::map<std::string, int> size{{"DA ", 21}, {"DT ", 20}, {"DC ", 19}, {"DG ", 22}};
   const char* strand_a[4] = {"DA ", "DT ", "DC ", "DG "};
   const char* strand_b[4] = {"DT ", "DA ", "DG ", "DC "};
@@ -76,13 +76,13 @@ TEST(PrintDnaDb, ReadBackWithStepTenGivesTheNucleotideLibrary) {
     EXPECT_EQ(b.next->res_name, strand_b[block]) << i;
     EXPECT_EQ(m.n_atoms_in_ares(i), size.at(strand_a[block])) << i;
     EXPECT_EQ(count_atoms(a), size.at(strand_a[block])) << i;
-    const int expect_b = i == 30 ? 21 : size.at(strand_b[block]);
-    EXPECT_EQ(m.n_atoms_in_bres(i), expect_b) << i;
-    EXPECT_EQ(count_atoms(b), expect_b) << i;
+    EXPECT_EQ(m.n_atoms_in_bres(i), size.at(strand_b[block])) << i;
+    EXPECT_EQ(count_atoms(b), size.at(strand_b[block])) << i;
     EXPECT_EQ(a.next->chain_iden, "A");
     EXPECT_EQ(b.next->chain_iden, "B");
   }
-  EXPECT_FALSE(has_atom(m.res_bid(30), " O6 "));
+  // The last guanine of the C/G block keeps its O6 like every other.
+  EXPECT_TRUE(has_atom(m.res_bid(30), " O6 "));
   EXPECT_TRUE(has_atom(m.res_bid(29), " O6 "));
   // The chain of a residue runs backwards through the file: it starts with
   // the residue's last atom.
@@ -101,8 +101,8 @@ TEST(PrintDnaDb, ReadThroughATemporaryDirectoryLeavesTheWorkingDirectory) {
         ::setenv("TMPDIR", tmp.path().c_str(), 1);
         polyhedra::tlistresatom m;
         databasedna::readdnadb(m);
-        if (m.n_ares != 40 || m.n_bres != 40 || m.n_total_atoms != 1639) std::exit(3);
-        if (m.res_aid(1).next->atom_name != " C4 " || m.n_atoms_in_bres(30) != 21) std::exit(4);
+        if (m.n_ares != 40 || m.n_bres != 40 || m.n_total_atoms != 1640) std::exit(3);
+        if (m.res_aid(1).next->atom_name != " C4 " || m.n_atoms_in_bres(30) != 22) std::exit(4);
       },
       "", work.path());
   EXPECT_EQ(r.status, 0) << r.out << r.err;

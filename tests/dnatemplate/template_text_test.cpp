@@ -15,8 +15,8 @@ using databasedna::template_lines;
 std::string pad100(const std::string& s) { return s + std::string(100 - s.size(), ' '); }
 
 // First line (1-based) of each block.
-constexpr int kBlockStart[4] = {1, 415, 829, 1242};
-constexpr int kBlockEnd[4] = {414, 828, 1241, 1655};
+constexpr int kBlockStart[4] = {1, 415, 829, 1243};
+constexpr int kBlockEnd[4] = {414, 828, 1242, 1656};
 
 std::string line(int n) { return std::string(template_lines()[static_cast<size_t>(n - 1)]); }
 
@@ -26,10 +26,10 @@ TEST(TemplateText, SizeAndRecordPositions) {
     EXPECT_EQ(l.size(), 100u);
     bytes += l.size() + 1;
   }
-  EXPECT_EQ(bytes, 167155u);
+  EXPECT_EQ(bytes, 167256u);
 
   const char* letters[4][2] = {{"DA", "DT"}, {"DT", "DA"}, {"DC", "DG"}, {"DG", "DC"}};
-  const char* ter[4] = {"TER     413      DT  B  10", "TER     413      DA  B  10", "TER     412      DG  B  10",
+  const char* ter[4] = {"TER     413      DT  B  10", "TER     413      DA  B  10", "TER     413      DG  B  10",
                         "TER     413      DC  B  10"};
   for (int b = 0; b < 4; ++b) {
     std::string seq_a = "SEQRES   1 A   10  ", seq_b = "SEQRES   1 B   10  ";
@@ -51,12 +51,13 @@ TEST(TemplateText, SizeAndRecordPositions) {
       pad100("ATOM      1  P   DA  A   1      -1.546  -8.765   0.000  1.00  0.00           P"),
       pad100("ATOM     23  P   DA  A   2       3.807  -7.598   3.426  1.00  0.00           P"),
       pad100("ATOM    202  P   DA  B   1       3.648   7.510  34.860  1.00  0.00           P"),
-      pad100("ATOM    411  C6  DG  B  10      -1.410   1.583   2.390  1.00  0.00           C"),
+      pad100("ATOM    412  O6  DG  B  10      -2.496   1.005   2.356  1.00  0.00           O"),
       pad100("ATOM    412  O2  DC  B  10       1.582   2.925   2.457  1.00  0.00           O"),
   };
   EXPECT_EQ(examples.count(line(3)), 1u);
-  EXPECT_EQ(line(1653), pad100("ATOM    412  O2  DC  B  10       1.582   2.925   2.457  1.00  0.00           O"));
+  EXPECT_EQ(line(1654), pad100("ATOM    412  O2  DC  B  10       1.582   2.925   2.457  1.00  0.00           O"));
   EXPECT_EQ(line(1239), pad100("ATOM    411  C6  DG  B  10      -1.410   1.583   2.390  1.00  0.00           C"));
+  EXPECT_EQ(line(1240), pad100("ATOM    412  O6  DG  B  10      -2.496   1.005   2.356  1.00  0.00           O"));
   size_t found = 0;
   for (auto l : template_lines()) found += examples.count(std::string(l));
   EXPECT_EQ(found, 5u);
@@ -66,7 +67,7 @@ TEST(TemplateText, SizeAndRecordPositions) {
 
 TEST(TemplateText, SerialNumbersLeaveOneOutAfterResidueOne) {
   const int missing[4][2] = {{22, 232}, {21, 223}, {20, 214}, {23, 241}};
-  const int last[4] = {412, 412, 411, 412};
+  const int last[4] = {412, 412, 412, 412};
   for (int b = 0; b < 4; ++b) {
     std::vector<int> serials;
     for (int n = kBlockStart[b] + 2; n <= kBlockEnd[b] - 2; ++n) serials.push_back(std::stoi(line(n).substr(6, 5)));
@@ -136,7 +137,6 @@ TEST(TemplateText, EveryAtomFollowsTheHelixRule) {
         const int k = chain == 0 ? j : 11 - j;
         std::vector<Row> rows = kBackbone;
         for (const Row& r : kBases.at(letter)) rows.push_back(r);
-        if (b == 2 && chain == 1 && j == 10) rows.pop_back();  // block 3 ends without its last O6
         for (const Row& row : rows) {
           const std::string l = line(n++);
           const std::string name = std::string(" ") + row.name;

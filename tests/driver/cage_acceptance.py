@@ -16,7 +16,8 @@ Every solid must show:
 - every linker link within 1.55-1.70 A, every duplex link within
   1.54-1.75 A (1.54-1.78 A where two template blocks meet), and every
   link's C3'-O3'-P angle within 90-150 degrees;
-- every bond of every residue within 0.01 A of its template;
+- every residue holding every atom its nucleotide holds in the templates,
+  and no other; every bond of every residue within 0.01 A of its template;
 - every atom pair closer than 2.0 A between residues that are not bonded
   listed in "steric_clashes.out", and every listed pair at the distance the
   file states. The cage's coordinates have three decimals, so a distance
@@ -24,6 +25,8 @@ Every solid must show:
   (cage_check.ROUNDING): a pair read back below 1.998 A must be listed, one
   read back at 1.998-2.0 A may have been measured at 2.0 A and need not be;
   a listed pair must read back within 0.002 A of its stated distance;
+- the run's closing lines in agreement with the written cage: the linkers
+  it lists open and the count of close pairs it states;
 - no atom pair closer than 2.0 A between two bonded residues other than
   their O3'-P bond (the program never compares bonded residues; where the
   strands of a crowded corner box a linker in, its backbone line must report
@@ -151,6 +154,14 @@ class SolidChecks:
         bad = self.faults("duplex links")
         self.none(bad, "%d duplex links outside 1.54-1.75 A (block seams 1.54-1.78 A): %s" % (len(bad), listed(bad)))
 
+    def test_every_residue_holds_its_atoms(self):
+        bad = self.faults("atoms")
+        self.none(bad, "%d residues lacking an atom of their templates or holding another: %s" % (len(bad), listed(bad)))
+
+    def test_the_closing_lines_agree_with_the_cage(self):
+        bad = self.faults("closing lines")
+        self.none(bad, "the run's closing lines disagree with the written cage: %s" % listed(bad))
+
     def test_every_bond_matches_its_template(self):
         off = self.faults("bonds")
         self.none(off, "%d bonds more than 0.01 A from the template, or residues without one: %s"
@@ -203,7 +214,11 @@ class Tetrahedron(SolidChecks, unittest.TestCase):
 
 
 class Octahedron(SolidChecks, unittest.TestCase):
+    """At R_expand 60 the generated 18-base-pair strands of the octahedron meet four at a corner, and the fit
+    leaves strands of different edges overlapping there (reported in steric_clashes.out); a linker end fixed
+    beside such a corner may come closer than 2.0 A to its bonded neighbour, which its backbone line reports."""
     key, configure, edges = "octahedron", solid_configure(2), 12
+    crowded = True
 
 
 class Dodecahedron(SolidChecks, unittest.TestCase):

@@ -253,28 +253,29 @@ TEST(CageInputs, WithoutAFitTheStrandsAsLaidDecide) {
 }
 
 // The example with copied linkers: the run's report counts its 24 linkers
-// and names those whose last O3' stayed more than 0.06 A off its point. A
-// copied linker keeps the template's length from its first P to its last
-// O3' (the reach each line gives); a linker left out of the report joins
-// the next strand within 0.06 A of the 1.611 A bond.
+// and names those the written cage shows open, an O3'-P link of their own
+// (into the linker, between its residues, out of it) outside the bond range
+// 1.54-1.78 A, each with the bond of 1.611 A as target; a copied linker keeps
+// its template's length, so its last O3' need not stand on the point fixed
+// for it, and a linker whose links are bonds is closed. The close-pair line
+// counts the pairs steric_clashes.out lists.
 TEST(CageInputs, ACopiedLinkerCageReportsItsOpenLinkers) {
   const Files files = example_with({{"kind_linker_model: 1", "kind_linker_model: 2"}});
   const cagetest::Run& run = cagetest::kept_run("copied-linkers", files);
   ASSERT_EQ(run.result.status, 0) << run.result.out.substr(0, 2000);
-  const std::string linker_input = files.at("linker_input.pdb");
-  const double length = dist(atom_at(linker_input, 1, " P  "), atom_at(linker_input, 5, " O3'"));
   const std::regex count(R"( Linkers not closed: (\d+) of 24)");
   const std::regex listed(R"( Linker([ \d]{4}) \(edges[ \d]{4} and[ \d]{4}\) not closed: target([ .\d]{9}) A, )"
                           R"(reached([ .\d]{9}) A)");
-  int n = -1;
+  const std::regex pairs(R"( Close pairs below min_dist_steric: (\d+), listed in steric_clashes\.out)");
+  int n = -1, n_pairs = -1;
   std::set<int> open;
   std::smatch m;
   for (const auto& l : lines_of(run.result.out)) {
     if (std::regex_match(l, m, count)) n = std::stoi(m[1]);
+    if (std::regex_match(l, m, pairs)) n_pairs = std::stoi(m[1]);
     if (std::regex_match(l, m, listed)) {
       open.insert(std::stoi(m[1]));
-      EXPECT_NEAR(std::stod(m[3]), length, 0.002) << l;
-      EXPECT_GT(std::fabs(std::stod(m[2]) - length), 0.06 - 0.002) << l;
+      EXPECT_EQ(m[2].str(), "    1.611") << l;
     }
   }
   ASSERT_GE(n, 0) << "no report";
@@ -282,11 +283,21 @@ TEST(CageInputs, ACopiedLinkerCageReportsItsOpenLinkers) {
   // Linker k's residues: 5 after each 13-base-pair strand, the next strand
   // right after them (the face's first strand after its last linker).
   const std::string cage = run.read("cube_atomistic.pdb");
+  std::set<int> broken;
   for (int k = 1; k <= 24; ++k) {
-    if (open.count(k) != 0) continue;
-    const int last = 18 * k, next = k % 4 == 0 ? 18 * k - 71 : 18 * k + 1;
-    EXPECT_NEAR(dist(atom_at(cage, last, " O3'"), atom_at(cage, next, " P  ")), 1.611, 0.06 + 0.002) << "linker " << k;
+    const int first = 18 * k - 4, last = 18 * k, next = k % 4 == 0 ? 18 * k - 71 : 18 * k + 1;
+    std::vector<int> chain{first - 1};
+    for (int r = first; r <= last; ++r) chain.push_back(r);
+    chain.push_back(next);
+    for (size_t j = 0; j + 1 < chain.size(); ++j) {
+      const double link = dist(atom_at(cage, chain[j], " O3'"), atom_at(cage, chain[j + 1], " P  "));
+      if (!(link >= 1.54 && link <= 1.78)) broken.insert(k);
+    }
   }
+  EXPECT_EQ(open, broken);
+  size_t blocks = 0;
+  for (const auto& l : lines_of(run.read("steric_clashes.out"))) blocks += l.rfind("Distance: ", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(n_pairs, static_cast<int>(blocks));
 }
 
 // make_all_models: 1 with three size groups of 10% two standard deviations

@@ -158,11 +158,8 @@ Slot design_slot(const Segment& s, int k) {
   // B sides are built antiparallel: slot k carries letter n - k + 1.
   const size_t at = static_cast<size_t>(s.side == 'B' ? n - k : k - 1);
   const char letter = s.letters[at];
-  Slot slot{std::string("D") + letter, 0};
-  slot.atoms = template_atoms.at(slot.name);
-  // A strand-B G opposite a C at base pair 1, 11, 21, ... lacks one atom.
-  if (s.side == 'B' && letter == 'G' && (n - k + 1) % 10 == 1) slot.atoms = 21;
-  return slot;
+  // Every residue of a nucleotide holds all of its atoms, wherever it stands.
+  return Slot{std::string("D") + letter, template_atoms.at(std::string("D") + letter)};
 }
 
 // The atoms of the whole cage the design makes, each residue counted once.
@@ -313,7 +310,8 @@ TEST(CageRoad, ExampleConsoleEndsWithTheCageFileAndTheNormalStop) {
   // Before them: the whole-model check, whose progress marks the report
   // ends (the example's cage is clean, so no clash block follows them: one
   // mark per 17 of the 431 residues compared, 25 in all), the count of
-  // linkers left open, one line for each of them and a line of two blanks.
+  // linkers left open, one line for each of them, the count of the pairs
+  // closer than min_dist_steric: (none) and a line of two blanks.
   EXPECT_EQ(lines[lines.size() - 7], "  ");
   const auto summary = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
     return l.rfind(" Linkers not closed: ", 0) == 0;
@@ -328,7 +326,8 @@ TEST(CageRoad, ExampleConsoleEndsWithTheCageFileAndTheNormalStop) {
   std::smatch m;
   ASSERT_TRUE(std::regex_match(*summary, m, std::regex(R"( Linkers not closed: (\d+) of 24)"))) << *summary;
   const size_t n_open = std::stoul(m[1]);
-  EXPECT_EQ(static_cast<size_t>(lines.end() - summary), n_open + 8) << "nothing else between the report and the end";
+  EXPECT_EQ(static_cast<size_t>(lines.end() - summary), n_open + 9) << "nothing else between the report and the end";
+  EXPECT_EQ(lines[lines.size() - 8], " Close pairs below min_dist_steric: 0, listed in steric_clashes.out");
   // The open linkers as their backbone lines show them: a gap above 0.06 A
   // left at the outgoing junction; the report gives the distance reached.
   const auto backbone = backbone_lines(run.result.out);

@@ -14,7 +14,9 @@ run's standard output, and reports:
   C3'(i)-O3'(i)-P(i+1) angle;
 - every bond of every residue against the same bond in the closest template
   residue of the same name (bonds are the template's atom pairs closer than
-  1.9 A);
+  1.9 A), and every residue's atoms against those its name holds in the
+  templates (every atom any template residue of that name holds, and no
+  other);
 - every atom pair closer than a threshold between residues that are not
   bonded (bonded: consecutive residues of one face whose O3'-P link is at
   most 1.78 A), and whether "steric_clashes.out" lists it; every pair that
@@ -22,8 +24,9 @@ run's standard output, and reports:
   than the threshold across a link (the O3'-P bond left out);
 - from the standard output: the closing line of every linker's torsion
   search, every linker's backbone line (distance reached, gap, angle at
-  O3', nearest atom), the "Linkers not closed" line and the steric-clash
-  warnings.
+  O3', nearest atom), the closing lines "Linkers not closed: N of M" (with
+  one line per open linker) and "Close pairs below min_dist_steric: K,
+  listed in steric_clashes.out", and the steric-clash warnings.
 
 Run as a program it prints a summary (or JSON with --json) and exits with
 status 1, naming the failed checks on standard error, when
@@ -32,18 +35,31 @@ status 1, naming the failed checks on standard error, when
   the stencil lines of --configure);
 - a bond is more than 0.01 A (--bond-tolerance) from its template, or a
   residue has no template (with --template);
+- a residue lacks an atom its name holds in the templates, or holds one
+  they do not (with --template);
 - a pair the program must have measured below --steric (by default the
   run's min_dist_steric: from --configure) between residues that are not
   bonded is missing from "steric_clashes.out", or a listed pair is not at
-  the distance the file states (with --clashes);
+  the distance the file states, or the file cannot be read as the program
+  writes it (with --clashes);
 - a linker link is outside 1.55-1.70 A, or a duplex link outside 1.54-1.75 A
-  (1.54-1.78 A where two 10-base-pair template blocks meet).
-A check whose input is not given (no --template, no --clashes) is named
-under "not_checked" and judges nothing, and so are the closing lines without
---stdout; the summary values that need such an input read "not checked". A
-configure file without stencil lines, or one whose min_dist_steric: the run
-would refuse (read when --steric is not given), stops the checker with
-status 2.
+  (1.54-1.78 A where two 10-base-pair template blocks meet);
+- the closing lines disagree with the written cage (with --stdout): a
+  closing line is missing, M is not the design's linker count, N not the
+  number of linker lines, a linker with an O3'-P link of its own outside
+  the bond range 1.54-1.78 A is not listed, a listed linker's distance is
+  not in the cage, or K is not the number of pairs closer than the clash
+  distance (within the rounding; with --clashes, the number of pairs the
+  clash file lists).
+A check whose input is not given (no --template, no --clashes, no --stdout)
+is named under "not_checked" and judges nothing; the summary values that
+need such an input read "not checked". A configure file without stencil
+lines, or one whose min_dist_steric: the run would refuse (read when
+--steric is not given), stops the checker with status 2, and so does any
+failure of the checker itself (a file it cannot read, a fault of its own):
+status 1 always means a cage at fault.
+Residue numbers and serials beyond the PDB fields' decimal range are read
+in hybrid-36, as the program writes them.
 Needs Debian's python3-gemmi, python3-numpy and python3-scipy.
 """
 import argparse
@@ -64,6 +80,10 @@ except ImportError as exc:  # pragma: no cover - depends on the machine
 BOND_CUTOFF = 1.9        # template atom pairs closer than this are bonds
 LINK_BONDED = 1.78       # an O3'-P link this short joins two residues
 LINKER_LINK = (1.55, 1.70)
+# The O3'-P lengths the program counts as a bond when it judges a written
+# linker closed, and the bond its linker lines name as their target.
+BOND_RANGE = (1.54, 1.78)
+BOND_TARGET = 1.611
 DUPLEX_LINK = (1.54, 1.75)
 BOND_TOLERANCE = 0.01
 # The longest O3'-P link where two 10-base-pair template blocks meet.
@@ -80,6 +100,24 @@ ROUNDING = 0.002
 SECTION_LINES = 5
 SECTION_COLUMNS = 50
 NO_STERIC_TEST = 0.0
+
+
+DIGITS_UPPER = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+DIGITS_LOWER = "0123456789abcdefghijklmnopqrstuvwxyz"
+
+
+def hy36decode(width, text):
+    """A PDB number field of `width` columns: decimal up to 10**width - 1, beyond that hybrid-36 (upper-case
+    digits for the next 26 * 36**(width - 1) numbers, then lower-case). ValueError for a field that is
+    neither."""
+    s = text.strip()
+    if s and s[0] in "-0123456789":
+        return int(s)
+    first_letter = 10 * 36 ** (width - 1)  # the value of "A000" read as a plain base-36 number
+    for digits, start in ((DIGITS_UPPER, 10 ** width), (DIGITS_LOWER, 10 ** width + 26 * 36 ** (width - 1))):
+        if len(s) == width and s[0] in digits[10:] and all(ch in digits for ch in s):
+            return int(s.upper(), 36) - first_letter + start
+    raise ValueError("%r is neither a decimal nor a hybrid-36 number of %d characters" % (text, width))
 
 
 @dataclass
@@ -137,6 +175,8 @@ class RunReport:
     linker_edges: list = field(default_factory=list)  # (linker, edge, edge)
     not_closed_line: str = ""
     not_closed: tuple = None                     # (N, M) from "Linkers not closed: N of M"
+    open_lines: list = field(default_factory=list)  # (linker, target, reached) of each open linker's line
+    close_pairs: int = None                      # K from "Close pairs below min_dist_steric: K, ..."
     clash_warnings: int = 0
     backbone: dict = field(default_factory=dict)  # linker -> (reached, gap, C3'-O3'-P angle, nearest atom)
 
@@ -170,7 +210,7 @@ def read_cage(path):
             if line.startswith("TER"):
                 text = line[22:26].strip()
                 if text:
-                    ter_after.append(int(text))
+                    ter_after.append(hy36decode(4, line[22:26]))
     faces, current = [], []
     ends = set(ter_after)
     for seq in order:
@@ -327,27 +367,50 @@ def linker_residues(design):
     return out
 
 
-CLASH_DISTANCE = re.compile(r"^Distance:\s*(\S+)")
-CLASH_PAIR = re.compile(r"Residue:\s*(\d+)\s+Atom:\s*(\S+)\s+and\s+Residue:\s*(\d+)\s+Atom:\s*(\S+)")
+# The lines of a block of steric_clashes.out, as the program writes them.
+CLASH_BLANK = re.compile(r"^ ?$")
+CLASH_HEAD = ("------ Pay attention ----", " Steric Clashes detected.")
+CLASH_DISTANCE = re.compile(r"^Distance:\s*(\S+)$")
+CLASH_PAIR = re.compile(r"^Residue:\s*(\d+) Atom: (.{1,4}) and Residue:\s*(\d+) Atom: (.{1,4})$")
+
+
+class UnreadableClashFile(ValueError):
+    """steric_clashes.out is missing, or holds a line the program does not write."""
 
 
 def read_clash_entries(path):
     """The pairs listed in steric_clashes.out, as frozensets of (residue, atom), each with the distance
-    the program measured (the "Distance:" line of its block; NaN when there is none)."""
+    the program measured (the "Distance:" line of its block); none when the file is missing. A file that
+    holds a line other than those of the program's blocks, or a pair without its distance, raises
+    UnreadableClashFile naming the file and the line."""
     listed = {}
-    distance = math.nan
+    distance = None
     try:
         with open(path) as f:
-            for line in f:
-                m = CLASH_DISTANCE.search(line)
-                if m:
-                    distance = float(m.group(1))
-                m = CLASH_PAIR.search(line)
-                if m:
-                    listed[frozenset([(int(m.group(1)), m.group(2)), (int(m.group(3)), m.group(4))])] = distance
-                    distance = math.nan
+            lines = f.read().splitlines()
     except FileNotFoundError:
-        pass
+        return listed
+    except (OSError, UnicodeDecodeError) as exc:
+        raise UnreadableClashFile("%s cannot be read: %s" % (path, exc))
+    for n, line in enumerate(lines, start=1):
+        if CLASH_BLANK.match(line) or line in CLASH_HEAD:
+            continue
+        m = CLASH_DISTANCE.match(line)
+        if m:
+            try:
+                distance = float(m.group(1))
+            except ValueError:
+                distance = None
+            if distance is not None and not math.isnan(distance):
+                continue
+        m = CLASH_PAIR.match(line)
+        if m and distance is not None:
+            listed[frozenset([(int(m.group(1)), m.group(2).strip()), (int(m.group(3)), m.group(4).strip())])] = distance
+            distance = None
+            continue
+        raise UnreadableClashFile("%s line %d is no line of a clash block: %r" % (path, n, line))
+    if distance is not None:
+        raise UnreadableClashFile("%s ends with a distance and no pair" % path)
     return listed
 
 
@@ -357,6 +420,9 @@ def read_clash_entries(path):
 CLOSING = re.compile(r"(?:^|\s)(\d+)\s+(\d+)\s+(\S+)\s+distance:\s+(\S+)\s*$")
 LINKER_EDGES = re.compile(r"linker:\s*(\d+)\s+connected to edges:\s*(\d+)\s*-\s*(\d+)")
 NOT_CLOSED = re.compile(r"Linkers not closed:\s*(\d+)\s+of\s+(\d+)")
+OPEN_LINKER = re.compile(r"^ Linker([ \d]{4}) \(edges([ \d]{4}) and([ \d]{4})\) not closed: target(.{9}) A, "
+                         r"reached(.{9}) A$")
+CLOSE_PAIRS = re.compile(r"^ Close pairs below min_dist_steric: (\d+), listed in steric_clashes\.out$")
 BACKBONE = re.compile(r"^ linker([ \d]{4}) backbone: reached([ .\d]{9}) A, gap([ .\d]{9}) A, "
                       r"C3'-O3'-P([ .\d]{6}), nearest atom([ .\d]{6}) A$")
 
@@ -377,6 +443,12 @@ def read_run_output(text):
         if m:
             rep.not_closed_line = line.strip()
             rep.not_closed = (int(m.group(1)), int(m.group(2)))
+        m = OPEN_LINKER.match(line)
+        if m:
+            rep.open_lines.append((int(m.group(1)), float(m.group(4)), float(m.group(5))))
+        m = CLOSE_PAIRS.match(line)
+        if m:
+            rep.close_pairs = int(m.group(1))
         if "structures has steric clashes" in line:
             rep.clash_warnings += 1
     return rep
@@ -459,6 +531,29 @@ def bond_deviations(faces, templates):
             else:
                 out.extend(best[1])
     return out, missing
+
+
+def template_atom_names(templates):
+    """Every atom name any template residue of a name holds, by residue name."""
+    return {name: set().union(*(atoms.keys() for _, atoms in cands)) for name, cands in templates.items()}
+
+
+def atom_faults(faces, names):
+    """Residues lacking an atom their name holds in the templates, or holding one they do not; residues
+    whose name no template holds are left to the bond check."""
+    out = []
+    for face in faces:
+        for r in face:
+            want = names.get(r.name)
+            if want is None:
+                continue
+            missing = sorted(want - r.atoms.keys())
+            extra = sorted(r.atoms.keys() - want)
+            if missing:
+                out.append("residue %d %s lacks %s" % (r.seq, r.name, " ".join(missing)))
+            if extra:
+                out.append("residue %d %s holds %s, no atom of its templates" % (r.seq, r.name, " ".join(extra)))
+    return out
 
 
 def close_pairs(faces, bonded, threshold):
@@ -576,11 +671,11 @@ class Misstated:
 INPUTS = frozenset({"templates", "clashes", "stdout"})
 MISSING = {"templates": "no --template", "clashes": "no --clashes", "stdout": "no --stdout"}
 # Every check of the verdict, in the order of the report, with the optional input it needs.
-CHECK_NEEDS = {"faces": None, "residues": None, "linkers": None, "bonds": "templates", "clash list": "clashes",
-               "linker links": None, "duplex links": None}
-# What the summary reports without judging it, with the input it is read from: the closing and backbone
-# lines of the linkers, the "Linkers not closed" line and the clash warnings of the run's standard output.
-REPORT_NEEDS = {"closing lines": "stdout"}
+CHECK_NEEDS = {"faces": None, "residues": None, "linkers": None, "atoms": "templates", "bonds": "templates",
+               "clash list": "clashes", "linker links": None, "duplex links": None, "closing lines": "stdout"}
+# What the summary reports without judging it, with the input it is read from (the torsion and backbone
+# lines of the linkers and the clash warnings of the run's standard output go with "closing lines").
+REPORT_NEEDS = {}
 NOT_CHECKED = "not checked"
 
 
@@ -601,6 +696,9 @@ class CageCheck:
     bonded_pairs: list = field(default_factory=list)  # close pairs across a link, the link itself left out
     listed: dict = field(default_factory=dict)  # steric_clashes.out: pair -> the distance it states
     read: frozenset = INPUTS  # the optional inputs given: "templates", "clashes", "stdout"
+    atoms: list = field(default_factory=list)  # residues whose atoms differ from their templates'
+    clash_file_fault: str = ""  # why steric_clashes.out cannot be read ("" when it can)
+    run_steric: float = None  # the clash distance the run counted its close pairs at (None: the one judged)
 
     def has(self, need):
         """Whether the optional input a check needs (None: none) was given."""
@@ -660,6 +758,56 @@ class CageCheck:
     def smallest_distance(self):
         return self.pairs[0].distance if self.pairs else math.inf
 
+    def linker_segments(self):
+        """The design's linkers by number: SS003L is linker 3."""
+        return {int(seg.label[2:5]): seg for face in self.design for seg in face if seg.kind == "SS"}
+
+    def own_links(self, seg):
+        """The O3'-P links of a linker: into its first residue, between its residues, out of its last."""
+        return [l for l in self.links if seg.first <= l.res_from <= seg.last or seg.first <= l.res_to <= seg.last]
+
+    def closing_line_faults(self, steric):
+        """Where the run's closing lines disagree with the written cage (see the module's notes)."""
+        run, out = self.run, []
+        segments = self.linker_segments()
+        if run.not_closed is None:
+            out.append("no line 'Linkers not closed: N of M'")
+        else:
+            n, m = run.not_closed
+            if m != len(segments):
+                out.append("'Linkers not closed: %d of %d': the design has %d linkers" % (n, m, len(segments)))
+            if n != len(run.open_lines):
+                out.append("'Linkers not closed: %d of %d' above %d linker lines" % (n, m, len(run.open_lines)))
+        listed = {k: (target, reached) for k, target, reached in run.open_lines}
+        atoms = {r.seq: r.atoms for face in self.faces for r in face}
+        for k, seg in sorted(segments.items()):
+            links = self.own_links(seg)
+            broken = [l for l in links if not BOND_RANGE[0] - ROUNDING <= l.length <= BOND_RANGE[1] + ROUNDING]
+            if k not in listed:
+                if broken:
+                    out.append("linker %d not listed, its link %s" % (k, link_text(broken[0])))
+                continue
+            target, reached = listed[k]
+            if abs(target - BOND_TARGET) <= 0.0005:
+                seen = [l.length for l in links if not math.isnan(l.length)]
+                if not any(abs(length - reached) <= ROUNDING for length in seen) and not math.isnan(reached):
+                    out.append("linker %d listed with a link of %.3f A that the cage does not hold" % (k, reached))
+            else:
+                p, o3 = atoms.get(seg.first, {}).get("P"), atoms.get(seg.last, {}).get("O3'")
+                span = _distance(p, o3) if p is not None and o3 is not None else math.nan
+                if not abs(span - reached) <= ROUNDING:
+                    out.append("linker %d listed as reaching %.3f A, the cage shows %.3f A" % (k, reached, span))
+        steric = steric if self.run_steric is None else self.run_steric
+        if run.close_pairs is None:
+            out.append("no line 'Close pairs below min_dist_steric: K, listed in steric_clashes.out'")
+        else:
+            k = run.close_pairs
+            fewest, most = len(self.pairs_below(steric - ROUNDING)), len(self.pairs_below(steric + ROUNDING))
+            if not fewest <= k <= most:
+                out.append("%d close pairs stated, the cage holds %d to %d below %.3f A (within the rounding)"
+                           % (k, fewest, most, steric))
+        return out
+
 
 def check_cage(pdb, configure, templates, clashes=None, stdout_text=None, max_threshold=2.2):
     """The checker's reading of a cage; clashes (a path) and stdout_text (the text) are None when not given."""
@@ -670,15 +818,21 @@ def check_cage(pdb, configure, templates, clashes=None, stdout_text=None, max_th
                        "the cage must hold are not known" % configure)
     linkers = linker_residues(design)
     links = face_links(faces, linkers)
-    bonds, missing = bond_deviations(faces, read_templates(templates))
+    template_residues = read_templates(templates)
+    bonds, missing = bond_deviations(faces, template_residues)
     pairs = close_pairs(faces, bonded_pairs(links), max_threshold)
-    listed = read_clash_entries(clashes) if clashes is not None else {}
+    listed, clash_file_fault = {}, ""
+    if clashes is not None:
+        try:
+            listed = read_clash_entries(clashes)
+        except UnreadableClashFile as exc:
+            clash_file_fault = str(exc)
     mark_listed(pairs, listed)
     read = {name for name, given in (("templates", bool(templates)), ("clashes", clashes is not None),
                                      ("stdout", stdout_text is not None)) if given}
     return CageCheck(faces, design, links, bonds, missing, pairs, open_linkers(design, links),
                      read_run_output(stdout_text or ""), bonded_close_pairs(faces, links, max_threshold), listed,
-                     frozenset(read))
+                     frozenset(read), atom_faults(faces, template_atom_names(template_residues)), clash_file_fault)
 
 
 def smallest_nonbonded(faces, links, start=2.2, limit=20.0):
@@ -725,8 +879,11 @@ def failed_checks(c, steric=2.0, bond_tolerance=BOND_TOLERANCE):
     faults = {
         "bonds": lambda: (["residue %d: no template of its name" % r for r in c.residues_without_template] +
                           [bond_text(b) for b in c.bonds_off(bond_tolerance)]),
-        "clash list": lambda: (["not listed: " + pair_text(p) for p in c.missing_from_list(steric)] +
+        "atoms": lambda: c.atoms,
+        "clash list": lambda: ([c.clash_file_fault] if c.clash_file_fault else
+                               ["not listed: " + pair_text(p) for p in c.missing_from_list(steric)] +
                                [misstated_text(m) for m in c.misstated_listings()]),
+        "closing lines": lambda: c.closing_line_faults(steric),
         "linker links": lambda: [link_text(l) for l in c.links_outside("linker", *LINKER_LINK)],
         "duplex links": lambda: [link_text(l) for l in c.duplex_links_off()],
     }
@@ -813,6 +970,7 @@ def summary(c, steric=2.0, bond_tolerance=BOND_TOLERANCE):
         "bonds": len(c.bonds),
         "bonds_off": len(c.bonds_off(bond_tolerance)),
         "worst_bond_deviation": max((abs(b.deviation) for b in c.bonds), default=0.0),
+        "residues_with_other_atoms": len(c.atoms),
         "residues_without_template": c.residues_without_template,
     })
     put(None, {
@@ -835,12 +993,26 @@ def summary(c, steric=2.0, bond_tolerance=BOND_TOLERANCE):
         "closing_lines": len(c.run.closing),
         "closing_off_target": len(c.run.off_target()),
         "not_closed_line": c.run.not_closed_line,
+        "close_pairs_stated": c.run.close_pairs,
         "clash_warnings": c.run.clash_warnings,
     })
     return figures
 
 
 def main(argv=None):
+    """The command; status 0 for a sound cage, 1 for a cage at fault, 2 when the checker cannot judge."""
+    try:
+        return judge_command(argv)
+    except SystemExit:
+        raise
+    except Exception:  # a fault of the checker or an input it cannot read: never the status of a failed cage
+        import traceback
+        traceback.print_exc()
+        sys.stderr.write("cage_check.py: the check could not be made\n")
+        return 2
+
+
+def judge_command(argv):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("pdb")
     ap.add_argument("--configure", required=True,
@@ -862,10 +1034,18 @@ def main(argv=None):
     text = open(a.stdout).read() if a.stdout else None
     try:
         steric = a.steric if a.steric is not None else configured_steric(a.configure)
-        c = check_cage(a.pdb, a.configure, a.template, a.clashes, text, max(2.2, steric))
+        # The run counts its close pairs at its own clash distance, whatever --steric says.
+        run_steric = steric
+        if a.stdout and a.steric is not None:
+            try:
+                run_steric = configured_steric(a.configure)
+            except RefusedByTheRun:
+                pass  # no run counted pairs at a distance it refuses; the one given stands in
+        c = check_cage(a.pdb, a.configure, a.template, a.clashes, text, max(2.2, steric, run_steric) + ROUNDING)
     except (NoDesign, RefusedByTheRun) as exc:
         sys.stderr.write("cage_check.py: %s\n" % exc)
         return 2
+    c.run_steric = run_steric
     s = summary(c, steric, a.bond_tolerance)
     failed = failed_checks(c, steric, a.bond_tolerance)
     s["failed"] = list(failed)
