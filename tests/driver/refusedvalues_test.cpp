@@ -24,6 +24,7 @@
 #include "driver/readinfileparametersatom.hpp"
 #include "cageroad_support.hpp"
 #include "driver_support.hpp"
+#include "support/address_limit.hpp"
 #include "util/allocation.hpp"
 
 namespace {
@@ -701,6 +702,7 @@ TEST(RefusedValues, CountsTheMemoryCannotHoldStopAtOnce) {
 }
 
 TEST(RefusedValues, AGridBeyondTheRunsMemoryLimitStopsBeforeAnyFile) {
+  if (!kvtest::kAddressLimitWorks) GTEST_SKIP() << kvtest::kNoAddressLimit;
   // The analytic example's single curve at 1073741823 q points holds the q
   // grid and the intensity (8 bytes a point each) and the table the
   // intensity file is written from (q and intensity, with two rows of

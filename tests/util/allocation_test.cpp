@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/address_limit.hpp"
 #include "support/subprocess.hpp"
 #include "util/allocation.hpp"
 
@@ -90,6 +91,7 @@ TEST(TableMemory, TablesBeyondTheMemoryStopNamingTheKeys) {
 // binds, and the message says which: a child under a 3 GB `ulimit -v` on a
 // machine of 1 TB, then one of 2 GB under the same limit.
 TEST(TableMemory, TheRunsMemoryLimitBindsWhenBelowTheMachine) {
+  if (!kvtest::kAddressLimitWorks) GTEST_SKIP() << kvtest::kNoAddressLimit;
   struct Case {
     double machine;
     std::string tail;
