@@ -418,6 +418,44 @@ tbinlayout laydistancehistogram(tintensity& t) {
   return L;
 }
 
+namespace {
+
+// The pair histogram of one size group, rows b..e of the position table,
+// into `group`: the group's beads split into chunks of t.divisor rows (their
+// count kept in t.divide_hist), each chunk's rows paired with every later
+// row of the group, so that every pair counts once whatever the chunk size.
+// Each row's density goes into the density list `head`.
+void grouppairhistogram(tintensity& t, const tbinlayout& L, const tcolumns& c, const tfastrule& f,
+                        const kit::MatrixR8& positions, int64_t b, int64_t e, double cg, kit::ArrayR8& group,
+                        int64_t* counts, tslots& s, telectdens& head) {
+  const int64_t d = chunkcount_capped(cg, e - b + 1, t.divisor);
+  t.divide_hist = d;
+  group.fill(0.0);
+  tbeyond beyond;
+  int64_t from = b;
+  for (int64_t ch = 1; ch <= d; ++ch) {
+    kit::say("histogram", ch, " of ", d, " ");
+    const int64_t to = ch == d ? e : b + static_cast<int64_t>(static_cast<double>(ch) * t.divisor) - 1;
+    for (int64_t r = from; r <= to; ++r) insertdenselect(head, positions(static_cast<int32_t>(r), 4));
+    chunkwithslots(L, c, f, from, to, e, group.data(), counts, beyond, s);
+    from = to + 1;
+  }
+  reportbeyond(beyond, L.n_cannals);
+}
+
+// The beads' own scattering at the scale of the pairs: n_ref^2 / W times the
+// sum over the groups of w / cg^2 times their beads' V^2 rho^2, from each
+// group's weight and its self scattering already brought to n_ref beads.
+double weightedselfscattering(const kit::MatrixR8& infos_shapes, const kit::ArrayR8& group_weight,
+                              const kit::ArrayR8& group_self, double normal, double n_ref) {
+  double self_mean = 0.0;
+  for (int32_t g = 1; g <= infos_shapes.rows(); ++g)
+    if (infos_shapes(g, 3) >= 1.0) self_mean += (group_weight(g) / normal) * group_self(g);
+  return self_mean * n_ref;
+}
+
+}  // namespace
+
 void makeallposhistdistance(tintensity& in_intensity, const kit::MatrixR8& positions,
                             const kit::MatrixR8& infos_shapes, int32_t tip_polydispersion) {
   tintensity& t = in_intensity;
@@ -460,41 +498,21 @@ void makeallposhistdistance(tintensity& in_intensity, const kit::MatrixR8& posit
     // divide 0 by 0.
     if (!(cg >= 1.0)) continue;
     kit::check(cg < static_cast<double>(rows - b + 2), "size group rows within the position table");
-    const int64_t count = static_cast<int64_t>(cg);
-    const int64_t e = b + count - 1;
-    const int64_t d = chunkcount_capped(cg, count, t.divisor);
-    t.divide_hist = d;
+    const int64_t e = b + static_cast<int64_t>(cg) - 1;
     double w = 0.0;
     calculefactorgauss(infos_shapes, g, tip_polydispersion, w);
     normal += w;
     group_weight(g) = w;
     group_self(g) = (n_ref / cg) * meanselfscattering(positions, b, e, t.radius_ball);
     kit::say("factor_gauss ", w);
-    group.fill(0.0);
-    const tfastrule f = fastrule(L, w, v2);
-    tbeyond beyond;
-    // Each chunk owns its rows and pairs them with every later row of the
-    // group: the chunks count every pair once, whatever their size.
-    int64_t from = b;
-    for (int64_t ch = 1; ch <= d; ++ch) {
-      kit::say("histogram", ch, " of ", d, " ");
-      const int64_t to = ch == d ? e : b + static_cast<int64_t>(static_cast<double>(ch) * t.divisor) - 1;
-      for (int64_t r = from; r <= to; ++r) insertdenselect(head, positions(static_cast<int32_t>(r), 4));
-      chunkwithslots(L, c, f, from, to, e, group.data(), counts != nullptr ? counts->data() : nullptr, beyond, s);
-      from = to + 1;
-    }
-    reportbeyond(beyond, L.n_cannals);
+    grouppairhistogram(t, L, c, fastrule(L, w, v2), positions, b, e, cg, group,
+                       counts != nullptr ? counts->data() : nullptr, s, head);
     for (int32_t k = 1; k <= n; ++k) t.hist_distances(k) += group(k) / (cg * cg);
     b = e + 1;
   }
   const double n2 = static_cast<double>(t.n_positions * t.n_positions);
   for (int32_t k = 1; k <= n; ++k) t.hist_distances(k) = t.hist_distances(k) * n2 / normal;
-  // The self terms weighted and scaled as the pairs are: n_ref^2 / W times
-  // the sum over the groups of w / cg^2 times their beads' V^2 rho^2.
-  double self_mean = 0.0;
-  for (int32_t g = 1; g <= infos_shapes.rows(); ++g)
-    if (infos_shapes(g, 3) >= 1.0) self_mean += (group_weight(g) / normal) * group_self(g);
-  t.self_scattering = self_mean * n_ref;
+  t.self_scattering = weightedselfscattering(infos_shapes, group_weight, group_self, normal, n_ref);
   calculenormaldenselect(head, total, t.elect_normal, t.radius_ball, t.elect_mult);
   deletelinkedelect(head);
 }
