@@ -323,7 +323,7 @@ void discard_unfinished_files() {
   u.lock.unlock();
 }
 
-ScratchDirectory::ScratchDirectory(std::string_view stem) {
+ScratchDirectory::ScratchDirectory(std::string_view stem, std::string_view for_file) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path system = fs::temp_directory_path(ec);
@@ -334,7 +334,7 @@ ScratchDirectory::ScratchDirectory(std::string_view stem) {
   if (::mkdtemp(directory.data()) == nullptr) {
     const int status = last_status();
     hold.unlock();
-    stop_unwritten(directory, system_reason(status));
+    stop_unwritten(for_file.empty() ? directory : directory + "/" + std::string(for_file), system_reason(status));
   }
   path_ = directory;
   owner_ = ::getpid();

@@ -130,10 +130,11 @@ void discard_unfinished_files();
 // `stem` and six random characters), for scratch files no user file may
 // stand in for. The destructor removes it with everything in it, and so does
 // a stop that comes first. One that cannot be made stops the run
-// (stop_unwritten, naming it).
+// (stop_unwritten, naming it, or the file `for_file` the run would have
+// written in it).
 class ScratchDirectory {
  public:
-  explicit ScratchDirectory(std::string_view stem);
+  explicit ScratchDirectory(std::string_view stem, std::string_view for_file = {});
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
   ~ScratchDirectory();
