@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -90,12 +91,65 @@ std::optional<std::string_view> key_without_colon(std::string_view word, std::sp
   return std::nullopt;
 }
 
+// Characters that show as nothing or as a blank but are none: a line that
+// starts with one is no key line, and a key behind it would go unread.
+struct InvisibleCharacter {
+  std::string_view bytes;  // UTF-8
+  std::string_view name;
+};
+constexpr InvisibleCharacter kInvisibleCharacters[] = {{"\xC2\xA0", "U+00A0, a no-break space"},
+                                                       {"\xE2\x80\x8B", "U+200B, a zero-width space"},
+                                                       {"\xE2\x81\xA0", "U+2060, a word joiner"},
+                                                       {"\xEF\xBB\xBF", "U+FEFF, a byte-order mark"}};
+
+bool known_key(std::string_view key, std::span<const KnownKey> known) {
+  return std::any_of(known.begin(), known.end(), [key](const KnownKey& k) { return k.key == key; });
+}
+
+// Why a line that is no key line hides a known key, if it does: the key
+// behind invisible characters, or written with a hyphen or a dot where the
+// key has an underscore ("tip-modelage:"). Either line would be passed over
+// as free text and its setting lost.
+std::optional<std::string> hidden_key(std::string_view file, std::string_view line, std::span<const KnownKey> known) {
+  size_t i = 0;
+  while (i < line.size() && is_blank_or_tab(line[i])) ++i;
+  std::string_view rest = line.substr(i);
+  std::string_view invisible;
+  for (bool found = true; found;) {
+    found = false;
+    for (const InvisibleCharacter& c : kInvisibleCharacters)
+      if (rest.starts_with(c.bytes)) {
+        if (invisible.empty()) invisible = c.name;
+        rest.remove_prefix(c.bytes.size());
+        found = true;
+      }
+  }
+  const std::optional<KeyShape> behind = invisible.empty() ? std::nullopt : key_shape(rest);
+  if (behind && known_key(std::string(behind->word) + ":", known))
+    return "an invisible character (" + std::string(invisible) + ") stands before " + std::string(behind->word) +
+           ":, which hides the key";
+  const WordSpan first = word_from(line, 0);
+  const std::string_view word = line.substr(first.start, first.size);
+  if (word.size() < 2 || word.back() != ':' || !is_letter(word.front())) return std::nullopt;
+  std::string spelled(word);
+  bool replaced = false;
+  for (char& c : spelled) {
+    if (c != '-' && c != '.') continue;
+    c = '_';
+    replaced = true;
+  }
+  if (!replaced || !known_key(spelled, known)) return std::nullopt;
+  return std::string(word) + " is not a key of " + std::string(file) + "; the nearest key is " + spelled;
+}
+
 }  // namespace
 
 KeyLineVerdict judge_key_line(std::string_view file, size_t number, std::string_view line,
                               std::span<const KnownKey> known) {
   const std::optional<KeyShape> s = key_shape(line);
   if (!s) {
+    if (const std::optional<std::string> hidden = hidden_key(file, line, known))
+      return {KeyLineVerdict::kNone, std::string(file) + " line " + std::to_string(number) + ": " + *hidden};
     const WordSpan first = word_from(line, 0);
     const std::string_view word = line.substr(first.start, first.size);
     const std::optional<std::string_view> key = word.empty() ? std::nullopt : key_without_colon(word, known);

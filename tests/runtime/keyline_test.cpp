@@ -117,6 +117,20 @@ TEST(KnownKeys, EachLineIsJudged) {
       {"Q_max 0.6", none, ""},
       {"the q_max 0.6", none, ""},
       {"q_max=0.6", none, ""},
+      // A key behind a character that shows as nothing or as a blank, or
+      // spelled with a hyphen or a dot for its underscore, would be free
+      // text and its setting lost; other such words stay text.
+      {"\xE2\x80\x8Bq_max: 0.6", none,
+       "f.dat line 7: an invisible character (U+200B, a zero-width space) stands before q_max:, which hides the key"},
+      {"\xC2\xA0scale_factor: 1", none,
+       "f.dat line 7: an invisible character (U+00A0, a no-break space) stands before scale_factor:, which hides "
+       "the key"},
+      {"\xEF\xBB\xBFq_max: 0.6", none,
+       "f.dat line 7: an invisible character (U+FEFF, a byte-order mark) stands before q_max:, which hides the key"},
+      {"scale-factor: 1", none, "f.dat line 7: scale-factor: is not a key of f.dat; the nearest key is scale_factor:"},
+      {"q.max: 0.6", none, "f.dat line 7: q.max: is not a key of f.dat; the nearest key is q_max:"},
+      {"\xC2\xA0the cage", none, ""},
+      {"x-ray: source", none, ""},
   };
   for (const auto& c : cases) {
     const kit::KeyLineVerdict v = kit::judge_key_line("f.dat", 7, c.line, known);
