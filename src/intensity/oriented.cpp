@@ -328,6 +328,9 @@ void densitymeasures(tintensity& t, const kit::MatrixR8& positions, const kit::M
   for (int32_t g = 1; g <= infos_shapes.rows(); ++g) total += infos_shapes(g, 3);
   calculenormaldenselect(head, total, t.elect_normal, radius, t.elect_mult);
   deletelinkedelect(head);
+  // Every curve is divided by (e N)^2; the model reader refuses the densities
+  // that sum to 0.
+  kit::check(t.elect_normal > 0.0, "the densities of the beads sum to other than 0");
 }
 
 // Point beads (no bead amplitude) carry the volume of a bead of 1 A: every

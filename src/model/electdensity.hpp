@@ -2,9 +2,11 @@
 // The electron-density values of a model.
 //
 // A configured model normalises by the sum of |density| over its distinct
-// shape densities (calculedenselectnormal). A model read from a bead file
-// collects the distinct ratios of its beads in a value list (telect_density)
-// and normalises by the magnitude of their plain sum (calculesumelectdensity).
+// shape densities (calculedenselectnormal). The list of distinct values
+// (telect_density) and the magnitude of their plain sum
+// (calculesumelectdensity) are kept for such lists; a model read from a bead
+// file normalises by its beads' own sum instead (readpositions.hpp), and no
+// road calls them.
 #include <cstdint>
 #include <memory>
 

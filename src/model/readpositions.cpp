@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
@@ -10,7 +11,6 @@
 
 #include "geometry/pointsets.hpp"
 #include "model/beadfiles.hpp"
-#include "model/electdensity.hpp"
 #include "model/errormensagens.hpp"
 #include "model/positionlists.hpp"
 #include "model/positions.hpp"
@@ -274,6 +274,41 @@ void checkgivenlargestdistance(const tshape& first) {
                           " A, the diagonal of the coordinates of a PDB file)");
 }
 
+// The density ratios of a model summed as they are read: their signed sum,
+// whose square is the intensity at q = 0, and the sum of their magnitudes.
+struct tdensitysums {
+  double sum = 0.0;
+  double magnitude = 0.0;
+  void add(double ratio) {
+    sum += ratio;
+    magnitude += std::fabs(ratio);
+  }
+};
+
+// Ratios whose sum is at most one single-precision step (2^-23) times the sum
+// of their magnitudes are taken as summing to 0, the rule the analytic bodies
+// follow: so small a sum tells how the ratios were written (a third as
+// 0.3333333) rather than a contrast. The double sums stray from the exact
+// sums of the values read by less than 3e-10 of the magnitudes (at most
+// 2436111 beads, each adding at most one rounding of 2^-53), far inside it.
+constexpr double kZeroSumRounding = std::numeric_limits<float>::epsilon();
+
+// A sum of ratios in a sentence, to three significant digits.
+std::string threedigits(double v) { return std::string(kit::trim_leading(kit::fmt::ES(v, 12, 2))); }
+
+// The curve of a model is divided by its value at q = 0, the square of the
+// sum of the beads' ratios: a model whose ratios sum to 0 has no curve, and
+// stops the run before anything is written.
+void checkcontrast(const tbeadfile& f, int32_t count, const tdensitysums& sums) {
+  if (std::fabs(sums.sum) > kZeroSumRounding * sums.magnitude) return;
+  const std::string beads = std::to_string(count) + (count == 1 ? " bead" : " beads");
+  const std::string why = ", so the intensity at q = 0 is 0 and the curve, normalised to its value there, is undefined";
+  if (sums.magnitude == 0.0) refuse(f, ": every density ratio of its " + beads + " is 0" + why);
+  if (sums.sum == 0.0) refuse(f, ": the density ratios of its " + beads + " sum to 0" + why);
+  refuse(f, ": the density ratios of its " + beads + " sum to 0 to rounding: their sum, " + threedigits(sums.sum) +
+                ", is within 2^-23 of the sum of their magnitudes, " + threedigits(sums.magnitude) + why);
+}
+
 void readbeadmodel(tmodel& in_model, kit::MatrixR8& table_positions, kit::MatrixR8& shape_total_balls,
                    int32_t n_files, double& max_distance, double& elect_density, tbeadreader reader,
                    const tbeforeshapefile& before_shape_file) {
@@ -286,25 +321,24 @@ void readbeadmodel(tmodel& in_model, kit::MatrixR8& table_positions, kit::Matrix
   shape_total_balls(n_files, 2) = 1.0;
   const tbeadfile f = beadfile(in_model);
 
-  telect_density densities;
-  initelectdensity(densities);
+  tdensitysums sums;
   int32_t count = 0;
   reader(f, [&](const Position& p, double ratio) {
     pushpositionmodel(in_model, p, ratio, 1);
-    insertelectdensity(densities, ratio);
+    sums.add(ratio);
     ++count;
   });
   if (count == 0) refuse(f, " holds no bead");
   shape_total_balls(1, 1) = static_cast<double>(count);
 
-  calculesumelectdensity(densities, in_model.elect_normal);
-  // The intensity divides by this value.
-  if (!(in_model.elect_normal > 0.0)) refuse(f, ": the mean density ratio is 0");
-  elect_density = in_model.elect_normal;
-
   poprotatexyzpositionmodel(*in_model.list_model_positions, table_positions, in_model.cont_model_balls,
                             shape_total_balls, in_model.angle_rotate);
   checkbeadsfitpdb(f, table_positions);
+  // Every ratio is a finite number of the occupancy's range now.
+  checkcontrast(f, count, sums);
+  // The mean ratio, as the intensity measures it from the position table.
+  in_model.elect_normal = std::fabs(sums.sum) / static_cast<double>(count);
+  elect_density = in_model.elect_normal;
   for (int32_t s = 0; s < kShuffles; ++s) makerandonmtpos(table_positions, shape_total_balls);
 
   tshape* first = in_model.shapes.next;

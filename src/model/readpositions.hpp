@@ -35,22 +35,24 @@ void readpositions(tmodel& in_model, kit::MatrixR8& table_positions, kit::Matrix
 // The two readers. Each re-creates the model list and the size-group table
 // (n_files rows: column 1 the bead count, column 2 of the last row 1.0,
 // column 3 the count of the hand-over), pushes every bead in file order into
-// size group 1, sets the model's elect_normal (and elect_density) to the
-// magnitude of the sum of the distinct ratios, hands the list over turned by
-// angle_rotate, shuffles the table five times on the program's generator,
-// sets max_distance (the first shape's expansion factor when above 0,
-// otherwise the largest bead distance, the factor then becoming at least half
-// of it), runs before_shape_file when given and writes the Shape file of
-// group 1.
+// size group 1, hands the list over turned by angle_rotate, sets the model's
+// elect_normal (and elect_density) to the magnitude of the mean ratio of its
+// beads, |sum of the ratios| / bead count, shuffles the table five times on
+// the program's generator, sets max_distance (the first shape's expansion
+// factor when above 0, otherwise the largest bead distance, the factor then
+// becoming at least half of it), runs before_shape_file when given and
+// writes the Shape file of group 1.
 //
 // A file that cannot be opened, a record or line that holds no readable
-// numbers, a file without beads and ratios whose sum is 0 stop the run (code
-// 4 of the model reporter, naming the file and the fault). So does, before
-// the file is read, an expansion factor beyond the diagonal of the
-// coordinates a PDB file holds (19052.555 A): no two beads of a Shape file
-// lie further apart (code 4 naming "R_expand:"). The records of later
-// models and of later alternate locations that a PDB file holds are counted
-// in a warning line on standard output.
+// numbers, a file without beads, a bead the Shape file cannot hold and ratios
+// that sum to 0 (within 2^-23 of the sum of their magnitudes: the curve,
+// divided by its value at q = 0, would be undefined) stop the run before
+// anything is written (code 4 of the model reporter, naming the file and the
+// fault). So does, before the file is read, an expansion factor beyond the
+// diagonal of the coordinates a PDB file holds (19052.555 A): no two beads
+// of a Shape file lie further apart (code 4 naming "R_expand:"). The records
+// of later models and of later alternate locations that a PDB file holds are
+// counted in a warning line on standard output.
 void readpositionspdb(tmodel& in_model, kit::MatrixR8& table_positions, kit::MatrixR8& shape_total_balls,
                       int32_t n_files, double& max_distance, double& elect_density,
                       const tbeforeshapefile& before_shape_file = nullptr);

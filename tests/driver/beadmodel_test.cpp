@@ -150,7 +150,8 @@ TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {
       {"ratios sum to 0", job(pdb),
        {{"pair.pdb", pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
                          pdbrecord(2, "   0.000   0.000  10.000", " -1.00")}},
-       {}, "file_in: pair.pdb: the mean density ratio is 0"},
+       {}, "file_in: pair.pdb: the density ratios of its 2 beads sum to 0, so the intensity at q = 0 is 0 and the "
+           "curve, normalised to its value there, is undefined"},
       {"run mode 6", job("", "6"), {}, {},
        "tip_modelage: 6 is no run mode: 2 (or -1, 0, 1) builds a DNA cage, 3 the intensity of an analytic body, 4 "
        "that of a bead model"},
@@ -295,7 +296,7 @@ TEST(ReadyModelRun, DensityReachesTheIntensityRecord) {
   auto shelf = std::make_unique<cinterface::tmodelsimu>();
   cinterface::readinfileparametersatom(*shelf);
   cinterface::makemodelstep(*shelf);
-  EXPECT_EQ(shelf->o_intensity.elect_normal, 1.5);
+  EXPECT_EQ(shelf->o_intensity.elect_normal, 0.75) << "the mean ratio (1.0 + 0.5 + 1.0 + 0.5) / 4";
   EXPECT_EQ(shelf->max_distance, 20.0) << "R_expand: is the model's size";
   EXPECT_EQ(shelf->table_positions.rows(), 4);
 }

@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -221,6 +223,77 @@ std::vector<std::vector<double>> numbers(const std::string& table) {
 // 1; sums of many equal weights in another order).
 bool agree(double got, double want) { return std::fabs(got - want) <= 1.5e-8 * std::fabs(want) + 1e-12; }
 
+// The curves of reference_bead_intensity.py (numpy) over the beads of the
+// file `beads`, at the bead example's bins (0.05 A) and q grid (60 points to
+// 0.6 1/A), along z, x and y: (alpha, beta) = (0, 0), (0, 90) and (90, 90).
+// Each line holds alpha, beta and the 60 intensities.
+std::vector<std::string> axiscurves(const std::string& beads, const std::string& workdir) {
+  const std::string src = KV_SOURCE_DIR;
+  const auto ref = kvtest::run_program({"/usr/bin/python3", src + "/tests/driver/reference_bead_intensity.py", beads,
+                                        "0.05", "0.6", "60", "0,0", "0,90", "90,90"},
+                                       workdir);
+  EXPECT_EQ(ref.status, 0) << "the reference needs python3-numpy: " << ref.err;
+  const std::vector<std::string> lines = kit::split_lines(ref.out);
+  EXPECT_EQ(lines.size(), 3u) << ref.out;
+  return ref.status == 0 ? lines : std::vector<std::string>{};
+}
+
+// Columns `columns` of an intensity table (as numbers() reads it) against
+// the three reference curves of axiscurves, in their order: the angles
+// exactly, each intensity as `agrees` says.
+void expectaxiscurves(const std::vector<std::vector<double>>& table, const std::vector<std::string>& curves,
+                      const std::array<size_t, 3>& columns, const std::function<bool(double, double)>& agrees) {
+  ASSERT_EQ(curves.size(), 3u);
+  ASSERT_EQ(table.size(), 62u);
+  for (size_t o = 0; o < 3; ++o) {
+    std::istringstream in(curves[o]);
+    double alpha = 0.0, beta = 0.0;
+    in >> alpha >> beta;
+    EXPECT_EQ(table[0][columns[o]], alpha);
+    EXPECT_EQ(table[1][columns[o]], beta);
+    for (size_t row = 2; row < 62; ++row) {
+      double want = 0.0;
+      ASSERT_TRUE(in >> want) << curves[o];
+      const double got = table[row][columns[o]];
+      EXPECT_TRUE(agrees(got, want)) << "orientation " << alpha << ", " << beta << ", q row " << row << ": " << got
+                                     << " vs " << want;
+    }
+  }
+}
+
+// The bead example's beads (4169, on a lattice within 10 A of the centre),
+// each line "x y z" with the ratio `ratio(k, r2)` gives it, k its place in
+// the file from 0 and r2 its squared distance from the centre; only the
+// first `count` beads when given.
+template <class Ratio>
+std::string examplebeads(const std::string& sphere, Ratio ratio, size_t count = SIZE_MAX) {
+  std::string beads;
+  size_t k = 0;
+  for (const std::string& line : kit::split_lines(sphere)) {
+    if (k == count) break;
+    std::istringstream in(line);
+    std::string x, y, z;
+    if (!(in >> x >> y >> z)) continue;
+    const double r2 = std::stod(x) * std::stod(x) + std::stod(y) * std::stod(y) + std::stod(z) * std::stod(z);
+    beads += x + " " + y + " " + z + " " + ratio(k, r2) + "\n";
+    ++k;
+  }
+  return beads;
+}
+
+// The bead example's configure.dat at the four orientations along and
+// across the axes: in-plane angles 0 and 90, plane angles 0 and 90 (columns
+// 2 to 5 of the table: (0, 0), (90, 0), (0, 90), (90, 90)).
+std::string fouraxesconfigure(std::string configure) {
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"\nim_angle: 0 90 5\n", "\nim_angle: 0 90 90\n"},
+                                 {"\nplane_angle: 0 90 45\n", "\nplane_angle: 0 90 90\n"}}) {
+    const size_t at = configure.find(from);
+    if (at == std::string::npos) return "";
+    configure.replace(at, from.size(), to);
+  }
+  return configure;
+}
+
 // The bead example (4169 beads of density 1 on a lattice, bins of 0.05 A, 57
 // orientations) at the chunk sizes 5000 (one chunk), 7, 2 and 1: every pair
 // is counted in every run, so the tables agree to rounding, the report gives
@@ -264,31 +337,10 @@ TEST(BeadExample, ChunkSizeChangesNoIntensity) {
   }
   // Orientations (alpha, beta) = (0, 0), (0, 90) and (90, 90): columns 2, 40
   // and 58 of 19 in-plane angles per plane.
-  const std::string src = KV_SOURCE_DIR;
   kvtest::TempDir scratch;
-  const auto ref = kvtest::run_program({"/usr/bin/python3", src + "/tests/driver/reference_bead_intensity.py",
-                                        src + "/examples/beads/sphere.dat", "0.05", "0.6", "60", "0,0", "0,90",
-                                        "90,90"},
-                                       scratch.path());
-  ASSERT_EQ(ref.status, 0) << "the reference needs python3-numpy: " << ref.err;
-  const std::vector<std::string> lines = kit::split_lines(ref.out);
-  ASSERT_EQ(lines.size(), 3u) << ref.out;
-  const size_t columns[] = {1, 39, 57};
-  for (size_t o = 0; o < 3; ++o) {
-    std::istringstream in(lines[o]);
-    double alpha = 0.0, beta = 0.0;
-    in >> alpha >> beta;
-    EXPECT_EQ(one[0][columns[o]], alpha);
-    EXPECT_EQ(one[1][columns[o]], beta);
-    for (size_t row = 2; row < 62; ++row) {
-      double want = 0.0;
-      ASSERT_TRUE(in >> want) << lines[o];
-      for (const auto& table : tables)
-        EXPECT_TRUE(agree(table[row][columns[o]], want))
-            << "orientation " << alpha << ", " << beta << ", q row " << row << ": " << table[row][columns[o]]
-            << " vs " << want;
-    }
-  }
+  const std::vector<std::string> curves =
+      axiscurves(std::string(KV_SOURCE_DIR) + "/examples/beads/sphere.dat", scratch.path());
+  for (const auto& table : tables) expectaxiscurves(table, curves, {1, 39, 57}, agree);
 }
 
 // The bead example with its 895 beads within 6 A of the centre at ratio 0.5:
@@ -299,28 +351,15 @@ TEST(BeadExample, ChunkSizeChangesNoIntensity) {
 TEST(BeadExample, BeadsOfTwoRatiosCountTheirOwnScatteringOnceWhateverFi) {
   ASSERT_TRUE(std::filesystem::exists("/usr/bin/python3")) << "needs /usr/bin/python3 (Debian package python3)";
   const auto files = cagetest::example_files("beads");
-  std::string beads;
   int inner = 0;
-  for (const std::string& line : kit::split_lines(files.at("sphere.dat"))) {
-    std::istringstream in(line);
-    std::string x, y, z;
-    ASSERT_TRUE(in >> x >> y >> z) << line;
-    const double r2 = std::stod(x) * std::stod(x) + std::stod(y) * std::stod(y) + std::stod(z) * std::stod(z);
-    const bool core = r2 < 36.0;
-    inner += core;
-    beads += x + " " + y + " " + z + (core ? " 0.5\n" : " 1\n");
-  }
+  const std::string beads = examplebeads(files.at("sphere.dat"), [&inner](size_t, double r2) {
+    inner += r2 < 36.0;
+    return r2 < 36.0 ? "0.5" : "1";
+  });
   ASSERT_EQ(inner, 895);
-  const std::string src = KV_SOURCE_DIR;
   kvtest::TempDir scratch;
   scratch.write("core.dat", beads);
-  const auto ref = kvtest::run_program({"/usr/bin/python3", src + "/tests/driver/reference_bead_intensity.py",
-                                        scratch.file("core.dat"), "0.05", "0.6", "60", "0,0", "0,90",
-                                        "90,90"},
-                                       scratch.path());
-  ASSERT_EQ(ref.status, 0) << "the reference needs python3-numpy: " << ref.err;
-  const std::vector<std::string> lines = kit::split_lines(ref.out);
-  ASSERT_EQ(lines.size(), 3u) << ref.out;
+  const std::vector<std::string> curves = axiscurves(scratch.file("core.dat"), scratch.path());
   for (const bool self_pairs_left_out : {true, false}) {
     SCOPED_TRACE(self_pairs_left_out ? "fi: 1" : "no fi: line");
     kvtest::TempDir dir;
@@ -335,24 +374,85 @@ TEST(BeadExample, BeadsOfTwoRatiosCountTheirOwnScatteringOnceWhateverFi) {
     }
     const auto r = kvtest::run_program({kProgram}, dir.path());
     ASSERT_EQ(r.status, 0) << r.out << r.err;
-    const auto table = numbers(dir.read("I-sphere.dat"));
-    ASSERT_EQ(table.size(), 62u);
-    const size_t columns[] = {1, 39, 57};  // (0, 0), (0, 90) and (90, 90)
-    for (size_t o = 0; o < 3; ++o) {
-      std::istringstream in(lines[o]);
-      double alpha = 0.0, beta = 0.0;
-      in >> alpha >> beta;
-      EXPECT_EQ(table[0][columns[o]], alpha);
-      EXPECT_EQ(table[1][columns[o]], beta);
-      for (size_t row = 2; row < 62; ++row) {
-        double want = 0.0;
-        ASSERT_TRUE(in >> want) << lines[o];
-        EXPECT_TRUE(agree(table[row][columns[o]], want))
-            << "orientation " << alpha << ", " << beta << ", q row " << row << ": " << table[row][columns[o]]
-            << " vs " << want;
+    // (0, 0), (0, 90) and (90, 90): columns 2, 40 and 58.
+    expectaxiscurves(numbers(dir.read("I-sphere.dat")), curves, {1, 39, 57}, agree);
+  }
+}
+
+// ---- Models of densities of either sign -------------------------------------------
+
+// Models of ratios +1 and -1 and one of ratio 1, made from the bead example:
+// each runs, and its curves along z, x and y, (alpha, beta) = (0, 0), (0,
+// 90) and (90, 90), agree with the pair sum of reference_bead_intensity.py
+// (numpy), |sum rho e^(iq.r)|^2 / (sum rho)^2 over the same beads. The
+// distinct ratios +1 and -1 sum to 0, which once refused every such model.
+// The terms of both pair sums are at most (sum |rho| / sum rho)^2 each,
+// (M / S)^2: their roundings, of a few thousand bins in double precision,
+// stay below 1e-12 of it; the table shows 9 significant digits.
+TEST(BeadContrast, ModelsOfEitherSignAgreeWithTheirPairSum) {
+  ASSERT_TRUE(std::filesystem::exists("/usr/bin/python3")) << "needs /usr/bin/python3 (Debian package python3)";
+  const auto files = cagetest::example_files("beads");
+  const std::string sphere = files.at("sphere.dat");
+  const std::string configure = fouraxesconfigure(files.at("configure.dat"));
+  ASSERT_FALSE(configure.empty()) << "the example's im_angle: and plane_angle: lines";
+  struct Case {
+    const char* name;
+    std::string beads;
+    double m_over_s;  // sum |rho| / |sum rho|
+  } const cases[] = {
+      {"-1 core within 6 A, +1 shell (895 and 3274)",
+       examplebeads(sphere, [](size_t, double r2) { return r2 < 36.0 ? "-1" : "1"; }), 4169.0 / 2379.0},
+      {"+1 core within 6 A, -1 shell: the sum below 0",
+       examplebeads(sphere, [](size_t, double r2) { return r2 < 36.0 ? "1" : "-1"; }), 4169.0 / 2379.0},
+      {"+1 and -1 alternating in file order, 1000 and 999",
+       examplebeads(sphere, [](size_t k, double) { return k % 2 == 0 ? "1" : "-1"; }, 1999), 1999.0},
+      {"one ratio: the example", sphere, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvtest::TempDir dir;
+    dir.write("configure.dat", configure);
+    dir.write("sphere.dat", c.beads);
+    const auto r = kvtest::run_program({kProgram}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+      const std::string name = e.path().filename().string();
+      if (name.ends_with(".dat") && name.starts_with("I-")) {
+        const std::string text = dir.read(name);
+        EXPECT_EQ(text.find("Infinity"), std::string::npos) << name;
+        EXPECT_EQ(text.find("NaN"), std::string::npos) << name;
       }
     }
+    const double scale = c.m_over_s * c.m_over_s;
+    // (0, 0), (0, 90) and (90, 90): columns 2, 4 and 5.
+    expectaxiscurves(numbers(dir.read("I-sphere.dat")), axiscurves(dir.file("sphere.dat"), dir.path()), {1, 3, 4},
+                     [scale](double got, double want) {
+                       return std::fabs(got - want) <= 1.5e-8 * std::fabs(want) + 1e-12 * scale;
+                     });
   }
+}
+
+// A model whose ratios sum to 0, a third of the example's beads at 1.0 and
+// the rest at -0.5 (the first 4167 of them), has no curve normalised to its
+// value at q = 0: the run stops, saying so, and writes nothing. It once ran
+// to the end with Infinity in every row of the table and every image.
+TEST(BeadContrast, RatiosThatSumToZeroStopBeforeAnyFile) {
+  const auto files = cagetest::example_files("beads");
+  kvtest::TempDir dir;
+  dir.write("configure.dat", files.at("configure.dat"));
+  dir.write("sphere.dat",
+            examplebeads(files.at("sphere.dat"), [](size_t k, double) { return k % 3 == 0 ? "1.0" : "-0.5"; }, 4167));
+  const auto r = kvtest::run_program({kProgram}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, drvtest::kBadVariableStop);
+  EXPECT_TRUE(r.out.ends_with(drvtest::stopframe(
+      "file_in: sphere.dat: the density ratios of its 4167 beads sum to 0, so the intensity at q = 0 is 0 and the "
+      "curve, normalised to its value there, is undefined")))
+      << r.out;
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"configure.dat", "sphere.dat"}));
 }
 
 // ---- radius_subunit: in a bead run -------------------------------------------------

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,8 +69,8 @@ TEST(ReadyModel, PdbRecordsGiveBeadsGroupTableAndDensity) {
   EXPECT_EQ(r.groups(1, 1), 4.0);
   EXPECT_EQ(r.groups(1, 2), 1.0);
   EXPECT_EQ(r.groups(1, 3), 4.0);
-  EXPECT_EQ(m.elect_normal, 1.5) << "distinct ratios 1.0 and 0.5";
-  EXPECT_EQ(r.density, 1.5);
+  EXPECT_EQ(m.elect_normal, 0.75) << "the mean ratio (1.0 + 0.5 + 1.0 + 0.5) / 4";
+  EXPECT_EQ(r.density, 0.75);
   EXPECT_EQ(r.max_distance, 25.0) << "a positive size is the model's size";
   EXPECT_EQ(m.shapes.next->expansion_factor, 25.0);
   EXPECT_EQ(m.list_model_positions->next, nullptr) << "the bead list is handed over whole";
@@ -118,7 +119,7 @@ TEST(ReadyModel, TextTableAndTurn) {
   read(m, r);
   EXPECT_EQ(sorted_rows(r.table), (std::vector<Row>{{0, 0, 0, 1}, {0, 2, 0, 2}, {1, 0, 0, 1}}));
   EXPECT_EQ(r.groups(1, 1), 3.0);
-  EXPECT_EQ(m.elect_normal, 3.0);
+  EXPECT_EQ(m.elect_normal, 4.0 / 3.0) << "the mean ratio (1 + 1 + 2) / 3";
 
   // 0.05 degrees (8.7e-4 rad) is below the turn threshold: bit-identical;
   // 90 degrees about x turns (0, 1, 0) into (0, 0, 1).
@@ -162,6 +163,74 @@ TEST(ReadyModel, TheTurnedModelMustFitTheShapeFile) {
             std::string::npos)
       << turned.out;
   EXPECT_FALSE(std::filesystem::exists("Shape_beads001.pdb"));
+}
+
+// A model of ratios of any sign is read while they do not sum to 0: its
+// normalising density is the magnitude of their mean, |sum| / N. Ratios that
+// sum to 0, within 2^-23 of the sum of their magnitudes, leave the curve
+// divided by its value at q = 0 undefined: the run stops, naming the file,
+// and writes nothing.
+TEST(ReadyModel, RatiosOfEitherSignAreReadUnlessTheySumToZero) {
+  auto lines = [](const std::vector<double>& ratios) {
+    std::string text;
+    for (size_t i = 0; i < ratios.size(); ++i)
+      text += std::to_string(i) + " 0 0 " + kit::fmt::shortest(ratios[i]) + "\n";
+    return text;
+  };
+  std::vector<double> alternating;  // 1000 at +1 and 999 at -1
+  for (int i = 0; i < 1999; ++i) alternating.push_back(i % 2 == 0 ? 1.0 : -1.0);
+  const std::string undefined = ", so the intensity at q = 0 is 0 and the curve, normalised to its value there, is "
+                                "undefined";
+  struct Case {
+    const char* name;
+    std::vector<double> ratios;
+    double mean;          // the normalising density of a model read
+    std::string refusal;  // the text after "file_in: beads.dat: ", or empty
+  } const cases[] = {
+      {"one ratio", {2.5, 2.5, 2.5, 2.5}, 2.5, ""},
+      {"+1 shell about a -1 core", {-1, 1, 1, 1, 1, 1, 1}, 5.0 / 7.0, ""},
+      {"+1 and -1 alternating, one more +1", alternating, 1.0 / 1999.0, ""},
+      {"-1 core outweighing its +1 shell", {-1, -1, -1, 1}, 0.5, ""},
+      // 3 x 0.333333 - 1 = -1e-6, 5e-7 of the magnitudes 2: above 2^-23.
+      {"a third written to six digits", {0.333333, 0.333333, 0.333333, -1}, 1e-6 / 4.0, ""},
+      {"a third at 1.0, the rest at -0.5", {1.0, -0.5, -0.5, 1.0, -0.5, -0.5}, 0.0,
+       "the density ratios of its 6 beads sum to 0" + undefined},
+      {"+1 and -1 in equal numbers", {1, -1, -1, 1}, 0.0, "the density ratios of its 4 beads sum to 0" + undefined},
+      // 3 x 0.3333333 - 1 = -1e-7, 5e-8 of the magnitudes 1.9999999.
+      {"a third written to seven digits", {0.3333333, 0.3333333, 0.3333333, -1}, 0.0,
+       "the density ratios of its 4 beads sum to 0 to rounding: their sum, -1.00E-07, is within 2^-23 of the sum "
+       "of their magnitudes, 2.00E+00" + undefined},
+      {"every ratio 0", {0.0, -0.0}, 0.0, "every density ratio of its 2 beads is 0" + undefined},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InDir here;
+    here.dir().write("beads.dat", lines(c.ratios));
+    const auto child = kvtest::run_child([] {
+      kvtest::start_generator();
+      cmodelage2::tmodel m;
+      model(m, 5000.0, "beads.dat");
+      Result r;
+      read(m, r);
+      kit::say(kit::fmt::list_r8(m.elect_normal), kit::fmt::list_r8(r.density));
+    });
+    if (c.refusal.empty()) {
+      EXPECT_EQ(child.status, 0) << child.out;
+      const std::vector<std::string> out = kvtest::lines_of(child.out);
+      ASSERT_FALSE(out.empty());
+      std::istringstream said(out.back());
+      double normal = 0.0, density = 0.0;
+      said >> normal >> density;
+      EXPECT_NEAR(normal, c.mean, 1e-9 * c.mean) << "the sum of a few ratios read, to its rounding";
+      EXPECT_EQ(density, normal);
+      EXPECT_TRUE(std::filesystem::exists("Shape_beads001.pdb"));
+    } else {
+      EXPECT_EQ(child.status, 1);
+      EXPECT_NE(child.out.find("*** Name: file_in: beads.dat: " + c.refusal + "\n"), std::string::npos)
+          << child.out;
+      EXPECT_FALSE(std::filesystem::exists("Shape_beads001.pdb"));
+    }
+  }
 }
 
 TEST(ReadyModel, OtherNamesChangeNothingAndPrintNothing) {
