@@ -290,6 +290,11 @@ class TwoFaceCage(unittest.TestCase):
         # O3'(4)-OP1(5), 1.7 A apart: two bonds apart across the sound link 4->5.
         self.assertEqual(self.c.bonded_pairs, [])
         self.assertNotIn((4, 5), [(p.res1, p.res2) for p in self.c.pairs])
+        # Apart, it is the one pair of a bond's neighbourhood below 2.2 A but the bonds O3'-P themselves (the
+        # lifted linker's links are no bonds: their C3'(8)-P(9) at 2.055 A is a judged pair).
+        apart = cage_check.bond_neighbourhood_pairs(self.c.faces, self.c.links, 2.2)
+        self.assertEqual([(p.res1, p.atom1, p.res2, p.atom2) for p in apart], [(4, "O3'", 5, "OP1")])
+        self.assertAlmostEqual(apart[0].distance, 1.7, delta=0.002)
 
     def test_pairs_below_the_clash_distance_are_matched_with_the_list(self):
         listed = {(p.res1, p.res2): p.listed for p in self.c.pairs_below(2.0)}

@@ -573,6 +573,22 @@ def atom_faults(faces, names):
     return out
 
 
+def bond_neighbourhood_pairs(faces, links, threshold):
+    """The pairs of the bonds' own neighbourhoods closer than threshold, each bond's O3'-P itself apart. Never
+    judged as clashes; at a sound bond they are two bonds apart, about 2.2-2.6 A."""
+    res = {r.seq: r for face in faces for r in face}
+    out = []
+    for pair in bond_neighbourhoods(links):
+        (r1, a1), (r2, a2) = sorted(pair)
+        if {a1, a2} == {"O3'", "P"}:
+            continue
+        x, y = res[r1].atoms.get(a1), res[r2].atoms.get(a2)
+        if x is not None and y is not None and _distance(x, y) < threshold:
+            out.append(ClosePair(r1, a1, r2, a2, _distance(x, y), across_link=True))
+    out.sort(key=lambda p: (p.distance, p.res1, p.atom1, p.res2, p.atom2))
+    return out
+
+
 def close_pairs(faces, links, threshold):
     """Atom pairs closer than threshold between different residues, those of a bond's own neighbourhood left
     out; a pair of two bonded residues is marked across_link."""
