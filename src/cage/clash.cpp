@@ -51,9 +51,7 @@ enum class BondSide : uint8_t { kNone, kO3, kP };
 
 BondSide bond_side(std::string_view atom_name) {
   if (atom_name == " O3'" || atom_name == " C3'") return BondSide::kO3;
-  if (atom_name == " P  " || atom_name == " OP1" || atom_name == " OP2" || atom_name == " O5'" ||
-      atom_name == " O1P" || atom_name == " O2P")
-    return BondSide::kP;
+  if (atom_name == " P  " || atom_name == " OP1" || atom_name == " OP2" || atom_name == " O5'") return BondSide::kP;
   return BondSide::kNone;
 }
 

@@ -68,10 +68,9 @@ enum class LinkExclusion {
   kWholeResidues,
   // The bond's own neighbourhood only: O3' and C3' of the residue whose O3'
   // makes the bond, each with P, OP1, OP2 and O5' of the residue whose P
-  // does (the atoms one and two bonds away across O3'-P; OP1 and OP2 also
-  // under their older names O1P and O2P). Every other pair of the two
-  // residues is compared: bases or sugars of bonded residues that overlap
-  // are found like any others.
+  // does (the atoms one and two bonds away across O3'-P). Every other pair
+  // of the two residues is compared: bases or sugars of bonded residues that
+  // overlap are found like any others.
   kBondNeighbours,
 };
 

@@ -328,13 +328,12 @@ class BondNeighbourhood(unittest.TestCase):
     """Two residues of one face, O3' of residue 1 at the origin linked to P of residue 2 on the x axis (1.600 A
     apart, a bond, or 1.900 A, none), and one more atom pair of the two residues 1.000 A apart along z (beside
     the link's atom where the pair holds one, else 10 A from it). The pair is judged unless it is of the bond's
-    own neighbourhood: O3' or C3' of residue 1 with P, OP1, OP2 (O1P, O2P) or O5' of residue 2. The link
+    own neighbourhood: O3' or C3' of residue 1 with P, OP1, OP2 or O5' of residue 2. The link
     itself is such a pair, judged only where it is no bond."""
 
     CASES = [
         # atom of residue 1, atom of residue 2, link length, judged
         ("O3'", "OP1", 1.6, False), ("O3'", "OP2", 1.6, False), ("O3'", "O5'", 1.6, False),
-        ("O3'", "O1P", 1.6, False), ("O3'", "O2P", 1.6, False),
         ("C3'", "P", 1.6, False), ("C3'", "OP1", 1.6, False), ("C3'", "OP2", 1.6, False),
         ("C3'", "O5'", 1.6, False),
         ("O3'", "C3'", 1.6, True), ("C3'", "C5'", 1.6, True), ("N3", "C4", 1.6, True), ("C2'", "OP1", 1.6, True),

@@ -140,7 +140,7 @@ TEST(StericClash, Boundaries) {
 // of the two residues 1.0 A apart along z (beside the link's atom where the
 // pair holds one, else 10 A from the link). Leaving out the bond's
 // neighbourhood, the pair clashes at 2.0 A unless it is O3' or C3' of
-// residue 1 with P, OP1, OP2 (O1P, O2P) or O5' of residue 2; the link itself
+// residue 1 with P, OP1, OP2 or O5' of residue 2; the link itself
 // clashes only where it is no bond. Leaving out whole residues, a bonded
 // pair never clashes. The same in either list order, on either path.
 TEST(StericClash, BondedResiduesLeaveOutTheBondNeighbourhoodOnly) {
@@ -152,8 +152,8 @@ TEST(StericClash, BondedResiduesLeaveOutTheBondNeighbourhoodOnly) {
   };
   const Case cases[] = {
       {" O3'", " OP1", 1.6f, false}, {" O3'", " OP2", 1.6f, false}, {" O3'", " O5'", 1.6f, false},
-      {" O3'", " O1P", 1.6f, false}, {" O3'", " O2P", 1.6f, false}, {" C3'", " P  ", 1.6f, false},
-      {" C3'", " OP1", 1.6f, false}, {" C3'", " OP2", 1.6f, false}, {" C3'", " O5'", 1.6f, false},
+      {" C3'", " P  ", 1.6f, false},  {" C3'", " OP1", 1.6f, false}, {" C3'", " OP2", 1.6f, false},
+      {" C3'", " O5'", 1.6f, false},
       {" O3'", " C3'", 1.6f, true},  {" C3'", " C5'", 1.6f, true},  {" N3 ", " C4 ", 1.6f, true},
       {" C2'", " OP1", 1.6f, true},  {" C4'", " P  ", 1.6f, true},
       // The bond runs from residue 1 to residue 2 only.

@@ -22,10 +22,11 @@ tests/support/cage_check.py. Every solid must show:
 - every atom pair closer than 2.0 A listed in "steric_clashes.out" (the
   pairs of bonded residues too, but O3' and C3' of one with P, OP1, OP2 and
   O5' of the next, the atoms one and two bonds away across their O3'-P
-  bond), and every listed pair at the distance the file states. The cage's coordinates have three decimals, so a distance
-  read back may differ from the program's by up to 0.002 A
-  (cage_check.ROUNDING): a pair read back below 1.998 A must be listed, one
-  read back at 1.998-2.0 A may have been measured at 2.0 A and need not be;
+  bond), and every listed pair at the distance the file states. The cage's
+  coordinates have three decimals, so a distance read back may differ from
+  the program's by up to 0.002 A (cage_check.ROUNDING): a pair read back
+  below 1.998 A must be listed, one read back at 1.998-2.0 A may have been
+  measured at 2.0 A and need not be;
   a listed pair must read back within 0.002 A of its stated distance;
 - the run's closing lines in agreement with the written cage: the linkers
   it lists open and the count of close pairs it states;

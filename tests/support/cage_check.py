@@ -21,7 +21,7 @@ run's standard output, and reports:
   "steric_clashes.out" lists it, but the pairs of a bond's own
   neighbourhood: where two residues are bonded (consecutive residues of one
   face whose O3'-P link is at most 1.78 A), O3' and C3' of the first with
-  P, OP1, OP2 (or O1P, O2P) and O5' of the second, the atoms one and two
+  P, OP1, OP2 and O5' of the second, the atoms one and two
   bonds away across O3'-P, are left out, as the program leaves them out;
   every other pair of bonded residues is judged like any pair, and counted
   apart as well; every pair the clash file lists, against the distance it
@@ -85,9 +85,9 @@ except ImportError as exc:  # pragma: no cover - depends on the machine
 BOND_CUTOFF = 1.9        # template atom pairs closer than this are bonds
 LINK_BONDED = 1.78       # an O3'-P link this short joins two residues
 # The atoms one and two bonds away across an O3'-P bond: O3' and C3' of the residue whose O3' makes it, P, its
-# two oxygens (under either naming) and O5' of the residue whose P does. Their pairs are never judged.
+# two oxygens and O5' of the residue whose P does. Their pairs are never judged.
 BOND_O3_SIDE = frozenset({"O3'", "C3'"})
-BOND_P_SIDE = frozenset({"P", "OP1", "OP2", "O1P", "O2P", "O5'"})
+BOND_P_SIDE = frozenset({"P", "OP1", "OP2", "O5'"})
 LINKER_LINK = (1.55, 1.70)
 # The O3'-P lengths the program counts as a bond when it judges a written
 # linker closed, and the bond its linker lines name as their target.
