@@ -224,7 +224,8 @@ class Tetrahedron(SolidChecks, unittest.TestCase):
 class Octahedron(SolidChecks, unittest.TestCase):
     """At R_expand 60 the generated 18-base-pair strands of the octahedron meet four at a corner, and the fit
     leaves strands of different edges overlapping there (reported in steric_clashes.out); a linker end fixed
-    beside such a corner may come closer than 2.0 A to its bonded neighbour, which its backbone line reports."""
+    beside such a corner may come closer than 2.0 A to its bonded neighbour, which its backbone line reports and the
+    clash list lists (one pair at R_expand 60)."""
     key, configure, edges = "octahedron", solid_configure(2), 12
     crowded = True
 
