@@ -78,14 +78,15 @@ void verifylinkerstericclashes(const tpolyhedra& in_polyhedra, const tlistresato
 }
 
 void verifyallstericclashes(const tlistresatom& in_model_res, bool& out_steric_clashes, float in_min_dist_steric,
-                            float* out_distance, const ResidueLinks* links, int64_t* out_pairs) {
+                            float* out_distance, const ResidueLinks* links, int64_t* out_pairs,
+                            LinkExclusion exclusion) {
   kit::ArrayI4 list;
   list.allocate(in_model_res.n_ares);
   for (int32_t k = 1; k <= in_model_res.n_ares; ++k) list(k) = k;
   kit::say("Checking Sterical Clashes - all residues.");
   float dist = 0.0f;
   compareposatoms(in_model_res, list, in_min_dist_steric, out_steric_clashes, &dist, true, nullptr, nullptr, links,
-                  out_pairs);
+                  out_pairs, exclusion);
   if (out_distance != nullptr) *out_distance = dist;
 }
 

@@ -3,12 +3,14 @@
 // linker (its residues, both strands of its two edges, the other linkers at
 // its vertex) and the whole model.
 //
-// Residues bonded to each other are not compared (clash.hpp): the links of
-// a cage are the consecutive slots of each segment of a face's strand (an
-// edge strand or a linker) and the two junctions of every linker, O3' of
-// res_prev to P of res_0 and O3' of res_end to P of res_next, the bonds
-// sewfaceslinkers records. Consecutive slots of two segments or of two
-// faces are not linked by position alone.
+// Residues bonded to each other are not compared by the linker checks; the
+// whole model's check leaves out what its caller asks (clash.hpp,
+// LinkExclusion): the two residues or only the bond's own neighbourhood of
+// atoms. The links of a cage are the consecutive slots of each segment of a
+// face's strand (an edge strand or a linker) and the two junctions of every
+// linker, O3' of res_prev to P of res_0 and O3' of res_end to P of
+// res_next, the bonds sewfaceslinkers records. Consecutive slots of two
+// segments or of two faces are not linked by position alone.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -41,12 +43,13 @@ void verifylinkerstericclashes(const tpolyhedra& in_polyhedra, const tlistresato
                                bool& steric_clashes, float in_min_dist_steric, float& out_dist_steric);
 
 // Writes " Checking Sterical Clashes - all residues." and runs the pair test
-// over every strand-A slot with its report ("steric_clashes.out"); residues
-// bonded by `links` (when given) are not compared. `out_pairs` (when given)
-// receives the number of pairs the report lists.
+// over every strand-A slot with its report ("steric_clashes.out"); of the
+// residues bonded by `links` (when given) the pairs `exclusion` names are
+// left out. `out_pairs` (when given) receives the number of pairs the report
+// lists.
 void verifyallstericclashes(const tlistresatom& in_model_res, bool& out_steric_clashes, float in_min_dist_steric,
                             float* out_distance = nullptr, const ResidueLinks* links = nullptr,
-                            int64_t* out_pairs = nullptr);
+                            int64_t* out_pairs = nullptr, LinkExclusion exclusion = LinkExclusion::kWholeResidues);
 
 // The linker check while only the linker moves: the pairs that do not
 // involve the linker are measured once at set-up; each step measures the

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -42,16 +44,31 @@ constexpr double kWidestGridReach = 1.0e4;
 
 std::atomic<int64_t> g_grid_min_atoms{kClashGridMinAtomsDefault};
 
+// Where an atom stands at an O3'-P bond: on the O3' side (O3' and C3', the
+// bond's atom and its neighbour), on the P side (P, its two oxygens and O5'),
+// or at neither.
+enum class BondSide : uint8_t { kNone, kO3, kP };
+
+BondSide bond_side(std::string_view atom_name) {
+  if (atom_name == " O3'" || atom_name == " C3'") return BondSide::kO3;
+  if (atom_name == " P  " || atom_name == " OP1" || atom_name == " OP2" || atom_name == " O5'") return BondSide::kP;
+  return BondSide::kNone;
+}
+
 // The bonds among the listed residues, by list position, as the atoms stand
-// at the start of a call: position i is bonded to position j when the slot
-// of one is the bonded partner (bond_to) of the other.
+// at the start of a call, and what each bond leaves out: position i is
+// bonded to position j when the slot of one is the bonded partner (bond_to)
+// of the other.
 struct ListBonds {
   std::vector<int32_t> slot, bond_to;  // 1-based by list position; bond_to 0: no bond
   bool any = false;
+  bool whole_residues = true;  // LinkExclusion::kWholeResidues
 
-  void fill(const tlistresatom& m, const kit::ArrayI4& list_res, const ResidueLinks* links) {
+  void fill(const tlistresatom& m, const kit::ArrayI4& list_res, const ResidueLinks* links,
+            LinkExclusion exclusion) {
     const int32_t n = list_res.length();
     any = false;
+    whole_residues = exclusion == LinkExclusion::kWholeResidues;
     slot.assign(static_cast<size_t>(n) + 1, 0);
     bond_to.assign(static_cast<size_t>(n) + 1, 0);
     if (links == nullptr) return;
@@ -64,10 +81,24 @@ struct ListBonds {
       }
     }
   }
-  bool operator()(int32_t i, int32_t j) const {
-    if (!any) return false;
-    const auto a = static_cast<size_t>(i), b = static_cast<size_t>(j);
-    return (bond_to[a] != 0 && bond_to[a] == slot[b]) || (bond_to[b] != 0 && bond_to[b] == slot[a]);
+  // Whether the O3' of position i is bonded to the P of position j.
+  bool o3_to_p(int32_t i, int32_t j) const {
+    const int32_t to = bond_to[static_cast<size_t>(i)];
+    return to != 0 && to == slot[static_cast<size_t>(j)];
+  }
+  bool linked(int32_t i, int32_t j) const { return any && (o3_to_p(i, j) || o3_to_p(j, i)); }
+  // Whether the atoms' sides at a bond are looked at (only a bond's
+  // neighbourhood is left out).
+  bool by_atoms() const { return any && !whole_residues; }
+  // Whether no atom pair of positions i and j is compared.
+  bool residues_left_out(int32_t i, int32_t j) const { return whole_residues && linked(i, j); }
+  // Whether the pair of an atom of position i (at side_i of a bond) and one
+  // of position j (at side_j) is left out.
+  bool left_out(int32_t i, BondSide side_i, int32_t j, BondSide side_j) const {
+    if (!linked(i, j)) return false;
+    if (whole_residues) return true;
+    return (side_i == BondSide::kO3 && side_j == BondSide::kP && o3_to_p(i, j)) ||
+           (side_i == BondSide::kP && side_j == BondSide::kO3 && o3_to_p(j, i));
   }
 };
 
@@ -131,10 +162,13 @@ void reference_loop(const tlistresatom& m, const kit::ArrayI4& list_res, float l
     if (!measure) continue;
     const int32_t ra = list_res(i);
     for_each_atom(m.res_aid(ra), m.n_atoms_in_ares(ra), [&](const tatom& a) {
+      const BondSide side_a = bonded.by_atoms() ? bond_side(a.atom_name) : BondSide::kNone;
       for (int32_t j = i + 1; j <= n; ++j) {
-        if (bonded(i, j)) continue;
+        if (bonded.residues_left_out(i, j)) continue;
+        const bool linked = bonded.linked(i, j);
         const int32_t rb = list_res(j);
         for_each_atom(m.res_aid(rb), m.n_atoms_in_ares(rb), [&](const tatom& b) {
+          if (linked && bonded.left_out(i, side_a, j, bond_side(b.atom_name))) return;
           const float d = pair_distance(a.position, b.position);
           if (dist_min != nullptr && d < *dist_min) *dist_min = d;
           if (d < limit) {
@@ -167,6 +201,7 @@ struct Cell {
 struct GridWork {
   std::vector<float> x, y, z;
   std::vector<int32_t> lpos, ord;
+  std::vector<BondSide> side;  // kNone for every atom when bonds leave out whole residues
   std::vector<const tatom*> atom;
   std::vector<std::pair<uint64_t, int32_t>> keyed;
   std::vector<int32_t> order;
@@ -179,14 +214,15 @@ thread_local GridWork g_work;
 constexpr int kKeyBits = 21;
 constexpr int64_t kKeyOffset = int64_t{1} << 20;  // cell indices stay within +-5e5 + 1
 
-// Gathers the listed atoms; false when a coordinate is not finite or lies
-// beyond the grid's range.
-bool gather(const tlistresatom& m, const kit::ArrayI4& list_res, GridWork& w) {
+// Gathers the listed atoms, with their sides at a bond when `sides`; false
+// when a coordinate is not finite or lies beyond the grid's range.
+bool gather(const tlistresatom& m, const kit::ArrayI4& list_res, bool sides, GridWork& w) {
   w.x.clear();
   w.y.clear();
   w.z.clear();
   w.lpos.clear();
   w.ord.clear();
+  w.side.clear();
   w.atom.clear();
   const int32_t n = list_res.length();
   bool ok = true;
@@ -202,6 +238,7 @@ bool gather(const tlistresatom& m, const kit::ArrayI4& list_res, GridWork& w) {
       w.z.push_back(a.position[2]);
       w.lpos.push_back(p);
       w.ord.push_back(++k);
+      w.side.push_back(sides ? bond_side(a.atom_name) : BondSide::kNone);
       w.atom.push_back(&a);
     });
   }
@@ -240,7 +277,7 @@ void grid_pairs(GridWork& w, float limit, double h, float& min_found, const List
   const auto consider = [&](int32_t u, int32_t v) {
     if (w.lpos[u] == w.lpos[v]) return;
     if (w.lpos[u] > w.lpos[v]) std::swap(u, v);
-    if (bonded(w.lpos[u], w.lpos[v])) return;
+    if (bonded.left_out(w.lpos[u], w.side[u], w.lpos[v], w.side[v])) return;
     const float dx = w.x[u] - w.x[v];
     const float dy = w.y[u] - w.y[v];
     const float dz = w.z[u] - w.z[v];
@@ -330,21 +367,22 @@ void reference_check(const tlistresatom& in_model_res, const kit::ArrayI4& list_
 
 void compareposatoms_reference(const tlistresatom& in_model_res, const kit::ArrayI4& list_res, float in_min_dist,
                                bool& steric_clashes, float* dist_min, std::optional<bool> print_report,
-                               int32_t* res_1, int32_t* res_2, const ResidueLinks* links, int64_t* n_clashes) {
+                               int32_t* res_1, int32_t* res_2, const ResidueLinks* links, int64_t* n_clashes,
+                               LinkExclusion exclusion) {
   ListBonds& bonded = g_bonds;
-  bonded.fill(in_model_res, list_res, links);
+  bonded.fill(in_model_res, list_res, links, exclusion);
   reference_check(in_model_res, list_res, in_min_dist, steric_clashes, dist_min, print_report, res_1, res_2, bonded,
                   n_clashes);
 }
 
 void compareposatoms(const tlistresatom& in_model_res, const kit::ArrayI4& list_res, float in_min_dist,
                      bool& steric_clashes, float* dist_min, std::optional<bool> print_report, int32_t* res_1,
-                     int32_t* res_2, const ResidueLinks* links, int64_t* n_clashes) {
+                     int32_t* res_2, const ResidueLinks* links, int64_t* n_clashes, LinkExclusion exclusion) {
   GridWork& w = g_work;
   ListBonds& bonded = g_bonds;
-  bonded.fill(in_model_res, list_res, links);
+  bonded.fill(in_model_res, list_res, links, exclusion);
   // A limit that is not a number sizes no grid; the loop compares it as is.
-  if (std::isnan(in_min_dist) || !gather(in_model_res, list_res, w) ||
+  if (std::isnan(in_min_dist) || !gather(in_model_res, list_res, bonded.by_atoms(), w) ||
       static_cast<int64_t>(w.x.size()) < g_grid_min_atoms.load()) {
     reference_check(in_model_res, list_res, in_min_dist, steric_clashes, dist_min, print_report, res_1, res_2,
                     bonded, n_clashes);

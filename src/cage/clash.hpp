@@ -23,12 +23,14 @@
 // closed stops the run.
 //
 // Bonded residues. Given the links of the model (ResidueLinks), two listed
-// residues joined by a link that is a real bond are never compared: neither
-// their clash nor their distance counts. A link joins the O3' atom of one
-// residue to the P atom of another; it is a bond while that O3'-P distance
-// is at most kBondedLinkMax, measured on the atoms as they stand at each
-// call. A longer link (a gap that never closed) and a link whose O3' or P
-// is missing are not bonds: the pair is compared like any other.
+// residues joined by a link that is a real bond have some or all of their
+// atom pairs left out, as the caller's LinkExclusion says: a pair left out
+// counts neither as a clash nor for the smallest distance. A link joins the
+// O3' atom of one residue to the P atom of another; it is a bond while that
+// O3'-P distance is at most kBondedLinkMax, measured on the atoms as they
+// stand at each call. A longer link (a gap that never closed) and a link
+// whose O3' or P is missing are not bonds: the pair is compared like any
+// other.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -60,6 +62,18 @@ inline constexpr float kBondedLinkMax = 1.78f;
 // builders lay no link shorter than 1.6 A.
 inline constexpr float kBondedLinkMin = 1.54f;
 
+// What a bond between two listed residues leaves out of the check.
+enum class LinkExclusion {
+  // Every atom pair of the two residues: they are not compared at all.
+  kWholeResidues,
+  // The bond's own neighbourhood only: O3' and C3' of the residue whose O3'
+  // makes the bond, each with P, OP1, OP2 and O5' of the residue whose P
+  // does (the atoms one and two bonds away across O3'-P). Every other pair
+  // of the two residues is compared: bases or sugars of bonded residues that
+  // overlap are found like any others.
+  kBondNeighbours,
+};
+
 // The links of a residue model by strand-A slot: the O3' atom of slot r is
 // linked to the P atom of slot next(r). A slot links to at most one slot
 // and is linked from at most one (a nucleotide has one O3' and one P): a
@@ -90,7 +104,7 @@ bool linkisbond(const tlistresatom& in_model_res, const ResidueLinks& links, int
 void compareposatoms(const tlistresatom& in_model_res, const kit::ArrayI4& list_res, float in_min_dist,
                      bool& steric_clashes, float* dist_min = nullptr, std::optional<bool> print_report = std::nullopt,
                      int32_t* res_1 = nullptr, int32_t* res_2 = nullptr, const ResidueLinks* links = nullptr,
-                     int64_t* n_clashes = nullptr);
+                     int64_t* n_clashes = nullptr, LinkExclusion exclusion = LinkExclusion::kWholeResidues);
 
 // The literal double loop alone (reference of the grid, for tests and
 // benchmarks); same arguments and output.
@@ -98,7 +112,8 @@ void compareposatoms_reference(const tlistresatom& in_model_res, const kit::Arra
                                bool& steric_clashes, float* dist_min = nullptr,
                                std::optional<bool> print_report = std::nullopt, int32_t* res_1 = nullptr,
                                int32_t* res_2 = nullptr, const ResidueLinks* links = nullptr,
-                               int64_t* n_clashes = nullptr);
+                               int64_t* n_clashes = nullptr,
+                               LinkExclusion exclusion = LinkExclusion::kWholeResidues);
 
 // The point at in_distance from atom in_atom_name_ref of residue in_res that
 // makes angle_1 (degrees) with atom 1 and comes within 0.2 rad of angle_2

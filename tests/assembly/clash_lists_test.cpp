@@ -288,8 +288,11 @@ TEST(LinkerClashProbe, EqualsTheFullCheckAtEveryStep) {
 }
 
 // On a built cage, with its links, the cell grid gives the literal loop's
-// flag, smallest distance, last clash and report, and bonded pairs are what
-// separates the result from the check without links.
+// flag, smallest distance, last clash and report, whichever pairs of bonded
+// residues are left out; bonded pairs are what separates the result from
+// the check without links, and leaving out only each bond's neighbourhood
+// reports at least what leaving out whole residues does, and more at 3 A
+// (atoms three bonds apart across O3'-P come that near).
 TEST(WholeModelClashCheck, GridEqualsLoopOnABuiltCage) {
   kvtest::InDir d;
   tpolyhedra p;
@@ -308,15 +311,18 @@ TEST(WholeModelClashCheck, GridEqualsLoopOnABuiltCage) {
     int32_t r1 = 0, r2 = 0;
     std::string out, file;
   };
-  const auto run = [&](bool grid, float limit, const polyhedra::ResidueLinks* l) {
+  using polyhedra::LinkExclusion;
+  const auto run = [&](bool grid, float limit, const polyhedra::ResidueLinks* l,
+                       LinkExclusion exclusion = LinkExclusion::kWholeResidues) {
     Result r;
     testing::internal::CaptureStdout();
     if (grid) {
       const int64_t old = polyhedra::setclashgridminatoms(0);
-      polyhedra::compareposatoms(m, all, limit, r.flag, &r.dmin, true, &r.r1, &r.r2, l);
+      polyhedra::compareposatoms(m, all, limit, r.flag, &r.dmin, true, &r.r1, &r.r2, l, nullptr, exclusion);
       polyhedra::setclashgridminatoms(old);
     } else {
-      polyhedra::compareposatoms_reference(m, all, limit, r.flag, &r.dmin, true, &r.r1, &r.r2, l);
+      polyhedra::compareposatoms_reference(m, all, limit, r.flag, &r.dmin, true, &r.r1, &r.r2, l, nullptr,
+                                           exclusion);
     }
     r.out = testing::internal::GetCapturedStdout();
     r.file = d.dir().read("steric_clashes.out");
@@ -324,20 +330,30 @@ TEST(WholeModelClashCheck, GridEqualsLoopOnABuiltCage) {
   };
   for (float limit : {1.0f, 1.7f, 2.0f, 3.0f}) {
     SCOPED_TRACE(limit);
-    const Result loop = run(false, limit, &links);
-    const Result grid = run(true, limit, &links);
-    EXPECT_EQ(grid.flag, loop.flag);
-    EXPECT_EQ(std::bit_cast<uint32_t>(grid.dmin), std::bit_cast<uint32_t>(loop.dmin));
-    EXPECT_EQ(grid.r1, loop.r1);
-    EXPECT_EQ(grid.r2, loop.r2);
-    EXPECT_EQ(grid.out, loop.out);
-    EXPECT_EQ(grid.file, loop.file);
+    for (LinkExclusion exclusion : {LinkExclusion::kWholeResidues, LinkExclusion::kBondNeighbours}) {
+      SCOPED_TRACE(exclusion == LinkExclusion::kWholeResidues ? "whole residues" : "bond neighbourhood");
+      const Result loop = run(false, limit, &links, exclusion);
+      const Result grid = run(true, limit, &links, exclusion);
+      EXPECT_EQ(grid.flag, loop.flag);
+      EXPECT_EQ(std::bit_cast<uint32_t>(grid.dmin), std::bit_cast<uint32_t>(loop.dmin));
+      EXPECT_EQ(grid.r1, loop.r1);
+      EXPECT_EQ(grid.r2, loop.r2);
+      EXPECT_EQ(grid.out, loop.out);
+      EXPECT_EQ(grid.file, loop.file);
+    }
+    const Result whole = run(true, limit, &links);
+    const Result neighbours = run(true, limit, &links, LinkExclusion::kBondNeighbours);
+    EXPECT_GE(neighbours.file.size(), whole.file.size());
+    EXPECT_LE(neighbours.dmin, whole.dmin);
+    if (limit == 3.0f) {
+      EXPECT_GT(neighbours.file.size(), whole.file.size());
+    }
     // Every O3'-P bond is nearer than 1.7 A: without the links they clash.
     if (limit >= 1.7f) {
       const Result bare = run(true, limit, nullptr);
       EXPECT_TRUE(bare.flag);
-      EXPECT_LE(bare.dmin, loop.dmin);
-      EXPECT_GT(bare.file.size(), loop.file.size());
+      EXPECT_LE(bare.dmin, neighbours.dmin);
+      EXPECT_GT(bare.file.size(), neighbours.file.size());
     }
   }
 }

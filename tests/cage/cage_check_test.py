@@ -16,7 +16,9 @@ residue 9 is lifted 1.000 A along z, so both of its links are sqrt(1.6^2 + 1)
 = 2.055 A (2.285 A is the in-ring C3'(k)-P(k+1) distance with 1 A of height
 between them). Residue 4 has its P-OP1 bond stretched by 0.050 A. OP1 of
 residue 5 is turned about P (its bond kept at 1.48 A) to 1.700 A from the
-bonded O3' of residue 4: a close pair across a sound link. The turn is in
+bonded O3' of residue 4: a close pair of the sound link's own
+neighbourhood (two bonds apart across O3'-P), which is never judged. The
+turn is in
 the plane of P(5), O3'(4) and z, below the ring, by the angle t of the
 triangle with sides 1.6, 1.48 and 1.7: cos t = (1.6^2 + 1.48^2 - 1.7^2) /
 (2 1.6 1.48).
@@ -284,10 +286,15 @@ class TwoFaceCage(unittest.TestCase):
             self.assertAlmostEqual(got_d, want_d, delta=0.003)
         self.assertAlmostEqual(self.c.smallest_distance(), 1.2, delta=0.002)
 
-    def test_close_pair_across_a_sound_link(self):
-        got = [(p.res1, p.atom1, p.res2, p.atom2) for p in self.c.bonded_pairs]
-        self.assertEqual(got, [(4, "O3'", 5, "OP1")])
-        self.assertAlmostEqual(self.c.bonded_pairs[0].distance, 1.7, delta=0.002)
+    def test_close_pair_of_a_bond_neighbourhood_is_left_out(self):
+        # O3'(4)-OP1(5), 1.7 A apart: two bonds apart across the sound link 4->5.
+        self.assertEqual(self.c.bonded_pairs, [])
+        self.assertNotIn((4, 5), [(p.res1, p.res2) for p in self.c.pairs])
+        # Apart, it is the one pair of a bond's neighbourhood below 2.2 A but the bonds O3'-P themselves (the
+        # lifted linker's links are no bonds: their C3'(8)-P(9) at 2.055 A is a judged pair).
+        apart = cage_check.bond_neighbourhood_pairs(self.c.faces, self.c.links, 2.2)
+        self.assertEqual([(p.res1, p.atom1, p.res2, p.atom2) for p in apart], [(4, "O3'", 5, "OP1")])
+        self.assertAlmostEqual(apart[0].distance, 1.7, delta=0.002)
 
     def test_pairs_below_the_clash_distance_are_matched_with_the_list(self):
         listed = {(p.res1, p.res2): p.listed for p in self.c.pairs_below(2.0)}
@@ -315,6 +322,54 @@ class TwoFaceCage(unittest.TestCase):
 
     def test_no_not_closed_line_is_none(self):
         self.assertIsNone(cage_check.read_run_output(" linker:   1 connected to edges:   1 -  2\n").not_closed)
+
+
+class BondNeighbourhood(unittest.TestCase):
+    """Two residues of one face, O3' of residue 1 at the origin linked to P of residue 2 on the x axis (1.600 A
+    apart, a bond, or 1.900 A, none), and one more atom pair of the two residues 1.000 A apart along z (beside
+    the link's atom where the pair holds one, else 10 A from it). The pair is judged unless it is of the bond's
+    own neighbourhood: O3' or C3' of residue 1 with P, OP1, OP2 or O5' of residue 2. The link
+    itself is such a pair, judged only where it is no bond."""
+
+    CASES = [
+        # atom of residue 1, atom of residue 2, link length, judged
+        ("O3'", "OP1", 1.6, False), ("O3'", "OP2", 1.6, False), ("O3'", "O5'", 1.6, False),
+        ("C3'", "P", 1.6, False), ("C3'", "OP1", 1.6, False), ("C3'", "OP2", 1.6, False),
+        ("C3'", "O5'", 1.6, False),
+        ("O3'", "C3'", 1.6, True), ("C3'", "C5'", 1.6, True), ("N3", "C4", 1.6, True), ("C2'", "OP1", 1.6, True),
+        ("C4'", "P", 1.6, True),
+        # the bond runs from residue 1 to residue 2 only: residue 2's O3' and C3' with residue 1's phosphate
+        ("P", "O3'", 1.6, True), ("O5'", "C3'", 1.6, True),
+        # an O3'-P link longer than 1.78 A is no bond: every pair is judged, the link too
+        ("O3'", "OP1", 1.9, True), ("C3'", "O5'", 1.9, True),
+    ]
+
+    @staticmethod
+    def faces(atom1, atom2, link):
+        o3, p, z = np.zeros(3), np.array([link, 0.0, 0.0]), np.array([0.0, 0.0, 1.0])
+        if atom1 == "O3'":
+            x1, x2 = o3, o3 + z
+        elif atom2 == "P":
+            x1, x2 = p + z, p
+        else:
+            x1 = np.array([0.0, 10.0, 0.0])
+            x2 = x1 + z
+        return [[cage_check.Residue(1, "DA", {"O3'": o3, atom1: x1}), cage_check.Residue(2, "DA", {"P": p, atom2: x2})]]
+
+    def test_pairs_judged(self):
+        for atom1, atom2, link, judged in self.CASES:
+            with self.subTest(pair=(atom1, atom2), link=link):
+                faces = self.faces(atom1, atom2, link)
+                links = cage_check.face_links(faces, set())
+                self.assertEqual([(l.res_from, l.res_to) for l in links], [(1, 2)])
+                self.assertAlmostEqual(links[0].length, link, delta=1e-9)
+                pairs = cage_check.close_pairs(faces, links, 2.2)
+                got = {(p.res1, p.atom1, p.res2, p.atom2): round(p.distance, 9) for p in pairs}
+                want = {(1, atom1, 2, atom2): 1.0} if judged else {}
+                if link > cage_check.LINK_BONDED:
+                    want[(1, "O3'", 2, "P")] = link
+                self.assertEqual(got, want)
+                self.assertEqual({p.across_link for p in pairs}, {link <= cage_check.LINK_BONDED} if pairs else set())
 
 
 class EdgeCases(unittest.TestCase):
@@ -349,7 +404,7 @@ class EdgeCases(unittest.TestCase):
         self.assertEqual((s["linker_links_outside"], s["duplex_links_outside"], s["bonds_off"]), (2, 0, 1))
         self.assertEqual((s["pairs_below_1.0"], s["pairs_below_1.5"], s["pairs_below_2.2"]), (0, 1, 4))
         self.assertEqual((s["pairs_below_steric"], s["unlisted_below_steric"]), (3, 1))
-        self.assertEqual(s["bonded_pairs_below_steric"], 1)
+        self.assertEqual(s["bonded_pairs_below_steric"], 0)
         self.assertAlmostEqual(s["smallest_nonbonded"], 1.2, delta=0.002)
         self.assertEqual(s["not_closed_line"], "Linkers not closed:   1 of   4")
 

@@ -135,6 +135,79 @@ TEST(StericClash, Boundaries) {
   }
 }
 
+// Two residues, O3' of residue 1 at the origin linked to P of residue 2 on
+// the x axis (1.6 A apart: a bond; 1.9 A: no bond), and one more atom pair
+// of the two residues 1.0 A apart along z (beside the link's atom where the
+// pair holds one, else 10 A from the link). Leaving out the bond's
+// neighbourhood, the pair clashes at 2.0 A unless it is O3' or C3' of
+// residue 1 with P, OP1, OP2 or O5' of residue 2; the link itself
+// clashes only where it is no bond. Leaving out whole residues, a bonded
+// pair never clashes. The same in either list order, on either path.
+TEST(StericClash, BondedResiduesLeaveOutTheBondNeighbourhoodOnly) {
+  struct Case {
+    const char* atom_1;  // of residue 1
+    const char* atom_2;  // of residue 2
+    float link;
+    bool judged;
+  };
+  const Case cases[] = {
+      {" O3'", " OP1", 1.6f, false}, {" O3'", " OP2", 1.6f, false}, {" O3'", " O5'", 1.6f, false},
+      {" C3'", " P  ", 1.6f, false},  {" C3'", " OP1", 1.6f, false}, {" C3'", " OP2", 1.6f, false},
+      {" C3'", " O5'", 1.6f, false},
+      {" O3'", " C3'", 1.6f, true},  {" C3'", " C5'", 1.6f, true},  {" N3 ", " C4 ", 1.6f, true},
+      {" C2'", " OP1", 1.6f, true},  {" C4'", " P  ", 1.6f, true},
+      // The bond runs from residue 1 to residue 2 only.
+      {" P  ", " O3'", 1.6f, true},  {" O5'", " C3'", 1.6f, true},
+      // No bond: every pair is judged, the link too.
+      {" O3'", " OP1", 1.9f, true},  {" C3'", " O5'", 1.9f, true},
+  };
+  using polyhedra::LinkExclusion;
+  for (const Case& c : cases) {
+    const std::array<float, 3> o3{0, 0, 0}, p{c.link, 0, 0};
+    std::array<float, 3> x1{0, 10, 0}, x2{0, 10, 1};
+    if (std::string(c.atom_1) == " O3'") {
+      x1 = o3;
+      x2 = {0, 0, 1};
+    } else if (std::string(c.atom_2) == " P  ") {
+      x1 = {c.link, 0, 1};
+      x2 = p;
+    }
+    std::vector<cagetest::AtomSpec> r1{{" O3'", o3}}, r2{{" P  ", p}};
+    if (x1 != o3) r1.push_back({c.atom_1, x1});
+    if (x2 != p) r2.push_back({c.atom_2, x2});
+    tlistresatom m;
+    make_model(m, {r1, r2});
+    polyhedra::ResidueLinks links(2);
+    ASSERT_TRUE(links.add(1, 2));
+    const bool bond = c.link <= polyhedra::kBondedLinkMax;
+    const int64_t by_atoms = (c.judged ? 1 : 0) + (bond ? 0 : 1);
+    for (LinkExclusion exclusion : {LinkExclusion::kBondNeighbours, LinkExclusion::kWholeResidues}) {
+      const bool whole = exclusion == LinkExclusion::kWholeResidues;
+      const int64_t want = whole && bond ? 0 : by_atoms;
+      // The smallest distance of the pairs judged: the pair's 1 A, else the
+      // link's length when it is judged, else none (the start value).
+      const float nearest = want == 0 ? 320000.0f : (c.judged ? 1.0f : c.link);
+      for (bool grid : {false, true}) {
+        for (const kit::ArrayI4& list : {list_of({1, 2}), list_of({2, 1})}) {
+          SCOPED_TRACE(std::string(c.atom_1) + " -" + c.atom_2 + " " + std::to_string(c.link) +
+                       (whole ? ", whole residues" : ", bond neighbourhood") + (grid ? " (grid)" : " (loop)") +
+                       " from residue " + std::to_string(list(1)));
+          const int64_t old = polyhedra::setclashgridminatoms(grid ? 0 : INT64_MAX);
+          bool flag = want == 0;
+          float dmin = -1.0f;
+          int64_t n = -1;
+          polyhedra::compareposatoms(m, list, 2.0f, flag, &dmin, std::nullopt, nullptr, nullptr, &links, &n,
+                                     exclusion);
+          polyhedra::setclashgridminatoms(old);
+          EXPECT_EQ(n, want);
+          EXPECT_EQ(flag, want > 0);
+          EXPECT_EQ(dmin, nearest);
+        }
+      }
+    }
+  }
+}
+
 TEST(StericClash, ProgressBarAboveTwoHundredResidues) {
   for (int32_t n : {200, 201}) {
     tlistresatom m;

@@ -4,9 +4,10 @@
 One test class per solid: the example cube as shipped (examples/default),
 and the tetrahedron, octahedron, dodecahedron, icosahedron and pentagonal
 prism (shape 6) with the example's settings, generated sequences and
-"min_dist_steric: 2.0". Each runs the program once in a scratch directory
-(at most 900 s) and reads the written cage with tests/support/cage_check.py.
-Every solid must show:
+"min_dist_steric: 2.0"; and the example cube with the linkers copied from
+linker_input.pdb ("kind_linker_model: 2"). Each runs the program once in a
+scratch directory (at most 900 s) and reads the written cage with
+tests/support/cage_check.py. Every solid must show:
 
 - every face, residue and linker of the design (the stencil lines of the
   run's rewritten configure.dat) in the cage file, and nothing else;
@@ -18,19 +19,24 @@ Every solid must show:
   link's C3'-O3'-P angle within 90-150 degrees;
 - every residue holding every atom its nucleotide holds in the templates,
   and no other; every bond of every residue within 0.01 A of its template;
-- every atom pair closer than 2.0 A between residues that are not bonded
-  listed in "steric_clashes.out", and every listed pair at the distance the
-  file states. The cage's coordinates have three decimals, so a distance
-  read back may differ from the program's by up to 0.002 A
-  (cage_check.ROUNDING): a pair read back below 1.998 A must be listed, one
-  read back at 1.998-2.0 A may have been measured at 2.0 A and need not be;
+- every atom pair closer than 2.0 A listed in "steric_clashes.out" (the
+  pairs of bonded residues too, but O3' and C3' of one with P, OP1, OP2 and
+  O5' of the next, the atoms one and two bonds away across their O3'-P
+  bond), and every listed pair at the distance the file states. The cage's
+  coordinates have three decimals, so a distance read back may differ from
+  the program's by up to 0.002 A (cage_check.ROUNDING): a pair read back
+  below 1.998 A must be listed, one read back at 1.998-2.0 A may have been
+  measured at 2.0 A and need not be;
   a listed pair must read back within 0.002 A of its stated distance;
 - the run's closing lines in agreement with the written cage: the linkers
   it lists open and the count of close pairs it states;
 - no atom pair closer than 2.0 A between two bonded residues other than
-  their O3'-P bond (the program never compares bonded residues; where the
-  strands of a crowded corner box a linker in, its backbone line must report
-  the pair).
+  their O3'-P bond (where the strands of a crowded corner box a linker in,
+  its backbone line must report the pair, and the clash list lists it).
+
+The cube with copied linkers must list and count every close pair as well:
+its stiff linkers overlap the residues they join, and those overlaps are
+among the pairs the run counts.
 
 Usage: cage_acceptance.py --program KaviterAtom --template-writer
 write_duplex_template --example DIR --work DIR [unittest arguments, e.g. Cube]
@@ -179,10 +185,12 @@ class SolidChecks:
         self.none(bad, "%d links with C3'-O3'-P outside %g-%g degrees: %s" % (len(bad), ANGLE[0], ANGLE[1], text))
 
     def test_no_overlap_across_links(self):
-        """Bonded residues are left out of the program's clash check, so an overlap between them would be silent:
-        there is none, or (in a crowded cage) the linker's backbone line reports an atom that near."""
+        """The linker searches keep a built linker 2.0 A from the residues bonded to it: no pair of bonded residues
+        is that near, the atoms of their bond's own neighbourhood included (which the clash check never judges),
+        or (in a crowded cage) the linker's backbone line reports an atom that near."""
         c = self.checked()
-        bad = [p for p in c.bonded_pairs if p.distance < STERIC]
+        bad = ([p for p in c.bonded_pairs if p.distance < STERIC] +
+               cage_check.bond_neighbourhood_pairs(c.faces, c.links, STERIC))
         linker_of = {}
         for face in c.design:
             for seg in face:
@@ -216,7 +224,8 @@ class Tetrahedron(SolidChecks, unittest.TestCase):
 class Octahedron(SolidChecks, unittest.TestCase):
     """At R_expand 60 the generated 18-base-pair strands of the octahedron meet four at a corner, and the fit
     leaves strands of different edges overlapping there (reported in steric_clashes.out); a linker end fixed
-    beside such a corner may come closer than 2.0 A to its bonded neighbour, which its backbone line reports."""
+    beside such a corner may come closer than 2.0 A to its bonded neighbour, which its backbone line reports and the
+    clash list lists (one pair at R_expand 60)."""
     key, configure, edges = "octahedron", solid_configure(2), 12
     crowded = True
 
@@ -235,6 +244,54 @@ class Icosahedron(SolidChecks, unittest.TestCase):
 
 class PentagonalPrism(SolidChecks, unittest.TestCase):
     key, configure, edges = "pentagonalprism", solid_configure(6), 15
+
+
+def copied_linkers_configure():
+    """The example's own configure.dat with the linkers copied from linker_input.pdb."""
+    with open(os.path.join(ARGS.example, "configure.dat")) as f:
+        text = f.read()
+    if text.count("kind_linker_model: 1\n") != 1:
+        raise ValueError("the example's configure.dat holds no single line 'kind_linker_model: 1'")
+    return text.replace("kind_linker_model: 1\n", "kind_linker_model: 2\n")
+
+
+class CubeCopiedLinkers(unittest.TestCase):
+    """The example cube with "kind_linker_model: 2": each linker is copied whole from linker_input.pdb and fitted
+    by its first phosphate, so its bases and sugars may overlap the residues it is bonded to. Every close pair is
+    listed in "steric_clashes.out" and counted on the closing line, the overlaps across a link included, and no
+    pair of a bond's own neighbourhood is listed."""
+    job = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.job = Run("cube-copied-linkers", copied_linkers_configure())
+
+    def checked(self):
+        self.assertEqual(self.job.status, 0, self.job.out[-2000:] + self.job.err)
+        self.assertIsNotNone(self.job.check, "no cage file was written")
+        return self.job.check
+
+    def test_every_close_pair_is_listed_and_counted(self):
+        c = self.checked()
+        failed = cage_check.failed_checks(c, STERIC, cage_check.BOND_TOLERANCE)
+        for check in ("clash list", "closing lines"):
+            if check in failed:
+                self.fail("%s: %d faults: %s" % (check, len(failed[check]), listed(failed[check])))
+        self.assertEqual(c.run.close_pairs, len(c.listed))
+
+    def test_the_overlaps_across_links_are_listed(self):
+        c = self.checked()
+        across = [p for p in c.bonded_pairs if p.distance < STERIC - cage_check.ROUNDING]
+        self.assertTrue(across, "the copied linkers overlap the residues they join")
+        self.assertLess(across[0].distance, 1.0)
+        unlisted = [cage_check.pair_text(p) for p in across if not p.listed]
+        if unlisted:
+            self.fail("%d pairs across a link not in steric_clashes.out: %s" % (len(unlisted), listed(unlisted)))
+
+    def test_no_pair_of_a_bond_neighbourhood_is_listed(self):
+        c = self.checked()
+        neighbourhoods = cage_check.bond_neighbourhoods(c.links)
+        self.assertEqual(sorted(sorted(pair) for pair in c.listed if pair in neighbourhoods), [])
 
 
 if __name__ == "__main__":

@@ -371,9 +371,9 @@ TEST(CageRoad, ExampleLeavesItsFiles) {
   EXPECT_TRUE(run.exists("cube_atomistic.pdb"));
   EXPECT_EQ(run.read("configure.dat"), example_files.at("configure.dat")) << "the design comes back byte for byte";
   EXPECT_TRUE(run.exists("steric_clashes.out"));
-  // The example tests clashes at 2.0 A and its cage keeps every pair of
-  // residues that are not bonded at least that far apart: nothing to report,
-  // and no linker warns.
+  // The example tests clashes at 2.0 A and its cage keeps every atom pair at
+  // least that far apart, bonded residues' pairs included, but those of an
+  // O3'-P bond's own neighbourhood: nothing to report, and no linker warns.
   EXPECT_EQ(run.read("steric_clashes.out"), "");
   EXPECT_EQ(run.result.out.find("structures has steric clashes"), std::string::npos);
   EXPECT_FALSE(run.exists("dna_db_0.pdb"));
@@ -453,8 +453,8 @@ double angle_at(const Atom& a, const Atom& b, const Atom& c) { return kvtest::de
 // bond of 1.55-1.70 A, B-DNA angles at O3' (110-130 degrees) and at P
 // (O3'-P-O5' within 100-112, O3'-P-OP1 and O3'-P-OP2 within 100-115), and
 // no atom of the one residue within 2.0 A of an atom of the other but the
-// two of the bond (the whole-model check does not compare bonded residues,
-// so an overlap there would go unreported).
+// two of the bond (the linkers' own clash checks do not compare bonded
+// residues; the whole-model check would list such an overlap).
 TEST(CageRoad, ExampleLinkerJunctionsAreSound) {
   const CageRun& run = example();
   const Pdb p = readpdb(run.read("cube_atomistic.pdb"));

@@ -17,11 +17,15 @@ run's standard output, and reports:
   1.9 A), and every residue's atoms against those its name holds in the
   templates (every atom any template residue of that name holds, and no
   other);
-- every atom pair closer than a threshold between residues that are not
-  bonded (bonded: consecutive residues of one face whose O3'-P link is at
-  most 1.78 A), and whether "steric_clashes.out" lists it; every pair that
-  file lists, against the distance it states; and, apart, the pairs closer
-  than the threshold across a link (the O3'-P bond left out);
+- every atom pair of two residues closer than a threshold, and whether
+  "steric_clashes.out" lists it, but the pairs of a bond's own
+  neighbourhood: where two residues are bonded (consecutive residues of one
+  face whose O3'-P link is at most 1.78 A), O3' and C3' of the first with
+  P, OP1, OP2 and O5' of the second, the atoms one and two
+  bonds away across O3'-P, are left out, as the program leaves them out;
+  every other pair of bonded residues is judged like any pair, and counted
+  apart as well; every pair the clash file lists, against the distance it
+  states;
 - from the standard output: the closing line of every linker's torsion
   search, every linker's backbone line (distance reached, gap, angle at
   O3', nearest atom), the closing lines "Linkers not closed: N of M" (with
@@ -38,8 +42,9 @@ status 1, naming the failed checks on standard error, when
 - a residue lacks an atom its name holds in the templates, or holds one
   they do not (with --template);
 - a pair the program must have measured below --steric (by default the
-  run's min_dist_steric: from --configure) between residues that are not
-  bonded is missing from "steric_clashes.out", or a listed pair is not at
+  run's min_dist_steric: from --configure), bonded residues' pairs included
+  but those of a bond's own neighbourhood, is missing from
+  "steric_clashes.out", or a listed pair is not at
   the distance the file states, or the file cannot be read as the program
   writes it (with --clashes);
 - a linker link is outside 1.55-1.70 A, or a duplex link outside 1.54-1.75 A
@@ -79,6 +84,10 @@ except ImportError as exc:  # pragma: no cover - depends on the machine
 
 BOND_CUTOFF = 1.9        # template atom pairs closer than this are bonds
 LINK_BONDED = 1.78       # an O3'-P link this short joins two residues
+# The atoms one and two bonds away across an O3'-P bond: O3' and C3' of the residue whose O3' makes it, P, its
+# two oxygens and O5' of the residue whose P does. Their pairs are never judged.
+BOND_O3_SIDE = frozenset({"O3'", "C3'"})
+BOND_P_SIDE = frozenset({"P", "OP1", "OP2", "O5'"})
 LINKER_LINK = (1.55, 1.70)
 # The O3'-P lengths the program counts as a bond when it judges a written
 # linker closed, and the bond its linker lines name as their target.
@@ -159,6 +168,7 @@ class ClosePair:
     atom2: str
     distance: float
     listed: bool = False
+    across_link: bool = False  # the two residues are bonded
 
 
 @dataclass
@@ -489,6 +499,13 @@ def bonded_pairs(links):
     return {frozenset((l.res_from, l.res_to)) for l in links if l.length <= LINK_BONDED}
 
 
+def bond_neighbourhoods(links):
+    """The atom pairs of every bond's own neighbourhood, as frozensets of (residue, atom): for each link of at
+    most LINK_BONDED, the BOND_O3_SIDE atoms of its first residue with the BOND_P_SIDE atoms of its second."""
+    return {frozenset(((l.res_from, a), (l.res_to, b)))
+            for l in links if l.length <= LINK_BONDED for a in BOND_O3_SIDE for b in BOND_P_SIDE}
+
+
 def _template_bonds(atoms):
     names = list(atoms)
     bonds = {}
@@ -556,8 +573,26 @@ def atom_faults(faces, names):
     return out
 
 
-def close_pairs(faces, bonded, threshold):
-    """Atom pairs closer than threshold between different residues that are not bonded."""
+def bond_neighbourhood_pairs(faces, links, threshold):
+    """The pairs of the bonds' own neighbourhoods closer than threshold, each bond's O3'-P itself apart. Never
+    judged as clashes; at a sound bond they are two bonds apart, about 2.2-2.6 A."""
+    res = {r.seq: r for face in faces for r in face}
+    out = []
+    for pair in bond_neighbourhoods(links):
+        (r1, a1), (r2, a2) = sorted(pair)
+        if {a1, a2} == {"O3'", "P"}:
+            continue
+        x, y = res[r1].atoms.get(a1), res[r2].atoms.get(a2)
+        if x is not None and y is not None and _distance(x, y) < threshold:
+            out.append(ClosePair(r1, a1, r2, a2, _distance(x, y), across_link=True))
+    out.sort(key=lambda p: (p.distance, p.res1, p.atom1, p.res2, p.atom2))
+    return out
+
+
+def close_pairs(faces, links, threshold):
+    """Atom pairs closer than threshold between different residues, those of a bond's own neighbourhood left
+    out; a pair of two bonded residues is marked across_link."""
+    bonded, left_out = bonded_pairs(links), bond_neighbourhoods(links)
     coords, owner = [], []
     for face in faces:
         for r in face:
@@ -570,35 +605,13 @@ def close_pairs(faces, bonded, threshold):
     out = []
     for i, j in sorted(tree.query_pairs(threshold, output_type="set")):
         (ri, ai), (rj, aj) = owner[i], owner[j]
-        if ri == rj or frozenset((ri, rj)) in bonded:
+        if ri == rj or frozenset((owner[i], owner[j])) in left_out:
             continue
         d = _distance(coords[i], coords[j])
         if d < threshold:
             if (ri, ai) > (rj, aj):
                 (ri, ai), (rj, aj) = (rj, aj), (ri, ai)
-            out.append(ClosePair(ri, ai, rj, aj, d))
-    out.sort(key=lambda p: (p.distance, p.res1, p.atom1, p.res2, p.atom2))
-    return out
-
-
-def bonded_close_pairs(faces, links, threshold):
-    """Atom pairs closer than threshold between two bonded residues, their own O3'-P link left out.
-
-    Across a sound link the nearest other pairs are the O3'...OP1/OP2/O5' and
-    C3'...P pairs, about 2.4-2.6 A apart."""
-    res = {r.seq: r for face in faces for r in face}
-    out = []
-    for l in links:
-        if not l.length <= LINK_BONDED:
-            continue
-        r, s = res[l.res_from], res[l.res_to]
-        for a, x in r.atoms.items():
-            for b, y in s.atoms.items():
-                if (a, b) == ("O3'", "P"):
-                    continue
-                d = _distance(x, y)
-                if d < threshold:
-                    out.append(ClosePair(r.seq, a, s.seq, b, d))
+            out.append(ClosePair(ri, ai, rj, aj, d, across_link=frozenset((ri, rj)) in bonded))
     out.sort(key=lambda p: (p.distance, p.res1, p.atom1, p.res2, p.atom2))
     return out
 
@@ -693,7 +706,6 @@ class CageCheck:
     pairs: list           # close pairs below the widest threshold asked for
     open_linkers: list
     run: RunReport
-    bonded_pairs: list = field(default_factory=list)  # close pairs across a link, the link itself left out
     listed: dict = field(default_factory=dict)  # steric_clashes.out: pair -> the distance it states
     read: frozenset = INPUTS  # the optional inputs given: "templates", "clashes", "stdout"
     atoms: list = field(default_factory=list)  # residues whose atoms differ from their templates'
@@ -703,6 +715,11 @@ class CageCheck:
     def has(self, need):
         """Whether the optional input a check needs (None: none) was given."""
         return need is None or need in self.read
+
+    @property
+    def bonded_pairs(self):
+        """The close pairs of two bonded residues (a bond's own neighbourhood is never among them)."""
+        return [p for p in self.pairs if p.across_link]
 
     def design_faults(self):
         return design_faults(self.faces, self.design)
@@ -820,7 +837,7 @@ def check_cage(pdb, configure, templates, clashes=None, stdout_text=None, max_th
     links = face_links(faces, linkers)
     template_residues = read_templates(templates)
     bonds, missing = bond_deviations(faces, template_residues)
-    pairs = close_pairs(faces, bonded_pairs(links), max_threshold)
+    pairs = close_pairs(faces, links, max_threshold)
     listed, clash_file_fault = {}, ""
     if clashes is not None:
         try:
@@ -831,16 +848,15 @@ def check_cage(pdb, configure, templates, clashes=None, stdout_text=None, max_th
     read = {name for name, given in (("templates", bool(templates)), ("clashes", clashes is not None),
                                      ("stdout", stdout_text is not None)) if given}
     return CageCheck(faces, design, links, bonds, missing, pairs, open_linkers(design, links),
-                     read_run_output(stdout_text or ""), bonded_close_pairs(faces, links, max_threshold), listed,
+                     read_run_output(stdout_text or ""), listed,
                      frozenset(read), atom_faults(faces, template_atom_names(template_residues)), clash_file_fault)
 
 
 def smallest_nonbonded(faces, links, start=2.2, limit=20.0):
     """The smallest atom distance between non-bonded residues (searching out to `limit`)."""
-    bonded = bonded_pairs(links)
     t = start
     while t <= limit:
-        pairs = close_pairs(faces, bonded, t)
+        pairs = [p for p in close_pairs(faces, links, t) if not p.across_link]
         if pairs:
             return pairs[0].distance
         t *= 2
@@ -1024,7 +1040,9 @@ def judge_command(argv):
     ap.add_argument("--stdout", help="the run's standard output, saved to a file")
     ap.add_argument("--steric", type=float,
                     help="the distance whose pairs must be listed (default: min_dist_steric: of --configure, "
-                    "read as the run reads it; 0.0, no clash test, when the run's section does not set it)")
+                    "read as the run reads it; 0.0, no clash test, when the run's section does not set it); "
+                    "pairs of bonded residues are judged too, but O3' and C3' of one with P, OP1, OP2 and O5' "
+                    "of the next, the atoms one and two bonds away across their O3'-P bond")
     ap.add_argument("--bond-tolerance", type=float, default=BOND_TOLERANCE,
                     help="the largest difference of a bond from its template (A)")
     ap.add_argument("--json", action="store_true")
