@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -107,6 +108,71 @@ void readkeyword(std::string_view key, std::string_view word, int64_t& v) { read
 void readkeyword(std::string_view key, std::string_view word, float& v) { readwordinfull(key, word, v); }
 void readkeyword(std::string_view key, std::string_view word, double& v) { readwordinfull(key, word, v); }
 
+std::string_view unitname(tunit unit) {
+  switch (unit) {
+    case tunit::angstrom: return "angstrom";
+    case tunit::size: return "angstrom (for number: 116, as a factor of the hull's coordinates)";
+    case tunit::per_angstrom: return "1/angstrom";
+    case tunit::degrees: return "degrees";
+    case tunit::size_dispersion: return "units of 1/200 of the size (neither a length nor a percent)";
+    case tunit::none: break;
+  }
+  return "";
+}
+
+namespace {
+
+// The spellings of the angstrom: "A", "Å" (the letter and the sign), the
+// word; compared in small letters.
+constexpr std::string_view kAngstromSpellings[] = {"a",        "\xC3\x85",  "\xC3\xA5",
+                                                   "\xE2\x84\xAB", "ang",       "angstrom",
+                                                   "angstroms", "\xC3\xA5ngstr\xC3\xB6m", "\xC3\x85ngstr\xC3\xB6m"};
+// An inverse length: "1/A", "A^-1", "A-1", "A⁻¹".
+constexpr std::string_view kInversePrefixes[] = {"1/", "/"};
+constexpr std::string_view kInverseSuffixes[] = {"^-1", "-1", "\xE2\x81\xBB\xC2\xB9"};
+constexpr std::string_view kDegreeSpellings[] = {"deg", "degs", "degree", "degrees", "\xC2\xB0"};
+
+bool isangstrom(std::string_view word) {
+  return std::find(std::begin(kAngstromSpellings), std::end(kAngstromSpellings), word) != std::end(kAngstromSpellings);
+}
+
+bool isinverseangstrom(std::string_view word) {
+  for (std::string_view prefix : kInversePrefixes)
+    if (word.starts_with(prefix) && isangstrom(word.substr(prefix.size()))) return true;
+  for (std::string_view suffix : kInverseSuffixes)
+    if (word.ends_with(suffix) && isangstrom(word.substr(0, word.size() - suffix.size()))) return true;
+  return false;
+}
+
+// The word without the brackets around it ("(A)", "[deg]"), in small
+// letters.
+std::string unitword(std::string_view word) {
+  if (word.size() > 2 && ((word.front() == '(' && word.back() == ')') || (word.front() == '[' && word.back() == ']')))
+    word = word.substr(1, word.size() - 2);
+  std::string lower(word);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
+}  // namespace
+
+bool namesunit(std::string_view word, tunit unit) {
+  const std::string w = unitword(word);
+  switch (unit) {
+    case tunit::angstrom:
+    case tunit::size: return isangstrom(w);
+    case tunit::per_angstrom: return isinverseangstrom(w);
+    case tunit::degrees:
+      return std::find(std::begin(kDegreeSpellings), std::end(kDegreeSpellings), w) != std::end(kDegreeSpellings);
+    case tunit::size_dispersion:
+    case tunit::none: break;
+  }
+  return false;
+}
+
+bool openscomment(std::string_view word) { return !word.empty() && (word.front() == '#' || word.front() == '!'); }
+
 bool safebasename(std::string_view name) {
   for (char c : kit::trim_trailing(name)) {
     const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
@@ -141,20 +207,56 @@ std::string readkeyname(const tkeyline& k) {
   if (name.empty() || name.size() > longest)
     errormensagensinterface(4, written(k, kit::word_from(rest, 0)) + " takes a name of at most " +
                                    std::to_string(longest) + " characters, one blank after the key");
+  // "my body" would name the files "my": a word after the name is a comment
+  // or stops the run.
+  const kit::WordSpan after = kit::word_from(rest, name.size());
+  if (after.size > 0 && !openscomment(rest.substr(after.start, after.size)))
+    errormensagensinterface(4, written(k, after) + " has a blank after " + std::string(name) +
+                                   "; a name is taken exactly as written and holds no blank (a comment after it "
+                                   "opens with # or !)");
   return std::string(name);
 }
+
+std::string_view withoutclosingcomma(std::string_view word) {
+  if (word.size() > 1 && word.back() == ',') word.remove_suffix(1);
+  return word;
+}
+
+namespace {
+
+// The numbers that stand one after the other from the word at `from` of the
+// rest of a key line: words read whole as numbers, each comma-closed or not.
+size_t numbersfrom(const tkeyline& k, size_t from) {
+  size_t count = 0;
+  double ignored = 0.0;
+  for (kit::WordSpan w = kit::word_from(k.rest, from); w.size > 0; w = kit::word_from(k.rest, w.end())) {
+    const std::string_view word = withoutclosingcomma(std::string_view(k.rest).substr(w.start, w.size));
+    if (kit::read_key_word(k.key, word, ignored)) break;
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
 
 int32_t readkeynumbers(const tkeyline& k, double* buf, int32_t n) {
   const std::vector<std::string_view> words = keyrestwords(k, static_cast<size_t>(std::max(n, 0)));
   int32_t got = 0;
-  for (std::string_view word : words) {
-    // "0, 90, 5": a comma closing a word parts it from the next. A comma
-    // inside a word ("0,5") may be a decimal comma, and a lone one an empty
-    // item: readkeyword refuses both.
-    if (word.size() > 1 && word.back() == ',') word.remove_suffix(1);
+  for (std::string_view written_word : words) {
+    const std::string_view word = withoutclosingcomma(written_word);
     readkeyword(k.key, word, buf[got]);
     refusenonfinite(k.key, word, buf[got], std::numeric_limits<double>::max());
     ++got;
+  }
+  // A number past the count would be dropped: the run cannot tell which of
+  // them was meant.
+  if (got == n && got > 0) {
+    const std::string_view last = words.back();
+    const size_t after = static_cast<size_t>(last.data() + last.size() - k.rest.data());
+    if (const size_t more = numbersfrom(k, after); more > 0)
+      refusevalue(k, "gives " + std::to_string(words.size() + more) + " numbers, and " + k.key + " takes " +
+                         std::to_string(n),
+                  words.size() + more);
   }
   return got;
 }

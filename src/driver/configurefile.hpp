@@ -21,10 +21,12 @@
 // - the word must read in full as one value of the key's type: an integer an
 //   optional sign and digits, a real any free-format number (60, 60.0, 6e1,
 //   6.0d1); "3.0" for an integer, "0,5", "95%" or "abc" are refused. Text
-//   after the value word (a comment, a unit) is not read;
+//   after the value word (a comment, a unit) is not read: a word there that
+//   may be a unit other than the key's gets a notice (configurekeys.hpp);
 // - keys of several numbers (readkeynumbers) read the words of the whole line
 //   after the key, each a number in full, up to their count; a comma closing
-//   a word parts it from the next ("0, 90, 5").
+//   a word parts it from the next ("0, 90, 5"), and a number past the count
+//   is refused.
 // A file name is taken whole, as written, or refused (readkeyname).
 #include <cstdint>
 #include <limits>
@@ -52,8 +54,40 @@ using kit::requireconfigure;
 using kit::stopconfigureunopenable;
 
 // The run modes that use a key, as a set: the cage runs (run modes 2 and
-// below), the analytic bodies (3) and the bead models (4).
-enum truns : uint8_t { kNoRun = 0, kCageRuns = 1, kAnalyticRuns = 2, kBeadRuns = 4, kEveryRun = 7 };
+// below), the analytic bodies (3) and the bead models (4); a cage run that
+// makes size groups of its model ("make_all_models: 1") besides.
+enum truns : uint8_t {
+  kNoRun = 0,
+  kCageRuns = 1,
+  kAnalyticRuns = 2,
+  kBeadRuns = 4,
+  kEveryRun = 7,
+  kSizeGroupRuns = 8,
+};
+
+// The unit a key's numbers are read in, whatever word follows them: no
+// word after a value changes it (a key with no unit is a count, a switch, a
+// ratio or a name).
+enum class tunit : uint8_t {
+  none,
+  angstrom,
+  size,             // "R_expand:": angstrom, or a factor of the hull's coordinates for shape 116
+  per_angstrom,     // q
+  degrees,
+  size_dispersion,  // "dispersion_radius:": the standard deviation is d / 200 of the size
+};
+
+// How the unit is named in a notice: "angstrom", "1/angstrom", "degrees", ...
+std::string_view unitname(tunit unit);
+
+// Whether `word`, written after a value, names the unit the value is read
+// in ("A", "Å", "angstrom" for a length, "1/A" or "A^-1" for q, "deg" or
+// "degrees" for an angle; in any letter case, in brackets or not).
+bool namesunit(std::string_view word, tunit unit);
+
+// Whether `word`, written after a value, opens a comment: it starts with
+// "#" or "!".
+bool openscomment(std::string_view word);
 
 // A key of "configure.dat" as the reader that takes it lists it: its text
 // (with its colon; a section header as the reader finds it), the form it is
@@ -68,6 +102,7 @@ struct tconfigurekey {
   std::string_view idle = "";
   kit::KeyForm form = kit::KeyForm::column_one;
   size_t words = 1;  // the words of its value its reader takes (a key of several numbers, their count)
+  tunit unit = tunit::none;
 };
 
 // The lines a section reader reads after its header: the 0-based index of
@@ -172,15 +207,24 @@ void refusevalue(const tkeyline& k, std::string_view rule, size_t words = 1);
 // a blank where the name should
 // start, a word that runs to the end of the line's width (its value window
 // would give its first character), or one longer than the 50 characters a
-// file name holds.
+// file name holds. So does a word after the name that opens no comment
+// ("my body"), naming the blank.
 std::string readkeyname(const tkeyline& k);
+
+// A word of a key of several numbers without the comma that closes it:
+// "0, 90, 5" parts its numbers so. A comma inside a word ("0,5") may be a
+// decimal comma, and a lone one an empty item: readkeyword refuses both.
+std::string_view withoutclosingcomma(std::string_view word);
 
 // Reads the numbers of a key line's first `n` words (keyrestwords) into
 // buf[0..n-1], which the caller has zero-filled; returns how many the line
 // holds (0 when the rest of the line is blank). A comma closing a word is a
 // separator. A word that is no number (a comma inside it or alone
 // included), or a number that is NaN or infinite, stops the run naming the
-// key and the word.
+// key and the word; numbers past the first n stop it naming the key, every
+// number and n ("im_angle: 0 90 5 10 gives 4 numbers, and im_angle: takes
+// 3"). Words after the numbers that are none (a unit, a comment) are not
+// read.
 int32_t readkeynumbers(const tkeyline& k, double* buf, int32_t n);
 
 // A base name goes into every output file name: letters, digits and . _ + -

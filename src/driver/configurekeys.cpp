@@ -200,8 +200,7 @@ bool idle(const tconfigurekey& key, const std::vector<std::string>& words) {
   for (kit::WordSpan w = kit::word_from(key.idle, 0); w.size > 0; w = kit::word_from(key.idle, w.end()))
     wanted.push_back(key.idle.substr(w.start, w.size));
   for (size_t k = 0; k < wanted.size(); ++k) {
-    std::string_view word = k < words.size() ? std::string_view(words[k]) : std::string_view("0");
-    if (word.size() > 1 && word.back() == ',') word.remove_suffix(1);
+    const std::string_view word = withoutclosingcomma(k < words.size() ? std::string_view(words[k]) : "0");
     double want = 0.0, got = 0.0;
     if (kit::parse_r8(wanted[k], want)) {
       if (!kit::parse_r8(word, got) || got != want) return false;
@@ -219,11 +218,21 @@ struct trunmode {
   std::string_view does;
 };
 
-trunmode runmodeof(int32_t tip_modelage) {
-  if (tip_modelage <= 2) return {kCageRuns, "builds a DNA cage"};
-  if (tip_modelage == kAnalyticMode) return {kAnalyticRuns, "computes the intensity of an analytic body"};
-  if (tip_modelage == kBeadMode) return {kBeadRuns, "computes the scattering of a bead model"};
+trunmode runmodeof(const truncase& run) {
+  if (run.tip_modelage <= 2)
+    return {static_cast<uint8_t>(kCageRuns | (run.size_groups ? kSizeGroupRuns : kNoRun)), "builds a DNA cage"};
+  if (run.tip_modelage == kAnalyticMode) return {kAnalyticRuns, "computes the intensity of an analytic body"};
+  if (run.tip_modelage == kBeadMode) return {kBeadRuns, "computes the scattering of a bead model"};
   return {};
+}
+
+// What a run of `mode` does, said of a key it does not use: a cage run
+// takes a size-average key only to make size groups.
+std::string whatitdoes(const trunmode& mode, const tconfigurekey& key) {
+  std::string does(mode.does);
+  if ((mode.runs & kCageRuns) != 0 && (key.runs & kSizeGroupRuns) != 0)
+    does += " and makes size groups of its model only with make_all_models: 1";
+  return does;
 }
 
 struct tnotice {
@@ -266,8 +275,7 @@ std::string writtenvalue(const std::vector<std::string>& lines, size_t i, const 
   const std::vector<std::string> words = valuewords(lines[i], key);
   std::string text;
   for (size_t k = 0; k < std::min(words.size(), key.words); ++k) {
-    std::string_view word = words[k];
-    if (key.words > 1 && word.size() > 1 && word.back() == ',') word.remove_suffix(1);
+    const std::string_view word = key.words > 1 ? withoutclosingcomma(words[k]) : std::string_view(words[k]);
     text += (text.empty() ? "" : " ") + std::string(word);
   }
   return text;
@@ -301,8 +309,8 @@ void refuserepeatedkeys(const std::vector<std::string>& lines, int32_t n_lines, 
   }
 }
 
-void noteunusedkeys(const std::vector<std::string>& lines, int32_t tip_modelage) {
-  const trunmode mode = runmodeof(tip_modelage);
+void noteunusedkeys(const std::vector<std::string>& lines, const truncase& run) {
+  const trunmode mode = runmodeof(run);
   if (mode.runs == kNoRun) return;
   std::vector<tnotice> notices;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -328,7 +336,51 @@ void noteunusedkeys(const std::vector<std::string>& lines, int32_t tip_modelage)
   });
   for (const tnotice& n : notices)
     kit::say("Notice: " + linetext(n.line) + ": " + n.shown + " is not used in run mode " +
-             std::to_string(tip_modelage) + ", which " + std::string(mode.does) + "; the run goes on without it.");
+             std::to_string(run.tip_modelage) + ", which " + whatitdoes(mode, n.given.key()) +
+             "; the run goes on without it.");
+}
+
+namespace {
+
+// The first word after the value of a key line that the run does not read
+// and may mistake for a unit, with the words before it; nullopt when there
+// is none. A lone comma closing the numbers is no word.
+struct tunreadword {
+  std::string written;  // the key, its value and the word, as written
+  std::string word;
+};
+
+std::optional<tunreadword> unreadword(const std::vector<std::string>& words, const tconfigurekey& key) {
+  size_t at = key.words;
+  while (at < words.size() && words[at] == ",") ++at;
+  if (at >= words.size()) return std::nullopt;
+  const std::string& word = words[at];
+  if (openscomment(word) || namesunit(word, key.unit)) return std::nullopt;
+  // A number after those of a key of several: its reader stops on it.
+  double number = 0.0;
+  if (key.words > 1 && !kit::read_key_word(key.key, withoutclosingcomma(word), number)) return std::nullopt;
+  tunreadword unread{std::string(key.key), word};
+  for (size_t k = 0; k <= at; ++k) unread.written += " " + words[k];
+  return unread;
+}
+
+}  // namespace
+
+void noteunreadwords(const std::vector<std::string>& lines, const truncase& run) {
+  const trunmode mode = runmodeof(run);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::optional<tgroupkey> given = givenkey(lines, i);
+    if (!given || given->isheader() || given->key().unit == tunit::none) continue;
+    // Keys the run does not read have their own notice, or none.
+    if ((given->key().runs & mode.runs) == 0) continue;
+    if (given->group->section == intensitylines && !run.reads_intensity) continue;
+    const tconfigurekey& key = given->key();
+    const std::optional<tunreadword> unread = unreadword(valuewords(lines[i], key), key);
+    if (!unread) continue;
+    kit::say("Notice: " + linetext(i) + ": " + unread->written + ": " + unread->word + " is not read, and " +
+             std::string(key.key) + " is read in " + std::string(unitname(key.unit)) + "; the run goes on with " +
+             std::string(key.key) + " " + writtenvalue(lines, i, key) + ".");
+  }
 }
 
 void noteunreadintensity(const std::vector<std::string>& lines, int32_t n_lines, int32_t tip_modelage,

@@ -14,10 +14,15 @@
 //   stops the run, naming the key, its line and the lines read; so does a
 //   section header among the lines read after an earlier header of its kind.
 // - A key the run mode does not use (a cage run: run modes 2 and below,
-//   analytic bodies: 3, bead models: 4) gets one notice line on standard
-//   output, and the run goes on: one file may serve runs of several modes. A
-//   key at its idle value stays silent, and the keys of a section whose
-//   header the notice names are not named again.
+//   analytic bodies: 3, bead models: 4; the size-average keys in a cage run
+//   without "make_all_models: 1") gets one notice line on standard output,
+//   and the run goes on: one file may serve runs of several modes. A key at
+//   its idle value stays silent, and the keys of a section whose header the
+//   notice names are not named again.
+// - A word after the value of a key that has a unit ("R_expand: 3.0 nm") is
+//   not read: a notice line names it and the unit the key is read in,
+//   unless it names that unit ("R_expand: 60 A", "im_angle: 0 90 5
+//   degrees") or opens a comment ("# ...", "! ...").
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,10 +47,26 @@ void refuseplacelesskeys(const std::vector<std::string>& lines, int32_t n_lines,
 // face-sequence part is judged by its own reader.
 void refuserepeatedkeys(const std::vector<std::string>& lines, int32_t n_lines, int32_t tip_modelage);
 
-// One notice line on standard output for each key that run mode
-// tip_modelage does not use; none in a run mode above 4, which reads no
-// model.
-void noteunusedkeys(const std::vector<std::string>& lines, int32_t tip_modelage);
+// What the general keys make of a run: its mode, whether a cage run makes
+// size groups of its model ("make_all_models: 1") and whether the
+// "Input_Intensity" section is read ("calcule_int: 1").
+struct truncase {
+  int32_t tip_modelage = 2;
+  bool size_groups = false;
+  bool reads_intensity = false;
+};
+
+// One notice line on standard output for each key that the run does not
+// use; none in a run mode above 4, which reads no model.
+void noteunusedkeys(const std::vector<std::string>& lines, const truncase& run);
+
+// One notice line on standard output for each line, of a key the run reads,
+// whose value is followed by a word the run does not read and that may be a
+// unit: the line, the key and its value with the word, the unit the key is
+// read in and the value the run goes on with. A key without a unit, a word
+// that names the key's own unit or opens a comment, and a number after the
+// numbers of a key of several (its reader refuses it) get none.
+void noteunreadwords(const std::vector<std::string>& lines, const truncase& run);
 
 // One notice line on standard output when a bead run (run mode 4) without
 // "calcule_int: 1" holds an "Input_Intensity" section among its n_lines

@@ -21,7 +21,7 @@ namespace {
 constexpr cinterface::tconfigurekey kInputModelKeys[] = {
     {"Input_Model", cinterface::kBeadRuns},
     {"file_in:", cinterface::kBeadRuns},
-    {"rotate:", cinterface::kBeadRuns, "0 0 0", kit::KeyForm::column_one, 3},
+    {"rotate:", cinterface::kBeadRuns, "0 0 0", kit::KeyForm::column_one, 3, cinterface::tunit::degrees},
 };
 
 // The model file must not be the Shape file the run writes the shuffled

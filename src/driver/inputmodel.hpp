@@ -26,8 +26,9 @@ std::vector<cinterface::tsectionlines> inputmodelsection(const std::vector<std::
 // Applies one line of the section (width 50): "file_in:" stores its name as
 // written in file_modeled_in (50 characters; cinterface::readkeyname, which
 // stops the run on a name it could only take changed); "rotate:" reads up to
-// three angles in degrees from the rest of the line (missing ones 0.0) into
-// angle_rotate as radians. Returns true when the line gave a file name.
+// three angles in degrees from the rest of the line (missing ones 0.0, a
+// fourth stops the run: cinterface::readkeynumbers) into angle_rotate as
+// radians. Returns true when the line gave a file name.
 bool readinputmodelline(tmodel& in_model, std::string_view line);
 
 // The step of run mode 4: the lines of the section, in any order.

@@ -268,10 +268,10 @@ void readmember(tsection& sec, const cinterface::tkeyline& k) {
   cinterface::readkeyvalue(k, sec.t.*Member);
 }
 
-// The keys of the section, what reads each and which run modes use it. An
-// analytic body's curve is a form factor: it takes no pair histogram (no
-// self pairs, bins, chunks or saved orientations) and no threads; no
-// computation takes "start_histogram:".
+// The keys of the section, what reads each, which run modes use it and its
+// unit. An analytic body's curve is a form factor: it takes no pair
+// histogram (no self pairs, bins, chunks or saved orientations) and no
+// threads; no computation takes "start_histogram:".
 struct tintensitykey {
   cinterface::tconfigurekey use;
   void (*read)(tsection&, const cinterface::tkeyline&);
@@ -280,21 +280,23 @@ struct tintensitykey {
 using cinterface::kAnalyticRuns;
 using cinterface::kBeadRuns;
 using cinterface::kNoRun;
+using cinterface::tunit;
 
 constexpr tintensitykey kIntensityKeys[] = {
     {{"background:", kAnalyticRuns | kBeadRuns, "0 0", kit::KeyForm::column_one, 2}, readbackground},
     {{"scale_factor:", kAnalyticRuns | kBeadRuns, "0"}, readscale},
     // Only echoed in the run report: no computation reads it.
-    {{"q_0:", kNoRun, "0"}, readmember<&tintensity::q_0>},
-    {{"q_max:", kAnalyticRuns | kBeadRuns, "0"}, readmember<&tintensity::q_max>},
+    {{"q_0:", kNoRun, "0", kit::KeyForm::column_one, 1, tunit::per_angstrom}, readmember<&tintensity::q_0>},
+    {{"q_max:", kAnalyticRuns | kBeadRuns, "0", kit::KeyForm::column_one, 1, tunit::per_angstrom},
+     readmember<&tintensity::q_max>},
     {{"fi:", kBeadRuns, "0"}, readmember<&tintensity::diagonal>},
     {{"points_profile:", kAnalyticRuns | kBeadRuns, "0"}, readmember<&tintensity::n_points_profile>},
-    {{"im_angle:", kAnalyticRuns | kBeadRuns, "", kit::KeyForm::column_one, 3}, readinplaneangles},
-    {{"plane_angle:", kAnalyticRuns | kBeadRuns, "", kit::KeyForm::column_one, 3}, readplaneangles},
-    {{"step_histogram:", kBeadRuns, "0 0 0", kit::KeyForm::column_one, 3}, readprecision},
+    {{"im_angle:", kAnalyticRuns | kBeadRuns, "", kit::KeyForm::column_one, 3, tunit::degrees}, readinplaneangles},
+    {{"plane_angle:", kAnalyticRuns | kBeadRuns, "", kit::KeyForm::column_one, 3, tunit::degrees}, readplaneangles},
+    {{"step_histogram:", kBeadRuns, "0 0 0", kit::KeyForm::column_one, 3, tunit::angstrom}, readprecision},
     {{"max_subunits:", kBeadRuns, "0"}, readmember<&tintensity::divisor>},
     {{"start_histogram:", kNoRun, "0"}, readmember<&tintensity::start_histogram>},
-    {{"range_save_data_degree:", kBeadRuns, "0 0", kit::KeyForm::column_one, 2}, readsaveranges},
+    {{"range_save_data_degree:", kBeadRuns, "0 0", kit::KeyForm::column_one, 2, tunit::degrees}, readsaveranges},
     {{"num_processors:", kBeadRuns, "0"}, readprocessors},
 };
 

@@ -193,9 +193,9 @@ constexpr cinterface::tconfigurekey kGeometriesKeys[] = {
     {"elec_dens:", cinterface::kAnalyticRuns, "1"},
     {"len_linkers:", cinterface::kEveryRun},
     {"kind_linker_model:", cinterface::kEveryRun},
-    {"R_expand:", cinterface::kEveryRun},
+    {"R_expand:", cinterface::kEveryRun, "", kit::KeyForm::column_one, 1, cinterface::tunit::size},
     {"occupation:", cinterface::kCageRuns, "0.95"},
-    {"min_dist_steric:", cinterface::kCageRuns, "0"},
+    {"min_dist_steric:", cinterface::kCageRuns, "0", kit::KeyForm::column_one, 1, cinterface::tunit::angstrom},
 };
 
 // The first line at or after lines_read, within the counted lines, whose key

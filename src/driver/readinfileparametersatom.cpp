@@ -95,23 +95,23 @@ void startgeneralsettings(tmodelsimu& in_shelf) {
   in_shelf.file_pattern_out = kit::fixed("outputfile", kit::kFileNameLen);
 }
 
-// The general keys and which run modes use each. A cage run computes no
-// intensity, so no bead radius or weighting either; the size groups of the
-// model need "make_all_models: 1", which only a cage run takes; a bead run
-// takes no size average; "make_fit:" is accepted without effect. The base
-// name asks for no work: every run takes it without a word, though a cage
-// names its files after its polyhedron.
+// The general keys, which run modes use each and the unit of each. A cage
+// run computes no intensity, so no bead radius or weighting either; the
+// size groups of the model need "make_all_models: 1", which only a cage run
+// takes; a bead run takes no size average; "make_fit:" is accepted without
+// effect. The base name asks for no work: every run takes it without a
+// word, though a cage names its files after its polyhedron.
 constexpr tconfigurekey kGeneralKeys[] = {
     {"tip_modelage:", kEveryRun},
     {"calcule_int:", kAnalyticRuns | kBeadRuns, "0"},
     {"make_fit:", kNoRun, "0"},
-    {"radius_subunit:", kAnalyticRuns | kBeadRuns, "1"},
+    {"radius_subunit:", kAnalyticRuns | kBeadRuns, "1", kit::KeyForm::column_one, 1, tunit::angstrom},
     {"file:", kEveryRun},
     {"tip_poly:", kAnalyticRuns | kBeadRuns, "1"},
     {"make_all_models:", kCageRuns, "0"},
-    {"number_shapes:", kCageRuns | kAnalyticRuns, "1"},
-    {"dispersion_radius:", kCageRuns | kAnalyticRuns, "0"},
-    {"n_std:", kCageRuns | kAnalyticRuns, "0"},
+    {"number_shapes:", kSizeGroupRuns | kAnalyticRuns, "1"},
+    {"dispersion_radius:", kSizeGroupRuns | kAnalyticRuns, "0", kit::KeyForm::column_one, 1, tunit::size_dispersion},
+    {"n_std:", kSizeGroupRuns | kAnalyticRuns, "0"},
 };
 
 // Where each size-average key's word stands in tgeneralkeys::size_average_words.
@@ -264,7 +264,9 @@ tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
   setdispersions(in_shelf, model_polydispersion, g);
   refuseplacelesskeys(*lines, g.n_lines, in_shelf.tip_modelage);
   refuserepeatedkeys(*lines, g.n_lines, in_shelf.tip_modelage);
-  noteunusedkeys(*lines, in_shelf.tip_modelage);
+  const truncase run{in_shelf.tip_modelage, model_polydispersion, in_shelf.make_intensity};
+  noteunusedkeys(*lines, run);
+  noteunreadwords(*lines, run);
   noteunreadintensity(*lines, g.n_lines, in_shelf.tip_modelage, in_shelf.make_intensity);
   return g;
 }

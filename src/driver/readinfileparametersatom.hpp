@@ -32,7 +32,8 @@ std::vector<tconfigurekey> generalkeys();
 // "configure.dat", the judgement of every key line (configurekeys.hpp: a
 // line shaped like a key no reader knows stops the run before any value is
 // read; a key outside its section's lines stops it, and a key the run mode
-// does not use gets a notice line, once the run mode is known), the
+// does not use, or a word after a value that may be a unit other than its
+// key's, gets a notice line, once the run mode is known), the
 // defaults, the general keys of every line, the road flags and the triples,
 // with their checks (a value refused while it is read, naming the key, the
 // value and the rule: a "number_shapes:", "n_std:" or "dispersion_radius:"

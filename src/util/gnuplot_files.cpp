@@ -41,6 +41,8 @@ class tcommands {
 
 std::string plotname(std::string_view title) { return std::string(kit::upto_first_blank(title)); }
 
+constexpr const char* kNullDevice = "/dev/null";
+
 // Why gnuplot drew no picture `picture`, or "" when it drew it.
 std::string notdrawnreason(const tgnuplotrun& run, const std::string& picture) {
   if (run.start_status == ENOENT) return "gnuplot was not found";
@@ -157,16 +159,19 @@ void writecomandsgnumultplot(std::string_view title, bool logscale, std::optiona
   c.write(title);
 }
 
-void gnuplot(int32_t tip) { rungnuplot(tip == 1 ? kGnuplotCommands : std::string_view("comandsGNU.dat")); }
+namespace {
 
-tgnuplotrun rungnuplot(std::string_view command_file) {
+// Starts gnuplot with `args` after its name, standard input from the null
+// device, and waits for it.
+tgnuplotrun spawngnuplot(std::vector<std::string> args) {
   kit::flush_out();
   std::string program = "gnuplot";
-  std::string file(command_file);
-  std::vector<char*> argv{program.data(), file.data(), nullptr};
+  std::vector<char*> argv{program.data()};
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   if (const int rc = posix_spawn_file_actions_init(&actions); rc != 0) return {rc, 0, 0};
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, kNullDevice, O_RDONLY, 0);
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -179,10 +184,26 @@ tgnuplotrun rungnuplot(std::string_view command_file) {
   return {0, WIFEXITED(status) ? WEXITSTATUS(status) : 0, 0};
 }
 
+}  // namespace
+
+void gnuplot(int32_t tip) {
+  if (tip == 1)
+    runplotcommands();
+  else
+    rungnuplot("comandsGNU.dat");
+}
+
+tgnuplotrun rungnuplot(std::string_view command_file) { return spawngnuplot({std::string(command_file)}); }
+
+tgnuplotrun runplotcommands() {
+  return spawngnuplot({"-e", "set terminal dumb; set output '" + std::string(kNullDevice) + "'",
+                       std::string(kGnuplotCommands)});
+}
+
 void drawpicture(std::string_view title) {
   const std::string picture = picturename(title);
   removepicture(picture);
-  const std::string reason = notdrawnreason(rungnuplot(kGnuplotCommands), picture);
+  const std::string reason = notdrawnreason(runplotcommands(), picture);
   if (reason.empty()) return;
   // What a failing gnuplot left may be half a picture.
   removepicture(picture);

@@ -49,19 +49,31 @@ struct tgnuplotrun {
   bool ran_well() const { return start_status == 0 && exit_status == 0 && signal == 0; }
 };
 
-// Runs gnuplot directly, without a shell: "gnuplot plotIGNU.dat" for tip 1,
-// "gnuplot comandsGNU.dat" otherwise, standard input from /dev/null, standard
-// output and error inherited; waits for it. How it ended is not reported.
+// Runs gnuplot directly, without a shell, on "plotIGNU.dat" for tip 1
+// (runplotcommands), "gnuplot comandsGNU.dat" otherwise, standard input from
+// /dev/null, standard output and error inherited; waits for it. How it ended
+// is not reported.
 void gnuplot(int32_t tip);
 
 // Runs "gnuplot <command_file>" the same way and tells how it ended.
 tgnuplotrun rungnuplot(std::string_view command_file);
 
+// Runs gnuplot on the command file the writers above write, the same way,
+// and tells how it ended. The image and curve files draw first on gnuplot's
+// default terminal, then again into the PNG picture; without a display that
+// default is the 'unknown' terminal, on which gnuplot warns for every
+// picture that it generates no output, while the picture is drawn. So
+// gnuplot starts on the text terminal writing to the null device: "gnuplot
+// -e \"set terminal dumb; set output '/dev/null'\" plotIGNU.dat". The first
+// drawing goes nowhere without a word, and the file's own terminal and
+// output lines give the picture as before.
+tgnuplotrun runplotcommands();
+
 // Draws the picture of the command file just written for `title`: removes
 // the picture an earlier run left under that name (a regular file only),
-// runs gnuplot on "plotIGNU.dat" and, when no picture stands afterwards or
-// gnuplot failed, says on standard output that the picture was not drawn
-// and why ("Warning: picture <name> not drawn: gnuplot was not found.", "...
+// runs gnuplot on "plotIGNU.dat" (runplotcommands) and, when no picture
+// stands afterwards or gnuplot failed, says on standard output that the
+// picture was not drawn and why ("Warning: picture <name> not drawn: gnuplot was not found.", "...
 // ended with exit status N.", "... wrote no file.", ...). The run goes on.
 void drawpicture(std::string_view title);
 

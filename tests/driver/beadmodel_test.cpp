@@ -334,7 +334,7 @@ TEST(InputModelLines, FileNameAndAnglesInEitherOrder) {
   };
   const std::vector<Case> cases = {
       {"name then angles", {"file_in: beads.pdb", "rotate: 90 0 0"}, "beads.pdb", {1.5707963705062866, 0, 0}},
-      {"angles then name", {"rotate: 90", "file_in: beads.dat more"}, "beads.dat", {1.5707963705062866, 0, 0}},
+      {"angles then name", {"rotate: 90", "file_in: beads.dat # more"}, "beads.dat", {1.5707963705062866, 0, 0}},
       {"three angles", {"rotate: 0 90 180", "file_in: b.pdb"}, "b.pdb", {0, 1.5707963705062866, 3.1415927410125732}},
       {"the longest name", {"file_in: " + std::string(36, 'b') + ".dat"}, std::string(36, 'b') + ".dat", {0, 0, 0}},
   };

@@ -139,6 +139,11 @@ TEST(ConfigureKeys, KeysTheRunModeDoesNotUseAreNamedOnce) {
     return " Notice: configure.dat line " + std::to_string(line) + ": " + key + " is not used in run mode " +
            std::to_string(mode) + ", which " + does + "; the run goes on without it.";
   };
+  auto sizegroups = [](int line, const std::string& key) {
+    return " Notice: configure.dat line " + std::to_string(line) + ": " + key +
+           " is not used in run mode 2, which builds a DNA cage and makes size groups of its model only with "
+           "make_all_models: 1; the run goes on without it.";
+  };
   auto unread = [](int line) {
     return " Notice: configure.dat line " + std::to_string(line) +
            ": Input_Intensity is not read, since calcule_int: is not 1; the run computes no intensity.";
@@ -184,6 +189,83 @@ TEST(ConfigureKeys, KeysTheRunModeDoesNotUseAreNamedOnce) {
        {notice(10, "fi: 1", 3), notice(12, "step_histogram: 0.05", 3), notice(14, "start_histogram: 2", 3)}},
       // Run modes above 4 read no model: nothing to say.
       {"run mode 6", "tip_modelage: 6\n" + geometries + model + intensity + faces, {}},
+      // A cage takes the size-average keys only for the size groups of
+      // make_all_models: 1; without it they went unread in silence.
+      {"the size average in a cage run without make_all_models: 1",
+       "tip_modelage: 2\nnumber_shapes: 3\ndispersion_radius: 10\nn_std: 2\n" + geometries,
+       {sizegroups(2, "number_shapes: 3"), sizegroups(3, "dispersion_radius: 10"), sizegroups(4, "n_std: 2")}},
+      {"the size average in a cage run with make_all_models: 0",
+       "make_all_models: 0\nn_std: 2\n" + geometries, {sizegroups(2, "n_std: 2")}},
+      {"the size average of a cage's size groups",
+       "make_all_models: 1\nnumber_shapes: 3\ndispersion_radius: 10\nn_std: 2\n" + geometries, {}},
+      {"one size in a cage run", "number_shapes: 1\ndispersion_radius: 0\nn_std: 0\n" + geometries, {}},
+  };
+  for (const auto& c : cases) {
+    const auto r = drvtest::generalrun(c.text);
+    EXPECT_EQ(r.out, drvtest::join(c.out)) << c.what;
+    EXPECT_EQ(r.status, 0) << c.what << "\n" << r.err;
+  }
+}
+
+TEST(ConfigureKeys, AWordAfterTheValueOfAKeyOfAUnitIsNamedWithTheUnit) {
+  // "R_expand: 3.0 nm" built the cage at 3.0 A and "q_max: 5 1/nm" took
+  // 5 1/A without a word. The key's own unit and a comment opened by # or !
+  // are silent, and so is any word after a key without a unit.
+  const std::string cage = "tip_modelage: 2\nGeometries:\nnumber: 4\nlen_linkers: 5\nkind_linker_model: 1\n";
+  const std::string beads = "tip_modelage: 4\ncalcule_int: 1\n" + drvtest::geometries() +
+                            "Input_Model\nfile_in: m.pdb\nInput_Intensity\n";  // its keys from line 12
+  auto notice = [](int line, const std::string& written, const std::string& word, const std::string& key,
+                   const std::string& unit, const std::string& value) {
+    return " Notice: configure.dat line " + std::to_string(line) + ": " + written + ": " + word +
+           " is not read, and " + key + " is read in " + unit + "; the run goes on with " + key + " " + value + ".";
+  };
+  const std::string size = "angstrom (for number: 116, as a factor of the hull's coordinates)";
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<std::string> out;
+  } cases[] = {
+      {"a length in nm", cage + "R_expand: 3.0 nm\n",
+       {notice(6, "R_expand: 3.0 nm", "nm", "R_expand:", size, "3.0")}},
+      {"a comment without # or !", cage + "R_expand: 60.0 radius of the cube\n",
+       {notice(6, "R_expand: 60.0 radius", "radius", "R_expand:", size, "60.0")}},
+      {"a second number after a length", cage + "R_expand: 60 70\n",
+       {notice(6, "R_expand: 60 70", "70", "R_expand:", size, "60")}},
+      {"the clash distance in nm", cage + "R_expand: 60\nmin_dist_steric: 0.2 nm\n",
+       {notice(7, "min_dist_steric: 0.2 nm", "nm", "min_dist_steric:", "angstrom", "0.2")}},
+      {"the bead radius in nm", "tip_modelage: 4\nradius_subunit: 0.3 nm\n",
+       {notice(2, "radius_subunit: 0.3 nm", "nm", "radius_subunit:", "angstrom", "0.3")}},
+      {"q in 1/nm", beads + "q_max: 5 1/nm\n", {notice(12, "q_max: 5 1/nm", "1/nm", "q_max:", "1/angstrom", "5")}},
+      {"bins in nm", beads + "step_histogram: 0.05 0 0.05 nm\n",
+       {notice(12, "step_histogram: 0.05 0 0.05 nm", "nm", "step_histogram:", "angstrom", "0.05 0 0.05")}},
+      {"angles in radians, commas closing the numbers", beads + "im_angle: 0, 1.5, 0.1, rad\n",
+       {notice(12, "im_angle: 0, 1.5, 0.1, rad", "rad", "im_angle:", "degrees", "0 1.5 0.1")}},
+      {"a turn in radians", "tip_modelage: 4\n" + drvtest::geometries() + "Input_Model\nrotate: 0 0 1.57 rad\n",
+       {notice(9, "rotate: 0 0 1.57 rad", "rad", "rotate:", "degrees", "0 0 1.57")}},
+      {"save ranges after a lone comma", beads + "range_save_data_degree: 90 90 , rad\n",
+       {notice(12, "range_save_data_degree: 90 90 , rad", "rad", "range_save_data_degree:", "degrees", "90 90")}},
+      {"a dispersion in angstrom", "tip_modelage: 3\nnumber_shapes: 3\nn_std: 2\ndispersion_radius: 2.5 A\n",
+       {notice(4, "dispersion_radius: 2.5 A", "A", "dispersion_radius:",
+               "units of 1/200 of the size (neither a length nor a percent)", "2.5")}},
+      // Silent: the key's own unit in its spellings, a comment, a key with no unit.
+      {"lengths in angstrom",
+       cage + "R_expand: 60.0 A\nmin_dist_steric: 2.0 \xC3\x85\nR_expand: 60 (A)\nmin_dist_steric: 2 Angstrom\n",
+       {}},
+      {"q in 1/A", beads + "q_max: 0.5 1/A\nq_max: 0.5 A^-1\nq_max: 0.50 1/\xC3\x85\n", {}},
+      {"angles in degrees", beads + "im_angle: 0 90 5 degrees\nplane_angle: 0 90 45 deg\n", {}},
+      {"comments", cage + "R_expand: 60.0  # the cube, 6 nm\nmin_dist_steric: 2.0 !nm\n", {}},
+      {"a comma closing the numbers", beads + "im_angle: 0, 90, 5,\nplane_angle: 0 90 45 ,\n", {}},
+      {"keys without a unit", "tip_modelage: 2 (a cage)\nn_std: 0 groups\n" + cage + "R_expand: 60\n", {}},
+      // Keys the run does not read have their own notice, or none; a number
+      // beyond the count of a key of several stops its reader.
+      {"a key the run mode does not use", cage + "R_expand: 60\nInput_Model\nrotate: 0 0 1.57 rad\n",
+       {" Notice: configure.dat line 7: Input_Model is not used in run mode 2, which builds a DNA cage; the run goes "
+        "on without it."}},
+      {"an intensity section not read",
+       "tip_modelage: 4\n" + drvtest::geometries() + "Input_Intensity\nq_max: 5 1/nm\n",
+       {" Notice: configure.dat line 8: Input_Intensity is not read, since calcule_int: is not 1; the run computes no "
+        "intensity."}},
+      {"a fourth number", beads + "im_angle: 0 90 5 10\n", {}},
   };
   for (const auto& c : cases) {
     const auto r = drvtest::generalrun(c.text);

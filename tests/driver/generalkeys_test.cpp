@@ -174,14 +174,17 @@ TEST(GeneralKeys, CalculeIntIsASwitch) {
 
 TEST(GeneralKeys, FileTakesItsNameAsWritten) {
   // 50 characters, all a name holds; every character class a base name
-  // takes; a comment after the name's closing blank is no part of it.
+  // takes; a comment (# or !) after the name's closing blank is no part of
+  // it.
   const std::string name50 = "abcdefghij" + std::string(40, 'x');
   const std::pair<std::string, std::string> cases[] = {
       {"file: cage_1\n", "cage_1"},
       {"file: " + name50 + "\n", name50},
       {"file: Cage-2.v1_x+y\n", "Cage-2.v1_x+y"},
       {"file: AZaz09._+-\n", "AZaz09._+-"},
-      {"file: sphere the second run\n", "sphere"},
+      {"file: sphere  # the second run\n", "sphere"},
+      {"file: sphere\t!the second run\n", "sphere"},
+      {"file: cs118.v2-x #\n", "cs118.v2-x"},
       {"file:\n", "outputfile"},
       {"file:      \n", "outputfile"},
   };
@@ -199,6 +202,10 @@ TEST(GeneralKeys, FileRefusesANameItCouldOnlyTakeChanged) {
   const auto badcharacter = [](const std::string& name) {
     return "file: " + name + " holds a character other than letters, digits, . _ + and -";
   };
+  const auto blank = [](const std::string& written, const std::string& first) {
+    return "file: " + written + " has a blank after " + first +
+           "; a name is taken exactly as written and holds no blank (a comment after it opens with # or !)";
+  };
   const std::pair<std::string, std::string> cases[] = {
       {"file: abcdefghij" + std::string(41, 'x') + "\n", toolong("abcdefghij" + std::string(41, 'x'))},
       // 120 letters run past the line's 100 columns: the value window would
@@ -210,15 +217,17 @@ TEST(GeneralKeys, FileRefusesANameItCouldOnlyTakeChanged) {
       {"file: a,b\n", badcharacter("a,b")},
       {"file: a;b\n", badcharacter("a;b")},
       {"file: 'a$b'\n", badcharacter("'a$b'")},
-      {"file: \"x y\"\n", badcharacter("\"x")},
+      {"file: \"x y\"\n", blank("\"x y\"", "\"x")},
+      // A blank inside the name named the files after its first word.
+      {"file: my body\n", blank("my body", "my")},
+      {"file: sphere the second run\n", blank("sphere the", "sphere")},
+      {"file: my\tbody\n", blank("my body", "my")},
       {"file: a*\n", badcharacter("a*")},
       {"file: a\\b\n", badcharacter("a\\b")},
       {"file: a:b\n", badcharacter("a:b")},
       {"file: caf\xc3\xa9\n", badcharacter("caf\xc3\xa9")},
   };
   for (const auto& [text, message] : cases) expectgeneralstop(text + drvtest::geometries(), message);
-  // A tab parts the name from what follows, as a blank does.
-  EXPECT_EQ(general("file: a\tb\n").file, "a" + std::string(49, ' '));
 }
 
 TEST(GeneralKeys, CrlfLineEndsReadLikeLf) {

@@ -272,6 +272,28 @@ TEST(IntensitySection, RestOfLineReadsCountMissingNumbersAsZero) {
   EXPECT_EQ(v->start_histogram, 4);
 }
 
+TEST(IntensitySection, MoreNumbersThanAKeyTakesStop) {
+  // The numbers past a key's count were dropped: "im_angle: 0 90 5 10" ran
+  // as 0 90 5. Every key of several numbers follows one rule.
+  const std::pair<std::string, std::string> refused[] = {
+      {"im_angle: 0 90 5 10", "im_angle: 0 90 5 10 gives 4 numbers, and im_angle: takes 3"},
+      {"plane_angle: 0, 90, 45, 90,", "plane_angle: 0, 90, 45, 90, gives 4 numbers, and plane_angle: takes 3"},
+      {"im_angle: 0 90 5 10 20 deg", "im_angle: 0 90 5 10 20 gives 5 numbers, and im_angle: takes 3"},
+      {"step_histogram: 0.05 0 0.05 1e-3",
+       "step_histogram: 0.05 0 0.05 1e-3 gives 4 numbers, and step_histogram: takes 3"},
+      {"background: 0 1e-6 0", "background: 0 1e-6 0 gives 3 numbers, and background: takes 2"},
+      {"range_save_data_degree: 90 90 45",
+       "range_save_data_degree: 90 90 45 gives 3 numbers, and range_save_data_degree: takes 2"},
+  };
+  for (const auto& [line, name] : refused) expectsectionstop("Input_Intensity\n" + line + "\n", name);
+  // Words after the numbers that are none: a comma, a unit, a comment.
+  for (const std::string line : {"im_angle: 0 90 5,", "im_angle: 0, 90, 5, ,", "im_angle: 0 90 5 degrees 10",
+                                 "im_angle: 0 90 5 # then 10", "im_angle: 0 90 5 rad"}) {
+    const auto t = section("Input_Intensity\n" + line + "\n");
+    EXPECT_EQ(t->n_alpha, 19) << line;
+  }
+}
+
 TEST(IntensitySection, StartValuesAndTheSectionsReach) {
   const auto t = section("Input_Intensity\n", {5.9, -2.7, 0.1});
   EXPECT_EQ(t->tip_debye, 5);

@@ -2,9 +2,11 @@
 // "parm_modelage.in") are written in another form: each either reads as
 // meant, giving the example's files, or stops while reading, exit status 1,
 // naming the line, the key and why, with every file left as it was.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -148,6 +150,61 @@ TEST(KeyLineRuns, TabsAndAByteOrderMarkReadAsMeant) {
     const cagetest::Run run = cagetest::fresh_run("keylines-beads", files);
     EXPECT_EQ(run.result.status, 0) << c.what << run.result.out << run.result.err;
     EXPECT_EQ(written(run, files), want) << c.what;
+  }
+}
+
+TEST(KeyLineRuns, WordsAfterValuesLeaveTheBeadExampleAsItWas) {
+  // A unit or a comment after a value is not read: the example's files
+  // stand, a word that may be a unit other than the key's is named, and
+  // standard error stays empty while the pictures are drawn (gnuplot warned
+  // there once for each picture about its 'unknown' terminal).
+  const Files example = cagetest::example_files("beads");
+  const cagetest::Run plain = cagetest::fresh_run("keylines-beads", example);
+  ASSERT_EQ(plain.result.status, 0) << plain.result.out << plain.result.err;
+  EXPECT_EQ(plain.result.err, "");
+  const Files want = written(plain, example);
+  const struct {
+    const char* what;
+    std::function<std::string(const std::string&)> configure;
+    std::string notice;  // "" for none
+  } cases[] = {
+      {"the keys' own units, comments and closing commas",
+       [](const std::string& c) {
+         std::string t = c;
+         for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+                  {"file: sphere", "file: sphere  # the bead example"},
+                  {"R_expand: 11", "R_expand: 11 A"},
+                  {"file_in: sphere.dat", "file_in: sphere.dat ! 4169 beads"},
+                  {"rotate: 0 0 0", "rotate: 0 0 0 deg"},
+                  {"q_max: 0.6", "q_max: 0.6 1/A"},
+                  {"step_histogram: 0.05 0 0.05", "step_histogram: 0.05 0 0.05 # angstrom"},
+                  {"im_angle: 0 90 5", "im_angle: 0, 90, 5,"},
+                  {"plane_angle: 0 90 45", "plane_angle: 0 90 45 degrees"},
+                  {"range_save_data_degree: 90 90", "range_save_data_degree: 90, 90 , # every plane"},
+              })
+           t = replaced(t, from, to);
+         return t;
+       },
+       ""},
+      {"q in 1/nm", [](const std::string& c) { return replaced(c, "q_max: 0.6", "q_max: 0.6 1/nm"); },
+       " Notice: configure.dat line 14: q_max: 0.6 1/nm: 1/nm is not read, and q_max: is read in 1/angstrom; the run "
+       "goes on with q_max: 0.6."},
+  };
+  for (const auto& c : cases) {
+    const Files files =
+        changedexample("beads", [&c](Files& f) { f["configure.dat"] = c.configure(f["configure.dat"]); });
+    const cagetest::Run run = cagetest::fresh_run("keylines-beads", files);
+    EXPECT_EQ(run.result.status, 0) << c.what << run.result.out << run.result.err;
+    EXPECT_EQ(written(run, files), want) << c.what;
+    const std::vector<std::string> out = kvtest::lines_of(run.result.out);
+    const auto notices = std::count_if(out.begin(), out.end(), [](const std::string& l) {
+      return l.find(" is not read, and ") != std::string::npos;
+    });
+    EXPECT_EQ(notices, c.notice.empty() ? 0 : 1) << c.what;
+    if (!c.notice.empty()) {
+      EXPECT_NE(std::find(out.begin(), out.end(), c.notice), out.end()) << c.what;
+    }
+    EXPECT_EQ(run.result.err, "") << c.what;
   }
 }
 

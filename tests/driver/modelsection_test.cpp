@@ -432,9 +432,13 @@ TEST(ModelSection, SectionKeysOutsideTheReadLinesStop) {
                           "the Geometries: sections after the first (the further dimensions of an analytic body) "
                           "are read in run mode 3 only, and this run is in run mode 2 (tip_modelage: is missing; an "
                           "analytic body needs tip_modelage: 3)")},
-      // Lines not shaped like a key pass: a general key, a comment.
+      // Lines not shaped like a key pass: a general key, a comment. The
+      // general key, which a cage run without make_all_models: 1 does not
+      // use, is named as such.
       {"lines that are no key of the section",
-       "tip_modelage: 2\n" + section + "number_shapes: 3\n#min_dist_steric: 2.0\n" + faces, ""},
+       "tip_modelage: 2\n" + section + "number_shapes: 3\n#min_dist_steric: 2.0\n" + faces,
+       " Notice: configure.dat line 8: number_shapes: 3 is not used in run mode 2, which builds a DNA cage and makes "
+       "size groups of its model only with make_all_models: 1; the run goes on without it.\n"},
       // A key without its colon was one of them: the size line stood for
       // nothing.
       {"a key without its colon", "tip_modelage: 2\n" + section + "number_shapes: 3\nR_expand 40\n" + faces,
@@ -444,7 +448,8 @@ TEST(ModelSection, SectionKeysOutsideTheReadLinesStop) {
   for (const Case& c : cases) {
     const auto r = drvtest::readrun(c.text);
     EXPECT_EQ(r.out, c.out) << c.what;
-    EXPECT_EQ(r.status, c.out.empty() ? 0 : 1) << c.what << "\n" << r.out << r.err;
+    const bool stops = c.out.find("ERROR: variable definition") != std::string::npos;
+    EXPECT_EQ(r.status, stops ? 1 : 0) << c.what << "\n" << r.out << r.err;
   }
 }
 

@@ -791,6 +791,36 @@ TEST(RefusedValues, ValuesThatMeanNothingStopWhileReading) {
   for (const auto& c : cases) expectrefusedrun(c.road + " " + c.to, c.road, replacing(c.from, c.to), c.name);
 }
 
+TEST(RefusedValues, WordsAndNumbersTheRunWouldDropStopWhileReading) {
+  // Each ran to exit status 0 on part of what was written: the files named
+  // "my", the model file "my", the fourth angle or the third background
+  // dropped. Now each stops while reading, naming the key, what is written
+  // and the rule, and leaves the directory as it was.
+  const std::string blank =
+      "; a name is taken exactly as written and holds no blank (a comment after it opens with # or !)";
+  const struct {
+    std::string road, from, to, name;
+  } cases[] = {
+      {"beads", "file: sphere", "file: my body", "file: my body has a blank after my" + blank},
+      {"analytic-core-shell", "file: cs118", "file: cs 118", "file: cs 118 has a blank after cs" + blank},
+      {"beads", "file_in: sphere.dat", "file_in: my sphere.dat", "file_in: my sphere.dat has a blank after my" + blank},
+      {"beads", "im_angle: 0 90 5", "im_angle: 0 90 5 10",
+       "im_angle: 0 90 5 10 gives 4 numbers, and im_angle: takes 3"},
+      {"beads", "plane_angle: 0 90 45", "plane_angle: 0, 90, 45, 90",
+       "plane_angle: 0, 90, 45, 90 gives 4 numbers, and plane_angle: takes 3"},
+      {"analytic-core-shell", "plane_angle: 0 0 0", "plane_angle: 0 0 0 0",
+       "plane_angle: 0 0 0 0 gives 4 numbers, and plane_angle: takes 3"},
+      {"beads", "rotate: 0 0 0", "rotate: 0 0 0 90", "rotate: 0 0 0 90 gives 4 numbers, and rotate: takes 3"},
+      {"beads", "background: 0 1e-6", "background: 0 1e-6 1",
+       "background: 0 1e-6 1 gives 3 numbers, and background: takes 2"},
+      {"beads", "step_histogram: 0.05 0 0.05", "step_histogram: 0.05 0 0.05 0.05",
+       "step_histogram: 0.05 0 0.05 0.05 gives 4 numbers, and step_histogram: takes 3"},
+      {"beads", "range_save_data_degree: 90 90", "range_save_data_degree: 90 90 90",
+       "range_save_data_degree: 90 90 90 gives 3 numbers, and range_save_data_degree: takes 2"},
+  };
+  for (const auto& c : cases) expectrefusedrun(c.road + " " + c.to, c.road, replacing(c.from, c.to), c.name);
+}
+
 // The header of a binary matrix file: its row and column counts.
 std::pair<uint32_t, uint32_t> matrixsize(const std::string& bytes) {
   uint32_t rows = 0, cols = 0;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -256,10 +258,14 @@ class FakeGnuplot : public ::testing::Test {
 };
 
 TEST_F(FakeGnuplot, RunsDirectlyWithEmptyInputAndWaits) {
+  // The command file the writers write starts on the text terminal writing
+  // to the null device; a file of other origin starts as gnuplot starts.
   struct Case {
     int tip;
-    const char* file;
-  } const cases[] = {{1, "plotIGNU.dat"}, {0, "comandsGNU.dat"}, {2, "comandsGNU.dat"}};
+    const char* args;
+  } const cases[] = {{1, "-e|set terminal dumb; set output '/dev/null'|plotIGNU.dat"},
+                     {0, "comandsGNU.dat"},
+                     {2, "comandsGNU.dat"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tip);
     kvtest::InDir work;
@@ -274,7 +280,7 @@ TEST_F(FakeGnuplot, RunsDirectlyWithEmptyInputAndWaits) {
         "text that must not reach gnuplot\n");
     EXPECT_EQ(r.status, 0);
     const std::string args = work.dir().read("args.txt");
-    EXPECT_EQ(args.substr(args.find_last_of('/') + 1), std::string("gnuplot|") + c.file + "|");
+    EXPECT_EQ(args.substr(args.find("gnuplot|")), std::string("gnuplot|") + c.args + "|");
     EXPECT_EQ(work.dir().read("stdin.txt"), "");
   }
 }
@@ -328,6 +334,55 @@ TEST(Gnuplot, APictureNotDrawnIsSaidAndNoOlderOneStands) {
   });
   EXPECT_EQ(r.out, " Warning: picture I-x.png not drawn: gnuplot was not found.\n");
   EXPECT_TRUE(std::filesystem::is_directory(work.dir().file("I-x.png")));
+}
+
+// The directory on PATH that holds an executable gnuplot; "" when none.
+std::string gnuplotonpath() {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path == nullptr ? "" : path;
+  for (size_t start = 0; start <= dirs.size();) {
+    const size_t end = std::min(dirs.find(':', start), dirs.size());
+    const std::string dir = dirs.substr(start, end - start);
+    if (!dir.empty() && ::access((dir + "/gnuplot").c_str(), X_OK) == 0) return dir;
+    start = end + 1;
+  }
+  return "";
+}
+
+TEST(Gnuplot, APictureIsDrawnWithoutADisplayInSilence) {
+  // Without a display gnuplot's default terminal is 'unknown': the image
+  // file's first plot made it warn on standard error for every picture,
+  // which was drawn all the same. The real gnuplot draws the picture from
+  // the command file as written, and standard error stays empty.
+  if (gnuplotonpath().empty()) GTEST_SKIP() << "gnuplot is not on PATH (Debian package gnuplot-nox)";
+  kvtest::InDir work;
+  work.dir().write("I-x_log.dat", "0 1 2\n3 4 5\n6 7 8\n");
+  const auto r = kvtest::run_child([] {
+    ::unsetenv("DISPLAY");
+    ::unsetenv("GNUTERM");
+    genericfunctions::writecomandsgnuimagelinux("I-x_log.dat", true, 2, 3);
+    genericfunctions::drawpicture("I-x_log.dat");
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  const std::string png = work.dir().read("I-x_log.png");
+  ASSERT_GE(png.size(), 8u);
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(work.dir().read("plotIGNU.dat"),
+            "  set autoscale \n  set palette gray\n  unset key \n  set xrange [0:   3]\n  set yrange [0:   3]\n \n"
+            "  plot  'I-x_log.dat' matrix with image  \n  set terminal png \n  set output 'I-x_log.png' \n"
+            "  replot \n  \n");
+
+  // A failing command file is still reported: a missing data file ends
+  // gnuplot with exit status 1 at its first plot line.
+  const auto failed = kvtest::run_child([] {
+    ::unsetenv("DISPLAY");
+    genericfunctions::writecomandsgnuimagelinux("I-none_log.dat", true, 2, 3);
+    genericfunctions::drawpicture("I-none_log.dat");
+  });
+  EXPECT_EQ(failed.out, " Warning: picture I-none_log.png not drawn: gnuplot ended with exit status 1.\n");
+  EXPECT_FALSE(std::filesystem::exists(work.dir().file("I-none_log.png")));
 }
 
 TEST(Gnuplot, MissingProgramIsSilent) {
