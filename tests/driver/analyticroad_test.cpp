@@ -418,8 +418,10 @@ TEST(AnalyticRun, RefusedSettings) {
     std::string key;  // the key, the value and the rule
   };
   const std::string head = "tip_modelage: 3\ncalcule_int: 1\nfile: bad\n";
+  // The second section's header stands on line 10, after the three general
+  // lines and the first section's six.
   const std::string missing =
-      " is missing from the Geometries: section, and has no default";
+      " is missing from the Geometries: section of line 10, and has no default";
   const Case cases[] = {
       {"a catalogue shape", head + section(4, "50.0") + kIntensity,
        "number: 4 is no analytic body: run mode 3 takes 117 to 122"},

@@ -31,9 +31,10 @@ std::string notread(int line, const std::string& key, const std::string& lines) 
                             " stands outside the lines read after Geometries: (" + lines + ")");
 }
 
-// What follows the name of a required key of the section that is missing.
+// What follows the name of a required key missing from the section whose
+// header is the first line.
 const std::string kMissing =
-    " is missing from the Geometries: section, and has no default";
+    " is missing from the Geometries: section of line 1, and has no default";
 
 // Reading "configure.dat" holding `text` stops with the code-4 report naming
 // `name`, exit status 1.
