@@ -251,7 +251,7 @@ TEST(ModelSection, AnAnalyticBodyRefusesWhatNoBodyIs) {
       {mode + section("119", "10") + section("119", "20.5") + section("119", "20.5"),
        "R_expand: 20.5 after 20.5: the radii of body 119 rise from section to section, the core's first"},
       {mode + section("120", "10", "1.0") + section("120", "40", "0.5"),
-       "elec_dens: 1 and 0.5: body 120 is of one density, the same in every section"},
+       "elec_dens: 1.0 and 0.5: body 120 is of one density, the same in every section"},
   };
   for (const auto& [text, name] : cases) expectreadstop(text, name);
 }
