@@ -184,7 +184,7 @@ std::vector<std::string> dnatemplatelines(const std::string& name) {
   auto raw = kit::read_lines(name);
   if (!raw) {
     errormensagenspolyhedra(1, pdbreportname(name));
-    kit::stop("ERROR: File, " + name + ", with problems to be read.");
+    kit::stop_saying(kit::unreadable_text(name));
   }
   std::vector<std::string> lines;
   lines.reserve(raw->size());

@@ -34,7 +34,8 @@ void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t st
 
 // The lines of a PDB template file in the working directory, each cut or
 // padded to 100 characters. A file that cannot be read gives one code-1
-// report and stops the run ("ERROR: File, <name>, with problems to be read.").
+// report and stops the run saying why ("ERROR: File, <name>, with problems
+// to be read: no such file or directory.", or "is a directory", ...).
 std::vector<std::string> dnatemplatelines(const std::string& name);
 
 // One atom record from a 100-character ATOM line (the serial from columns

@@ -1,5 +1,6 @@
 #include "driver/makemodelsimu.hpp"
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -35,7 +36,12 @@ constexpr double kMostOrientations = 2147483647.0 - 1.0;
 
 void refuse(std::string_view name) { errormensagensinterface(4, name); }
 
+using kit::fmt::as_written;
 using kit::fmt::shortest;
+
+// A number of a key line as written, or the value it takes when the line
+// leaves it out.
+std::string shownumber(const std::string& word, double v) { return word.empty() ? shortest(v) : word; }
 
 }  // namespace
 
@@ -78,19 +84,18 @@ int64_t planeimagematrices(int64_t planes) {
 }
 
 void checkqmax(const intensity::tintensity& t) {
+  const std::string q_max = "q_max: " + as_written(t.written.q_max, t.q_max);
   if (!(t.q_max > 0.0))
-    refuse("q_max: " + shortest(t.q_max) + " is not above 0: it is the largest q of the grid (the key is missing, "
-           "or at or below 0)");
+    refuse(q_max + " is not above 0: it is the largest q of the grid (the key is missing, or at or below 0)");
   if (!(t.q_max < kMostQ))
-    refuse("q_max: " + shortest(t.q_max) +
-           " must be below 100 1/A (2 pi / q_max below 0.063 A lies inside an atom)");
+    refuse(q_max + " must be below 100 1/A (2 pi / q_max below 0.063 A lies inside an atom)");
 }
 
 void checkcurvescale(const intensity::tintensity& t, std::string_view run) {
   if (t.n_beta < 1)
     refuse("plane_angle: is missing: " + std::string(run) + " needs at least one plane angle (plane_angle: 0 0 0)");
   if (!(t.scale_factor > 0.0))
-    refuse("scale_factor: " + shortest(t.scale_factor) +
+    refuse("scale_factor: " + as_written(t.written.scale_factor, t.scale_factor) +
            " leaves every curve at its background: it multiplies the intensity, 1 for the intensity as computed "
            "(the key is missing, or 0)");
 }
@@ -120,15 +125,17 @@ std::function<int64_t()>& simulationclock() {
 // at least one regular bin long that holds a whole number of them.
 void checkhistogramsteps(const intensity::tintensity& t) {
   const double s = t.step_histogram, e = t.end_precision, p = t.plus_precision;
-  const std::string written = "step_histogram: " + shortest(s) + " " + shortest(e) + " " + shortest(p) + ": ";
-  if (!(s > 0.0))
-    refuse(written + "the bin width " + shortest(s) + " is not above 0 (the key is missing, or at or below 0)");
-  if (e > 0.0 && !(p > 0.0)) refuse(written + "a fine zone to " + shortest(e) + " A needs a fine width above 0");
-  if (p > s) refuse(written + "the fine width " + shortest(p) + " exceeds the bin width " + shortest(s));
-  if (e > 0.0 && e < s) refuse(written + "the fine zone ends at " + shortest(e) + " A, within the first bin");
+  const std::array<std::string, 3>& words = t.written.step_histogram;
+  const std::string written = "step_histogram: " + shownumber(words[0], s) + " " + shownumber(words[1], e) + " " +
+                              shownumber(words[2], p) + ": ";
+  const std::string bin = as_written(words[0], s), end = as_written(words[1], e), fine = as_written(words[2], p);
+  if (!(s > 0.0)) refuse(written + "the bin width " + bin + " is not above 0 (the key is missing, or at or below 0)");
+  if (e > 0.0 && !(p > 0.0)) refuse(written + "a fine zone to " + end + " A needs a fine width above 0");
+  if (p > s) refuse(written + "the fine width " + fine + " exceeds the bin width " + bin);
+  if (e > 0.0 && e < s) refuse(written + "the fine zone ends at " + end + " A, within the first bin");
   if (e > 0.0 && intensity::wholefinebins(t.start_precision, e, p) < 0.0)
-    refuse(written + "the fine zone to " + shortest(e) + " A holds " +
-           kit::fmt::F_in_sentence((e - t.start_precision) / p, 3) + " fine steps of " + shortest(p) +
+    refuse(written + "the fine zone to " + end + " A holds " +
+           kit::fmt::F_in_sentence((e - t.start_precision) / p, 3) + " fine steps of " + fine +
            " A: it must hold a whole number of them, so that its last fine bin lies at its end");
 }
 
@@ -140,11 +147,14 @@ void checkintensitysettings(const tmodelsimu& in_shelf) {
   // Every plane of intensity mode 5 becomes a detector image.
   checkqgrid(t, t.tip_debye == 5 ? planeimagematrices(t.n_beta) : 0);
   checkqmax(t);
+  const std::array<std::string, 2>& background = t.written.background;
   if (!(t.background_img > 0.0))
-    refuse("background: " + shortest(t.background) + " " + shortest(t.background_img) + ": the image background " +
-           shortest(t.background_img) + " is not above 0, and the images are drawn on a log scale");
+    refuse("background: " + shownumber(background[0], t.background) + " " +
+           shownumber(background[1], t.background_img) + ": the image background " +
+           as_written(background[1], t.background_img) + " is not above 0, and the images are drawn on a log scale");
   if (!(in_shelf.radius_physical > 0.0))
-    refuse("radius_subunit: " + shortest(in_shelf.radius_physical) + " is not above 0: it is the radius of a bead");
+    refuse("radius_subunit: " + as_written(in_shelf.radius_subunit_written, in_shelf.radius_physical) +
+           " is not above 0: it is the radius of a bead");
 }
 
 std::string simulationtime(int64_t milliseconds) {

@@ -38,8 +38,9 @@ struct tanglerange {
 // line is read, whatever the order of the lines: the save steps divide the
 // save ranges by the angle steps.
 struct tsection {
-  explicit tsection(tintensity& record) : t(record) {}
+  tsection(tintensity& record, bool keeps_histograms) : t(record), saves_histograms(keeps_histograms) {}
   tintensity& t;
+  bool saves_histograms;  // a bead run, the only one that reads the keys of the pair histograms
   tanglerange in_plane, plane;  // no line: one in-plane angle, no plane angle
   bool have_save = false;
   std::array<double, 2> save_range{};  // degrees: in-plane, plane
@@ -139,15 +140,11 @@ void settlesaverange(tsection& sec, double& save_range, std::string_view which, 
 }
 
 // The save steps of both angles from their ranges in degrees and the angle
-// steps, once the whole section is read; echoed. A run that keeps no
-// orientation's histogram (`saves_histograms` false) takes the ranges as
-// written, unchecked.
-void settlesavesteps(tsection& sec, bool saves_histograms) {
+// steps, once the whole section is read; echoed.
+void settlesavesteps(tsection& sec) {
   if (!sec.have_save) return;
-  if (saves_histograms) {
-    settlesaverange(sec, sec.save_range[0], "in-plane", sec.in_plane, "im_angle:");
-    settlesaverange(sec, sec.save_range[1], "plane", sec.plane, "plane_angle:");
-  }
+  settlesaverange(sec, sec.save_range[0], "in-plane", sec.in_plane, "im_angle:");
+  settlesaverange(sec, sec.save_range[1], "plane", sec.plane, "plane_angle:");
   sec.t.save_alpha = savestep(sec.save_range[0], sec.t.alpha_step);
   sec.t.save_beta = savestep(sec.save_range[1], sec.t.beta_step);
   kit::say(sec.t.save_alpha, sec.t.save_beta);
@@ -191,6 +188,19 @@ void startsettings(tintensity& t, const std::array<double, 3>& intensity_disp, d
   t.save_alpha = t.save_beta = 0;
   t.num_processors = 0;
   t.axis = {0.0, 0.0, 0.0};
+  t.written = {};
+}
+
+// The first `count` numbers of a key line as written, into `words` (a comma
+// that closes a word is no part of its number).
+template <size_t N>
+void keepnumberwords(const cinterface::tkeyline& k, int32_t count, std::array<std::string, N>& words) {
+  const std::vector<std::string_view> written = cinterface::keyrestwords(k, static_cast<size_t>(count));
+  for (size_t i = 0; i < written.size() && i < N; ++i) {
+    std::string_view w = written[i];
+    if (w.ends_with(',')) w.remove_suffix(1);
+    words[i] = std::string(w);
+  }
 }
 
 // "background:": the backgrounds of the profile and of the image, neither
@@ -203,12 +213,20 @@ void readbackground(tsection& sec, const cinterface::tkeyline& k) {
                             static_cast<size_t>(numbers));
   sec.t.background = b[0];
   sec.t.background_img = b[1];
+  sec.t.written.background = {};
+  keepnumberwords(k, numbers, sec.t.written.background);
 }
 
 // "scale_factor:": multiplies the intensity; below 0 it would turn it over.
 void readscale(tsection& sec, const cinterface::tkeyline& k) {
-  if (cinterface::readkeyvalue(k, sec.t.scale_factor) && sec.t.scale_factor < 0.0)
-    cinterface::refusevalue(k, "lies below 0: it multiplies the intensity");
+  if (!cinterface::readkeyvalue(k, sec.t.scale_factor)) return;
+  if (sec.t.scale_factor < 0.0) cinterface::refusevalue(k, "lies below 0: it multiplies the intensity");
+  sec.t.written.scale_factor = std::string(cinterface::keyvalueword(k));
+}
+
+// "q_max:": the largest q of the grid, checked once the section is read.
+void readqmax(tsection& sec, const cinterface::tkeyline& k) {
+  if (cinterface::readkeyvalue(k, sec.t.q_max)) sec.t.written.q_max = std::string(cinterface::keyvalueword(k));
 }
 
 // "step_histogram:": the histogram step and the precision's end and
@@ -216,11 +234,14 @@ void readscale(tsection& sec, const cinterface::tkeyline& k) {
 void readprecision(tsection& sec, const cinterface::tkeyline& k) {
   tintensity& t = sec.t;
   double b[3] = {0.0, 0.0, 0.0};
-  if (cinterface::readkeynumbers(k, b, 3) == 0) return;
+  const int32_t numbers = cinterface::readkeynumbers(k, b, 3);
+  if (numbers == 0) return;
   t.step_histogram = b[0];
   t.end_precision = b[1];
   t.plus_precision = b[2];
   t.start_precision = 0.0;
+  t.written.step_histogram = {};
+  keepnumberwords(k, numbers, t.written.step_histogram);
   kit::say("precision:", t.step_histogram, t.start_precision, t.end_precision, t.plus_precision);
 }
 
@@ -287,8 +308,7 @@ constexpr tintensitykey kIntensityKeys[] = {
     {{"scale_factor:", kAnalyticRuns | kBeadRuns, "0"}, readscale},
     // Only echoed in the run report: no computation reads it.
     {{"q_0:", kNoRun, "0", kit::KeyForm::column_one, 1, tunit::per_angstrom}, readmember<&tintensity::q_0>},
-    {{"q_max:", kAnalyticRuns | kBeadRuns, "0", kit::KeyForm::column_one, 1, tunit::per_angstrom},
-     readmember<&tintensity::q_max>},
+    {{"q_max:", kAnalyticRuns | kBeadRuns, "0", kit::KeyForm::column_one, 1, tunit::per_angstrom}, readqmax},
     {{"fi:", kBeadRuns, "0"}, readmember<&tintensity::diagonal>},
     {{"points_profile:", kAnalyticRuns | kBeadRuns, "0"}, readmember<&tintensity::n_points_profile>},
     {{"im_angle:", kAnalyticRuns | kBeadRuns, "", kit::KeyForm::column_one, 3, tunit::degrees}, readinplaneangles},
@@ -303,10 +323,13 @@ constexpr tintensitykey kIntensityKeys[] = {
 constexpr cinterface::tconfigurekey kHeader{"Input_Intensity", kAnalyticRuns | kBeadRuns};
 
 // One key line of the section into the record; a key it does not know is
-// passed over.
+// passed over, and so is a key of the pair histograms in a run that makes
+// none (an analytic body's form factor): that run does not use it, says so
+// in a notice line, and goes on without reading it.
 void readintensitykey(tsection& sec, const cinterface::tkeyline& k) {
   for (const tintensitykey& entry : kIntensityKeys) {
     if (k.key != entry.use.key) continue;
+    if (entry.use.runs == kBeadRuns && !sec.saves_histograms) return;
     entry.read(sec, k);
     return;
   }
@@ -352,14 +375,14 @@ bool readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& 
     return false;
   }
 
-  tsection sec{t};
+  tsection sec{t, saves_histograms};
   const cinterface::tsectionlines& read = section.front();
   for (int32_t i = read.first; i < read.first + read.count; ++i) {
     const cinterface::tkeyline k = cinterface::splitkeyline((*text)[static_cast<size_t>(i)], cinterface::kSectionWidth);
     if (k.key.empty()) continue;
     readintensitykey(sec, k);
   }
-  settlesavesteps(sec, saves_histograms);
+  settlesavesteps(sec);
   settlethreadcount(t);
   return true;
 }

@@ -18,7 +18,11 @@ namespace intensity {
 // reads the lines after it up to the next section header or the end of the
 // counted lines (width 50), writing an echo line for each angle
 // and histogram line; once every line is read, the save steps of
-// "range_save_data_degree:" and their echo line. "num_processors:" sets the
+// "range_save_data_degree:" and their echo line. Only a run that keeps
+// orientation histograms (`saves_histograms`, a bead run) reads the keys
+// that only a bead run uses ("fi:", "step_histogram:", "max_subunits:",
+// "range_save_data_degree:", "num_processors:"); any other run passes over
+// them unread. "num_processors:" sets the
 // thread count of later parallel regions. Without the header it writes a
 // line saying so and returns false, every setting left at its start value.
 //
@@ -26,11 +30,10 @@ namespace intensity {
 // driver reporter) naming the key, the value and the rule: an angle range
 // that runs backward, or whose end differs from its start without a step
 // above 0 that divides it (its count of angles is then exact: "10 30 10"
-// gives 10, 20 and 30); a scale or a background below 0; in a run that
-// keeps orientation histograms (`saves_histograms`, a bead run) a save range
-// below 0. There a save range beyond the span of its angles is taken as the
-// span, with a notice line: both keep the first and the last angle's
-// histogram.
+// gives 10, 20 and 30); a scale or a background below 0; in a bead run a
+// save range below 0. There a save range beyond the span of its angles is
+// taken as the span, with a notice line: both keep the first and the last
+// angle's histogram.
 bool readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& intensity_disp,
                          double radius_physical, double elect_normal, int32_t lines, bool saves_histograms = true);
 

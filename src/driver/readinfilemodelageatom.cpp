@@ -174,6 +174,12 @@ void refusesectionvalue(const cinterface::tkeyline& k, std::string_view rule) {
   errormensagens(4, k.key + " " + std::string(cinterface::keyvalueword(k)) + " " + std::string(rule));
 }
 
+// The same for a real key whose value `read` breaks the rule: the value as
+// written, and as read where that is another number (1e-400 reads as 0).
+void refusesectionvalue(const cinterface::tkeyline& k, std::string_view rule, double read) {
+  errormensagens(4, k.key + " " + kit::fmt::as_written(cinterface::keyvalueword(k), read) + " " + std::string(rule));
+}
+
 // The working shape of one "Geometries:" section and what its lines
 // held.
 struct tsection {
@@ -181,6 +187,7 @@ struct tsection {
   int32_t tip_model = 0;
   bool have_number = false, have_linkers = false, have_kind = false, have_r_expand = false;
   bool scan_due = false;
+  std::string size_word, density_word;  // R_expand: and elec_dens: as written; "" when not given
 };
 
 // The header and the keys of a "Geometries:" section. Beside the four keys
@@ -222,7 +229,7 @@ bool readsectionsize(const cinterface::tkeyline& k, bool analytic, bool cage_roa
   if (size < 0.0) refusesectionvalue(k, "lies below 0, and no size does");
   if (!(cage_road && std::isinf(size)))
     cinterface::refusenonfinite(k.key, cinterface::keyvalueword(k), size, std::numeric_limits<double>::max());
-  if (analytic && size == 0.0) refusesectionvalue(k, "is no dimension of a body, which lies above 0");
+  if (analytic && size == 0.0) refusesectionvalue(k, "is no dimension of a body, which lies above 0", size);
   return true;
 }
 
@@ -251,7 +258,8 @@ bool readsectionnumber(const cinterface::tkeyline& k, bool analytic, int32_t& nu
 bool readoccupation(const cinterface::tkeyline& k, double& occupation) {
   if (!cinterface::readkeyvalue(k, occupation)) return false;
   if (!(occupation > 0.0 && occupation <= 1.0))
-    refusesectionvalue(k, "lies outside (0, 1]: it is the fraction of an edge the DNA fills, 0.95 for 95 %");
+    refusesectionvalue(k, "lies outside (0, 1]: it is the fraction of an edge the DNA fills, 0.95 for 95 %",
+                       occupation);
   return true;
 }
 
@@ -267,6 +275,19 @@ bool readlinkerlength(const cinterface::tkeyline& k, int32_t& n_linkers) {
 void readstericdistance(const cinterface::tkeyline& k, float& min_dist_steric) {
   if (cinterface::readkeyvalue(k, min_dist_steric) && min_dist_steric < 0.0f)
     refusesectionvalue(k, "lies below 0: it is a distance, and 0 turns the clash test off");
+}
+
+// What follows a required key that the section read leaves out: the
+// section named by the line of its header, since a run in mode 3 reads
+// several; a file without a header has none to name.
+std::string missingfromsection(const std::vector<std::string>& lines, const cinterface::tsectionlines& read) {
+  const int32_t header = read.first - 1;  // 0-based
+  const bool has_header =
+      header >= 0 && header < static_cast<int32_t>(lines.size()) &&
+      cinterface::splitkeyline(lines[static_cast<size_t>(header)], cinterface::kSectionWidth).key ==
+          kGeometriesKeys[0].key;
+  if (!has_header) return " is missing: configure.dat holds no Geometries: section, and the key has no default";
+  return " is missing from the Geometries: section of line " + std::to_string(header + 1) + ", and has no default";
 }
 
 // The lines of a section, each applied at once. An analytic body
@@ -290,7 +311,7 @@ void readsection(const std::vector<std::string>& lines, const cinterface::tsecti
     if (k.key == "number:") {
       if (readsectionnumber(k, analytic, shape.num_shape)) sec.have_number = true;
     } else if (k.key == "elec_dens:") {
-      cinterface::readkeyvalue(k, shape.elect_density);
+      if (cinterface::readkeyvalue(k, shape.elect_density)) sec.density_word = cinterface::keyvalueword(k);
     } else if (k.key == "occupation:") {
       if (readoccupation(k, shape.occupation)) have_occupation = true;
     } else if (k.key == "len_linkers:") {
@@ -310,17 +331,18 @@ void readsection(const std::vector<std::string>& lines, const cinterface::tsecti
     } else if (k.key == "R_expand:") {
       if (readsectionsize(k, analytic, cage_road, shape.expansion_factor)) {
         sec.have_r_expand = true;
+        sec.size_word = cinterface::keyvalueword(k);
         // A later R_expand: line replaces the size, and the scan with it.
         sec.scan_due = !analytic && shape.expansion_factor == 0.0 && line_number == kScanLine;
       }
     }
   }
   if (shape.num_shape == kHullShape && !have_occupation) shape.occupation = 0.75;
-  const std::string_view missing = " is missing from the Geometries: section, and has no default";
-  if (!sec.have_number) errormensagens(4, "number:" + std::string(missing));
-  if (!sec.have_linkers) errormensagens(4, "len_linkers:" + std::string(missing));
-  if (!sec.have_kind) errormensagens(4, "kind_linker_model:" + std::string(missing));
-  if (!sec.have_r_expand) errormensagens(4, "R_expand:" + std::string(missing));
+  const std::string missing = missingfromsection(lines, read);
+  if (!sec.have_number) errormensagens(4, "number:" + missing);
+  if (!sec.have_linkers) errormensagens(4, "len_linkers:" + missing);
+  if (!sec.have_kind) errormensagens(4, "kind_linker_model:" + missing);
+  if (!sec.have_r_expand) errormensagens(4, "R_expand:" + missing);
   checksectionsize(shape, cage_road);
 }
 
@@ -330,8 +352,9 @@ void readsection(const std::vector<std::string>& lines, const cinterface::tsecti
 // curve is divided, that is not zero to rounding. Each failure stops the run
 // naming the key, the values and the rule.
 void checkanalyticbody(const std::vector<double>& sizes, const std::vector<double>& densities,
-                       const std::vector<int32_t>& numbers) {
-  using kit::fmt::shortest;
+                       const std::vector<int32_t>& numbers, const std::vector<std::string>& size_words,
+                       const std::vector<std::string>& density_words) {
+  using kit::fmt::as_written;
   const int32_t number = numbers.front();
   const std::string body = "body " + std::to_string(number);
   for (int32_t n : numbers)
@@ -346,16 +369,19 @@ void checkanalyticbody(const std::vector<double>& sizes, const std::vector<doubl
   if (number == 118 || number == 119)
     for (size_t i = 1; i < sizes.size(); ++i)
       if (!(sizes[i - 1] < sizes[i]))
-        errormensagens(4, "R_expand: " + shortest(sizes[i]) + " after " + shortest(sizes[i - 1]) + ": the radii of " +
-                              body + " rise from section to section, the core's first");
+        errormensagens(4, "R_expand: " + as_written(size_words[i], sizes[i]) + " after " +
+                              as_written(size_words[i - 1], sizes[i - 1]) + ": the radii of " + body +
+                              " rise from section to section, the core's first");
   if (number >= 120)
-    for (double d : densities)
-      if (d != densities.front())
-        errormensagens(4, "elec_dens: " + shortest(densities.front()) + " and " + shortest(d) + ": " + body +
+    for (size_t i = 1; i < densities.size(); ++i)
+      if (densities[i] != densities.front())
+        errormensagens(4, "elec_dens: " + as_written(density_words.front(), densities.front()) + " and " +
+                              as_written(density_words[i], densities[i]) + ": " + body +
                               " is of one density, the same in every section");
   const int32_t n = static_cast<int32_t>(sizes.size());
   const std::string refusal = intensity::zerocontrastrefusal(kit::View<const double>(sizes.data(), n),
-                                                             kit::View<const double>(densities.data(), n), number);
+                                                             kit::View<const double>(densities.data(), n), number,
+                                                             density_words);
   if (!refusal.empty()) errormensagens(4, refusal);
 }
 
@@ -419,15 +445,18 @@ void readinfilemodelageatom(tmodel& in_model, const std::array<double, 3>& model
     // appended to the ring in file order.
     std::vector<double> sizes, densities;
     std::vector<int32_t> numbers;
+    std::vector<std::string> size_words, density_words;
     for (const cinterface::tsectionlines& section : sections) {
       tsection sec;
       readsection(*lines, section, true, in_model, sec);
       sizes.push_back(sec.shape.expansion_factor);
       densities.push_back(sec.shape.elect_density);
       numbers.push_back(sec.shape.num_shape);
+      size_words.push_back(sec.size_word);
+      density_words.push_back(sec.density_word);
       insertshapesatom(sec.shape, in_model, sec.tip_model, true);
     }
-    checkanalyticbody(sizes, densities, numbers);
+    checkanalyticbody(sizes, densities, numbers, size_words, density_words);
     in_model.number_dimensions = static_cast<int32_t>(numbers.size());
   } else {
     tsection sec;

@@ -198,11 +198,30 @@ void refuserunmodewithoutroad(int32_t tip_modelage) {
                                    "analytic body, 4 that of a bead model");
 }
 
+// Whether NUL bytes fall as in a UTF-16 text of mostly Latin letters: each
+// character two bytes, one of them 0, so every NUL stands at even offsets
+// only (big-endian) or at odd ones only (little-endian), and at no fewer than
+// half of them. Other bytes that hold NULs (a program, an image, a
+// compressed file) scatter them over both.
+bool utf16pattern(std::string_view bytes) {
+  std::array<size_t, 2> nuls{}, places{};
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    ++places[i % 2];
+    if (bytes[i] == '\0') ++nuls[i % 2];
+  }
+  for (size_t parity = 0; parity < 2; ++parity)
+    if (nuls[parity] > 0 && nuls[1 - parity] == 0 && 2 * nuls[parity] >= places[parity]) return true;
+  return false;
+}
+
 // A configure.dat saved as UTF-16 holds a NUL byte beside every letter, so
 // no line of it reads as a key: the run would go on with every default and
 // stop at the first required key as if it were missing. It is named for
-// what it is instead: a byte-order mark FF FE or FE FF, or a NUL byte.
-void refuseutf16(const std::vector<std::string>& lines) {
+// what it is instead: a text opening with a UTF-16 byte-order mark (FF FE or
+// FE FF), or whose NUL bytes fall as UTF-16 puts them. Any other file with a
+// NUL byte is no text at all (a binary file saved under the name), and
+// is named so.
+void refusenontext(const std::vector<std::string>& lines) {
   if (lines.empty()) return;
   const std::string_view first = lines.front();
   const bool marked = first.starts_with("\xFF\xFE") || first.starts_with("\xFE\xFF");
@@ -210,21 +229,30 @@ void refuseutf16(const std::vector<std::string>& lines) {
   for (size_t i = 0; i < lines.size() && nul_line == 0; ++i)
     if (lines[i].find('\0') != std::string::npos) nul_line = i + 1;
   if (!marked && nul_line == 0) return;
-  errormensagensinterface(4, std::string(kConfigureFile) + " is a UTF-16 text (" +
-                                 (marked ? std::string("it opens with a UTF-16 byte-order mark")
-                                         : "line " + std::to_string(nul_line) + " holds NUL bytes") +
-                                 "), and the program reads plain text: save it as ASCII or UTF-8");
+  const std::string file(kConfigureFile);
+  std::string bytes;
+  if (const auto raw = kit::read_raw_lines(file))
+    for (const kit::RawLine& l : *raw) bytes += l.text + l.end;
+  if (marked || utf16pattern(bytes))
+    errormensagensinterface(4, file + " is a UTF-16 text (" +
+                                   (marked ? std::string("it opens with a UTF-16 byte-order mark")
+                                           : "line " + std::to_string(nul_line) + " holds NUL bytes") +
+                                   "), and the program reads plain text: save it as ASCII or UTF-8");
+  errormensagensinterface(4, file + " is not text: line " + std::to_string(nul_line) +
+                                 " holds a NUL byte, which no text holds, and the program reads plain text (ASCII "
+                                 "or UTF-8)");
 }
 
 // "calcule_int: 1": the Input_Intensity section into the intensity record.
 // A run that computes an intensity (analytic or bead) stops without the
-// section; a cage run computes none, has named calcule_int: in a notice line
-// as a key it does not use, and goes on without it. Only a bead run keeps
-// orientation histograms, and so checks its save ranges.
+// section; a cage run computes none, has named calcule_int: and the section
+// in notice lines as keys it does not use, and goes on without reading
+// them. Only a bead run keeps pair histograms, and so reads the keys of its
+// histograms.
 void readintensitysection(tmodelsimu& in_shelf, const tgeneralkeys& g) {
   constexpr int32_t kBeadMode = 4;
   const bool cage_run = in_shelf.tip_modelage <= 2;
-  if (cage_run && !g.intensity_section) return;
+  if (cage_run) return;
   if (!intensity::readinfileintenstiy(in_shelf.o_intensity, g.intensity_disp, in_shelf.radius_physical,
                                       in_shelf.elect_normal, g.n_lines, in_shelf.tip_modelage == kBeadMode))
     errormensagensinterface(4, "Input_Intensity: the section is missing from configure.dat, and calcule_int: 1 "
@@ -242,11 +270,10 @@ tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
     errormensagensinterface(1, kit::fixed(kConfigureFile, kit::kFileNameLen));
     stopconfigureunopenable();
   }
-  refuseutf16(*lines);
+  refusenontext(*lines);
   refuseunknownkeys(*lines);
   tgeneralkeys g;
   g.n_lines = static_cast<int32_t>(lines->size());
-  g.intensity_section = !intensity::intensitysection(*lines, g.n_lines).empty();
   startgeneralsettings(in_shelf);
   bool model_polydispersion = false;
   for (const std::string& line : *lines) {

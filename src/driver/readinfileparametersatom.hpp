@@ -15,7 +15,6 @@ namespace cinterface {
 // Gaussian points per standard deviation, dispersion).
 struct tgeneralkeys {
   int32_t n_lines = 0;
-  bool intensity_section = false;  // the file has an "Input_Intensity" line
   std::array<double, 3> modelage_disp{};
   std::array<double, 3> intensity_disp{};
   // The size-average keys as written ("" for a key not given), in the order

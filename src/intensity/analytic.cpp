@@ -123,11 +123,15 @@ std::string threedigits(double v) {
 
 }  // namespace
 
-std::string zerocontrastrefusal(kit::View<const double> dims, kit::View<const double> dens, int32_t geometry) {
+std::string zerocontrastrefusal(kit::View<const double> dims, kit::View<const double> dens, int32_t geometry,
+                                const std::vector<std::string>& density_words) {
   const tforwardcontrast c = forwardcontrast(dims, dens, geometry);
   if (!zerotorounding(c)) return "";
   std::string text = "elec_dens:";
-  for (int32_t i = 1; i <= dens.length(); ++i) text += (i == 1 ? " " : ", ") + kit::fmt::shortest(dens(i));
+  for (int32_t i = 1; i <= dens.length(); ++i) {
+    const size_t at = static_cast<size_t>(i - 1);
+    text += (i == 1 ? " " : ", ") + kit::fmt::as_written(at < density_words.size() ? density_words[at] : "", dens(i));
+  }
   text += (dens.length() == 1 ? " gives body " : " give body ") + std::to_string(geometry) + " no contrast";
   const std::string why = ", so the intensity at q = 0, by which the curve is divided, is zero";
   if (c.magnitude == 0.0) return text + ": every density is 0" + why;

@@ -31,11 +31,12 @@ namespace intensity {
 bool averagesoversizes(const tintensity& t, double inf, double sup);
 
 // The stop text of a body whose intensity at q = 0 is zero to rounding
-// (zerotorounding): "elec_dens:" with the densities (n values, shortest
-// round-trip form), the body, the two sums of forwardcontrast and why. ""
-// for a body the curve can be divided for.
+// (zerotorounding): "elec_dens:" with the densities (n values, each as
+// written in `density_words` where it gives one, kit::fmt::as_written, else
+// in shortest round-trip form), the body, the two sums of forwardcontrast
+// and why. "" for a body the curve can be divided for.
 std::string zerocontrastrefusal(kit::View<const double> dimensions, kit::View<const double> dens_elec,
-                                int32_t geometry);
+                                int32_t geometry, const std::vector<std::string>& density_words = {});
 
 // The q from which the curve, an orientation average by the 10-point rule,
 // may be off by more than 1 %: kOrientationRuleBound over the body's largest

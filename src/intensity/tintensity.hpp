@@ -5,6 +5,7 @@
 // member stays zero (intensity mode 0).
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "runtime/array.hpp"
 
@@ -14,6 +15,16 @@ namespace intensity {
 struct tinttheo {
   kit::ArrayR8 dimensions;
   kit::ArrayR8 dens_elect;
+};
+
+// The words the section writes for the values that are checked once it is
+// read, as written, for the messages of those checks: "" for a key (or a
+// number of a key) the section leaves out.
+struct twrittenvalues {
+  std::string q_max;
+  std::string scale_factor;
+  std::array<std::string, 2> background;      // the curve's, the image's
+  std::array<std::string, 3> step_histogram;  // the bin width, the fine zone's end, the fine width
 };
 
 struct tintensity {
@@ -69,6 +80,7 @@ struct tintensity {
   double start_precision = 0.0;
   double end_precision = 0.0;
   tinttheo theorical;
+  twrittenvalues written;
 };
 
 // ---- Small accessors of the record ----------------------------------------

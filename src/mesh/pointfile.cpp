@@ -10,6 +10,7 @@
 
 #include "mesh/errormensagensshape.hpp"
 #include "mesh/shape.hpp"
+#include "runtime/console.hpp"
 #include "runtime/files.hpp"
 #include "runtime/keyline.hpp"
 #include "runtime/read.hpp"
@@ -50,6 +51,7 @@ void read_position3d(kit::MatrixR8& vertexs) {
   if (!std::filesystem::is_directory(name, ec)) in.open(name, std::ios::binary);
   if (!in.is_open()) {
     errormensagensshape(1, name);
+    kit::out(" " + kit::unreadable_text(name));
     kit::stop("-------------- ERROR: positions.dat cannot be opened. ---------------------");
   }
   std::vector<double> xyz;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "angles/degrees.hpp"
+#include "runtime/console.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/keyline.hpp"
@@ -27,6 +28,7 @@ namespace {
 
 constexpr size_t kLineLen = 300;  // characters of a line the reader sees
 constexpr int32_t kMaxRows = 999;  // the widest row count the writer's I3 holds
+constexpr int32_t kColumns = 4;    // a row: three angles and a shift
 // The staged annealing starts each stage at level 1 and tries its
 // neighbours from level 2 on: fewer levels anneal nothing.
 constexpr int32_t kFewestAnnealingLevels = 2;
@@ -101,6 +103,12 @@ std::string row_error(std::string_view key, int32_t i) {
   return std::string(key) + " row " + std::to_string(i) + " - readParamMinFile";
 }
 
+// A block whose row i of n_rows is missing: the file ends inside it.
+std::string missing_row(std::string_view key, int32_t i, int32_t n_rows) {
+  return row_error(key, i) + ": the file ends before it, and the block holds " + std::to_string(n_rows) +
+         " rows (n_parameters:)";
+}
+
 // A field of a row line: characters from..to (1-based).
 struct RowField {
   std::string_view key;
@@ -151,14 +159,14 @@ void readmatrix(FileReader& in, std::string_view key, kit::MatrixR8& m, int32_t 
   genericfunctions::allocatematrix(m, n_rows, n_dim);
   std::string_view line;
   for (int32_t i = 1; i <= n_rows; ++i) {
-    if (!in.line(line)) bad_definition(row_error(key, i));
+    if (!in.line(line)) bad_definition(missing_row(key, i, n_rows));
     for (int32_t j = 1; j <= n_dim; ++j) {
       const size_t from = 10 + 16 * static_cast<size_t>(j - 1);
       const RowField f{key, i, j, from, from + 14};
       std::string_view written;
       const double v = field_number(line, f, written);
       if (positive && !(v > 0.0))
-        bad_definition(f.where() + " " + std::string(written) + " is not above 0, as a temperature must be");
+        bad_definition(f.where() + " " + kit::fmt::as_written(written, v) + " is not above 0, as a temperature must be");
       m(i, j) = j <= 3 ? math::degree2radr8(v) : v;
     }
   }
@@ -169,7 +177,7 @@ void readlmatrix(FileReader& in, std::string_view key, kit::MatrixL& m, int32_t 
   genericfunctions::allocatelmatrix(m, n_rows, n_dim);
   std::string_view line;
   for (int32_t i = 1; i <= n_rows; ++i) {
-    if (!in.line(line)) bad_definition(row_error(key, i));
+    if (!in.line(line)) bad_definition(missing_row(key, i, n_rows));
     for (int32_t j = 1; j <= n_dim; ++j) {
       const size_t at = 10 + 2 * static_cast<size_t>(j - 1);
       const char c = line.size() >= at ? line[at - 1] : ' ';
@@ -217,7 +225,7 @@ void automatic_setup(tparamadjust& r, int32_t n_rows, kit::MatrixR8& params, kit
                      kit::MatrixR8& rmax, kit::MatrixL& mask, kit::MatrixR8& tmin, kit::MatrixR8& tmax) {
   r.kind_auto = 1;
   r.step_auto = 1;
-  r.n_dim = 4;
+  r.n_dim = kColumns;
   r.n_params = n_rows;
   automaticparammatrices(n_rows, params, rmin, rmax, mask, tmin, tmax);
 }
@@ -231,6 +239,7 @@ std::vector<std::string> param_file_lines(std::string_view title) {
   auto lines = kit::read_lines(name);
   if (!lines) {
     genericfunctions::errormensagens(1, kit::fixed(title, kit::kFileNameLen));
+    kit::out(" " + kit::unreadable_text(name));
     kit::stop("-------------- ERROR: " + name + " cannot be opened. ---------------------");
   }
   return std::move(*lines);
@@ -316,10 +325,16 @@ struct ParamFileContents {
   void take_automatic(std::string_view key, std::string_view word) {
     read_word(key, word, automatic);
     r.kind_auto = automatic;
-    if (automatic != 0 && automatic != 1) bad_definition("opt_automatic:");
+    if (automatic != 0 && automatic != 1)
+      bad_definition("opt_automatic: " + std::string(word) +
+                     " is neither 0 nor 1: 1 builds every block from the automatic defaults, 0 reads the blocks "
+                     "from the file");
     if (automatic != 1) return;
     kit::check(n_parameters.has_value(), "readParamMinFile: the automatic set-up needs the edge count");
-    if (*n_parameters < 1 || *n_parameters > kMaxRows) bad_definition("n_parameters:");
+    if (*n_parameters < 1 || *n_parameters > kMaxRows)
+      bad_definition("n_parameters: opt_automatic: 1 makes a row for each of the cage's " +
+                     std::to_string(*n_parameters) + " edges, and a block holds 1 to " + std::to_string(kMaxRows) +
+                     " rows");
     automatic_setup(r, *n_parameters, params, rmin, rmax, mask, tmin, tmax);
     have.fill(true);
   }
@@ -328,8 +343,12 @@ struct ParamFileContents {
   void take_count(std::string_view key, std::string_view word) {
     const bool rows = key == kRowsKey;
     read_word(key, word, rows ? r.n_params : r.n_dim);
-    if (!rows && r.n_dim != 4) bad_definition("n_dimensions:");
-    if (rows && (r.n_params < 0 || r.n_params > kMaxRows)) bad_definition("n_parameters:");
+    if (!rows && r.n_dim != kColumns)
+      bad_definition("n_dimensions: " + std::string(word) + " is not " + std::to_string(kColumns) +
+                     ": every row of a block holds the three angles and the shift of one edge");
+    if (rows && (r.n_params < 0 || r.n_params > kMaxRows))
+      bad_definition("n_parameters: " + std::string(word) + " lies outside 0 to " + std::to_string(kMaxRows) +
+                     ": the fit writes the row count back in 3 columns");
   }
 
   // The block the key names, read from the lines that follow it. A second
@@ -421,7 +440,7 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
   const std::vector<std::string> lines = param_file_lines(title);
   r.kind_min = kAnnealingKind;
   r.n_inter4temp = 100;
-  r.n_dim = 4;
+  r.n_dim = kColumns;
   r.step_auto = 5;
 
   const std::string file = file_name(title);

@@ -50,6 +50,13 @@ tbeadfile beadfile(const tmodel& in_model) {
   kit::check_failed("code 4 returned");  // not reached: code 4 ends the run
 }
 
+// The stop for a bead file that cannot be read, with the system's reason
+// ("no such file or directory", "is a directory", ...).
+[[noreturn]] void refuseunreadable(const tbeadfile& f) {
+  const std::string path = genericfunctions::matrix_file_path(f.title);
+  refuse(f, " cannot be opened: " + kit::system_reason(kit::read_status(path)));
+}
+
 // Whether `line` holds exactly four free-format numbers (into v).
 bool fournumbers(std::string_view line, double (&v)[4]) {
   const size_t p = line.find_first_not_of(' ');
@@ -175,7 +182,7 @@ void pdbbeads(const tbeadfile& f, const tbeadsink& bead) {
   const std::optional<std::vector<std::string>> lines = kit::read_lines(genericfunctions::matrix_file_path(f.title));
   if (!lines) {
     genericfunctions::report_open_failure(f.title);
-    refuse(f, " cannot be opened");
+    refuseunreadable(f);
   }
   tpdbextras extras;
   int64_t k = 0;
@@ -217,7 +224,7 @@ void datbeads(const tbeadfile& f, const tbeadsink& bead) {
   const std::optional<std::vector<std::string>> lines = kit::read_lines(genericfunctions::matrix_file_path(f.title));
   if (!lines) {
     genericfunctions::report_matrix_file_problem(f.title);
-    refuse(f, " cannot be opened");
+    refuseunreadable(f);
   }
   // Every line is checked before the first bead is taken, each holding its
   // bead whole: the matrix reader would run a short line on into the next

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "runtime/console.hpp"
 #include "runtime/keyline.hpp"
 #include "runtime/stop.hpp"
 
@@ -22,23 +23,26 @@ std::vector<RawLine> split_raw_lines(std::string_view text) {
   std::vector<RawLine> lines;
   size_t start = 0;
   while (start < text.size()) {
-    const size_t nl = text.find('\n', start);
-    if (nl == std::string_view::npos) {
+    const size_t stop = text.find_first_of("\r\n", start);
+    if (stop == std::string_view::npos) {
       lines.push_back(RawLine{std::string(text.substr(start)), ""});
       break;
     }
-    // A CR belongs to the line end only directly before the LF.
-    const bool crlf = nl > start && text[nl - 1] == '\r';
-    const size_t stop = crlf ? nl - 1 : nl;
-    lines.push_back(RawLine{std::string(text.substr(start, stop - start)), crlf ? "\r\n" : "\n"});
-    start = nl + 1;
+    // A CR directly before an LF is one line end with it.
+    const bool crlf = text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n';
+    const size_t end_size = crlf ? 2 : 1;
+    lines.push_back(RawLine{std::string(text.substr(start, stop - start)), std::string(text.substr(stop, end_size))});
+    start = stop + end_size;
   }
   return lines;
 }
 
 std::string_view line_end_of(const std::vector<RawLine>& lines) {
-  for (const RawLine& l : lines)
-    if (!l.end.empty()) return l.end == "\r\n" ? "\r\n" : "\n";
+  for (const RawLine& l : lines) {
+    if (l.end == "\r\n") return "\r\n";
+    if (l.end == "\r") return "\r";
+    if (l.end == "\n") return "\n";
+  }
   return "\n";
 }
 
@@ -101,6 +105,7 @@ std::optional<std::vector<RawLine>> openconfigure_raw() {
 }
 
 void stopconfigureunopenable() {
+  out(" " + unreadable_text(std::string(kConfigureFile)));
   stop("-------------- ERROR: configure.dat cannot be opened. ---------------------");
 }
 
@@ -366,6 +371,10 @@ int read_status(const std::string& path) {
     return EIO;
   }
   return last_status();
+}
+
+std::string unreadable_text(const std::string& path) {
+  return "ERROR: File, " + path + ", with problems to be read: " + system_reason(read_status(path)) + ".";
 }
 
 void rewrite_file(const std::string& path, std::string_view content, const WriteFailureReport& report) {

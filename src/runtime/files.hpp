@@ -1,8 +1,9 @@
 #pragma once
 // Line-oriented text files.
 //
-// Lines are read without their line ends: a CR before the LF belongs to the
-// line end, and a last line without a line end counts. Every file the run
+// Lines are read without their line ends: an LF, a CR and LF (a file written
+// on Windows) or a CR alone (a file of an old Mac) ends a line, and a last
+// line without a line end counts. Every file the run
 // writes from its start (rewrite_file, OutFile) goes to a temporary file in
 // the same directory that is renamed over the original when complete, so a
 // failed or killed write never leaves half a file (a device or a pipe is
@@ -25,8 +26,8 @@ namespace kit {
 
 // One line as it stands in the file: its text, without the line end (the
 // first line with the byte-order mark the file may start with), and the
-// line end it had: "\n", "\r\n", or "" for a last line without one. text + end
-// gives the line's bytes back.
+// line end it had: "\n", "\r\n", "\r", or "" for a last line without one.
+// text + end gives the line's bytes back.
 struct RawLine {
   std::string text;
   std::string end;
@@ -37,7 +38,8 @@ struct RawLine {
 std::vector<RawLine> split_raw_lines(std::string_view text);
 
 // The line end a file's rewritten lines take: that of its first line that
-// has one ("\r\n" for a file written on Windows), "\n" when no line has.
+// has one ("\r\n" for a file written on Windows, "\r" for one of an old
+// Mac), "\n" when no line has.
 std::string_view line_end_of(const std::vector<RawLine>& lines);
 
 // Every raw line of the file; nullopt when it cannot be opened or is a
@@ -67,7 +69,8 @@ std::optional<std::vector<std::string>> openconfigure();
 // the rest byte for byte.
 std::optional<std::vector<RawLine>> openconfigure_raw();
 
-// Ends the run after an unopenable "configure.dat" has been reported.
+// Ends the run after an unopenable "configure.dat" has been reported,
+// saying why it cannot be read (unreadable_text) before the stop.
 [[noreturn]] void stopconfigureunopenable();
 
 // Stops the run (stop_saying: "ERROR: <name> is missing from the working
@@ -97,6 +100,13 @@ std::string system_reason(int status);
 // Why the file `path` cannot be opened for reading: EISDIR for a directory,
 // else the system's error number of the attempt (EIO when it opens).
 int read_status(const std::string& path);
+
+// Why the file `path` cannot be read, in the words of a reader's stop:
+// "ERROR: File, <path>, with problems to be read: <reason>.", the reason the
+// system's (system_reason of read_status: "no such file or directory", "is
+// a directory", "permission denied", ...). A reader that cannot read a file
+// it needs reports the file (code 1 of its reporter) and then says this.
+std::string unreadable_text(const std::string& path);
 
 // A file the writer must read before it rewrites it (to keep its other
 // lines) cannot be read: `report` (when given) reports it and the run stops

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "runtime/console.hpp"
+#include "runtime/read.hpp"
 #include "runtime/text.hpp"
 
 namespace kit {
@@ -189,6 +190,13 @@ std::string shortest(double v) {
   char buf[32];
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
   return ec == std::errc() ? std::string(buf, end) : std::string();
+}
+
+std::string as_written(std::string_view word, double v) {
+  const std::string read = shortest(v);
+  if (word.empty()) return read;
+  if (same_decimal(word, read)) return std::string(word);
+  return std::string(word) + " (read as " + read + ")";
 }
 
 std::string F_in_sentence(double v, int d) { return std::string(trim_leading(F(v, kWidestWhole + d, d))); }

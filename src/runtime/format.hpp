@@ -47,6 +47,12 @@ std::string F_in_sentence(double v, int d);
 // configure.dat shows as it was written; "Infinity", "-Infinity" or "NaN"
 // for a value that is no finite number.
 std::string shortest(double v);
+// A real value of the input quoted in a message: the word as it is written,
+// followed by " (read as <shortest>)" when the number read is another
+// decimal than the word (1e-400 read as 0, 99.99999999999999999 as 100), so
+// a rule the value breaks shows why; shortest(v) alone for a key the input
+// leaves out (an empty word).
+std::string as_written(std::string_view word, double v);
 
 }  // namespace fmt
 

@@ -3,7 +3,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <limits>
+#include <string>
 
 namespace kit {
 
@@ -113,6 +115,65 @@ bool parse_r8(std::string_view tok, double& v) {
   if (end != s.c_str() + s.size()) return false;
   v = d;
   return true;
+}
+
+namespace {
+
+// A real number as a decimal: its sign, its significant digits (no zero
+// first or last; none for 0) and the power of ten of the first, or a word
+// that is no finite number in lower case ("inf", "nan").
+struct Decimal {
+  bool negative = false;
+  std::string digits;
+  int64_t exponent = 0;
+  std::string word;
+  bool operator==(const Decimal&) const = default;
+};
+
+// The decimal of a token parse_r8 takes; false for any other token. An
+// exponent beyond a trillion is held at a trillion: far beyond any double
+// either way.
+bool decimal_of(std::string_view tok, Decimal& d) {
+  std::string c;
+  if (!normalise_real(tok, c)) return false;
+  size_t i = 0;
+  if (c[i] == '+' || c[i] == '-') d.negative = c[i++] == '-';
+  if (c[i] == 'i' || c[i] == 'n') {
+    d.word = c.substr(i);
+    return true;
+  }
+  int64_t point = -1;  // digits before the point
+  std::string all;
+  for (; i < c.size() && c[i] != 'e'; ++i) {
+    if (c[i] == '.') {
+      point = static_cast<int64_t>(all.size());
+    } else {
+      all.push_back(c[i]);
+    }
+  }
+  if (point < 0) point = static_cast<int64_t>(all.size());
+  constexpr int64_t kFarExponent = 1000000000000;
+  int64_t power = 0;
+  if (i < c.size()) {
+    ++i;
+    bool negative = false;
+    if (c[i] == '+' || c[i] == '-') negative = c[i++] == '-';
+    for (; i < c.size(); ++i) power = std::min(kFarExponent, power * 10 + (c[i] - '0'));
+    if (negative) power = -power;
+  }
+  const size_t first = all.find_first_not_of('0');
+  if (first == std::string::npos) return true;  // a zero, of its sign
+  const size_t last = all.find_last_not_of('0');
+  d.digits = all.substr(first, last - first + 1);
+  d.exponent = power + point - 1 - static_cast<int64_t>(first);
+  return true;
+}
+
+}  // namespace
+
+bool same_decimal(std::string_view a, std::string_view b) {
+  Decimal x, y;
+  return decimal_of(a, x) && decimal_of(b, y) && x == y;
 }
 
 bool parse_r4(std::string_view tok, float& v) {

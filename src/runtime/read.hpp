@@ -74,4 +74,9 @@ bool parse_r4(std::string_view tok, float& v);
 // parse_i8, given the range of their type, refuse for its size alone.
 bool integer_beyond(std::string_view tok, int64_t low, int64_t high);
 
+// Whether two real numbers written in forms parse_r8 takes stand for one
+// decimal number, whatever the spelling: 0.6, 0.60, 6e-1 and 6.0d-1 do; 1e-400
+// and 0 do not, though both read as 0. False when either is no real number.
+bool same_decimal(std::string_view a, std::string_view b);
+
 }  // namespace kit

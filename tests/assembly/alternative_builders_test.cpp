@@ -933,7 +933,7 @@ TEST(AlternativeBuilders, CageWrittenAndRunEnded) {
   // Without the template: the reader's frame and stop.
   const kvtest::ChildResult missing = run();
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.out, coarsetest::missing_out("dna_db_0.pdb"));
+  EXPECT_EQ(missing.out, coarsetest::missing_template_out("dna_db_0.pdb"));
   EXPECT_EQ(missing.err, coarsetest::missing_err("dna_db_0.pdb"));
 
   coarsetest::write_dna_db(dir);

@@ -1,5 +1,6 @@
 // Writing the face-sequence section back, and the generated design of
 // "seq_automatic: 1" with its rewrite.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -30,6 +31,12 @@ std::string crlf(const std::string& s) {
     r += c;
   }
   return r;
+}
+
+// `s` with a CR alone in place of every LF, as an old Mac ends its lines.
+std::string cr(std::string s) {
+  std::replace(s.begin(), s.end(), '\n', '\r');
+  return s;
 }
 
 // T's section after its header line.
@@ -69,6 +76,9 @@ TEST(FaceSequenceWriter, KeepsEveryLineOutsideTheDesign) {
       // A file written on Windows comes back with CRLF on every line.
       {"CRLF throughout", crlf("tip_modelage: 2\n" + old_design + "\nGeometries:\nnumber: 1\n"),
        crlf("tip_modelage: 2\n" + asmtest::section_t() + "\nGeometries:\nnumber: 1\n")},
+      // And one of an old Mac with a CR alone.
+      {"CR throughout", cr("tip_modelage: 2\n" + old_design + "\nGeometries:\nnumber: 1\n"),
+       cr("tip_modelage: 2\n" + asmtest::section_t() + "\nGeometries:\nnumber: 1\n")},
       {"a design to generate, a section after it",
        "FACES_SEQUENCES:\nseq_automatic: 1\n\nInput_Intensity\r\nq_min: 0.01",
        "FACES_SEQUENCES:\n" + t_body() + "\nInput_Intensity\r\nq_min: 0.01"},

@@ -300,10 +300,10 @@ TEST(TemplateReader, MissingFileStopsAndCreatesNothing) {
         polyhedra::new_dna_model(d, 3);
       },
       "", dir.path());
-  EXPECT_EQ(r.out, coarsetest::missing_out("dna_db_0.pdb"));
+  EXPECT_EQ(r.out, coarsetest::missing_template_out("dna_db_0.pdb"));
   EXPECT_NE(r.out.find(" *** ERROR: File, dna_db_0.pdb" + std::string(38, ' ') + ", with problems to be read.\n"),
             std::string::npos);
-  EXPECT_EQ(r.err, "STOP ERROR: File, dna_db_0.pdb, with problems to be read.\n");
+  EXPECT_EQ(r.err, "STOP ERROR: File, dna_db_0.pdb, with problems to be read: no such file or directory.\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_FALSE(std::filesystem::exists(dir.file("dna_db_0.pdb")));
 }

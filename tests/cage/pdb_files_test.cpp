@@ -531,9 +531,10 @@ TEST(PdbReader, MissingFilesAndBadLinesStop) {
         polyhedra::readpdbatom(m, "DNA_SS_DB_Z.pdb", 1);
       },
       "", dir.path());
+  const std::string cause = "ERROR: File, DNA_SS_DB_Z.pdb, with problems to be read: no such file or directory.";
   EXPECT_EQ(missing.out, " \n" + R + "\n \n *** ERROR: File, DNA_SS_DB_Z.pdb" + blanks(35) +
-                             ", with problems to be read.\n \n" + R + "\n \n");
-  EXPECT_EQ(missing.err, "STOP ERROR: File, DNA_SS_DB_Z.pdb, with problems to be read.\n");
+                             ", with problems to be read.\n \n" + R + "\n \n " + cause + "\n");
+  EXPECT_EQ(missing.err, "STOP " + cause + "\n");
   EXPECT_EQ(missing.status, 1);
 
   std::string from5;

@@ -89,7 +89,7 @@ void expect_bad_files(void (*make)(tdna&), const std::string& input, const std::
   }
   kvtest::TempDir dir;
   const auto r = kvtest::run_child(body, "", dir.path());
-  EXPECT_EQ(r.out, coarsetest::missing_out(input));
+  EXPECT_EQ(r.out, coarsetest::missing_template_out(input));
   EXPECT_EQ(r.err, coarsetest::missing_err(input));
   EXPECT_EQ(r.status, 1);
   EXPECT_FALSE(std::filesystem::exists(dir.file(input)));

@@ -311,18 +311,18 @@ TEST(AnalyticRun, ZeroIntensityAtZeroStopsJustAboveItRuns) {
       // S = 4/3 pi (-3.6296296 x 27000 + 98000) = 3.35e-03,
       // T = 4/3 pi (3.6296296 x 27000 + 98000) = 8.21e+05: S / T = 0.034 x 2^-23.
       {"the example at zero mean contrast", withcore("-3.6296296"),
-       "elec_dens: -3.6296296, 1 give body 118 no contrast at q = 0: the sum over its parts of density x volume, "
+       "elec_dens: -3.6296296, 1.0 give body 118 no contrast at q = 0: the sum over its parts of density x volume, "
        "3.35e-03, is zero to single-precision rounding (at most 1.19e-07 x the sum of |density| x volume, "
        "8.21e+05)" + why,
        {}},
       // S / T = 0.96 and -0.89 x 2^-23.
       {"just inside the edge", withcore("-3.6296288"),
-       "elec_dens: -3.6296288, 1 give body 118 no contrast at q = 0: the sum over its parts of density x volume, "
+       "elec_dens: -3.6296288, 1.0 give body 118 no contrast at q = 0: the sum over its parts of density x volume, "
        "9.38e-02, is zero to single-precision rounding (at most 1.19e-07 x the sum of |density| x volume, "
        "8.21e+05)" + why,
        {}},
       {"just inside the other edge", withcore("-3.6296304"),
-       "elec_dens: -3.6296304, 1 give body 118 no contrast at q = 0: the sum over its parts of density x volume, "
+       "elec_dens: -3.6296304, 1.0 give body 118 no contrast at q = 0: the sum over its parts of density x volume, "
        "-8.71e-02, is zero to single-precision rounding (at most 1.19e-07 x the sum of |density| x volume, "
        "8.21e+05)" + why,
        {}},
@@ -418,17 +418,19 @@ TEST(AnalyticRun, RefusedSettings) {
     std::string key;  // the key, the value and the rule
   };
   const std::string head = "tip_modelage: 3\ncalcule_int: 1\nfile: bad\n";
+  // The second section's header stands on line 10, after the three general
+  // lines and the first section's six.
   const std::string missing =
-      " is missing from the Geometries: section, and has no default";
+      " is missing from the Geometries: section of line 10, and has no default";
   const Case cases[] = {
       {"a catalogue shape", head + section(4, "50.0") + kIntensity,
        "number: 4 is no analytic body: run mode 3 takes 117 to 122"},
       {"118 with one section", head + section(118, "50.0") + kIntensity,
        "Geometries: body 118 has 2 dimensions, one Geometries: section each, and the run gives 1"},
       {"118 with falling radii", head + section(118, "50.0") + section(118, "30.0") + kIntensity,
-       "R_expand: 30 after 50: the radii of body 118 rise from section to section, the core's first"},
+       "R_expand: 30.0 after 50.0: the radii of body 118 rise from section to section, the core's first"},
       {"120 with two densities", head + section(120, "20.0", "1.0") + section(120, "100.0", "2.0") + kIntensity,
-       "elec_dens: 1 and 2: body 120 is of one density, the same in every section"},
+       "elec_dens: 1.0 and 2.0: body 120 is of one density, the same in every section"},
       {"two bodies", head + section(118, "20.0") + section(119, "30.0") + kIntensity,
        "number: 118 and 119 in the Geometries: sections of one run: every section is a dimension of one body"},
       // On the sixth line of the file, where the other run modes scan.
@@ -460,7 +462,7 @@ TEST(AnalyticRun, RefusedSettings) {
       {"no size", "number_shapes: -2\n" + head + section(117, "50.0") + kIntensity,
        "number_shapes: -2 lies below 0: it counts size groups"},
       {"118 without contrast", head + section(118, "30.0", "0.0") + section(118, "50.0", "0.0") + kIntensity,
-       "elec_dens: 0, 0 give body 118 no contrast: every density is 0, so the intensity at q = 0, by which the "
+       "elec_dens: 0.0, 0.0 give body 118 no contrast: every density is 0, so the intensity at q = 0, by which the "
        "curve is divided, is zero"},
   };
   for (const Case& c : cases) {

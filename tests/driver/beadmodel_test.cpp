@@ -118,7 +118,7 @@ TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {
        "file_in:  pair.pdb takes a name of at most 40 characters, one blank after the key"},
       {"missing file", job(pdb), {}, // The status as a free-format integer: a blank and eleven columns.
        {" File, pair.pdb" + std::string(42, ' ') + ", with problems:  " + " " + std::string(10, ' ') + "2"},
-       "file_in: pair.pdb cannot be opened"},
+       "file_in: pair.pdb cannot be opened: no such file or directory"},
       {"unreadable field", job(pdb),
        {{"pair.pdb", "REMARK\n" + pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
                          pdbrecord(2, "     abc   0.000   0.000", "  1.00")}},

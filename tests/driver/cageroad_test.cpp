@@ -741,7 +741,9 @@ TEST(CageRoad, MissingParameterFileStopsBeforeAnyCage) {
   const CageRun run = cagetest::fresh_run("no-parm", files);
   EXPECT_EQ(run.result.status, 1);
   EXPECT_EQ(run.result.err, stop);
-  EXPECT_EQ(run.result.out, kvtest::join_lines({kvtest::rule70(), " ", frame_line, " ", kvtest::rule70()}));
+  EXPECT_EQ(run.result.out, kvtest::join_lines({kvtest::rule70(), " ", frame_line, " ", kvtest::rule70(),
+                                                " ERROR: File, parm_modelage.in, with problems to be read: no such "
+                                                "file or directory."}));
   EXPECT_FALSE(run.exists("cube_atomistic.pdb"));
   std::filesystem::remove_all(run.dir);
 
@@ -752,7 +754,9 @@ TEST(CageRoad, MissingParameterFileStopsBeforeAnyCage) {
   EXPECT_EQ(s.result.status, 1);
   EXPECT_EQ(s.result.err, stop);
   EXPECT_EQ(s.result.out, kvtest::join_lines({" >>> ***  0.94999998807907104                5", kvtest::rule70(), " ",
-                                              frame_line, " ", kvtest::rule70()}));
+                                              frame_line, " ", kvtest::rule70(),
+                                              " ERROR: File, parm_modelage.in, with problems to be read: no such "
+                                              "file or directory."}));
   std::filesystem::remove_all(s.dir);
 }
 

@@ -50,8 +50,8 @@ TEST(ConfigureFile, EmptyFileLeavesTheDefaultsAndTheModelKeysAreMissing) {
   const std::string problems = "  Problems for read modelage parameters in file configure.dat ";
   ASSERT_EQ(problems.size(), 62u);
   EXPECT_EQ(r.out, join({problems, R70, " ",
-                         " ******* ERROR: variable definition. *** Name: number: is missing from the Geometries: "
-                         "section, and has no default",
+                         " ******* ERROR: variable definition. *** Name: number: is missing: configure.dat holds "
+                         "no Geometries: section, and the key has no default",
                          " "}));
   EXPECT_EQ(r.err, drvtest::kBadVariableStop);
   EXPECT_EQ(r.status, 1);
@@ -63,9 +63,10 @@ TEST(ConfigureFile, DirectoryIsReportedOnceThenTheRunStops) {
   std::filesystem::create_directory(dir.file("configure.dat"));
   const std::string message = " *** ERROR: File, " + kName50 + ", with problems to be read.";
   ASSERT_EQ(message.size(), 95u);
+  const std::string cause = " ERROR: File, configure.dat, with problems to be read: is a directory.";
 
   const auto general = kvtest::run_child([] { cinterface::kaviteratom(); }, "", dir.path());
-  EXPECT_EQ(general.out, join({R70, " ", message, " ", R70}));
+  EXPECT_EQ(general.out, join({R70, " ", message, " ", R70, cause}));
   EXPECT_EQ(general.err, kUnopenableStop);
   EXPECT_EQ(general.status, 1);
 
@@ -77,7 +78,7 @@ TEST(ConfigureFile, DirectoryIsReportedOnceThenTheRunStops) {
         cmodelage2::readinfilemodelageatom(m, {1.0, 0.0, 0.0}, 1.0, "outputfile", false, 0, 2, normal);
       },
       "", dir.path());
-  EXPECT_EQ(model.out, join({R70, " ", message, " ", R70}));
+  EXPECT_EQ(model.out, join({R70, " ", message, " ", R70, cause}));
   EXPECT_EQ(model.err, kUnopenableStop);
   EXPECT_EQ(model.status, 1);
 
@@ -90,7 +91,8 @@ TEST(ConfigureFile, DirectoryIsReportedOnceThenTheRunStops) {
       "", dir.path());
   const std::string head = " File, " + kName50 + ", with problems:   ";
   EXPECT_EQ(inten.out.substr(0, head.size()), head);
-  EXPECT_EQ(kvtest::lines_of(inten.out).size(), 1u);
+  EXPECT_EQ(kvtest::lines_of(inten.out).size(), 2u);
+  EXPECT_EQ(kvtest::lines_of(inten.out).back(), cause);
   EXPECT_EQ(inten.err, kUnopenableStop);
   EXPECT_EQ(inten.status, 1);
 }

@@ -302,19 +302,21 @@ TEST(GeneralKeys, TriplesReachTheSectionReaders) {
   EXPECT_EQ(shelf->o_model.std_shapes, 2);
   EXPECT_EQ(shelf->o_model.std, 0.1);
   EXPECT_EQ(shelf->o_model.shapes.next->expansion_gauss.rows(), 5);
-  EXPECT_EQ(shelf->o_intensity.n_shapes, 5);
-  EXPECT_EQ(shelf->o_intensity.std_shapes, 2);
-  EXPECT_EQ(shelf->o_intensity.std, 0.10000000149011612);
+  // A cage run computes no intensity: it does not read the section.
+  EXPECT_EQ(shelf->o_intensity.n_shapes, 0);
 
+  // The size average of an analytic body's intensity.
   InDir e;
-  e.configure("make_all_models: 0\nnumber_shapes: 4\nn_std: 2\ndispersion_radius: 0.1\ncalcule_int: 1\n" +
-              drvtest::geometries() + "Input_Intensity\n");
+  e.configure("tip_modelage: 3\nnumber_shapes: 4\nn_std: 2\ndispersion_radius: 0.1\ncalcule_int: 1\n"
+              "Geometries:\nnumber: 117\nelec_dens: 1.0\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 60.0\n"
+              "Input_Intensity\n");
   auto off = std::make_unique<tmodelsimu>();
   cinterface::readinfileparametersatom(*off);
   EXPECT_EQ(off->o_model.n_shapes_poly, 1);
   EXPECT_EQ(off->o_model.std_shapes, 0);
   EXPECT_EQ(off->o_model.std, 0.0);
   EXPECT_EQ(off->o_intensity.n_shapes, 5);
+  EXPECT_EQ(off->o_intensity.std_shapes, 2);
   EXPECT_EQ(off->o_intensity.std, 0.10000000149011612);
 }
 

@@ -342,7 +342,17 @@ TEST(IntensitySection, ReadOnlyWithCalculeInt) {
   EXPECT_EQ(off->o_intensity.n_points_profile, 0);
   EXPECT_EQ(off->o_intensity.std, 0.0);
 
+  // A cage run computes no intensity: calcule_int: 1 is named in a notice
+  // line, and the section is not read.
   d.configure("calcule_int: 1\ndispersion_radius: 0.1\nradius_subunit: 2\n" + drvtest::geometries() +
+              "Input_Intensity\npoints_profile: 200\n");
+  auto cage = std::make_unique<cinterface::tmodelsimu>();
+  cinterface::readinfileparametersatom(*cage);
+  EXPECT_EQ(cage->o_intensity.tip_debye, 0);
+  EXPECT_EQ(cage->o_intensity.n_points_profile, 0);
+
+  d.configure("tip_modelage: 3\ncalcule_int: 1\nnumber_shapes: 3\nn_std: 2\ndispersion_radius: 0.1\nradius_subunit: 2\n"
+              "Geometries:\nnumber: 117\nelec_dens: 1.0\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 60.0\n"
               "Input_Intensity\npoints_profile: 200\n");
   auto on = std::make_unique<cinterface::tmodelsimu>();
   cinterface::readinfileparametersatom(*on);

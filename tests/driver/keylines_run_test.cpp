@@ -34,6 +34,13 @@ std::string replaced(const std::string& text, const std::string& from, const std
   return text;
 }
 
+// `text` with `end` in place of every LF.
+std::string withlineend(const std::string& text, const std::string& end) {
+  std::string out;
+  for (const char c : text) out += c == '\n' ? end : std::string(1, c);
+  return out;
+}
+
 // The example of `road` with its files changed by `change`.
 Files changedexample(const std::string& road, const std::function<void(Files&)>& change) {
   Files files = cagetest::example_files(road);
@@ -138,6 +145,11 @@ TEST(KeyLineRuns, TabsAndAByteOrderMarkReadAsMeant) {
                                   "im_angle: 0 90 5\nim_angle: 0, 90, 5.0"),
                          "scale_factor: 1", "scale_factor: 1.0\nscale_factor: 1");
        }},
+      // Line ends of Windows, and of an old Mac: a CR alone stood inside
+      // the one line of the file, and the stop printed it.
+      {"CRLF line ends", [](const std::string& c) { return withlineend(c, "\r\n"); }},
+      {"CR line ends", [](const std::string& c) { return withlineend(c, "\r"); }},
+      {"CR line ends behind a byte-order mark", [](const std::string& c) { return kMark + withlineend(c, "\r"); }},
       // Free text whose first word only starts like a key, or is a key in
       // another case, is text.
       {"free text", [](const std::string& c) {
@@ -210,12 +222,13 @@ TEST(KeyLineRuns, WordsAfterValuesLeaveTheBeadExampleAsItWas) {
 
 TEST(KeyLineRuns, ACageRunNamesTheIntensityItDoesNotCompute) {
   // One file for a cage and a bead run: the cage run names what it does
-  // not use and builds the example's cage.
+  // not use and builds the example's cage. It does not read the section
+  // either: a value there it could not read stopped it after the notice.
   const cagetest::Run& plain = cagetest::kept_run("example", cagetest::example_files());
   const Files files = changedexample("default", [](Files& f) {
     f["configure.dat"] = replaced("calcule_int: 1\n" + f["configure.dat"], "FACES_SEQUENCES:",
                                   "Input_Model\nfile_in: sphere.dat\nrotate: 0 0 0\nInput_Intensity\nq_max: 0.6\n"
-                                  "scale_factor: 1\nFACES_SEQUENCES:");
+                                  "scale_factor: 1\npoints_profile: many\nFACES_SEQUENCES:");
   });
   const cagetest::Run run = cagetest::fresh_run("keylines-cage", files);
   ASSERT_EQ(run.result.status, 0) << run.result.err;
@@ -287,6 +300,58 @@ TEST(KeyLineRuns, RewrittenFilesKeepTheirByteOrderMark) {
   ASSERT_EQ(behind.result.status, 0) << behind.result.err;
   EXPECT_NE(bare.read("configure.dat").find("seq_automatic:    0"), std::string::npos) << "the design is written";
   EXPECT_EQ(behind.read("configure.dat"), kMark + bare.read("configure.dat"));
+
+  // A file of an old Mac gets its design with a CR alone after each line.
+  const Files cr = changedexample("default", [](Files& f) {
+    f["configure.dat"] = withlineend(replaced(f["configure.dat"], "seq_automatic:    0", "seq_automatic:    1"), "\r");
+  });
+  const cagetest::Run mac = cagetest::fresh_run("keylines-design-cr", cr);
+  ASSERT_EQ(mac.result.status, 0) << mac.result.out << mac.result.err;
+  EXPECT_EQ(mac.read("configure.dat"), withlineend(bare.read("configure.dat"), "\r"));
+  EXPECT_EQ(mac.read("cube_atomistic.pdb"), bare.read("cube_atomistic.pdb"));
+}
+
+// A key a run mode does not use is named and passed over unread: the
+// analytic run went on after its notice, then stopped on a value of the
+// pair histograms it does not make. Its files are those of the example; a
+// bead run still refuses such a value (stopcauses_test).
+TEST(KeyLineRuns, AnAnalyticRunPassesOverTheKeysOfPairHistograms) {
+  const Files example = cagetest::example_files("analytic-core-shell");
+  const cagetest::Run plain = cagetest::fresh_run("keylines-analytic", example);
+  ASSERT_EQ(plain.result.status, 0) << plain.result.out << plain.result.err;
+  Files want = written(plain, example);
+  want.erase("cs118.png");  // gnuplot's picture: not ours to compare
+  const std::string save = "range_save_data_degree: 0 0";
+  const struct {
+    std::string line;  // in place of the example's save line (line 21)
+    std::string key;
+  } cases[] = {
+      {"range_save_data_degree: a b", "range_save_data_degree:"},
+      {"range_save_data_degree: -90 500", "range_save_data_degree:"},
+      {"range_save_data_degree: 90 90", "range_save_data_degree:"},
+      {"fi: a", "fi:"},
+      {"step_histogram: 0.05 x", "step_histogram:"},
+      {"max_subunits: many", "max_subunits:"},
+      {"num_processors: all", "num_processors:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const Files files =
+        changedexample("analytic-core-shell", [&c, &save](Files& f) { f["configure.dat"] = replaced(f["configure.dat"], save, c.line); });
+    const cagetest::Run run = cagetest::fresh_run("keylines-analytic", files);
+    ASSERT_EQ(run.result.status, 0) << run.result.out << run.result.err;
+    const std::vector<std::string> out = kvtest::lines_of(run.result.out);
+    const std::string notice = " Notice: configure.dat line 21: " + c.key + " ";
+    const std::string unused = " is not used in run mode 3, which computes the intensity of an analytic body; the "
+                               "run goes on without it.";
+    EXPECT_EQ(std::count_if(out.begin(), out.end(),
+                            [&](const std::string& l) { return l.starts_with(notice) && l.ends_with(unused); }),
+              1)
+        << run.result.out;
+    Files got = written(run, files);
+    got.erase("cs118.png");
+    EXPECT_EQ(got, want);
+  }
 }
 
 }  // namespace

@@ -31,9 +31,10 @@ std::string notread(int line, const std::string& key, const std::string& lines) 
                             " stands outside the lines read after Geometries: (" + lines + ")");
 }
 
-// What follows the name of a required key of the section that is missing.
+// What follows the name of a required key missing from the section whose
+// header is the first line.
 const std::string kMissing =
-    " is missing from the Geometries: section, and has no default";
+    " is missing from the Geometries: section of line 1, and has no default";
 
 // Reading "configure.dat" holding `text` stops with the code-4 report naming
 // `name`, exit status 1.
@@ -250,7 +251,7 @@ TEST(ModelSection, AnAnalyticBodyRefusesWhatNoBodyIs) {
       {mode + section("119", "10") + section("119", "20.5") + section("119", "20.5"),
        "R_expand: 20.5 after 20.5: the radii of body 119 rise from section to section, the core's first"},
       {mode + section("120", "10", "1.0") + section("120", "40", "0.5"),
-       "elec_dens: 1 and 0.5: body 120 is of one density, the same in every section"},
+       "elec_dens: 1.0 and 0.5: body 120 is of one density, the same in every section"},
   };
   for (const auto& [text, name] : cases) expectreadstop(text, name);
 }

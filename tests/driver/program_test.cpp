@@ -43,19 +43,11 @@ const std::string kComplete =
 
 TEST(Program, CompleteConfigurationRunsWithOnlyItsEchoLines) {
   // Run mode 2 builds a cage: it names the intensity it does not compute,
-  // then reads the section as calcule_int: 1 asks.
+  // and goes on without reading the section (it echoed the section's angle,
+  // histogram and save lines).
   const std::string unused = " is not used in run mode 2, which builds a DNA cage; the run goes on without it.";
   const std::string notices = join({" Notice: configure.dat line 3: calcule_int: 1" + unused,
                                     " Notice: configure.dat line 11: Input_Intensity" + unused});
-  const std::string expected = join({
-      " im_angle_0:   0.0000000000000000      im_angle_end:   180.00000000000000      im_angle_step:   "
-      "10.000000000000000     ",
-      " plane_angle_0:   0.0000000000000000      plane_angle_end:   90.000000000000000      plane_angle_step:   "
-      "15.000000000000000     ",
-      " precision:  0.50000000000000000        0.0000000000000000        10.000000000000000        "
-      "5.0000000000000003E-002",
-      " " + std::string(19, ' ') + "3" + " " + std::string(19, ' ') + "3",
-  });
   kvtest::TempDir dir;
   dir.write("configure.dat", kComplete);
   // Run mode 2 goes on to the cage road: the configuration is read alone.
@@ -65,7 +57,7 @@ TEST(Program, CompleteConfigurationRunsWithOnlyItsEchoLines) {
         cinterface::readinfileparametersatom(*shelf);
       },
       "", dir.path());
-  EXPECT_EQ(r.out, notices + expected);
+  EXPECT_EQ(r.out, notices);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(dir.read("configure.dat"), kComplete) << "the configuration is left as it was";

@@ -403,7 +403,6 @@ TEST(RefusedValues, NonFiniteRealsStopWhileReading) {
       {"analytic-core-shell", "q_max:", "nan", "q_max: nan" + kNotFinite},
       {"analytic-core-shell", "q_0:", "-inf", "q_0: -inf" + kNotFinite, "Input_Intensity"},
       {"analytic-core-shell", "plane_angle:", "0 nan 0", "plane_angle: nan" + kNotFinite},
-      {"analytic-core-shell", "range_save_data_degree:", "1e400 0", "range_save_data_degree: 1e400" + kBeyondDouble},
       // The bead road: its model section, "Input_Model" and the intensity.
       {"beads", "elec_dens:", "nan", "elec_dens: nan" + kNotFinite},
       {"beads", "R_expand:", "inf", "R_expand: inf" + kNotFinite},
@@ -413,6 +412,8 @@ TEST(RefusedValues, NonFiniteRealsStopWhileReading) {
       {"beads", "background:", "0 inf", "background: inf" + kNotFinite},
       {"beads", "step_histogram:", "1e400 0 0", "step_histogram: 1e400" + kBeyondDouble},
       {"beads", "max_subunits:", "-inf", "max_subunits: -inf" + kNotFinite},
+      // The analytic road does not read the save ranges (keylines_run_test).
+      {"beads", "range_save_data_degree:", "1e400 0", "range_save_data_degree: 1e400" + kBeyondDouble},
       {"beads", "im_angle:", "0 inf 5", "im_angle: inf" + kNotFinite},
   };
   for (const RefusedCase& c : cases) expectrefused(c);

@@ -222,11 +222,11 @@ TEST(ResultFiles, MeaninglessValuesStopBeforeTheWork) {
   };
   const std::string below = " must be below 100 1/A (2 pi / q_max below 0.063 A lies inside an atom)";
   const Case cases[] = {
-      {"analytic q_max 1e30", "analytic-core-shell", {{"q_max: 0.5", "q_max: 1e30"}}, "q_max: 1e+30" + below,
+      {"analytic q_max 1e30", "analytic-core-shell", {{"q_max: 0.5", "q_max: 1e30"}}, "q_max: 1e30" + below,
        drvtest::kBadVariableStop, "I-cs118.dat"},
       {"analytic q_max 100", "analytic-core-shell", {{"q_max: 0.5", "q_max: 100"}}, "q_max: 100" + below,
        drvtest::kBadVariableStop, "I-cs118.dat"},
-      {"bead q_max 1e30", "beads", {{"q_max: 0.6", "q_max: 1e30"}}, "q_max: 1e+30" + below, drvtest::kBadVariableStop,
+      {"bead q_max 1e30", "beads", {{"q_max: 0.6", "q_max: 1e30"}}, "q_max: 1e30" + below, drvtest::kBadVariableStop,
        "Shape_sphere001.pdb"},
       // No two beads of a Shape file lie further apart than the diagonal of
       // the PDB coordinates, sqrt(3) * 10999.998 = 19052.555 A.

@@ -30,6 +30,16 @@ std::string utf16(const std::string& text, bool marked) {
   return out;
 }
 
+// An ASCII text as big-endian UTF-16 without its mark.
+std::string utf16be(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    out.push_back('\0');
+    out.push_back(c);
+  }
+  return out;
+}
+
 struct StopCase {
   std::string what;
   std::string example;
@@ -89,6 +99,88 @@ std::vector<StopCase> cases() {
        [](Files& f) { f["configure.dat"] = utf16(f.at("configure.dat"), false); },
        "configure.dat is a UTF-16 text (line 1 holds NUL bytes), and the program reads plain text: save it as ASCII "
        "or UTF-8"},
+      {"configure.dat saved as big-endian UTF-16 without its mark", "default",
+       [](Files& f) { f["configure.dat"] = utf16be(f.at("configure.dat")); },
+       "configure.dat is a UTF-16 text (line 1 holds NUL bytes), and the program reads plain text: save it as ASCII "
+       "or UTF-8"},
+      // The first bytes of a program: NULs at even and at odd places.
+      {"a program saved as configure.dat", "beads",
+       [](Files& f) { f["configure.dat"] = std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0>\0\x01\0\0\0\n", 25); },
+       "configure.dat is not text: line 1 holds a NUL byte, which no text holds, and the program reads plain text "
+       "(ASCII or UTF-8)"},
+      // A text with a NUL byte on its third line: one NUL is no UTF-16.
+      {"a NUL byte in a text", "analytic-core-shell",
+       [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "file: cs118\n", std::string("file: cs\0\n", 10)); },
+       "configure.dat is not text: line 3 holds a NUL byte, which no text holds, and the program reads plain text "
+       "(ASCII or UTF-8)"},
+      // A value too small for a double reads as 0: the message shows both.
+      {"q_max: 1e-400", "analytic-core-shell",
+       [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "q_max: 0.5", "q_max: 1e-400"); },
+       "q_max: 1e-400 (read as 0) is not above 0: it is the largest q of the grid (the key is missing, or at or "
+       "below 0)"},
+      {"q_max: 1e-400 in a bead run", "beads",
+       [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "q_max: 0.6", "q_max: 1e-400"); },
+       "q_max: 1e-400 (read as 0) is not above 0: it is the largest q of the grid (the key is missing, or at or "
+       "below 0)"},
+      // The double nearest 99.999999999999999999 is 100.
+      {"q_max rounded onto its bound", "beads",
+       [](Files& f) {
+         f["configure.dat"] = replaced(f.at("configure.dat"), "q_max: 0.6", "q_max: 99.999999999999999999");
+       },
+       "q_max: 99.999999999999999999 (read as 100) must be below 100 1/A (2 pi / q_max below 0.063 A lies inside an "
+       "atom)"},
+      {"q_max: 0 as written", "beads",
+       [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "q_max: 0.6", "q_max: 0.0e0"); },
+       "q_max: 0.0e0 is not above 0: it is the largest q of the grid (the key is missing, or at or below 0)"},
+      {"scale_factor: 1e-400", "analytic-core-shell",
+       [](Files& f) {
+         f["configure.dat"] = replaced(f.at("configure.dat"), "scale_factor: 1.0", "scale_factor: 1e-400");
+       },
+       "scale_factor: 1e-400 (read as 0) leaves every curve at its background: it multiplies the intensity, 1 for "
+       "the intensity as computed (the key is missing, or 0)"},
+      {"an image background of 1e-400", "beads",
+       [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "background: 0 1e-6", "background: 0 1e-400"); },
+       "background: 0 1e-400: the image background 1e-400 (read as 0) is not above 0, and the images are drawn on a "
+       "log scale"},
+      {"a bin width of 1e-400", "beads",
+       [](Files& f) {
+         f["configure.dat"] = replaced(f.at("configure.dat"), "step_histogram: 0.05 0 0.05", "step_histogram: 1e-400");
+       },
+       "step_histogram: 1e-400 0 0: the bin width 1e-400 (read as 0) is not above 0 (the key is missing, or at or "
+       "below 0)"},
+      {"a bead radius of 1e-400", "beads",
+       [](Files& f) { f["configure.dat"] = "radius_subunit: 1e-400\n" + f.at("configure.dat"); },
+       "radius_subunit: 1e-400 (read as 0) is not above 0: it is the radius of a bead"},
+      {"an occupation of 1e-400", "default",
+       [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "R_expand: 60.0\n", "R_expand: 60.0\noccupation: 1e-400\n"); },
+       "occupation: 1e-400 (read as 0) lies outside (0, 1]: it is the fraction of an edge the DNA fills, 0.95 for "
+       "95 %"},
+      {"a shell radius of 1e-400", "analytic-core-shell",
+       [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "R_expand: 50.0", "R_expand: 1e-400"); },
+       "R_expand: 1e-400 (read as 0) is no dimension of a body, which lies above 0"},
+      {"radii that rise by less than a double holds", "analytic-core-shell",
+       [](Files& f) {
+         f["configure.dat"] = replaced(f.at("configure.dat"), "R_expand: 50.0", "R_expand: 30.000000000000000001");
+       },
+       "R_expand: 30.000000000000000001 (read as 30) after 30.0: the radii of body 118 rise from section to section, "
+       "the core's first"},
+      // The analytic example's second section has its header on line 10.
+      {"a key missing from the second Geometries: section", "analytic-core-shell",
+       [](Files& f) {
+         f["configure.dat"] = replaced(f.at("configure.dat"), "elec_dens: 1.0\nlen_linkers: 5\n", "elec_dens: 1.0\n");
+       },
+       "len_linkers: is missing from the Geometries: section of line 10, and has no default"},
+      {"a key missing from the first Geometries: section", "analytic-core-shell",
+       [](Files& f) {
+         f["configure.dat"] = replaced(f.at("configure.dat"), "number: 118\nelec_dens: 0.5\n", "elec_dens: 0.5\n");
+       },
+       "number: is missing from the Geometries: section of line 4, and has no default"},
+      {"a range_save_data_degree: that is no number in a bead run", "beads",
+       [](Files& f) {
+         f["configure.dat"] =
+             replaced(f.at("configure.dat"), "range_save_data_degree: 90 90", "range_save_data_degree: a b");
+       },
+       "range_save_data_degree: a is not a number"},
   };
 }
 

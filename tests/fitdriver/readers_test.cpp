@@ -266,8 +266,8 @@ TEST(ReadParameters, UnopenableConfigurationIsReportedOnceAndStops) {
       "", dir.path());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out.rfind(fittest::file_frame("configure.dat" + std::string(17, ' ')), 0), 0u) << r.out;
-  EXPECT_EQ(r.out.find("with problems to be read", r.out.find("with problems to be read") + 1), std::string::npos)
-      << "reported once";
+  EXPECT_EQ(r.out.find("*** ERROR: File,", r.out.find("*** ERROR: File,") + 1), std::string::npos) << "reported once";
+  EXPECT_TRUE(r.out.ends_with(" ERROR: File, configure.dat, with problems to be read: is a directory.\n")) << r.out;
 }
 
 }  // namespace

@@ -309,7 +309,8 @@ TEST(PointFile, MissingFileAndDirectory) {
       },
       "", d2.path());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, rule() + "\n \n *** ERROR: File, positions.dat, with problems to be read.\n \n" + rule() + "\n");
+  EXPECT_EQ(r.out, rule() + "\n \n *** ERROR: File, positions.dat, with problems to be read.\n \n" + rule() +
+                       "\n ERROR: File, positions.dat, with problems to be read: is a directory.\n");
   EXPECT_EQ(r.err, "STOP -------------- ERROR: positions.dat cannot be opened. ---------------------\n");
 }
 

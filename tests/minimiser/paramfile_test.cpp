@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -91,6 +92,9 @@ TEST(Reader, TheTwoEdgeFile) {
     EXPECT_EQ(r.temp_min(i, 4), 0.1745329300562541);
   }
   EXPECT_EQ(describe(read_text(mintest::crlf(text))), describe(r)) << "CRLF reads like LF";
+  std::string cr = text;
+  std::replace(cr.begin(), cr.end(), '\n', '\r');
+  EXPECT_EQ(describe(read_text(cr)), describe(r)) << "a CR alone, as an old Mac ends a line, reads like LF";
 }
 
 TEST(Reader, TheThreeLineAutomaticFile) {
@@ -229,9 +233,32 @@ TEST(ReaderErrors, MissingFileStopsBeforeAnyFit) {
       "", dir.path());
   const std::string message = " *** ERROR: File, parm_modelage.in" + std::string(34, ' ') + ", with problems to be read.";
   EXPECT_EQ(message.size(), 95u);
-  EXPECT_EQ(r.out, kvtest::join_lines({kvtest::rule70(), " ", message, " ", kvtest::rule70()}));
+  EXPECT_EQ(r.out, kvtest::join_lines({kvtest::rule70(), " ", message, " ", kvtest::rule70(),
+                                       " ERROR: File, parm_modelage.in, with problems to be read: no such file or "
+                                       "directory."}));
   EXPECT_EQ(r.err, "STOP -------------- ERROR: parm_modelage.in cannot be opened. ---------------------\n");
   EXPECT_EQ(r.status, 1);
+}
+
+// The short automatic form with a line of the long form before its first
+// lines, where the reader still reads and checks it.
+TEST(ReaderErrors, ALongFormLineBeforeTheAutomaticFlagIsChecked) {
+  const std::string automatic = "n_interactions: 50\nfit_restriction: 0.0\nopt_automatic: 1\n";
+  expect_bad_definition(read_in_child("n_dimensions: 5\n" + automatic),
+                        "n_dimensions: 5 is not 4: every row of a block holds the three angles and the shift of one "
+                        "edge",
+                        "n_dimensions: 5 first");
+  expect_bad_definition(read_in_child("n_parameters: 1000\n" + automatic),
+                        "n_parameters: 1000 lies outside 0 to 999: the fit writes the row count back in 3 columns",
+                        "n_parameters: 1000 first");
+  // Correct lines there pass, and the edge count then gives the rows.
+  for (const std::string first : {"n_dimensions: 4\n", "n_parameters: 3\n", "# my cage\n", "\n"}) {
+    const tparamadjust r = read_text(first + automatic, 12);
+    EXPECT_EQ(r.n_params, 12) << first;
+    EXPECT_EQ(r.n_dim, 4) << first;
+  }
+  // After the flag they are passed over unread.
+  EXPECT_EQ(read_text(automatic + "n_dimensions: 5\n", 12).n_dim, 4);
 }
 
 TEST(ReaderErrors, NoReadableLoopCount) {
@@ -405,11 +432,15 @@ TEST(ReaderErrors, BrokenManualFiles) {
       {"a blank mask letter", edit([](auto& l) { l[19] = "  2      T F F"; }),
        "maska: row 2 - readParamMinFile: column 4 (character 16) holds a blank; a mask entry is T (the fit moves it) "
        "or F (it keeps it)"},
-      {"opt_automatic: 2", edit([](auto& l) { l[2] = "opt_automatic: 2"; }), "opt_automatic:"},
-      {"n_dimensions: 3", edit([](auto& l) { l[4] = "n_dimensions: 3"; }), "n_dimensions:"},
+      {"opt_automatic: 2", edit([](auto& l) { l[2] = "opt_automatic: 2"; }),
+       "opt_automatic: 2 is neither 0 nor 1: 1 builds every block from the automatic defaults, 0 reads the blocks "
+       "from the file"},
+      {"n_dimensions: 3", edit([](auto& l) { l[4] = "n_dimensions: 3"; }),
+       "n_dimensions: 3 is not 4: every row of a block holds the three angles and the shift of one edge"},
       {"a block before n_parameters:", edit([](auto& l) { l[3] = ""; }),
        "n_parameters: must come before the blocks - readParamMinFile"},
-      {"the file ends inside a block", edit([](auto& l) { l.resize(19); }), "maska: row 2 - readParamMinFile"},
+      {"the file ends inside a block", edit([](auto& l) { l.resize(19); }),
+       "maska: row 2 - readParamMinFile: the file ends before it, and the block holds 2 rows (n_parameters:)"},
       {"a threshold of one million", edit([](auto& l) { l[1] = "fit_restriction: 1000000"; }), "fit_restriction: 1000000" + kFieldRange},
       {"a threshold of minus 100000", edit([](auto& l) { l[1] = "fit_restriction: -100000"; }), "fit_restriction: -100000" + kFieldRange},
       // No finite threshold: NaN never ends an annealing early, infinity
@@ -417,7 +448,13 @@ TEST(ReaderErrors, BrokenManualFiles) {
       {"a threshold NaN", edit([](auto& l) { l[1] = "fit_restriction: NaN"; }), "fit_restriction: NaN" + kNotFinite},
       {"a threshold inf", edit([](auto& l) { l[1] = "fit_restriction: inf"; }), "fit_restriction: inf" + kNotFinite},
       {"a threshold 1e400", edit([](auto& l) { l[1] = "fit_restriction: 1e400"; }), "fit_restriction: 1e400" + kNotFinite},
-      {"a row count above 999", edit([](auto& l) { l[3] = "n_parameters: 1000"; }), "n_parameters:"},
+      {"a row count above 999", edit([](auto& l) { l[3] = "n_parameters: 1000"; }),
+       "n_parameters: 1000 lies outside 0 to 999: the fit writes the row count back in 3 columns"},
+      {"a row count below 0", edit([](auto& l) { l[3] = "n_parameters: -1"; }),
+       "n_parameters: -1 lies outside 0 to 999: the fit writes the row count back in 3 columns"},
+      // The temperature as written; what it reads as where that is 0.
+      {"a temperature too small for a double", edit([](auto& l) { l[22].replace(l[22].find("1.0000000E+001"), 14, std::string(8, ' ') + "1e-400"); }),
+       "temp_min: row 1 column 1: 1e-400 (read as 0) is not above 0, as a temperature must be"},
   };
   for (const auto& c : cases) expect_bad_definition(read_in_child(c.text), c.name, c.what);
 
@@ -462,6 +499,10 @@ TEST(Writer, EveryLineItDoesNotOwnStays) {
     for (char c : t) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
     return out;
   };
+  auto cr = [](std::string t) {
+    std::replace(t.begin(), t.end(), '\n', '\r');
+    return t;
+  };
   const std::string user_keys = "n_interactions4temp: 300\nprecision: 4\n";
   const std::string short_form = "# the fit of my cage\nn_interactions: 5\nkind_Min: 2\nfit_restriction: 0.0\n"
                                  "opt_automatic: 1\n" + user_keys;
@@ -482,6 +523,7 @@ TEST(Writer, EveryLineItDoesNotOwnStays) {
       {"no line the writer owns", "# nothing yet", "# nothing yet\n" + layout},
       {"a file written on Windows", crlf(short_form),
        crlf("# the fit of my cage\n" + layout + "kind_Min: 2\n" + user_keys)},
+      {"a file of an old Mac", cr(short_form), cr("# the fit of my cage\n" + layout + "kind_Min: 2\n" + user_keys)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

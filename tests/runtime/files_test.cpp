@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <utility>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -39,8 +42,13 @@ TEST(LineFiles, RawLinesKeepTheirEnds) {
       {"x\n", {{"x", "\n"}}},
       {"", {}},
       {"\r\n", {{"", "\r\n"}}},
-      {"a\rb\r", {{"a\rb\r", ""}}},  // a CR not before LF is part of the text
-      {"a\r\r\n", {{"a\r", "\r\n"}}},
+      // A CR alone ends a line, as an old Mac writes them; before an LF it
+      // is one line end with it.
+      {"a\rb\r", {{"a", "\r"}, {"b", "\r"}}},
+      {"a\r\r\n", {{"a", "\r"}, {"", "\r\n"}}},
+      {"a\rb", {{"a", "\r"}, {"b", ""}}},
+      {"a\n\rb\r\n", {{"a", "\n"}, {"", "\r"}, {"b", "\r\n"}}},
+      {"\r", {{"", "\r"}}},
   };
   kvtest::TempDir d;
   for (const auto& c : cases) {
@@ -63,6 +71,18 @@ TEST(LineFiles, RawLinesKeepTheirEnds) {
   }
   std::filesystem::create_directory(d.file("dir"));
   EXPECT_FALSE(kit::read_raw_lines(d.file("dir")));
+}
+
+// The line end a rewrite gives its lines: that of the file's first line
+// that has one.
+TEST(LineFiles, RewrittenLinesTakeTheFilesOwnLineEnd) {
+  const struct {
+    const char* text;
+    std::string_view end;
+  } cases[] = {
+      {"a\nb\r\n", "\n"}, {"a\r\nb\n", "\r\n"}, {"a\rb\r", "\r"}, {"a", "\n"}, {"", "\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kit::line_end_of(kit::split_raw_lines(c.text)), c.end) << c.text;
 }
 
 // "configure.dat" is created empty when missing; a directory of that name
@@ -88,6 +108,35 @@ TEST(LineFiles, ConfigureFileOpening) {
       "", e.path());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "STOP -------------- ERROR: configure.dat cannot be opened. ---------------------\n");
+  EXPECT_EQ(r.out, " ERROR: File, configure.dat, with problems to be read: is a directory.\n");
+}
+
+// Why a file cannot be read, in the system's words, for each way a user
+// meets: no file, a directory, a link that leads nowhere or round in a
+// circle, and (for a user other than root, whom file modes do not stop) a
+// file without read permission.
+TEST(LineFiles, AFileThatCannotBeReadIsNamedWithItsCause) {
+  kvtest::TempDir d;
+  std::filesystem::create_directory(d.file("dir"));
+  std::filesystem::create_symlink(d.file("nowhere"), d.file("dangling"));
+  std::filesystem::create_symlink(d.file("circle"), d.file("circle"));
+  const std::pair<std::string, std::string> cases[] = {
+      {"missing", "no such file or directory"},
+      {"dir", "is a directory"},
+      {"dangling", "no such file or directory"},
+      {"circle", "too many levels of symbolic links"},
+  };
+  for (const auto& [name, reason] : cases) {
+    EXPECT_FALSE(kit::read_lines(d.file(name))) << name;
+    EXPECT_EQ(kit::unreadable_text(d.file(name)),
+              "ERROR: File, " + d.file(name) + ", with problems to be read: " + reason + ".");
+  }
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads a file without read permission: that case is not tried";
+  d.write("closed", "x\n");
+  std::filesystem::permissions(d.file("closed"), std::filesystem::perms::none);
+  EXPECT_FALSE(kit::read_lines(d.file("closed")));
+  EXPECT_EQ(kit::unreadable_text(d.file("closed")),
+            "ERROR: File, " + d.file("closed") + ", with problems to be read: permission denied.");
 }
 
 TEST(LineFiles, RewriteAndLastLine) {

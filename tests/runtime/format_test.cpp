@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/format.hpp"
+#include "runtime/read.hpp"
 
 namespace {
 
@@ -151,6 +152,35 @@ TEST(EditDescriptors, InputValuesInSentencesAsWritten) {
        "0.949999988079071"},
       {"an infinite value by its name", fmt::shortest(-std::numeric_limits<double>::infinity()), "-Infinity"},
       {"no number", fmt::shortest(std::numeric_limits<double>::quiet_NaN()), "NaN"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+}
+
+// A value quoted in a message stands as the user wrote it; where the number
+// read is another decimal (too small for a double, or rounded onto a
+// neighbour), the message adds what it was read as, so that a rule it
+// breaks ("is not above 0") does not contradict the value shown.
+TEST(EditDescriptors, ValuesQuotedAsWrittenAndAsRead) {
+  auto quoted = [](std::string_view word) {
+    double v = 0.0;
+    EXPECT_TRUE(kit::parse_r8(word, v)) << word;
+    return fmt::as_written(word, v);
+  };
+  const Case cases[] = {
+      {"a plain value", quoted("0.6"), "0.6"},
+      {"a trailing zero", quoted("0.60"), "0.60"},
+      {"an exponent form", quoted("6e-1"), "6e-1"},
+      {"a Fortran exponent", quoted("6.0d-1"), "6.0d-1"},
+      {"a sign and zeros first", quoted("+007.50"), "+007.50"},
+      {"zero", quoted("0.000"), "0.000"},
+      {"a negative zero", quoted("-0"), "-0"},
+      {"a whole number with its point", quoted("60."), "60."},
+      {"a value that underflows", quoted("1e-400"), "1e-400 (read as 0)"},
+      {"a negative value that underflows", quoted("-1e-400"), "-1e-400 (read as -0)"},
+      {"a value rounded onto 100", quoted("99.999999999999999999"), "99.999999999999999999 (read as 100)"},
+      {"more digits than a double keeps", quoted("0.30000000000000001"), "0.30000000000000001 (read as 0.3)"},
+      {"a subnormal", quoted("5e-324"), "5e-324"},
+      {"a key left out: the value it takes", fmt::as_written("", 0.0), "0"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 }

@@ -94,8 +94,13 @@ inline std::string missing_out(const std::string& file) {
   return " \n" + kvtest::rule70() + "\n \n *** ERROR: File, " + file + std::string(50 - file.size(), ' ') +
          ", with problems to be read.\n \n" + kvtest::rule70() + "\n \n";
 }
+// A template that is missing: the report, then the line that names the
+// cause, which is also the stop text.
+inline std::string missing_template_out(const std::string& file) {
+  return missing_out(file) + " ERROR: File, " + file + ", with problems to be read: no such file or directory.\n";
+}
 inline std::string missing_err(const std::string& file) {
-  return "STOP ERROR: File, " + file + ", with problems to be read.\n";
+  return "STOP ERROR: File, " + file + ", with problems to be read: no such file or directory.\n";
 }
 
 }  // namespace coarsetest
