@@ -238,7 +238,7 @@ std::string whatitdoes(const trunmode& mode, const tconfigurekey& key) {
 struct tnotice {
   size_t line = 0;
   tgroupkey given;
-  std::string shown;  // the key and its value's first word
+  std::string shown;  // the key and the words of its value its reader takes
 };
 
 }  // namespace
@@ -323,7 +323,7 @@ void noteunusedkeys(const std::vector<std::string>& lines, const truncase& run) 
     });
     if (named) continue;
     std::string shown(given->key().key);
-    if (!given->isheader() && !words.empty()) shown += " " + words.front();
+    if (!given->isheader() && !words.empty()) shown += " " + writtenvalue(lines, i, given->key());
     notices.push_back({i, *given, shown});
   }
   // A section whose header is named is named once.

@@ -186,7 +186,14 @@ TEST(ConfigureKeys, KeysTheRunModeDoesNotUseAreNamedOnce) {
                                          "kind_linker_model: 1\nR_expand: 50\nInput_Intensity\nq_max: 0.5\nfi: 1\n"
                                          "fi: 1\nstep_histogram: 0.05 0 0.05\nrange_save_data_degree: 0, 0\n"
                                          "start_histogram: 2\n"),
-       {notice(10, "fi: 1", 3), notice(12, "step_histogram: 0.05", 3), notice(14, "start_histogram: 2", 3)}},
+       {notice(10, "fi: 1", 3), notice(12, "step_histogram: 0.05 0 0.05", 3), notice(14, "start_histogram: 2", 3)}},
+      // Every number the key takes is named, as written, even where none is
+      // one.
+      {"save ranges of words in an analytic run",
+       "tip_modelage: 3\n" + std::string("Geometries:\nnumber: 117\nlen_linkers: 5\nkind_linker_model: 1\n"
+                                         "R_expand: 50\nInput_Intensity\nq_max: 0.5\n"
+                                         "range_save_data_degree: a b\n"),
+       {notice(9, "range_save_data_degree: a b", 3)}},
       // Run modes above 4 read no model: nothing to say.
       {"run mode 6", "tip_modelage: 6\n" + geometries + model + intensity + faces, {}},
       // A cage takes the size-average keys only for the size groups of
