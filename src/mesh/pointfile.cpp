@@ -2,7 +2,6 @@
 // z, then y, then x.
 #include <math.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
@@ -46,9 +45,8 @@ bool first_number(std::string_view field, double& v) {
 void read_position3d(kit::MatrixR8& vertexs) {
   const std::string name = kPointFile;
   kit::requireinworkingdirectory(name);
-  std::error_code ec;
   std::ifstream in;
-  if (!std::filesystem::is_directory(name, ec)) in.open(name, std::ios::binary);
+  if (kit::opens_as_file(name)) in.open(name, std::ios::binary);
   if (!in.is_open()) {
     errormensagensshape(1, name);
     kit::out(" " + kit::unreadable_text(name));

@@ -55,8 +55,7 @@ std::vector<std::string> split_lines(std::string_view text) {
 namespace {
 
 std::optional<std::string> read_whole(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
+  if (!opens_as_file(path)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -75,8 +74,7 @@ void create_configure_when_missing() {
 }  // namespace
 
 bool starts_with_byte_order_mark(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
+  if (!opens_as_file(path)) return false;
   std::ifstream in(path, std::ios::binary);
   std::string start(kByteOrderMark.size(), '\0');
   return in.read(start.data(), static_cast<std::streamsize>(start.size())) && start == kByteOrderMark;
@@ -119,7 +117,14 @@ void requireinworkingdirectory(std::string_view name) {
 
 void requireconfigure() { requireinworkingdirectory(kConfigureFile); }
 
+bool opens_as_file(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(path, ec);
+  return !std::filesystem::exists(st) || std::filesystem::is_regular_file(st);
+}
+
 std::string system_reason(int status) {
+  if (status == kNotARegularFile) return "is not a regular file (a pipe, a socket or a device)";
   std::string text = std::strerror(status);
   if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && !(text.size() > 1 && text[1] >= 'A' && text[1] <= 'Z'))
     text[0] = static_cast<char>(text[0] - 'A' + 'a');
@@ -365,6 +370,7 @@ void require_writable(const std::string& path) {
 int read_status(const std::string& path) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return EISDIR;
+  if (!opens_as_file(path)) return kNotARegularFile;
   errno = 0;
   if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
     std::fclose(f);

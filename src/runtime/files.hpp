@@ -93,12 +93,23 @@ struct WriteFailure {
 // stop names the file and why it is not written.
 using WriteFailureReport = std::function<void(const WriteFailure&)>;
 
+// Whether the readers may open `path`: a regular file, a link to one, or
+// nothing (its open then fails and says why). A pipe, a socket or a device
+// is never opened: its open, or its read, could wait without end.
+bool opens_as_file(const std::string& path);
+
+// The status read_status gives a path that is no regular file and no
+// directory; no system error number is negative.
+inline constexpr int kNotARegularFile = -1;
+
 // The reason stop_unwritten gives for a system error number: the system's
-// text with a small first letter ("is a directory").
+// text with a small first letter ("is a directory"), or "is not a regular
+// file (a pipe, a socket or a device)" for kNotARegularFile.
 std::string system_reason(int status);
 
 // Why the file `path` cannot be opened for reading: EISDIR for a directory,
-// else the system's error number of the attempt (EIO when it opens).
+// kNotARegularFile for a pipe, socket or device, else the system's error
+// number of the attempt (EIO when it opens).
 int read_status(const std::string& path);
 
 // Why the file `path` cannot be read, in the words of a reader's stop:

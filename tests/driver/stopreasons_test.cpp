@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "cageroad_support.hpp"
@@ -111,7 +112,7 @@ TEST(StopReasons, AnUnopenableConfigurationIsReported) {
 }
 
 // A file the run reads that is missing, a directory, a link that leads round
-// in a circle (which stops root too) or, for a user other than root, a file
+// in a circle (which stops root too), a pipe or, for a user other than root, a file
 // without read permission: after the report of the file, the line that
 // names it says why, and nothing is written.
 TEST(StopReasons, AFileThatCannotBeReadIsNamedWithItsCause) {
@@ -131,6 +132,8 @@ TEST(StopReasons, AFileThatCannotBeReadIsNamedWithItsCause) {
   const auto directory = [](const std::string& path) { fs::create_directory(path); };
   const auto circle = [](const std::string& path) { fs::create_symlink(path, path); };
   const auto nowhere = [](const std::string& path) { fs::create_symlink(path + ".gone", path); };
+  const auto pipe = [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); };
+  const std::string not_regular = "is not a regular file (a pipe, a socket or a device)";
   const auto closed = [](const std::string& path) {
     std::ofstream(path) << "ATOM\n";
     fs::permissions(path, fs::perms::none);
@@ -146,6 +149,10 @@ TEST(StopReasons, AFileThatCannotBeReadIsNamedWithItsCause) {
       {"parm_modelage.in a directory", "parm_modelage.in", directory, false, "is a directory", parm_stop},
       {"configure.dat a link in a circle", "configure.dat", circle, false, "too many levels of symbolic links",
        configure_stop},
+      // A pipe would hold the run at its open until some writer came.
+      {"the DNA template a pipe", "DNA_SS_DB_Z.pdb", pipe, false, not_regular, ""},
+      {"parm_modelage.in a pipe", "parm_modelage.in", pipe, false, not_regular, parm_stop},
+      {"configure.dat a pipe", "configure.dat", pipe, false, not_regular, configure_stop},
   };
   if (::geteuid() != 0) {
     cases.push_back({"the DNA template unreadable", "DNA_SS_DB_Z.pdb", closed, false, "permission denied", ""});

@@ -5,6 +5,7 @@
 #include <functional>
 #include <utility>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -113,18 +114,21 @@ TEST(LineFiles, ConfigureFileOpening) {
 
 // Why a file cannot be read, in the system's words, for each way a user
 // meets: no file, a directory, a link that leads nowhere or round in a
-// circle, and (for a user other than root, whom file modes do not stop) a
+// circle, a pipe, and (for a user other than root, whom file modes do not stop) a
 // file without read permission.
 TEST(LineFiles, AFileThatCannotBeReadIsNamedWithItsCause) {
   kvtest::TempDir d;
   std::filesystem::create_directory(d.file("dir"));
   std::filesystem::create_symlink(d.file("nowhere"), d.file("dangling"));
   std::filesystem::create_symlink(d.file("circle"), d.file("circle"));
+  // A pipe would hold the open until some writer came: it is never opened.
+  ASSERT_EQ(::mkfifo(d.file("pipe").c_str(), 0644), 0);
   const std::pair<std::string, std::string> cases[] = {
       {"missing", "no such file or directory"},
       {"dir", "is a directory"},
       {"dangling", "no such file or directory"},
       {"circle", "too many levels of symbolic links"},
+      {"pipe", "is not a regular file (a pipe, a socket or a device)"},
   };
   for (const auto& [name, reason] : cases) {
     EXPECT_FALSE(kit::read_lines(d.file(name))) << name;
