@@ -462,8 +462,9 @@ void makeallposhistdistance(tintensity& in_intensity, const kit::MatrixR8& posit
   // Each group's weight comes from its kind; without one the weight is unset.
   if (!knownweighting(tip_polydispersion)) refusepolydispersionkind(tip_polydispersion);
   if (!(t.step_histogram > 0.0))
-    genericfunctions::errormensagens(4, "step_histogram: " + kit::fmt::as_written(t.written.step_histogram[0], t.step_histogram) +
-                                            ": the bin width is not above 0");
+    genericfunctions::errormensagens(
+        4, "step_histogram: " + kit::fmt::as_written(t.written.step_histogram[0], t.step_histogram) +
+               ": the bin width is not above 0");
   const tbinlayout L = laydistancehistogram(t);
   const int32_t n = static_cast<int32_t>(L.n_cannals);
 

@@ -166,7 +166,8 @@ void readmatrix(FileReader& in, std::string_view key, kit::MatrixR8& m, int32_t 
       std::string_view written;
       const double v = field_number(line, f, written);
       if (positive && !(v > 0.0))
-        bad_definition(f.where() + " " + kit::fmt::as_written(written, v) + " is not above 0, as a temperature must be");
+        bad_definition(f.where() + " " + kit::fmt::as_written(written, v) +
+                       " is not above 0, as a temperature must be");
       m(i, j) = j <= 3 ? math::degree2radr8(v) : v;
     }
   }
