@@ -377,8 +377,10 @@ void noteunreadwords(const std::vector<std::string>& lines, const truncase& run)
     const tconfigurekey& key = given->key();
     const std::optional<tunreadword> unread = unreadword(valuewords(lines[i], key), key);
     if (!unread) continue;
+    // Only a cage run builds the hull of shape 116, whose size is a factor.
+    const tunit unit = key.unit == tunit::size && (mode.runs & kCageRuns) == 0 ? tunit::angstrom : key.unit;
     kit::say("Notice: " + linetext(i) + ": " + unread->written + ": " + unread->word + " is not read, and " +
-             std::string(key.key) + " is read in " + std::string(unitname(key.unit)) + "; the run goes on with " +
+             std::string(key.key) + " is read in " + std::string(unitname(unit)) + "; the run goes on with " +
              std::string(key.key) + " " + writtenvalue(lines, i, key) + ".");
   }
 }

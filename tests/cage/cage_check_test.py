@@ -414,16 +414,17 @@ class Details(unittest.TestCase):
 
     def test_links_are_those_the_verdict_finds(self):
         # One 12-base-pair double strand: its template blocks meet between residues 10 and 11, where a link
-        # of 1.77 A is sound; the same length elsewhere is not.
+        # of 1.77 A is sound; the same length elsewhere is not. A linker link is judged as the run judges a
+        # linker closed: 1.546 A (a copied linker's junction) is a bond, 1.79 A is none.
         design = [[cage_check.Segment("DS", "DS001A", 1, 12), cage_check.Segment("SS", "SS001L", 13, 13)]]
         links = [cage_check.Link(1, 3, 4, 1.77, "duplex"), cage_check.Link(1, 4, 5, 1.60, "duplex"),
-                 cage_check.Link(1, 10, 11, 1.77, "duplex"), cage_check.Link(1, 12, 13, 1.72, "linker"),
-                 cage_check.Link(1, 13, 1, 1.60, "linker")]
+                 cage_check.Link(1, 10, 11, 1.77, "duplex"), cage_check.Link(1, 12, 13, 1.79, "linker"),
+                 cage_check.Link(1, 13, 1, 1.546, "linker")]
         faces = [[cage_check.Residue(k, "DA", {}) for k in range(1, 14)]]
         c = cage_check.CageCheck(faces, design, links, [], [], [], [], cage_check.RunReport(), read=frozenset())
-        self.assertEqual(cage_check.details(c), ["link  linker face 1 12->13 1.720 A", "link  duplex face 1 3->4 1.770 A"])
+        self.assertEqual(cage_check.details(c), ["link  linker face 1 12->13 1.790 A", "link  duplex face 1 3->4 1.770 A"])
         self.assertEqual(cage_check.failed_checks(c),
-                         {"linker links": ["face 1 12->13 1.720 A"], "duplex links": ["face 1 3->4 1.770 A"]})
+                         {"linker links": ["face 1 12->13 1.790 A"], "duplex links": ["face 1 3->4 1.770 A"]})
 
     def test_command_lists_links_bonds_and_pairs(self):
         with Fixture() as fx:

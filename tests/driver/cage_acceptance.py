@@ -59,6 +59,8 @@ except ImportError as exc:
 ARGS = None
 RUN_TIMEOUT = 900
 STERIC = 2.0
+# The O3'-P length of every linker link of a built cage, angstrom: closed onto the bond of 1.611 A.
+BUILT_LINKER_LINK = (1.55, 1.70)
 ANGLE = (90.0, 150.0)  # C3'(i)-O3'(i)-P(i+1), degrees
 
 
@@ -152,7 +154,9 @@ class SolidChecks:
                          "the line 'Linkers not closed: 0 of %d' (got %r)" % (self.n_linkers(), c.run.not_closed_line))
 
     def test_linker_links_in_range(self):
-        bad = self.faults("linker links")
+        # Stricter than the run's rule of a closed linker (any bond, 1.54-1.78 A, which the checker's
+        # verdict follows): a built linker is closed onto the bond of 1.611 A.
+        bad = [cage_check.link_text(l) for l in self.checked().links_outside("linker", *BUILT_LINKER_LINK)]
         self.none(bad, "%d linker links outside 1.55-1.70 A: %s" % (len(bad), listed(bad)))
 
     def test_duplex_links_in_range(self):

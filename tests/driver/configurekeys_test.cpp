@@ -242,6 +242,9 @@ TEST(ConfigureKeys, AWordAfterTheValueOfAKeyOfAUnitIsNamedWithTheUnit) {
        {notice(7, "min_dist_steric: 0.2 nm", "nm", "min_dist_steric:", "angstrom", "0.2")}},
       {"the bead radius in nm", "tip_modelage: 4\nradius_subunit: 0.3 nm\n",
        {notice(2, "radius_subunit: 0.3 nm", "nm", "radius_subunit:", "angstrom", "0.3")}},
+      // A bead model or an analytic body builds no hull: its size is a length.
+      {"a bead model's largest distance in nm", "tip_modelage: 4\nGeometries:\nR_expand: 2 nm\n",
+       {notice(3, "R_expand: 2 nm", "nm", "R_expand:", "angstrom", "2")}},
       {"q in 1/nm", beads + "q_max: 5 1/nm\n", {notice(12, "q_max: 5 1/nm", "1/nm", "q_max:", "1/angstrom", "5")}},
       {"bins in nm", beads + "step_histogram: 0.05 0 0.05 nm\n",
        {notice(12, "step_histogram: 0.05 0 0.05 nm", "nm", "step_histogram:", "angstrom", "0.05 0 0.05")}},

@@ -47,7 +47,8 @@ status 1, naming the failed checks on standard error, when
   "steric_clashes.out", or a listed pair is not at
   the distance the file states, or the file cannot be read as the program
   writes it (with --clashes);
-- a linker link is outside 1.55-1.70 A, or a duplex link outside 1.54-1.75 A
+- a linker link is outside 1.54-1.78 A (the O3'-P bond range by which the
+  run judges a linker closed), or a duplex link outside 1.54-1.75 A
   (1.54-1.78 A where two 10-base-pair template blocks meet);
 - the closing lines disagree with the written cage (with --stdout): a
   closing line is missing, M is not the design's linker count, N not the
@@ -88,11 +89,13 @@ LINK_BONDED = 1.78       # an O3'-P link this short joins two residues
 # two oxygens and O5' of the residue whose P does. Their pairs are never judged.
 BOND_O3_SIDE = frozenset({"O3'", "C3'"})
 BOND_P_SIDE = frozenset({"P", "OP1", "OP2", "O5'"})
-LINKER_LINK = (1.55, 1.70)
 # The O3'-P lengths the program counts as a bond when it judges a written
 # linker closed, and the bond its linker lines name as their target.
 BOND_RANGE = (1.54, 1.78)
 BOND_TARGET = 1.611
+# A linker link is judged by the run's own rule: a copied linker (kind 2)
+# keeps its template's junction lengths, anywhere in the bond range.
+LINKER_LINK = BOND_RANGE
 DUPLEX_LINK = (1.54, 1.75)
 BOND_TOLERANCE = 0.01
 # The longest O3'-P link where two 10-base-pair template blocks meet.
