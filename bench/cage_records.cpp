@@ -1,12 +1,12 @@
 // The cost of the record lookups the edge-fit objective and the linker
 // builder make: every strand end of every edge (4E lookups) and every linker
-// (2E lookups), on cages of 6, 30 and 1500 edges whose records are generated
+// (2E lookups), on cages of 6, 30 and 480 edges whose records are generated
 // from the mesh. The time per lookup should not grow with the edge count, and
 // a lookup allocates nothing (counted on one untimed pass).
 //
-// The 500-gon prism has more edges and linkers than the three-digit columns
-// of the face-sequence section hold, so its setup reports that
-// "configure.dat" is not rewritten; the records are made all the same.
+// The largest cage is the 160-gon prism: its 960 linkers are about the most
+// the three-digit columns of the face-sequence section hold (999), and a
+// design the section cannot hold stops the run before any record is made.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -39,7 +39,7 @@ void generate_records(polyhedra::tpolyhedra& p) {
   fs::remove_all(tmpl);
 }
 
-// Catalogue solid (0 tetrahedron, 4 icosahedron) or, for -500, the prism.
+// Catalogue solid (0 tetrahedron, 4 icosahedron) or, for -160, the prism.
 void make_cage(polyhedra::tpolyhedra& p, int64_t which) {
   if (which < 0) benchshapes::load_prism(p.o_shape, static_cast<int32_t>(-which));
   else benchshapes::load_catalogue(p.o_shape, static_cast<int32_t>(which));
@@ -72,7 +72,7 @@ void BM_StrandEndLookups(benchmark::State& state) {
   state.counters["ns_per_lookup"] = benchmark::Counter(static_cast<double>(state.iterations() * ends.size()),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_StrandEndLookups)->Arg(0)->Arg(4)->Arg(-500);
+BENCHMARK(BM_StrandEndLookups)->Arg(0)->Arg(4)->Arg(-160);
 
 void BM_LinkerLookups(benchmark::State& state) {
   polyhedra::tpolyhedra p;
@@ -93,6 +93,6 @@ void BM_LinkerLookups(benchmark::State& state) {
   state.counters["ns_per_lookup"] = benchmark::Counter(static_cast<double>(state.iterations() * n),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_LinkerLookups)->Arg(0)->Arg(4)->Arg(-500);
+BENCHMARK(BM_LinkerLookups)->Arg(0)->Arg(4)->Arg(-160);
 
 }  // namespace
