@@ -4,6 +4,7 @@
 // q x R, where a sphere's sine and x times its cosine nearly cancel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -149,6 +150,40 @@ TEST(FormFactorsSmallQ, EveryBodyFollowsItsFormulaFromQR1e8To100) {
         EXPECT_NEAR(got, want, 1e-6 * want) << b.label << " at q x dimension " << x;
       }
     }
+}
+
+// The 1e-5 is absolute, in units of the curve's largest value. That is I(0)
+// while the parts add up; a core that nearly cancels its shell (-3.6296287
+// against 1.0, just outside the densities a run refuses) leaves I(0) tiny
+// and the curve some 5e12 times it, and the single-precision sine and cosine
+// of each part then err by millions of I(0): still within 1e-5 of the
+// curve's largest value, and within 2e-5 relatively where the curve stays
+// above 1e-3 of it (near its zeros the error is as large as the curve).
+// 2000 points up to q x outer radius 100.
+TEST(FormFactorsSmallQ, TheBoundIsOfTheCurvesLargestValue) {
+  const struct {
+    const char* label;
+    std::vector<double> dims, dens;
+  } bodies[] = {
+      {"118 core 0.5, shell 1", {30.0, 50.0}, {0.5, 1.0}},
+      {"118 core -3.6296287 nearly cancelling its shell of 1", {30.0, 50.0}, {-3.6296287, 1.0}},
+  };
+  constexpr int kPoints = 2000;
+  for (const auto& b : bodies) {
+    std::vector<double> want(kPoints), got(kPoints);
+    for (int i = 0; i < kPoints; ++i) {
+      const double q = (i + 1) * (100.0 / 50.0) / kPoints;
+      want[i] = static_cast<double>(layered(q, b.dims, b.dens));
+      got[i] = curve(q, b.dims, b.dens, 118);
+    }
+    const double largest = *std::max_element(want.begin(), want.end());
+    for (int i = 0; i < kPoints; ++i) {
+      EXPECT_NEAR(got[i], want[i], 1e-5 * largest) << b.label << " at point " << i + 1;
+      if (want[i] >= 1e-3 * largest) {
+        EXPECT_NEAR(got[i], want[i], 2e-5 * want[i]) << b.label << " at point " << i + 1;
+      }
+    }
+  }
 }
 
 // The scale of a sphere's amplitude at x = q R: 1 up to x = sqrt 3, then
