@@ -28,11 +28,11 @@ texactbeads exactbeads(const kit::MatrixR8& positions, int32_t rows, bool sphere
   return b;
 }
 
-texactworkspace::texactworkspace(int32_t n_q) {
+texactworkspace::texactworkspace() {
   for (kit::ArrayR8* block : {&x, &rho, &c, &s, &step_c, &step_s})
     genericfunctions::allocater8array(*block, kPhaseBlockBeads);
-  genericfunctions::allocater8array(re, n_q);
-  genericfunctions::allocater8array(im, n_q);
+  genericfunctions::allocater8array(re, kExactSegmentPoints);
+  genericfunctions::allocater8array(im, kExactSegmentPoints);
 }
 
 namespace {
@@ -62,16 +62,16 @@ inline double joinlanes(const double (&lane)[kPhaseLanes]) {
   return ((lane[0] + lane[1]) + (lane[2] + lane[3])) + ((lane[4] + lane[5]) + (lane[6] + lane[7]));
 }
 
-// The block's amplitude sum rho e^(i q x) added into re and im at every q
-// of the grid; n a whole number of lanes. The phases at q(1), the grid's
-// step, are the steps themselves; every kPhaseReseedSteps points they are
-// taken afresh from the sine and cosine, and between those advanced by the
-// step. Built for AVX-512, AVX2 and the baseline on x86-64 (the widest the
-// processor runs taken at load time): each step is one rounded operation in
-// every lane, so every build gives the same sums.
+// The block's amplitude sum rho e^(i q x) added into re(1 .. n) and
+// im(1 .. n) at the points q(first) .. q(first + n - 1) of the grid; beads a
+// whole number of lanes. The phases are taken directly at the first point
+// and every kPhaseReseedSteps points after it (at q(1), the grid's step, they
+// are the steps themselves), and between those advanced by the step. Built
+// for AVX-512, AVX2 and the baseline on x86-64 (the widest the processor
+// runs taken at load time): each step is one rounded operation in every
+// lane, so every build gives the same sums.
 KV_VECTOR_CLONES("avx512f", "avx2")
-void addblockamplitude(const kit::ArrayR8& q, int32_t n, texactworkspace& w) {
-  const int32_t nq = q.length();
+void addblockamplitude(const kit::ArrayR8& q, int32_t first, int32_t n, int32_t beads, texactworkspace& w) {
   const double* __restrict x = w.x.data();
   const double* __restrict rho = w.rho.data();
   double* __restrict c = w.c.data();
@@ -79,71 +79,74 @@ void addblockamplitude(const kit::ArrayR8& q, int32_t n, texactworkspace& w) {
   double* __restrict step_c = w.step_c.data();
   double* __restrict step_s = w.step_s.data();
   const double dq = q(1);
-  for (int32_t k = 0; k < n; ++k) {
+  for (int32_t k = 0; k < beads; ++k) {
     step_c[k] = std::cos(dq * x[k]);
     step_s[k] = std::sin(dq * x[k]);
   }
-  for (int32_t j = 1; j <= nq; ++j) {
+  for (int32_t t = 0; t < n; ++t) {
+    const int32_t j = first + t;
     if (j == 1) {
-      std::copy(step_c, step_c + n, c);
-      std::copy(step_s, step_s + n, s);
-    } else if ((j - 1) % kPhaseReseedSteps == 0) {
+      std::copy(step_c, step_c + beads, c);
+      std::copy(step_s, step_s + beads, s);
+    } else if (t % kPhaseReseedSteps == 0) {
       const double qj = q(j);
-      for (int32_t k = 0; k < n; ++k) {
+      for (int32_t k = 0; k < beads; ++k) {
         c[k] = std::cos(qj * x[k]);
         s[k] = std::sin(qj * x[k]);
       }
     } else {
-      for (int32_t k = 0; k < n; ++k) {
+      for (int32_t k = 0; k < beads; ++k) {
         const double ck = c[k], sk = s[k];
         c[k] = ck * step_c[k] - sk * step_s[k];
         s[k] = ck * step_s[k] + sk * step_c[k];
       }
     }
     double lane_re[kPhaseLanes] = {}, lane_im[kPhaseLanes] = {};
-    for (int32_t k = 0; k < n; k += kPhaseLanes)
+    for (int32_t k = 0; k < beads; k += kPhaseLanes)
       for (int32_t l = 0; l < kPhaseLanes; ++l) {
         lane_re[l] += rho[k + l] * c[k + l];
         lane_im[l] += rho[k + l] * s[k + l];
       }
-    w.re(j) += joinlanes(lane_re);
-    w.im(j) += joinlanes(lane_im);
+    w.re(t + 1) += joinlanes(lane_re);
+    w.im(t + 1) += joinlanes(lane_im);
   }
 }
 
 }  // namespace
 
-void exactorientedcurve(const texactbeads& beads, const math::Vec3R8& u, const kit::ArrayR8& q, texactworkspace& w,
-                        kit::ArrayR8& curve) {
-  const int32_t nq = q.length();
-  kit::check(curve.length() >= nq && w.re.length() >= nq && w.im.length() >= nq, "the exact curve's q points");
+void exactorientedcurve(const texactbeads& beads, const math::Vec3R8& u, const kit::ArrayR8& q, int32_t first,
+                        int32_t n, texactworkspace& w, kit::ArrayR8& curve) {
+  kit::check(first >= 1 && n >= 0 && n <= kExactSegmentPoints && first - 1 <= q.length() - n && curve.length() >= n,
+             "the exact curve's q points");
   w.re.fill(0.0);
   w.im.fill(0.0);
-  if (nq == 0) return;
-  for (int32_t first = 1; first <= beads.rows; first += kPhaseBlockBeads) {
-    const int32_t n = loadblock(beads, u, first, std::min(kPhaseBlockBeads, beads.rows - first + 1), w);
-    addblockamplitude(q, n, w);
+  if (n == 0) return;
+  for (int32_t row = 1; row <= beads.rows; row += kPhaseBlockBeads) {
+    const int32_t block = loadblock(beads, u, row, std::min(kPhaseBlockBeads, beads.rows - row + 1), w);
+    addblockamplitude(q, first, n, block, w);
   }
   const double zero_q = beads.rho_sum * beads.rho_sum;
-  for (int32_t j = 1; j <= nq; ++j) {
-    const double f = beadamplitude(q(j), beads.radius, beads.spheres);
-    curve(j) = (f * f) * ((w.re(j) * w.re(j) + w.im(j) * w.im(j)) / zero_q);
+  for (int32_t t = 1; t <= n; ++t) {
+    const double f = beadamplitude(q(first + t - 1), beads.radius, beads.spheres);
+    curve(t) = (f * f) * ((w.re(t) * w.re(t) + w.im(t) * w.im(t)) / zero_q);
   }
 }
 
 namespace {
 
-// One orientation's binned curve (column i, plane b of binned) against its
-// exact curve, into what a thread found.
-void comparecurve(const kit::BlocR8& binned, int32_t i, int32_t b, const kit::ArrayR8& exact, const kit::ArrayR8& q,
-                  tcurvedeviation& found) {
-  for (int32_t j = 1; j <= q.length(); ++j) {
+// The points q(first) .. q(first + n - 1) of one orientation's binned curve
+// (column i, plane b of binned) against their exact values exact(1 .. n),
+// into what a thread found.
+void comparecurve(const kit::BlocR8& binned, int32_t i, int32_t b, const kit::ArrayR8& q, int32_t first, int32_t n,
+                  const kit::ArrayR8& exact, tcurvedeviation& found) {
+  for (int32_t t = 1; t <= n; ++t) {
+    const int32_t j = first + t - 1;
     const double value = binned(j, i, b);
-    const double deviation = std::fabs(value - exact(j));
+    const double deviation = std::fabs(value - exact(t));
     ++found.values;
     if (value < 0.0) ++found.below_zero;
     found.smallest = std::min(found.smallest, value);
-    found.peak = std::max(found.peak, exact(j));
+    found.peak = std::max(found.peak, exact(t));
     found.largest = std::max(found.largest, deviation);
     if (deviation > kCurveTolerance && (found.q_from == 0.0 || q(j) < found.q_from)) found.q_from = q(j);
   }
@@ -166,24 +169,24 @@ tcurvedeviation measurecurvedeviation(const tintensity& t, const kit::BlocR8& bi
                                       int threads) {
   const int32_t nq = binned.extent(1), na = binned.extent(2), nbeta = binned.extent(3);
   kit::check(t.q.length() == nq, "the q grid of the binned curves");
-  const int team = std::max(threads, 1);
-  std::vector<texactworkspace> work;
+  const int64_t orientations = static_cast<int64_t>(na) * nbeta;
+  const int team = static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(threads, orientations)));
+  std::vector<texactworkspace> work(static_cast<size_t>(team));
   std::vector<kit::ArrayR8> exact(static_cast<size_t>(team));
-  work.reserve(static_cast<size_t>(team));
-  for (kit::ArrayR8& curve : exact) {
-    work.emplace_back(nq);
-    genericfunctions::allocater8array(curve, nq);
-  }
+  for (kit::ArrayR8& segment : exact) genericfunctions::allocater8array(segment, kExactSegmentPoints);
   tcurvedeviation none;
   none.smallest = std::numeric_limits<double>::infinity();
   std::vector<tcurvedeviation> found(static_cast<size_t>(team), none);
-  const int64_t orientations = static_cast<int64_t>(na) * nbeta;
 #pragma omp parallel for schedule(dynamic, 1) num_threads(team)
   for (int64_t o = 0; o < orientations; ++o) {
     const size_t th = static_cast<size_t>(omp_get_thread_num());
     const int32_t i = static_cast<int32_t>(o % na), b = static_cast<int32_t>(o / na);
-    exactorientedcurve(beads, orientationaxis(t, i, b), t.q, work[th], exact[th]);
-    comparecurve(binned, i + 1, b + 1, exact[th], t.q, found[th]);
+    const math::Vec3R8 u = orientationaxis(t, i, b);
+    for (int32_t first = 1; first <= nq; first += kExactSegmentPoints) {
+      const int32_t n = std::min(kExactSegmentPoints, nq - first + 1);
+      exactorientedcurve(beads, u, t.q, first, n, work[th], exact[th]);
+      comparecurve(binned, i + 1, b + 1, t.q, first, n, exact[th], found[th]);
+    }
   }
   tcurvedeviation all = none;
   for (const tcurvedeviation& f : found) join(all, f);

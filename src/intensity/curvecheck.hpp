@@ -62,23 +62,30 @@ struct texactbeads {
 // their densities taken in row order).
 texactbeads exactbeads(const kit::MatrixR8& positions, int32_t rows, bool spheres, double radius);
 
-// One thread's work space for exactorientedcurve, allocated once for a grid
-// of n_q points (zero): a block's projections, densities, phases and phase
-// steps, and the real and imaginary amplitude at every q.
+// q points whose exact sums are formed at a time: the grid is taken a
+// segment at a time, so that a thread's work space stays small whatever
+// points_profile: asks.
+inline constexpr int32_t kExactSegmentPoints = 1024;
+
+// One thread's work space for exactorientedcurve, allocated once (zero): a
+// block's projections, densities, phases and phase steps, and the real and
+// imaginary amplitude at every q of a segment.
 struct texactworkspace {
   kit::ArrayR8 x, rho, c, s, step_c, step_s;
   kit::ArrayR8 re, im;
-  explicit texactworkspace(int32_t n_q);
+  texactworkspace();
 };
 
-// The exact curve of the beads along the unit axis u at every q of the grid
-// q(1 .. n_q), which must be uniform (q(j) = j q(1), as the run lays it),
-// into curve(1 .. n_q). Each bead's phase is advanced through the grid by
-// multiplication and taken afresh every kPhaseReseedSteps points; the beads
-// are summed block by block in row order, in lanes joined in a fixed order,
-// so the result depends on nothing but the arguments.
-void exactorientedcurve(const texactbeads& beads, const math::Vec3R8& u, const kit::ArrayR8& q, texactworkspace& w,
-                        kit::ArrayR8& curve);
+// The exact curve of the beads along the unit axis u at the n points
+// q(first) .. q(first + n - 1) (n at most kExactSegmentPoints) of the grid
+// q, which must be uniform (q(j) = j q(1), as the run lays it), into
+// curve(1 .. n). Each bead's phase is taken directly at q(first), then
+// advanced through the points by multiplication and taken afresh every
+// kPhaseReseedSteps points; the beads are summed block by block in row
+// order, in lanes joined in a fixed order, so the result depends on nothing
+// but the arguments.
+void exactorientedcurve(const texactbeads& beads, const math::Vec3R8& u, const kit::ArrayR8& q, int32_t first,
+                        int32_t n, texactworkspace& w, kit::ArrayR8& curve);
 
 // What the comparison of the binned curves with the exact sums found, over
 // every q and orientation of the grid.

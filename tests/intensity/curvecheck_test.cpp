@@ -30,11 +30,28 @@ kit::ArrayR8 qgrid(int32_t n, double q_max) {
   return q;
 }
 
+// The exact curve over the whole of a grid of at most one segment.
 kit::ArrayR8 exactcurve(const intensity::texactbeads& beads, const math::Vec3R8& u, const kit::ArrayR8& q) {
-  intensity::texactworkspace w(q.length());
+  intensity::texactworkspace w;
   kit::ArrayR8 curve;
   curve.allocate(q.length());
-  intensity::exactorientedcurve(beads, u, q, w, curve);
+  intensity::exactorientedcurve(beads, u, q, 1, q.length(), w, curve);
+  return curve;
+}
+
+// |sum rho e^(i q u.r)|^2 / (sum rho)^2 of point beads, each phase taken
+// directly.
+kit::ArrayR8 directcurve(const kit::MatrixR8& pos, const math::Vec3R8& u, const kit::ArrayR8& q) {
+  double sum = 0.0;
+  for (int32_t r = 1; r <= pos.rows(); ++r) sum += pos(r, 4);
+  kit::ArrayR8 curve;
+  curve.allocate(q.length());
+  for (int32_t j = 1; j <= q.length(); ++j) {
+    std::complex<double> a = 0.0;
+    for (int32_t r = 1; r <= pos.rows(); ++r)
+      a += pos(r, 4) * std::polar(1.0, q(j) * ((pos(r, 1) * u[0] + pos(r, 2) * u[1]) + pos(r, 3) * u[2]));
+    curve(j) = std::norm(a) / (sum * sum);
+  }
   return curve;
 }
 
@@ -94,23 +111,20 @@ TEST(ExactCurve, CarriedPhasesGiveTheDirectSum) {
   const kit::ArrayR8 q = qgrid(150, 3.0);
   const math::Vec3R8 u{0.48, -0.6, 0.64};  // unit
   const kit::ArrayR8 curve = exactcurve(intensity::exactbeads(pos, n, false, 1.0), u, q);
+  const kit::ArrayR8 direct = directcurve(pos, u, q);
   double sum = 0.0, magnitude = 0.0;
   for (int32_t r = 1; r <= n; ++r) {
     sum += pos(r, 4);
     magnitude += std::fabs(pos(r, 4));
   }
   const double terms = (magnitude / sum) * (magnitude / sum);
-  for (int32_t j = 1; j <= q.length(); ++j) {
-    std::complex<double> a = 0.0;
-    for (int32_t r = 1; r <= n; ++r)
-      a += pos(r, 4) * std::polar(1.0, q(j) * ((pos(r, 1) * u[0] + pos(r, 2) * u[1]) + pos(r, 3) * u[2]));
-    EXPECT_NEAR(curve(j), std::norm(a) / (sum * sum), 1e-12 * terms) << "q " << q(j);
-  }
+  for (int32_t j = 1; j <= q.length(); ++j) EXPECT_NEAR(curve(j), direct(j), 1e-12 * terms) << "q " << q(j);
 }
 
 // ---- The measure over the orientation grid --------------------------------------
 
-// A record of 3 in-plane angles in each of 2 planes and 40 q points to 2 1/A.
+// A record of 3 in-plane angles in each of 2 planes and 1100 q points to
+// 2.2 1/A: more than one segment of the exact sums.
 intensity::tintensity gridrecord() {
   intensity::tintensity t;
   t.n_alpha = 3;
@@ -118,38 +132,37 @@ intensity::tintensity gridrecord() {
   t.n_beta = 2;
   t.beta_0 = 30.0 * kPi / 180.0;
   t.beta_step = 50.0 * kPi / 180.0;
-  t.q_max = 2.0;
-  t.n_points_profile = 40;
-  t.q = qgrid(40, 2.0);
+  t.q_max = 2.2;
+  t.n_points_profile = 1100;
+  t.q = qgrid(1100, 2.2);
   return t;
 }
 
-// "Binned" curves made exact but at three places: +0.05 at q(30) of
-// orientation (2, 1), +0.002 at q(12) of (3, 2) and -0.0007 at q(40) of
-// (1, 2) (where the exact sum of 200 beads in a ball of 10 A is a speckle
-// of about 1/200, so that deviation stays below 0.05). The largest
-// deviation is 0.05, it first passes 1e-3 at q(12), one value of 240 lies
-// below 0; the same for 1 and 4 threads.
+// "Binned" curves equal to the direct sums but at three places: +0.05 at
+// q(1050) of orientation (2, 1), +0.002 at q(600) of (3, 2) and -0.0007 at
+// q(1100) of (1, 2) (where the exact sum of 200 beads in a ball of 10 A is
+// a speckle of about 1/200, so that deviation stays below 0.05). The
+// largest deviation is 0.05, it first passes 1e-3 at q(600), one value of
+// 6600 lies below 0; the same for 1 and 4 threads.
 TEST(CurveDeviation, LargestDeviationFirstQAndValuesBelowZero) {
   const intensity::tintensity t = gridrecord();
   const kit::MatrixR8 pos = inttest::ball(200, 10.0, {1.0}, 5);
-  const intensity::texactbeads beads = intensity::exactbeads(pos, 200, false, 1.0);
   kit::BlocR8 binned;
-  binned.allocate(40, 3, 2);
+  binned.allocate(1100, 3, 2);
   for (int32_t b = 0; b < 2; ++b)
     for (int32_t i = 0; i < 3; ++i) {
-      const kit::ArrayR8 exact = exactcurve(beads, intensity::orientationaxis(t, i, b), t.q);
-      for (int32_t j = 1; j <= 40; ++j) binned(j, i + 1, b + 1) = exact(j);
+      const kit::ArrayR8 direct = directcurve(pos, intensity::orientationaxis(t, i, b), t.q);
+      for (int32_t j = 1; j <= 1100; ++j) binned(j, i + 1, b + 1) = direct(j);
     }
-  const double exact_at_40 = binned(40, 1, 2);
-  ASSERT_LT(exact_at_40, 0.04);
-  binned(30, 2, 1) += 0.05;
-  binned(12, 3, 2) += 0.002;
-  binned(40, 1, 2) = -0.0007;
+  ASSERT_LT(binned(1100, 1, 2), 0.04);
+  binned(1050, 2, 1) += 0.05;
+  binned(600, 3, 2) += 0.002;
+  binned(1100, 1, 2) = -0.0007;
+  const intensity::texactbeads beads = intensity::exactbeads(pos, 200, false, 1.0);
   const intensity::tcurvedeviation one = intensity::measurecurvedeviation(t, binned, beads, 1);
-  EXPECT_NEAR(one.largest, 0.05, 1e-15);
-  EXPECT_EQ(one.q_from, t.q(12));
-  EXPECT_EQ(one.values, 240);
+  EXPECT_NEAR(one.largest, 0.05, 1e-12);
+  EXPECT_EQ(one.q_from, t.q(600));
+  EXPECT_EQ(one.values, 6600);
   EXPECT_EQ(one.below_zero, 1);
   EXPECT_EQ(one.smallest, -0.0007);
   const intensity::tcurvedeviation four = intensity::measurecurvedeviation(t, binned, beads, 4);
