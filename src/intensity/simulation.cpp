@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -63,8 +64,11 @@ void sizeclasses(const tintensity& t, double in_max_distance, int64_t n, int32_t
 // beads, point beads when many, each said on standard output.
 std::vector<std::string> binnedcurvenotices(const tintensity& t, const kit::MatrixR8& positions,
                                             const kit::MatrixR8& shape_total_balls, bool many) {
+  // The group's rows, as the oriented pass takes them: the whole part of its
+  // bead count.
   const double beads = shape_total_balls(1, 3);
-  const int32_t rows = beads >= 1.0 && beads < 2147483647.0 ? static_cast<int32_t>(beads) : 0;
+  const int32_t rows =
+      beads >= 1.0 && beads <= std::numeric_limits<int32_t>::max() ? static_cast<int32_t>(beads) : 0;
   const tcurvedeviation found = measurecurvedeviation(
       t, t.intensity3d, exactbeads(positions, rows, !many, t.radius_ball), std::max(1, omp_get_max_threads()));
   std::vector<std::string> notices;
