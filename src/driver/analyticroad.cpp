@@ -135,8 +135,11 @@ void makemodelsimuanalitic(tmodelsimu& in_shelf) {
   parameters(2 * n + 3) = static_cast<double>(in_shelf.tip_polydispersion);
   parameters(2 * n + 4) = static_cast<double>(geometry);
   const tsizefactors factors = sizefactors(in_shelf);
-  const std::string notice = orientationnotice(t, parameters, factors);
-  if (!notice.empty()) kit::say(notice);
+  std::vector<std::string> notices;
+  if (std::string notice = orientationnotice(t, parameters, factors); !notice.empty()) {
+    kit::say(notice);
+    notices.push_back(std::move(notice));
+  }
 
   int32_t size_mt2_i = 0;
   intensity::makeanaliticsimu(t, size_mt2_i, parameters, factors.smallest, factors.largest, base);
@@ -148,7 +151,7 @@ void makemodelsimuanalitic(tmodelsimu& in_shelf) {
   genericfunctions::drawpicture(table);
 
   intensity::writeintensityparameters(t, base, dimensions, geometry, factors_gauss, in_shelf.tip_polydispersion,
-                                      &elect_density, notice);
+                                      &elect_density, notices);
   genericfunctions::writematrixinfile(factors_gauss, intensity::basefilename("Gauss_expan-", base, ".dat"));
 
   // Only intensity mode 8 writes the point-to-point image. Its commands go

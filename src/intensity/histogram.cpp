@@ -380,20 +380,6 @@ double widestbin(const tbinlayout& L, double max_distance) {
   return L.n_delta > 0 && L.e >= max_distance ? L.p : L.s;
 }
 
-std::string coarsebinnotice(const tintensity& t) {
-  if (!(t.step_histogram > 0.0)) return "";
-  const tbinlayout L =
-      makebinlayout(t.step_histogram, t.start_precision, t.end_precision, t.plus_precision, t.max_distance);
-  const double width = widestbin(L, t.max_distance);
-  const double q_held = kBinWidthQBound / width;
-  if (!(t.q_max > q_held)) return "";
-  namespace f = kit::fmt;
-  return "Notice: the curve may be off by more than 1e-3 of I(0) from q = " + f::F_in_sentence(q_held, 5) +
-         " 1/A on (q_max: " + f::F_in_sentence(t.q_max, 5) + "): its pair sum over bins of " +
-         f::F_in_sentence(width, 3) + " A (step_histogram:) holds to 1e-3 of I(0) up to q x bin width = " +
-         f::F_in_sentence(kBinWidthQBound, 2) + ".";
-}
-
 kit::Array<int64_t, 1>*& paircountshook() {
   static kit::Array<int64_t, 1>* hook = nullptr;
   return hook;

@@ -62,19 +62,6 @@ int64_t binindex(const tbinlayout& layout, double d);
 // max_distance.
 double widestbin(const tbinlayout& layout, double max_distance);
 
-// Rounding each distance to its bin's position shifts it by up to half a
-// bin, which damps the pair sum by about sinc(q w / 2) and lets the curve at
-// 2 pi / w - q fold back onto q: the binned sum holds to 1e-3 of I(0) while
-// q times the bin width w stays at most this bound (1 - sinc(0.075) = 9.4e-4
-// for distances spread over the bins).
-inline constexpr double kBinWidthQBound = 0.15;
-
-// The notice of a histogram whose bins are too coarse for q_max: the q up
-// to which its pair sum holds to 1e-3 of I(0), kBinWidthQBound over the
-// widest bin of the record's layout over its max_distance; "" when that
-// holds to q_max.
-std::string coarsebinnotice(const tintensity& t);
-
 // The record's histogram of the step it asks for: the layout over its
 // max_distance, n_cannals, and hist_bins (laid) and hist_distances (zero),
 // n_cannals long. A bin count the arrays cannot index stops the run

@@ -82,6 +82,12 @@ void calculedebyepantosorientedi(const kit::ArrayR8& in_hist_distances_total, co
                     static_cast<int32_t>(n_q));
 }
 
+math::Vec3R8 orientationaxis(const tintensity& t, int32_t i, int32_t b) {
+  const double alpha = static_cast<double>(i) * t.alpha_step + t.alpha_0;
+  const double beta = static_cast<double>(b) * t.beta_step + t.beta_0;
+  return math::Vec3R8{std::cos(alpha) * std::sin(beta), std::sin(alpha) * std::sin(beta), std::cos(beta)};
+}
+
 std::string planelabel(double beta) {
   // The angle in degrees comes back from radians a rounding off the degrees
   // written (70 as 69.99999999999999): the label takes the nearest.
@@ -308,11 +314,8 @@ void layaxes(const tintensity& t, tgrid& grid) {
   genericfunctions::allocatematrixbloc_r8(grid.axis, grid.na, 3, grid.nbeta);
   for (int32_t b = 0; b < grid.nbeta; ++b)
     for (int32_t i = 0; i < grid.na; ++i) {
-      const double alpha = static_cast<double>(i) * t.alpha_step + t.alpha_0;
-      const double beta = static_cast<double>(b) * t.beta_step + t.beta_0;
-      grid.axis(i + 1, 1, b + 1) = std::cos(alpha) * std::sin(beta);
-      grid.axis(i + 1, 2, b + 1) = std::sin(alpha) * std::sin(beta);
-      grid.axis(i + 1, 3, b + 1) = std::cos(beta);
+      const math::Vec3R8 u = orientationaxis(t, i, b);
+      for (int32_t c = 1; c <= 3; ++c) grid.axis(i + 1, c, b + 1) = u[static_cast<size_t>(c - 1)];
     }
 }
 
@@ -585,12 +588,12 @@ void torientedpass::complete(int64_t o, torientslot& os) const {
   }
 }
 
-// Part `part` of the intensity column of the complete orientation o.
+// Part `part` of the intensity column of the complete orientation o, the
+// curve normalised to 1 at q = 0: scale 1, no background.
 void torientedpass::intensitypart(int64_t o, int32_t part, const torientslot& os) const {
   const int32_t i = static_cast<int32_t>(o % grid.na), b = static_cast<int32_t>(o / grid.na);
-  orientedintensity(os.total, bins, radius, t.n_points_profile, t.scale_factor, t.background, c_last,
-                    t.elect_normal, self_term, q, I3, i + 1, b + 1, !many, part * kPartQ + 1,
-                    (part + 1) * kPartQ);
+  orientedintensity(os.total, bins, radius, t.n_points_profile, 1.0, 0.0, c_last, t.elect_normal, self_term, q, I3,
+                    i + 1, b + 1, !many, part * kPartQ + 1, (part + 1) * kPartQ);
 }
 
 // One orientation per thread, a static schedule per plane angle: each
@@ -786,6 +789,13 @@ void writemerged(const tgrid& grid, int32_t n, const kit::MatrixR8& merged, std:
 }
 
 }  // namespace
+
+void scaleorientedintensity(tintensity& in_intensity) {
+  tintensity& t = in_intensity;
+  double* I = t.intensity3d.data();
+  const int64_t n = static_cast<int64_t>(t.intensity3d.extent(1)) * t.intensity3d.extent(2) * t.intensity3d.extent(3);
+  for (int64_t k = 0; k < n; ++k) I[k] = t.background + t.scale_factor * I[k];
+}
 
 void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::MatrixR8& positions,
                                         const kit::MatrixR8& infos_shapes, int32_t tip_polydispersion, bool many,

@@ -26,7 +26,9 @@
 
 namespace intensity {
 
-// Histogram step of intensity mode 5; fills intensity3d, the density
+// Histogram step of intensity mode 5; fills intensity3d with the curve of
+// every orientation normalised to 1 at q = 0 (before scale_factor and
+// background, which scaleorientedintensity brings in), the density
 // measures, self_scattering, divide_hist (the chunks of the last group with
 // beads) and what loadhistogramdistancei sets, and writes "H-<base>.dat" (two
 // columns per saved orientation, in plane-then-in-plane order). The
@@ -38,6 +40,10 @@ namespace intensity {
 void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::MatrixR8& positions,
                                         const kit::MatrixR8& infos_shapes, int32_t tip_polydispersion, bool many,
                                         std::string_view file_pattern_out);
+
+// The normalised curves I of intensity3d as the run writes them:
+// background + scale_factor * I, each value once.
+void scaleorientedintensity(tintensity& in_intensity);
 
 // The intensity along one orientation from its histogram H(1 .. n_b) and bin
 // positions B: background + scale factor * (self_term F^2 + S) / (V^2 e^2
@@ -58,6 +64,11 @@ inline double phasecosine(double y) {
   return y < kSeriesLimit ? math::aproxcos(static_cast<float>(y))
                           : static_cast<double>(std::cos(static_cast<float>(y)));
 }
+
+// The unit axis of orientation (in-plane angle i, plane angle b, both from
+// 0) of the record's grid: (cos a sin b, sin a sin b, cos b) with
+// a = i alpha_step + alpha_0 and b = b beta_step + beta_0 (radians).
+math::Vec3R8 orientationaxis(const tintensity& t, int32_t i, int32_t b);
 
 // Whether orientation (i, b), both from 0, keeps its histogram.
 bool savedorientation(int64_t i, int64_t b, int64_t n_alpha, int64_t n_beta, int64_t save_alpha, int64_t save_beta);

@@ -19,10 +19,10 @@ std::string sci15(double v) { return f::ES(v, 15, 7, 3); }
 
 // The part of an analytic body: its geometry, the size dispersion, the
 // densities, the Gaussian weights, one line per column of dimensions and the
-// notice line when there is one.
+// notice lines.
 void analyticpart(std::vector<std::string>& b, const tintensity& t, const kit::MatrixR8& in_matrix, int32_t tip,
                   const kit::MatrixR8& factors_gauss, int32_t tip_polydispersion, const kit::ArrayR8* elect_density,
-                  std::string_view notice) {
+                  const std::vector<std::string>& notices) {
   b.push_back("  ");
   b.push_back("Number of geometry = " + f::I_widening(tip, 3));
   b.push_back(" ");
@@ -46,7 +46,7 @@ void analyticpart(std::vector<std::string>& b, const tintensity& t, const kit::M
     for (int32_t i = 1; i <= in_matrix.rows(); ++i) line += f::F_widening(in_matrix(i, j), 12, 5);
     b.push_back(line + " ");
   }
-  if (!notice.empty()) b.push_back(" " + std::string(notice));
+  for (const std::string& notice : notices) b.push_back(" " + notice);
   b.push_back(" ");
 }
 
@@ -59,7 +59,7 @@ std::string reportfilename(std::string_view in_title) {
 void writeintensityparameters(const tintensity& in_intensity, std::string_view in_title,
                               const kit::MatrixR8& in_matrix, int32_t tip, const kit::MatrixR8& factors_gauss,
                               int32_t tip_polydispersion, const kit::ArrayR8* elect_density,
-                              std::string_view notice, treportstart start) {
+                              const std::vector<std::string>& notices, treportstart start) {
   const tintensity& t = in_intensity;
   const std::string empty = " ";
   const std::string blankline = "  ";  // a free-format line of one blank text
@@ -91,10 +91,10 @@ void writeintensityparameters(const tintensity& in_intensity, std::string_view i
                 "). The last model was divided into " + f::I_widening(t.divide_hist, 5) + " histograms.");
     b.push_back(empty);
     b.push_back(" Number of processors used: " + f::I_widening(t.num_processors, 3));
-    if (!notice.empty()) b.push_back(" " + std::string(notice));
+    for (const std::string& notice : notices) b.push_back(" " + notice);
   }
   if (tip >= 117 && tip <= 122)
-    analyticpart(b, t, in_matrix, tip, factors_gauss, tip_polydispersion, elect_density, notice);
+    analyticpart(b, t, in_matrix, tip, factors_gauss, tip_polydispersion, elect_density, notices);
   b.push_back(empty);
   b.push_back(empty);
   b.push_back(empty);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "intensity/tintensity.hpp"
 #include "runtime/array.hpp"
@@ -21,18 +22,18 @@ enum class treportstart { after_model_block, fresh };
 // Writes the intensity block (where `start` says): the common lines (q range, background and scale,
 // image background, normalised density) and, for tip 2, the size groups of
 // in_matrix (column 3 the beads), the maximum distance, the positions and
-// chunks, the thread count and, when given, the line `notice`; for an
+// chunks, the thread count and the lines `notices`, each a line; for an
 // analytic body (tip 117 to 122) its
 // geometry, the size dispersion of the record, the densities, the weights
 // (column 2 of factors_gauss), one line per column of the dimensions
-// in_matrix and, when given, the line `notice`; three empty lines end the
+// in_matrix and the lines `notices`; three empty lines end the
 // file. Any other tip writes no tip
 // part. A report that cannot be read or written is reported with the
 // open-failure line and stops the run.
 void writeintensityparameters(const tintensity& in_intensity, std::string_view in_title,
                               const kit::MatrixR8& in_matrix, int32_t tip, const kit::MatrixR8& factors_gauss,
                               int32_t tip_polydispersion, const kit::ArrayR8* elect_density = nullptr,
-                              std::string_view notice = {},
+                              const std::vector<std::string>& notices = {},
                               treportstart start = treportstart::after_model_block);
 
 }  // namespace intensity

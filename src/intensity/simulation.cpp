@@ -1,9 +1,15 @@
 #include "intensity/simulation.hpp"
 
+#include <omp.h>
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "geometry/gauss.hpp"
+#include "intensity/curvecheck.hpp"
 #include "intensity/debye.hpp"
 #include "intensity/grids.hpp"
 #include "intensity/histogram.hpp"
@@ -51,6 +57,27 @@ void sizeclasses(const tintensity& t, double in_max_distance, int64_t n, int32_t
     gaussian(i, 1) = gaussian(i, 1) / mu;
     gaussian(i, 3) = (gaussian(i, 1) * t.radius_ball) * nd;
   }
+}
+
+// The notices of the binned curves of mode 5 (normalised, in the record's
+// intensity3d) measured against the exact sums of the one size group's
+// beads, point beads when many, each said on standard output.
+std::vector<std::string> binnedcurvenotices(const tintensity& t, const kit::MatrixR8& positions,
+                                            const kit::MatrixR8& shape_total_balls, bool many) {
+  // The group's rows, as the oriented pass takes them: the whole part of its
+  // bead count.
+  const double beads = shape_total_balls(1, 3);
+  const int32_t rows =
+      beads >= 1.0 && beads <= std::numeric_limits<int32_t>::max() ? static_cast<int32_t>(beads) : 0;
+  const tcurvedeviation found = measurecurvedeviation(
+      t, t.intensity3d, exactbeads(positions, rows, !many, t.radius_ball), std::max(1, omp_get_max_threads()));
+  std::vector<std::string> notices;
+  for (std::string notice : {curvedeviationnotice(found, t), belowzeronotice(found, t)}) {
+    if (notice.empty()) continue;
+    kit::say(notice);
+    notices.push_back(std::move(notice));
+  }
+  return notices;
 }
 
 }  // namespace
@@ -117,9 +144,7 @@ void makesimulation(tintensity& in_intensity, const kit::MatrixR8& shape_total_b
   const int32_t mode = t.tip_debye;
   const bool positions = in_positions != nullptr;
   const bool histogram_mode = mode == 1 || mode == 3 || mode == 5 || mode == 9;
-  // Bins too coarse for q_max are said before the pairs are counted.
-  const std::string notice = histogram_mode ? coarsebinnotice(t) : "";
-  if (!notice.empty()) kit::say(notice);
+  std::vector<std::string> notices;
   if (histogram_mode) {
     if (mode == 3 && positions) {
       makeallposhistdistance(t, *in_positions, shape_total_balls, tip_polydispersion);
@@ -127,9 +152,12 @@ void makesimulation(tintensity& in_intensity, const kit::MatrixR8& shape_total_b
       readhistdistance(t, file_pattern_out);
     } else if (positions) {
       if (mode == 1) makeallposhistdistance(t, *in_positions, shape_total_balls, tip_polydispersion);
-      if (mode == 5)
+      if (mode == 5) {
         orientedroutines().makeallposhistdistanceorientedopti(t, *in_positions, shape_total_balls,
                                                               tip_polydispersion, in_mc, file_pattern_out);
+        if (one_group) notices = binnedcurvenotices(t, *in_positions, shape_total_balls, in_mc);
+        scaleorientedintensity(t);
+      }
       if (mode == 9) {
         orientedroutines().makeallposhistdistanceoriented(t, *in_positions, shape_total_balls, tip_polydispersion);
         orientedroutines().makedebyepantospoin2point(t, file_pattern_out);
@@ -147,7 +175,7 @@ void makesimulation(tintensity& in_intensity, const kit::MatrixR8& shape_total_b
   printfile2d(basefilename("I-", file_pattern_out, ".dat"), t.q, t.intensity3d, t);
   // The bead road writes no model block first: the report starts afresh.
   writeintensityparameters(t, file_pattern_out, shape_total_balls, 2, one_group ? gaussian : shape_total_balls,
-                           tip_polydispersion, nullptr, notice, treportstart::fresh);
+                           tip_polydispersion, nullptr, notices, treportstart::fresh);
   kit::MatrixR8 image;
   if (mode == 5) {
     orientedroutines().makeimage2d(t.q, t.intensity3d, t.alpha_0, t.alpha_end, t.alpha_step, t.beta_0, t.beta_end,

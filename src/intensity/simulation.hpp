@@ -15,7 +15,8 @@ namespace intensity {
 // modes 5 and 9 (tests may put others in their place).
 struct torientedroutines {
   // Mode 5: record, positions, size groups, polydispersity kind, Monte Carlo
-  // flag, base name.
+  // flag, base name; leaves the curves in intensity3d normalised to 1 at
+  // q = 0.
   std::function<void(tintensity&, const kit::MatrixR8&, const kit::MatrixR8&, int32_t, bool, std::string_view)>
       makeallposhistdistanceorientedopti;
   // Mode 9: record, positions, size groups, polydispersity kind; then the
@@ -39,7 +40,9 @@ int64_t referencebeads(const kit::MatrixR8& shape_total_balls);
 // histogram by intensity mode (built, read from "H-<base>.dat" in run mode 5,
 // or oriented), the rebinning, "H-<base>.dat", the intensity, "I-<base>.dat",
 // the run report (started afresh: the intensity block) and, in mode 5, the
-// images.
+// images. The oriented curves of one size group are measured against the
+// exact sums of its beads before scale_factor and background come in; the
+// notices of that measure go to standard output and into the report.
 void makesimulation(tintensity& in_intensity, const kit::MatrixR8& shape_total_balls, int32_t& size_mt2_i,
                     std::string_view file_pattern_out, double in_max_distance, bool in_mc, int32_t tip_polydispersion,
                     int32_t tip_modelage, const kit::MatrixR8* in_positions);

@@ -1,5 +1,6 @@
 #include "runtime/format.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <system_error>
 #include <cmath>
@@ -200,6 +201,28 @@ std::string as_written(std::string_view word, double v) {
 }
 
 std::string F_in_sentence(double v, int d) { return std::string(trim_leading(F(v, kWidestWhole + d, d))); }
+
+// The smallest decimal exponent a measured value in a sentence keeps in
+// fixed notation (1e-4 shows as 0.00010); below it fixed notation would open
+// with more than four zeros, and the value takes the exponent form.
+constexpr int kSmallestFixedExponent = -4;
+
+std::string significant_in_sentence(double v, int digits) {
+  const int n = std::max(digits, 1);
+  if (!std::isfinite(v)) return shortest(v);
+  if (v == 0.0) return F_in_sentence(v, n - 1);
+  // The digits and exponent of the value rounded to n digits (0.0996 to
+  // two is 0.10).
+  const Digits rounded = sig_digits(v, n);
+  const int x = rounded.x;
+  // A whole number of more than n digits: its n digits, then zeros.
+  if (x >= n - 1)
+    return (std::signbit(v) ? "-" : "") + rounded.d + std::string(static_cast<size_t>(x - (n - 1)), '0');
+  if (x >= kSmallestFixedExponent) return F_in_sentence(v, n - 1 - x);
+  std::string exponent_form(trim_leading(ES(v, n + 8, n - 1, std::abs(x) >= 100 ? 3 : 2)));
+  std::replace(exponent_form.begin(), exponent_form.end(), 'E', 'e');
+  return exponent_form;
+}
 
 std::string F_widening(double v, int w, int d) {
   std::string field = F(v, w, d);

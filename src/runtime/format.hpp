@@ -42,6 +42,11 @@ std::string F_widening(double v, int w, int d);
 // as an Fw.d wide enough writes them (0.25 as "0.25"), with no blank before
 // them and never asterisks.
 std::string F_in_sentence(double v, int d);
+// A measured value inside a sentence to `digits` significant digits (at
+// least 1), readable at any size: in fixed notation down to 1e-4 (35, 0.040,
+// 0.0056, 3500), below it in exponent form with a small e (-9.2e-05);
+// "Infinity", "-Infinity" or "NaN" for a value that is no finite number.
+std::string significant_in_sentence(double v, int digits);
 // A value of the input inside a sentence: the fewest digits that read back
 // as the same double (0.05, 60, 1e-06, -0.5), so that a value taken from
 // configure.dat shows as it was written; "Infinity", "-Infinity" or "NaN"

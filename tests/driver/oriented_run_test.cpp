@@ -129,50 +129,6 @@ TEST_F(TwoBeadRun, ImagesCommandFileAndPicture) {
   EXPECT_EQ(dir_->read("I-Image2D-pair0090_log.png").substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
 
-// Bins whose width times q_max passes 0.15 are said on standard output and
-// in the run report, with the q up to which the binned pair sum holds to
-// 1e-3 of I(0) (0.15 over the widest bin a pair lands in); the example's
-// 0.05 A bins at q_max 0.6 (0.03) stay silent, and so does a fine zone of
-// 0.05 A that holds every pair (the example's distances reach 2.03 x 11 A).
-TEST(BeadExample, BinsTooCoarseForQMaxAreSaid) {
-  struct {
-    std::string step;
-    std::string notice;  // "" when silent
-  } const cases[] = {
-      {"30 0 30",
-       "Notice: the curve may be off by more than 1e-3 of I(0) from q = 0.00500 1/A on (q_max: 0.60000): its pair "
-       "sum over bins of 30.000 A (step_histogram:) holds to 1e-3 of I(0) up to q x bin width = 0.15."},
-      {"0.5 1.2 0.1",
-       "Notice: the curve may be off by more than 1e-3 of I(0) from q = 0.30000 1/A on (q_max: 0.60000): its pair "
-       "sum over bins of 0.500 A (step_histogram:) holds to 1e-3 of I(0) up to q x bin width = 0.15."},
-      {"0.05 0 0.05", ""},
-      {"30 60 0.05", ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.step);
-    kvtest::TempDir dir;
-    for (const auto& [name, text] : cagetest::example_files("beads")) {
-      std::string t = text;
-      const size_t at = t.find("step_histogram: 0.05 0 0.05\n");
-      if (name == "configure.dat") {
-        ASSERT_NE(at, std::string::npos) << "the example's step";
-        t.replace(at, std::string("step_histogram: 0.05 0 0.05").size(), "step_histogram: " + c.step);
-      }
-      dir.write(name, t);
-    }
-    const auto r = kvtest::run_program({kProgram}, dir.path());
-    ASSERT_EQ(r.status, 0) << r.out << r.err;
-    const std::string report = dir.read("parameters_sphere.dat");
-    if (c.notice.empty()) {
-      EXPECT_EQ(r.out.find("Notice: the curve"), std::string::npos) << r.out;
-      EXPECT_EQ(report.find("Notice: the curve"), std::string::npos) << report;
-    } else {
-      EXPECT_NE(r.out.find("\n " + c.notice + "\n"), std::string::npos) << r.out;
-      EXPECT_NE(report.find("\n " + c.notice + "\n"), std::string::npos) << report;
-    }
-  }
-}
-
 // The bead example's intensity table: its grid, im_angle 0 90 5 and
 // plane_angle 0 90 45, gives 90 / 5 + 1 = 19 in-plane angles in each of
 // 90 / 45 + 1 = 3 planes, so q and 57 orientation columns of 16 characters,

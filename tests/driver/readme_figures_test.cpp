@@ -217,32 +217,32 @@ TEST(ReadmeFigures, TheZeroContrastExampleStopsItsNeighboursRun) {
 }
 
 // The README's lines set apart as `    Notice: ...`, each the notice of a run
-// with the settings it names: the bead example's q_max: and bins of the
-// width given (here two beads, the pair the bins must not put in one bin),
-// and the cylinder of the paragraph before it.
+// with the model and settings it names: the bead example with the two beads
+// the README gives in its sphere.dat, the bead example as shipped, and the
+// cylinder of the paragraph before them.
 TEST(ReadmeFigures, TheNoticeLinesAreTheRunsOwn) {
-  std::string bead_notice, analytic_notice;
+  std::string curve_notice, below_zero_notice, analytic_notice;
   for (const std::string& l : lines_of(readme_text())) {
-    if (l.rfind("    Notice: the curve may be off by more than 1e-3 of I(0) ", 0) == 0) bead_notice = l.substr(4);
+    if (l.rfind("    Notice: the curve may be off by about ", 0) == 0) curve_notice = l.substr(4);
+    if (std::regex_search(l, std::regex(R"(^    Notice: \d+ of the \d+ intensities)"))) below_zero_notice = l.substr(4);
     if (l.rfind("    Notice: the curve may be off by more than 1 % ", 0) == 0) analytic_notice = l.substr(4);
   }
-  ASSERT_FALSE(bead_notice.empty()) << "README.md sets apart no notice of a bead run's bins";
+  ASSERT_FALSE(curve_notice.empty()) << "README.md sets apart no notice of a bead run's curve";
+  ASSERT_FALSE(below_zero_notice.empty()) << "README.md sets apart no notice of a bead run's values below 0";
   ASSERT_FALSE(analytic_notice.empty()) << "README.md sets apart no notice of an orientation average";
 
-  const std::vector<std::string> bins =
-      groups(bead_notice, R"(\(q_max: ([0-9.]+)\): its pair sum over bins of ([0-9.]+) A)");
-  ASSERT_EQ(bins.size(), 2u) << bead_notice;
+  const std::vector<std::string> pair =
+      quoted(R"(The bead example with the two beads `([-0-9. ]+)` and `([-0-9. ]+)` in its sphere.dat prints)");
+  ASSERT_EQ(pair.size(), 2u);
   Files beads = cagetest::example_files("beads");
-  std::string& b = beads.at("configure.dat");
-  b = replaced(b, "file_in: sphere.dat\n", "file_in: pair.dat\n");
-  b = replaced(b, "R_expand: 11\n", "R_expand: 40\n");
-  b = replaced(b, "q_max: 0.6\n", "q_max: " + bins[0] + "\n");
-  b = replaced(b, "step_histogram: 0.05 0 0.05\n", "step_histogram: " + bins[1] + " 0 " + bins[1] + "\n");
-  beads.erase("sphere.dat");
-  beads["pair.dat"] = "0 0 0 1\n40 0 0 1\n";
-  const kvtest::ChildResult bead_run = run(beads);
-  EXPECT_EQ(bead_run.status, 0) << bead_run.out;
-  EXPECT_TRUE(prints_line(bead_run.out, bead_notice)) << "no line ' " << bead_notice << "' in\n" << bead_run.out;
+  const kvtest::ChildResult shipped_run = run(beads);
+  EXPECT_EQ(shipped_run.status, 0) << shipped_run.out;
+  EXPECT_TRUE(prints_line(shipped_run.out, below_zero_notice)) << "no line ' " << below_zero_notice << "' in\n"
+                                                               << shipped_run.out;
+  beads["sphere.dat"] = pair[0] + "\n" + pair[1] + "\n";
+  const kvtest::ChildResult pair_run = run(beads);
+  EXPECT_EQ(pair_run.status, 0) << pair_run.out;
+  EXPECT_TRUE(prints_line(pair_run.out, curve_notice)) << "no line ' " << curve_notice << "' in\n" << pair_run.out;
 
   const std::vector<std::string> cylinder =
       quoted(R"(a cylinder of radius ([0-9.]+) and length ([0-9.]+) A is off by)");

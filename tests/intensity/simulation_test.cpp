@@ -38,16 +38,7 @@ TEST(Simulation, HistogramRunWritesItsTables) {
   const auto i = inttest::lines(d, "I-pair.dat");
   ASSERT_EQ(i.size(), 6u);
   EXPECT_EQ(i[2], "1.00000000E-001 9.18895585E-001 ");
-  // q_max 0.4 over bins of 1 A passes q x bin width = 0.15: the report
-  // carries the notice line that says so.
-  const auto report = inttest::lines(d, "parameters_pair.dat");
-  ASSERT_EQ(report.size(), 27u);
-  size_t threads = 0;
-  while (threads < report.size() && report[threads].rfind(" Number of processors used:", 0) != 0) ++threads;
-  ASSERT_LT(threads + 1, report.size());
-  EXPECT_EQ(report[threads + 1],
-            " Notice: the curve may be off by more than 1e-3 of I(0) from q = 0.15000 1/A on (q_max: 0.40000): its "
-            "pair sum over bins of 1.000 A (step_histogram:) holds to 1e-3 of I(0) up to q x bin width = 0.15.");
+  EXPECT_EQ(inttest::lines(d, "parameters_pair.dat").size(), 26u);
 }
 
 TEST(Simulation, ModeZeroWritesTheEmptyTableAndTheReport) {

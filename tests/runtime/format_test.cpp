@@ -139,6 +139,27 @@ TEST(EditDescriptors, BareNumbersForSentences) {
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 }
 
+TEST(EditDescriptors, MeasuredValuesInSentencesToTheirSignificantDigits) {
+  // Two significant digits, rounded: whole numbers without a point, small
+  // values with their leading zeros down to 1e-4, smaller ones in exponent
+  // form; the rounding may carry into the next decade.
+  const Case cases[] = {
+      {"a whole number", fmt::significant_in_sentence(35.4, 2), "35"},
+      {"a large one in full", fmt::significant_in_sentence(3456.0, 2), "3500"},
+      {"a fraction keeps its trailing zero", fmt::significant_in_sentence(0.0401, 2), "0.040"},
+      {"a small fraction", fmt::significant_in_sentence(0.005649, 2), "0.0056"},
+      {"rounding carries into the decade above", fmt::significant_in_sentence(0.0996, 2), "0.10"},
+      {"1e-4 still fixed", fmt::significant_in_sentence(0.00010, 2), "0.00010"},
+      {"rounded up to 1e-4, fixed", fmt::significant_in_sentence(0.000099996, 2), "0.00010"},
+      {"below 1e-4 in exponent form", fmt::significant_in_sentence(-9.204e-5, 2), "-9.2e-05"},
+      {"a tiny value", fmt::significant_in_sentence(1.25e-120, 3), "1.25e-120"},
+      {"one digit", fmt::significant_in_sentence(0.46, 1), "0.5"},
+      {"zero", fmt::significant_in_sentence(0.0, 2), "0.0"},
+      {"no number", fmt::significant_in_sentence(std::numeric_limits<double>::quiet_NaN(), 2), "NaN"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+}
+
 TEST(EditDescriptors, InputValuesInSentencesAsWritten) {
   // The fewest digits that read back as the same double: a value of
   // configure.dat in a message shows as it was written, whatever its size.

@@ -1,0 +1,252 @@
+#include "intensity/curvecheck.hpp"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "angles/pi.hpp"
+#include "intensity/debye.hpp"
+#include "intensity/histogram.hpp"
+#include "intensity/oriented.hpp"
+#include "runtime/format.hpp"
+#include "runtime/stop.hpp"
+#include "util/allocation.hpp"
+#include "util/vector_clones.hpp"
+
+namespace intensity {
+
+texactbeads exactbeads(const kit::MatrixR8& positions, int32_t rows, bool spheres, double radius) {
+  kit::check(positions.cols() >= 4, "a position table of x, y, z and density");
+  texactbeads b{.positions = &positions, .rows = std::clamp(rows, 0, positions.rows()), .spheres = spheres,
+                .radius = radius};
+  for (int32_t r = 1; r <= b.rows; ++r) b.rho_sum += positions(r, 4);
+  return b;
+}
+
+texactworkspace::texactworkspace() {
+  for (kit::ArrayR8* block : {&x, &rho, &c, &s, &step_c, &step_s})
+    genericfunctions::allocater8array(*block, kPhaseBlockBeads);
+  genericfunctions::allocater8array(re, kExactSegmentPoints);
+  genericfunctions::allocater8array(im, kExactSegmentPoints);
+}
+
+namespace {
+
+// The projections on u and the densities of rows first .. first + n - 1
+// into the work space, the block filled up to a whole number of lanes with
+// beads of density 0 at the origin, which add nothing. Returns the beads
+// the block holds with them.
+int32_t loadblock(const texactbeads& beads, const math::Vec3R8& u, int32_t first, int32_t n, texactworkspace& w) {
+  const kit::MatrixR8& p = *beads.positions;
+  double* x = w.x.data();
+  double* rho = w.rho.data();
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t r = first + k;
+    x[k] = (p(r, 1) * u[0] + p(r, 2) * u[1]) + p(r, 3) * u[2];
+    rho[k] = p(r, 4);
+  }
+  const int32_t whole = (n + kPhaseLanes - 1) / kPhaseLanes * kPhaseLanes;
+  std::fill(x + n, x + whole, 0.0);
+  std::fill(rho + n, rho + whole, 0.0);
+  return whole;
+}
+
+// The lanes joined pairwise, always in this order.
+inline double joinlanes(const double (&lane)[kPhaseLanes]) {
+  static_assert(kPhaseLanes == 8, "the join below takes eight lanes");
+  return ((lane[0] + lane[1]) + (lane[2] + lane[3])) + ((lane[4] + lane[5]) + (lane[6] + lane[7]));
+}
+
+// The block's amplitude sum rho e^(i q x) added into re(1 .. n) and
+// im(1 .. n) at the points q(first) .. q(first + n - 1) of the grid; beads a
+// whole number of lanes. The phases are taken directly at the first point
+// and every kPhaseReseedSteps points after it (at q(1), the grid's step, they
+// are the steps themselves), and between those advanced by the step. Built
+// for AVX-512, AVX2 and the baseline on x86-64 (the widest the processor
+// runs taken at load time): each step is one rounded operation in every
+// lane, so every build gives the same sums.
+KV_VECTOR_CLONES("avx512f", "avx2")
+void addblockamplitude(const kit::ArrayR8& q, int32_t first, int32_t n, int32_t beads, texactworkspace& w) {
+  const double* __restrict x = w.x.data();
+  const double* __restrict rho = w.rho.data();
+  double* __restrict c = w.c.data();
+  double* __restrict s = w.s.data();
+  double* __restrict step_c = w.step_c.data();
+  double* __restrict step_s = w.step_s.data();
+  const double dq = q(1);
+  for (int32_t k = 0; k < beads; ++k) {
+    step_c[k] = std::cos(dq * x[k]);
+    step_s[k] = std::sin(dq * x[k]);
+  }
+  for (int32_t t = 0; t < n; ++t) {
+    const int32_t j = first + t;
+    if (j == 1) {
+      std::copy(step_c, step_c + beads, c);
+      std::copy(step_s, step_s + beads, s);
+    } else if (t % kPhaseReseedSteps == 0) {
+      const double qj = q(j);
+      for (int32_t k = 0; k < beads; ++k) {
+        c[k] = std::cos(qj * x[k]);
+        s[k] = std::sin(qj * x[k]);
+      }
+    } else {
+      for (int32_t k = 0; k < beads; ++k) {
+        const double ck = c[k], sk = s[k];
+        c[k] = ck * step_c[k] - sk * step_s[k];
+        s[k] = ck * step_s[k] + sk * step_c[k];
+      }
+    }
+    double lane_re[kPhaseLanes] = {}, lane_im[kPhaseLanes] = {};
+    for (int32_t k = 0; k < beads; k += kPhaseLanes)
+      for (int32_t l = 0; l < kPhaseLanes; ++l) {
+        lane_re[l] += rho[k + l] * c[k + l];
+        lane_im[l] += rho[k + l] * s[k + l];
+      }
+    w.re(t + 1) += joinlanes(lane_re);
+    w.im(t + 1) += joinlanes(lane_im);
+  }
+}
+
+}  // namespace
+
+void exactorientedcurve(const texactbeads& beads, const math::Vec3R8& u, const kit::ArrayR8& q, int32_t first,
+                        int32_t n, texactworkspace& w, kit::ArrayR8& curve) {
+  kit::check(first >= 1 && n >= 0 && n <= kExactSegmentPoints && first - 1 <= q.length() - n && curve.length() >= n,
+             "the exact curve's q points");
+  w.re.fill(0.0);
+  w.im.fill(0.0);
+  if (n == 0) return;
+  for (int32_t row = 1; row <= beads.rows; row += kPhaseBlockBeads) {
+    const int32_t block = loadblock(beads, u, row, std::min(kPhaseBlockBeads, beads.rows - row + 1), w);
+    addblockamplitude(q, first, n, block, w);
+  }
+  const double zero_q = beads.rho_sum * beads.rho_sum;
+  for (int32_t t = 1; t <= n; ++t) {
+    const double f = beadamplitude(q(first + t - 1), beads.radius, beads.spheres);
+    curve(t) = (f * f) * ((w.re(t) * w.re(t) + w.im(t) * w.im(t)) / zero_q);
+  }
+}
+
+namespace {
+
+// The points q(first) .. q(first + n - 1) of one orientation's binned curve
+// (column i, plane b of binned) against their exact values exact(1 .. n),
+// into what a thread found.
+void comparecurve(const kit::BlocR8& binned, int32_t i, int32_t b, const kit::ArrayR8& q, int32_t first, int32_t n,
+                  const kit::ArrayR8& exact, tcurvedeviation& found) {
+  for (int32_t t = 1; t <= n; ++t) {
+    const int32_t j = first + t - 1;
+    const double value = binned(j, i, b);
+    const double deviation = std::fabs(value - exact(t));
+    ++found.values;
+    if (value < 0.0) ++found.below_zero;
+    found.smallest = std::min(found.smallest, value);
+    found.peak = std::max(found.peak, exact(t));
+    found.largest = std::max(found.largest, deviation);
+    if (deviation > kCurveTolerance && (found.q_from == 0.0 || q(j) < found.q_from)) found.q_from = q(j);
+  }
+}
+
+// What two threads found, joined: the largest, the smallest and the counts
+// do not depend on the order.
+void join(tcurvedeviation& into, const tcurvedeviation& found) {
+  into.largest = std::max(into.largest, found.largest);
+  if (found.q_from > 0.0 && (into.q_from == 0.0 || found.q_from < into.q_from)) into.q_from = found.q_from;
+  into.values += found.values;
+  into.below_zero += found.below_zero;
+  into.smallest = std::min(into.smallest, found.smallest);
+  into.peak = std::max(into.peak, found.peak);
+}
+
+}  // namespace
+
+tcurvedeviation measurecurvedeviation(const tintensity& t, const kit::BlocR8& binned, const texactbeads& beads,
+                                      int threads) {
+  const int32_t nq = binned.extent(1), na = binned.extent(2), nbeta = binned.extent(3);
+  kit::check(t.q.length() == nq, "the q grid of the binned curves");
+  const int64_t orientations = static_cast<int64_t>(na) * nbeta;
+  const int team = static_cast<int>(std::max<int64_t>(1, std::min<int64_t>(threads, orientations)));
+  std::vector<texactworkspace> work(static_cast<size_t>(team));
+  std::vector<kit::ArrayR8> exact(static_cast<size_t>(team));
+  for (kit::ArrayR8& segment : exact) genericfunctions::allocater8array(segment, kExactSegmentPoints);
+  tcurvedeviation none;
+  none.smallest = std::numeric_limits<double>::infinity();
+  std::vector<tcurvedeviation> found(static_cast<size_t>(team), none);
+#pragma omp parallel for schedule(dynamic, 1) num_threads(team)
+  for (int64_t o = 0; o < orientations; ++o) {
+    const size_t th = static_cast<size_t>(omp_get_thread_num());
+    const int32_t i = static_cast<int32_t>(o % na), b = static_cast<int32_t>(o / na);
+    const math::Vec3R8 u = orientationaxis(t, i, b);
+    for (int32_t first = 1; first <= nq; first += kExactSegmentPoints) {
+      const int32_t n = std::min(kExactSegmentPoints, nq - first + 1);
+      exactorientedcurve(beads, u, t.q, first, n, work[th], exact[th]);
+      comparecurve(binned, i + 1, b + 1, t.q, first, n, exact[th], found[th]);
+    }
+  }
+  tcurvedeviation all = none;
+  for (const tcurvedeviation& f : found) join(all, f);
+  if (all.values == 0) all.smallest = 0.0;
+  return all;
+}
+
+int64_t finerstepdivisor(const tcurvedeviation& d, double q_max, double width) {
+  const double fold = q_max * width * std::max(1.0, d.peak) / (2.0 * math::kPi);
+  const double needed = std::max(d.largest, fold) / kCurveTolerance;
+  constexpr int64_t kSteps[] = {1, 2, 5};
+  constexpr int64_t kLargest = int64_t{1} << 62;
+  for (int64_t decade = 1; decade <= kLargest / 10; decade *= 10)
+    for (int64_t step : kSteps)
+      if (static_cast<double>(step * decade) >= needed) return step * decade;
+  return kLargest;
+}
+
+namespace {
+
+namespace f = kit::fmt;
+
+// The record's step_histogram: line with its three numbers as written (or
+// as read where the line leaves one out).
+std::string stepline(const tintensity& t) {
+  const std::array<std::string, 3>& words = t.written.step_histogram;
+  return "step_histogram: " + f::as_written(words[0], t.step_histogram) + " " +
+         f::as_written(words[1], t.end_precision) + " " + f::as_written(words[2], t.plus_precision);
+}
+
+// A width divided by k as the short decimal it is: the quotient to 15
+// significant digits (0.05 / 50 is 0.0010000000000000002 in binary, 0.001
+// here), which reads back within the rounding of the widths themselves.
+std::string dividedwidth(double width, int64_t k) {
+  return f::shortest(std::stod(f::significant_in_sentence(width / static_cast<double>(k), 15)));
+}
+
+}  // namespace
+
+std::string curvedeviationnotice(const tcurvedeviation& d, const tintensity& t) {
+  if (!(d.largest > kCurveTolerance)) return "";
+  const tbinlayout L =
+      makebinlayout(t.step_histogram, t.start_precision, t.end_precision, t.plus_precision, t.max_distance);
+  const double width = widestbin(L, t.max_distance);
+  const int64_t k = finerstepdivisor(d, t.q_max, width);
+  const std::string finer = "step_histogram: " + dividedwidth(t.step_histogram, k) + " " +
+                            f::shortest(t.end_precision) + " " + dividedwidth(t.plus_precision, k);
+  return "Notice: the curve may be off by about " + f::significant_in_sentence(d.largest, 2) +
+         " of I(0): measured against the exact pair sum |sum rho e^(iq.r)|^2 of this model, it strays by more "
+         "than " + kCurveToleranceWords + " of I(0) from q = " + f::F_in_sentence(d.q_from, 5) +
+         " 1/A on, its bins of " + f::shortest(width) + " A (" + stepline(t) +
+         ") rounding the model's distances; " + finer + " should bring it within " + kCurveToleranceWords + ".";
+}
+
+std::string belowzeronotice(const tcurvedeviation& d, const tintensity& t) {
+  if (d.below_zero == 0) return "";
+  return "Notice: " + std::to_string(d.below_zero) + " of the " + std::to_string(d.values) + " intensities " +
+         (d.below_zero == 1 ? "lies" : "lie") + " below 0 (the smallest " + f::significant_in_sentence(d.smallest, 2) +
+         " of I(0), before scale_factor: and background:), which no pair sum |sum rho e^(iq.r)|^2 can be: the "
+         "bins of " + stepline(t) + " round this model's distances.";
+}
+
+}  // namespace intensity

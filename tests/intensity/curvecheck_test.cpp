@@ -1,0 +1,259 @@
+// The exact oriented sums a bead run measures its binned curves against,
+// the measure over the orientation grid, the bins it names and its notices.
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "angles/pi.hpp"
+#include "fixtures.hpp"
+#include "intensity/curvecheck.hpp"
+#include "intensity/grids.hpp"
+#include "intensity/histogram.hpp"
+#include "intensity/oriented.hpp"
+
+namespace {
+
+using inttest::table;
+using math::kPi;
+
+// A uniform q grid of n points to q_max, as the run lays it.
+kit::ArrayR8 qgrid(int32_t n, double q_max) {
+  intensity::tintensity t;
+  t.q_max = q_max;
+  t.n_points_profile = n;
+  kit::ArrayR8 q;
+  q.allocate(n);
+  intensity::fillqgrid(t, q);
+  return q;
+}
+
+// The exact curve over the whole of a grid of at most one segment.
+kit::ArrayR8 exactcurve(const intensity::texactbeads& beads, const math::Vec3R8& u, const kit::ArrayR8& q) {
+  intensity::texactworkspace w;
+  kit::ArrayR8 curve;
+  curve.allocate(q.length());
+  intensity::exactorientedcurve(beads, u, q, 1, q.length(), w, curve);
+  return curve;
+}
+
+// |sum rho e^(i q u.r)|^2 / (sum rho)^2 of point beads, each phase taken
+// directly.
+kit::ArrayR8 directcurve(const kit::MatrixR8& pos, const math::Vec3R8& u, const kit::ArrayR8& q) {
+  double sum = 0.0;
+  for (int32_t r = 1; r <= pos.rows(); ++r) sum += pos(r, 4);
+  kit::ArrayR8 curve;
+  curve.allocate(q.length());
+  for (int32_t j = 1; j <= q.length(); ++j) {
+    std::complex<double> a = 0.0;
+    for (int32_t r = 1; r <= pos.rows(); ++r)
+      a += pos(r, 4) * std::polar(1.0, q(j) * ((pos(r, 1) * u[0] + pos(r, 2) * u[1]) + pos(r, 3) * u[2]));
+    curve(j) = std::norm(a) / (sum * sum);
+  }
+  return curve;
+}
+
+// The amplitude of a homogeneous sphere of radius r, 1 at q = 0.
+double sphereamplitude(double q, double r) {
+  const double x = q * r;
+  return 3.0 * (std::sin(x) - x * std::cos(x)) / (x * x * x);
+}
+
+// Two beads d = 10 A apart on z, densities 1 and rho2: along an axis at
+// angle b to z their phases part by q d cos b, so
+//   I = F^2 |1 + rho2 e^(i q d cos b)|^2 / (1 + rho2)^2
+//     = F^2 (1 + rho2^2 + 2 rho2 cos(q d cos b)) / (1 + rho2)^2,
+// (1 + cos(q d))/2 along z for equal beads and F^2 across it. 100 q points
+// to 2 1/A carry the phases to 20 rad through three fresh starts. A
+// sphere's amplitude is the one the binned curve takes, from the
+// single-precision sine and cosine beyond q R = 1: within 1e-6 of the
+// closed form in double.
+TEST(ExactCurve, TwoBeadsByHand) {
+  constexpr double d = 10.0, radius = 1.5;
+  const kit::ArrayR8 q = qgrid(100, 2.0);
+  const struct {
+    const char* what;
+    double rho2;
+    double angle;  // from z, radians
+    bool spheres;
+  } cases[] = {
+      {"equal points along z", 1.0, 0.0, false},
+      {"equal points across z", 1.0, kPi / 2.0, false},
+      {"equal points at 30 degrees", 1.0, kPi / 6.0, false},
+      {"densities 1 and -0.5 along z", -0.5, 0.0, false},
+      {"equal spheres along z", 1.0, 0.0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const kit::MatrixR8 pos = table({{0, 0, 0, 1.0}, {0, 0, d, c.rho2}});
+    const math::Vec3R8 u{std::sin(c.angle), 0.0, std::cos(c.angle)};
+    const kit::ArrayR8 curve = exactcurve(intensity::exactbeads(pos, 2, c.spheres, radius), u, q);
+    for (int32_t j = 1; j <= q.length(); ++j) {
+      const double f = c.spheres ? sphereamplitude(q(j), radius) : 1.0;
+      const double sum = 1.0 + c.rho2;
+      const double want =
+          (f * f) * (1.0 + c.rho2 * c.rho2 + 2.0 * c.rho2 * std::cos(q(j) * d * std::cos(c.angle))) / (sum * sum);
+      EXPECT_NEAR(curve(j), want, (c.spheres ? 1e-6 : 1e-12) * (1.0 + std::fabs(want))) << "q " << q(j);
+    }
+  }
+}
+
+// 1300 beads (two whole blocks and a part one that is no whole number of
+// lanes) of three densities in a ball of 20 A, 150 q points to 3 1/A
+// (phases to 60 rad): the phases carried through the grid give the sum of
+// the phases taken directly, to the rounding of sums whose terms reach
+// (sum |rho| / sum rho)^2.
+TEST(ExactCurve, CarriedPhasesGiveTheDirectSum) {
+  const int32_t n = 1300;
+  const kit::MatrixR8 pos = inttest::ball(n, 20.0, {1.0, -0.3, 0.7}, 77);
+  const kit::ArrayR8 q = qgrid(150, 3.0);
+  const math::Vec3R8 u{0.48, -0.6, 0.64};  // unit
+  const kit::ArrayR8 curve = exactcurve(intensity::exactbeads(pos, n, false, 1.0), u, q);
+  const kit::ArrayR8 direct = directcurve(pos, u, q);
+  double sum = 0.0, magnitude = 0.0;
+  for (int32_t r = 1; r <= n; ++r) {
+    sum += pos(r, 4);
+    magnitude += std::fabs(pos(r, 4));
+  }
+  const double terms = (magnitude / sum) * (magnitude / sum);
+  for (int32_t j = 1; j <= q.length(); ++j) EXPECT_NEAR(curve(j), direct(j), 1e-12 * terms) << "q " << q(j);
+}
+
+// ---- The measure over the orientation grid --------------------------------------
+
+// A record of 3 in-plane angles in each of 2 planes and 1100 q points to
+// 2.2 1/A: more than one segment of the exact sums.
+intensity::tintensity gridrecord() {
+  intensity::tintensity t;
+  t.n_alpha = 3;
+  t.alpha_step = 40.0 * kPi / 180.0;
+  t.n_beta = 2;
+  t.beta_0 = 30.0 * kPi / 180.0;
+  t.beta_step = 50.0 * kPi / 180.0;
+  t.q_max = 2.2;
+  t.n_points_profile = 1100;
+  t.q = qgrid(1100, 2.2);
+  return t;
+}
+
+// "Binned" curves equal to the direct sums but at three places: +0.05 at
+// q(1050) of orientation (2, 1), +0.002 at q(600) of (3, 2) and -0.0007 at
+// q(1100) of (1, 2) (where the exact sum of 200 beads in a ball of 10 A is
+// a speckle of about 1/200, so that deviation stays below 0.05). The
+// largest deviation is 0.05, it first passes 1e-3 at q(600), one value of
+// 6600 lies below 0; the same for 1 and 4 threads.
+TEST(CurveDeviation, LargestDeviationFirstQAndValuesBelowZero) {
+  const intensity::tintensity t = gridrecord();
+  const kit::MatrixR8 pos = inttest::ball(200, 10.0, {1.0}, 5);
+  kit::BlocR8 binned;
+  binned.allocate(1100, 3, 2);
+  for (int32_t b = 0; b < 2; ++b)
+    for (int32_t i = 0; i < 3; ++i) {
+      const kit::ArrayR8 direct = directcurve(pos, intensity::orientationaxis(t, i, b), t.q);
+      for (int32_t j = 1; j <= 1100; ++j) binned(j, i + 1, b + 1) = direct(j);
+    }
+  ASSERT_LT(binned(1100, 1, 2), 0.04);
+  binned(1050, 2, 1) += 0.05;
+  binned(600, 3, 2) += 0.002;
+  binned(1100, 1, 2) = -0.0007;
+  const intensity::texactbeads beads = intensity::exactbeads(pos, 200, false, 1.0);
+  const intensity::tcurvedeviation one = intensity::measurecurvedeviation(t, binned, beads, 1);
+  EXPECT_NEAR(one.largest, 0.05, 1e-12);
+  EXPECT_EQ(one.q_from, t.q(600));
+  EXPECT_EQ(one.values, 6600);
+  EXPECT_EQ(one.below_zero, 1);
+  EXPECT_EQ(one.smallest, -0.0007);
+  const intensity::tcurvedeviation four = intensity::measurecurvedeviation(t, binned, beads, 4);
+  EXPECT_EQ(four.largest, one.largest);
+  EXPECT_EQ(four.q_from, one.q_from);
+  EXPECT_EQ(four.values, one.values);
+  EXPECT_EQ(four.below_zero, one.below_zero);
+  EXPECT_EQ(four.smallest, one.smallest);
+  EXPECT_EQ(four.peak, one.peak);
+}
+
+// ---- The bins it names and the notices ------------------------------------------
+
+// The divisor is the smallest of 1, 2, 5, 10, ... at or above the larger of
+// deviation / 1e-3 and q_max w max(1, peak) / (2 pi 1e-3).
+TEST(CurveNotices, DivisorOfTheBins) {
+  const struct {
+    double largest, peak, q_max, width;
+    int64_t k;
+  } cases[] = {
+      {0.0056, 1.0, 0.6, 0.05, 10},    // 5.6 beside the fold's 4.77
+      {0.041, 79.0, 0.6, 0.05, 500},   // the fold's 377 beside 41: a lattice's peak
+      {0.002, 0.5, 0.01, 0.05, 2},     // 2 exactly; a peak below 1 counts as 1
+      {44.0, 10880.0, 0.6, 0.05, 100000},  // the fold's 51950
+  };
+  for (const auto& c : cases) {
+    intensity::tcurvedeviation d;
+    d.largest = c.largest;
+    d.peak = c.peak;
+    EXPECT_EQ(intensity::finerstepdivisor(d, c.q_max, c.width), c.k) << c.largest << " " << c.peak;
+  }
+}
+
+intensity::tintensity steprecord(double s, double e, double p, const std::array<std::string, 3>& words) {
+  intensity::tintensity t;
+  t.step_histogram = s;
+  t.end_precision = e;
+  t.plus_precision = p;
+  t.written.step_histogram = words;
+  t.q_max = 0.6;
+  t.max_distance = 22.33;
+  return t;
+}
+
+TEST(CurveNotices, TheNoticeOfACurveThatStrays) {
+  const std::string opening = "Notice: the curve may be off by about ";
+  const std::string against =
+      " of I(0): measured against the exact pair sum |sum rho e^(iq.r)|^2 of this model, it strays by more than "
+      "1e-3 of I(0) from q = ";
+  intensity::tcurvedeviation d;
+  d.largest = 0.0056;
+  d.q_from = 0.13;
+  d.peak = 1.0;
+  const intensity::tintensity example = steprecord(0.05, 0.0, 0.05, {"0.05", "0", "0.05"});
+  EXPECT_EQ(intensity::curvedeviationnotice(d, example),
+            opening + "0.0056" + against +
+                "0.13000 1/A on, its bins of 0.05 A (step_histogram: 0.05 0 0.05) rounding the model's distances; "
+                "step_histogram: 0.005 0 0.005 should bring it within 1e-3.");
+  // Regular bins of 0.5 A beyond a fine zone of 0.1 A to 1.2 A: the regular
+  // width is the widest; both widths divided by 50 (the fold's 47.7), the
+  // zone then holding 600 fine steps.
+  d.largest = 0.02;
+  d.q_from = 0.05;
+  const intensity::tintensity zone = steprecord(0.5, 1.2, 0.1, {"0.5", "1.2", "0.1"});
+  EXPECT_EQ(intensity::curvedeviationnotice(d, zone),
+            opening + "0.020" + against +
+                "0.05000 1/A on, its bins of 0.5 A (step_histogram: 0.5 1.2 0.1) rounding the model's distances; "
+                "step_histogram: 0.01 1.2 0.002 should bring it within 1e-3.");
+  EXPECT_EQ(intensity::wholefinebins(0.0, 1.2, 0.002), 600.0);
+  // At the tolerance the curve holds: no notice.
+  d.largest = 1e-3;
+  EXPECT_EQ(intensity::curvedeviationnotice(d, example), "");
+}
+
+TEST(CurveNotices, TheNoticeOfValuesBelowZero) {
+  const intensity::tintensity t = steprecord(0.05, 0.0, 0.05, {"0.05", "0", "0.05"});
+  intensity::tcurvedeviation d;
+  d.values = 3420;
+  d.below_zero = 6;
+  d.smallest = -9.204e-5;
+  const std::string why =
+      " of I(0), before scale_factor: and background:), which no pair sum |sum rho e^(iq.r)|^2 can be: the bins of "
+      "step_histogram: 0.05 0 0.05 round this model's distances.";
+  EXPECT_EQ(intensity::belowzeronotice(d, t),
+            "Notice: 6 of the 3420 intensities lie below 0 (the smallest -9.2e-05" + why);
+  d.below_zero = 1;
+  d.smallest = -0.0123;
+  EXPECT_EQ(intensity::belowzeronotice(d, t),
+            "Notice: 1 of the 3420 intensities lies below 0 (the smallest -0.012" + why);
+  d.below_zero = 0;
+  EXPECT_EQ(intensity::belowzeronotice(d, t), "");
+}
+
+}  // namespace
