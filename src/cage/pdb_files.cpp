@@ -217,8 +217,9 @@ bool writtenbond(const WrittenRecords& records, int32_t a, int32_t b) {
   const auto atom = [&](int32_t serial) {
     const bool written = serial >= 1 && static_cast<size_t>(serial) < records.size() &&
                          records[static_cast<size_t>(serial)].atom != nullptr;
-    kit::check(written, "writtenBond: a connection names serial " + std::to_string(serial) +
-                            ", which is no atom of the file");
+    if (!written)
+      kit::check_failed("writtenBond: a connection names serial " + std::to_string(serial) +
+                        ", which is no atom of the file");
     return records[static_cast<size_t>(serial)].atom;
   };
   return isbondlength(writtendistance(atom(a)->position, atom(b)->position));

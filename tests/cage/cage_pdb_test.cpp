@@ -106,6 +106,25 @@ TEST(CagePdb, ConectOnlyForLinksInTheBondRange) {
   }
 }
 
+// A connection to an atom no face writes could name no record of the file:
+// a failed run-time check, and no file.
+TEST(CagePdb, AConnectionToAnAtomNotWrittenIsAFailedCheck) {
+  tpolyhedra cage;
+  polyhedra::tlistresatom& m = cage.res_model;
+  polyhedra::initlistresatom(m, 3);
+  add_atom(m, 1, " O3'", {0, 0, 0});
+  add_atom(m, 3, " P  ", {1.6f, 0, 0});
+  polyhedra::tstructures_face& f = cage.list_structure_face.insert(1);
+  f.list_ribbons.append(1, 1, 1, 2);
+  f.n_ribbons = 1;
+  polyhedra::insertconections(m, 1, " O3'", 3, " P  ");
+  kvtest::TempDir dir;
+  const auto r = kvtest::run_child([&] { polyhedra::printpolypdbatomistic(cage, "cage.pdb"); }, "", dir.path());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("no atom of the file"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("cage.pdb")));
+}
+
 TEST(CagePdb, AnAtomOutsideThePdbRangeStopsAndLeavesTheOldFile) {
   tpolyhedra cage;
   polyhedra::tlistresatom& m = cage.res_model;
