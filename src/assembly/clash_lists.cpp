@@ -132,10 +132,10 @@ void LinkerClashProbe::operator()(const tlistresatom& in_model_res, bool& steric
   const size_t n = linker_res_.size();
   for (size_t i = 0; i < n; ++i) {
     const int32_t ri = linker_res_[i];
-    // The residues bonded to ri as the atoms stand (0: none); slots are 1 or more.
-    const int32_t bond_next = linkisbond(in_model_res, links_, ri) ? links_.next(ri) : 0;
+    // The residues joined to ri as the atoms stand (linkjoins; 0: none); slots are 1 or more.
+    const int32_t bond_next = linkjoins(in_model_res, links_, ri) ? links_.next(ri) : 0;
     const int32_t before = links_.prev(ri);
-    const int32_t bond_prev = before != 0 && linkisbond(in_model_res, links_, before) ? before : 0;
+    const int32_t bond_prev = before != 0 && linkjoins(in_model_res, links_, before) ? before : 0;
     const auto measured = [&](const std::array<float, 3>& p, size_t k) {
       const int32_t s = rest_slot_[k];
       if (s != bond_next && s != bond_prev) take(pair_distance(p, rest_[k]));

@@ -3,10 +3,10 @@
 // linker (its residues, both strands of its two edges, the other linkers at
 // its vertex) and the whole model.
 //
-// Residues bonded to each other are not compared by the linker checks; the
-// whole model's check leaves out what its caller asks (clash.hpp,
-// LinkExclusion): the two residues or only the bond's own neighbourhood of
-// atoms. The links of a cage are the consecutive slots of each segment of a
+// Residues joined to each other (clash.hpp, linkjoins) are not compared by
+// the linker checks; the whole model's check leaves out what its caller asks
+// (clash.hpp, LinkExclusion): the two residues or only the bond's own
+// neighbourhood of atoms. The links of a cage are the consecutive slots of each segment of a
 // face's strand (an edge strand or a linker) and the two junctions of every
 // linker, O3' of res_prev to P of res_0 and O3' of res_end to P of
 // res_next, the bonds sewfaceslinkers records. Consecutive slots of two
@@ -37,8 +37,8 @@ void linkerclashlist(const tpolyhedra& in_polyhedra, int32_t i_linker, kit::Arra
 // second partner is not taken).
 void cagelinks(const tpolyhedra& in_polyhedra, int32_t n_slots, ResidueLinks& out_links);
 
-// The pair test over the linker's list, without report; bonded residues
-// (cagelinks) are not compared.
+// The pair test over the linker's list, without report; joined residues
+// (cagelinks, linkjoins) are not compared.
 void verifylinkerstericclashes(const tpolyhedra& in_polyhedra, const tlistresatom& in_model_res, int32_t i_linker,
                                bool& steric_clashes, float in_min_dist_steric, float& out_dist_steric);
 
@@ -61,8 +61,9 @@ void verifyallstericclashes(const tlistresatom& in_model_res, bool& out_steric_c
 // an upper bound of the result, and when the rest does not clash it is at
 // least the clash distance). The rest's atoms are therefore sorted into
 // cells a little wider than that distance, and each linker atom is measured
-// against the 27 cells around it only. Whether a link of the linker is a
-// bond is decided from its atoms at each call, as the full check does.
+// against the 27 cells around it only. Whether a link of the linker joins
+// its residues (linkjoins) is decided from its atoms at each call, as the
+// full check does.
 class LinkerClashProbe {
  public:
   LinkerClashProbe(const tpolyhedra& in_polyhedra, const tlistresatom& in_model_res, int32_t i_linker,

@@ -25,8 +25,8 @@ namespace polyhedra {
 // Builds every linker of the cage in in_model_res (the cage's res_model),
 // then checks the whole model for clashes (clash distance 0.6 A when not
 // given): a kept cage with every atom pair compared but the neighbourhood of
-// each O3'-P bond, a trial cage (in_option 1) with bonded residues left out
-// whole (clash.hpp, LinkExclusion). in_option 1 with out_steric_clashes given returns true at the
+// each O3'-P bond (linkisbond), a trial cage (in_option 1) with joined
+// residues left out whole (clash.hpp, LinkExclusion, linkjoins). in_option 1 with out_steric_clashes given returns true at the
 // first linker that still clashes (sew mode 4: after its clearance search;
 // sew mode 3: once every linker stands). In sew mode 3 each linker is set by
 // its backbone search (linker_refine.hpp) instead of a clearance turn, the

@@ -121,7 +121,7 @@ void checkstrandtemplate(std::string_view file, const tlistresatom& templ, int32
   // The links the copied linker keeps as they stand in the file.
   for (int32_t r = 1; r < templ.n_ares; ++r) {
     const float link = calculedistanceatoms(templ, r, " O3'", r + 1, " P  ");
-    if (link >= kBondedLinkMin && link <= kBondedLinkMax) continue;
+    if (isbondlength(link)) continue;
     templatefault(file, "the O3'-P link of residues " + std::to_string(r) + " and " + std::to_string(r + 1) + " is " +
                             kit::fmt::F_in_sentence(link, 3) + " A, outside the bond range of " +
                             kit::fmt::F_in_sentence(kBondedLinkMin, 2) + " to " +

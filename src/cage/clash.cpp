@@ -15,6 +15,7 @@
 #include "angles/degrees.hpp"
 #include "angles/pi.hpp"
 #include "cage/errormensagenspolyhedra.hpp"
+#include "cage/pdb_files.hpp"
 #include "cage/residue_geometry.hpp"
 #include "geometry/angles.hpp"
 #include "geometry/frames.hpp"
@@ -23,6 +24,7 @@
 #include "runtime/console.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
+#include "util/pdb_fields.hpp"
 #include "util/progress.hpp"
 
 namespace polyhedra {
@@ -58,7 +60,8 @@ BondSide bond_side(std::string_view atom_name) {
 // The bonds among the listed residues, by list position, as the atoms stand
 // at the start of a call, and what each bond leaves out: position i is
 // bonded to position j when the slot of one is the bonded partner (bond_to)
-// of the other.
+// of the other. Which links count depends on what they leave out
+// (linkjoins for whole residues, linkisbond for a bond's neighbourhood).
 struct ListBonds {
   std::vector<int32_t> slot, bond_to;  // 1-based by list position; bond_to 0: no bond
   bool any = false;
@@ -75,7 +78,7 @@ struct ListBonds {
     for (int32_t p = 1; p <= n; ++p) {
       const int32_t r = list_res(p);
       slot[static_cast<size_t>(p)] = r;
-      if (linkisbond(m, *links, r)) {
+      if (whole_residues ? linkjoins(m, *links, r) : linkisbond(m, *links, r)) {
         bond_to[static_cast<size_t>(p)] = links->next(r);
         any = true;
       }
@@ -132,8 +135,7 @@ class ClashReport {
         " Steric Clashes detected.",
         " ",
         "Distance: " + kit::fmt::F_widening(d, 10, 5),
-        "Residue:" + kit::fmt::I_widening(res_i, 5) + " Atom: " + kit::fmt::A(atom_i, 4) +
-            " and Residue:" + kit::fmt::I_widening(res_j, 5) + " Atom: " + kit::fmt::A(atom_j, 4),
+        clashpairline(res_i, atom_i, res_j, atom_j),
         " ",
     };
     for (const auto& l : lines) {
@@ -322,6 +324,15 @@ void grid_pairs(GridWork& w, float limit, double h, float& min_found, const List
 
 }  // namespace
 
+std::string clashpairline(int32_t res_1, std::string_view atom_1, int32_t res_2, std::string_view atom_2) {
+  namespace g = genericfunctions;
+  const auto residue = [](int32_t res) {
+    return " " + g::pdbfieldtext(res, g::kPdbResidue, kClashReportFile);
+  };
+  return "Residue:" + residue(res_1) + " Atom: " + kit::fmt::A(atom_1, 4) + " and Residue:" + residue(res_2) +
+         " Atom: " + kit::fmt::A(atom_2, 4);
+}
+
 int64_t setclashgridminatoms(int64_t atoms) { return g_grid_min_atoms.exchange(atoms); }
 
 ResidueLinks::ResidueLinks(int32_t n_slots)
@@ -337,13 +348,28 @@ bool ResidueLinks::add(int32_t from, int32_t to) {
   return true;
 }
 
-bool linkisbond(const tlistresatom& in_model_res, const ResidueLinks& links, int32_t r) {
+namespace {
+
+// The O3' of slot r and the P of the slot it is linked to; false when there
+// is no link or either atom is missing.
+bool link_atoms(const tlistresatom& m, const ResidueLinks& links, int32_t r, std::array<float, 3>& o3,
+                std::array<float, 3>& p) {
   const int32_t s = links.next(r);
-  if (s == 0 || r > in_model_res.n_ares || s > in_model_res.n_ares) return false;
+  if (s == 0 || r > m.n_ares || s > m.n_ares) return false;
+  return getposatoms(m.res_aid(r), m.n_atoms_in_ares(r), 3, " O3'", o3) &&
+         getposatoms(m.res_aid(s), m.n_atoms_in_ares(s), 3, " P  ", p);
+}
+
+}  // namespace
+
+bool linkisbond(const tlistresatom& in_model_res, const ResidueLinks& links, int32_t r) {
   std::array<float, 3> o3{}, p{};
-  if (!getposatoms(in_model_res.res_aid(r), in_model_res.n_atoms_in_ares(r), 3, " O3'", o3)) return false;
-  if (!getposatoms(in_model_res.res_aid(s), in_model_res.n_atoms_in_ares(s), 3, " P  ", p)) return false;
-  return pair_distance(o3, p) <= kBondedLinkMax;
+  return link_atoms(in_model_res, links, r, o3, p) && isbondlength(writtendistance(o3, p));
+}
+
+bool linkjoins(const tlistresatom& in_model_res, const ResidueLinks& links, int32_t r) {
+  std::array<float, 3> o3{}, p{};
+  return link_atoms(in_model_res, links, r, o3, p) && pair_distance(o3, p) <= kBondedLinkMax;
 }
 
 namespace {

@@ -20,20 +20,24 @@
 // With the report switch on, "steric_clashes.out" is rewritten from its
 // start (a clean check leaves it empty) and every clash block goes to the
 // file and then to standard output; a file that cannot be opened, written or
-// closed stops the run.
+// closed stops the run. A block names its pair by clashpairline.
 //
 // Bonded residues. Given the links of the model (ResidueLinks), two listed
-// residues joined by a link that is a real bond have some or all of their
-// atom pairs left out, as the caller's LinkExclusion says: a pair left out
-// counts neither as a clash nor for the smallest distance. A link joins the
-// O3' atom of one residue to the P atom of another; it is a bond while that
-// O3'-P distance is at most kBondedLinkMax, measured on the atoms as they
-// stand at each call. A longer link (a gap that never closed) and a link
-// whose O3' or P is missing are not bonds: the pair is compared like any
-// other.
+// residues joined by a link have some or all of their atom pairs left out,
+// as the caller's LinkExclusion says: a pair left out counts neither as a
+// clash nor for the smallest distance. A link joins the O3' atom of one
+// residue to the P atom of another, and is looked at afresh at each call.
+// Leaving out the bond's neighbourhood (the check of a built cage), a link
+// counts while it is a bond (linkisbond: its O3'-P length, as the cage file
+// holds the atoms, within kBondedLinkMin..kBondedLinkMax); leaving out whole
+// residues (the linker checks while a linker is placed), while it is no
+// longer than a bond (linkjoins). A link that does not count (a gap that
+// never closed, two atoms on top of each other, an O3' or P missing) leaves
+// the two residues compared like any others.
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -61,6 +65,11 @@ inline constexpr float kBondedLinkMax = 1.78f;
 // 0.05 A, and 0.01 A for the rounding of the written coordinates. The
 // builders lay no link shorter than 1.6 A.
 inline constexpr float kBondedLinkMin = 1.54f;
+// Whether an O3'-P link of `length` angstrom is a bond: within
+// kBondedLinkMin..kBondedLinkMax (a length that is no number is none).
+constexpr bool isbondlength(double length) {
+  return length >= static_cast<double>(kBondedLinkMin) && length <= static_cast<double>(kBondedLinkMax);
+}
 
 // What a bond between two listed residues leaves out of the check.
 enum class LinkExclusion {
@@ -73,6 +82,14 @@ enum class LinkExclusion {
   // overlap are found like any others.
   kBondNeighbours,
 };
+
+// The line of a clash block that names its pair:
+//   "Residue:" 1X A4 " Atom: " A4 " and Residue:" 1X A4 " Atom: " A4
+// each residue (its strand-A slot, the residue number of the cage file) in
+// the residue field of the cage file, hybrid-36 above 9999 ("A0SC" for
+// 11020), so that the pair is found there as written. A residue number the
+// field cannot hold stops the run naming "steric_clashes.out".
+std::string clashpairline(int32_t res_1, std::string_view atom_1, int32_t res_2, std::string_view atom_2);
 
 // The links of a residue model by strand-A slot: the O3' atom of slot r is
 // linked to the P atom of slot next(r). A slot links to at most one slot
@@ -98,8 +115,20 @@ class ResidueLinks {
 };
 
 // Whether slot r's link to links.next(r) is a bond as the atoms stand now:
-// both atoms present and O3'(r)-P(next) at most kBondedLinkMax.
+// both atoms present and O3'(r)-P(next), as the cage file holds them
+// (writtendistance, pdb_files.hpp), within the bond range (isbondlength).
+// The same measure judges a linker open and writes the CONECT records, so
+// the clash list, the closing lines and the file agree on every link.
 bool linkisbond(const tlistresatom& in_model_res, const ResidueLinks& links, int32_t r);
+// Whether slot r's link to links.next(r) holds its residues together for the
+// linker checks while a linker is placed: both atoms present and
+// O3'(r)-P(next), as the atoms stand now, at most kBondedLinkMax, a bond or
+// shorter. Those checks leave such residues out whole. A linker is turned
+// about the chord from its first P to its last O3', which keeps the length
+// of both its junctions: a junction too short for a bond would clash at
+// every turn and leave the search nothing to choose by. The check of the
+// built cage (linkisbond) lists what such a junction overlaps.
+bool linkjoins(const tlistresatom& in_model_res, const ResidueLinks& links, int32_t r);
 
 void compareposatoms(const tlistresatom& in_model_res, const kit::ArrayI4& list_res, float in_min_dist,
                      bool& steric_clashes, float* dist_min = nullptr, std::optional<bool> print_report = std::nullopt,

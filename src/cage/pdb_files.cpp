@@ -4,9 +4,12 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
+#include "cage/clash.hpp"
 #include "cage/errormensagenspolyhedra.hpp"
+#include "geometry/vec3d.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/read.hpp"
@@ -149,14 +152,27 @@ std::string pdbconectline(const tlistconection& e, std::string_view file) {
 
 namespace {
 
-// The residue and connection writers, adding their lines to an open file.
-void printresatom(tatom& in_atom, int32_t n_atoms, int32_t i_res, int32_t& i_serial_number, PdbFile& file) {
+// An ATOM record a writer call wrote: the atom and the residue number it
+// was written with.
+struct WrittenAtom {
+  const tatom* atom = nullptr;
+  int32_t res = 0;
+};
+// The records of one writer call by serial (index 0 unused); a serial that
+// names no atom (a TER record's) holds none.
+using WrittenRecords = std::vector<WrittenAtom>;
+
+// The residue and connection writers, adding their lines to an open file
+// (and, when `records` is given, each atom at its serial).
+void printresatom(tatom& in_atom, int32_t n_atoms, int32_t i_res, int32_t& i_serial_number, PdbFile& file,
+                  WrittenRecords* records = nullptr) {
   int32_t written = 0;
   for (tatom* p = in_atom.next; p != nullptr && written < n_atoms; p = p->next) {
     ++written;
     i_serial_number = i_serial_number + 1;
     p->serial_number = i_serial_number;
     file.line(pdbatomline(*p, i_res, file.name()));
+    if (records != nullptr) records->push_back({p, i_res});
   }
 }
 
@@ -169,12 +185,65 @@ void printconections(const tlistconection* head, PdbFile& file) {
 // when last < 1), empty residues skipped, serials running on from
 // i_serial_number.
 void printresrange(ArrayAtom& heads, kit::ArrayI4& counts, int32_t first, int32_t last, int32_t& i_serial_number,
-                   PdbFile& file) {
+                   PdbFile& file, WrittenRecords* records = nullptr) {
   if (last < 1) return;
   const int32_t dir = first <= last ? 1 : -1;
   for (int32_t i = first;; i += dir) {
-    if (counts(i) >= 1) printresatom(heads(i), counts(i), i, i_serial_number, file);
+    if (counts(i) >= 1) printresatom(heads(i), counts(i), i, i_serial_number, file, records);
     if (i == last) break;
+  }
+}
+
+// The TER record numbered `serial` that closes the residue of `last`, the
+// last ATOM record before it, in the layout of the PDB format: "TER   ",
+// serial (columns 7-11), residue name (18-20), chain (22), residue number
+// (23-26), as that ATOM record has them. A TER that closes no ATOM record
+// (`last` holds none: nothing was written since the file's start or the
+// previous TER) names no residue.
+std::string terline(int32_t serial, const WrittenAtom& last, std::string_view file) {
+  namespace f = kit::fmt;
+  namespace g = genericfunctions;
+  std::string s = "TER   " + g::pdbfieldtext(serial, g::kPdbSerial, file);
+  if (last.atom != nullptr)
+    s += f::X(6) + f::A(last.atom->res_name, 3) + " " + f::A(last.atom->chain_iden, 1) +
+         g::pdbfieldtext(last.res, g::kPdbResidue, file);
+  return kit::fixed(s, kLineLen);
+}
+
+// Whether the atoms of serials `a` and `b` were written and stand a bond
+// apart in the file (isbondlength of their writtendistance). A serial that
+// names no atom of the file is a fault of the caller.
+bool writtenbond(const WrittenRecords& records, int32_t a, int32_t b) {
+  const auto atom = [&](int32_t serial) {
+    const bool written = serial >= 1 && static_cast<size_t>(serial) < records.size() &&
+                         records[static_cast<size_t>(serial)].atom != nullptr;
+    if (!written)
+      kit::check_failed("writtenBond: a connection names serial " + std::to_string(serial) +
+                        ", which is no atom of the file");
+    return records[static_cast<size_t>(serial)].atom;
+  };
+  return isbondlength(writtendistance(atom(a)->position, atom(b)->position));
+}
+
+// The CONECT records of the connections that are bonds as the file holds
+// their atoms: an entry keeps the partners it is bonded to, and one without
+// any is not written. A link the run calls open (outside the bond range) is
+// drawn as no bond.
+void printbondconections(const tlistconection* head, const WrittenRecords& records, PdbFile& file) {
+  if (head == nullptr) return;
+  for (const tlistconection* e = head->next; e != nullptr; e = e->next) {
+    tlistconection bonded = *e;
+    bonded.next = nullptr;
+    bool any = false;
+    for (int32_t** partner : {&bonded.serial_number_conected_1, &bonded.serial_number_conected_2,
+                              &bonded.serial_number_conected_3, &bonded.serial_number_conected_4}) {
+      if (*partner == nullptr) continue;
+      if (writtenbond(records, *bonded.serial_number, **partner))
+        any = true;
+      else
+        *partner = nullptr;
+    }
+    if (any) file.line(pdbconectline(bonded, file.name()));
   }
 }
 
@@ -330,24 +399,43 @@ void write_polyhedra_pdb(const kit::MatrixR8& allballs, std::optional<std::strin
 }
 
 void printpolypdbatomistic(tpolyhedra& in_polyhedra, std::optional<std::string_view> in_title) {
-  namespace g = genericfunctions;
   const std::string name = in_title ? file_name(*in_title) : std::string("teste3.pdb");
   PdbFile file(name, PdbFile::Mode::fresh);
   tlistresatom& m = in_polyhedra.res_model;
   int32_t serial = 0;
+  WrittenRecords records(1);
   kit::MatrixI4 ribbons;
   in_polyhedra.list_structure_face.for_each([&](tstructures_face& face) {
     getliststructuresfaceribbons(face, ribbons);
     for (int32_t r = 1; r <= face.n_ribbons; ++r)
-      printresrange(m.res_aid, m.n_atoms_in_ares, ribbons(r, 3), ribbons(r, 4), serial, file);
+      printresrange(m.res_aid, m.n_atoms_in_ares, ribbons(r, 3), ribbons(r, 4), serial, file, &records);
     serial = serial + 1;
-    const int32_t last_res = face.n_ribbons >= 1 ? ribbons(face.n_ribbons, 4) : 0;
-    file.line(kit::fixed("TER   " + g::pdbfieldtext(serial, g::kPdbSerial, name) + "      DA  A" +
-                             g::pdbfieldtext(last_res, g::kPdbResidue, name),
-                         kLineLen));
+    file.line(terline(serial, records.back(), name));
+    records.push_back({});
   });
-  printconections(m.listconections, file);
+  printbondconections(m.listconections, records, file);
   file.write();
+}
+
+namespace {
+
+// A coordinate as a PDB file holds it: rounded to the three decimals of its
+// field; one the field cannot hold, as it stands.
+double written_coordinate(float x) {
+  namespace g = genericfunctions;
+  const auto text = g::pdbfieldtext(static_cast<double>(x), g::kPdbCoordinate);
+  return text ? std::stod(*text) : static_cast<double>(x);
+}
+
+}  // namespace
+
+double writtendistance(const std::array<float, 3>& a, const std::array<float, 3>& b) {
+  math::Vec3d at_a{}, at_b{};
+  for (size_t k = 0; k < 3; ++k) {
+    at_a[k] = written_coordinate(a[k]);
+    at_b[k] = written_coordinate(b[k]);
+  }
+  return math::norm(math::sub(at_a, at_b));
 }
 
 namespace {

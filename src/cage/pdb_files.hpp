@@ -11,6 +11,7 @@
 // field check of util/pdb_fields.hpp, so a value that does not fit its field
 // stops the run (exit status 1, naming the file) and leaves the file as it
 // was.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -88,10 +89,21 @@ std::string pdbconectline(const tlistconection& entry, std::string_view file);
 
 // Writes the cage face by face, starting the file afresh (default
 // "teste3.pdb"): per face the strand-A residues of its segments in order,
-// then a TER record numbered one past the last atom with the face's last
-// residue; at the end the CONECT records of the cage's residue model. No END
-// record.
+// then a TER record numbered one past the last atom that names the residue
+// it closes, as the last ATOM record before it does (residue name, chain,
+// residue number; a face that wrote no atom gives a TER of its serial
+// alone); at the end the CONECT records of the connections of the cage's
+// residue model that are bonds as the file holds their atoms (an O3'-P
+// length within the bond range, isbondlength in clash.hpp, measured by
+// writtendistance), so that a link the run calls open is drawn as none. No
+// END record.
 void printpolypdbatomistic(tpolyhedra& in_polyhedra, std::optional<std::string_view> in_title = std::nullopt);
+
+// The distance of two atoms as a PDB file holds them, in angstrom: each
+// coordinate rounded to the three decimals of its field (one the field
+// cannot hold taken as it stands), the distance in double precision. The
+// links of a built cage are judged bonds or open on it.
+double writtendistance(const std::array<float, 3>& a, const std::array<float, 3>& b);
 
 // ---- The cage inside the coordinates of a PDB file ------------------------
 

@@ -326,22 +326,25 @@ class TwoFaceCage(unittest.TestCase):
 
 class BondNeighbourhood(unittest.TestCase):
     """Two residues of one face, O3' of residue 1 at the origin linked to P of residue 2 on the x axis (1.600 A
-    apart, a bond, or 1.900 A, none), and one more atom pair of the two residues 1.000 A apart along z (beside
-    the link's atom where the pair holds one, else 10 A from it). The pair is judged unless it is of the bond's
-    own neighbourhood: O3' or C3' of residue 1 with P, OP1, OP2 or O5' of residue 2. The link
-    itself is such a pair, judged only where it is no bond."""
+    apart, a bond; 1.900 A, a gap, or 1.200 A, two atoms nearly on top of each other, none), and one more atom
+    pair of the two residues 1.000 A apart along z (beside the link's atom where the pair holds one, else 10 A
+    from it). The pair is judged unless it is of the bond's own neighbourhood: O3' or C3' of residue 1 with P,
+    OP1, OP2 or O5' of residue 2. The link itself is such a pair, judged only where it is no bond."""
 
     CASES = [
-        # atom of residue 1, atom of residue 2, link length, judged
-        ("O3'", "OP1", 1.6, False), ("O3'", "OP2", 1.6, False), ("O3'", "O5'", 1.6, False),
-        ("C3'", "P", 1.6, False), ("C3'", "OP1", 1.6, False), ("C3'", "OP2", 1.6, False),
-        ("C3'", "O5'", 1.6, False),
-        ("O3'", "C3'", 1.6, True), ("C3'", "C5'", 1.6, True), ("N3", "C4", 1.6, True), ("C2'", "OP1", 1.6, True),
-        ("C4'", "P", 1.6, True),
+        # atom of residue 1, atom of residue 2, link length, the link is a bond, the pair is judged
+        ("O3'", "OP1", 1.6, True, False), ("O3'", "OP2", 1.6, True, False), ("O3'", "O5'", 1.6, True, False),
+        ("C3'", "P", 1.6, True, False), ("C3'", "OP1", 1.6, True, False), ("C3'", "OP2", 1.6, True, False),
+        ("C3'", "O5'", 1.6, True, False),
+        ("O3'", "C3'", 1.6, True, True), ("C3'", "C5'", 1.6, True, True), ("N3", "C4", 1.6, True, True),
+        ("C2'", "OP1", 1.6, True, True), ("C4'", "P", 1.6, True, True),
         # the bond runs from residue 1 to residue 2 only: residue 2's O3' and C3' with residue 1's phosphate
-        ("P", "O3'", 1.6, True), ("O5'", "C3'", 1.6, True),
-        # an O3'-P link longer than 1.78 A is no bond: every pair is judged, the link too
-        ("O3'", "OP1", 1.9, True), ("C3'", "O5'", 1.9, True),
+        ("P", "O3'", 1.6, True, True), ("O5'", "C3'", 1.6, True, True),
+        # the ends of the bond range, 1.54 and 1.78 A, as the file writes them
+        ("C3'", "OP1", 1.54, True, False), ("O3'", "O5'", 1.779, True, False),
+        # an O3'-P link outside 1.54-1.78 A is no bond: every pair is judged, the link too
+        ("O3'", "OP1", 1.9, False, True), ("C3'", "O5'", 1.9, False, True),
+        ("O3'", "OP1", 1.2, False, True), ("C3'", "O5'", 1.2, False, True), ("C3'", "P", 1.539, False, True),
     ]
 
     @staticmethod
@@ -357,7 +360,7 @@ class BondNeighbourhood(unittest.TestCase):
         return [[cage_check.Residue(1, "DA", {"O3'": o3, atom1: x1}), cage_check.Residue(2, "DA", {"P": p, atom2: x2})]]
 
     def test_pairs_judged(self):
-        for atom1, atom2, link, judged in self.CASES:
+        for atom1, atom2, link, bond, judged in self.CASES:
             with self.subTest(pair=(atom1, atom2), link=link):
                 faces = self.faces(atom1, atom2, link)
                 links = cage_check.face_links(faces, set())
@@ -366,10 +369,10 @@ class BondNeighbourhood(unittest.TestCase):
                 pairs = cage_check.close_pairs(faces, links, 2.2)
                 got = {(p.res1, p.atom1, p.res2, p.atom2): round(p.distance, 9) for p in pairs}
                 want = {(1, atom1, 2, atom2): 1.0} if judged else {}
-                if link > cage_check.LINK_BONDED:
+                if not bond:
                     want[(1, "O3'", 2, "P")] = link
                 self.assertEqual(got, want)
-                self.assertEqual({p.across_link for p in pairs}, {link <= cage_check.LINK_BONDED} if pairs else set())
+                self.assertEqual({p.across_link for p in pairs}, {bond} if pairs else set())
 
 
 class EdgeCases(unittest.TestCase):
@@ -752,6 +755,21 @@ class Hybrid36(unittest.TestCase):
                 f.write("\n".join(lines) + "\n")
             faces = cage_check.read_cage(path)
         self.assertEqual([[r.seq for r in face] for face in faces], [[9998, 9999], [10000, 10001]])
+
+
+    def test_clash_list_residues_past_9999(self):
+        # The clash list names a residue as the cage file writes it: "A0SC" is 10000 + 0 * 36**2 + 28 * 36 + 12.
+        text = (" \n------ Pay attention ----\n Steric Clashes detected.\n \nDistance:    0.90000\n"
+                "Residue: 9999 Atom:  O3' and Residue: A0SC Atom:  P  \n \n"
+                " \n------ Pay attention ----\n Steric Clashes detected.\n \nDistance:    1.25000\n"
+                "Residue: A000 Atom:  C3' and Residue: a000 Atom:  OP1\n \n")
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "steric_clashes.out")
+            with open(path, "w") as f:
+                f.write(text)
+            listed = cage_check.read_clash_entries(path)
+        self.assertEqual(listed, {frozenset([(9999, "O3'"), (11020, "P")]): 0.9,
+                                  frozenset([(10000, "C3'"), (10000 + 26 * 36 ** 3, "OP1")]): 1.25})
 
 
 class UnreadableInputs(unittest.TestCase):

@@ -18,13 +18,20 @@ using polyhedra::tpolyhedra;
 
 std::string padded(const std::string& s) { return s + std::string(100 - s.size(), ' ') + "\n"; }
 
+// Face 2 (residue 4, a DG) is written first, then face 1 (residues 1, a DA,
+// and 2, a DT, then residue 3, which holds no atom). Each TER names the
+// residue of the last ATOM record before it: residue 4 DG, then residue 2
+// DT (not 3, which wrote nothing). O3' of residue 2 is 1.6 A from P of
+// residue 4: a bond, written as a CONECT record each way.
 TEST(CagePdb, FacesInRingOrderWithTerAndConect) {
   tpolyhedra cage;
   polyhedra::tlistresatom& m = cage.res_model;
   polyhedra::initlistresatom(m, 4);
   add_atom(m, 1, " P  ", {1, 2, 3}).serial_number = 11;
   add_atom(m, 2, " O3'", {4, 5, 6}).serial_number = 12;
-  add_atom(m, 4, " P  ", {7, 8, 9}).serial_number = 13;
+  m.res_aid(2).next->res_name = "DT ";
+  add_atom(m, 4, " P  ", {4, 5, 7.6f}).serial_number = 13;
+  m.res_aid(4).next->res_name = "DG ";
   polyhedra::tstructures_face& f2 = cage.list_structure_face.insert(2);
   f2.list_ribbons.append(2, 1, 4, 4);
   f2.n_ribbons = 1;
@@ -39,13 +46,83 @@ TEST(CagePdb, FacesInRingOrderWithTerAndConect) {
   dir.write("cube_atomistic.pdb", std::string(2000, 'x') + "\nEND\n");
   polyhedra::printpolypdbatomistic(cage, name);
   const std::string want =
-      padded("ATOM      1  P   DA  A   4       7.000   8.000   9.000  1.00  0.00           P") +
-      padded("TER       2      DA  A   4") +
+      padded("ATOM      1  P   DG  A   4       4.000   5.000   7.600  1.00  0.00           P") +
+      padded("TER       2      DG  A   4") +
       padded("ATOM      3  P   DA  A   1       1.000   2.000   3.000  1.00  0.00           P") +
-      padded("ATOM      4  O3' DA  A   2       4.000   5.000   6.000  1.00  0.00           O") +
-      padded("TER       5      DA  A   3") + "CONECT    4    1\nCONECT    1    4\n";
+      padded("ATOM      4  O3' DT  A   2       4.000   5.000   6.000  1.00  0.00           O") +
+      padded("TER       5      DT  A   2") + "CONECT    4    1\nCONECT    1    4\n";
   ASSERT_EQ(want.size(), 539u);
   EXPECT_EQ(dir.read("cube_atomistic.pdb"), want);
+}
+
+// A face that writes no atom closes nothing: its TER record holds its serial
+// alone.
+TEST(CagePdb, TerOfAFaceWithoutAtoms) {
+  tpolyhedra cage;
+  polyhedra::tlistresatom& m = cage.res_model;
+  polyhedra::initlistresatom(m, 2);
+  add_atom(m, 2, " P  ", {1, 2, 3});
+  polyhedra::tstructures_face& f1 = cage.list_structure_face.insert(1);
+  f1.list_ribbons.append(1, 1, 1, 1);
+  f1.n_ribbons = 1;
+  polyhedra::tstructures_face& f2 = cage.list_structure_face.insert(2);
+  f2.list_ribbons.append(2, 1, 2, 2);
+  f2.n_ribbons = 1;
+  kvtest::TempDir dir;
+  polyhedra::printpolypdbatomistic(cage, dir.file("cage.pdb"));
+  EXPECT_EQ(dir.read("cage.pdb"),
+            padded("TER       1") +
+                padded("ATOM      2  P   DA  A   2       1.000   2.000   3.000  1.00  0.00           P") +
+                padded("TER       3      DA  A   2"));
+}
+
+// O3' of residue 1 at the origin, P of residue 2 on the x axis: a CONECT
+// record each way only for a link of 1.54-1.78 A as the file writes the two
+// atoms (1.53951 is written 1.540, a bond; 1.539 is none).
+TEST(CagePdb, ConectOnlyForLinksInTheBondRange) {
+  struct Case {
+    float link;
+    bool bond;
+  };
+  const Case cases[] = {{1.6f, true},    {1.54f, true},   {1.779f, true}, {1.53951f, true}, {1.539f, false},
+                        {0.9f, false},   {1.781f, false}, {6.7f, false}};
+  for (const Case& c : cases) {
+    tpolyhedra cage;
+    polyhedra::tlistresatom& m = cage.res_model;
+    polyhedra::initlistresatom(m, 2);
+    add_atom(m, 1, " O3'", {0, 0, 0});
+    add_atom(m, 2, " P  ", {c.link, 0, 0});
+    polyhedra::tstructures_face& f = cage.list_structure_face.insert(1);
+    f.list_ribbons.append(1, 1, 1, 2);
+    f.n_ribbons = 1;
+    polyhedra::insertconections(m, 1, " O3'", 2, " P  ");
+    kvtest::TempDir dir;
+    polyhedra::printpolypdbatomistic(cage, dir.file("cage.pdb"));
+    const std::string text = dir.read("cage.pdb");
+    const std::string ter = padded("TER       3      DA  A   2");
+    ASSERT_NE(text.find(ter), std::string::npos) << c.link;
+    EXPECT_EQ(text.substr(text.find(ter) + ter.size()), c.bond ? "CONECT    1    2\nCONECT    2    1\n" : "")
+        << c.link;
+  }
+}
+
+// A connection to an atom no face writes could name no record of the file:
+// a failed run-time check, and no file.
+TEST(CagePdb, AConnectionToAnAtomNotWrittenIsAFailedCheck) {
+  tpolyhedra cage;
+  polyhedra::tlistresatom& m = cage.res_model;
+  polyhedra::initlistresatom(m, 3);
+  add_atom(m, 1, " O3'", {0, 0, 0});
+  add_atom(m, 3, " P  ", {1.6f, 0, 0});
+  polyhedra::tstructures_face& f = cage.list_structure_face.insert(1);
+  f.list_ribbons.append(1, 1, 1, 2);
+  f.n_ribbons = 1;
+  polyhedra::insertconections(m, 1, " O3'", 3, " P  ");
+  kvtest::TempDir dir;
+  const auto r = kvtest::run_child([&] { polyhedra::printpolypdbatomistic(cage, "cage.pdb"); }, "", dir.path());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("no atom of the file"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("cage.pdb")));
 }
 
 TEST(CagePdb, AnAtomOutsideThePdbRangeStopsAndLeavesTheOldFile) {
@@ -112,6 +189,8 @@ TEST(CagePdb, LargeCagesUseHybrid36) {
     tail = &a;
   }
   m.n_atoms_in_ares(1) = n;
+  // The P 1.6 A from the O3' it is linked to: a bond, written as CONECT.
+  tail->position = {1.6f, 0, 0};
   add_atom(m, 9999, " P  ", {0, 0, 0}).serial_number = n + 1;
   add_atom(m, 10000, " P  ", {0, 0, 0}).serial_number = n + 2;
   polyhedra::insertconections(m, 1, " O3'", 1, " P  ");

@@ -136,30 +136,41 @@ TEST(StericClash, Boundaries) {
 }
 
 // Two residues, O3' of residue 1 at the origin linked to P of residue 2 on
-// the x axis (1.6 A apart: a bond; 1.9 A: no bond), and one more atom pair
-// of the two residues 1.0 A apart along z (beside the link's atom where the
-// pair holds one, else 10 A from the link). Leaving out the bond's
-// neighbourhood, the pair clashes at 2.0 A unless it is O3' or C3' of
-// residue 1 with P, OP1, OP2 or O5' of residue 2; the link itself
-// clashes only where it is no bond. Leaving out whole residues, a bonded
-// pair never clashes. The same in either list order, on either path.
+// the x axis (1.6 A apart: a bond; 1.9 A: a gap; 1.2 A: two atoms nearly on
+// top of each other, no bond either), and one more atom pair of the two
+// residues 1.0 A apart along z (beside the link's atom where the pair holds
+// one, else 10 A from the link). Leaving out the bond's neighbourhood, the
+// pair clashes at 2.0 A unless the link is a bond and the pair is O3' or C3'
+// of residue 1 with P, OP1, OP2 or O5' of residue 2; the link itself clashes
+// only where it is no bond. Leaving out whole residues (the linker checks
+// while a linker is placed), residues joined by a link no longer than a bond
+// never clash. The same in either list order, on either path.
 TEST(StericClash, BondedResiduesLeaveOutTheBondNeighbourhoodOnly) {
   struct Case {
     const char* atom_1;  // of residue 1
     const char* atom_2;  // of residue 2
     float link;
-    bool judged;
+    bool bond;    // the link is a bond: 1.54-1.78 A as the file writes it
+    bool joins;   // the link leaves the residues out whole: at most 1.78 A
+    bool judged;  // the pair is judged leaving out the bond's neighbourhood
   };
   const Case cases[] = {
-      {" O3'", " OP1", 1.6f, false}, {" O3'", " OP2", 1.6f, false}, {" O3'", " O5'", 1.6f, false},
-      {" C3'", " P  ", 1.6f, false},  {" C3'", " OP1", 1.6f, false}, {" C3'", " OP2", 1.6f, false},
-      {" C3'", " O5'", 1.6f, false},
-      {" O3'", " C3'", 1.6f, true},  {" C3'", " C5'", 1.6f, true},  {" N3 ", " C4 ", 1.6f, true},
-      {" C2'", " OP1", 1.6f, true},  {" C4'", " P  ", 1.6f, true},
+      {" O3'", " OP1", 1.6f, true, true, false},  {" O3'", " OP2", 1.6f, true, true, false},
+      {" O3'", " O5'", 1.6f, true, true, false},  {" C3'", " P  ", 1.6f, true, true, false},
+      {" C3'", " OP1", 1.6f, true, true, false},  {" C3'", " OP2", 1.6f, true, true, false},
+      {" C3'", " O5'", 1.6f, true, true, false},
+      {" O3'", " C3'", 1.6f, true, true, true},   {" C3'", " C5'", 1.6f, true, true, true},
+      {" N3 ", " C4 ", 1.6f, true, true, true},   {" C2'", " OP1", 1.6f, true, true, true},
+      {" C4'", " P  ", 1.6f, true, true, true},
       // The bond runs from residue 1 to residue 2 only.
-      {" P  ", " O3'", 1.6f, true},  {" O5'", " C3'", 1.6f, true},
-      // No bond: every pair is judged, the link too.
-      {" O3'", " OP1", 1.9f, true},  {" C3'", " O5'", 1.9f, true},
+      {" P  ", " O3'", 1.6f, true, true, true},   {" O5'", " C3'", 1.6f, true, true, true},
+      // The ends of the bond range.
+      {" C3'", " OP1", 1.54f, true, true, false}, {" O3'", " O5'", 1.779f, true, true, false},
+      // A gap: every pair is judged, the link too.
+      {" O3'", " OP1", 1.9f, false, false, true}, {" C3'", " O5'", 1.9f, false, false, true},
+      // Too short for a bond: judged like a gap, but still joining the residues.
+      {" O3'", " OP1", 1.2f, false, true, true},  {" C3'", " O5'", 1.2f, false, true, true},
+      {" C3'", " P  ", 1.539f, false, true, true},
   };
   using polyhedra::LinkExclusion;
   for (const Case& c : cases) {
@@ -179,14 +190,15 @@ TEST(StericClash, BondedResiduesLeaveOutTheBondNeighbourhoodOnly) {
     make_model(m, {r1, r2});
     polyhedra::ResidueLinks links(2);
     ASSERT_TRUE(links.add(1, 2));
-    const bool bond = c.link <= polyhedra::kBondedLinkMax;
-    const int64_t by_atoms = (c.judged ? 1 : 0) + (bond ? 0 : 1);
     for (LinkExclusion exclusion : {LinkExclusion::kBondNeighbours, LinkExclusion::kWholeResidues}) {
       const bool whole = exclusion == LinkExclusion::kWholeResidues;
-      const int64_t want = whole && bond ? 0 : by_atoms;
+      // Pairs judged: the extra pair and the link, each unless left out.
+      const bool pair_judged = whole ? !c.joins : c.judged;
+      const bool link_judged = whole ? !c.joins : !c.bond;
+      const int64_t want = (pair_judged ? 1 : 0) + (link_judged ? 1 : 0);
       // The smallest distance of the pairs judged: the pair's 1 A, else the
-      // link's length when it is judged, else none (the start value).
-      const float nearest = want == 0 ? 320000.0f : (c.judged ? 1.0f : c.link);
+      // link's length, else none (the start value).
+      const float nearest = pair_judged ? 1.0f : (link_judged ? c.link : 320000.0f);
       for (bool grid : {false, true}) {
         for (const kit::ArrayI4& list : {list_of({1, 2}), list_of({2, 1})}) {
           SCOPED_TRACE(std::string(c.atom_1) + " -" + c.atom_2 + " " + std::to_string(c.link) +
@@ -206,6 +218,30 @@ TEST(StericClash, BondedResiduesLeaveOutTheBondNeighbourhoodOnly) {
       }
     }
   }
+}
+
+// The line of a clash block names each residue as the cage file's residue
+// field does: decimal up to 9999, hybrid-36 from 10000 ("A000"; 11020 is
+// 10000 + 28 x 36 + 12, "A0SC"; the lower-case digits start at 10000 +
+// 26 x 36^3 = 1223056, "a000").
+TEST(StericClash, PairLineNamesResiduesAsTheCageFile) {
+  struct Case {
+    int32_t res_1, res_2;
+    const char* line;
+  };
+  const Case cases[] = {
+      {1, 72, "Residue:    1 Atom:  O3' and Residue:   72 Atom:  P  "},
+      {9999, 10000, "Residue: 9999 Atom:  O3' and Residue: A000 Atom:  P  "},
+      {11020, 1223056, "Residue: A0SC Atom:  O3' and Residue: a000 Atom:  P  "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(polyhedra::clashpairline(c.res_1, " O3'", c.res_2, " P  "), c.line);
+  // Past the last hybrid-36 number of four digits (9999 + 2 x 26 x 36^3) no
+  // field holds the residue: the run stops naming the report.
+  const auto r = kvtest::run_child([] { (void)polyhedra::clashpairline(1, " O3'", 2436112, " P  "); });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "STOP ERROR: File, steric_clashes.out, not written: the residue number 2436112 does not fit its PDB "
+            "field (-999 to 2436111 in hybrid-36).\n");
 }
 
 TEST(StericClash, ProgressBarAboveTwoHundredResidues) {

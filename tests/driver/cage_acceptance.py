@@ -4,8 +4,9 @@
 One test class per solid: the example cube as shipped (examples/default),
 and the tetrahedron, octahedron, dodecahedron, icosahedron and pentagonal
 prism (shape 6) with the example's settings, generated sequences and
-"min_dist_steric: 2.0"; and the example cube with the linkers copied from
-linker_input.pdb ("kind_linker_model: 2"). Each runs the program once in a
+"min_dist_steric: 2.0"; and the example cube and the hull of a cube's
+corners (shape 116) with the linkers copied from linker_input.pdb
+("kind_linker_model: 2"). Each runs the program once in a
 scratch directory (at most 900 s) and reads the written cage with
 tests/support/cage_check.py. Every solid must show:
 
@@ -34,9 +35,16 @@ tests/support/cage_check.py. Every solid must show:
   their O3'-P bond (where the strands of a crowded corner box a linker in,
   its backbone line must report the pair, and the clash list lists it).
 
-The cube with copied linkers must list and count every close pair as well:
-its stiff linkers overlap the residues they join, and those overlaps are
-among the pairs the run counts.
+Every run, these included, must write a CONECT record each way for every
+junction of a linker that is a bond (its O3'-P link within 1.54-1.78 A as
+the file holds the atoms) and no other, and a TER record after each face
+that names the residue of the ATOM record before it.
+
+The cages with copied linkers must list and count every close pair as well:
+their stiff linkers overlap the residues they join, and those overlaps are
+among the pairs the run counts. On the hull cube's edges of 120 A most of
+their outgoing junctions stay open, some shorter than a bond: such a link
+bonds nothing, and the atoms around it are listed like any others.
 
 Usage: cage_acceptance.py --program KaviterAtom --template-writer
 write_duplex_template --example DIR --work DIR [unittest arguments, e.g. Cube]
@@ -71,15 +79,19 @@ def solid_configure(number):
 
 
 class Run:
-    """One run of the program in a fresh scratch directory, and the checker's reading of it."""
+    """One run of the program in a fresh scratch directory, and the checker's reading of it. `configure`
+    replaces the example's configure.dat, `files` (name -> text) adds files beside it."""
 
-    def __init__(self, key, configure=None):
+    def __init__(self, key, configure=None, files=None):
         self.dir = os.path.join(ARGS.work, key)
         shutil.rmtree(self.dir, ignore_errors=True)
         shutil.copytree(ARGS.example, self.dir)
+        written = dict(files or {})
         if configure is not None:
-            with open(os.path.join(self.dir, "configure.dat"), "w") as f:
-                f.write(configure)
+            written["configure.dat"] = configure
+        for name, text in written.items():
+            with open(os.path.join(self.dir, name), "w") as f:
+                f.write(text)
         self.duplex_template = os.path.join(ARGS.work, key + "-duplex-template.pdb")
         subprocess.run([ARGS.template_writer, self.duplex_template], check=True)
         r = subprocess.run([ARGS.program], cwd=self.dir, stdin=subprocess.DEVNULL, capture_output=True, text=True,
@@ -100,22 +112,81 @@ def judge(run_dir, duplex_template, stdout_text):
                                  os.path.join(run_dir, "steric_clashes.out"), stdout_text, 2.2)
 
 
+def cage_file(run_dir):
+    return os.path.join(run_dir, [n for n in os.listdir(run_dir) if n.endswith("_atomistic.pdb")][0])
+
+
+def read_records(path):
+    """The ATOM records of a cage file as {serial: (residue, atom name, residue name, chain, xyz)}, its TER
+    records as (the ATOM record before it, the TER line) and its CONECT records as (serial, partner) pairs."""
+    atoms, ters, conects, last = {}, [], [], None
+    with open(path) as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if line.startswith("ATOM  "):
+                last = line
+                atoms[cage_check.hy36decode(5, line[6:11])] = (
+                    cage_check.hy36decode(4, line[22:26]), line[12:16].strip(), line[17:20], line[21],
+                    [float(line[30:38]), float(line[38:46]), float(line[46:54])])
+            elif line.startswith("TER"):
+                ters.append((last, line))
+            elif line.startswith("CONECT"):
+                serial = cage_check.hy36decode(5, line[6:11])
+                conects += [(serial, cage_check.hy36decode(5, line[k:k + 5])) for k in range(11, len(line), 5)]
+    return atoms, ters, conects
+
+
+def ter_faults(path):
+    """TER records that do not name the residue of the ATOM record before them (its residue name, chain and
+    residue number, columns 18-26) in the PDB layout ("TER   ", serial in columns 7-11)."""
+    _, ters, _ = read_records(path)
+    return [ter for last, ter in ters
+            if last is None or not (ter[:6] == "TER   " and ter[11:17] == " " * 6 and ter[17:26] == last[17:26])]
+
+
+def conect_faults(path, check):
+    """Where the CONECT records differ from the bonds of the linkers' junctions: every junction (the O3'-P link
+    into and out of a linker) within the bond range is drawn, each way, and nothing else."""
+    atoms, _, conects = read_records(path)
+    serial_of = {(res, name): serial for serial, (res, name, _, _, _) in atoms.items()}
+    linker = cage_check.linker_residues(check.design)
+    want = set()
+    for l in check.links:
+        if (l.res_from in linker) != (l.res_to in linker) and cage_check.is_bond(l):
+            o3, p = serial_of[(l.res_from, "O3'")], serial_of[(l.res_to, "P")]
+            want |= {(o3, p), (p, o3)}
+    got = set(conects)
+
+    def text(pair):
+        (r1, a1, _, _, x1), (r2, a2, _, _, x2) = atoms[pair[0]], atoms[pair[1]]
+        d = sum((u - v) ** 2 for u, v in zip(x1, x2)) ** 0.5
+        return "%d %s - %d %s %.3f A" % (r1, a1, r2, a2, d)
+
+    faults = ["CONECT of no bond: " + text(c) for c in sorted(got - want)]
+    faults += ["bond without CONECT: " + text(c) for c in sorted(want - got)]
+    if len(conects) != len(got):
+        faults.append("%d CONECT pairs written twice" % (len(conects) - len(got)))
+    return faults
+
+
 def listed(texts):
     """The first faults of a list, for a failure message."""
     return ", ".join(cage_check.first_faults(texts))
 
 
-class SolidChecks:
-    """The checks every solid gets."""
-    key = None
-    configure = None
-    edges = None  # of the solid: one linker per corner of every face, two per edge
+class JudgedRun:
+    """One run per class (made by start_run()), the checker's reading of it, and the checks of the cage file's
+    records that every run gets: CONECT records for the linkers' junction bonds and no other link, and TER
+    records naming the residue they close."""
     job = None
-    crowded = False  # strands of different edges overlap at the corners, where a linker may be boxed in
+
+    @classmethod
+    def start_run(cls):
+        raise NotImplementedError
 
     @classmethod
     def setUpClass(cls):
-        cls.job = Run(cls.key, cls.configure)
+        cls.job = cls.start_run()
 
     def none(self, found, message):
         """Fails with message (not the list itself, which may be long) when found is not empty."""
@@ -126,6 +197,27 @@ class SolidChecks:
         self.assertEqual(self.job.status, 0, self.job.out[-2000:] + self.job.err)
         self.assertIsNotNone(self.job.check, "no cage file was written")
         return self.job.check
+
+    def test_conect_records_draw_the_junction_bonds(self):
+        bad = conect_faults(cage_file(self.job.dir), self.checked())
+        self.none(bad, "CONECT records other than the linkers' junction bonds: %s" % listed(bad))
+
+    def test_ter_records_name_the_residue_they_close(self):
+        self.checked()
+        bad = ter_faults(cage_file(self.job.dir))
+        self.none(bad, "TER records that do not name the residue before them: %s" % listed(bad))
+
+
+class SolidChecks(JudgedRun):
+    """The checks every solid gets."""
+    key = None
+    configure = None
+    edges = None  # of the solid: one linker per corner of every face, two per edge
+    crowded = False  # strands of different edges overlap at the corners, where a linker may be boxed in
+
+    @classmethod
+    def start_run(cls):
+        return Run(cls.key, cls.configure)
 
     def faults(self, check):
         """The checker's verdict on one check: the text of every fault it finds (none: an empty list)."""
@@ -259,21 +351,11 @@ def copied_linkers_configure():
     return text.replace("kind_linker_model: 1\n", "kind_linker_model: 2\n")
 
 
-class CubeCopiedLinkers(unittest.TestCase):
-    """The example cube with "kind_linker_model: 2": each linker is copied whole from linker_input.pdb and fitted
-    by its first phosphate, so its bases and sugars may overlap the residues it is bonded to. Every close pair is
-    listed in "steric_clashes.out" and counted on the closing line, the overlaps across a link included, and no
-    pair of a bond's own neighbourhood is listed."""
-    job = None
-
-    @classmethod
-    def setUpClass(cls):
-        cls.job = Run("cube-copied-linkers", copied_linkers_configure())
-
-    def checked(self):
-        self.assertEqual(self.job.status, 0, self.job.out[-2000:] + self.job.err)
-        self.assertIsNotNone(self.job.check, "no cage file was written")
-        return self.job.check
+class CopiedLinkerChecks(JudgedRun):
+    """The checks of a cage whose linkers are copied whole from linker_input.pdb and fitted by their first
+    phosphate: their bases and sugars may overlap the residues they join, and every close pair is listed in
+    "steric_clashes.out" and counted on the closing line, those overlaps included, while no pair of a bond's
+    own neighbourhood is listed."""
 
     def test_every_close_pair_is_listed_and_counted(self):
         c = self.checked()
@@ -282,6 +364,19 @@ class CubeCopiedLinkers(unittest.TestCase):
             if check in failed:
                 self.fail("%s: %d faults: %s" % (check, len(failed[check]), listed(failed[check])))
         self.assertEqual(c.run.close_pairs, len(c.listed))
+
+    def test_no_pair_of_a_bond_neighbourhood_is_listed(self):
+        c = self.checked()
+        neighbourhoods = cage_check.bond_neighbourhoods(c.links)
+        self.assertEqual(sorted(sorted(pair) for pair in c.listed if pair in neighbourhoods), [])
+
+
+class CubeCopiedLinkers(CopiedLinkerChecks, unittest.TestCase):
+    """The example cube with "kind_linker_model: 2"."""
+
+    @classmethod
+    def start_run(cls):
+        return Run("cube-copied-linkers", copied_linkers_configure())
 
     def test_the_overlaps_across_links_are_listed(self):
         c = self.checked()
@@ -292,10 +387,44 @@ class CubeCopiedLinkers(unittest.TestCase):
         if unlisted:
             self.fail("%d pairs across a link not in steric_clashes.out: %s" % (len(unlisted), listed(unlisted)))
 
-    def test_no_pair_of_a_bond_neighbourhood_is_listed(self):
+
+def hull_cube_files():
+    """The hull of the cube's eight corners at +-1 (shape 116; R_expand: 60 a factor, an edge of 120 A), its
+    linkers copied from linker_input.pdb, a generated design: configure.dat and positions.dat."""
+    corners = "".join("%d, %d, %d\n" % (x, y, z) for x in (-1, 1) for y in (-1, 1) for z in (-1, 1))
+    configure = ("tip_modelage: 2\nfile: cube_cage\nGeometries:\nnumber: 116\nmin_dist_steric: 2.0\n"
+                 "len_linkers: 5\nkind_linker_model: 2\nR_expand: 60.0\nFACES_SEQUENCES:\nseq_automatic: 1\n")
+    return configure, {"positions.dat": corners}
+
+
+class HullCubeCopiedLinkers(CopiedLinkerChecks, unittest.TestCase):
+    """The hull cube with copied linkers. A copied linker keeps its template's length from its first P to its
+    last O3', so on edges of 120 A most of its outgoing junctions stay open: some longer than a bond (up to
+    6.7 A), some shorter (down to 1.45 A, the O3' nearly on the P). A link outside the bond range bonds
+    nothing: the atoms around it are judged like any others, listed and counted, and no CONECT record draws
+    it."""
+
+    @classmethod
+    def start_run(cls):
+        configure, files = hull_cube_files()
+        return Run("hull-cube-copied-linkers", configure, files)
+
+    def test_the_atoms_of_a_link_too_short_for_a_bond_are_listed(self):
         c = self.checked()
-        neighbourhoods = cage_check.bond_neighbourhoods(c.links)
-        self.assertEqual(sorted(sorted(pair) for pair in c.listed if pair in neighbourhoods), [])
+        for l in [l for l in c.links if l.length < cage_check.BOND_RANGE[0]]:
+            pair = frozenset([(l.res_from, "O3'"), (l.res_to, "P")])
+            self.assertIn(pair, c.listed, "the O3'-P pair of the link " + cage_check.link_text(l))
+
+    def test_junctions_open_both_ways(self):
+        # What the other checks judge: junctions shorter than a bond and junctions longer than one.
+        lengths = [l.length for l in self.checked().links if l.kind == "linker"]
+        self.assertLess(min(lengths), cage_check.BOND_RANGE[0])
+        self.assertGreater(max(lengths), cage_check.BOND_RANGE[1])
+
+    def test_ter_records_name_the_copied_bases(self):
+        # Every face ends with a linker copied from linker_input.pdb, all of whose residues are DT.
+        self.checked()
+        self.assertEqual({ter[17:20] for _, ter in read_records(cage_file(self.job.dir))[1]}, {"DT "})
 
 
 if __name__ == "__main__":

@@ -398,8 +398,13 @@ TEST(CageRoad, ExampleCageFileLayout) {
   bool after_last_ter = false;
   std::set<int> serials;
   const std::vector<std::string> ter_res = {"  72", " 144", " 216", " 288", " 360", " 432"};
+  // Each face ends with a built-in linker whose letters are the face's own:
+  // the last letters of the six face lines of the example's configure.dat.
+  const std::vector<std::string> ter_names = {"DA ", "DT ", "DA ", "DT ", "DT ", "DG "};
+  std::string last_atom;
   for (const auto& l : p.lines) {
     if (l.rfind("ATOM  ", 0) == 0) {
+      last_atom = l;
       EXPECT_FALSE(after_last_ter && ters == 6) << "an atom after the last TER";
       EXPECT_EQ(l.size(), 100u);
       EXPECT_EQ(l[21], 'A');
@@ -414,9 +419,12 @@ TEST(CageRoad, ExampleCageFileLayout) {
       EXPECT_EQ((res - 1) / 72, static_cast<int>(ters)) << "residue " << res;
     } else if (l.rfind("TER", 0) == 0) {
       ASSERT_LT(ters, 6u);
+      // The TER names the residue it closes: name (columns 18-20) and chain
+      // (22) of the ATOM record before it, the face's last residue.
       char head[32];
-      std::snprintf(head, sizeof head, "TER   %5d      DA  A", expected_serial);
-      std::string want = std::string(head) + ter_res[ters];
+      std::snprintf(head, sizeof head, "TER   %5d      ", expected_serial);
+      EXPECT_EQ(last_atom.substr(17, 3), ter_names[ters]);
+      std::string want = std::string(head) + last_atom.substr(17, 5) + ter_res[ters];
       want.resize(100, ' ');
       EXPECT_EQ(l, want);
       ++expected_serial;

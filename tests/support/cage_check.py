@@ -20,8 +20,9 @@ run's standard output, and reports:
 - every atom pair of two residues closer than a threshold, and whether
   "steric_clashes.out" lists it, but the pairs of a bond's own
   neighbourhood: where two residues are bonded (consecutive residues of one
-  face whose O3'-P link is at most 1.78 A), O3' and C3' of the first with
-  P, OP1, OP2 and O5' of the second, the atoms one and two
+  face whose O3'-P link lies within the bond range, 1.54-1.78 A; a shorter
+  link sets two atoms on top of each other and bonds nothing), O3' and C3'
+  of the first with P, OP1, OP2 and O5' of the second, the atoms one and two
   bonds away across O3'-P, are left out, as the program leaves them out;
   every other pair of bonded residues is judged like any pair, and counted
   apart as well; every pair the clash file lists, against the distance it
@@ -84,14 +85,15 @@ except ImportError as exc:  # pragma: no cover - depends on the machine
     raise
 
 BOND_CUTOFF = 1.9        # template atom pairs closer than this are bonds
-LINK_BONDED = 1.78       # an O3'-P link this short joins two residues
 # The atoms one and two bonds away across an O3'-P bond: O3' and C3' of the residue whose O3' makes it, P, its
 # two oxygens and O5' of the residue whose P does. Their pairs are never judged.
 BOND_O3_SIDE = frozenset({"O3'", "C3'"})
 BOND_P_SIDE = frozenset({"P", "OP1", "OP2", "O5'"})
-# The O3'-P lengths the program counts as a bond when it judges a written
-# linker closed, and the bond its linker lines name as their target.
-BOND_RANGE = (1.54, 1.78)
+# The O3'-P lengths the program counts as a bond, as the cage file holds the atoms: two residues in a row
+# are bonded, a linker closed and a CONECT record written for a link within them. The program holds the two
+# bounds in single precision (1.54 A read as 1.5399999618530273), and so here, so that a length read back
+# from the file is judged as the program judged it.
+BOND_RANGE = (float(np.float32(1.54)), float(np.float32(1.78)))
 BOND_TARGET = 1.611
 # A linker link is judged by the run's own rule: a copied linker (kind 2)
 # keeps its template's junction lengths, anywhere in the bond range.
@@ -384,11 +386,24 @@ def linker_residues(design):
 CLASH_BLANK = re.compile(r"^ ?$")
 CLASH_HEAD = ("------ Pay attention ----", " Steric Clashes detected.")
 CLASH_DISTANCE = re.compile(r"^Distance:\s*(\S+)$")
-CLASH_PAIR = re.compile(r"^Residue:\s*(\d+) Atom: (.{1,4}) and Residue:\s*(\d+) Atom: (.{1,4})$")
+# Each residue as the cage file writes its number: decimal up to 9999, hybrid-36 beyond ("A0SC" is 11020).
+CLASH_PAIR = re.compile(r"^Residue:\s*([0-9A-Za-z]+) Atom: (.{1,4}) and Residue:\s*([0-9A-Za-z]+) Atom: (.{1,4})$")
 
 
 class UnreadableClashFile(ValueError):
     """steric_clashes.out is missing, or holds a line the program does not write."""
+
+
+def clash_pair(line):
+    """The pair a clash block's pair line names, as a frozenset of (residue, atom); None for any other line."""
+    m = CLASH_PAIR.match(line)
+    if m is None:
+        return None
+    try:
+        return frozenset([(hy36decode(4, m.group(1)), m.group(2).strip()),
+                          (hy36decode(4, m.group(3)), m.group(4).strip())])
+    except ValueError:
+        return None
 
 
 def read_clash_entries(path):
@@ -416,9 +431,9 @@ def read_clash_entries(path):
                 distance = None
             if distance is not None and not math.isnan(distance):
                 continue
-        m = CLASH_PAIR.match(line)
-        if m and distance is not None:
-            listed[frozenset([(int(m.group(1)), m.group(2).strip()), (int(m.group(3)), m.group(4).strip())])] = distance
+        pair = clash_pair(line)
+        if pair is not None and distance is not None:
+            listed[pair] = distance
             distance = None
             continue
         raise UnreadableClashFile("%s line %d is no line of a clash block: %r" % (path, n, line))
@@ -497,16 +512,21 @@ def face_links(faces, linkers):
     return links
 
 
+def is_bond(link):
+    """Whether a link is a bond: its O3'-P length within BOND_RANGE (a missing atom's NaN is none)."""
+    return BOND_RANGE[0] <= link.length <= BOND_RANGE[1]
+
+
 def bonded_pairs(links):
-    """Residue pairs joined by a link of at most LINK_BONDED."""
-    return {frozenset((l.res_from, l.res_to)) for l in links if l.length <= LINK_BONDED}
+    """Residue pairs joined by a link that is a bond."""
+    return {frozenset((l.res_from, l.res_to)) for l in links if is_bond(l)}
 
 
 def bond_neighbourhoods(links):
-    """The atom pairs of every bond's own neighbourhood, as frozensets of (residue, atom): for each link of at
-    most LINK_BONDED, the BOND_O3_SIDE atoms of its first residue with the BOND_P_SIDE atoms of its second."""
+    """The atom pairs of every bond's own neighbourhood, as frozensets of (residue, atom): for each link that is
+    a bond, the BOND_O3_SIDE atoms of its first residue with the BOND_P_SIDE atoms of its second."""
     return {frozenset(((l.res_from, a), (l.res_to, b)))
-            for l in links if l.length <= LINK_BONDED for a in BOND_O3_SIDE for b in BOND_P_SIDE}
+            for l in links if is_bond(l) for a in BOND_O3_SIDE for b in BOND_P_SIDE}
 
 
 def _template_bonds(atoms):
@@ -958,7 +978,7 @@ def summary(c, steric=2.0, bond_tolerance=BOND_TOLERANCE):
         return (min(v), max(v)) if v else (math.nan, math.nan)
 
     def rng_angle(ls):
-        v = [l.angle for l in ls if l.length <= LINK_BONDED and not math.isnan(l.angle)]
+        v = [l.angle for l in ls if is_bond(l) and not math.isnan(l.angle)]
         return (min(v), max(v)) if v else (math.nan, math.nan)
 
     in_cage = {r.seq for face in c.faces for r in face}
