@@ -335,9 +335,9 @@ void noteunusedkeys(const std::vector<std::string>& lines, const truncase& run) 
            std::find(named_sections.begin(), named_sections.end(), n.given.group) != named_sections.end();
   });
   for (const tnotice& n : notices)
-    kit::say("Notice: " + linetext(n.line) + ": " + n.shown + " is not used in run mode " +
-             std::to_string(run.tip_modelage) + ", which " + whatitdoes(mode, n.given.key()) +
-             "; the run goes on without it.");
+    kit::say_message("Notice: " + linetext(n.line) + ": " + n.shown + " is not used in run mode " +
+                     std::to_string(run.tip_modelage) + ", which " + whatitdoes(mode, n.given.key()) +
+                     "; the run goes on without it.");
 }
 
 namespace {
@@ -379,9 +379,9 @@ void noteunreadwords(const std::vector<std::string>& lines, const truncase& run)
     if (!unread) continue;
     // Only a cage run builds the hull of shape 116, whose size is a factor.
     const tunit unit = key.unit == tunit::size && (mode.runs & kCageRuns) == 0 ? tunit::angstrom : key.unit;
-    kit::say("Notice: " + linetext(i) + ": " + unread->written + ": " + unread->word + " is not read, and " +
-             std::string(key.key) + " is read in " + std::string(unitname(unit)) + "; the run goes on with " +
-             std::string(key.key) + " " + writtenvalue(lines, i, key) + ".");
+    kit::say_message("Notice: " + linetext(i) + ": " + unread->written + ": " + unread->word + " is not read, and " +
+                     std::string(key.key) + " is read in " + std::string(unitname(unit)) + "; the run goes on with " +
+                     std::string(key.key) + " " + writtenvalue(lines, i, key) + ".");
   }
 }
 
@@ -391,8 +391,8 @@ void noteunreadintensity(const std::vector<std::string>& lines, int32_t n_lines,
   const std::vector<tsectionlines> section = intensity::intensitysection(lines, n_lines);
   if (section.empty()) return;
   // The section starts on the line after its header.
-  kit::say("Notice: " + linetext(static_cast<size_t>(section.front().first - 1)) +
-           ": Input_Intensity is not read, since calcule_int: is not 1; the run computes no intensity.");
+  kit::say_message("Notice: " + linetext(static_cast<size_t>(section.front().first - 1)) +
+                   ": Input_Intensity is not read, since calcule_int: is not 1; the run computes no intensity.");
 }
 
 }  // namespace cinterface

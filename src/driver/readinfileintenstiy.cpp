@@ -133,9 +133,10 @@ void settlesaverange(tsection& sec, double& save_range, std::string_view which, 
                                                shortest(save_range) + " lies below 0");
   const double span = std::max(angles.span(), 0.0);
   if (save_range <= span + readingrounding(angles.start, angles.end)) return;
-  kit::say("Notice: " + sec.save_written + ": the " + std::string(which) + " save range " + shortest(save_range) +
-           " lies beyond " + shortest(span) + ", the span of " + std::string(key) + "; it is taken as " +
-           shortest(span) + ", which keeps the histograms of the first and the last angle.");
+  kit::say_message("Notice: " + sec.save_written + ": the " + std::string(which) + " save range " +
+                   shortest(save_range) + " lies beyond " + shortest(span) + ", the span of " + std::string(key) +
+                   "; it is taken as " + shortest(span) +
+                   ", which keeps the histograms of the first and the last angle.");
   save_range = span;
 }
 

@@ -116,17 +116,19 @@ struct tpdbextras {
   // The warning lines of what was passed over.
   void say(const tbeadfile& f) const {
     if (models > 1)
-      kit::say("Warning: file_in: " + f.name + " holds " + std::to_string(models) +
-               " models (MODEL records); the beads of the first are read; bead records of the others passed over: " +
-               std::to_string(later_model_beads));
+      kit::say_message(
+          "Warning: file_in: " + f.name + " holds " + std::to_string(models) +
+          " models (MODEL records); the beads of the first are read; bead records of the others passed over: " +
+          std::to_string(later_model_beads));
     if (later_locations > 0)
-      kit::say("Warning: file_in: " + f.name +
-               ": the first alternate location of each atom is read; records of further locations passed over: " +
-               std::to_string(later_locations));
+      kit::say_message(
+          "Warning: file_in: " + f.name +
+          ": the first alternate location of each atom is read; records of further locations passed over: " +
+          std::to_string(later_locations));
     if (without_occupancy > 0)
-      kit::say("Notice: file_in: " + f.name +
-               ": bead records without an occupancy (columns 55-60) read with the ratio 1.0: " +
-               std::to_string(without_occupancy));
+      kit::say_message("Notice: file_in: " + f.name +
+                       ": bead records without an occupancy (columns 55-60) read with the ratio 1.0: " +
+                       std::to_string(without_occupancy));
   }
 };
 
