@@ -178,13 +178,14 @@ std::string analyticsectionreason(const std::vector<std::string>& lines, int32_t
 }
 
 // The value words after the colon of a key line (or after a header),
-// tabs read as blanks.
+// tabs read as blanks, up to a comment: a value that is only a comment
+// gives none.
 std::vector<std::string> valuewords(std::string_view line, const tconfigurekey& key) {
   const std::string text = kit::tabs_as_blanks(line);
   const size_t at = text.find(key.key);
   std::vector<std::string> words;
   if (at == std::string::npos) return words;
-  const std::string_view rest = std::string_view(text).substr(at + key.key.size());
+  const std::string_view rest = kit::before_comment(std::string_view(text).substr(at + key.key.size()));
   for (kit::WordSpan w = kit::word_from(rest, 0); w.size > 0; w = kit::word_from(rest, w.end()))
     words.emplace_back(rest.substr(w.start, w.size));
   return words;
@@ -355,10 +356,11 @@ std::optional<tunreadword> unreadword(const std::vector<std::string>& words, con
   while (at < words.size() && words[at] == ",") ++at;
   if (at >= words.size()) return std::nullopt;
   const std::string& word = words[at];
-  if (openscomment(word) || namesunit(word, key.unit)) return std::nullopt;
-  // A number after those of a key of several: its reader stops on it.
+  if (namesunit(word, key.unit)) return std::nullopt;
+  // A number past those the key takes: its reader stops on it
+  // (refusenumberspast).
   double number = 0.0;
-  if (key.words > 1 && !kit::read_key_word(key.key, withoutclosingcomma(word), number)) return std::nullopt;
+  if (!kit::read_key_word(key.key, withoutclosingcomma(word), number)) return std::nullopt;
   tunreadword unread{std::string(key.key), word};
   for (size_t k = 0; k <= at; ++k) unread.written += " " + words[k];
   return unread;

@@ -252,11 +252,11 @@ std::string file_name(std::string_view title) {
 }
 
 // The value of a key line: the first word after the key's blank or tab,
-// wherever it starts; "" when the rest of the line is blank. A word that runs
-// to the last character seen of a line that goes on past it may be cut, and
-// stops the run.
+// wherever it starts; "" when the rest of the line is blank or a comment. A
+// word that runs to the last character seen of a line that goes on past it
+// may be cut, and stops the run.
 std::string_view value_word(const FileReader& in, std::string_view line) {
-  const std::string_view rest = kit::split_key_and_rest(line).rest;
+  const std::string_view rest = kit::before_comment(kit::split_key_and_rest(line).rest);
   const kit::WordSpan w = kit::word_from(rest, 0);
   const std::string_view word = rest.substr(w.start, w.size);
   if (w.size > 0 && w.end() == rest.size() && in.cut())

@@ -201,6 +201,32 @@ TEST(KeyLineRuns, WordsAfterValuesLeaveTheBeadExampleAsItWas) {
       {"q in 1/nm", [](const std::string& c) { return replaced(c, "q_max: 0.6", "q_max: 0.6 1/nm"); },
        " Notice: configure.dat line 14: q_max: 0.6 1/nm: 1/nm is not read, and q_max: is read in 1/angstrom; the run "
        "goes on with q_max: 0.6."},
+      // Free text after a key of one number without a unit, and comments:
+      // no word of it is a number, or one that is none stands first.
+      {"free text and comments after keys of one number",
+       [](const std::string& c) {
+         std::string t = c;
+         for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+                  {"tip_modelage: 4", "tip_modelage: 4 (a bead model)"},
+                  {"points_profile: 60", "points_profile: 60 (q points)"},
+                  {"fi: 1", "fi: 1 (4169 self pairs)"},
+                  {"max_subunits: 5000", "max_subunits: 5000 beads a chunk"},
+                  {"scale_factor: 1", "scale_factor: 1 # 2 for the dimer"},
+                  {"q_max: 0.6", "q_max: 0.6 ! 0.5 before"},
+              })
+           t = replaced(t, from, to);
+         return t;
+       },
+       ""},
+      // A Latin-1 A-ring, or a no-break space, was printed raw: a terminal
+      // showed a question mark, or nothing.
+      {"a Latin-1 byte after q", [](const std::string& c) { return replaced(c, "q_max: 0.6", "q_max: 0.6 \xC5"); },
+       " Notice: configure.dat line 14: q_max: 0.6 \\xC5: \\xC5 is not read, and q_max: is read in 1/angstrom; the "
+       "run goes on with q_max: 0.6."},
+      {"a no-break space after q",
+       [](const std::string& c) { return replaced(c, "q_max: 0.6", "q_max: 0.6 \xC2\xA0"); },
+       " Notice: configure.dat line 14: q_max: 0.6 \\xC2\\xA0: \\xC2\\xA0 is not read, and q_max: is read in "
+       "1/angstrom; the run goes on with q_max: 0.6."},
   };
   for (const auto& c : cases) {
     const Files files =
@@ -218,6 +244,65 @@ TEST(KeyLineRuns, WordsAfterValuesLeaveTheBeadExampleAsItWas) {
     }
     EXPECT_EQ(run.result.err, "") << c.what;
   }
+}
+
+// The standard output of a run without the line of its time.
+std::string untimed(const std::string& out) {
+  std::string kept;
+  for (const std::string& line : kvtest::lines_of(out))
+    if (line.find("Simulation time:") == std::string::npos) kept += line + "\n";
+  return kept;
+}
+
+TEST(KeyLineRuns, AValueThatIsOnlyACommentIsAKeyWithNothingAfterIt) {
+  // "# the largest q" was the value of q_max:, refused as no number after a
+  // notice that took # for the value; rotate:, fi:, max_subunits: and
+  // file: stopped likewise. Each run now ends as the run whose line holds
+  // the key alone: with its default, or stopping on a required key.
+  const struct {
+    std::string road, file, from, comment, bare;
+  } cases[] = {
+      {"beads", "configure.dat", "q_max: 0.6", "q_max: # the largest q", "q_max:"},
+      {"beads", "configure.dat", "rotate: 0 0 0", "rotate: # no turn", "rotate:"},
+      {"beads", "configure.dat", "fi: 1", "fi: # self pairs", "fi:"},
+      {"beads", "configure.dat", "max_subunits: 5000", "max_subunits: ! all", "max_subunits:"},
+      {"beads", "configure.dat", "file: sphere", "file: # a comment", "file:"},
+      {"analytic-core-shell", "configure.dat", "elec_dens: 0.5", "elec_dens: ! half", "elec_dens:"},
+      {"default", "configure.dat", "R_expand: 60.0", "R_expand: # the cube", "R_expand:"},
+      {"default", "configure.dat", "seq_automatic:    0", "seq_automatic:    # the design below", "seq_automatic:"},
+      {"default", "parm_modelage.in", "fit_restriction: 0.0", "fit_restriction: # none", "fit_restriction:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.comment);
+    const auto run = [&c](const std::string& line) {
+      return cagetest::fresh_run("keylines-comment",
+                                 changedexample(c.road, [&](Files& f) { f[c.file] = replaced(f[c.file], c.from, line); }));
+    };
+    const cagetest::Run comment = run(c.comment), bare = run(c.bare);
+    EXPECT_EQ(comment.result.status, bare.result.status);
+    EXPECT_EQ(untimed(comment.result.out), untimed(bare.result.out));
+    EXPECT_EQ(comment.result.err, bare.result.err);
+    Files made = written(comment, {}), want = written(bare, {});
+    for (Files* files : {&made, &want}) {
+      files->erase(c.file);
+      std::erase_if(*files, [](const auto& file) { return file.first.ends_with(".png"); });  // gnuplot's pictures
+    }
+    EXPECT_EQ(made, want);
+  }
+  // Each case ends as the README says of a line with nothing after its key.
+  const cagetest::Run cube = cagetest::fresh_run("keylines-comment", changedexample("default", [](Files& f) {
+    f["configure.dat"] = replaced(f["configure.dat"], "R_expand: 60.0", "R_expand: # the cube");
+  }));
+  EXPECT_EQ(cube.result.status, 1);
+  EXPECT_NE(cube.result.out.find(kNamePrefix +
+                                 "R_expand: is missing from the Geometries: section of line 3, and has no default\n"),
+            std::string::npos)
+      << cube.result.out;
+  const cagetest::Run nameless = cagetest::fresh_run("keylines-comment", changedexample("beads", [](Files& f) {
+    f["configure.dat"] = replaced(f["configure.dat"], "file: sphere", "file: # a comment");
+  }));
+  EXPECT_EQ(nameless.result.status, 0) << nameless.result.out;
+  EXPECT_TRUE(nameless.exists("I-outputfile.dat"));
 }
 
 TEST(KeyLineRuns, ACageRunNamesTheIntensityItDoesNotCompute) {
