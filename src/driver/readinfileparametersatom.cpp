@@ -2,6 +2,7 @@
 
 #include <array>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "driver/readinfileintenstiy.hpp"
 #include "driver/readinfilemodelageatom.hpp"
 #include "intensity/electdens.hpp"
+#include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/text.hpp"
 #include "util/allocation.hpp"
@@ -198,49 +200,14 @@ void refuserunmodewithoutroad(int32_t tip_modelage) {
                                    "analytic body, 4 that of a bead model");
 }
 
-// Whether NUL bytes fall as in a UTF-16 text of mostly Latin letters: each
-// character two bytes, one of them 0, so every NUL stands at even offsets
-// only (big-endian) or at odd ones only (little-endian), and at no fewer than
-// half of them. Other bytes that hold NULs (a program, an image, a
-// compressed file) scatter them over both.
-bool utf16pattern(std::string_view bytes) {
-  std::array<size_t, 2> nuls{}, places{};
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    ++places[i % 2];
-    if (bytes[i] == '\0') ++nuls[i % 2];
-  }
-  for (size_t parity = 0; parity < 2; ++parity)
-    if (nuls[parity] > 0 && nuls[1 - parity] == 0 && 2 * nuls[parity] >= places[parity]) return true;
-  return false;
-}
-
-// A configure.dat saved as UTF-16 holds a NUL byte beside every letter, so
-// no line of it reads as a key: the run would go on with every default and
-// stop at the first required key as if it were missing. It is named for
-// what it is instead: a text opening with a UTF-16 byte-order mark (FF FE or
-// FE FF), or whose NUL bytes fall as UTF-16 puts them. Any other file with a
-// NUL byte is no text at all (a binary file saved under the name), and
-// is named so.
+// A configure.dat saved as UTF-16, or a file that is no text, would read as
+// lines of no key: the run would go on with every default and stop at the
+// first required key as if it were missing. It is named for what it is
+// instead (kit::not_plain_text).
 void refusenontext(const std::vector<std::string>& lines) {
-  if (lines.empty()) return;
-  const std::string_view first = lines.front();
-  const bool marked = first.starts_with("\xFF\xFE") || first.starts_with("\xFE\xFF");
-  size_t nul_line = 0;
-  for (size_t i = 0; i < lines.size() && nul_line == 0; ++i)
-    if (lines[i].find('\0') != std::string::npos) nul_line = i + 1;
-  if (!marked && nul_line == 0) return;
   const std::string file(kConfigureFile);
-  std::string bytes;
-  if (const auto raw = kit::read_raw_lines(file))
-    for (const kit::RawLine& l : *raw) bytes += l.text + l.end;
-  if (marked || utf16pattern(bytes))
-    errormensagensinterface(4, file + " is a UTF-16 text (" +
-                                   (marked ? std::string("it opens with a UTF-16 byte-order mark")
-                                           : "line " + std::to_string(nul_line) + " holds NUL bytes") +
-                                   "), and the program reads plain text: save it as ASCII or UTF-8");
-  errormensagensinterface(4, file + " is not text: line " + std::to_string(nul_line) +
-                                 " holds a NUL byte, which no text holds, and the program reads plain text (ASCII "
-                                 "or UTF-8)");
+  if (const std::optional<std::string> why = kit::not_plain_text(file, lines))
+    errormensagensinterface(4, file + " " + *why);
 }
 
 // "calcule_int: 1": the Input_Intensity section into the intensity record.

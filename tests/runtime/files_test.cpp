@@ -382,6 +382,33 @@ TEST(Texts, AMessageNamesTheBytesNoOneCanRead) {
   for (const auto& c : cases) EXPECT_EQ(kit::visible(c.text), c.shown) << c.shown;
 }
 
+TEST(LineFiles, TextsSavedAsUtf16OrNoTextAreNamed) {
+  const std::string save = "), and the program reads plain text: save it as ASCII or UTF-8";
+  const std::string nul = " holds a NUL byte, which no text holds, and the program reads plain text (ASCII or UTF-8)";
+  const struct {
+    std::string bytes, why;  // "" for a text
+  } cases[] = {
+      {"q_max: 0.5\n", ""},
+      {"", ""},
+      {"\xEF\xBB\xBFq_max: 0.5\n", ""},
+      {std::string("\xFF\xFEq\0:\0\n\0", 8), "is a UTF-16 text (it opens with a UTF-16 byte-order mark" + save},
+      {std::string("\xFE\xFF\0q\0:\0\n", 8), "is a UTF-16 text (it opens with a UTF-16 byte-order mark" + save},
+      // Little- and big-endian without the mark: NULs at one parity only.
+      {std::string("q\0:\0 \0\n\0", 8), "is a UTF-16 text (line 1 holds NUL bytes" + save},
+      {std::string("\0q\0:\0\n\0x", 8), "is a UTF-16 text (line 1 holds NUL bytes" + save},
+      // One NUL in a text, and NULs at both parities.
+      {std::string("a\nb\nc\0\n", 7), "is not text: line 3" + nul},
+      {std::string("\x7F" "ELF\x02\x01\x01\0\0\0\n", 11), "is not text: line 1" + nul},
+  };
+  for (const auto& c : cases) {
+    kvtest::TempDir d;
+    d.write("f", c.bytes);
+    const auto lines = kit::read_lines(d.file("f"));
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(kit::not_plain_text(d.file("f"), *lines).value_or(""), c.why) << c.why;
+  }
+}
+
 TEST(Numeric, RealToIntAndWrapping) {
   const struct {
     double x;
