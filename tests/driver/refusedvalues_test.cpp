@@ -640,6 +640,43 @@ TEST(RefusedValues, ASizeAverageTurnedOffByAKeyComputesOneSizeWithANotice) {
   }
 }
 
+TEST(RefusedValues, ACagesSizeGroupsWithoutAnAverageAreOneCageWithANotice) {
+  // make_all_models: 1 asks for size groups; without a key that asks for an
+  // average too (none given, or number_shapes: 1) the example cube was
+  // built at R_expand: 60.0, one group, without a word. It still is, and a
+  // notice says so; one size written beside keys that ask for an average is
+  // said in a cage's words.
+  const cagetest::Run& plain = cagetest::kept_run("example", cagetest::example_files());
+  ASSERT_EQ(plain.result.status, 0) << plain.result.out;
+  const std::string groups =
+      "make_all_models: 1 asks for size groups, which take number_shapes: above 1, dispersion_radius: above 0 and "
+      "n_std: above 0; ";
+  const std::string cage = "; the run builds one cage at R_expand:, one size group.";
+  const struct {
+    std::vector<std::string> lines;
+    std::string notice;
+  } cases[] = {
+      {{"make_all_models: 1"}, groups + "number_shapes: and dispersion_radius: and n_std: are missing" + cage},
+      {{"make_all_models: 1", "number_shapes: 1"},
+       groups + "number_shapes: 1 makes one size, and dispersion_radius: and n_std: are missing" + cage},
+      {{"make_all_models: 1", "number_shapes: 0", "dispersion_radius: 0", "n_std: 0"},
+       groups + "number_shapes: 0 and dispersion_radius: 0 and n_std: 0 make one size" + cage},
+      {{"make_all_models: 1", "number_shapes: 1", "dispersion_radius: 10", "n_std: 2"},
+       "number_shapes: 1 makes one size, and dispersion_radius: 10 and n_std: 2 ask for a size average" +
+           kSizeAverageRule + cage},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.notice);
+    kvtest::TempDir dir;
+    const auto [files, r] =
+        runchanged("default", [&c](const std::string& conf) { return withlines(conf, c.lines); }, dir);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::vector<std::string> out = kvtest::lines_of(r.out);
+    EXPECT_EQ(std::count(out.begin(), out.end(), " Notice: " + c.notice), 1) << r.out;
+    EXPECT_EQ(dir.read("cube_atomistic.pdb"), plain.read("cube_atomistic.pdb"));
+  }
+}
+
 TEST(RefusedValues, AnIntensitySizeAverageFromAFactorJustAboveZeroRuns) {
   // The double nearest 199.99999999999997 over 200 is 1 - 2^-53, so the
   // smallest factor is 2^-53, about 1.1e-16: tiny, but a size. So is every
