@@ -41,6 +41,13 @@ std::string withlineend(const std::string& text, const std::string& end) {
   return out;
 }
 
+// `text` with each line `from` of `changes` replaced by its `to`.
+std::string replacedlines(const std::string& text, const std::vector<std::pair<std::string, std::string>>& changes) {
+  std::string t = text;
+  for (const auto& [from, to] : changes) t = replaced(t, from, to);
+  return t;
+}
+
 // The example of `road` with its files changed by `change`.
 Files changedexample(const std::string& road, const std::function<void(Files&)>& change) {
   Files files = cagetest::example_files(road);
@@ -182,20 +189,17 @@ TEST(KeyLineRuns, WordsAfterValuesLeaveTheBeadExampleAsItWas) {
   } cases[] = {
       {"the keys' own units, comments and closing commas",
        [](const std::string& c) {
-         std::string t = c;
-         for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-                  {"file: sphere", "file: sphere  # the bead example"},
-                  {"R_expand: 11", "R_expand: 11 A"},
-                  {"file_in: sphere.dat", "file_in: sphere.dat ! 4169 beads"},
-                  {"rotate: 0 0 0", "rotate: 0 0 0 deg"},
-                  {"q_max: 0.6", "q_max: 0.6 1/A"},
-                  {"step_histogram: 0.05 0 0.05", "step_histogram: 0.05 0 0.05 # angstrom"},
-                  {"im_angle: 0 90 5", "im_angle: 0, 90, 5,"},
-                  {"plane_angle: 0 90 45", "plane_angle: 0 90 45 degrees"},
-                  {"range_save_data_degree: 90 90", "range_save_data_degree: 90, 90 , # every plane"},
-              })
-           t = replaced(t, from, to);
-         return t;
+         return replacedlines(c, {
+             {"file: sphere", "file: sphere  # the bead example"},
+             {"R_expand: 11", "R_expand: 11 A"},
+             {"file_in: sphere.dat", "file_in: sphere.dat ! 4169 beads"},
+             {"rotate: 0 0 0", "rotate: 0 0 0 deg"},
+             {"q_max: 0.6", "q_max: 0.6 1/A"},
+             {"step_histogram: 0.05 0 0.05", "step_histogram: 0.05 0 0.05 # angstrom"},
+             {"im_angle: 0 90 5", "im_angle: 0, 90, 5,"},
+             {"plane_angle: 0 90 45", "plane_angle: 0 90 45 degrees"},
+             {"range_save_data_degree: 90 90", "range_save_data_degree: 90, 90 , # every plane"},
+         });
        },
        ""},
       {"q in 1/nm", [](const std::string& c) { return replaced(c, "q_max: 0.6", "q_max: 0.6 1/nm"); },
@@ -205,17 +209,14 @@ TEST(KeyLineRuns, WordsAfterValuesLeaveTheBeadExampleAsItWas) {
       // no word of it is a number, or one that is none stands first.
       {"free text and comments after keys of one number",
        [](const std::string& c) {
-         std::string t = c;
-         for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-                  {"tip_modelage: 4", "tip_modelage: 4 (a bead model)"},
-                  {"points_profile: 60", "points_profile: 60 (q points)"},
-                  {"fi: 1", "fi: 1 (4169 self pairs)"},
-                  {"max_subunits: 5000", "max_subunits: 5000 beads a chunk"},
-                  {"scale_factor: 1", "scale_factor: 1 # 2 for the dimer"},
-                  {"q_max: 0.6", "q_max: 0.6 ! 0.5 before"},
-              })
-           t = replaced(t, from, to);
-         return t;
+         return replacedlines(c, {
+             {"tip_modelage: 4", "tip_modelage: 4 (a bead model)"},
+             {"points_profile: 60", "points_profile: 60 (q points)"},
+             {"fi: 1", "fi: 1 (4169 self pairs)"},
+             {"max_subunits: 5000", "max_subunits: 5000 beads a chunk"},
+             {"scale_factor: 1", "scale_factor: 1 # 2 for the dimer"},
+             {"q_max: 0.6", "q_max: 0.6 ! 0.5 before"},
+         });
        },
        ""},
       // A Latin-1 A-ring, or a no-break space, was printed raw: a terminal
@@ -275,8 +276,8 @@ TEST(KeyLineRuns, AValueThatIsOnlyACommentIsAKeyWithNothingAfterIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.comment);
     const auto run = [&c](const std::string& line) {
-      return cagetest::fresh_run("keylines-comment",
-                                 changedexample(c.road, [&](Files& f) { f[c.file] = replaced(f[c.file], c.from, line); }));
+      const Files files = changedexample(c.road, [&](Files& f) { f[c.file] = replaced(f[c.file], c.from, line); });
+      return cagetest::fresh_run("keylines-comment", files);
     };
     const cagetest::Run comment = run(c.comment), bare = run(c.bare);
     EXPECT_EQ(comment.result.status, bare.result.status);

@@ -254,6 +254,11 @@ TEST(KeyReaders, ValuesWrittenInTheirFormsReadAsBefore) {
       {"background: 0 1e-6", 2, {0.0, 1e-6, 0.0}},
       {"rotate: 90", 1, {90.0, 0.0, 0.0}},
       {"rotate:", 0, {0.0, 0.0, 0.0}},
+      // A comment ends the numbers: a line of only a comment gives none.
+      {"rotate: # no turn", 0, {0.0, 0.0, 0.0}},
+      {"background: 0.5 # no image background", 1, {0.5, 0.0, 0.0}},
+      {"im_angle: 0 90 !5", 2, {0.0, 90.0, 0.0}},
+      {"im_angle: 0 90 5 # 10", 3, {0.0, 90.0, 5.0}},
   };
   for (const auto& c : lists) {
     double b[3] = {};
@@ -315,22 +320,7 @@ TEST(KeyReaders, AValueThatIsOnlyACommentIsNone) {
   }
   int32_t n = -1;
   EXPECT_FALSE(cinterface::readkeyvalue(splitkeyline("max_subunits: ! all", kSectionWidth), n));
-  // A key of several numbers reads those before the comment, the rest 0.
-  const struct {
-    std::string line;
-    int32_t count;
-    std::array<double, 3> numbers;
-  } lists[] = {
-      {"rotate: # no turn", 0, {0.0, 0.0, 0.0}},
-      {"background: 0.5 # no image background", 1, {0.5, 0.0, 0.0}},
-      {"im_angle: 0 90 !5", 2, {0.0, 90.0, 0.0}},
-      {"im_angle: 0 90 5 # 10", 3, {0.0, 90.0, 5.0}},
-  };
-  for (const auto& c : lists) {
-    double b[3] = {};
-    EXPECT_EQ(cinterface::readkeynumbers(splitkeyline(c.line, kSectionWidth), b, 3), c.count) << c.line;
-    EXPECT_EQ((std::array<double, 3>{b[0], b[1], b[2]}), c.numbers) << c.line;
-  }
+  // Keys of several numbers: KeyReaders.ValuesWrittenInTheirFormsReadAsBefore.
   // A name: none, or the name before its comment.
   EXPECT_EQ(cinterface::readkeyname(splitkeyline("file: # a comment", cinterface::kGeneralWidth)), "");
   EXPECT_EQ(cinterface::readkeyname(splitkeyline("file_in: m.pdb !4169 beads", kSectionWidth)), "m.pdb");
@@ -940,7 +930,8 @@ TEST(RefusedValues, WordsAndNumbersTheRunWouldDropStopWhileReading) {
       {"analytic-core-shell", "number: 118", "number: 118 117", "number: 118 117 gives 2 numbers, and number: takes 1"},
       {"analytic-core-shell", "q_max: 0.5", "q_max: 0.5 0.6,", "q_max: 0.5 0.6, gives 2 numbers, and q_max: takes 1"},
       {"default", "R_expand: 60.0", "R_expand: 60 70", "R_expand: 60 70 gives 2 numbers, and R_expand: takes 1"},
-      {"default", "tip_modelage: 2", "tip_modelage: 2 4", "tip_modelage: 2 4 gives 2 numbers, and tip_modelage: takes 1"},
+      {"default", "tip_modelage: 2", "tip_modelage: 2 4",
+       "tip_modelage: 2 4 gives 2 numbers, and tip_modelage: takes 1"},
       {"beads", "fi: 1", "fi: 1 , 0", "fi: 1 , 0 gives 2 numbers, and fi: takes 1"},
       {"beads", "num_processors: 0", "num_processors: 4 8",
        "num_processors: 4 8 gives 2 numbers, and num_processors: takes 1"},

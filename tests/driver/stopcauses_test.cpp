@@ -124,7 +124,9 @@ std::vector<StopCase> cases() {
        "parm_modelage.in is a UTF-16 text (line 1 holds NUL bytes), and the program reads plain text: save it as "
        "ASCII or UTF-8"},
       {"a program saved as parm_modelage.in", "default",
-       [](Files& f) { f["parm_modelage.in"] = std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0>\0\x01\0\0\0\n", 25); },
+       [](Files& f) {
+         f["parm_modelage.in"] = std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0>\0\x01\0\0\0\n", 25);
+       },
        "parm_modelage.in is not text: line 1 holds a NUL byte, which no text holds, and the program reads plain "
        "text (ASCII or UTF-8)"},
       // A value too small for a double reads as 0: the message shows both.
