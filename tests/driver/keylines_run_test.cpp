@@ -259,19 +259,25 @@ TEST(KeyLineRuns, AValueThatIsOnlyACommentIsAKeyWithNothingAfterIt) {
   // "# the largest q" was the value of q_max:, refused as no number after a
   // notice that took # for the value; rotate:, fi:, max_subunits: and
   // file: stopped likewise. Each run now ends as the run whose line holds
-  // the key alone: with its default, or stopping on a required key.
+  // the key alone: with its default (file: the name outputfile), or
+  // stopping on a required key.
+  const std::string missing = " is missing from the Geometries: section of line 3, and has no default";
   const struct {
     std::string road, file, from, comment, bare;
+    std::string named;  // what the stop names, "" for a run that ends normally
   } cases[] = {
-      {"beads", "configure.dat", "q_max: 0.6", "q_max: # the largest q", "q_max:"},
-      {"beads", "configure.dat", "rotate: 0 0 0", "rotate: # no turn", "rotate:"},
-      {"beads", "configure.dat", "fi: 1", "fi: # self pairs", "fi:"},
-      {"beads", "configure.dat", "max_subunits: 5000", "max_subunits: ! all", "max_subunits:"},
-      {"beads", "configure.dat", "file: sphere", "file: # a comment", "file:"},
-      {"analytic-core-shell", "configure.dat", "elec_dens: 0.5", "elec_dens: ! half", "elec_dens:"},
-      {"default", "configure.dat", "R_expand: 60.0", "R_expand: # the cube", "R_expand:"},
-      {"default", "configure.dat", "seq_automatic:    0", "seq_automatic:    # the design below", "seq_automatic:"},
-      {"default", "parm_modelage.in", "fit_restriction: 0.0", "fit_restriction: # none", "fit_restriction:"},
+      {"beads", "configure.dat", "q_max: 0.6", "q_max: # the largest q", "q_max:",
+       "q_max: 0 is not above 0: it is the largest q of the grid (the key is missing, or at or below 0)"},
+      {"beads", "configure.dat", "rotate: 0 0 0", "rotate: # no turn", "rotate:", ""},
+      {"beads", "configure.dat", "fi: 1", "fi: # self pairs", "fi:", ""},
+      {"beads", "configure.dat", "max_subunits: 5000", "max_subunits: ! all", "max_subunits:", ""},
+      {"beads", "configure.dat", "file: sphere", "file: # a comment", "file:", ""},
+      {"analytic-core-shell", "configure.dat", "elec_dens: 0.5", "elec_dens: ! half", "elec_dens:", ""},
+      {"default", "configure.dat", "R_expand: 60.0", "R_expand: # the cube", "R_expand:", "R_expand:" + missing},
+      {"default", "configure.dat", "n_sequences:    6", "n_sequences:    # six faces", "n_sequences:",
+       "n_sequences:"},
+      {"default", "parm_modelage.in", "n_interactions: 50", "n_interactions: # fifty", "n_interactions:",
+       "n_interactions: missing - readParamMinFile"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.comment);
@@ -280,6 +286,10 @@ TEST(KeyLineRuns, AValueThatIsOnlyACommentIsAKeyWithNothingAfterIt) {
       return cagetest::fresh_run("keylines-comment", files);
     };
     const cagetest::Run comment = run(c.comment), bare = run(c.bare);
+    EXPECT_EQ(comment.result.status, c.named.empty() ? 0 : 1) << comment.result.out;
+    if (!c.named.empty()) {
+      EXPECT_NE(comment.result.out.find(kNamePrefix + c.named + "\n"), std::string::npos) << comment.result.out;
+    }
     EXPECT_EQ(comment.result.status, bare.result.status);
     EXPECT_EQ(untimed(comment.result.out), untimed(bare.result.out));
     EXPECT_EQ(comment.result.err, bare.result.err);
@@ -289,21 +299,10 @@ TEST(KeyLineRuns, AValueThatIsOnlyACommentIsAKeyWithNothingAfterIt) {
       std::erase_if(*files, [](const auto& file) { return file.first.ends_with(".png"); });  // gnuplot's pictures
     }
     EXPECT_EQ(made, want);
+    if (c.from == "file: sphere") {
+      EXPECT_EQ(made.count("I-outputfile.dat"), 1u);
+    }
   }
-  // Each case ends as the README says of a line with nothing after its key.
-  const cagetest::Run cube = cagetest::fresh_run("keylines-comment", changedexample("default", [](Files& f) {
-    f["configure.dat"] = replaced(f["configure.dat"], "R_expand: 60.0", "R_expand: # the cube");
-  }));
-  EXPECT_EQ(cube.result.status, 1);
-  EXPECT_NE(cube.result.out.find(kNamePrefix +
-                                 "R_expand: is missing from the Geometries: section of line 3, and has no default\n"),
-            std::string::npos)
-      << cube.result.out;
-  const cagetest::Run nameless = cagetest::fresh_run("keylines-comment", changedexample("beads", [](Files& f) {
-    f["configure.dat"] = replaced(f["configure.dat"], "file: sphere", "file: # a comment");
-  }));
-  EXPECT_EQ(nameless.result.status, 0) << nameless.result.out;
-  EXPECT_TRUE(nameless.exists("I-outputfile.dat"));
 }
 
 TEST(KeyLineRuns, ACageRunNamesTheIntensityItDoesNotCompute) {
