@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "runtime/keyline.hpp"
 #include "runtime/read.hpp"
 
 namespace polyhedra {
@@ -86,7 +87,7 @@ tfacesequencekey splitfacesequencekey(std::string_view line) {
   return k;
 }
 
-std::string_view facesequencevalueword(const tfacesequencekey& k) { return firstword(k.rest); }
+std::string_view facesequencevalueword(const tfacesequencekey& k) { return firstword(kit::before_comment(k.rest)); }
 
 std::string readwholenumber(std::string_view what, std::string_view word, int32_t& v) {
   int32_t got = v;

@@ -9,8 +9,9 @@
 // parted by blanks and tabs, and a word after the value is not read. A whole
 // number is an optional sign and digits, read in full ("1.0", "1abc" and
 // "1,x" are none); a value that is no whole number stops the run, naming the
-// key, the value and why. A key line with nothing after its colon keeps the
-// setting it had.
+// key, the value and why. A key line with nothing after its colon, or only a
+// comment (a word that starts with "#" or "!", kit::before_comment), keeps
+// the setting it had.
 //
 // Face lines and stencil lines begin with the key "face:" and the face
 // number, a whole number. A face line's letters stand between its first and
@@ -51,7 +52,7 @@ struct tfacesequencekey {
 tfacesequencekey splitfacesequencekey(std::string_view line);
 
 // The value word of a key line: its first word after the colon; empty when
-// nothing but blanks follows the colon.
+// nothing but blanks, or a comment, follows the colon.
 std::string_view facesequencevalueword(const tfacesequencekey& k);
 
 // Reads the value of a key line as a whole number into v. Returns why it

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -17,7 +18,7 @@
 namespace cinterface {
 
 tkeyline splitkeyline(std::string_view line, size_t width) {
-  const std::string l = kit::fixed(kit::tabs_as_blanks(line), width);
+  std::string l = kit::fixed(kit::tabs_as_blanks(line), width);
   tkeyline k;
   if (l.empty() || l[0] == ' ') return k;
   const size_t blank = l.find(' ');
@@ -25,6 +26,10 @@ tkeyline splitkeyline(std::string_view line, size_t width) {
     k.key = l;
     return k;
   }
+  // A comment after the key is blanked: it gives no value, and the words
+  // before it keep their columns.
+  const size_t comment = blank + 1 + kit::before_comment(std::string_view(l).substr(blank + 1)).size();
+  std::fill(l.begin() + static_cast<std::ptrdiff_t>(comment), l.end(), ' ');
   k.key = l.substr(0, blank);
   k.rest = l.substr(blank + 1);
   const size_t start = blank + 1;
@@ -171,8 +176,6 @@ bool namesunit(std::string_view word, tunit unit) {
   return false;
 }
 
-bool openscomment(std::string_view word) { return !word.empty() && (word.front() == '#' || word.front() == '!'); }
-
 bool safebasename(std::string_view name) {
   for (char c : kit::trim_trailing(name)) {
     const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
@@ -207,10 +210,10 @@ std::string readkeyname(const tkeyline& k) {
   if (name.empty() || name.size() > longest)
     errormensagensinterface(4, written(k, kit::word_from(rest, 0)) + " takes a name of at most " +
                                    std::to_string(longest) + " characters, one blank after the key");
-  // "my body" would name the files "my": a word after the name is a comment
-  // or stops the run.
+  // "my body" would name the files "my": a word after the name stops the
+  // run (a comment after it is blanked already).
   const kit::WordSpan after = kit::word_from(rest, name.size());
-  if (after.size > 0 && !openscomment(rest.substr(after.start, after.size)))
+  if (after.size > 0)
     errormensagensinterface(4, written(k, after) + " has a blank after " + std::string(name) +
                                    "; a name is taken exactly as written and holds no blank (a comment after it "
                                    "opens with # or !)");
@@ -224,20 +227,40 @@ std::string_view withoutclosingcomma(std::string_view word) {
 
 namespace {
 
-// The numbers that stand one after the other from the word at `from` of the
-// rest of a key line: words read whole as numbers, each comma-closed or not.
-size_t numbersfrom(const tkeyline& k, size_t from) {
-  size_t count = 0;
+// The numbers that stand one after the other from the first word of the
+// rest of a key line, and the words they take: words read whole as numbers
+// (a plain or an exponent form, or a word that spells NaN or an infinity),
+// each comma-closed or not, a lone comma between them parting them too.
+struct tleadingnumbers {
+  size_t numbers = 0;
+  size_t words = 0;  // up to the last number
+};
+
+tleadingnumbers leadingnumbers(const tkeyline& k) {
+  tleadingnumbers got;
+  size_t words = 0;
   double ignored = 0.0;
-  for (kit::WordSpan w = kit::word_from(k.rest, from); w.size > 0; w = kit::word_from(k.rest, w.end())) {
-    const std::string_view word = withoutclosingcomma(std::string_view(k.rest).substr(w.start, w.size));
-    if (kit::read_key_word(k.key, word, ignored)) break;
-    ++count;
+  for (kit::WordSpan w = kit::word_from(k.rest, 0); w.size > 0; w = kit::word_from(k.rest, w.end())) {
+    const std::string_view word = std::string_view(k.rest).substr(w.start, w.size);
+    ++words;
+    if (word == ",") continue;
+    if (kit::read_key_word(k.key, withoutclosingcomma(word), ignored)) break;
+    ++got.numbers;
+    got.words = words;
   }
-  return count;
+  return got;
 }
 
 }  // namespace
+
+void refusenumberspast(const tkeyline& k, size_t n) {
+  // A number past the count would be dropped: the run cannot tell which of
+  // them was meant.
+  const tleadingnumbers got = leadingnumbers(k);
+  if (got.numbers > n)
+    refusevalue(k, "gives " + std::to_string(got.numbers) + " numbers, and " + k.key + " takes " + std::to_string(n),
+                got.words);
+}
 
 int32_t readkeynumbers(const tkeyline& k, double* buf, int32_t n) {
   const std::vector<std::string_view> words = keyrestwords(k, static_cast<size_t>(std::max(n, 0)));
@@ -248,16 +271,7 @@ int32_t readkeynumbers(const tkeyline& k, double* buf, int32_t n) {
     refusenonfinite(k.key, word, buf[got], std::numeric_limits<double>::max());
     ++got;
   }
-  // A number past the count would be dropped: the run cannot tell which of
-  // them was meant.
-  if (got == n && got > 0) {
-    const std::string_view last = words.back();
-    const size_t after = static_cast<size_t>(last.data() + last.size() - k.rest.data());
-    if (const size_t more = numbersfrom(k, after); more > 0)
-      refusevalue(k, "gives " + std::to_string(words.size() + more) + " numbers, and " + k.key + " takes " +
-                         std::to_string(n),
-                  words.size() + more);
-  }
+  refusenumberspast(k, static_cast<size_t>(std::max(n, 0)));
   return got;
 }
 

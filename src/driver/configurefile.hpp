@@ -12,7 +12,9 @@
 // written, or the run stops (code 4 of the driver reporter, exit 1) naming the
 // key and what is written:
 // - a value is the first word after the key's blank (words are parted by
-//   blanks and tabs); a line whose value part is blank keeps the default;
+//   blanks and tabs); a line whose value part is blank, or only a comment
+//   (a word that starts with "#" or "!", and all after it), keeps the
+//   default: a comment is blanked when the line is split (splitkeyline);
 // - the value must stand whole in the value window, which starts after the
 //   key's blank and runs to the column after the next blank: one blank
 //   between key and value; after two blanks only a value of one character,
@@ -23,6 +25,8 @@
 //   6.0d1); "3.0" for an integer, "0,5", "95%" or "abc" are refused. Text
 //   after the value word (a comment, a unit) is not read: a word there that
 //   may be a unit other than the key's gets a notice (configurekeys.hpp);
+//   a second number there is refused as one past the count of a key of
+//   several is (refusenumberspast);
 // - keys of several numbers (readkeynumbers) read the words of the whole line
 //   after the key, each a number in full, up to their count; a comma closing
 //   a word parts it from the next ("0, 90, 5"), and a number past the count
@@ -85,10 +89,6 @@ std::string_view unitname(tunit unit);
 // "degrees" for an angle; in any letter case, in brackets or not).
 bool namesunit(std::string_view word, tunit unit);
 
-// Whether `word`, written after a value, opens a comment: it starts with
-// "#" or "!".
-bool openscomment(std::string_view word);
-
 // A key of "configure.dat" as the reader that takes it lists it: its text
 // (with its colon; a section header as the reader finds it), the form it is
 // written in, the run modes that use it, and the value that asks for
@@ -126,7 +126,7 @@ tsectionlines sectionafter(const std::vector<std::string>& lines, int32_t n_line
 struct tkeyline {
   std::string key;    // empty for a line with a blank first column
   std::string value;  // the value window
-  std::string rest;   // the whole line after the key's blank
+  std::string rest;   // the whole line after the key's blank, its comment blanked
 };
 
 tkeyline splitkeyline(std::string_view line, size_t width);
@@ -173,14 +173,24 @@ void readkeyword(std::string_view key, std::string_view word, int64_t& v);
 void readkeyword(std::string_view key, std::string_view word, float& v);
 void readkeyword(std::string_view key, std::string_view word, double& v);
 
+// Stops the run (code 4) when the words of a key line after its key begin
+// with more than `n` numbers one after the other, each read whole as a
+// number (a comma closing it aside), naming the key, every number and n
+// ("points_profile: 100 200 gives 2 numbers, and points_profile: takes 1"):
+// the run would read the first n and drop the rest without a word. A word
+// that is no number ends them: after it ("100 (q points)", "60 A") any word
+// is text the run does not read.
+void refusenumberspast(const tkeyline& k, size_t n);
+
 // The value of a key line as written (keyvalueword, readkeyword), NaN and
 // infinity among the reals; false (v unchanged) when the value part is
-// blank.
+// blank. A second number after it stops the run (refusenumberspast).
 template <class T>
 bool readkeyvalueasis(const tkeyline& k, T& v) {
   const std::string_view word = keyvalueword(k);
   if (word.empty()) return false;
   readkeyword(k.key, word, v);
+  refusenumberspast(k, 1);
   return true;
 }
 
@@ -221,10 +231,9 @@ std::string_view withoutclosingcomma(std::string_view word);
 // holds (0 when the rest of the line is blank). A comma closing a word is a
 // separator. A word that is no number (a comma inside it or alone
 // included), or a number that is NaN or infinite, stops the run naming the
-// key and the word; numbers past the first n stop it naming the key, every
-// number and n ("im_angle: 0 90 5 10 gives 4 numbers, and im_angle: takes
-// 3"). Words after the numbers that are none (a unit, a comment) are not
-// read.
+// key and the word; numbers past the first n stop it (refusenumberspast:
+// "im_angle: 0 90 5 10 gives 4 numbers, and im_angle: takes 3"). Words
+// after the numbers that are none (a unit, a comment) are not read.
 int32_t readkeynumbers(const tkeyline& k, double* buf, int32_t n);
 
 // A base name goes into every output file name: letters, digits and . _ + -

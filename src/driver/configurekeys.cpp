@@ -178,13 +178,14 @@ std::string analyticsectionreason(const std::vector<std::string>& lines, int32_t
 }
 
 // The value words after the colon of a key line (or after a header),
-// tabs read as blanks.
+// tabs read as blanks, up to a comment: a value that is only a comment
+// gives none.
 std::vector<std::string> valuewords(std::string_view line, const tconfigurekey& key) {
   const std::string text = kit::tabs_as_blanks(line);
   const size_t at = text.find(key.key);
   std::vector<std::string> words;
   if (at == std::string::npos) return words;
-  const std::string_view rest = std::string_view(text).substr(at + key.key.size());
+  const std::string_view rest = kit::before_comment(std::string_view(text).substr(at + key.key.size()));
   for (kit::WordSpan w = kit::word_from(rest, 0); w.size > 0; w = kit::word_from(rest, w.end()))
     words.emplace_back(rest.substr(w.start, w.size));
   return words;
@@ -335,9 +336,9 @@ void noteunusedkeys(const std::vector<std::string>& lines, const truncase& run) 
            std::find(named_sections.begin(), named_sections.end(), n.given.group) != named_sections.end();
   });
   for (const tnotice& n : notices)
-    kit::say("Notice: " + linetext(n.line) + ": " + n.shown + " is not used in run mode " +
-             std::to_string(run.tip_modelage) + ", which " + whatitdoes(mode, n.given.key()) +
-             "; the run goes on without it.");
+    kit::say_message("Notice: " + linetext(n.line) + ": " + n.shown + " is not used in run mode " +
+                     std::to_string(run.tip_modelage) + ", which " + whatitdoes(mode, n.given.key()) +
+                     "; the run goes on without it.");
 }
 
 namespace {
@@ -355,10 +356,11 @@ std::optional<tunreadword> unreadword(const std::vector<std::string>& words, con
   while (at < words.size() && words[at] == ",") ++at;
   if (at >= words.size()) return std::nullopt;
   const std::string& word = words[at];
-  if (openscomment(word) || namesunit(word, key.unit)) return std::nullopt;
-  // A number after those of a key of several: its reader stops on it.
+  if (namesunit(word, key.unit)) return std::nullopt;
+  // A number past those the key takes: its reader stops on it
+  // (refusenumberspast).
   double number = 0.0;
-  if (key.words > 1 && !kit::read_key_word(key.key, withoutclosingcomma(word), number)) return std::nullopt;
+  if (!kit::read_key_word(key.key, withoutclosingcomma(word), number)) return std::nullopt;
   tunreadword unread{std::string(key.key), word};
   for (size_t k = 0; k <= at; ++k) unread.written += " " + words[k];
   return unread;
@@ -379,9 +381,9 @@ void noteunreadwords(const std::vector<std::string>& lines, const truncase& run)
     if (!unread) continue;
     // Only a cage run builds the hull of shape 116, whose size is a factor.
     const tunit unit = key.unit == tunit::size && (mode.runs & kCageRuns) == 0 ? tunit::angstrom : key.unit;
-    kit::say("Notice: " + linetext(i) + ": " + unread->written + ": " + unread->word + " is not read, and " +
-             std::string(key.key) + " is read in " + std::string(unitname(unit)) + "; the run goes on with " +
-             std::string(key.key) + " " + writtenvalue(lines, i, key) + ".");
+    kit::say_message("Notice: " + linetext(i) + ": " + unread->written + ": " + unread->word + " is not read, and " +
+                     std::string(key.key) + " is read in " + std::string(unitname(unit)) + "; the run goes on with " +
+                     std::string(key.key) + " " + writtenvalue(lines, i, key) + ".");
   }
 }
 
@@ -391,8 +393,8 @@ void noteunreadintensity(const std::vector<std::string>& lines, int32_t n_lines,
   const std::vector<tsectionlines> section = intensity::intensitysection(lines, n_lines);
   if (section.empty()) return;
   // The section starts on the line after its header.
-  kit::say("Notice: " + linetext(static_cast<size_t>(section.front().first - 1)) +
-           ": Input_Intensity is not read, since calcule_int: is not 1; the run computes no intensity.");
+  kit::say_message("Notice: " + linetext(static_cast<size_t>(section.front().first - 1)) +
+                   ": Input_Intensity is not read, since calcule_int: is not 1; the run computes no intensity.");
 }
 
 }  // namespace cinterface

@@ -22,7 +22,9 @@
 // - A word after the value of a key that has a unit ("R_expand: 3.0 nm") is
 //   not read: a notice line names it and the unit the key is read in,
 //   unless it names that unit ("R_expand: 60 A", "im_angle: 0 90 5
-//   degrees") or opens a comment ("# ...", "! ...").
+//   degrees") or opens a comment ("# ...", "! ..."). A comment is no part of
+//   a value (kit::before_comment): a key line whose value is only a comment
+//   gives none, and is at its default.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -65,7 +67,7 @@ void noteunusedkeys(const std::vector<std::string>& lines, const truncase& run);
 // unit: the line, the key and its value with the word, the unit the key is
 // read in and the value the run goes on with. A key without a unit, a word
 // that names the key's own unit or opens a comment, and a number after the
-// numbers of a key of several (its reader refuses it) get none.
+// numbers a key takes (its reader refuses it) get none.
 void noteunreadwords(const std::vector<std::string>& lines, const truncase& run);
 
 // One notice line on standard output when a bead run (run mode 4) without

@@ -133,9 +133,10 @@ void settlesaverange(tsection& sec, double& save_range, std::string_view which, 
                                                shortest(save_range) + " lies below 0");
   const double span = std::max(angles.span(), 0.0);
   if (save_range <= span + readingrounding(angles.start, angles.end)) return;
-  kit::say("Notice: " + sec.save_written + ": the " + std::string(which) + " save range " + shortest(save_range) +
-           " lies beyond " + shortest(span) + ", the span of " + std::string(key) + "; it is taken as " +
-           shortest(span) + ", which keeps the histograms of the first and the last angle.");
+  kit::say_message("Notice: " + sec.save_written + ": the " + std::string(which) + " save range " +
+                   shortest(save_range) + " lies beyond " + shortest(span) + ", the span of " + std::string(key) +
+                   "; it is taken as " + shortest(span) +
+                   ", which keeps the histograms of the first and the last angle.");
   save_range = span;
 }
 
@@ -263,6 +264,7 @@ void readprocessors(tsection& sec, const cinterface::tkeyline& k) {
   if (words.empty()) return;
   int32_t n = 0;
   cinterface::readkeyword(k.key, words.front(), n);
+  cinterface::refusenumberspast(k, 1);
   const int32_t offered = omp_get_max_threads();
   if (n < 1 || n > offered) n = offered;
   sec.t.num_processors = n;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "driver/readinfileintenstiy.hpp"
 #include "driver/readinfilemodelageatom.hpp"
 #include "intensity/electdens.hpp"
+#include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/text.hpp"
 #include "util/allocation.hpp"
@@ -198,49 +200,14 @@ void refuserunmodewithoutroad(int32_t tip_modelage) {
                                    "analytic body, 4 that of a bead model");
 }
 
-// Whether NUL bytes fall as in a UTF-16 text of mostly Latin letters: each
-// character two bytes, one of them 0, so every NUL stands at even offsets
-// only (big-endian) or at odd ones only (little-endian), and at no fewer than
-// half of them. Other bytes that hold NULs (a program, an image, a
-// compressed file) scatter them over both.
-bool utf16pattern(std::string_view bytes) {
-  std::array<size_t, 2> nuls{}, places{};
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    ++places[i % 2];
-    if (bytes[i] == '\0') ++nuls[i % 2];
-  }
-  for (size_t parity = 0; parity < 2; ++parity)
-    if (nuls[parity] > 0 && nuls[1 - parity] == 0 && 2 * nuls[parity] >= places[parity]) return true;
-  return false;
-}
-
-// A configure.dat saved as UTF-16 holds a NUL byte beside every letter, so
-// no line of it reads as a key: the run would go on with every default and
-// stop at the first required key as if it were missing. It is named for
-// what it is instead: a text opening with a UTF-16 byte-order mark (FF FE or
-// FE FF), or whose NUL bytes fall as UTF-16 puts them. Any other file with a
-// NUL byte is no text at all (a binary file saved under the name), and
-// is named so.
+// A configure.dat saved as UTF-16, or a file that is no text, would read as
+// lines of no key: the run would go on with every default and stop at the
+// first required key as if it were missing. It is named for what it is
+// instead (kit::not_plain_text).
 void refusenontext(const std::vector<std::string>& lines) {
-  if (lines.empty()) return;
-  const std::string_view first = lines.front();
-  const bool marked = first.starts_with("\xFF\xFE") || first.starts_with("\xFE\xFF");
-  size_t nul_line = 0;
-  for (size_t i = 0; i < lines.size() && nul_line == 0; ++i)
-    if (lines[i].find('\0') != std::string::npos) nul_line = i + 1;
-  if (!marked && nul_line == 0) return;
   const std::string file(kConfigureFile);
-  std::string bytes;
-  if (const auto raw = kit::read_raw_lines(file))
-    for (const kit::RawLine& l : *raw) bytes += l.text + l.end;
-  if (marked || utf16pattern(bytes))
-    errormensagensinterface(4, file + " is a UTF-16 text (" +
-                                   (marked ? std::string("it opens with a UTF-16 byte-order mark")
-                                           : "line " + std::to_string(nul_line) + " holds NUL bytes") +
-                                   "), and the program reads plain text: save it as ASCII or UTF-8");
-  errormensagensinterface(4, file + " is not text: line " + std::to_string(nul_line) +
-                                 " holds a NUL byte, which no text holds, and the program reads plain text (ASCII "
-                                 "or UTF-8)");
+  if (const std::optional<std::string> why = kit::not_plain_text(file, lines))
+    errormensagensinterface(4, file + " " + *why);
 }
 
 // "calcule_int: 1": the Input_Intensity section into the intensity record.
@@ -257,6 +224,76 @@ void readintensitysection(tmodelsimu& in_shelf, const tgeneralkeys& g) {
                                       in_shelf.elect_normal, g.n_lines, in_shelf.tip_modelage == kBeadMode))
     errormensagensinterface(4, "Input_Intensity: the section is missing from configure.dat, and calcule_int: 1 "
                                "asks for it");
+}
+
+// The size-average keys as the run reads them: those whose value asks for
+// an average, those written as one size (number_shapes: 1 or 0,
+// dispersion_radius: 0, n_std: 0), each with its value as written, and
+// those missing.
+constexpr size_t kSizeAverageKeys = 3;
+struct tsizekeys {
+  std::vector<std::string> asking, one_size, missing;
+};
+
+tsizekeys sortsizekeys(const tmodelsimu& in_shelf, const tgeneralkeys& g) {
+  struct tsizekey {
+    std::string_view key;
+    const std::string& word;
+    bool asks;  // the value asks for an average
+  };
+  const std::array<tsizekey, kSizeAverageKeys> keys{{
+      {"number_shapes:", g.size_average_words[kShapesWord], in_shelf.n_shapes > 1},
+      {"dispersion_radius:", g.size_average_words[kWidthWord], in_shelf.std > 0.0},
+      {"n_std:", g.size_average_words[kSpanWord], in_shelf.std_shapes > 0},
+  }};
+  tsizekeys sorted;
+  for (const tsizekey& k : keys) {
+    const std::string written = std::string(k.key) + " " + k.word;
+    if (k.asks)
+      sorted.asking.push_back(written);
+    else if (k.word.empty())
+      sorted.missing.emplace_back(k.key);
+    else
+      sorted.one_size.push_back(written);
+  }
+  return sorted;
+}
+
+// What a size average takes.
+constexpr std::string_view kSizeAverageRule = "number_shapes: above 1, dispersion_radius: above 0 and n_std: above 0";
+
+// "<keys> is missing" or "<keys> are missing".
+std::string missingtext(const std::vector<std::string>& missing) {
+  return joinedwithand(missing) + (missing.size() == 1 ? " is" : " are") + " missing";
+}
+
+// "<keys> makes one size" or "<keys> make one size".
+std::string onesizetext(const std::vector<std::string>& one_size) {
+  return joinedwithand(one_size) + (one_size.size() == 1 ? " makes" : " make") + " one size";
+}
+
+// A size average that some keys ask for and the others do not give: the run
+// stops when they are missing, naming them and those given; when one of
+// them is written as one size, a notice says what the run computes instead:
+// one size, or for a cage (make_all_models: 1, which asks for size groups
+// itself, with or without a key asking) one cage at R_expand:, one size
+// group.
+void saysizeaverageofone(const tsizekeys& keys, bool cage) {
+  const std::string closing =
+      cage ? "; the run builds one cage at R_expand:, one size group." : "; the run computes one size.";
+  if (keys.asking.empty()) {
+    std::string given;
+    if (!keys.one_size.empty()) given = onesizetext(keys.one_size);
+    if (!keys.missing.empty()) given += (given.empty() ? "" : ", and ") + missingtext(keys.missing);
+    kit::say_message("Notice: make_all_models: 1 asks for size groups, which take " + std::string(kSizeAverageRule) +
+                     "; " + given + closing);
+    return;
+  }
+  const std::string ask = joinedwithand(keys.asking) + (keys.asking.size() == 1 ? " asks" : " ask") +
+                          " for a size average, which takes " + std::string(kSizeAverageRule);
+  if (keys.one_size.empty())
+    errormensagensinterface(4, missingtext(keys.missing) + ", and " + ask + " (number_shapes: 1 for one size)");
+  kit::say_message("Notice: " + onesizetext(keys.one_size) + ", and " + ask + closing);
 }
 
 }  // namespace
@@ -303,44 +340,21 @@ void judgesizeaverage(tmodelsimu& in_shelf, tgeneralkeys& g) {
   // takes size groups only with make_all_models: 1 (refused above run mode
   // 2); a bead run takes none, and its notice lines name the keys.
   constexpr int32_t kAnalyticMode = 3;
-  const bool averages = g.model_polydispersion ? in_shelf.tip_modelage < kAnalyticMode
-                                               : in_shelf.tip_modelage == kAnalyticMode;
+  const bool cage = g.model_polydispersion;
+  const bool averages = cage ? in_shelf.tip_modelage < kAnalyticMode : in_shelf.tip_modelage == kAnalyticMode;
   if (!averages) return;
-  struct tsizekey {
-    std::string_view key;
-    const std::string& word;
-    bool asks;  // the value asks for an average
-  };
-  const std::array<tsizekey, 3> keys{{
-      {"number_shapes:", g.size_average_words[kShapesWord], in_shelf.n_shapes > 1},
-      {"dispersion_radius:", g.size_average_words[kWidthWord], in_shelf.std > 0.0},
-      {"n_std:", g.size_average_words[kSpanWord], in_shelf.std_shapes > 0},
-  }};
-  std::vector<std::string> asking, missing, one_size;
-  for (const tsizekey& k : keys) {
-    const std::string written = std::string(k.key) + " " + k.word;
-    if (k.asks)
-      asking.push_back(written);
-    else if (k.word.empty())
-      missing.emplace_back(k.key);
-    else
-      one_size.push_back(written);
-  }
-  if (asking.empty() || asking.size() == keys.size()) return;
-  const std::string ask = joinedwithand(asking) + (asking.size() == 1 ? " asks" : " ask") +
-                          " for a size average, which takes number_shapes: above 1, dispersion_radius: above 0 "
-                          "and n_std: above 0";
-  if (one_size.empty())
-    errormensagensinterface(4, joinedwithand(missing) + (missing.size() == 1 ? " is" : " are") + " missing, and " +
-                                   ask + " (number_shapes: 1 for one size)");
-  kit::say("Notice: " + joinedwithand(one_size) + (one_size.size() == 1 ? " makes" : " make") + " one size, and " +
-           ask + "; the run computes one size.");
+  const tsizekeys keys = sortsizekeys(in_shelf, g);
+  if (keys.asking.size() == kSizeAverageKeys) return;
+  // An analytic body that no key asks to average is of one size, as meant;
+  // make_all_models: 1 asks for size groups itself.
+  if (keys.asking.empty() && !cage) return;
+  saysizeaverageofone(keys, cage);
   in_shelf.n_shapes = 1;
   in_shelf.std = 0.0;
   in_shelf.std_shapes = 0;
   const std::array<double, 3> one{1.0, 0.0, 0.0};
   g.intensity_disp = one;
-  if (g.model_polydispersion) g.modelage_disp = one;
+  if (cage) g.modelage_disp = one;
 }
 
 void readinfileparametersatom(tmodelsimu& in_shelf) {

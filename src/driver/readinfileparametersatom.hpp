@@ -48,7 +48,11 @@ tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf);
 // when one of the others is written as one size (number_shapes: 1 or 0,
 // dispersion_radius: 0, n_std: 0), a notice line says the run computes one
 // size, and the run record and the triples it takes are set to one size
-// (1, 0, 0), so that its report shows what was computed.
+// (1, 0, 0), so that its report shows what was computed. In a cage run
+// "make_all_models: 1" asks for size groups itself: with no key asking for
+// an average (none given, or each written as one size) a notice line says
+// the run builds one cage at R_expand:, one size group, and a notice of one
+// size is worded so too.
 void judgesizeaverage(tmodelsimu& in_shelf, tgeneralkeys& g);
 
 // Reads the general keys on every line of "configure.dat" (a run without

@@ -3,6 +3,7 @@
 #include <math.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -52,6 +53,11 @@ void read_position3d(kit::MatrixR8& vertexs) {
     kit::out(" " + kit::unreadable_text(name));
     kit::stop("-------------- ERROR: positions.dat cannot be opened. ---------------------");
   }
+  // A file saved as UTF-16, or no text, holds no line of three numbers: it
+  // is named for what it is, not by its first line.
+  if (const std::optional<std::vector<std::string>> lines = kit::read_lines(name))
+    if (const std::optional<std::string> why = kit::not_plain_text(name, *lines))
+      errormensagensshape(4, name + " " + *why + " (read_position3d)");
   std::vector<double> xyz;
   std::string line;
   int64_t j = 0;

@@ -233,8 +233,14 @@ void automatic_setup(tparamadjust& r, int32_t n_rows, kit::MatrixR8& params, kit
 
 bool fits_field(const std::string& s) { return s.find('*') == std::string::npos; }
 
-// The lines of the parameter file; a file that cannot be opened stops the
-// run.
+// The file's own name, for the messages.
+std::string file_name(std::string_view title) {
+  return std::filesystem::path(std::string(kit::trim_trailing(title))).filename().string();
+}
+
+// The lines of the parameter file. A file that cannot be opened stops the
+// run, and so does one saved as UTF-16 or that is no text
+// (kit::not_plain_text): none of its lines would read as a key.
 std::vector<std::string> param_file_lines(std::string_view title) {
   const std::string name(kit::trim_trailing(title));
   auto lines = kit::read_lines(name);
@@ -243,20 +249,17 @@ std::vector<std::string> param_file_lines(std::string_view title) {
     kit::out(" " + kit::unreadable_text(name));
     kit::stop("-------------- ERROR: " + name + " cannot be opened. ---------------------");
   }
+  if (const std::optional<std::string> why = kit::not_plain_text(name, *lines))
+    bad_definition(file_name(title) + " " + *why);
   return std::move(*lines);
 }
 
-// The file's own name, for the messages.
-std::string file_name(std::string_view title) {
-  return std::filesystem::path(std::string(kit::trim_trailing(title))).filename().string();
-}
-
 // The value of a key line: the first word after the key's blank or tab,
-// wherever it starts; "" when the rest of the line is blank. A word that runs
-// to the last character seen of a line that goes on past it may be cut, and
-// stops the run.
+// wherever it starts; "" when the rest of the line is blank or a comment. A
+// word that runs to the last character seen of a line that goes on past it
+// may be cut, and stops the run.
 std::string_view value_word(const FileReader& in, std::string_view line) {
-  const std::string_view rest = kit::split_key_and_rest(line).rest;
+  const std::string_view rest = kit::before_comment(kit::split_key_and_rest(line).rest);
   const kit::WordSpan w = kit::word_from(rest, 0);
   const std::string_view word = rest.substr(w.start, w.size);
   if (w.size > 0 && w.end() == rest.size() && in.cut())

@@ -57,6 +57,14 @@ tbeadfile beadfile(const tmodel& in_model) {
   refuse(f, " cannot be opened: " + kit::system_reason(kit::read_status(path)));
 }
 
+// A bead file saved as UTF-16, or that is no text, holds no line a bead
+// reader can read: it stops the run named for what it is
+// (kit::not_plain_text), not by its first line.
+void refusenontext(const tbeadfile& f, const std::vector<std::string>& lines) {
+  if (const std::optional<std::string> why = kit::not_plain_text(genericfunctions::matrix_file_path(f.title), lines))
+    refuse(f, " " + *why);
+}
+
 // Whether `line` holds exactly four free-format numbers (into v).
 bool fournumbers(std::string_view line, double (&v)[4]) {
   const size_t p = line.find_first_not_of(' ');
@@ -116,17 +124,19 @@ struct tpdbextras {
   // The warning lines of what was passed over.
   void say(const tbeadfile& f) const {
     if (models > 1)
-      kit::say("Warning: file_in: " + f.name + " holds " + std::to_string(models) +
-               " models (MODEL records); the beads of the first are read; bead records of the others passed over: " +
-               std::to_string(later_model_beads));
+      kit::say_message(
+          "Warning: file_in: " + f.name + " holds " + std::to_string(models) +
+          " models (MODEL records); the beads of the first are read; bead records of the others passed over: " +
+          std::to_string(later_model_beads));
     if (later_locations > 0)
-      kit::say("Warning: file_in: " + f.name +
-               ": the first alternate location of each atom is read; records of further locations passed over: " +
-               std::to_string(later_locations));
+      kit::say_message(
+          "Warning: file_in: " + f.name +
+          ": the first alternate location of each atom is read; records of further locations passed over: " +
+          std::to_string(later_locations));
     if (without_occupancy > 0)
-      kit::say("Notice: file_in: " + f.name +
-               ": bead records without an occupancy (columns 55-60) read with the ratio 1.0: " +
-               std::to_string(without_occupancy));
+      kit::say_message("Notice: file_in: " + f.name +
+                       ": bead records without an occupancy (columns 55-60) read with the ratio 1.0: " +
+                       std::to_string(without_occupancy));
   }
 };
 
@@ -184,6 +194,7 @@ void pdbbeads(const tbeadfile& f, const tbeadsink& bead) {
     genericfunctions::report_open_failure(f.title);
     refuseunreadable(f);
   }
+  refusenontext(f, *lines);
   tpdbextras extras;
   int64_t k = 0;
   for (const std::string& whole : *lines) {
@@ -226,6 +237,7 @@ void datbeads(const tbeadfile& f, const tbeadsink& bead) {
     genericfunctions::report_matrix_file_problem(f.title);
     refuseunreadable(f);
   }
+  refusenontext(f, *lines);
   // Every line is checked before the first bead is taken, each holding its
   // bead whole: the matrix reader would run a short line on into the next
   // one, and would take a byte-order mark for a word.

@@ -1,5 +1,6 @@
 #include "runtime/files.hpp"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -90,6 +91,43 @@ std::optional<std::vector<std::string>> read_lines(const std::string& path) {
   auto text = read_whole(path);
   if (!text) return std::nullopt;
   return split_lines(*text);
+}
+
+namespace {
+
+// Whether NUL bytes fall as in a UTF-16 text of mostly Latin letters: each
+// character two bytes, one of them 0, so every NUL stands at even offsets
+// only (big-endian) or at odd ones only (little-endian), and at no fewer than
+// half of them. Other bytes that hold NULs scatter them over both.
+bool utf16pattern(std::string_view bytes) {
+  std::array<size_t, 2> nuls{}, places{};
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    ++places[i % 2];
+    if (bytes[i] == '\0') ++nuls[i % 2];
+  }
+  for (size_t parity = 0; parity < 2; ++parity)
+    if (nuls[parity] > 0 && nuls[1 - parity] == 0 && 2 * nuls[parity] >= places[parity]) return true;
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> not_plain_text(const std::string& path, const std::vector<std::string>& lines) {
+  if (lines.empty()) return std::nullopt;
+  const std::string_view first = lines.front();
+  const bool marked = first.starts_with("\xFF\xFE") || first.starts_with("\xFE\xFF");
+  size_t nul_line = 0;
+  for (size_t i = 0; i < lines.size() && nul_line == 0; ++i)
+    if (lines[i].find('\0') != std::string::npos) nul_line = i + 1;
+  if (!marked && nul_line == 0) return std::nullopt;
+  const std::optional<std::string> bytes = marked ? std::nullopt : read_whole(path);
+  if (marked || (bytes && utf16pattern(*bytes)))
+    return "is a UTF-16 text (" +
+           (marked ? std::string("it opens with a UTF-16 byte-order mark")
+                   : "line " + std::to_string(nul_line) + " holds NUL bytes") +
+           "), and the program reads plain text: save it as ASCII or UTF-8";
+  return "is not text: line " + std::to_string(nul_line) +
+         " holds a NUL byte, which no text holds, and the program reads plain text (ASCII or UTF-8)";
 }
 
 std::optional<std::vector<std::string>> openconfigure() {

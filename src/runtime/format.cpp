@@ -265,4 +265,6 @@ Line& Line::operator<<(bool v) { item(fmt::list_l(v)); return *this; }
 
 void say_line(const Line& line) { out(line.str()); }
 
+void say_message(std::string_view text) { say(visible(text)); }
+
 }  // namespace kit

@@ -103,6 +103,11 @@ void say(const T&... items);
 
 void say_line(const Line& line);
 
+// Writes one free-format line of a message that quotes what a user wrote
+// (" Notice: ...", " Warning: ..."), shown as visible() shows it (text.hpp):
+// raw bytes no one can read are named, never printed.
+void say_message(std::string_view text);
+
 template <class... T>
 void say(const T&... items) {
   say_line(Line(items...));

@@ -191,6 +191,14 @@ WordSpan word_from(std::string_view text, size_t from) {
   return w;
 }
 
+bool opens_comment(std::string_view word) { return !word.empty() && (word.front() == '#' || word.front() == '!'); }
+
+std::string_view before_comment(std::string_view rest) {
+  for (WordSpan w = word_from(rest, 0); w.size > 0; w = word_from(rest, w.end()))
+    if (opens_comment(rest.substr(w.start, w.size))) return rest.substr(0, w.start);
+  return rest;
+}
+
 namespace {
 
 template <class T>

@@ -18,6 +18,10 @@
 //   (read_key_word): an integer an optional sign and digits, a real one
 //   free-format number (60, 60.0, 6e1, 6.0d1); "3.0" for an integer, "0,5",
 //   "95%" or "abc" are refused.
+// - A word after the key that starts with "#" or "!" opens a comment, which
+//   runs to the line's end and is not read (before_comment): a key line
+//   whose value is only a comment gives no value, as one with nothing after
+//   the key, and no comment is ever taken for a value.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -113,6 +117,14 @@ struct WordSpan {
   size_t end() const { return start + size; }
 };
 WordSpan word_from(std::string_view text, size_t from);
+
+// Whether `word`, written after a key, opens a comment: it starts with "#"
+// or "!".
+bool opens_comment(std::string_view word);
+
+// `rest`, the text after a key, up to its first word that opens a comment
+// (the blanks before that word kept); all of it when it holds no comment.
+std::string_view before_comment(std::string_view rest);
 
 // `word`, written as the value of `key`, read whole as one value of the
 // target's type into v. Returns what refuses it, v unchanged: "<key> <word>

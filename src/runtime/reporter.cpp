@@ -2,6 +2,7 @@
 
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
+#include "runtime/text.hpp"
 
 #ifndef KAVITER_CONTACT
 #define KAVITER_CONTACT "maintainers@kaviteratom.example.org"
@@ -36,7 +37,7 @@ void report(const ReporterFrame& frame, int32_t code, std::string_view name) {
   {
     Line msg;
     msg << rc->text;
-    if (rc->with_name) msg << name;
+    if (rc->with_name) msg << visible(name);
     if (!rc->suffix.empty()) msg << rc->suffix;
     say_line(msg);
   }

@@ -3,7 +3,8 @@
 //
 // A report writes, as free-format lines on standard output: a rule of 70 "-",
 // an empty line (one blank), the code's message line (its text, the name at
-// full length with its trailing blanks, then the suffix), and then either
+// full length with its trailing blanks, shown as visible() shows it
+// (text.hpp), then the suffix), and then either
 //   - for a code that goes on: an empty line and the rule again, or
 //   - for a code that stops: one more line (an empty line, or a contact line)
 //     and the stop: "STOP " + the stop text on standard error, exit status 1.

@@ -20,6 +20,79 @@ std::string_view trim_trailing(std::string_view s) {
   return p == std::string_view::npos ? std::string_view() : s.substr(0, p + 1);
 }
 
+namespace {
+
+// The length of the valid UTF-8 sequence at the start of `s` and the code
+// point it encodes; 0 when `s` starts with no valid sequence (a stray or
+// missing continuation byte, an overlong form, a surrogate, a code point
+// beyond U+10FFFF).
+size_t utf8_sequence(std::string_view s, char32_t& code) {
+  const auto byte = [&s](size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char lead = byte(0);
+  size_t n = 0;
+  char32_t lowest = 0;
+  if (lead < 0x80) {
+    code = lead;
+    return 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    n = 2, code = lead & 0x1Fu, lowest = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    n = 3, code = lead & 0x0Fu, lowest = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    n = 4, code = lead & 0x07u, lowest = 0x10000;
+  } else {
+    return 0;
+  }
+  if (s.size() < n) return 0;
+  for (size_t i = 1; i < n; ++i) {
+    if ((byte(i) & 0xC0u) != 0x80u) return 0;
+    code = (code << 6) | (byte(i) & 0x3Fu);
+  }
+  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+  return code < lowest || surrogate || code > 0x10FFFF ? 0 : n;
+}
+
+// Control characters, and characters that show as a blank or as nothing
+// without being a blank: spaces of other widths, joiners, direction marks,
+// the byte-order mark.
+bool unseen(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0xAD || c == 0x1680 || c == 0x180E ||
+         (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) || (c >= 0x205F && c <= 0x206F) ||
+         c == 0x3000 || c == 0xFEFF;
+}
+
+void append_escaped(std::string& out, std::string_view bytes) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  for (const char b : bytes) {
+    const auto u = static_cast<unsigned char>(b);
+    out += "\\x";
+    out += kHex[u >> 4];
+    out += kHex[u & 0x0Fu];
+  }
+}
+
+}  // namespace
+
+std::string visible(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    char32_t code = 0;
+    const size_t n = utf8_sequence(text.substr(i), code);
+    if (n == 0) {
+      append_escaped(out, text.substr(i, 1));
+      ++i;
+      continue;
+    }
+    if (unseen(code))
+      append_escaped(out, text.substr(i, n));
+    else
+      out.append(text.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
 std::string_view substr(std::string_view s, int64_t from, int64_t to, std::source_location loc) {
   if (to < from) return {};
   if (from < 1 || to > static_cast<int64_t>(s.size()))

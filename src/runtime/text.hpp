@@ -26,6 +26,15 @@ inline std::string_view trim_leading(std::string_view s) {
   return p == std::string_view::npos ? std::string_view() : s.substr(p);
 }
 
+// `text` as a message shows it to a reader: every byte that is no part of
+// valid UTF-8 (a Latin-1 A-ring, 0xC5), every control character and every
+// character that shows as a blank or as nothing without being a blank (a
+// no-break space, a zero-width space, a byte-order mark, ...) written as
+// \xHH for each of its bytes ("\xC5", "\xC2\xA0"); every other character,
+// valid UTF-8 such as "Å" included, as it is. A message that quotes what a
+// user wrote quotes it so, and never hands a terminal raw bytes.
+std::string visible(std::string_view text);
+
 // The 1-based substring s(from:to), checked: 1 <= from, to <= len(s); an
 // empty substring (to < from) is always allowed.
 std::string_view substr(std::string_view s, int64_t from, int64_t to,

@@ -33,6 +33,10 @@ TEST(FaceSequenceLines, KeyValuesAreWholeNumbersReadInFull) {
       {"max_residues: 2147483647", "max_residues:", 2147483647, ""},
       {"n_sequences:        ", "n_sequences:", 7, ""},  // blank: the setting is kept
       {"n_sequences:", "n_sequences:", 7, ""},
+      // A value that is only a comment is none: "#" was refused as no whole
+      // number.
+      {"n_sequences:    # six faces", "n_sequences:", 7, ""},
+      {"max_residues:!72", "max_residues:", 7, ""},
       // Refused: no whole number, or one no 32-bit integer holds.
       {"seq_automatic:    1.0", "seq_automatic:", 7, "seq_automatic: 1.0 is not a whole number"},
       {"n_sequences:  1abc", "n_sequences:", 7, "n_sequences: 1abc is not a whole number"},

@@ -36,6 +36,13 @@ std::string pdbrecord(int n, const std::string& xyz, const std::string& occupanc
 const std::string kPairPdb = pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
                              pdbrecord(2, "   0.000   0.000  10.000", "  1.00");
 
+// An ASCII text as UTF-16, little-endian: each letter and a NUL.
+std::string utf16le(const std::string& text) {
+  std::string out;
+  for (const char c : text) out += std::string{c, '\0'};
+  return out;
+}
+
 const std::string kRecord1 = "ATOM      1  P    DA A   1       0.000   0.000   0.000  1.00  1.00           P";
 const std::string kRecord2 = "ATOM      2  P    DA A   2       0.000   0.000   0.000  1.00  1.00           P";
 
@@ -147,6 +154,17 @@ TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {
       {"dat line opening with a comma", job(dat), {{"pair.dat", "0 0 0 1\n, 1 2 3\n"}}, {},
        "file_in: pair.dat line 2: a field is empty (a comma with no number before it)"},
       {"no bead", job(pdb), {{"pair.pdb", "REMARK 1\nREMARK 2\n"}}, {}, "file_in: pair.pdb holds no bead"},
+      // A model saved as UTF-16 held no bead record, or no line of four
+      // numbers; a compressed one the same. Each is named for what it is.
+      {"a table saved as UTF-16", job(dat), {{"pair.dat", utf16le("0 0 0 1\n0 0 10 1\n")}}, {},
+       "file_in: pair.dat is a UTF-16 text (line 1 holds NUL bytes), and the program reads plain text: save it as "
+       "ASCII or UTF-8"},
+      {"a PDB file saved as UTF-16", job(pdb), {{"pair.pdb", "\xFF\xFE" + utf16le(kPairPdb)}}, {},
+       "file_in: pair.pdb is a UTF-16 text (it opens with a UTF-16 byte-order mark), and the program reads plain "
+       "text: save it as ASCII or UTF-8"},
+      {"a compressed PDB file", job(pdb), {{"pair.pdb", std::string("\x1F\x8B\x08\0\0\0\0\0\x02\x03\n", 11)}}, {},
+       "file_in: pair.pdb is not text: line 1 holds a NUL byte, which no text holds, and the program reads plain "
+       "text (ASCII or UTF-8)"},
       {"ratios sum to 0", job(pdb),
        {{"pair.pdb", pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
                          pdbrecord(2, "   0.000   0.000  10.000", " -1.00")}},

@@ -206,6 +206,12 @@ TEST(ConfigureKeys, KeysTheRunModeDoesNotUseAreNamedOnce) {
       {"the size average of a cage's size groups",
        "make_all_models: 1\nnumber_shapes: 3\ndispersion_radius: 10\nn_std: 2\n" + geometries, {}},
       {"one size in a cage run", "number_shapes: 1\ndispersion_radius: 0\nn_std: 0\n" + geometries, {}},
+      // A value that is only a comment asks for nothing: "fi: #" was named.
+      {"comments in place of values in an analytic run",
+       "tip_modelage: 3\n" + std::string("Geometries:\nnumber: 117\nlen_linkers: 5\nkind_linker_model: 1\n"
+                                         "R_expand: 50\nInput_Intensity\nq_max: 0.5\nfi: # self pairs\n"
+                                         "step_histogram: ! none\n"),
+       {}},
   };
   for (const auto& c : cases) {
     const auto r = drvtest::generalrun(c.text);
@@ -236,8 +242,6 @@ TEST(ConfigureKeys, AWordAfterTheValueOfAKeyOfAUnitIsNamedWithTheUnit) {
        {notice(6, "R_expand: 3.0 nm", "nm", "R_expand:", size, "3.0")}},
       {"a comment without # or !", cage + "R_expand: 60.0 radius of the cube\n",
        {notice(6, "R_expand: 60.0 radius", "radius", "R_expand:", size, "60.0")}},
-      {"a second number after a length", cage + "R_expand: 60 70\n",
-       {notice(6, "R_expand: 60 70", "70", "R_expand:", size, "60")}},
       {"the clash distance in nm", cage + "R_expand: 60\nmin_dist_steric: 0.2 nm\n",
        {notice(7, "min_dist_steric: 0.2 nm", "nm", "min_dist_steric:", "angstrom", "0.2")}},
       {"the bead radius in nm", "tip_modelage: 4\nradius_subunit: 0.3 nm\n",
@@ -276,6 +280,13 @@ TEST(ConfigureKeys, AWordAfterTheValueOfAKeyOfAUnitIsNamedWithTheUnit) {
        {" Notice: configure.dat line 8: Input_Intensity is not read, since calcule_int: is not 1; the run computes no "
         "intensity."}},
       {"a fourth number", beads + "im_angle: 0 90 5 10\n", {}},
+      // 70 was named as a unit; a second number stops the reader of a key of
+      // one number too.
+      {"a second number after a length", cage + "R_expand: 60 70\n", {}},
+      {"a second q after a lone comma", beads + "q_max: 0.5 , 0.6\n", {}},
+      // "the" was named as a unit after the value "#".
+      {"values that are only a comment", cage + "R_expand: # the cube\nmin_dist_steric: ! none\n", {}},
+      {"values that are only a comment of the intensity", beads + "q_max: # the largest q\nim_angle: #\n", {}},
   };
   for (const auto& c : cases) {
     const auto r = drvtest::generalrun(c.text);
@@ -300,6 +311,7 @@ TEST(ConfigureKeys, AKeyGivenASecondValueStops) {
       {"alike but for a comment, which is not read", "tip_modelage: 2 (a cage)\n" + geometries + "tip_modelage: 2\n",
        ""},
       {"a second line asking for nothing", "tip_modelage: 2\n" + geometries + "tip_modelage:\n", ""},
+      {"a second line of only a comment", "tip_modelage: 2\n" + geometries + "tip_modelage: # a cage\n", ""},
       {"a key of one section twice",
        "tip_modelage: 2\nGeometries:\nnumber: 4\nlen_linkers: 5\nR_expand: 60\nkind_linker_model: 1\nR_expand: 70\n",
        "configure.dat line 7: R_expand: 70 gives R_expand: a second value, after R_expand: 60 on line 5" + again},

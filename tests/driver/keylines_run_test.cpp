@@ -41,6 +41,13 @@ std::string withlineend(const std::string& text, const std::string& end) {
   return out;
 }
 
+// `text` with each line `from` of `changes` replaced by its `to`.
+std::string replacedlines(const std::string& text, const std::vector<std::pair<std::string, std::string>>& changes) {
+  std::string t = text;
+  for (const auto& [from, to] : changes) t = replaced(t, from, to);
+  return t;
+}
+
 // The example of `road` with its files changed by `change`.
 Files changedexample(const std::string& road, const std::function<void(Files&)>& change) {
   Files files = cagetest::example_files(road);
@@ -182,25 +189,45 @@ TEST(KeyLineRuns, WordsAfterValuesLeaveTheBeadExampleAsItWas) {
   } cases[] = {
       {"the keys' own units, comments and closing commas",
        [](const std::string& c) {
-         std::string t = c;
-         for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-                  {"file: sphere", "file: sphere  # the bead example"},
-                  {"R_expand: 11", "R_expand: 11 A"},
-                  {"file_in: sphere.dat", "file_in: sphere.dat ! 4169 beads"},
-                  {"rotate: 0 0 0", "rotate: 0 0 0 deg"},
-                  {"q_max: 0.6", "q_max: 0.6 1/A"},
-                  {"step_histogram: 0.05 0 0.05", "step_histogram: 0.05 0 0.05 # angstrom"},
-                  {"im_angle: 0 90 5", "im_angle: 0, 90, 5,"},
-                  {"plane_angle: 0 90 45", "plane_angle: 0 90 45 degrees"},
-                  {"range_save_data_degree: 90 90", "range_save_data_degree: 90, 90 , # every plane"},
-              })
-           t = replaced(t, from, to);
-         return t;
+         return replacedlines(c, {
+             {"file: sphere", "file: sphere  # the bead example"},
+             {"R_expand: 11", "R_expand: 11 A"},
+             {"file_in: sphere.dat", "file_in: sphere.dat ! 4169 beads"},
+             {"rotate: 0 0 0", "rotate: 0 0 0 deg"},
+             {"q_max: 0.6", "q_max: 0.6 1/A"},
+             {"step_histogram: 0.05 0 0.05", "step_histogram: 0.05 0 0.05 # angstrom"},
+             {"im_angle: 0 90 5", "im_angle: 0, 90, 5,"},
+             {"plane_angle: 0 90 45", "plane_angle: 0 90 45 degrees"},
+             {"range_save_data_degree: 90 90", "range_save_data_degree: 90, 90 , # every plane"},
+         });
        },
        ""},
       {"q in 1/nm", [](const std::string& c) { return replaced(c, "q_max: 0.6", "q_max: 0.6 1/nm"); },
        " Notice: configure.dat line 14: q_max: 0.6 1/nm: 1/nm is not read, and q_max: is read in 1/angstrom; the run "
        "goes on with q_max: 0.6."},
+      // Free text after a key of one number without a unit, and comments:
+      // no word of it is a number, or one that is none stands first.
+      {"free text and comments after keys of one number",
+       [](const std::string& c) {
+         return replacedlines(c, {
+             {"tip_modelage: 4", "tip_modelage: 4 (a bead model)"},
+             {"points_profile: 60", "points_profile: 60 (q points)"},
+             {"fi: 1", "fi: 1 (4169 self pairs)"},
+             {"max_subunits: 5000", "max_subunits: 5000 beads a chunk"},
+             {"scale_factor: 1", "scale_factor: 1 # 2 for the dimer"},
+             {"q_max: 0.6", "q_max: 0.6 ! 0.5 before"},
+         });
+       },
+       ""},
+      // A Latin-1 A-ring, or a no-break space, was printed raw: a terminal
+      // showed a question mark, or nothing.
+      {"a Latin-1 byte after q", [](const std::string& c) { return replaced(c, "q_max: 0.6", "q_max: 0.6 \xC5"); },
+       " Notice: configure.dat line 14: q_max: 0.6 \\xC5: \\xC5 is not read, and q_max: is read in 1/angstrom; the "
+       "run goes on with q_max: 0.6."},
+      {"a no-break space after q",
+       [](const std::string& c) { return replaced(c, "q_max: 0.6", "q_max: 0.6 \xC2\xA0"); },
+       " Notice: configure.dat line 14: q_max: 0.6 \\xC2\\xA0: \\xC2\\xA0 is not read, and q_max: is read in "
+       "1/angstrom; the run goes on with q_max: 0.6."},
   };
   for (const auto& c : cases) {
     const Files files =
@@ -217,6 +244,64 @@ TEST(KeyLineRuns, WordsAfterValuesLeaveTheBeadExampleAsItWas) {
       EXPECT_NE(std::find(out.begin(), out.end(), c.notice), out.end()) << c.what;
     }
     EXPECT_EQ(run.result.err, "") << c.what;
+  }
+}
+
+// The standard output of a run without the line of its time.
+std::string untimed(const std::string& out) {
+  std::string kept;
+  for (const std::string& line : kvtest::lines_of(out))
+    if (line.find("Simulation time:") == std::string::npos) kept += line + "\n";
+  return kept;
+}
+
+TEST(KeyLineRuns, AValueThatIsOnlyACommentIsAKeyWithNothingAfterIt) {
+  // "# the largest q" was the value of q_max:, refused as no number after a
+  // notice that took # for the value; rotate:, fi:, max_subunits: and
+  // file: stopped likewise. Each run now ends as the run whose line holds
+  // the key alone: with its default (file: the name outputfile), or
+  // stopping on a required key.
+  const std::string missing = " is missing from the Geometries: section of line 3, and has no default";
+  const struct {
+    std::string road, file, from, comment, bare;
+    std::string named;  // what the stop names, "" for a run that ends normally
+  } cases[] = {
+      {"beads", "configure.dat", "q_max: 0.6", "q_max: # the largest q", "q_max:",
+       "q_max: 0 is not above 0: it is the largest q of the grid (the key is missing, or at or below 0)"},
+      {"beads", "configure.dat", "rotate: 0 0 0", "rotate: # no turn", "rotate:", ""},
+      {"beads", "configure.dat", "fi: 1", "fi: # self pairs", "fi:", ""},
+      {"beads", "configure.dat", "max_subunits: 5000", "max_subunits: ! all", "max_subunits:", ""},
+      {"beads", "configure.dat", "file: sphere", "file: # a comment", "file:", ""},
+      {"analytic-core-shell", "configure.dat", "elec_dens: 0.5", "elec_dens: ! half", "elec_dens:", ""},
+      {"default", "configure.dat", "R_expand: 60.0", "R_expand: # the cube", "R_expand:", "R_expand:" + missing},
+      {"default", "configure.dat", "n_sequences:    6", "n_sequences:    # six faces", "n_sequences:",
+       "n_sequences:"},
+      {"default", "parm_modelage.in", "n_interactions: 50", "n_interactions: # fifty", "n_interactions:",
+       "n_interactions: missing - readParamMinFile"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.comment);
+    const auto run = [&c](const std::string& line) {
+      const Files files = changedexample(c.road, [&](Files& f) { f[c.file] = replaced(f[c.file], c.from, line); });
+      return cagetest::fresh_run("keylines-comment", files);
+    };
+    const cagetest::Run comment = run(c.comment), bare = run(c.bare);
+    EXPECT_EQ(comment.result.status, c.named.empty() ? 0 : 1) << comment.result.out;
+    if (!c.named.empty()) {
+      EXPECT_NE(comment.result.out.find(kNamePrefix + c.named + "\n"), std::string::npos) << comment.result.out;
+    }
+    EXPECT_EQ(comment.result.status, bare.result.status);
+    EXPECT_EQ(untimed(comment.result.out), untimed(bare.result.out));
+    EXPECT_EQ(comment.result.err, bare.result.err);
+    Files made = written(comment, {}), want = written(bare, {});
+    for (Files* files : {&made, &want}) {
+      files->erase(c.file);
+      std::erase_if(*files, [](const auto& file) { return file.first.ends_with(".png"); });  // gnuplot's pictures
+    }
+    EXPECT_EQ(made, want);
+    if (c.from == "file: sphere") {
+      EXPECT_EQ(made.count("I-outputfile.dat"), 1u);
+    }
   }
 }
 

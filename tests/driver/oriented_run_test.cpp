@@ -509,6 +509,40 @@ TEST(BeadExample, BinsThatCannotHoldThePairsStopBeforeAnyFile) {
   }
 }
 
+// Beads that all stand at one point, their largest distance measured
+// (R_expand: 0): every pair lies at distance 0, in the first bin, and that
+// is right, so the run goes on. Along every orientation the intensity is
+// |sum of e^(iq.r)|^2 / (sum of ratios)^2 with one r for all, exactly 1 at
+// every q; no distance of 0 is divided by, and no file holds a NaN.
+TEST(BeadExample, BeadsAtOnePointGiveOneAtEveryQ) {
+  auto files = cagetest::example_files("beads");
+  files["sphere.dat"] = "1.5 -2 3 1\n1.5 -2 3 1\n1.5 -2 3 1\n1.5 -2 3 1\n";
+  files["configure.dat"] = drvtest::replaced(files.at("configure.dat"), "R_expand: 11\n", "R_expand: 0\n");
+  kvtest::TempDir dir;
+  for (const auto& [name, text] : files) dir.write(name, text);
+  const auto r = kvtest::run_program({kProgram}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.err, "");
+  // q from 0.01 to 0.6, 19 in-plane angles by 3 planes: 57 columns of 1.
+  const std::vector<std::vector<double>> table = numbers(dir.read("I-sphere.dat"));
+  ASSERT_EQ(table.size(), 62u);
+  for (size_t row = 2; row < table.size(); ++row) {
+    ASSERT_EQ(table[row].size(), 58u) << row;
+    for (size_t col = 1; col < table[row].size(); ++col) EXPECT_EQ(table[row][col], 1.0) << row << " " << col;
+  }
+  // The image tables hold 1 where drawn and the image background 1e-6
+  // elsewhere; the log tables and the histogram file finite numbers only.
+  for (const std::string plane : {"0000", "0045", "0090"}) {
+    std::istringstream image(dir.read("I-Image2D-sphere" + plane + "_.dat"));
+    for (std::string word; image >> word;) EXPECT_TRUE(word == "1.00000000E+000" || word == "1.00000000E-006") << word;
+    std::istringstream grey(dir.read("I-Image2D-sphere" + plane + "_log.dat"));
+    for (std::string word; grey >> word;) EXPECT_TRUE(std::isfinite(std::stod(word))) << word;
+  }
+  const std::string histogram = dir.read("H-sphere.dat");
+  ASSERT_EQ(histogram.size() % 8, 0u);
+  for (size_t at = 8; at < histogram.size(); at += 8) EXPECT_TRUE(std::isfinite(le_double(histogram, at))) << at;
+}
+
 // ---- Same bytes for any thread count ----------------------------------------------
 
 TEST(OrientedRun, SameBytesForAnyProcessorCount) {

@@ -254,12 +254,78 @@ TEST(KeyReaders, ValuesWrittenInTheirFormsReadAsBefore) {
       {"background: 0 1e-6", 2, {0.0, 1e-6, 0.0}},
       {"rotate: 90", 1, {90.0, 0.0, 0.0}},
       {"rotate:", 0, {0.0, 0.0, 0.0}},
+      // A comment ends the numbers: a line of only a comment gives none.
+      {"rotate: # no turn", 0, {0.0, 0.0, 0.0}},
+      {"background: 0.5 # no image background", 1, {0.5, 0.0, 0.0}},
+      {"im_angle: 0 90 !5", 2, {0.0, 90.0, 0.0}},
+      {"im_angle: 0 90 5 # 10", 3, {0.0, 90.0, 5.0}},
   };
   for (const auto& c : lists) {
     double b[3] = {};
     EXPECT_EQ(cinterface::readkeynumbers(splitkeyline(c.line, kSectionWidth), b, 3), c.count) << c.line;
     EXPECT_EQ((std::array<double, 3>{b[0], b[1], b[2]}), c.numbers) << c.line;
   }
+}
+
+TEST(KeyReaders, ASecondNumberAfterTheValueOfAKeyOfOneStops) {
+  // points_profile: 100 200 read 100 and dropped 200 in silence; a key of a
+  // unit named 70 as a unit. A number is a word read whole as one (a comma
+  // closing it aside, a lone comma between two parting them); the first
+  // word that is no number ends the numbers, and what follows is text.
+  const std::string gives2 = " gives 2 numbers, and ";
+  const struct {
+    std::string line;
+    bool integer;
+    std::string name;  // "" when the line reads its first number
+  } cases[] = {
+      {"points_profile: 100 200", true, "points_profile: 100 200" + gives2 + "points_profile: takes 1"},
+      {"points_profile: 100 200,", true, "points_profile: 100 200," + gives2 + "points_profile: takes 1"},
+      {"points_profile: 100 2.5e2 (q)", true, "points_profile: 100 2.5e2" + gives2 + "points_profile: takes 1"},
+      {"number: 1 6 118", true, "number: 1 6 118 gives 3 numbers, and number: takes 1"},
+      {"R_expand: 60 70", false, "R_expand: 60 70" + gives2 + "R_expand: takes 1"},
+      {"q_max: 0.5 , 6d-1", false, "q_max: 0.5 , 6d-1" + gives2 + "q_max: takes 1"},
+      {"q_max: 0.5 inf", false, "q_max: 0.5 inf" + gives2 + "q_max: takes 1"},
+      // Text after the value: no word of it is a number, or a word that is
+      // none stands first.
+      {"points_profile: 100 (q points)", true, ""},
+      {"points_profile: 100 (200 points)", true, ""},
+      {"points_profile: 100 points, 200 of them", true, ""},
+      {"points_profile: 100 # 200", true, ""},
+      {"points_profile: 100 !200", true, ""},
+      {"points_profile: 100 200,300", true, ""},  // no number: a decimal comma is refused as one
+      {"R_expand: 60 A 70", false, ""},
+      {"q_max: 0.5 1/A", false, ""},
+      {"q_max: 0.5 e5", false, ""},
+      {"q_max: 0.5 -", false, ""},
+  };
+  for (const auto& c : cases) {
+    const kvtest::ChildResult r = c.integer ? readone<int32_t>(c.line) : readone<double>(c.line);
+    if (c.name.empty()) {
+      EXPECT_EQ(r.status, 0) << c.line << "\n" << r.out;
+      EXPECT_EQ(r.out, "") << c.line;
+    } else {
+      expectkeystop(r, c.name, c.line);
+    }
+  }
+}
+
+TEST(KeyReaders, AValueThatIsOnlyACommentIsNone) {
+  using cinterface::kSectionWidth;
+  using cinterface::splitkeyline;
+  // "# the largest q" was read as the value, and refused as no number.
+  for (const std::string line : {"q_max: # the largest q", "q_max: !", "R_expand:  # the cube", "q_max:\t#1"}) {
+    double v = -1.0;
+    EXPECT_FALSE(cinterface::readkeyvalue(splitkeyline(line, kSectionWidth), v)) << line;
+    EXPECT_EQ(v, -1.0) << line;
+  }
+  int32_t n = -1;
+  EXPECT_FALSE(cinterface::readkeyvalue(splitkeyline("max_subunits: ! all", kSectionWidth), n));
+  // Keys of several numbers: KeyReaders.ValuesWrittenInTheirFormsReadAsBefore.
+  // A name: none, or the name before its comment.
+  EXPECT_EQ(cinterface::readkeyname(splitkeyline("file: # a comment", cinterface::kGeneralWidth)), "");
+  EXPECT_EQ(cinterface::readkeyname(splitkeyline("file_in: m.pdb !4169 beads", kSectionWidth)), "m.pdb");
+  // A # inside a word opens nothing: the word is no number.
+  expectkeystop(readone<double>("q_max: 0.5#"), "q_max: 0.5# is not a number", "q_max: 0.5#");
 }
 
 TEST(KeyReaders, SizeGroupsTheMemoryCannotHoldStopWhileReading) {
@@ -564,6 +630,43 @@ TEST(RefusedValues, ASizeAverageTurnedOffByAKeyComputesOneSizeWithANotice) {
   }
 }
 
+TEST(RefusedValues, ACagesSizeGroupsWithoutAnAverageAreOneCageWithANotice) {
+  // make_all_models: 1 asks for size groups; without a key that asks for an
+  // average too (none given, or number_shapes: 1) the example cube was
+  // built at R_expand: 60.0, one group, without a word. It still is, and a
+  // notice says so; one size written beside keys that ask for an average is
+  // said in a cage's words.
+  const cagetest::Run& plain = cagetest::kept_run("example", cagetest::example_files());
+  ASSERT_EQ(plain.result.status, 0) << plain.result.out;
+  const std::string groups =
+      "make_all_models: 1 asks for size groups, which take number_shapes: above 1, dispersion_radius: above 0 and "
+      "n_std: above 0; ";
+  const std::string cage = "; the run builds one cage at R_expand:, one size group.";
+  const struct {
+    std::vector<std::string> lines;
+    std::string notice;
+  } cases[] = {
+      {{"make_all_models: 1"}, groups + "number_shapes: and dispersion_radius: and n_std: are missing" + cage},
+      {{"make_all_models: 1", "number_shapes: 1"},
+       groups + "number_shapes: 1 makes one size, and dispersion_radius: and n_std: are missing" + cage},
+      {{"make_all_models: 1", "number_shapes: 0", "dispersion_radius: 0", "n_std: 0"},
+       groups + "number_shapes: 0 and dispersion_radius: 0 and n_std: 0 make one size" + cage},
+      {{"make_all_models: 1", "number_shapes: 1", "dispersion_radius: 10", "n_std: 2"},
+       "number_shapes: 1 makes one size, and dispersion_radius: 10 and n_std: 2 ask for a size average" +
+           kSizeAverageRule + cage},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.notice);
+    kvtest::TempDir dir;
+    const auto [files, r] =
+        runchanged("default", [&c](const std::string& conf) { return withlines(conf, c.lines); }, dir);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const std::vector<std::string> out = kvtest::lines_of(r.out);
+    EXPECT_EQ(std::count(out.begin(), out.end(), " Notice: " + c.notice), 1) << r.out;
+    EXPECT_EQ(dir.read("cube_atomistic.pdb"), plain.read("cube_atomistic.pdb"));
+  }
+}
+
 TEST(RefusedValues, AnIntensitySizeAverageFromAFactorJustAboveZeroRuns) {
   // The double nearest 199.99999999999997 over 200 is 1 - 2^-53, so the
   // smallest factor is 2^-53, about 1.1e-16: tiny, but a size. So is every
@@ -818,6 +921,20 @@ TEST(RefusedValues, WordsAndNumbersTheRunWouldDropStopWhileReading) {
        "step_histogram: 0.05 0 0.05 0.05 gives 4 numbers, and step_histogram: takes 3"},
       {"beads", "range_save_data_degree: 90 90", "range_save_data_degree: 90 90 90",
        "range_save_data_degree: 90 90 90 gives 3 numbers, and range_save_data_degree: takes 2"},
+      // A lone comma after the count parts the numbers too.
+      {"beads", "im_angle: 0 90 5", "im_angle: 0 90 5 , 10",
+       "im_angle: 0 90 5 , 10 gives 4 numbers, and im_angle: takes 3"},
+      // A key of one number: the second was dropped, or named as a unit.
+      {"analytic-core-shell", "points_profile: 100", "points_profile: 100 200",
+       "points_profile: 100 200 gives 2 numbers, and points_profile: takes 1"},
+      {"analytic-core-shell", "number: 118", "number: 118 117", "number: 118 117 gives 2 numbers, and number: takes 1"},
+      {"analytic-core-shell", "q_max: 0.5", "q_max: 0.5 0.6,", "q_max: 0.5 0.6, gives 2 numbers, and q_max: takes 1"},
+      {"default", "R_expand: 60.0", "R_expand: 60 70", "R_expand: 60 70 gives 2 numbers, and R_expand: takes 1"},
+      {"default", "tip_modelage: 2", "tip_modelage: 2 4",
+       "tip_modelage: 2 4 gives 2 numbers, and tip_modelage: takes 1"},
+      {"beads", "fi: 1", "fi: 1 , 0", "fi: 1 , 0 gives 2 numbers, and fi: takes 1"},
+      {"beads", "num_processors: 0", "num_processors: 4 8",
+       "num_processors: 4 8 gives 2 numbers, and num_processors: takes 1"},
   };
   for (const auto& c : cases) expectrefusedrun(c.road + " " + c.to, c.road, replacing(c.from, c.to), c.name);
 }

@@ -113,6 +113,22 @@ std::vector<StopCase> cases() {
        [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "file: cs118\n", std::string("file: cs\0\n", 10)); },
        "configure.dat is not text: line 3 holds a NUL byte, which no text holds, and the program reads plain text "
        "(ASCII or UTF-8)"},
+      // The parameter file of the fit: its reader found no line of a key and
+      // said that n_interactions: was missing.
+      {"parm_modelage.in saved as UTF-16", "default",
+       [](Files& f) { f["parm_modelage.in"] = utf16(f.at("parm_modelage.in"), true); },
+       "parm_modelage.in is a UTF-16 text (it opens with a UTF-16 byte-order mark), and the program reads plain "
+       "text: save it as ASCII or UTF-8"},
+      {"parm_modelage.in saved as big-endian UTF-16 without its mark", "default",
+       [](Files& f) { f["parm_modelage.in"] = utf16be(f.at("parm_modelage.in")); },
+       "parm_modelage.in is a UTF-16 text (line 1 holds NUL bytes), and the program reads plain text: save it as "
+       "ASCII or UTF-8"},
+      {"a program saved as parm_modelage.in", "default",
+       [](Files& f) {
+         f["parm_modelage.in"] = std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0>\0\x01\0\0\0\n", 25);
+       },
+       "parm_modelage.in is not text: line 1 holds a NUL byte, which no text holds, and the program reads plain "
+       "text (ASCII or UTF-8)"},
       // A value too small for a double reads as 0: the message shows both.
       {"q_max: 1e-400", "analytic-core-shell",
        [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "q_max: 0.5", "q_max: 1e-400"); },

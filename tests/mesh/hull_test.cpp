@@ -214,7 +214,18 @@ std::set<std::set<P3>> qconvex_triangles(const std::vector<P3>& pts) {
 
 // ---- The point file ---------------------------------------------------------------
 
+// An ASCII text as UTF-16, little-endian: each letter and a NUL.
+std::string utf16le(const std::string& text) {
+  std::string out;
+  for (const char c : text) out += std::string{c, '\0'};
+  return out;
+}
+
 TEST(PointFile, LinesGivePointsOrStop) {
+  const std::string utf16 =
+      "positions.dat is a UTF-16 text (%), and the program reads plain text: save it as ASCII or UTF-8 "
+      "(read_position3d)";
+  const auto withwhy = [](std::string text, const std::string& why) { return text.replace(text.find('%'), 1, why); };
   const struct {
     std::string text;
     std::vector<P3> rows;
@@ -240,6 +251,12 @@ TEST(PointFile, LinesGivePointsOrStop) {
       {"one, 2, 3\n", {}, "positions.dat line 1: three numbers x, y, z separated by commas expected (read_position3d)"},
       {"nan, 0, 0\n", {}, "positions.dat line 1: a coordinate is not a finite number (read_position3d)"},
       {"0, 0, 1e999\n", {}, "positions.dat line 1: a coordinate is not a finite number (read_position3d)"},
+      // Saved as UTF-16, or no text: named so, not by a line of no numbers.
+      {utf16le("1,2,3\n4,5,6\n"), {}, withwhy(utf16, "line 1 holds NUL bytes")},
+      {"\xFF\xFE" + utf16le("1,2,3\n"), {}, withwhy(utf16, "it opens with a UTF-16 byte-order mark")},
+      {std::string("1,2,3\n4,\0,6\n", 12), {},
+       "positions.dat is not text: line 2 holds a NUL byte, which no text holds, and the program reads plain text "
+       "(ASCII or UTF-8) (read_position3d)"},
   };
   for (const auto& c : cases) {
     kvtest::TempDir dir;

@@ -355,6 +355,60 @@ TEST(Texts, FixedLengthAndShortening) {
   EXPECT_EQ(r.status, 2);
 }
 
+TEST(Texts, AMessageNamesTheBytesNoOneCanRead) {
+  // Each byte of a character that is no valid UTF-8, a control character
+  // or one that shows as a blank or as nothing is written as \xHH; any
+  // other character, of any script, as it is.
+  const struct {
+    std::string text, shown;
+  } cases[] = {
+      {"R_expand: 60.0 nm", "R_expand: 60.0 nm"},
+      {"R_expand: 60.0 \xC5", "R_expand: 60.0 \\xC5"},                     // a Latin-1 A-ring
+      {"R_expand: 60.0 \xC3\x85", "R_expand: 60.0 \xC3\x85"},               // the A-ring in UTF-8
+      {"60\xC2\xA0nm", "60\\xC2\\xA0nm"},                                // a no-break space
+      {"q\xE2\x80\x8B_max:", "q\\xE2\\x80\\x8B_max:"},                   // a zero-width space
+      {"\xEF\xBB\xBFq", "\\xEF\\xBB\\xBFq"},                              // a byte-order mark
+      {"a\tb\x7F", "a\\x09b\\x7F"},                                     // controls
+      {"\xC2\x85", "\\xC2\\x85"},                                       // a control of Latin-1's upper half
+      {"\xE2\x84\xAB 1/\xC3\x85 \xC2\xB0", "\xE2\x84\xAB 1/\xC3\x85 \xC2\xB0"},  // the angstrom sign, degrees
+      {"\xC3", "\\xC3"},                                               // a sequence cut short
+      {"\xC3(", "\\xC3("},                                             // a lead without its continuation
+      {"\x85" "A", "\\x85A"},                                             // a continuation without its lead
+      {"\xC0\xAF", "\\xC0\\xAF"},                                       // an overlong "/"
+      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},                              // a surrogate
+      {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},                     // beyond U+10FFFF
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},                           // U+1F600, four bytes
+  };
+  for (const auto& c : cases) EXPECT_EQ(kit::visible(c.text), c.shown) << c.shown;
+}
+
+TEST(LineFiles, TextsSavedAsUtf16OrNoTextAreNamed) {
+  const std::string save = "), and the program reads plain text: save it as ASCII or UTF-8";
+  const std::string nul = " holds a NUL byte, which no text holds, and the program reads plain text (ASCII or UTF-8)";
+  const struct {
+    std::string bytes, why;  // "" for a text
+  } cases[] = {
+      {"q_max: 0.5\n", ""},
+      {"", ""},
+      {"\xEF\xBB\xBFq_max: 0.5\n", ""},
+      {std::string("\xFF\xFEq\0:\0\n\0", 8), "is a UTF-16 text (it opens with a UTF-16 byte-order mark" + save},
+      {std::string("\xFE\xFF\0q\0:\0\n", 8), "is a UTF-16 text (it opens with a UTF-16 byte-order mark" + save},
+      // Little- and big-endian without the mark: NULs at one parity only.
+      {std::string("q\0:\0 \0\n\0", 8), "is a UTF-16 text (line 1 holds NUL bytes" + save},
+      {std::string("\0q\0:\0\n\0x", 8), "is a UTF-16 text (line 1 holds NUL bytes" + save},
+      // One NUL in a text, and NULs at both parities.
+      {std::string("a\nb\nc\0\n", 7), "is not text: line 3" + nul},
+      {std::string("\x7F" "ELF\x02\x01\x01\0\0\0\n", 11), "is not text: line 1" + nul},
+  };
+  for (const auto& c : cases) {
+    kvtest::TempDir d;
+    d.write("f", c.bytes);
+    const auto lines = kit::read_lines(d.file("f"));
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(kit::not_plain_text(d.file("f"), *lines).value_or(""), c.why) << c.why;
+  }
+}
+
 TEST(Numeric, RealToIntAndWrapping) {
   const struct {
     double x;

@@ -178,6 +178,28 @@ TEST(KeyValues, AWordIsReadWholeOrRefused) {
   }
 }
 
+TEST(KeyValues, ACommentEndsTheValue) {
+  // A word that starts with # or ! opens a comment: the rest of the line
+  // is no value, and a value that is only a comment is none.
+  const struct {
+    std::string rest, before;
+  } cases[] = {
+      {"0.5", "0.5"},
+      {"0.5 # the largest q", "0.5 "},
+      {"# the largest q", ""},
+      {"  ! all", "  "},
+      {"0 90\t#5", "0 90\t"},
+      {"0.5#x 1", "0.5#x 1"},  // a # inside a word opens nothing
+      {"60 A (#1)", "60 A (#1)"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kit::before_comment(c.rest), c.before) << c.rest;
+  EXPECT_TRUE(kit::opens_comment("#"));
+  EXPECT_TRUE(kit::opens_comment("!all"));
+  EXPECT_FALSE(kit::opens_comment("a#"));
+  EXPECT_FALSE(kit::opens_comment(""));
+}
+
 TEST(KeyValues, TabsPartWordsAsBlanksDo) {
   EXPECT_EQ(kit::tabs_as_blanks("a\tb \t"), "a b  ");
   const kit::KeyAndRest k = kit::split_key_and_rest("kind_Min:\t3\t# comment");

@@ -93,4 +93,14 @@ TEST(Reporters, BlankLinesAroundTheFrame) {
   EXPECT_EQ(r.out, kvtest::join_lines({E, R, E, " *** ERROR: variable definition. *** Name: n", E, R, E}));
 }
 
+TEST(Reporters, ANameShowsTheBytesNoOneCanReadByName) {
+  // A Latin-1 A-ring and a no-break space, as a user may write them after a
+  // value: a terminal showed nothing, or a question mark.
+  const kit::ReporterFrame frame{{kit::codes::variable()}, std::nullopt, false};
+  auto r = kvtest::run_child([&] { kit::report(frame, 5, "R_expand: 60.0 \xC5\xC2\xA0 \xC3\x85"); });
+  EXPECT_EQ(r.out, kvtest::join_lines({R, E, " *** ERROR: variable definition. *** Name: R_expand: 60.0 "
+                                              "\\xC5\\xC2\\xA0 \xC3\x85",
+                                       E, R}));
+}
+
 }  // namespace
