@@ -23,6 +23,10 @@ using kvtest::utf16le;
 
 using Files = std::map<std::string, std::string>;
 
+// The first bytes of a program (an x86-64 ELF header) and a line end: NULs
+// at even and at odd places, as no UTF-16 text holds them.
+const std::string kProgramBytes("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0>\0\x01\0\0\0\n", 25);
+
 struct StopCase {
   std::string what;
   std::string example;
@@ -86,9 +90,8 @@ std::vector<StopCase> cases() {
        [](Files& f) { f["configure.dat"] = utf16be(f.at("configure.dat")); },
        "configure.dat is a UTF-16 text (line 1 holds NUL bytes), and the program reads plain text: save it as ASCII "
        "or UTF-8"},
-      // The first bytes of a program: NULs at even and at odd places.
       {"a program saved as configure.dat", "beads",
-       [](Files& f) { f["configure.dat"] = std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0>\0\x01\0\0\0\n", 25); },
+       [](Files& f) { f["configure.dat"] = kProgramBytes; },
        "configure.dat is not text: line 1 holds a NUL byte, which no text holds, and the program reads plain text "
        "(ASCII or UTF-8)"},
       // A text with a NUL byte on its third line: one NUL is no UTF-16.
@@ -107,9 +110,7 @@ std::vector<StopCase> cases() {
        "parm_modelage.in is a UTF-16 text (line 1 holds NUL bytes), and the program reads plain text: save it as "
        "ASCII or UTF-8"},
       {"a program saved as parm_modelage.in", "default",
-       [](Files& f) {
-         f["parm_modelage.in"] = std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0>\0\x01\0\0\0\n", 25);
-       },
+       [](Files& f) { f["parm_modelage.in"] = kProgramBytes; },
        "parm_modelage.in is not text: line 1 holds a NUL byte, which no text holds, and the program reads plain "
        "text (ASCII or UTF-8)"},
       // A value too small for a double reads as 0: the message shows both.
