@@ -112,6 +112,15 @@ void PdbFile::write() {
   text_.clear();
 }
 
+// Columns 18-26 of an ATOM or TER record, which name the residue: the
+// atom's residue name (A3), a blank, its chain (A1) and the residue number
+// i_res (I4, hybrid-36 above 9999).
+std::string residuefields(const tatom& a, int32_t i_res, std::string_view file) {
+  namespace f = kit::fmt;
+  namespace g = genericfunctions;
+  return f::A(a.res_name, 3) + " " + f::A(a.chain_iden, 1) + g::pdbfieldtext(i_res, g::kPdbResidue, file);
+}
+
 }  // namespace
 
 std::string pdbatomline(const tatom& a, int32_t i_res, std::string_view file) {
@@ -126,10 +135,7 @@ std::string pdbatomline(const tatom& a, int32_t i_res, std::string_view file) {
   s += ' ';
   s += f::A(a.atom_name, 4);
   s += f::A(a.alt_loc, 1);
-  s += f::A(a.res_name, 3);
-  s += ' ';
-  s += f::A(a.chain_iden, 1);
-  s += g::pdbfieldtext(i_res, g::kPdbResidue, file);
+  s += residuefields(a, i_res, file);
   s += f::A(a.res_icode, 1);
   s += "   ";
   for (float c : a.position) s += g::pdbfieldtext(c, g::kPdbCoordinate, file);
@@ -197,16 +203,13 @@ void printresrange(ArrayAtom& heads, kit::ArrayI4& counts, int32_t first, int32_
 // The TER record numbered `serial` that closes the residue of `last`, the
 // last ATOM record before it, in the layout of the PDB format: "TER   ",
 // serial (columns 7-11), residue name (18-20), chain (22), residue number
-// (23-26), as that ATOM record has them. A TER that closes no ATOM record
-// (`last` holds none: nothing was written since the file's start or the
-// previous TER) names no residue.
+// (23-26), as that ATOM record has them (residuefields). A TER that closes
+// no ATOM record (`last` holds none: nothing was written since the file's
+// start or the previous TER) names no residue.
 std::string terline(int32_t serial, const WrittenAtom& last, std::string_view file) {
-  namespace f = kit::fmt;
   namespace g = genericfunctions;
   std::string s = "TER   " + g::pdbfieldtext(serial, g::kPdbSerial, file);
-  if (last.atom != nullptr)
-    s += f::X(6) + f::A(last.atom->res_name, 3) + " " + f::A(last.atom->chain_iden, 1) +
-         g::pdbfieldtext(last.res, g::kPdbResidue, file);
+  if (last.atom != nullptr) s += kit::fmt::X(6) + residuefields(*last.atom, last.res, file);
   return kit::fixed(s, kLineLen);
 }
 

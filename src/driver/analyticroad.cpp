@@ -135,11 +135,7 @@ void makemodelsimuanalitic(tmodelsimu& in_shelf) {
   parameters(2 * n + 3) = static_cast<double>(in_shelf.tip_polydispersion);
   parameters(2 * n + 4) = static_cast<double>(geometry);
   const tsizefactors factors = sizefactors(in_shelf);
-  std::vector<std::string> notices;
-  if (std::string notice = orientationnotice(t, parameters, factors); !notice.empty()) {
-    kit::say(notice);
-    notices.push_back(std::move(notice));
-  }
+  const std::vector<std::string> notices = intensity::saynotices({orientationnotice(t, parameters, factors)});
 
   int32_t size_mt2_i = 0;
   intensity::makeanaliticsimu(t, size_mt2_i, parameters, factors.smallest, factors.largest, base);

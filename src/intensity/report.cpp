@@ -52,6 +52,12 @@ void analyticpart(std::vector<std::string>& b, const tintensity& t, const kit::M
 
 }  // namespace
 
+std::vector<std::string> saynotices(std::vector<std::string> lines) {
+  std::erase(lines, std::string());
+  for (const std::string& notice : lines) kit::say(notice);
+  return lines;
+}
+
 std::string reportfilename(std::string_view in_title) {
   return "parameters_" + std::string(kit::upto_first_blank(in_title)) + ".dat";
 }

@@ -19,6 +19,10 @@ std::string reportfilename(std::string_view in_title);
 // the whole report, which replaces the last run's.
 enum class treportstart { after_model_block, fresh };
 
+// The notice lines of a run among `lines` (those not empty, in order), each
+// said on standard output as it is kept for the report's `notices`.
+std::vector<std::string> saynotices(std::vector<std::string> lines);
+
 // Writes the intensity block (where `start` says): the common lines (q range, background and scale,
 // image background, normalised density) and, for tip 2, the size groups of
 // in_matrix (column 3 the beads), the maximum distance, the positions and

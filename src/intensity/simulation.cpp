@@ -61,7 +61,7 @@ void sizeclasses(const tintensity& t, double in_max_distance, int64_t n, int32_t
 
 // The notices of the binned curves of mode 5 (normalised, in the record's
 // intensity3d) measured against the exact sums of the one size group's
-// beads, point beads when many, each said on standard output.
+// beads, point beads when many, each said on standard output (saynotices).
 std::vector<std::string> binnedcurvenotices(const tintensity& t, const kit::MatrixR8& positions,
                                             const kit::MatrixR8& shape_total_balls, bool many) {
   // The group's rows, as the oriented pass takes them: the whole part of its
@@ -71,13 +71,7 @@ std::vector<std::string> binnedcurvenotices(const tintensity& t, const kit::Matr
       beads >= 1.0 && beads <= std::numeric_limits<int32_t>::max() ? static_cast<int32_t>(beads) : 0;
   const tcurvedeviation found = measurecurvedeviation(
       t, t.intensity3d, exactbeads(positions, rows, !many, t.radius_ball), std::max(1, omp_get_max_threads()));
-  std::vector<std::string> notices;
-  for (std::string notice : {curvedeviationnotice(found, t), belowzeronotice(found, t)}) {
-    if (notice.empty()) continue;
-    kit::say(notice);
-    notices.push_back(std::move(notice));
-  }
-  return notices;
+  return saynotices({curvedeviationnotice(found, t), belowzeronotice(found, t)});
 }
 
 }  // namespace

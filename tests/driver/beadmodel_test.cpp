@@ -14,11 +14,14 @@
 #include "driver_support.hpp"
 #include "runtime/files.hpp"
 #include "support/generator_start.hpp"
+#include "support/utf16_text.hpp"
 
 namespace {
 
 using drvtest::join;
 using drvtest::R70;
+using kvtest::kUtf16leMark;
+using kvtest::utf16le;
 
 const std::string kProgram = std::string(KV_BINARY_DIR) + "/KaviterAtom";
 
@@ -35,13 +38,6 @@ std::string pdbrecord(int n, const std::string& xyz, const std::string& occupanc
 
 const std::string kPairPdb = pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
                              pdbrecord(2, "   0.000   0.000  10.000", "  1.00");
-
-// An ASCII text as UTF-16, little-endian: each letter and a NUL.
-std::string utf16le(const std::string& text) {
-  std::string out;
-  for (const char c : text) out += std::string{c, '\0'};
-  return out;
-}
 
 const std::string kRecord1 = "ATOM      1  P    DA A   1       0.000   0.000   0.000  1.00  1.00           P";
 const std::string kRecord2 = "ATOM      2  P    DA A   2       0.000   0.000   0.000  1.00  1.00           P";
@@ -159,7 +155,7 @@ TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {
       {"a table saved as UTF-16", job(dat), {{"pair.dat", utf16le("0 0 0 1\n0 0 10 1\n")}}, {},
        "file_in: pair.dat is a UTF-16 text (line 1 holds NUL bytes), and the program reads plain text: save it as "
        "ASCII or UTF-8"},
-      {"a PDB file saved as UTF-16", job(pdb), {{"pair.pdb", "\xFF\xFE" + utf16le(kPairPdb)}}, {},
+      {"a PDB file saved as UTF-16", job(pdb), {{"pair.pdb", kUtf16leMark + utf16le(kPairPdb)}}, {},
        "file_in: pair.pdb is a UTF-16 text (it opens with a UTF-16 byte-order mark), and the program reads plain "
        "text: save it as ASCII or UTF-8"},
       {"a compressed PDB file", job(pdb), {{"pair.pdb", std::string("\x1F\x8B\x08\0\0\0\0\0\x02\x03\n", 11)}}, {},

@@ -92,14 +92,10 @@ struct CurveRun {
 };
 
 // Beads "x y z rho" a line, n of them placed by `place` from a uniform
-// sequence in [-1, 1) seeded by `seed`.
+// sequence in [-1, 1) seeded by `seed` (inttest::UniformSequence).
 template <class Place>
 std::string drawnbeads(int n, uint64_t seed, Place place) {
-  uint64_t s = seed;
-  auto next = [&s] {
-    s = s * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<double>(s >> 11) * 0x1p-53 * 2.0 - 1.0;
-  };
+  inttest::UniformSequence next(seed);
   std::ostringstream out;
   out.precision(17);
   for (int k = 0; k < n; ++k) {

@@ -27,21 +27,12 @@ PI = 3.1415927410125732  # the single-precision pi
 TOLERANCE = 1e-3
 
 
-def read_table(path):
-    rows = []
-    for line in open(path):
-        line = line.rstrip("\n")
-        if line.strip():
-            rows.append([float(line[k:k + 16]) for k in range(0, len(line) - 15, 16)])
-    return np.array(rows)
-
-
 def main():
     beads_file, table_file = sys.argv[1], sys.argv[2]
     background, scale = float(sys.argv[3]), float(sys.argv[4])
     beads = np.loadtxt(beads_file, ndmin=2)
     xyz, rho = beads[:, :3], beads[:, 3]
-    table = read_table(table_file)
+    table = np.loadtxt(table_file, ndmin=2)
     alpha, beta, q = table[0, 1:], table[1, 1:], table[2:, 0]
     binned = (table[2:, 1:] - background) / scale
     norm = float(np.sum(rho)) ** 2

@@ -12,33 +12,20 @@
 
 #include "cageroad_support.hpp"
 #include "driver_support.hpp"
+#include "support/utf16_text.hpp"
 
 namespace {
 
 using drvtest::replaced;
+using kvtest::kUtf16leMark;
+using kvtest::utf16be;
+using kvtest::utf16le;
 
 using Files = std::map<std::string, std::string>;
 
-// An ASCII text as UTF-16 (little-endian), with or without its byte-order
-// mark, as some editors save it.
-std::string utf16(const std::string& text, bool marked) {
-  std::string out = marked ? std::string("\xFF\xFE", 2) : std::string();
-  for (const char c : text) {
-    out.push_back(c);
-    out.push_back('\0');
-  }
-  return out;
-}
-
-// An ASCII text as big-endian UTF-16 without its mark.
-std::string utf16be(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    out.push_back('\0');
-    out.push_back(c);
-  }
-  return out;
-}
+// The first bytes of a program (an x86-64 ELF header) and a line end: NULs
+// at even and at odd places, as no UTF-16 text holds them.
+const std::string kProgramBytes("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0>\0\x01\0\0\0\n", 25);
 
 struct StopCase {
   std::string what;
@@ -92,20 +79,19 @@ std::vector<StopCase> cases() {
        "only, and this run is in run mode 4; number_shapes:, dispersion_radius: and n_std: average an analytic "
        "body's intensity without it"},
       {"configure.dat saved as UTF-16", "beads",
-       [](Files& f) { f["configure.dat"] = utf16(f.at("configure.dat"), true); },
+       [](Files& f) { f["configure.dat"] = kUtf16leMark + utf16le(f.at("configure.dat")); },
        "configure.dat is a UTF-16 text (it opens with a UTF-16 byte-order mark), and the program reads plain text: "
        "save it as ASCII or UTF-8"},
       {"configure.dat saved as UTF-16 without its mark", "analytic-core-shell",
-       [](Files& f) { f["configure.dat"] = utf16(f.at("configure.dat"), false); },
+       [](Files& f) { f["configure.dat"] = utf16le(f.at("configure.dat")); },
        "configure.dat is a UTF-16 text (line 1 holds NUL bytes), and the program reads plain text: save it as ASCII "
        "or UTF-8"},
       {"configure.dat saved as big-endian UTF-16 without its mark", "default",
        [](Files& f) { f["configure.dat"] = utf16be(f.at("configure.dat")); },
        "configure.dat is a UTF-16 text (line 1 holds NUL bytes), and the program reads plain text: save it as ASCII "
        "or UTF-8"},
-      // The first bytes of a program: NULs at even and at odd places.
       {"a program saved as configure.dat", "beads",
-       [](Files& f) { f["configure.dat"] = std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0>\0\x01\0\0\0\n", 25); },
+       [](Files& f) { f["configure.dat"] = kProgramBytes; },
        "configure.dat is not text: line 1 holds a NUL byte, which no text holds, and the program reads plain text "
        "(ASCII or UTF-8)"},
       // A text with a NUL byte on its third line: one NUL is no UTF-16.
@@ -116,7 +102,7 @@ std::vector<StopCase> cases() {
       // The parameter file of the fit: its reader found no line of a key and
       // said that n_interactions: was missing.
       {"parm_modelage.in saved as UTF-16", "default",
-       [](Files& f) { f["parm_modelage.in"] = utf16(f.at("parm_modelage.in"), true); },
+       [](Files& f) { f["parm_modelage.in"] = kUtf16leMark + utf16le(f.at("parm_modelage.in")); },
        "parm_modelage.in is a UTF-16 text (it opens with a UTF-16 byte-order mark), and the program reads plain "
        "text: save it as ASCII or UTF-8"},
       {"parm_modelage.in saved as big-endian UTF-16 without its mark", "default",
@@ -124,9 +110,7 @@ std::vector<StopCase> cases() {
        "parm_modelage.in is a UTF-16 text (line 1 holds NUL bytes), and the program reads plain text: save it as "
        "ASCII or UTF-8"},
       {"a program saved as parm_modelage.in", "default",
-       [](Files& f) {
-         f["parm_modelage.in"] = std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0>\0\x01\0\0\0\n", 25);
-       },
+       [](Files& f) { f["parm_modelage.in"] = kProgramBytes; },
        "parm_modelage.in is not text: line 1 holds a NUL byte, which no text holds, and the program reads plain "
        "text (ASCII or UTF-8)"},
       // A value too small for a double reads as 0: the message shows both.

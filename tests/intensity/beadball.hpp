@@ -8,16 +8,26 @@
 
 namespace inttest {
 
-// Beads drawn uniformly in a sphere of `radius` by a fixed linear
-// congruential sequence, ratios from `ratios` in turn.
+// A fixed linear congruential sequence of numbers uniform in [-1, 1), the
+// same on every machine: each call gives the next.
+class UniformSequence {
+ public:
+  explicit UniformSequence(uint64_t seed) : s_(seed) {}
+  double operator()() {
+    s_ = s_ * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(s_ >> 11) * 0x1p-53 * 2.0 - 1.0;
+  }
+
+ private:
+  uint64_t s_;
+};
+
+// Beads drawn uniformly in a sphere of `radius` by a UniformSequence from
+// `seed`, ratios from `ratios` in turn.
 inline kit::MatrixR8 ball(int32_t n, double radius, std::initializer_list<double> ratios, uint64_t seed = 12345) {
   kit::MatrixR8 m;
   m.allocate(n, 4);
-  uint64_t s = seed;
-  auto next = [&s] {
-    s = s * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<double>(s >> 11) * 0x1p-53 * 2.0 - 1.0;
-  };
+  UniformSequence next(seed);
   const std::vector<double> r(ratios);
   for (int32_t i = 1; i <= n; ++i) {
     double x, y, z;

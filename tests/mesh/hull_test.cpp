@@ -24,10 +24,13 @@
 #include "mesh/shape.hpp"
 #include "support/catalogue_validator.h"
 #include "support/subprocess.hpp"
+#include "support/utf16_text.hpp"
 
 namespace {
 
 using cshape::tshape;
+using kvtest::kUtf16leMark;
+using kvtest::utf16le;
 using meshtest::rule;
 using P3 = std::array<double, 3>;
 
@@ -214,13 +217,6 @@ std::set<std::set<P3>> qconvex_triangles(const std::vector<P3>& pts) {
 
 // ---- The point file ---------------------------------------------------------------
 
-// An ASCII text as UTF-16, little-endian: each letter and a NUL.
-std::string utf16le(const std::string& text) {
-  std::string out;
-  for (const char c : text) out += std::string{c, '\0'};
-  return out;
-}
-
 TEST(PointFile, LinesGivePointsOrStop) {
   const std::string utf16 =
       "positions.dat is a UTF-16 text (%), and the program reads plain text: save it as ASCII or UTF-8 "
@@ -253,7 +249,7 @@ TEST(PointFile, LinesGivePointsOrStop) {
       {"0, 0, 1e999\n", {}, "positions.dat line 1: a coordinate is not a finite number (read_position3d)"},
       // Saved as UTF-16, or no text: named so, not by a line of no numbers.
       {utf16le("1,2,3\n4,5,6\n"), {}, withwhy(utf16, "line 1 holds NUL bytes")},
-      {"\xFF\xFE" + utf16le("1,2,3\n"), {}, withwhy(utf16, "it opens with a UTF-16 byte-order mark")},
+      {kUtf16leMark + utf16le("1,2,3\n"), {}, withwhy(utf16, "it opens with a UTF-16 byte-order mark")},
       {std::string("1,2,3\n4,\0,6\n", 12), {},
        "positions.dat is not text: line 2 holds a NUL byte, which no text holds, and the program reads plain text "
        "(ASCII or UTF-8) (read_position3d)"},
