@@ -352,6 +352,11 @@ struct tunreadword {
 };
 
 std::optional<tunreadword> unreadword(const std::vector<std::string>& words, const tconfigurekey& key) {
+  // A value its reader cannot take stops the run there: no notice goes on
+  // with it first.
+  double number = 0.0;
+  for (size_t k = 0; k < key.words && k < words.size(); ++k)
+    if (words[k] != "," && kit::read_key_word(key.key, withoutclosingcomma(words[k]), number)) return std::nullopt;
   size_t at = key.words;
   while (at < words.size() && words[at] == ",") ++at;
   if (at >= words.size()) return std::nullopt;
@@ -359,7 +364,6 @@ std::optional<tunreadword> unreadword(const std::vector<std::string>& words, con
   if (namesunit(word, key.unit)) return std::nullopt;
   // A number past those the key takes: its reader stops on it
   // (refusenumberspast).
-  double number = 0.0;
   if (!kit::read_key_word(key.key, withoutclosingcomma(word), number)) return std::nullopt;
   tunreadword unread{std::string(key.key), word};
   for (size_t k = 0; k <= at; ++k) unread.written += " " + words[k];

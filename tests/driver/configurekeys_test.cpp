@@ -287,6 +287,9 @@ TEST(ConfigureKeys, AWordAfterTheValueOfAKeyOfAUnitIsNamedWithTheUnit) {
       // "the" was named as a unit after the value "#".
       {"values that are only a comment", cage + "R_expand: # the cube\nmin_dist_steric: ! none\n", {}},
       {"values that are only a comment of the intensity", beads + "q_max: # the largest q\nim_angle: #\n", {}},
+      // "the run goes on with q_max: 0.6#" came before the stop on 0.6#,
+      // which is no number: a value its reader refuses gets no notice.
+      {"a comment glued to the value", beads + "q_max: 0.6# c\nim_angle: 0 90 5x deg\n", {}},
   };
   for (const auto& c : cases) {
     const auto r = drvtest::generalrun(c.text);
