@@ -10,7 +10,6 @@
 #include "cage/errormensagenspolyhedra.hpp"
 #include "mesh/shape.hpp"
 #include "runtime/files.hpp"
-#include "runtime/keyline.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 #include "util/allocation.hpp"
@@ -25,12 +24,6 @@ constexpr std::string_view kWrongNumber =
 [[noreturn]] void badsection(const std::string& text) {
   errormensagenspolyhedra(4, text);
   kit::check_failed("code 4 returned");  // not reached: code 4 ends the run
-}
-
-// The keys of the section that each give one value: seq_automatic:,
-// n_sequences:, len_res: and max_residues:.
-bool isvaluekey(std::string_view key) {
-  return isdesignkey(key) && key != kDesignHeader && key != kStencilHeader && key != kFaceKey;
 }
 
 bool isbase(char c) { return c == 'A' || c == 'T' || c == 'C' || c == 'G'; }
@@ -103,7 +96,6 @@ struct treading {
   const std::string& nextline(int32_t r, size_t& line_number);
 
   void checkdesignplace() const;
-  void checkrepeatedkeys() const;
   [[noreturn]] void refuseafterdesign(size_t i) const;
   void checkuntakenlines() const;
   void readkeys(int32_t* max_res2edges);
@@ -159,21 +151,6 @@ void treading::checkdesignplace() const {
     }
     badsection(filelinetext(lines, i) + " stands before the face-sequence part (FACES_SEQUENCES: on line " +
                std::to_string(design.header + 1) + "); only inside it is it read.");
-  }
-}
-
-// A key of the section given a second value on another line (two
-// "n_sequences:" lines, one before the header and one inside the design, or
-// both inside it) stops the run naming both lines: the reader would take the
-// later and pass over the earlier, and the rewrite of the design would drop
-// a line inside it without a word. The same value written twice is one.
-void treading::checkrepeatedkeys() const {
-  kit::GivenValues given(kit::kConfigureFile);
-  const size_t end = design.found ? design.end : lines.size();
-  for (size_t i = 0; i < end; ++i) {
-    const tfacesequencekey k = splitfacesequencekey(lines[i]);
-    if (!isvaluekey(k.key)) continue;
-    if (const auto refusal = given.take(k.key, i + 1, facesequencevalueword(k))) badsection(*refusal);
   }
 }
 
@@ -600,10 +577,7 @@ void readloadsequenceface(tpolyhedra& o_polyhedra, std::optional<int32_t> in_opt
   std::string name;
   cshape::get_info_shape(o_polyhedra.o_shape, shape, n_vertexs, r.n_edges_mesh, r.n_faces_mesh, name);
   r.design = finddesign(*lines);
-  if (r.option == 0) {
-    r.checkdesignplace();
-    r.checkrepeatedkeys();
-  }
+  if (r.option == 0) r.checkdesignplace();
   r.readkeys(max_res2edges);
   if (r.option != 0) return;
   if (r.generated && generated == tgenerateddesign::written) writesequence(o_polyhedra);

@@ -225,14 +225,12 @@ std::string t_without(size_t i) {
 
 // Variants of T that still read as T: keys before the section, lines of
 // other sections after it, values placed further right or followed by a
-// comment, a key's value written again, Windows line ends.
+// comment, Windows line ends.
 TEST(FaceSequenceReader, HarmlessVariants) {
   std::string crlf;
   for (const auto& l : asmtest::kSectionT) crlf += l + "\r\n";
   const std::string variants[] = {
       "len_res:   99\n" + asmtest::section_t(),
-      // The part's own value again before it, in another spelling.
-      "n_sequences: 04\nseq_automatic: 0\n" + asmtest::section_t(),
       asmtest::section_t() + "\nInput_Intensity\nq_min: 0.01\n",
       t_with({{2, "n_sequences:" + std::string(12, ' ') + "4  faces"}, {1, "seq_automatic: +0"}}),
       crlf,
@@ -376,17 +374,6 @@ TEST(FaceSequenceReader, SectionFaults) {
       {"a key of the part after another section", asmtest::section_t() + "\nInput_Intensity\nn_sequences: 4\n",
        {asmtest::code4("configure.dat line 17: 'n_sequences: 4' stands after the face-sequence part (lines 1 to 14); "
                        "no line of that part is read there.")}},
-      // A key of the part given two values: the reader took the later line,
-      // and the rewrite dropped the earlier one inside the design.
-      {"a second n_sequences: before the part", "n_sequences: 5\n" + asmtest::section_t(),
-       {asmtest::code4("configure.dat line 4: n_sequences: 4 gives n_sequences: a second value, after "
-                       "n_sequences: 5 on line 1; the run would take one and pass over the other")}},
-      {"a second n_sequences: inside the part", t_with({{2, "n_sequences: 5\nn_sequences:    4"}}),
-       {asmtest::code4("configure.dat line 4: n_sequences: 4 gives n_sequences: a second value, after "
-                       "n_sequences: 5 on line 3; the run would take one and pass over the other")}},
-      {"seq_automatic: 1 before a part that reads its letters", "seq_automatic: 1\n" + asmtest::section_t(),
-       {asmtest::code4("configure.dat line 3: seq_automatic: 0 gives seq_automatic: a second value, after "
-                       "seq_automatic: 1 on line 1; the run would take one and pass over the other")}},
       {"a face line before the part",
        "face:    1: /ACG/\n" + asmtest::section_t(),
        {asmtest::code4("configure.dat line 1: 'face:    1: /ACG/' stands before the face-sequence part "
