@@ -28,9 +28,11 @@ namespace polyhedra {
 // chain B into strand B, the residue of a line at (offset + its residue
 // number). With a step of 10, every END line adds 10 to the offset. Each new
 // atom goes to the front of its residue's chain. A model that holds residues
-// is emptied first. A file that cannot be opened, or an ATOM line of chain A
-// or B whose numbers cannot be read or whose residue falls outside the
-// counted residues, stops the run.
+// is emptied first. A file that cannot be opened, or an ATOM line of chain A or B
+// whose residue falls outside the counted residues or one of whose number
+// fields (serial, residue number, x, y, z, occupancy, temperature factor)
+// holds anything but one number with blanks around it, stops the run naming
+// the file, the line and the field (genericfunctions::pdbfieldfault).
 void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t step);
 
 // The lines of a PDB template file in the working directory, each cut or
