@@ -257,6 +257,9 @@ std::vector<std::string> dnatemplatelines(const std::string& name) {
     errormensagenspolyhedra(1, pdbreportname(name));
     kit::stop_saying(kit::unreadable_text(name));
   }
+  // A text saved as UTF-16 would read as lines of no ATOM record.
+  if (const std::optional<std::string> why = kit::not_plain_text(name, *raw))
+    errormensagenspolyhedra(4, name + " " + *why);
   std::vector<std::string> lines;
   lines.reserve(raw->size());
   for (const auto& l : *raw) lines.push_back(kit::fixed(l, kLineLen));
