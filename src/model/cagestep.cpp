@@ -187,6 +187,7 @@ void checkgenerateddesign(const polyhedra::tpolyhedra& in_polyhedra, int32_t lin
       kit::fmt::F_in_sentence(smallest, 1);
   if (smallest > polyhedra::largestpdbcageradius(num_shape, linker_length) * per_radius)
     text += ", which puts atoms outside the coordinates of a PDB file";
+  if (r_expand == 0.0) text += polyhedra::kZeroRadiusNote;
   errormensagens(4, text);
 }
 
