@@ -282,6 +282,27 @@ TEST(AnalyticRun, CoreShellExample) {
   EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
 
+// Runs the program on `configuration` (its file: cs118). With a `refusal`
+// the run must stop with that code-4 text, writing nothing, and no table is
+// returned; otherwise it must end normally, and the lines of "I-cs118.dat"
+// are returned.
+std::vector<std::string> runcs118(const char* label, const std::string& configuration, const std::string& refusal) {
+  kvtest::TempDir dir;
+  dir.write("configure.dat", configuration);
+  const auto r = kvtest::run_program({kProgram}, dir.path());
+  if (!refusal.empty()) {
+    EXPECT_EQ(r.status, 1) << label;
+    const std::string frame = drvtest::stopframe(refusal);
+    const size_t tail = std::min(frame.size(), r.out.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail), frame) << label << "\n" << r.out;
+    EXPECT_EQ(r.err, drvtest::kBadVariableStop) << label;
+    EXPECT_EQ(filenames(dir), std::vector<std::string>{"configure.dat"}) << label << ": nothing written";
+    return {};
+  }
+  EXPECT_EQ(r.status, 0) << label << "\n" << r.out << r.err;
+  return filelines(dir, "I-cs118.dat");
+}
+
 // The curve is the body's intensity divided by the power of its volume that
 // tip_poly: weighs it by (1 its square, the default; 2 the volume; 3 none),
 // so that power must be a normal double: a volume from sqrt(2.23e-308) =
@@ -341,20 +362,8 @@ TEST(AnalyticRun, SizesItsCurveCannotBeComputedAtStopBeforeAnything) {
       {"a size average of a sphere of 1e-5", head + average + section(117, "1e-5") + kIntensity, ""},
   };
   for (const Case& c : cases) {
-    kvtest::TempDir dir;
-    dir.write("configure.dat", c.configuration);
-    const auto r = kvtest::run_program({kProgram}, dir.path());
-    if (!c.refusal.empty()) {
-      EXPECT_EQ(r.status, 1) << c.label;
-      const std::string frame = drvtest::stopframe(c.refusal);
-      ASSERT_GE(r.out.size(), frame.size()) << c.label << "\n" << r.out;
-      EXPECT_EQ(r.out.substr(r.out.size() - frame.size()), frame) << c.label << "\n" << r.out;
-      EXPECT_EQ(r.err, drvtest::kBadVariableStop) << c.label;
-      EXPECT_EQ(filenames(dir), std::vector<std::string>{"configure.dat"}) << c.label << ": nothing written";
-      continue;
-    }
-    EXPECT_EQ(r.status, 0) << c.label << "\n" << r.out << r.err;
-    const auto table = filelines(dir, "I-cs118.dat");
+    const std::vector<std::string> table = runcs118(c.label, c.configuration, c.refusal);
+    if (!c.refusal.empty()) continue;
     ASSERT_EQ(table.size(), 52u) << c.label;
     for (size_t row = 2; row < table.size(); ++row)
       EXPECT_NEAR(column2(table[row]), 1.0, 1e-5) << c.label << table[row];
@@ -419,20 +428,8 @@ TEST(AnalyticRun, ZeroIntensityAtZeroStopsJustAboveItRuns) {
       {"just outside the other edge", withcore("-3.6296306"), "", {}},
   };
   for (const Case& c : cases) {
-    kvtest::TempDir dir;
-    dir.write("configure.dat", c.configuration);
-    const auto r = kvtest::run_program({kProgram}, dir.path());
-    if (!c.refusal.empty()) {
-      EXPECT_EQ(r.status, 1) << c.label;
-      const std::string frame = drvtest::stopframe(c.refusal);
-      ASSERT_GE(r.out.size(), frame.size()) << c.label << "\n" << r.out;
-      EXPECT_EQ(r.out.substr(r.out.size() - frame.size()), frame) << c.label << "\n" << r.out;
-      EXPECT_EQ(r.err, drvtest::kBadVariableStop) << c.label;
-      EXPECT_EQ(filenames(dir), std::vector<std::string>{"configure.dat"}) << c.label << ": nothing written";
-      continue;
-    }
-    EXPECT_EQ(r.status, 0) << c.label << "\n" << r.out << r.err;
-    const auto table = filelines(dir, "I-cs118.dat");
+    const std::vector<std::string> table = runcs118(c.label, c.configuration, c.refusal);
+    if (!c.refusal.empty()) continue;
     ASSERT_EQ(table.size(), 102u) << c.label;
     for (const auto& [row, value] : c.rows) EXPECT_NEAR(column2(table[row]), value, 1e-4 * value) << table[row];
   }
