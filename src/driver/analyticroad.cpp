@@ -54,7 +54,7 @@ void checkbodysizes(const tmodelsimu& in_shelf, bool averaged, const tsizefactor
   } while (p != first);
   const std::string refusal = intensity::bodysizerefusal(
       kit::View<const double>(dimensions.data(), static_cast<int32_t>(dimensions.size())), first->num_shape,
-      in_shelf.tip_polydispersion, averaged, factors.smallest, factors.largest);
+      in_shelf.tip_polydispersion, averaged, factors.largest);
   if (!refusal.empty()) errormensagensinterface(4, refusal);
 }
 

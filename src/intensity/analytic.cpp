@@ -95,7 +95,7 @@ class tanalyticpoint {
 // The body must be one the form factors know, with its dimensions, sizes
 // its curve can be computed at and a contrast; every failure stops the run
 // with code 4.
-void checkbody(const kit::ArrayR8& parameters, bool averaged, double inf, double sup) {
+void checkbody(const kit::ArrayR8& parameters, bool averaged, double sup) {
   const int32_t np = parameters.length();
   if (np < 4)
     genericfunctions::errormensagens(4, "Geometries: the body's parameters hold " + std::to_string(np) +
@@ -113,7 +113,7 @@ void checkbody(const kit::ArrayR8& parameters, bool averaged, double inf, double
                                             std::to_string(dimensionsofbody(geometry)));
   const kit::View<const double> dims(parameters.data(), n);
   const kit::View<const double> dens(parameters.data() + n, n);
-  for (const std::string& refusal : {bodysizerefusal(dims, geometry, kind, averaged, inf, sup),
+  for (const std::string& refusal : {bodysizerefusal(dims, geometry, kind, averaged, sup),
                                      zerocontrastrefusal(dims, dens, geometry)})
     if (!refusal.empty()) genericfunctions::errormensagens(4, refusal);
 }
@@ -167,7 +167,7 @@ tvolumerange volumerange(int32_t power) {
 
 }  // namespace
 
-std::string bodysizerefusal(kit::View<const double> dims, int32_t geometry, int32_t kind, bool averaged, double inf,
+std::string bodysizerefusal(kit::View<const double> dims, int32_t geometry, int32_t kind, bool averaged,
                             double sup) {
   using flimits = std::numeric_limits<float>;
   // The volume, as the run computes it in double, must have its power in
@@ -190,18 +190,20 @@ std::string bodysizerefusal(kit::View<const double> dims, int32_t geometry, int3
              (averaged ? "size" : "orientation") +
              " average works in single precision, which holds a dimension from " + threedigits(flimits::min()) +
              " to " + threedigits(flimits::max()) + " A only";
-  // A size average weighs each size, the dimensions times the factors inf to
+  // A size average weighs each size, the dimensions times a factor up to
   // sup, by the power of its volume that tip_poly: names, in single
-  // precision.
+  // precision. The weights of the smallest sizes may fall to 0 (a factor of
+  // 1e-16 is a size of the average), but not that of the mean size, by
+  // which the average would be 0 / 0, nor may the largest size's overflow.
   const tvolumeweight weight = volumeweight(kind, false);
   if (!averaged || weight.power == 0) return "";
   const tvolumerange range = volumerange<flimits>(weight.power);
-  const long double smallest = volume * inf * inf * inf;
   const long double largest = volume * sup * sup * sup;
-  if (range.holds(smallest) && range.holds(largest)) return "";
-  return bodysizes(dims, geometry) + " volumes of " + threedigits(smallest) + " to " + threedigits(largest) +
-         " A^3 over its size average, which weighs each size by " + weight.what +
-         " in single precision, holding a volume from " + range.text();
+  const bool mean_within = volume >= range.lowest;
+  if (mean_within && largest <= range.highest) return "";
+  return bodysizes(dims, geometry) + " a volume of " + threedigits(mean_within ? largest : volume) + " A^3 at the " +
+         (mean_within ? "largest" : "mean") + " size of its size average, which weighs each size by " +
+         weight.what + " in single precision, holding a volume from " + range.text();
 }
 
 std::string zerocontrastrefusal(kit::View<const double> dims, kit::View<const double> dens, int32_t geometry,
@@ -240,7 +242,7 @@ std::optional<double> orientationruleqlimit(const tintensity& t, const kit::Arra
 
 void makeanaliticsimu(tintensity& in_intensity, int32_t& size_mt2_i, kit::ArrayR8& parameters, double inf,
                       double sup, std::string_view title) {
-  checkbody(parameters, averagesoversizes(in_intensity, inf, sup), inf, sup);
+  checkbody(parameters, averagesoversizes(in_intensity, inf, sup), sup);
   load_intensity_q_mt(in_intensity);
   size_mt2_i = in_intensity.intensity3d.extent(2);
   if (in_intensity.tip_debye == 8) {

@@ -44,15 +44,17 @@ std::string zerocontrastrefusal(kit::View<const double> dimensions, kit::View<co
 // it can): the curve is divided by the power of the volume that tip_poly:
 // `kind` weighs it by (a shelled sphere's by its sum of density x volume),
 // which must be a normal double; the cylinder, the ellipsoid and the box,
-// and every body averaged over sizes (`averaged`, the dimensions times the
-// factors inf to sup), take their dimensions in single precision, each a
-// normal float; and a size average weighs its sizes in single precision, the
-// same power of every size's volume a normal float. The text names
+// and every body averaged over sizes (`averaged`, the dimensions times a
+// factor up to sup), take their dimensions in single precision, each a
+// normal float; and a size average weighs its sizes in single precision by
+// the power of the volume tip_poly: names, which must be a normal float at
+// the mean size and finite at the largest (the smallest sizes' weights may
+// fall to 0). The text names
 // "R_expand:" with the dimensions, the body, the volume (in long double,
 // where a double holds it as 0 or infinity) or the dimension, and the range
 // that holds it.
 std::string bodysizerefusal(kit::View<const double> dimensions, int32_t geometry, int32_t kind, bool averaged,
-                            double inf, double sup);
+                            double sup);
 
 // The q from which the curve, an orientation average by the 10-point rule,
 // may be off by more than 1 %: kOrientationRuleBound over the body's largest

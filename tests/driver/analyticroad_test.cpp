@@ -311,10 +311,11 @@ std::vector<std::string> runcs118(const char* label, const std::string& configur
 // the shell from 1e-300 to 2e-300 holds 7 times that, 2.93e-899). The
 // cylinder, the ellipsoid and the box are averaged over orientation in
 // single precision, which holds a dimension from 1.18e-38 to 3.40e38; a
-// size average weighs its sizes in single precision: with dispersion_radius:
-// 10 and n_std: 2 the factors run from 0.9 to 1.1, the sphere of 1e-8 from
-// 0.729 to 1.331 x 4.19e-24 A^3, whose squares lie below 1.18e-38 (volumes
-// from sqrt(1.18e-38) = 1.08e-19 to sqrt(3.40e38) = 1.84e19). Each stops
+// size average weighs its sizes in single precision: the mean size's weight
+// must not fall to 0 nor the largest size's pass the largest float (with
+// dispersion_radius: 10 and n_std: 2 the factors run from 0.9 to 1.1; the
+// sphere of 1e-8 holds 4.19e-24 A^3, whose square lies below 1.18e-38:
+// volumes from sqrt(1.18e-38) = 1.08e-19 to sqrt(3.40e38) = 1.84e19). Each stops
 // before anything is written, naming the volume or the dimension, never "no
 // contrast"; just inside each range the run goes on and its curve is 1 (q R
 // below 1e-7, the amplitude's limit).
@@ -349,9 +350,16 @@ TEST(AnalyticRun, SizesItsCurveCannotBeComputedAtStopBeforeAnything) {
        "R_expand: 1e-50, 1 give body 120 a dimension of 1e-50 A: its orientation average works in single "
        "precision, which holds a dimension from 1.18e-38 to 3.40e+38 A only"},
       {"a size average of a sphere of 1e-8", head + average + section(117, "1e-8") + kIntensity,
-       "R_expand: 1e-08 gives body 117 volumes of 3.05e-24 to 5.58e-24 A^3 over its size average, which weighs "
-       "each size by the square of its volume (tip_poly: 1) in single precision, holding a volume from 1.08e-19 "
-       "to 1.84e+19 A^3 only"},
+       "R_expand: 1e-08 gives body 117 a volume of 4.19e-24 A^3 at the mean size of its size average, which "
+       "weighs each size by the square of its volume (tip_poly: 1) in single precision, holding a volume from "
+       "1.08e-19 to 1.84e+19 A^3 only"},
+      // 1e6 A: the largest size, 1.1 x 1e6, holds 4/3 pi 1.331e18 = 5.58e18
+      // A^3; 2e6 A, 1.1 x 2e6, holds 4/3 pi 1.0648e19 = 4.46e19 A^3, whose
+      // square passes 3.40e38.
+      {"a size average of a sphere of 2e6", head + average + section(117, "2e6") + kIntensity,
+       "R_expand: 2e+06 gives body 117 a volume of 4.46e+19 A^3 at the largest size of its size average, which "
+       "weighs each size by the square of its volume (tip_poly: 1) in single precision, holding a volume from "
+       "1.08e-19 to 1.84e+19 A^3 only"},
       // Inside: 4.19e-150 A^3, squared 1.75e-299; the sphere that no volume
       // weighs; a cylinder of 1e-37; the average of a sphere of 1e-5
       // (volumes of 3.05e-15 to 5.58e-15 A^3).
