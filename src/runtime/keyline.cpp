@@ -198,43 +198,51 @@ std::string hides(std::string_view line, const UnseenCharacter& c, const WordByt
   return described(line, c) + " stands " + where + ", which hides the key";
 }
 
-// The line's first word read after the characters set aside, when it is a
-// known key written in another form than its reader reads it: the key of a
-// line shaped like a key ("\xA0elec_dens: 0.5", "elec_d<U+200B>ens: 0.5"),
-// a known key without its colon ("range_save_data_degree<0x1A> 90 90",
-// "elec_dens 0.5"), or a header without a colon written otherwise than
-// from column 1, in its letter case, and followed by a blank
-// ("  Input_Intensity", "input_intensity"). Why it is refused; nullopt for
-// a line that gives no key so (free text, or the header as its reader
-// reads it).
-std::optional<std::string> key_written_otherwise(std::string_view file, std::string_view line, const SeenLine& seen,
-                                                 std::span<const KnownKey> known) {
+// A line that, its characters set aside, is shaped like a known key
+// ("\xA0elec_dens: 0.5", "elec_d<U+200B>ens: 0.5"): such a character
+// stands before its colon. Why it is refused; nullopt for any other line.
+std::optional<std::string> hidden_key_line(std::string_view line, const SeenLine& seen,
+                                           std::span<const KnownKey> known) {
+  const std::optional<KeyShape> s = key_shape(seen.text);
+  if (!s) return std::nullopt;
+  const std::string key = std::string(s->word) + ":";
+  if (!known_key(key, known)) return std::nullopt;
+  const size_t colon = seen.text.find(':', s->indent + s->word.size());
+  const UnseenCharacter* c = seen.set_aside_within(0, seen.from[colon]);
+  if (c == nullptr) return std::nullopt;
+  return hides(line, *c, word_bytes(seen, s->indent, s->word.size()), key, "in " + key);
+}
+
+// A line whose first word, its characters set aside, is a known key
+// without its colon ("elec_dens 0.5", "range_save_data_degree<0x1A> 90
+// 90"), and no word of letters follows it: a word of letters makes the line
+// prose ("number of beads"), where a key line would hold its value ("fi 1",
+// "file_in my.dat"). Why it is refused; nullopt for any other line.
+std::optional<std::string> key_missing_colon(std::string_view line, const SeenLine& seen,
+                                             std::span<const KnownKey> known) {
   const std::string_view text = seen.text;
-  if (const std::optional<KeyShape> s = key_shape(text)) {
-    const std::string key = std::string(s->word) + ":";
-    if (!known_key(key, known)) return std::nullopt;
-    // The line is no key line as written: a character set aside stands
-    // before its colon.
-    const WordBytes word = word_bytes(seen, s->indent, s->word.size());
-    const UnseenCharacter* c = seen.set_aside_within(0, seen.from[text.find(':', s->indent + s->word.size())]);
-    if (c == nullptr) return std::nullopt;
-    return hides(line, *c, word, key, "in " + key);
-  }
   const WordSpan first = word_from(text, 0);
   const std::string_view word = text.substr(first.start, first.size);
-  if (const std::optional<std::string_view> key = key_without_colon(word, known)) {
-    // A word of letters after it makes the line prose ("number of beads"),
-    // where a key line would hold its value ("fi 1", "file_in my.dat").
-    const WordSpan second = word_from(text, first.end());
-    const std::string_view next = text.substr(second.start, second.size);
-    if (!next.empty() && std::all_of(next.begin(), next.end(), is_letter)) return std::nullopt;
-    const WordBytes bytes = word_bytes(seen, first.start, first.size);
-    if (const UnseenCharacter* c = seen.set_aside_within(0, seen.from[first.end()]))
-      return hides(line, *c, bytes, *key, "where the colon of " + std::string(*key) + " should be");
-    return std::string(word) + " is " + std::string(*key) + " written without its colon, which a key line needs";
-  }
-  // A header without a colon: the word of letters, digits and underscores
-  // that starts the line.
+  const std::optional<std::string_view> key = key_without_colon(word, known);
+  if (!key) return std::nullopt;
+  const WordSpan second = word_from(text, first.end());
+  const std::string_view next = text.substr(second.start, second.size);
+  if (!next.empty() && std::all_of(next.begin(), next.end(), is_letter)) return std::nullopt;
+  if (const UnseenCharacter* c = seen.set_aside_within(0, seen.from[first.end()]))
+    return hides(line, *c, word_bytes(seen, first.start, first.size), *key,
+                 "where the colon of " + std::string(*key) + " should be");
+  return std::string(word) + " is " + std::string(*key) + " written without its colon, which a key line needs";
+}
+
+// A line whose first word, its characters set aside, starts with a known
+// key that has no colon (a header, "Input_Intensity") in any letter case,
+// where the line is not that key from column 1 followed by a blank or its
+// end, as its reader reads it ("  Input_Intensity", "input_intensity",
+// "Input_Intensity,"). Why it is refused; nullopt for any other line.
+std::optional<std::string> header_out_of_form(std::string_view file, std::string_view line, const SeenLine& seen,
+                                              std::span<const KnownKey> known) {
+  const WordSpan first = word_from(seen.text, 0);
+  const std::string_view word = std::string_view(seen.text).substr(first.start, first.size);
   size_t name_size = 0;
   while (name_size < word.size() && is_word_character(word[name_size])) ++name_size;
   const std::string_view name = word.substr(0, name_size);
@@ -243,9 +251,8 @@ std::optional<std::string> key_written_otherwise(std::string_view file, std::str
     const bool as_read =
         line.starts_with(k.key) && (line.size() == k.key.size() || is_blank_or_tab(line[k.key.size()]));
     if (as_read) return std::nullopt;
-    const WordBytes bytes = word_bytes(seen, first.start, name_size);
     if (const UnseenCharacter* c = seen.set_aside_within(0, seen.from[first.start + name_size]))
-      return hides(line, *c, bytes, k.key, "after " + std::string(k.key));
+      return hides(line, *c, word_bytes(seen, first.start, name_size), k.key, "after " + std::string(k.key));
     const std::string written = tabs_as_blanks(line.substr(0, seen.from[first.end()]));
     std::string why;
     if (name == k.key) why = first.start > 0 ? " (a key starts in column 1)" : " (a blank or a tab follows a key)";
@@ -304,7 +311,9 @@ std::optional<std::string> hidden_key(std::string_view file, std::string_view li
   const WordSpan first = word_from(seen.text, 0);
   if (first.size == 0 || opens_comment(std::string_view(seen.text).substr(first.start, first.size)))
     return std::nullopt;
-  if (std::optional<std::string> why = key_written_otherwise(file, line, seen, known)) return why;
+  if (std::optional<std::string> why = hidden_key_line(line, seen, known)) return why;
+  if (std::optional<std::string> why = key_missing_colon(line, seen, known)) return why;
+  if (std::optional<std::string> why = header_out_of_form(file, line, seen, known)) return why;
   return key_near_miss(file, line, seen, known);
 }
 
