@@ -156,10 +156,9 @@ void refusenonfinite(std::string_view key, std::string_view word, double value, 
 // The value word of a key line: its first word after the key's blank, a
 // comma closing it aside ("q_max: 0.5," reads 0.5, as a number of a key of
 // several does), "" when that part of the line is blank. A word the value
-// window would cut
-// stops the run naming the key and the line as written: one after two or
-// more blanks that is longer than the window leaves, or one that runs to
-// column W.
+// window would cut stops the run naming the key and the line as written:
+// one after two or more blanks that is longer than the window leaves, or
+// one that runs to column W.
 std::string_view keyvalueword(const tkeyline& k);
 
 // The first `most` words of the rest of a key line, wherever they start; a
@@ -225,8 +224,9 @@ void refusevalue(const tkeyline& k, std::string_view rule, size_t words = 1);
 std::string readkeyname(const tkeyline& k);
 
 // A word of a key's numbers without the comma that closes it: "0, 90, 5"
-// parts its numbers so, and "q_max: 0.5," closes its one number. A comma inside a word ("0,5") may be a
-// decimal comma, and a lone one an empty item: readkeyword refuses both.
+// parts its numbers so, and "q_max: 0.5," closes its one number. A comma
+// inside a word ("0,5") may be a decimal comma, and a lone one an empty
+// item: readkeyword refuses both.
 std::string_view withoutclosingcomma(std::string_view word);
 
 // Reads the numbers of a key line's first `n` words (keyrestwords) into
