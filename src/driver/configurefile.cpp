@@ -84,7 +84,7 @@ std::string_view keyvalueword(const tkeyline& k) {
   // The window is the start of the rest: the word must end inside it.
   if (w.end() > k.value.size())
     errormensagensinterface(4, written(k, w) + " leaves more than one blank between key and value");
-  return std::string_view(k.rest).substr(w.start, w.size);
+  return withoutclosingcomma(std::string_view(k.rest).substr(w.start, w.size));
 }
 
 std::vector<std::string_view> keyrestwords(const tkeyline& k, size_t most) {

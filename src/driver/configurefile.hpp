@@ -30,7 +30,8 @@
 // - keys of several numbers (readkeynumbers) read the words of the whole line
 //   after the key, each a number in full, up to their count; a comma closing
 //   a word parts it from the next ("0, 90, 5"), and a number past the count
-//   is refused.
+//   is refused. A comma closing the value of a key of one number is no part
+//   of it either ("q_max: 0.5,").
 // A file name is taken whole, as written, or refused (readkeyname).
 #include <cstdint>
 #include <limits>
@@ -152,11 +153,12 @@ bool readvalue(std::string_view text, T& v) {
 // sum, fit or file can use such a value, so it never gets past the reading.
 void refusenonfinite(std::string_view key, std::string_view word, double value, double largest);
 
-// The value word of a key line: its first word after the key's blank, ""
-// when that part of the line is blank. A word the value window would cut
-// stops the run naming the key and the line as written: one after two or
-// more blanks that is longer than the window leaves, or one that runs to
-// column W.
+// The value word of a key line: its first word after the key's blank, a
+// comma closing it aside ("q_max: 0.5," reads 0.5, as a number of a key of
+// several does), "" when that part of the line is blank. A word the value
+// window would cut stops the run naming the key and the line as written:
+// one after two or more blanks that is longer than the window leaves, or
+// one that runs to column W.
 std::string_view keyvalueword(const tkeyline& k);
 
 // The first `most` words of the rest of a key line, wherever they start; a
@@ -221,9 +223,10 @@ void refusevalue(const tkeyline& k, std::string_view rule, size_t words = 1);
 // ("my body"), naming the blank.
 std::string readkeyname(const tkeyline& k);
 
-// A word of a key of several numbers without the comma that closes it:
-// "0, 90, 5" parts its numbers so. A comma inside a word ("0,5") may be a
-// decimal comma, and a lone one an empty item: readkeyword refuses both.
+// A word of a key's numbers without the comma that closes it: "0, 90, 5"
+// parts its numbers so, and "q_max: 0.5," closes its one number. A comma
+// inside a word ("0,5") may be a decimal comma, and a lone one an empty
+// item: readkeyword refuses both.
 std::string_view withoutclosingcomma(std::string_view word);
 
 // Reads the numbers of a key line's first `n` words (keyrestwords) into

@@ -34,6 +34,7 @@ struct tkeygroup {
   std::vector<tconfigurekey> keys;
   bool headed = false;                // keys[0] is its section's header
   tsectionfinder section = nullptr;   // the lines it reads; none for keys read on any line
+  bool once = false;                  // it reads its first section alone, in every run mode
 };
 
 std::vector<tsectionlines> geometrieslines(const std::vector<std::string>& lines, int32_t n_lines,
@@ -60,8 +61,8 @@ const std::vector<tkeygroup>& keygroups() {
   static const std::vector<tkeygroup> groups = {
       {generalkeys(), false, nullptr},
       {cmodelage2::geometrieskeys(), true, geometrieslines},
-      {cmodelage2::inputmodelkeys(), true, inputmodellines},
-      {intensity::intensitysectionkeys(), true, intensitylines},
+      {cmodelage2::inputmodelkeys(), true, inputmodellines, true},
+      {intensity::intensitysectionkeys(), true, intensitylines, true},
       {facesequencekeys(), true, nullptr},
       {{kFitDriverKeys.begin(), kFitDriverKeys.end()}, false, nullptr},
   };
@@ -122,9 +123,13 @@ bool inside(const tsectionlines& s, size_t i) {
   return line >= s.first && line < s.first + s.count;
 }
 
+// Whether line i is the header of a section read.
+bool opens(const tsectionlines& s, size_t i) { return static_cast<int32_t>(i) == s.first - 1; }
+
 // A key of the section on line i must stand among the lines read; a header
-// must not: it would be read as one of them. `reason` closes a stop of a
-// key outside them, when more can be said of why they are not read.
+// must not: it would be read as one of them. The header of a second section
+// of a kind read once would open none read. `reason` closes a stop of a key
+// outside them, when more can be said of why they are not read.
 void checkplace(const tgroupkey& given, size_t i, const std::vector<tsectionlines>& sections,
                 const std::string& reason) {
   const std::string_view header = given.group->keys[0].key;
@@ -134,7 +139,11 @@ void checkplace(const tgroupkey& given, size_t i, const std::vector<tsectionline
       if (inside(s, i))
         errormensagensinterface(4, linetext(i) + ": " + key + " stands among the lines read after the " + key +
                                        " of line " + std::to_string(s.first) + " (" + spantext(s) + ")");
-    return;
+    if (!given.group->once || sections.empty() || opens(sections.front(), i)) return;
+    const tsectionlines& read = sections.front();
+    errormensagensinterface(4, linetext(i) + ": " + key + " starts a second " + key +
+                                   " section, and the run reads only the one of line " + std::to_string(read.first) +
+                                   " (" + spantext(read) + ")");
   }
   if (std::any_of(sections.begin(), sections.end(), [i](const tsectionlines& s) { return inside(s, i); })) return;
   if (sections.empty())
@@ -268,17 +277,22 @@ void refuseplacelesskeys(const std::vector<std::string>& lines, int32_t n_lines,
 
 namespace {
 
+// A word of a value as its reader takes it: a comma closing a number is no
+// part of it ("0, 90, 5" is "0 90 5", "q_max: 0.5," is 0.5); a name keeps
+// every character.
+std::string_view asread(std::string_view word) {
+  const std::string_view number = withoutclosingcomma(word);
+  double ignored = 0.0;
+  return kit::parse_r8(number, ignored) ? number : word;
+}
+
 // The words of line i's value as one text, as many as the reader of the
-// key it gives takes: a word after them (a unit, a comment) is not read. A
-// comma closing a word of several numbers parts it from the next, and is no
-// part of the number ("0, 90, 5" is "0 90 5").
+// key it gives takes: a word after them (a unit, a comment) is not read.
 std::string writtenvalue(const std::vector<std::string>& lines, size_t i, const tconfigurekey& key) {
   const std::vector<std::string> words = valuewords(lines[i], key);
   std::string text;
-  for (size_t k = 0; k < std::min(words.size(), key.words); ++k) {
-    const std::string_view word = key.words > 1 ? withoutclosingcomma(words[k]) : std::string_view(words[k]);
-    text += (text.empty() ? "" : " ") + std::string(word);
-  }
+  for (size_t k = 0; k < std::min(words.size(), key.words); ++k)
+    text += (text.empty() ? "" : " ") + std::string(asread(words[k]));
   return text;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/read.hpp"
+#include "runtime/text.hpp"
 
 namespace kit {
 
@@ -27,6 +28,11 @@ bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
 bool is_word_character(char c) { return is_letter(c) || (c >= '0' && c <= '9') || c == '_'; }
 
 char small(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return small(x) == small(y); });
+}
 
 }  // namespace
 
@@ -91,77 +97,237 @@ std::optional<std::string_view> key_without_colon(std::string_view word, std::sp
   return std::nullopt;
 }
 
-// Characters that show as nothing or as a blank but are none: a line that
-// starts with one is no key line, and a key behind it would go unread.
-struct InvisibleCharacter {
-  std::string_view bytes;  // UTF-8
-  std::string_view name;
-};
-constexpr InvisibleCharacter kInvisibleCharacters[] = {{"\xC2\xA0", "U+00A0, a no-break space"},
-                                                       {"\xE2\x80\x8B", "U+200B, a zero-width space"},
-                                                       {"\xE2\x81\xA0", "U+2060, a word joiner"},
-                                                       {"\xEF\xBB\xBF", "U+FEFF, a byte-order mark"}};
-
 bool known_key(std::string_view key, std::span<const KnownKey> known) {
   return std::any_of(known.begin(), known.end(), [key](const KnownKey& k) { return k.key == key; });
 }
 
-// Why a line that is no key line hides a known key, if it does: the key
-// behind invisible characters, or written with a hyphen or a dot where the
-// key has an underscore ("tip-modelage:"). Either line would be passed over
-// as free text and its setting lost.
+// A key's name: its text without the colon ("q_max" of "q_max:"; a header
+// such as "Input_Intensity" is its name).
+std::string_view key_name(std::string_view key) { return key.ends_with(':') ? key.substr(0, key.size() - 1) : key; }
+
+// A line as a reader sees it: every character that visible() names as \xHH
+// (a byte that is no part of UTF-8 text, a control character, one that shows
+// as a blank or as nothing) set aside, but the tab, which stands for a blank.
+struct SeenLine {
+  std::string text;
+  std::vector<size_t> from;  // from[i]: where text[i] stands in the line; from[text.size()] is the line's end
+  std::vector<UnseenCharacter> set_aside;
+
+  // The first character set aside among the line's bytes [begin, end).
+  const UnseenCharacter* set_aside_within(size_t begin, size_t end) const {
+    for (const UnseenCharacter& c : set_aside)
+      if (c.start >= begin && c.start < end) return &c;
+    return nullptr;
+  }
+};
+
+SeenLine seen_line(std::string_view line) {
+  SeenLine seen;
+  size_t at = 0;
+  auto keep_up_to = [&](size_t end) {
+    for (; at < end; ++at) {
+      seen.text += line[at];
+      seen.from.push_back(at);
+    }
+  };
+  for (UnseenCharacter c = next_unseen(line, 0); c.size > 0; c = next_unseen(line, c.start + c.size)) {
+    if (c.kind == UnseenCharacter::Kind::control && c.code == '\t') continue;
+    keep_up_to(c.start);
+    seen.set_aside.push_back(c);
+    at = c.start + c.size;
+  }
+  keep_up_to(line.size());
+  seen.from.push_back(line.size());
+  return seen;
+}
+
+// The names of the invisible characters an editor most often slips in.
+struct CharacterName {
+  char32_t code;
+  std::string_view name;
+};
+constexpr CharacterName kCharacterNames[] = {
+    {0x00A0, "a no-break space"},
+    {0x200B, "a zero-width space"},
+    {0x2060, "a word joiner"},
+    {0xFEFF, "a byte-order mark"},
+};
+
+// "U+200B": a code point as it is named, at least four hexadecimal digits.
+std::string code_point(char32_t code) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::string digits;
+  for (char32_t c = code; c != 0 || digits.size() < 4; c >>= 4) digits.insert(digits.begin(), kHex[c & 0xFu]);
+  return "U+" + digits;
+}
+
+// A character set aside, as a message names it: "a byte that is no part of
+// UTF-8 text (\xA0)", "a control character (\x1A)", "an invisible character
+// (U+200B, a zero-width space)".
+std::string described(std::string_view line, const UnseenCharacter& c) {
+  const std::string bytes = visible(line.substr(c.start, c.size));
+  switch (c.kind) {
+    case UnseenCharacter::Kind::not_text: return "a byte that is no part of UTF-8 text (" + bytes + ")";
+    case UnseenCharacter::Kind::control: return "a control character (" + bytes + ")";
+    case UnseenCharacter::Kind::invisible: break;
+  }
+  std::string named = code_point(c.code);
+  for (const CharacterName& n : kCharacterNames)
+    if (n.code == c.code) named += ", " + std::string(n.name);
+  return "an invisible character (" + named + ")";
+}
+
+// Where the key's word stands in the line: its first and its last byte.
+struct WordBytes {
+  size_t first = 0, last = 0;
+};
+
+WordBytes word_bytes(const SeenLine& seen, size_t start, size_t size) {
+  return {seen.from[start], seen.from[start + size - 1]};
+}
+
+// "<what> stands before q_max:, which hides the key": a character set
+// aside before, inside or after the word of `key`; `after` says where it
+// stands when it follows the word.
+std::string hides(std::string_view line, const UnseenCharacter& c, const WordBytes& word, std::string_view key,
+                  std::string_view after) {
+  const std::string k(key);
+  const std::string where = c.start < word.first  ? "before " + k
+                            : c.start < word.last ? "in " + k
+                                                  : std::string(after);
+  return described(line, c) + " stands " + where + ", which hides the key";
+}
+
+// A line that, its characters set aside, is shaped like a known key
+// ("\xA0elec_dens: 0.5", "elec_d<U+200B>ens: 0.5"): such a character
+// stands before its colon. Why it is refused; nullopt for any other line.
+std::optional<std::string> hidden_key_line(std::string_view line, const SeenLine& seen,
+                                           std::span<const KnownKey> known) {
+  const std::optional<KeyShape> s = key_shape(seen.text);
+  if (!s) return std::nullopt;
+  const std::string key = std::string(s->word) + ":";
+  if (!known_key(key, known)) return std::nullopt;
+  const size_t colon = seen.text.find(':', s->indent + s->word.size());
+  const UnseenCharacter* c = seen.set_aside_within(0, seen.from[colon]);
+  if (c == nullptr) return std::nullopt;
+  return hides(line, *c, word_bytes(seen, s->indent, s->word.size()), key, "in " + key);
+}
+
+// A line whose first word, its characters set aside, is a known key
+// without its colon ("elec_dens 0.5", "range_save_data_degree<0x1A> 90
+// 90"), and no word of letters follows it: a word of letters makes the line
+// prose ("number of beads"), where a key line would hold its value ("fi 1",
+// "file_in my.dat"). Why it is refused; nullopt for any other line.
+std::optional<std::string> key_missing_colon(std::string_view line, const SeenLine& seen,
+                                             std::span<const KnownKey> known) {
+  const std::string_view text = seen.text;
+  const WordSpan first = word_from(text, 0);
+  const std::string_view word = text.substr(first.start, first.size);
+  const std::optional<std::string_view> key = key_without_colon(word, known);
+  if (!key) return std::nullopt;
+  const WordSpan second = word_from(text, first.end());
+  const std::string_view next = text.substr(second.start, second.size);
+  if (!next.empty() && std::all_of(next.begin(), next.end(), is_letter)) return std::nullopt;
+  if (const UnseenCharacter* c = seen.set_aside_within(0, seen.from[first.end()]))
+    return hides(line, *c, word_bytes(seen, first.start, first.size), *key,
+                 "where the colon of " + std::string(*key) + " should be");
+  return std::string(word) + " is " + std::string(*key) + " written without its colon, which a key line needs";
+}
+
+// A line whose first word, its characters set aside, starts with a known
+// key that has no colon (a header, "Input_Intensity") in any letter case,
+// where the line is not that key from column 1 followed by a blank or its
+// end, as its reader reads it ("  Input_Intensity", "input_intensity",
+// "Input_Intensity,"). Why it is refused; nullopt for any other line.
+std::optional<std::string> header_out_of_form(std::string_view file, std::string_view line, const SeenLine& seen,
+                                              std::span<const KnownKey> known) {
+  const WordSpan first = word_from(seen.text, 0);
+  const std::string_view word = std::string_view(seen.text).substr(first.start, first.size);
+  size_t name_size = 0;
+  while (name_size < word.size() && is_word_character(word[name_size])) ++name_size;
+  const std::string_view name = word.substr(0, name_size);
+  for (const KnownKey& k : known) {
+    if (k.key.ends_with(':') || name.empty() || !same_ignoring_case(name, k.key)) continue;
+    const bool as_read =
+        line.starts_with(k.key) && (line.size() == k.key.size() || is_blank_or_tab(line[k.key.size()]));
+    if (as_read) return std::nullopt;
+    if (const UnseenCharacter* c = seen.set_aside_within(0, seen.from[first.start + name_size]))
+      return hides(line, *c, word_bytes(seen, first.start, name_size), k.key, "after " + std::string(k.key));
+    const std::string written = tabs_as_blanks(line.substr(0, seen.from[first.end()]));
+    std::string why;
+    if (name == k.key) why = first.start > 0 ? " (a key starts in column 1)" : " (a blank or a tab follows a key)";
+    return visible(written) + " is not a key of " + std::string(file) + why + "; the nearest key is " +
+           std::string(k.key);
+  }
+  return std::nullopt;
+}
+
+// Why the words before the line's first colon, read after the characters
+// set aside and with a hyphen or a dot read as an underscore, miss the name
+// of a known key by at most one character ("min_$ist_steric:",
+// "tip-modelage:", "R expand:"): the line would be passed over as free text
+// and the key's setting lost. nullopt when they miss every key by more.
+std::optional<std::string> key_near_miss(std::string_view file, std::string_view line, const SeenLine& seen,
+                                         std::span<const KnownKey> known) {
+  const size_t colon = seen.text.find(':');
+  if (colon == std::string::npos) return std::nullopt;
+  // One byte for each character, so that an edit is one character: a
+  // character beyond ASCII (the seen text is valid UTF-8) is none of a
+  // key's, and stands as one byte that matches none.
+  constexpr char kBeyondAscii = '\x80';
+  std::string words;
+  for (const char c : seen.text.substr(0, colon)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0u) == 0x80u) continue;  // a continuation byte
+    words += byte >= 0x80u ? kBeyondAscii : c == '\t' ? ' ' : c;
+  }
+  words = std::string(trim_trailing(trim_leading(words)));
+  if (words.empty()) return std::nullopt;
+  std::replace_if(words.begin(), words.end(), [](char c) { return c == '-' || c == '.'; }, '_');
+  // A name of fewer characters must be met exactly: of "fi", one character
+  // right ("f)") is too little to tell a key from text.
+  constexpr size_t kShortestNameMissed = 4;
+  std::string_view nearest;
+  size_t fewest = std::numeric_limits<size_t>::max();
+  for (const KnownKey& k : known) {
+    const std::string_view name = key_name(k.key);
+    const size_t most = name.size() >= kShortestNameMissed ? 1 : 0;
+    const size_t d = edit_distance_ignoring_case(words, name);
+    if (d <= most && d < fewest) {
+      fewest = d;
+      nearest = k.key;
+    }
+  }
+  if (nearest.empty()) return std::nullopt;
+  const std::string written = tabs_as_blanks(line.substr(0, seen.from[colon] + 1));
+  return visible(written) + " is not a key of " + std::string(file) + "; the nearest key is " + std::string(nearest);
+}
+
+// Why a line not shaped like a key hides a key of the file, if it does.
+// Free text passes, and so does a line whose first word opens a comment
+// ("# q_max: 0.9 was tried").
 std::optional<std::string> hidden_key(std::string_view file, std::string_view line, std::span<const KnownKey> known) {
-  size_t i = 0;
-  while (i < line.size() && is_blank_or_tab(line[i])) ++i;
-  std::string_view rest = line.substr(i);
-  std::string_view invisible;
-  for (bool found = true; found;) {
-    found = false;
-    for (const InvisibleCharacter& c : kInvisibleCharacters)
-      if (rest.starts_with(c.bytes)) {
-        if (invisible.empty()) invisible = c.name;
-        rest.remove_prefix(c.bytes.size());
-        found = true;
-      }
-  }
-  const std::optional<KeyShape> behind = invisible.empty() ? std::nullopt : key_shape(rest);
-  if (behind && known_key(std::string(behind->word) + ":", known))
-    return "an invisible character (" + std::string(invisible) + ") stands before " + std::string(behind->word) +
-           ":, which hides the key";
-  const WordSpan first = word_from(line, 0);
-  const std::string_view word = line.substr(first.start, first.size);
-  if (word.size() < 2 || word.back() != ':' || !is_letter(word.front())) return std::nullopt;
-  std::string spelled(word);
-  bool replaced = false;
-  for (char& c : spelled) {
-    if (c != '-' && c != '.') continue;
-    c = '_';
-    replaced = true;
-  }
-  if (!replaced || !known_key(spelled, known)) return std::nullopt;
-  return std::string(word) + " is not a key of " + std::string(file) + "; the nearest key is " + spelled;
+  const SeenLine seen = seen_line(line);
+  const WordSpan first = word_from(seen.text, 0);
+  if (first.size == 0 || opens_comment(std::string_view(seen.text).substr(first.start, first.size)))
+    return std::nullopt;
+  if (std::optional<std::string> why = hidden_key_line(line, seen, known)) return why;
+  if (std::optional<std::string> why = key_missing_colon(line, seen, known)) return why;
+  if (std::optional<std::string> why = header_out_of_form(file, line, seen, known)) return why;
+  return key_near_miss(file, line, seen, known);
 }
 
 }  // namespace
 
 KeyLineVerdict judge_key_line(std::string_view file, size_t number, std::string_view line,
                               std::span<const KnownKey> known) {
+  const std::string f(file);
+  const std::string at = f + " line " + std::to_string(number) + ": ";
   const std::optional<KeyShape> s = key_shape(line);
   if (!s) {
     if (const std::optional<std::string> hidden = hidden_key(file, line, known))
-      return {KeyLineVerdict::kNone, std::string(file) + " line " + std::to_string(number) + ": " + *hidden};
-    const WordSpan first = word_from(line, 0);
-    const std::string_view word = line.substr(first.start, first.size);
-    const std::optional<std::string_view> key = word.empty() ? std::nullopt : key_without_colon(word, known);
-    // A word of letters after it makes the line prose ("number of beads"),
-    // where a key line would hold its value ("fi 1", "file_in my.dat").
-    const WordSpan second = word_from(line, first.end());
-    const std::string_view next = line.substr(second.start, second.size);
-    const bool prose = !next.empty() && std::all_of(next.begin(), next.end(), is_letter);
-    if (!key || prose) return {};
-    const std::string f(file);
-    return {KeyLineVerdict::kNone, f + " line " + std::to_string(number) + ": " + std::string(word) + " is " +
-                                       std::string(*key) + " written without its colon, which a key line needs"};
+      return {KeyLineVerdict::kNone, at + *hidden};
+    return {};
   }
   const std::string key = std::string(s->word) + ":";
   std::string why;
@@ -171,9 +337,8 @@ KeyLineVerdict judge_key_line(std::string_view file, size_t number, std::string_
     why = s->indent > 0 ? " (a key starts in column 1)" : " (a blank or a tab follows a key)";
     break;
   }
-  const std::string f(file);
-  return {KeyLineVerdict::kNone, f + " line " + std::to_string(number) + ": " + s->written + " is not a key of " +
-                                     f + why + "; the nearest key is " + std::string(nearest_key(key, known))};
+  return {KeyLineVerdict::kNone, at + visible(s->written) + " is not a key of " + f + why + "; the nearest key is " +
+                                     std::string(nearest_key(key, known))};
 }
 
 KeyAndRest split_key_and_rest(std::string_view line) {

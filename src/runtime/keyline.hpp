@@ -14,6 +14,13 @@
 //   exact text with the colon, letter case included, written in the form it
 //   reads them (judge_key_line); any other line shaped like a key is refused,
 //   naming it as written and the known key nearest to it.
+// - A line not shaped like a key is free text, unless it hides a key of the
+//   file: read with every character that visible() names as \xHH set aside
+//   (a byte that is no part of UTF-8 text, a control character, a no-break
+//   or zero-width space; the tab stands for a blank), it gives a known key
+//   in another form, or the words before its colon miss a key's name by one
+//   character (judge_key_line). A line that opens with "#" or "!" is a
+//   comment.
 // - A value is a word read whole as one value of its key's type
 //   (read_key_word): an integer an optional sign and digits, a real one
 //   free-format number (60, 60.0, 6e1, 6.0d1); "3.0" for an integer, "0,5",
@@ -89,15 +96,34 @@ struct KeyLineVerdict {
   std::optional<std::string> refusal;  // a line shaped like a key that gives none of them
 };
 
-// Judges line `number` (from 1) of `file`: a line not shaped like a key gives
-// no key and passes, unless its first word is a known key without its colon
-// and no word of letters follows it ("elec_dens 0.5", not "number of
-// beads"), which is refused: "<file> line <number>: <word> is <key> written
-// without its colon, which a key line needs". One that gives a
-// known key in its form gives its index; any other line shaped like a key is
-// refused: "<file> line <number>: <as written> is not a key of <file>[
-// (why)]; the nearest key is <key>", the reason given for a known key written
-// out of its form.
+// Judges line `number` (from 1) of `file`. A line shaped like a key that
+// gives a known key in its form gives its index; any other line shaped like
+// a key is refused: "<file> line <number>: <as written> is not a key of
+// <file>[ (why)]; the nearest key is <key>", the reason given for a known
+// key written out of its form. A line not shaped like a key gives no key and
+// passes, unless it hides one. Read with the characters a reader does not
+// see set aside (a comment line, "# q_max: 0.9", hides none), such a line is
+// refused when
+// - it gives a known key, a character set aside standing before its colon:
+//   "<what> stands before|in <key>, which hides the key", <what> being "a
+//   byte that is no part of UTF-8 text (\xA0)", "a control character
+//   (\x1A)" or "an invisible character (U+200B, a zero-width space)";
+// - its first word is a known key without its colon and no word of letters
+//   follows it ("elec_dens 0.5", not "number of beads"): "<word> is <key>
+//   written without its colon, which a key line needs", or, where a
+//   character set aside stands in the word or after it, "<what> stands
+//   before|in <key>" or "where the colon of <key> should be";
+// - its first word starts with a known key without a colon (a header such
+//   as "Input_Intensity") in any letter case, and the line is not that key
+//   from column 1 followed by a blank or its end: "<what> stands
+//   before|in|after <key>, which hides the key", or "<as written> is not a
+//   key of <file>[ (why)]; the nearest key is <key>";
+// - the words before its first colon, a hyphen or a dot read as an
+//   underscore, miss the name of a known key by at most one character
+//   (letter case aside; a name of fewer than four characters must be met
+//   exactly): "<as written, to the colon> is not a key of <file>; the
+//   nearest key is <key>" ("min_$ist_steric:", "tip-modelage:", "R expand:").
+// What the line holds as written is shown by visible().
 KeyLineVerdict judge_key_line(std::string_view file, size_t number, std::string_view line,
                               std::span<const KnownKey> known);
 

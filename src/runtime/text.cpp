@@ -73,23 +73,30 @@ void append_escaped(std::string& out, std::string_view bytes) {
 
 }  // namespace
 
+UnseenCharacter next_unseen(std::string_view text, size_t from) {
+  for (size_t i = from; i < text.size();) {
+    char32_t code = 0;
+    const size_t n = utf8_sequence(text.substr(i), code);
+    if (n == 0) return {i, 1, UnseenCharacter::Kind::not_text, 0};
+    if (unseen(code)) {
+      const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F);
+      return {i, n, control ? UnseenCharacter::Kind::control : UnseenCharacter::Kind::invisible, code};
+    }
+    i += n;
+  }
+  return {text.size(), 0, UnseenCharacter::Kind::not_text, 0};
+}
+
 std::string visible(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    char32_t code = 0;
-    const size_t n = utf8_sequence(text.substr(i), code);
-    if (n == 0) {
-      append_escaped(out, text.substr(i, 1));
-      ++i;
-      continue;
-    }
-    if (unseen(code))
-      append_escaped(out, text.substr(i, n));
-    else
-      out.append(text.substr(i, n));
-    i += n;
+  size_t from = 0;
+  for (UnseenCharacter c = next_unseen(text, 0); c.size > 0; c = next_unseen(text, from)) {
+    out.append(text.substr(from, c.start - from));
+    append_escaped(out, text.substr(c.start, c.size));
+    from = c.start + c.size;
   }
+  out.append(text.substr(from));
   return out;
 }
 

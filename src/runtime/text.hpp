@@ -2,6 +2,7 @@
 // Fixed-length, blank-padded texts (file names of 50 characters, polyhedron
 // names of 45, ...) and the two ways the program shortens them.
 #include <cstddef>
+#include <cstdint>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -34,6 +35,24 @@ inline std::string_view trim_leading(std::string_view s) {
 // valid UTF-8 such as "Å" included, as it is. A message that quotes what a
 // user wrote quotes it so, and never hands a terminal raw bytes.
 std::string visible(std::string_view text);
+
+// A character of a text that visible() writes as \xHH: where it stands, its
+// length in bytes (0 when there is none) and what it is.
+struct UnseenCharacter {
+  enum class Kind : uint8_t {
+    not_text,   // a byte that is no part of valid UTF-8 (a Latin-1 no-break space, 0xA0)
+    control,    // a control character (0x1A, a tab, U+0085)
+    invisible,  // one that shows as a blank or as nothing without being a blank (U+00A0, U+200B)
+  };
+  size_t start = 0;
+  size_t size = 0;
+  Kind kind = Kind::not_text;
+  char32_t code = 0;  // the code point of a control or invisible character
+};
+
+// The first such character of `text` at or after byte `from`; size 0 when
+// there is none.
+UnseenCharacter next_unseen(std::string_view text, size_t from = 0);
 
 // The 1-based substring s(from:to), checked: 1 <= from, to <= len(s); an
 // empty substring (to < from) is always allowed.

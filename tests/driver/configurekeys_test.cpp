@@ -43,6 +43,45 @@ TEST(ConfigureKeys, LinesShapedLikeAKeyNoReaderKnowsStop) {
   }
 }
 
+TEST(ConfigureKeys, KeysHiddenFromTheReaderStop) {
+  // A line that gives a key of any reader of the file once the characters
+  // a reader does not see are set aside, or whose words before the colon
+  // miss a key by one character, was passed over as free text.
+  const std::string hides = ", which hides the key";
+  const std::string no = kNoKey + "; the nearest key is ";
+  const struct {
+    std::string line, name;  // name "" when the line is free text
+  } cases[] = {
+      {"\xA0tip_modelage: 4", "a byte that is no part of UTF-8 text (\\xA0) stands before tip_modelage:" + hides},
+      {"\xEF\xBB\xBFq_max: 0.6", "an invisible character (U+FEFF, a byte-order mark) stands before q_max:" + hides},
+      {"n_seq\xE2\x80\x8Buences: 6",
+       "an invisible character (U+200B, a zero-width space) stands in n_sequences:" + hides},
+      {"file_in\x1A m.pdb", "a control character (\\x1A) stands where the colon of file_in: should be" + hides},
+      {"  Input_Model", "  Input_Model" + kNoKey + " (a key starts in column 1); the nearest key is Input_Model"},
+      {"input_model", "input_model" + no + "Input_Model"},
+      {"len_re$: 5", "len_re$:" + no + "len_res:"},
+      {"R expand: 60", "R expand:" + no + "R_expand:"},
+      {"d-max: 4", "d-max:" + no + "d_max:"},
+      {"", ""},
+      {"# seq_automatic: 1", ""},
+      {"! R_expand: 50 was too small", ""},
+      {"number of shapes: 3", ""},
+      {"q_0 of the old runs: 0.01", ""},
+      {"Fit of the cube, see below: none", ""},
+      {"Cube cage, 60 A: first try", ""},
+  };
+  for (const auto& c : cases) {
+    const auto r = drvtest::generalrun("tip_modelage: 2\n" + c.line + "\n");
+    if (c.name.empty()) {
+      EXPECT_EQ(r.out, "") << c.line;
+      EXPECT_EQ(r.status, 0) << c.line;
+      continue;
+    }
+    EXPECT_EQ(r.out, drvtest::stopframe("configure.dat line 2: " + c.name)) << c.line;
+    EXPECT_EQ(r.status, 1) << c.line;
+  }
+}
+
 TEST(ConfigureKeys, LinesOfEveryReaderPass) {
   // Blank lines, free text, the face part's own lines (indented, a value
   // joined to its colon, the face and stencil lines), the headers and the
@@ -97,8 +136,18 @@ TEST(ConfigureKeys, SectionKeysStandAmongTheirSectionsLines) {
        "Input_Intensity line"},
       {"after the next header", "tip_modelage: 4\nInput_Intensity\nq_max: 0.5\n" + geometries + "fi: 1\n",
        "configure.dat line 10: fi: stands outside the lines read after Input_Intensity (3 to 3)"},
+      // The reader reads the first section of its kind alone: a second
+      // header is named by its line, before any key under it.
       {"after a second header of its kind", "Input_Intensity\nq_max: 0.5\nInput_Intensity\nfi: 1\n" + geometries,
-       "configure.dat line 4: fi: stands outside the lines read after Input_Intensity (2 to 2)"},
+       "configure.dat line 3: Input_Intensity starts a second Input_Intensity section, and the run reads only the "
+       "one of line 1 (2 to 2)"},
+      {"a second header with no key under it", "tip_modelage: 4\n" + geometries + "Input_Intensity\nq_max: 0.5\n" +
+                                                   "Input_Model\nfile_in: m.pdb\nInput_Intensity\n",
+       "configure.dat line 12: Input_Intensity starts a second Input_Intensity section, and the run reads only the "
+       "one of line 8 (9 to 9)"},
+      {"a second Input_Model", "tip_modelage: 4\n" + geometries + "Input_Model\nfile_in: m.pdb\nInput_Model\n",
+       "configure.dat line 10: Input_Model starts a second Input_Model section, and the run reads only the one of "
+       "line 8 (9 to 9)"},
       {"Input_Model keys apart", "tip_modelage: 4\n" + geometries + "Input_Model\nfile_in: m.pdb\n\n\nrotate: 0 0 90\n", ""},
       {"an Input_Model key after the next header",
        "tip_modelage: 4\n" + geometries + "Input_Model\nfile_in: m.pdb\nInput_Intensity\nrotate: 0 0 90\n",

@@ -114,6 +114,48 @@ TEST(KeyLineRuns, LinesNoReaderKnowsStopTheBeadAndCageExamples) {
   }
 }
 
+TEST(KeyLineRuns, KeysHiddenFromTheReaderStopTheExamples) {
+  // Each line was passed over as free text and its key kept its default:
+  // the core density became 1.0 (the curve changed), the clash test of the
+  // cage was off, the save range of the bead images was the default. A
+  // required key hidden so was named missing from its section, the line
+  // that hid it unnamed; a header out of its form, or a second one, left
+  // the keys of its section to be named outside it.
+  const std::string hides = ", which hides the key";
+  const std::string no = " is not a key of configure.dat";
+  const struct {
+    std::string road, from, to, name;
+  } cases[] = {
+      {"analytic-core-shell", "elec_dens: 0.5", "\xA0" "elec_dens: 0.5",
+       "configure.dat line 6: a byte that is no part of UTF-8 text (\\xA0) stands before elec_dens:" + hides},
+      {"analytic-core-shell", "elec_dens: 0.5", "elec_d\xE2\x80\x8B" "ens: 0.5",
+       "configure.dat line 6: an invisible character (U+200B, a zero-width space) stands in elec_dens:" + hides},
+      {"analytic-core-shell", "R_expand: 30.0", "\xA0R_expand: 30.0",
+       "configure.dat line 9: a byte that is no part of UTF-8 text (\\xA0) stands before R_expand:" + hides},
+      {"default", "min_dist_steric: 2.0", "min_$ist_steric: 2.0",
+       "configure.dat line 5: min_$ist_steric:" + no + "; the nearest key is min_dist_steric:"},
+      {"beads", "range_save_data_degree: 90 90", "range_save_data_degree\x1A 90 90",
+       "configure.dat line 23: a control character (\\x1A) stands where the colon of range_save_data_degree: should "
+       "be" + hides},
+      {"beads", "scale_factor: 1", "scale factor: 1",
+       "configure.dat line 16: scale factor:" + no + "; the nearest key is scale_factor:"},
+      {"analytic-core-shell", "Input_Intensity", "  Input_Intensity",
+       "configure.dat line 16:   Input_Intensity" + no + " (a key starts in column 1); the nearest key is "
+       "Input_Intensity"},
+      {"analytic-core-shell", "Input_Intensity", "input_intensity",
+       "configure.dat line 16: input_intensity" + no + "; the nearest key is Input_Intensity"},
+      {"beads", "Input_Model", "Input_Intensity\nq_0: 0\nInput_Model",
+       "configure.dat line 15: Input_Intensity starts a second Input_Intensity section, and the run reads only the "
+       "one of line 10 (11 to 11)"},
+  };
+  for (const auto& c : cases) {
+    expectrefused(c.to, changedexample(c.road, [&c](Files& f) {
+                    f["configure.dat"] = replaced(f["configure.dat"], c.from, c.to);
+                  }),
+                  c.name);
+  }
+}
+
 TEST(KeyLineRuns, SectionKeysOutsideTheirSectionStop) {
   // elec_dens: of the bead example after Input_Model stands in no
   // Geometries: section (lines 5 to 9).
@@ -163,6 +205,14 @@ TEST(KeyLineRuns, TabsAndAByteOrderMarkReadAsMeant) {
          return "files of this run: sphere\nFi 1 in the notes\nnumber of beads 4169\n" +
                 replaced(c, "fi: 1", "fi: 1\nfit of the sphere, q_maximum 0.6");
        }},
+      // Comments and prose that name keys, a word near one, or characters
+      // that are not text stay free text.
+      {"free text near keys", [](const std::string& c) {
+         return "# q_max: 0.9 was tried\n#scale_factor: 2\n! R_expand: 12 for the larger sphere\n"
+                "number of beads: 4169\nThe sphere: q max 0.6 is the largest q\nf(q): the form factor\n"
+                "\xA0the bead model of a sphere, \xC5 for angstrom\n" +
+                replaced(c, "Input_Intensity", "Input_Intensity  # the scattering\nthe Input_Intensity section");
+       }},
   };
   for (const auto& c : cases) {
     const Files files = changedexample("beads", [&c](Files& f) { f["configure.dat"] = c.configure(f["configure.dat"]); });
@@ -199,6 +249,21 @@ TEST(KeyLineRuns, WordsAfterValuesLeaveTheBeadExampleAsItWas) {
              {"im_angle: 0 90 5", "im_angle: 0, 90, 5,"},
              {"plane_angle: 0 90 45", "plane_angle: 0 90 45 degrees"},
              {"range_save_data_degree: 90 90", "range_save_data_degree: 90, 90 , # every plane"},
+         });
+       },
+       ""},
+      // A comma closing the number of a key of one, as one may close each
+      // number of a key of several, was refused as "not a number".
+      {"commas closing the numbers of keys of one",
+       [](const std::string& c) {
+         return replacedlines(c, {
+             {"number: 1", "number: 1,"},
+             {"R_expand: 11", "R_expand: 11,"},
+             {"elec_dens: 1.0", "elec_dens: 1.0,"},
+             {"q_max: 0.6", "q_max: 0.6, 1/A"},
+             {"points_profile: 60", "points_profile: 60,"},
+             {"max_subunits: 5000", "max_subunits: 5000 ,"},
+             {"num_processors: 0", "num_processors: 0,"},
          });
        },
        ""},
@@ -353,6 +418,12 @@ TEST(KeyLineRuns, ParameterFileLinesReadAsWrittenOrRefused) {
                 "parm_modelage.in line 4: Kind_Min: is not a key of parm_modelage.in; the nearest key is kind_Min:");
   expectrefused("kind_Min 1", withparm([](const std::string& p) { return p + "kind_Min 1\n"; }),
                 "parm_modelage.in line 4: kind_Min is kind_Min: written without its colon, which a key line needs");
+  // Behind a Latin-1 no-break space the key was free text.
+  expectrefused("a Latin-1 byte before fit_restriction:", withparm([](const std::string& p) {
+                  return replaced(p, "fit_restriction: 0.0", "\xA0" "fit_restriction: 0.1");
+                }),
+                "parm_modelage.in line 2: a byte that is no part of UTF-8 text (\\xA0) stands before "
+                "fit_restriction:, which hides the key");
 
   // kind_Min: 1 after the first eleven lines was dropped, and then deleted
   // by the rewrite: now no fit runs and the file stays as written.

@@ -173,13 +173,16 @@ TEST(KeyReaders, ValuesNotReadableAsWrittenStopNamingTheKeyAndTheValue) {
       // An integer key: an optional sign and digits only.
       {"tip_modelage: 3.0", 2, "tip_modelage: 3.0 is not a whole number"},
       {"number_shapes: 1e3", 2, "number_shapes: 1e3 is not a whole number"},
-      {"len_linkers: 5,", 2, "len_linkers: 5, is not a whole number"},
+      {"len_linkers: ,5", 2, "len_linkers: ,5 is not a whole number"},
       {"len_linkers: -", 2, "len_linkers: - is not a whole number"},
       // A real key: one free-format number, the whole word.
       {"elec_dens: abc", 0, "elec_dens: abc is not a number"},
       {"occupation: 95%", 0, "occupation: 95% is not a number"},
       {"elec_dens: 0,5", 0, "elec_dens: 0,5 is not a number"},
-      {"R_expand: 60.0,", 0, "R_expand: 60.0, is not a number"},
+      // A comma closing the number is no part of it, as for a key of several
+      // numbers; a decimal comma before it is still refused.
+      {"R_expand: 60,0,", 0, "R_expand: 60,0 is not a number"},
+      {"q_max: 0.5,,", 0, "q_max: 0.5, is not a number"},
       {"R_expand: 60.0/", 0, "R_expand: 60.0/ is not a number"},
       {"R_expand: 1.5e", 0, "R_expand: 1.5e is not a number"},
       {"q_max: /", 0, "q_max: / is not a number"},
@@ -216,6 +219,9 @@ TEST(KeyReaders, ValuesWrittenInTheirFormsReadAsBefore) {
       {"R_expand: 6.0d1", 60.0},        {"R_expand: 6.0D+01", 60.0},  {"R_expand: 6.0E1", 60.0},
       {"R_expand: +60.", 60.0},         {"R_expand: -.5", -0.5},      {"R_expand: 1.5+3", 1500.0},
       {"R_expand:  6", 6.0},            {"q_max: 0." + zeros39 + "1", 1e-40},
+      // A comma may close the number of a key of one, as it may each of a
+      // key of several.
+      {"R_expand: 60.0,", 60.0},        {"q_max: 0.5, # the largest q", 0.5},
   };
   for (const auto& [line, want] : reals) {
     double v = -1.0;
@@ -224,7 +230,7 @@ TEST(KeyReaders, ValuesWrittenInTheirFormsReadAsBefore) {
   }
   const std::pair<std::string, int32_t> integers[] = {
       {"number: 12", 12}, {"number:  1", 1}, {"number: +7", 7}, {"n_std: -3", -3}, {"n_std: 007", 7},
-      {"number: 12 the cube", 12},
+      {"number: 12 the cube", 12}, {"number: 1,", 1}, {"len_linkers: 5,", 5},
   };
   for (const auto& [line, want] : integers) {
     int32_t v = -1;

@@ -139,6 +139,87 @@ TEST(KnownKeys, EachLineIsJudged) {
   }
 }
 
+TEST(KnownKeys, AKeyHiddenFromTheReaderIsFound) {
+  // A line read as free text lost its key's setting without a word: the key
+  // behind a byte that is no part of UTF-8 text, a control character or an
+  // invisible one, or missed by one character before the colon. Messages
+  // show such characters as \xHH.
+  const std::array<kit::KnownKey, 8> known = {{{"q_max:"},
+                                               {"elec_dens:"},
+                                               {"min_dist_steric:"},
+                                               {"range_save_data_degree:"},
+                                               {"scale_factor:"},
+                                               {"Input_Intensity"},
+                                               {"fi:"},
+                                               {"seq_automatic:", kit::KeyForm::anywhere}}};
+  const std::string at = "f.dat line 7: ";
+  const std::string hides = ", which hides the key";
+  const std::string no = " is not a key of f.dat; the nearest key is ";
+  const std::string latin1 = "a byte that is no part of UTF-8 text (\\xA0) stands ";
+  const struct {
+    std::string line, refusal;  // "" the line passes, giving no key
+  } cases[] = {
+      // Set aside, what is left is a key line.
+      {"\xA0" "elec_dens: 0.5", latin1 + "before elec_dens:" + hides},
+      {"  \xA0" "elec_dens: 0.5", latin1 + "before elec_dens:" + hides},
+      {"\xA0\xA0seq_automatic: 1", latin1 + "before seq_automatic:" + hides},
+      {"elec_d\xE2\x80\x8B" "ens: 0.5", "an invisible character (U+200B, a zero-width space) stands in elec_dens:" + hides},
+      {"elec_dens\xE2\x81\xA0: 0.5", "an invisible character (U+2060, a word joiner) stands in elec_dens:" + hides},
+      {"\xE2\x80\x89q_max: 0.6", "an invisible character (U+2009) stands before q_max:" + hides},
+      {"q_max\x7F: 0.6", "a control character (\\x7F) stands in q_max:" + hides},
+      {"range_save_data_degree\x1A: 90 90", "a control character (\\x1A) stands in range_save_data_degree:" + hides},
+      // Set aside, what is left is a key without its colon.
+      {"range_save_data_degree\x1A 90 90",
+       "a control character (\\x1A) stands where the colon of range_save_data_degree: should be" + hides},
+      {"\xA0q_max 0.6", latin1 + "before q_max:" + hides},
+      // A header without a colon, as its reader does not read it.
+      {"  Input_Intensity", "  Input_Intensity is not a key of f.dat (a key starts in column 1); the nearest key is "
+                            "Input_Intensity"},
+      {"\tInput_Intensity", " Input_Intensity is not a key of f.dat (a key starts in column 1); the nearest key is "
+                            "Input_Intensity"},
+      {"input_intensity", "input_intensity" + no + "Input_Intensity"},
+      {"INPUT_INTENSITY  # the scattering", "INPUT_INTENSITY" + no + "Input_Intensity"},
+      {"Input_Intensity,", "Input_Intensity, is not a key of f.dat (a blank or a tab follows a key); the nearest key "
+                           "is Input_Intensity"},
+      {"\xA0Input_Intensity", latin1 + "before Input_Intensity" + hides},
+      {"Input_Intensity\xC2\xA0",
+       "an invisible character (U+00A0, a no-break space) stands after Input_Intensity" + hides},
+      {"Input_Intensity\x1A", "a control character (\\x1A) stands after Input_Intensity" + hides},
+      // The words before the colon one character off a key's name: a
+      // corrupted byte, a blank, a character before the name.
+      {"min_$ist_steric: 2.0", "min_$ist_steric:" + no + "min_dist_steric:"},
+      {"min_dist_st\xC3\xA9ric: 2.0", "min_dist_st\xC3\xA9ric:" + no + "min_dist_steric:"},
+      {"elec dens: 0.5", "elec dens:" + no + "elec_dens:"},
+      {"1q_max: 0.6", "1q_max:" + no + "q_max:"},
+      {"  q_max$: 0.6", "  q_max$:" + no + "q_max:"},
+      {"\xA0scale_factr: 1", "\\xA0scale_factr:" + no + "scale_factor:"},
+      {"Q-MAX: 0.6", "Q-MAX:" + no + "q_max:"},
+      // Free text stays free: comments, prose, words far from every key, and
+      // a short name met only in part.
+      {"Input_Intensity", ""},
+      {"Input_Intensity # the scattering", ""},
+      {"Input_Intensity\tsection", ""},
+      {"# q_max: 0.9 was tried", ""},
+      {"#q_max: 0.9", ""},
+      {"!elec_dens: 0.4", ""},
+      {"\xA0# min_dist_steric: 2", ""},
+      {"number of beads: 4169", ""},
+      {"The core: elec dens 0.5 is the core density", ""},
+      {"f(q): the form factor", ""},
+      {"f): the sixth point", ""},
+      {"the Input_Intensity section follows", ""},
+      {"Input_Intensity_2 was the first try", ""},
+      {"\xA0the core of the shell", ""},
+      {"\xA0Title: the cube", ""},
+      {"\xE2\x80\x8B", ""},
+  };
+  for (const auto& c : cases) {
+    const kit::KeyLineVerdict v = kit::judge_key_line("f.dat", 7, c.line, known);
+    EXPECT_EQ(v.known, kit::KeyLineVerdict::kNone) << c.line;
+    EXPECT_EQ(v.refusal.value_or(""), c.refusal.empty() ? "" : at + c.refusal) << c.line;
+  }
+}
+
 TEST(KeyValues, AWordIsReadWholeOrRefused) {
   int32_t i = 7;
   EXPECT_FALSE(kit::read_key_word("k:", "-12", i));
