@@ -213,8 +213,10 @@ class Curves(unittest.TestCase):
         self.assertLessEqual(rel.max(), TOLERANCE, "%d %s: worst at q = %.5f" % (number, dims, q[rel.argmax()]))
 
     def test_one_size_up_to_the_bound(self):
-        for number, dims in [(120, (10.0, 400.0)), (120, (50.0, 120.0)), (121, (10.0, 20.0, 200.0)),
-                             (122, (10.0, 20.0, 300.0)), (122, (100.0, 100.0, 100.0))]:
+        # The cylinder both ways round: its radius (first section) below and
+        # above its length, whose terms differ, so each must keep its role.
+        for number, dims in [(120, (10.0, 400.0)), (120, (50.0, 120.0)), (120, (50.0, 20.0)),
+                             (121, (10.0, 20.0, 200.0)), (122, (10.0, 20.0, 300.0)), (122, (100.0, 100.0, 100.0))]:
             with self.subTest(body=number, dims=dims):
                 self.check_curve(number, dims)
 
