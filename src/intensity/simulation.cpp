@@ -71,7 +71,7 @@ std::vector<std::string> binnedcurvenotices(const tintensity& t, const kit::Matr
       beads >= 1.0 && beads <= std::numeric_limits<int32_t>::max() ? static_cast<int32_t>(beads) : 0;
   const tcurvedeviation found = measurecurvedeviation(
       t, t.intensity3d, exactbeads(positions, rows, !many, t.radius_ball), std::max(1, omp_get_max_threads()));
-  return saynotices({curvedeviationnotice(found, t), belowzeronotice(found, t)});
+  return saynotices({curvedeviationnotice(found, t, stepbudget()), belowzeronotice(found, t)});
 }
 
 }  // namespace

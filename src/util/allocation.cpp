@@ -146,16 +146,29 @@ std::function<double()>& runmemorylimit() {
   return limit;
 }
 
-void checktablememory(std::string_view keys, double bytes) {
+trunmemory runmemory() {
   const double machine = machinememory()();
   const double limit = runmemorylimit()();
-  const double memory = std::min(machine, limit);
-  if (!(bytes > memory)) return;
-  constexpr double kGigabyte = 1e9;
-  auto gigabytes = [](double b) { return kit::fmt::F_in_sentence(b / kGigabyte, 1); };
-  const std::string whose = limit < machine ? " GB this run may take (its ulimit)" : " GB of memory of this machine";
+  return trunmemory{.bytes = std::min(machine, limit), .run_limit = limit < machine};
+}
+
+namespace {
+
+constexpr double kGigabyte = 1e9;
+
+std::string gigabytes(double bytes) { return kit::fmt::F_in_sentence(bytes / kGigabyte, 1); }
+
+}  // namespace
+
+std::string runmemorywords(const trunmemory& memory) {
+  return gigabytes(memory.bytes) + (memory.run_limit ? " GB this run may take (its ulimit)" : " GB of memory of this machine");
+}
+
+void checktablememory(std::string_view keys, double bytes) {
+  const trunmemory memory = runmemory();
+  if (!(bytes > memory.bytes)) return;
   errormensagens(4, std::string(keys) + " needs tables of " + gigabytes(bytes) + " GB, more than the " +
-                        gigabytes(memory) + whose);
+                        runmemorywords(memory));
 }
 
 }  // namespace genericfunctions

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "runtime/array.hpp"
@@ -74,6 +75,19 @@ std::function<double()>& machinememory();
 // `ulimit -d`); infinity when neither is set. Replaceable like
 // machinememory.
 std::function<double()>& runmemorylimit();
+
+// The memory a run may take: the lower of the machine's memory and the run's
+// memory limit, and whether the limit is the lower.
+struct trunmemory {
+  double bytes = 0.0;
+  bool run_limit = false;
+};
+trunmemory runmemory();
+
+// That memory as a message names it: "23.4 GB of memory of this machine",
+// or "6.1 GB this run may take (its ulimit)" (in GB of 10^9 bytes, one
+// decimal).
+std::string runmemorywords(const trunmemory& memory);
 
 // Stops the run (code 4 of the reporter) when tables of `bytes` bytes in
 // all, sized by the counts of configure.dat that `keys` name, need more
