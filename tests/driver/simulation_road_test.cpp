@@ -188,8 +188,8 @@ TEST(IntensityChecks, EachBadSettingStopsBeforeTheModel) {
       {"step_histogram:", "step_histogram: 0.05 0.02 0.01",
        "step_histogram: 0.05 0.02 0.01: the fine zone ends at 0.02 A, within the first bin"},
       {"step_histogram:", "step_histogram: 1 10 0.3",
-       "step_histogram: 1 10 0.3: the fine zone to 10 A holds 33.333 fine steps of 0.3 A: it must hold a whole "
-       "number of them, so that its last fine bin lies at its end"},
+       "step_histogram: 1 10 0.3: the fine zone to 10 A holds 10 / 0.3 = 33.3333333333 fine steps of 0.3 A: it must "
+       "hold a whole number of them, so that its last fine bin lies at its end"},
       {"plane_angle:", "", "plane_angle: is missing: a bead run needs at least one plane angle (plane_angle: 0 0 0)"},
       {"plane_angle:", "plane_angle: 90 0 45", "plane_angle: 90 0 45 runs backward: its end lies below its start"},
       // Labels 0000, 0001 and 0001 (0.5 degrees rounds up): two planes

@@ -176,26 +176,39 @@ TEST(CurveDeviation, LargestDeviationFirstQAndValuesBelowZero) {
 
 // ---- The bins it names and the notices ------------------------------------------
 
-// The divisor is the smallest of 1, 2, 5, 10, ... at or above the larger of
-// deviation / 1e-3 and q_max w max(1, peak) / (2 pi 1e-3).
+// The divisor is the smallest of 1, 2, 5, 10, ... at or above
+// min(2 max(deviation, q_max w max(1, peak) / (2 pi)), pair_weight q_max w / 2)
+// / (1e-3 - floor); none (0) where the floor alone reaches 1e-3.
 TEST(CurveNotices, DivisorOfTheBins) {
   const struct {
-    double largest, peak, q_max, width;
+    double largest, peak, pair_weight, floor, q_max, width;
     int64_t k;
   } cases[] = {
-      {0.0056, 1.0, 0.6, 0.05, 10},    // 5.6 beside the fold's 4.77
-      {0.041, 79.0, 0.6, 0.05, 500},   // the fold's 377 beside 41: a lattice's peak
-      {0.002, 0.5, 0.01, 0.05, 2},     // 2 exactly; a peak below 1 counts as 1
-      {44.0, 10880.0, 0.6, 0.05, 100000},  // the fold's 51950
+      // Two beads (pair weight 2 / 4): the bound 0.5 x 0.6 x 0.05 / 2 =
+      // 0.0075 beside twice 0.0056: 7.5.
+      {0.0056, 1.0, 0.5, 0.0, 0.6, 0.05, 10},
+      // A lattice's peak: twice the fold 0.6 x 0.05 x 79 / (2 pi) = 0.377.
+      {0.041, 79.0, 1000.0, 0.0, 0.6, 0.05, 1000},
+      // A peak below 1 counts as 1 (fold 8e-5); twice 0.002 is 0.004, over
+      // the 5e-4 the floor leaves: 8.
+      {0.002, 0.5, 1e6, 5e-4, 0.01, 0.05, 10},
+      // Twice 44 beside the fold's 51.95: 103.9 / 1e-3.
+      {44.0, 10880.0, 1e6, 0.0, 0.6, 0.05, 200000},
+      // The floor alone passes 1e-3: no bins do.
+      {0.5, 1.0, 1e6, 1.2e-3, 0.6, 0.05, 0},
   };
   for (const auto& c : cases) {
     intensity::tcurvedeviation d;
     d.largest = c.largest;
     d.peak = c.peak;
+    d.pair_weight = c.pair_weight;
+    d.phase_floor = c.floor;
     EXPECT_EQ(intensity::finerstepdivisor(d, c.q_max, c.width), c.k) << c.largest << " " << c.peak;
   }
 }
 
+// A record of the bead example's grid (19 in-plane by 3 plane angles, 5 of
+// them saved) over 22.3300003 A (a cover no named width divides).
 intensity::tintensity steprecord(double s, double e, double p, const std::array<std::string, 3>& words) {
   intensity::tintensity t;
   t.step_histogram = s;
@@ -203,38 +216,123 @@ intensity::tintensity steprecord(double s, double e, double p, const std::array<
   t.plus_precision = p;
   t.written.step_histogram = words;
   t.q_max = 0.6;
-  t.max_distance = 22.33;
+  t.max_distance = 22.3300003;
+  t.n_alpha = 19;
+  t.n_beta = 3;
+  t.save_alpha = 18;
+  t.save_beta = 2;
   return t;
 }
 
-TEST(CurveNotices, TheNoticeOfACurveThatStrays) {
-  const std::string opening = "Notice: the curve may be off by about ";
-  const std::string against =
-      " of I(0): measured against the exact pair sum |sum rho e^(iq.r)|^2 of this model, it strays by more than "
-      "1e-3 of I(0) from q = ";
+// A machine of 4 processors whose run may take `memory` bytes.
+intensity::tstepbudget machine(double memory) {
+  return intensity::tstepbudget{.memory = {.bytes = memory, .run_limit = false}, .processors = 4};
+}
+
+const std::string kOpening = "Notice: the curve may be off by about ";
+const std::string kAgainst =
+    " of I(0): measured against the exact pair sum |sum rho e^(iq.r)|^2 of this model, it strays by more than "
+    "1e-3 of I(0) from q = ";
+
+TEST(CurveNotices, TheNoticeNamesALineTheRunTakes) {
   intensity::tcurvedeviation d;
   d.largest = 0.0056;
   d.q_from = 0.13;
   d.peak = 1.0;
+  d.pair_weight = 0.5;
   const intensity::tintensity example = steprecord(0.05, 0.0, 0.05, {"0.05", "0", "0.05"});
-  EXPECT_EQ(intensity::curvedeviationnotice(d, example),
-            opening + "0.0056" + against +
+  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(16e9)),
+            kOpening + "0.0056" + kAgainst +
                 "0.13000 1/A on, its bins of 0.05 A (step_histogram: 0.05 0 0.05) rounding the model's distances; "
                 "step_histogram: 0.005 0 0.005 should bring it within 1e-3.");
   // Regular bins of 0.5 A beyond a fine zone of 0.1 A to 1.2 A: the regular
-  // width is the widest; both widths divided by 50 (the fold's 47.7), the
-  // zone then holding 600 fine steps.
+  // width is the widest; twice the fold 0.6 x 0.5 / (2 pi) = 0.0477 is 95.5
+  // times 1e-3: both widths divided by 100, the zone then holding 1200 fine
+  // steps.
   d.largest = 0.02;
   d.q_from = 0.05;
+  d.pair_weight = 1000.0;
   const intensity::tintensity zone = steprecord(0.5, 1.2, 0.1, {"0.5", "1.2", "0.1"});
-  EXPECT_EQ(intensity::curvedeviationnotice(d, zone),
-            opening + "0.020" + against +
+  EXPECT_EQ(intensity::curvedeviationnotice(d, zone, machine(16e9)),
+            kOpening + "0.020" + kAgainst +
                 "0.05000 1/A on, its bins of 0.5 A (step_histogram: 0.5 1.2 0.1) rounding the model's distances; "
-                "step_histogram: 0.01 1.2 0.002 should bring it within 1e-3.");
-  EXPECT_EQ(intensity::wholefinebins(0.0, 1.2, 0.002), 600.0);
+                "step_histogram: 0.005 1.2 0.001 should bring it within 1e-3.");
+  // Bins of 1/81 A to q 3 (two beads 10 A apart): the bound 0.5 x 3 x
+  // 0.01234568 / 2 = 0.00926 gives 10; 0.001234568 0.03703704 0.001234568
+  // takes 34 columns of the 33, so the widths keep six digits, 0.00123456,
+  // and the zone ends on the 30 fine steps nearest its end, at 0.0370368.
+  d.largest = 0.0085;
+  d.q_from = 0.35;
+  d.pair_weight = 0.5;
+  intensity::tintensity columns =
+      steprecord(0.01234568, 0.03703704, 0.01234568, {"0.01234568", "0.03703704", "0.01234568"});
+  columns.q_max = 3.0;
+  EXPECT_EQ(intensity::curvedeviationnotice(d, columns, machine(16e9)),
+            kOpening + "0.0085" + kAgainst +
+                "0.35000 1/A on, its bins of 0.01234568 A (step_histogram: 0.01234568 0.03703704 0.01234568) "
+                "rounding the model's distances; step_histogram: 0.00123456 0.0370368 0.00123456 should bring it "
+                "within 1e-3.");
   // At the tolerance the curve holds: no notice.
   d.largest = 1e-3;
-  EXPECT_EQ(intensity::curvedeviationnotice(d, example), "");
+  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(16e9)), "");
+}
+
+// Bins in tables past 1 GB are named with their size; where none the budget
+// holds will do, the notice says why and what the finest it holds leaves.
+// The tables of n bins on 4 processors over 57 orientations, 5 saved: n
+// bin positions, 10 merged columns of n + 1, 4 block columns of
+// 8 ceil((n + 1) / 8) + 8 and 8 orientation slots of 2 n, 8 bytes each.
+TEST(CurveNotices, TheNoticeSaysWhatFinerBinsTake) {
+  const intensity::tintensity example = steprecord(0.05, 0.0, 0.05, {"0.05", "0", "0.05"});
+  const std::string opening = kAgainst + "0.01000 1/A on, its bins of 0.05 A (step_histogram: 0.05 0 0.05) rounding "
+                                         "the model's distances; ";
+  intensity::tcurvedeviation d;
+  d.q_from = 0.01;
+  d.peak = 100.0;
+  d.pair_weight = 1e9;  // the bound never binds
+  // Twice 5 over 1e-3: k 10000, bins of 5e-6 A, ceil(22.3300003 / 5e-6) + 10
+  // = 4466011 bins in 8 x (4466011 + 10 x 4466012 + 4 x 4466024 + 16 x
+  // 4466011) = 1107571224 bytes.
+  d.largest = 5.0;
+  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(16e9)),
+            kOpening + "5.0" + opening +
+                "step_histogram: 5e-06 0 5e-06 should bring it within 1e-3 (4466011 bins, 1.1 GB of tables on this "
+                "machine's 4 processors).");
+  // Twice 40: k 100000, 44660011 bins in 11 GB, beyond half of 2 GB. Half
+  // of 2 GB holds 4032255 bins: k = 4032245 / 447 = 9020.7, widths of
+  // 5.5428e-6, 5.55e-06 to three digits, 4023434 bins in 0.998 GB; there
+  // 40 x 5.55e-6 / 0.05 = 0.00444 is left.
+  d.largest = 40.0;
+  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(2e9)),
+            kOpening + "40" + opening +
+                "no bins this run can take bring it within 1e-3: that needs bins of about 5.0e-07 A, 44660011 bins, "
+                "11 GB of tables on this machine's 4 processors, more than half the 2.0 GB of memory of this "
+                "machine; the finest this run can take, step_histogram: 5.55e-06 0 5.55e-06 (4023434 bins, 1.0 GB of "
+                "tables on this machine's 4 processors), should leave it off by about 0.0044.");
+  // Twice 4e5: k 1e9, bins of 5e-11 A, 446600006010 of them; the finest
+  // leaves 4e5 x 1.11e-4 = 44.4.
+  d.largest = 4e5;
+  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(2e9)),
+            kOpening + "400000" + opening +
+                "no bins the histogram can hold bring it within 1e-3: that needs bins of about 5.0e-11 A, "
+                "446600006010 bins, more than the 2147483631 it can hold; the finest this run can take, "
+                "step_histogram: 5.55e-06 0 5.55e-06 (4023434 bins, 1.0 GB of tables on this machine's 4 "
+                "processors), should leave it off by about 44.");
+  // The single-precision floor past 1e-3; the finest leaves 44.4 + 5.8.
+  d.phase_floor = 5.8;
+  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(2e9)),
+            kOpening + "400000" + opening +
+                "no bins bring it within 1e-3: the binned sum takes each bin's phase in single precision, and that "
+                "alone leaves this model's curve off by about 5.8 of I(0), whatever its bins; the finest this run "
+                "can take, step_histogram: 5.55e-06 0 5.55e-06 (4023434 bins, 1.0 GB of tables on this machine's 4 "
+                "processors), should leave it off by about 50.");
+  // A budget below the record's own tables (340456 bytes: 64 block slots
+  // at 457 bins) leaves no finer bins.
+  d.phase_floor = 0.0;
+  const std::string none = intensity::curvedeviationnotice(d, example, machine(6e5));
+  const std::string ending = "; no bins finer than its own fit in half the 0.0 GB of memory of this machine.";
+  ASSERT_GE(none.size(), ending.size());
+  EXPECT_EQ(none.substr(none.size() - ending.size()), ending) << none;
 }
 
 TEST(CurveNotices, TheNoticeOfValuesBelowZero) {
