@@ -328,7 +328,7 @@ std::string finestclause(const tintensity& t, const std::optional<tstepline>& fi
   if (!finest) return "no bins finer than its own fit in " + halfmemory(budget);
   return "the finest this run can take, " + std::string(kStepKey) + finest->words + " (" +
          tablesize(finest->layout.n_cannals, steptablebytes(t, *finest, budget), budget) +
-         "), should leave it off by about " + f::significant_in_sentence(expecteddeviation(parts, finest->width), 2);
+         "), should leave it off by at most about " + f::significant_in_sentence(expecteddeviation(parts, finest->width), 2);
 }
 
 // What finer bins do: the line that should bring the curve within the

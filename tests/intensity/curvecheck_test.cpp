@@ -308,7 +308,7 @@ TEST(CurveNotices, TheNoticeSaysWhatFinerBinsTake) {
                 "no bins this run can take bring it within 1e-3: that needs bins of about 5.0e-07 A, 44660011 bins, "
                 "11 GB of tables on this machine's 4 processors, more than half the 2.0 GB of memory of this "
                 "machine; the finest this run can take, step_histogram: 5.55e-06 0 5.55e-06 (4023434 bins, 1.0 GB of "
-                "tables on this machine's 4 processors), should leave it off by about 0.0044.");
+                "tables on this machine's 4 processors), should leave it off by at most about 0.0044.");
   // Twice 4e5: k 1e9, bins of 5e-11 A, 446600006010 of them; the finest
   // leaves 4e5 x 1.11e-4 = 44.4.
   d.largest = 4e5;
@@ -317,7 +317,7 @@ TEST(CurveNotices, TheNoticeSaysWhatFinerBinsTake) {
                 "no bins the histogram can hold bring it within 1e-3: that needs bins of about 5.0e-11 A, "
                 "446600006010 bins, more than the 2147483631 it can hold; the finest this run can take, "
                 "step_histogram: 5.55e-06 0 5.55e-06 (4023434 bins, 1.0 GB of tables on this machine's 4 "
-                "processors), should leave it off by about 44.");
+                "processors), should leave it off by at most about 44.");
   // The single-precision floor past 1e-3; the finest leaves 44.4 + 5.8.
   d.phase_floor = 5.8;
   EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(2e9)),
@@ -325,7 +325,7 @@ TEST(CurveNotices, TheNoticeSaysWhatFinerBinsTake) {
                 "no bins bring it within 1e-3: the binned sum takes each bin's phase in single precision, and that "
                 "alone leaves this model's curve off by about 5.8 of I(0), whatever its bins; the finest this run "
                 "can take, step_histogram: 5.55e-06 0 5.55e-06 (4023434 bins, 1.0 GB of tables on this machine's 4 "
-                "processors), should leave it off by about 50.");
+                "processors), should leave it off by at most about 50.");
   // A budget below the record's own tables (340456 bytes: 64 block slots
   // at 457 bins) leaves no finer bins.
   d.phase_floor = 0.0;
