@@ -176,6 +176,69 @@ TEST(CurveDeviation, LargestDeviationFirstQAndValuesBelowZero) {
 
 // ---- The bins it names and the notices ------------------------------------------
 
+// The single-precision floor against the binned sum's own roundings: three
+// beads at 0.3334 and one at -1 (sum rho 2e-4), each pair at its exact
+// projected distance, every phase taken by phasecosine as the binned sum
+// takes it, beside the cosine in double. Over 12 axes and 60 q points the
+// largest error lies within the floor, and not far below it; the floor's
+// pair sum in one pass is the same as pair by pair.
+TEST(CurveCheck, SinglePrecisionFloor) {
+  const kit::MatrixR8 pos = table({{-1.9507, -3.5059, -2.0579, 0.3334},
+                                   {-4.3756, 2.8191, 2.8622, 0.3334},
+                                   {-0.0779, -1.1930, -1.6747, 0.3334},
+                                   {3.5985, 1.9820, -4.2940, -1.0}});
+  const intensity::texactbeads beads = intensity::exactbeads(pos, 4, false, 1.0);
+  const double zero_q = beads.rho_sum * beads.rho_sum;
+  double largest = 0.0, floor = 0.0;
+  for (int a = 0; a <= 90; a += 30)
+    for (int b = 0; b <= 90; b += 45) {
+      const double alpha = a * kPi / 180.0, beta = b * kPi / 180.0;
+      const math::Vec3R8 u{std::cos(alpha) * std::sin(beta), std::sin(alpha) * std::sin(beta), std::cos(beta)};
+      const double f = intensity::phasefloor(beads, u, 0.6);
+      floor = std::max(floor, f);
+      double p0 = 0.0, p2 = 0.0;
+      for (int q_step = 1; q_step <= 60; ++q_step) {
+        const double q = 0.01 * q_step;
+        double error = 0.0;
+        for (int32_t i = 1; i <= 4; ++i)
+          for (int32_t j = 1; j <= 4; ++j) {
+            if (i == j) continue;
+            const double x = std::fabs((pos(i, 1) - pos(j, 1)) * u[0] + (pos(i, 2) - pos(j, 2)) * u[1] +
+                                       (pos(i, 3) - pos(j, 3)) * u[2]);
+            const double w = pos(i, 4) * pos(j, 4);
+            error += w * (intensity::phasecosine(q * x) - std::cos(q * x));
+            if (q_step == 60) {
+              p0 += w * w;
+              p2 += w * w * x * x;
+            }
+          }
+        largest = std::max(largest, std::fabs(error) / zero_q);
+      }
+      EXPECT_NEAR(f, 3.0 * 0x1p-24 * std::sqrt(p0 / 12.0 + 0.36 * p2 / 6.0) / zero_q, 1e-9 * f);
+    }
+  EXPECT_LE(largest, floor);
+  EXPECT_GE(largest, floor / 5.0);
+  EXPECT_GT(floor, 1.0);  // far past 1e-3: no bins help this model
+}
+
+// The tables the run holds for its bins, counted by hand: n bin positions,
+// two merged columns of n + 1 per saved orientation, the block slots (as
+// many as the threads ask, up to 2^24 values, at least one per thread) of
+// 8 ceil((n + 1) / 8) + 8 values and two columns of n per orientation slot
+// (twice the threads, at least 4, at most the orientations, at least the
+// threads), 8 bytes a value.
+TEST(CurveCheck, TablesOfTheBins) {
+  // 1000 bins, 4 threads, 57 orientations, 5 saved: 64 block slots of
+  // 1016, 8 orientation slots.
+  EXPECT_EQ(intensity::orientedtablebytes(1000, 5, 4, 57), 8.0 * (1000 + 10 * 1001 + 64 * 1016 + 16 * 1000));
+  // 4466011 bins: 2^24 / 4466027 = 3 block slots, so 4 (the threads).
+  EXPECT_EQ(intensity::orientedtablebytes(4466011, 5, 4, 57),
+            8.0 * (4466011.0 + 10 * 4466012.0 + 4 * 4466024.0 + 16 * 4466011.0));
+  // Two orientations on 8 threads: 8 orientation slots all the same.
+  EXPECT_EQ(intensity::orientedtablebytes(4466011, 1, 8, 2),
+            8.0 * (4466011.0 + 2 * 4466012.0 + 8 * 4466024.0 + 16 * 4466011.0));
+}
+
 // The divisor is the smallest of 1, 2, 5, 10, ... at or above
 // min(2 max(deviation, q_max w max(1, peak) / (2 pi)), pair_weight q_max w / 2)
 // / (1e-3 - floor); none (0) where the floor alone reaches 1e-3.
