@@ -237,10 +237,6 @@ tdeviationparts deviationparts(const tcurvedeviation& d, double q_max, double wi
                          .width = width};
 }
 
-double expecteddeviation(const tdeviationparts& parts, double width) {
-  return std::min(parts.scaling, parts.bound) * (width / parts.width) + parts.floor;
-}
-
 double assureddeviation(const tdeviationparts& parts, double width) {
   return std::min(kStepMargin * parts.scaling, parts.bound) * (width / parts.width) + parts.floor;
 }
@@ -328,7 +324,7 @@ std::string finestclause(const tintensity& t, const std::optional<tstepline>& fi
   if (!finest) return "no bins finer than its own fit in " + halfmemory(budget);
   return "the finest this run can take, " + std::string(kStepKey) + finest->words + " (" +
          tablesize(finest->layout.n_cannals, steptablebytes(t, *finest, budget), budget) +
-         "), should leave it off by at most about " + f::significant_in_sentence(expecteddeviation(parts, finest->width), 2);
+         "), should leave it off by at most about " + f::significant_in_sentence(assureddeviation(parts, finest->width), 2);
 }
 
 // What finer bins do: the line that should bring the curve within the

@@ -167,12 +167,9 @@ struct tdeviationparts {
 };
 tdeviationparts deviationparts(const tcurvedeviation& d, double q_max, double width);
 
-// The deviation to expect at the widest bin `width`: the scaling part (at
-// most the bound) in proportion to the width, and the floor.
-double expecteddeviation(const tdeviationparts& parts, double width);
-
-// The deviation a named step should stay within: as expecteddeviation,
-// the scaling part taken kStepMargin times, still at most the bound.
+// The deviation finer bins of widest bin `width` should stay within: the
+// scaling part taken kStepMargin times, at most the bound, in proportion to
+// the width, and the floor.
 double assureddeviation(const tdeviationparts& parts, double width);
 
 // Deviations measured at bins k times finer (k of 2 to 100) came out up to

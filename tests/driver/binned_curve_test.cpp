@@ -142,9 +142,9 @@ struct tuple4 {
 // What a run is then checked by: nothing more, its named bins run again,
 // or (where it names none) the finest it says the run can take run again:
 // it runs, still strays, and by no more than about what the notice says (a
-// factor 1.5), nor by less than a tenth of it (the figure scales the larger
-// of the measured deviation and a lattice's fold, which a random model's
-// finer bins may shrink faster).
+// factor 1.5), nor by less than a twentieth of it (the figure scales twice
+// the larger of the measured deviation and a lattice's fold, which a random
+// model's finer bins may shrink faster).
 enum class Then { nothing, rerun_named, rerun_finest };
 
 struct Case {
@@ -288,7 +288,7 @@ TEST(BinnedCurve, EachRunSaysHowFarItsCurveStraysFromTheExactSum) {
     ASSERT_EQ(finest.result.status, 0) << "step_histogram: " << step << "\n" << finest.result.out;
     EXPECT_GT(finest.numpy.largest, kTolerance) << "with step_histogram: " << step;
     EXPECT_LE(finest.numpy.largest, 1.5 * about) << finer;
-    EXPECT_GE(finest.numpy.largest, about / 10.0) << finer;
+    EXPECT_GE(finest.numpy.largest, about / 20.0) << finer;
   }
 }
 

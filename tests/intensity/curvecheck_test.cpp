@@ -364,31 +364,31 @@ TEST(CurveNotices, TheNoticeSaysWhatFinerBinsTake) {
   // Twice 40: k 100000, 44660011 bins in 11 GB, beyond half of 2 GB. Half
   // of 2 GB holds 4032255 bins: k = 4032245 / 447 = 9020.7, widths of
   // 5.5428e-6, 5.55e-06 to three digits, 4023434 bins in 0.998 GB; there
-  // 40 x 5.55e-6 / 0.05 = 0.00444 is left.
+  // twice 40 leaves at most 80 x 5.55e-6 / 0.05 = 0.00888.
   d.largest = 40.0;
   EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(2e9)),
             kOpening + "40" + opening +
                 "no bins this run can take bring it within 1e-3: that needs bins of about 5.0e-07 A, 44660011 bins, "
                 "11 GB of tables on this machine's 4 processors, more than half the 2.0 GB of memory of this "
                 "machine; the finest this run can take, step_histogram: 5.55e-06 0 5.55e-06 (4023434 bins, 1.0 GB of "
-                "tables on this machine's 4 processors), should leave it off by at most about 0.0044.");
+                "tables on this machine's 4 processors), should leave it off by at most about 0.0089.");
   // Twice 4e5: k 1e9, bins of 5e-11 A, 446600006010 of them; the finest
-  // leaves 4e5 x 1.11e-4 = 44.4.
+  // leaves at most 8e5 x 1.11e-4 = 88.8.
   d.largest = 4e5;
   EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(2e9)),
             kOpening + "400000" + opening +
                 "no bins the histogram can hold bring it within 1e-3: that needs bins of about 5.0e-11 A, "
                 "446600006010 bins, more than the 2147483631 it can hold; the finest this run can take, "
                 "step_histogram: 5.55e-06 0 5.55e-06 (4023434 bins, 1.0 GB of tables on this machine's 4 "
-                "processors), should leave it off by at most about 44.");
-  // The single-precision floor past 1e-3; the finest leaves 44.4 + 5.8.
+                "processors), should leave it off by at most about 89.");
+  // The single-precision floor past 1e-3; the finest leaves 88.8 + 5.8.
   d.phase_floor = 5.8;
   EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(2e9)),
             kOpening + "400000" + opening +
                 "no bins bring it within 1e-3: the binned sum takes each bin's phase in single precision, and that "
                 "alone leaves this model's curve off by about 5.8 of I(0), whatever its bins; the finest this run "
                 "can take, step_histogram: 5.55e-06 0 5.55e-06 (4023434 bins, 1.0 GB of tables on this machine's 4 "
-                "processors), should leave it off by at most about 50.");
+                "processors), should leave it off by at most about 95.");
   // A budget below the record's own tables (340456 bytes: 64 block slots
   // at 457 bins) leaves no finer bins.
   d.phase_floor = 0.0;
