@@ -302,10 +302,13 @@ std::string unreachableclause(const tintensity& t, const tdeviationparts& parts,
     return "no bins " + none +
            "the binned sum takes each bin's phase in single precision, and that alone leaves this model's curve "
            "off by about " + f::significant_in_sentence(parts.floor, 2) + " of I(0), whatever its bins";
+  // The bins of the line where one fits the columns, else of the widths
+  // divided as they are.
   const double kd = static_cast<double>(k);
-  const int64_t bins =
-      makebinlayout(t.step_histogram / kd, t.start_precision, t.end_precision, t.plus_precision / kd, t.max_distance)
-          .n_cannals;
+  const int64_t bins = named ? named->layout.n_cannals
+                             : makebinlayout(t.step_histogram / kd, t.start_precision, t.end_precision,
+                                             t.plus_precision / kd, t.max_distance)
+                                   .n_cannals;
   const std::string needs = "that needs bins of about " + f::significant_in_sentence(parts.width / kd, 2) + " A, ";
   if (bins > kMostOrientedBins)
     return "no bins the histogram can hold " + none + needs + std::to_string(bins) + " bins, more than the " +
