@@ -20,6 +20,7 @@
 #include "geometry/frames.hpp"
 #include "geometry/vec3d.hpp"
 #include "geometry/vector.hpp"
+#include "mesh/shape.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 
@@ -238,25 +239,31 @@ void fetch_edge_duplex(tpolyhedra& p, int32_t edge, kit::ArrayC& seq_a, int32_t&
 // The length a duplex of n base pairs takes along its edge, kDnaRise a pair.
 double duplexlength(int32_t n) { return static_cast<double>(static_cast<float>(n) * kDnaRise); }
 
-// The smallest radius at which every edge holds its duplex: an edge grows
-// in proportion to the radius, so each asks the radius times its duplex's
-// length over its own. One decimal up (a hair above, against rounding), so
-// that the value shown is enough.
+// The smallest radius at which every edge holds its duplex. An edge grows in
+// proportion to the radius, so each asks its duplex's length over its own
+// length at radius 1, measured on the cage's shape built anew at that radius
+// (the cage's own mesh has no length to measure at R_expand: 0). One decimal
+// up (a hair above, against rounding), so that the value shown is enough.
 double smallestduplexradius(const tpolyhedra& p) {
   constexpr double kAbove = 1.0 + 1.0e-9;
   int32_t shape = 0, n_vertexs = 0, n_edges = 0, n_faces = 0;
   std::string name;
   cshape::get_info_shape(p.o_shape, shape, n_vertexs, n_edges, n_faces, name);
-  double ratio = 0.0;
+  cshape::tshape unit;
+  cshape::load_shape(unit, shape);
+  cshape::make_shape(unit);
+  cshape::expand_shape(unit, 1.0);
+  double radius = 0.0;
   for (int32_t e = 1; e <= n_edges; ++e) {
     kit::ArrayC seq;
     if (!getsequencestruturesedge(p, e, seq)) continue;
     cshape::Position v1{}, v2{};
     double length = 0.0;
-    cshape::get_info_edge(p.o_shape, e, v1, v2, length);
-    if (length > 0.0) ratio = std::max(ratio, duplexlength(seq.length()) / length);
+    cshape::get_info_edge(unit, e, v1, v2, length);
+    if (length > 0.0) radius = std::max(radius, duplexlength(seq.length()) / length);
   }
-  return std::ceil(p.expaction_factor * ratio * kAbove * 10.0) / 10.0;
+  cshape::destroyshape(unit);
+  return std::ceil(radius * kAbove * 10.0) / 10.0;
 }
 
 // The stop when the duplex is longer than its edge or a letter before the
@@ -273,7 +280,8 @@ void check_duplex_buildable(const tpolyhedra& p, const kit::ArrayC& seq_a, int32
                                 " A each, and is " + f::F_in_sentence(edge_length, 3) + " A long at R_expand: " +
                                 f::F_in_sentence(p.expaction_factor, 3) +
                                 "; the smallest R_expand: that holds every double strand of the design is " +
-                                f::F_in_sentence(smallestduplexradius(p), 1) + ".");
+                                f::F_in_sentence(smallestduplexradius(p), 1) +
+                                (p.expaction_factor == 0.0 ? std::string(kZeroRadiusNote) : std::string()) + ".");
   for (int32_t j = 1; j <= n; ++j) {
     const char c = seq_a(j);
     if (c == 'O') break;

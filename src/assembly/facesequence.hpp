@@ -63,6 +63,12 @@ bool generateddesignsound(const cshape::tshape& o_shape, double occupation, int3
 // occupation of 0 or below).
 double smallestsoundradius(int32_t num_shape, double occupation, int32_t linker_length);
 
+// What a refusal of a cage too small for its double strands adds when the
+// cage's R_expand: is 0: where 0 would have started the size scan instead.
+inline constexpr std::string_view kZeroRadiusNote =
+    " (R_expand: 0 starts the size scan of the cage's radius only as the sixth line of configure.dat; on any other "
+    "line it is a radius of 0)";
+
 // Whether the reading of "configure.dat" generates the design: a line
 // "seq_automatic:" whose value reads 1. False when the file cannot be read;
 // a value that is neither 0 nor 1 stops the run, as the reading does.

@@ -49,6 +49,27 @@ std::string residuename(const tlistresatom& templ, int32_t res) {
   return first != nullptr && templ.n_atoms_in_ares(res) > 0 ? trimmed(first->res_name) : std::string();
 }
 
+// Every atom of residue `res` carries one residue name (columns 18-20): a
+// residue whose atoms are named apart (its P renamed alone, say) would bring
+// atoms of that other name into the cage. The first atom of the file and the
+// first after it of another name are named.
+void checkoneresiduename(std::string_view file, const tlistresatom& templ, int32_t res) {
+  // The residue's chain runs backwards through the file: the last atom met
+  // is its first in the file.
+  const tatom* first = nullptr;
+  for_each_atom(templ.res_aid(res), templ.n_atoms_in_ares(res), [&](const tatom& a) { first = &a; });
+  if (first == nullptr) return;
+  const std::string name = trimmed(first->res_name);
+  const tatom* other = nullptr;
+  for_each_atom(templ.res_aid(res), templ.n_atoms_in_ares(res), [&](const tatom& a) {
+    if (trimmed(a.res_name) != name) other = &a;
+  });
+  if (other == nullptr) return;
+  templatefault(file, "residue " + std::to_string(res) + " is " + name + " at atom " + trimmed(first->atom_name) +
+                          " but " + trimmed(other->res_name) + " at atom " + trimmed(other->atom_name) +
+                          "; the atoms of a residue carry one residue name.");
+}
+
 // Residue `res` holds every atom of the nucleotide `name` and no other: an
 // atom beyond the nucleotide's (a hydrogen, say) would reach the linkers of
 // the cage and no residue of its double strands.
@@ -89,6 +110,7 @@ void checkbuiltintemplate(std::string_view file, const tlistresatom& templ) {
   for (int32_t r = 1; r <= kNucleotides; ++r) {
     const std::string name = residuename(templ, r);
     const std::string_view want = kNucleotideNames[static_cast<size_t>(r - 1)];
+    checkoneresiduename(file, templ, r);
     if (name.empty()) templatefault(file, "residue " + std::to_string(r) + " is empty.");
     if (name != want)
       templatefault(file, "residue " + std::to_string(r) + " is " + name + ", not " + std::string(want) +
@@ -112,6 +134,7 @@ void checkstrandtemplate(std::string_view file, const tlistresatom& templ, int32
                lengthcounts(linker_length, templ.n_ares));
   for (int32_t r = 1; r <= templ.n_ares; ++r) {
     const std::string name = residuename(templ, r);
+    checkoneresiduename(file, templ, r);
     if (name.empty()) templatefault(file, "residue " + std::to_string(r) + " is empty.");
     if (databasedna::nucleotideatoms(name).empty())
       templatefault(file, "residue " + std::to_string(r) + " is " + name +

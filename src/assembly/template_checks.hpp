@@ -9,14 +9,18 @@
 //     linker length ("len_linkers:") of residues, each one of the four DNA
 //     nucleotides, each residue's O3' bonded to the next residue's P.
 //
-// Every residue holds every atom of its nucleotide as the built-in template
-// has it (databasedna::nucleotideatoms), so that a truncated file, or a
-// residue or atom left out, never gives a cage with atoms missing; and no
-// other atom, so that the linkers carry no atom (a hydrogen, say) that the
-// double strands lack: the first such atom stops the run naming it. A
-// template is read from its ATOM records only (the PDB rules of the cage
-// module pass over HETATM records): a HETATM record in it, atoms that would
-// be left out without a word, stops the run naming its line.
+// Every atom of a residue carries the residue's one name, so that no atom of
+// another name reaches the cage (a residue whose atoms are named apart stops
+// the run naming both names). Every residue holds every atom of its
+// nucleotide as the built-in template has it (databasedna::nucleotideatoms),
+// so that a truncated file, or a residue or atom left out, never gives a cage
+// with atoms missing; and no other atom, so that the linkers carry no atom (a
+// hydrogen, say) that the double strands lack: the first such atom stops the
+// run naming it. A template is read from its ATOM records only (the PDB rules
+// of the cage module pass over HETATM records): a HETATM record in it, atoms
+// that would be left out without a word, stops the run naming its line. Each
+// number field of an ATOM record holds one number with blanks around it, and
+// the file is plain text (readpdbatom and dnatemplatelines in pdb_files.hpp).
 #include <cstdint>
 #include <string_view>
 

@@ -9,10 +9,10 @@
 #include "cage/euler_turns.hpp"
 #include "cage/pdb_files.hpp"
 #include "runtime/files.hpp"
-#include "runtime/read.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 #include "util/allocation.hpp"
+#include "util/pdb_fields.hpp"
 
 namespace polyhedra {
 
@@ -67,16 +67,15 @@ std::string_view dnacolumns(std::string_view line, size_t from, size_t to) {
 
 void readdnacoordinates(std::string_view line, kit::MatrixR8& table, int32_t row, std::string_view who,
                         std::string_view file, size_t line_number) {
-  static constexpr const char* kAxis[3] = {"x", "y", "z"};
-  for (int c = 1; c <= 3; ++c) {
-    const size_t from = 31 + 8 * static_cast<size_t>(c - 1);
-    double v = std::numeric_limits<double>::quiet_NaN();
-    kit::ListReader r(dnacolumns(line, from, from + 7));
-    if (!r.get(v) || !std::isfinite(v)) {
+  namespace g = genericfunctions;
+  int32_t column = 0;
+  for (const g::tpdbcolumns& axis : {g::kPdbXColumns, g::kPdbYColumns, g::kPdbZColumns}) {
+    double v = 0.0;
+    const g::tpdbfieldcontent content = g::readpdbfield(line, axis, v);
+    if (content != g::tpdbfieldcontent::number)
       errormensagenspolyhedra(4, std::string(who) + " - " + std::string(file) + ", line " +
-                                     std::to_string(line_number) + ": " + kAxis[c - 1] + " is not a number.");
-    }
-    table(row, c) = v;
+                                     std::to_string(line_number) + ": " + g::pdbfieldfault(line, axis, content) + ".");
+    table(row, ++column) = v;
   }
 }
 

@@ -59,9 +59,11 @@ inline constexpr float kDnaRise = 3.38f;
 // Columns from..to (1-based, inclusive) of a padded line.
 std::string_view dnacolumns(std::string_view line, size_t from, size_t to);
 
-// x, y and z of a padded line, each from its own 8-character window (31-38,
-// 39-46, 47-54), into row `row` of `table`. A window that does not read as a
-// number stops the run (code 4): "<who> - <file>, line <n>: z is not a number."
+// x, y and z of a padded line, each from its own 8-character field (31-38,
+// 39-46, 47-54), into row `row` of `table`. A field that holds anything but one
+// number with blanks around it stops the run (code 4): "<who> - <file>, line
+// <n>: z (columns 47-54) '     abc' is not a number." (the field's fault as
+// genericfunctions::pdbfieldfault words it).
 void readdnacoordinates(std::string_view line, kit::MatrixR8& table, int32_t row, std::string_view who,
                         std::string_view file, size_t line_number);
 

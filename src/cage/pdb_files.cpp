@@ -12,7 +12,6 @@
 #include "geometry/vec3d.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
-#include "runtime/read.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 #include "util/allocation.hpp"
@@ -29,38 +28,38 @@ std::string file_name(std::string_view title) { return std::string(kit::trim_tra
 // Columns from..to (1-based, inclusive) of a line already padded to 100.
 std::string_view cols(std::string_view line, size_t from, size_t to) { return line.substr(from - 1, to - from + 1); }
 
-// One free-form number from a column window.
-bool read_window(std::string_view window, int32_t& v) {
-  kit::ListReader r(window);
-  return r.get(v);
-}
-bool read_window(std::string_view window, float& v) {
-  kit::ListReader r(window);
-  return r.get(v);
-}
-
-// The atom of a padded ATOM line; returns the fault, or "" when every window
-// reads. The serial window is read only when no serial is supplied.
+// The atom of a padded ATOM line; returns the fault, or "" when every number
+// field holds its number. The serial field is read only when no serial is
+// supplied.
 std::string parse_atom(std::string_view line, tatom& a, std::optional<int32_t> serial) {
+  namespace g = genericfunctions;
+  std::string fault;
+  // Reads one field; the first field that holds no number of its own is the
+  // fault, and the fields after it are not read.
+  const auto field = [&](const g::tpdbcolumns& columns, auto& value) {
+    if (!fault.empty()) return;
+    const g::tpdbfieldcontent content = g::readpdbfield(line, columns, value);
+    if (content != g::tpdbfieldcontent::number) fault = g::pdbfieldfault(line, columns, content);
+  };
   a.rec_name = std::string(cols(line, 1, 6));
   if (serial)
     a.serial_number = *serial;
-  else if (!read_window(cols(line, 7, 11), a.serial_number))
-    return "serial number is not a number";
+  else
+    field(g::kPdbSerialColumns, a.serial_number);
   a.atom_name = std::string(cols(line, 13, 16));
   a.alt_loc = std::string(cols(line, 17, 17));
   a.res_name = std::string(cols(line, 18, 20));
   a.chain_iden = std::string(cols(line, 22, 22));
-  if (!read_window(cols(line, 23, 26), a.res_id)) return "residue number is not a number";
+  field(g::kPdbResidueColumns, a.res_id);
   a.res_icode = std::string(cols(line, 27, 27));
-  if (!read_window(cols(line, 31, 38), a.position[0])) return "x is not a number";
-  if (!read_window(cols(line, 39, 46), a.position[1])) return "y is not a number";
-  if (!read_window(cols(line, 47, 54), a.position[2])) return "z is not a number";
-  if (!read_window(cols(line, 55, 60), a.occupancy)) return "occupancy is not a number";
-  if (!read_window(cols(line, 61, 66), a.temp_factor)) return "temperature factor is not a number";
+  field(g::kPdbXColumns, a.position[0]);
+  field(g::kPdbYColumns, a.position[1]);
+  field(g::kPdbZColumns, a.position[2]);
+  field(g::kPdbOccupancyColumns, a.occupancy);
+  field(g::kPdbTempFactorColumns, a.temp_factor);
   a.elem_symbol = std::string(cols(line, 77, 78));
   a.charge = std::string(cols(line, 79, 80));
-  return "";
+  return fault;
 }
 
 void link_in_front(tatom& head, tatom& atom) {
@@ -258,6 +257,9 @@ std::vector<std::string> dnatemplatelines(const std::string& name) {
     errormensagenspolyhedra(1, pdbreportname(name));
     kit::stop_saying(kit::unreadable_text(name));
   }
+  // A text saved as UTF-16 would read as lines of no ATOM record.
+  if (const std::optional<std::string> why = kit::not_plain_text(name, *raw))
+    errormensagenspolyhedra(4, name + " " + *why);
   std::vector<std::string> lines;
   lines.reserve(raw->size());
   for (const auto& l : *raw) lines.push_back(kit::fixed(l, kLineLen));
@@ -275,9 +277,12 @@ void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t st
   int32_t prev = 0, count_a = 0, count_b = 0;
   for (const auto& line : lines) {
     if (cols(line, 1, 6) != "ATOM  ") continue;
-    const std::string_view window = cols(line, 23, 26);
+    // A residue number that cannot be read counts as 0 here; the reading
+    // pass stops at its line.
     int32_t r = 0;
-    if (!kit::trim_trailing(window).empty() && !read_window(window, r)) r = 0;
+    if (genericfunctions::readpdbfield(line, genericfunctions::kPdbResidueColumns, r) !=
+        genericfunctions::tpdbfieldcontent::number)
+      r = 0;
     if (r == prev) continue;
     prev = r;
     if (line[21] == 'A') ++count_a;
@@ -377,7 +382,9 @@ void printbuffer(std::string_view in_buffer, std::string_view title) {
     file.line(line);
   } else {
     float z = 0.0f;
-    kit::check(read_window(cols(line, 47, 54), z), "printbuffer: z of an ATOM line is not a number");
+    kit::check(genericfunctions::readpdbfield(line, genericfunctions::kPdbZColumns, z) ==
+                   genericfunctions::tpdbfieldcontent::number,
+               "printbuffer: z of an ATOM line is not a number");
     const float mirrored = 1.152f - z;
     file.line(std::string(cols(line, 1, 46)) +
               genericfunctions::pdbfieldtext(mirrored, genericfunctions::kPdbCoordinate, file.name()) +

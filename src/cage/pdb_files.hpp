@@ -28,15 +28,22 @@ namespace polyhedra {
 // chain B into strand B, the residue of a line at (offset + its residue
 // number). With a step of 10, every END line adds 10 to the offset. Each new
 // atom goes to the front of its residue's chain. A model that holds residues
-// is emptied first. A file that cannot be opened, or an ATOM line of chain A
-// or B whose numbers cannot be read or whose residue falls outside the
-// counted residues, stops the run.
+// is emptied first. A file that cannot be opened, a file saved as UTF-16 or
+// that is no text (see dnatemplatelines), or an ATOM line of chain A or B
+// whose residue falls outside the counted residues or one of whose number
+// fields (serial, residue number, x, y, z, occupancy, temperature factor)
+// holds anything but one number with blanks around it, stops the run naming
+// the file, the line and the field (genericfunctions::pdbfieldfault).
 void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t step);
 
 // The lines of a PDB template file in the working directory, each cut or
 // padded to 100 characters. A file that cannot be read gives one code-1
 // report and stops the run saying why ("ERROR: File, <name>, with problems
-// to be read: no such file or directory.", or "is a directory", ...).
+// to be read: no such file or directory.", or "is a directory", ...). A file
+// saved as UTF-16, or that is no text, holds no line a reader can take: it
+// stops the run with code 4 of the cage reporter, "<name> is a UTF-16 text
+// (...)" or "<name> is not text: ..." (kit::not_plain_text), as every other
+// input file is named.
 std::vector<std::string> dnatemplatelines(const std::string& name);
 
 // One atom record from a 100-character ATOM line (the serial from columns

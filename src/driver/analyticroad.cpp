@@ -13,6 +13,7 @@
 #include "intensity/report.hpp"
 #include "intensity/tables.hpp"
 #include "model/analyticmodel.hpp"
+#include "model/model.hpp"
 #include "model/sizegroups.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
@@ -38,6 +39,25 @@ tsizefactors sizefactors(const tmodelsimu& in_shelf) {
   return {1.0 - in_shelf.std_shapes * s, 1.0 + in_shelf.std_shapes * s};
 }
 
+// The body's sizes, before anything is written: sizes its curve cannot be
+// computed at stop the run (intensity::bodysizerefusal).
+void checkbodysizes(const tmodelsimu& in_shelf, bool averaged, const tsizefactors& factors) {
+  // The dimensions in the order of the ring of model shapes, as the model
+  // hands them to the curve.
+  std::vector<double> dimensions;
+  const cmodelage2::tshape* first = in_shelf.o_model.shapes.next;
+  if (first == nullptr) return;
+  const cmodelage2::tshape* p = first;
+  do {
+    dimensions.push_back(p->expansion_factor);
+    p = p->next;
+  } while (p != first);
+  const std::string refusal = intensity::bodysizerefusal(
+      kit::View<const double>(dimensions.data(), static_cast<int32_t>(dimensions.size())), first->num_shape,
+      in_shelf.tip_polydispersion, averaged, factors.largest);
+  if (!refusal.empty()) errormensagensinterface(4, refusal);
+}
+
 void checkanalyticsettings(const tmodelsimu& in_shelf) {
   const intensity::tintensity& t = in_shelf.o_intensity;
   if (!in_shelf.make_intensity)
@@ -53,8 +73,9 @@ void checkanalyticsettings(const tmodelsimu& in_shelf) {
     errormensagensinterface(4, "number_shapes: " + std::to_string(t.n_shapes) + " counts no size group");
   // An intensity averaged over sizes: none may be 0 or below.
   const tsizefactors factors = sizefactors(in_shelf);
-  if (intensity::averagesoversizes(t, factors.smallest, factors.largest))
-    cmodelage2::checksmallestsizefactor(factors.smallest, in_shelf.std, in_shelf.std_shapes);
+  const bool averaged = intensity::averagesoversizes(t, factors.smallest, factors.largest);
+  if (averaged) cmodelage2::checksmallestsizefactor(factors.smallest, in_shelf.std, in_shelf.std_shapes);
+  checkbodysizes(in_shelf, averaged, factors);
 }
 
 // The notice of a curve whose orientation average may be off by more than

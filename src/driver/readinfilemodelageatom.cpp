@@ -241,15 +241,20 @@ void checksectionsize(const tshape& shape, bool cage_road) {
 }
 
 // "number:" as written, checked: in run mode 3 (`analytic`) one of the
-// bodies 117 to 122, taken as it stands; in every other run mode a number
-// above 116 goes through the shape menu.
-bool readsectionnumber(const cinterface::tkeyline& k, bool analytic, int32_t& num_shape) {
+// bodies 117 to 122, taken as it stands; on the cage road a shape, 0 or
+// above; in every other run mode a number above 116 goes through the shape
+// menu.
+bool readsectionnumber(const cinterface::tkeyline& k, bool analytic, bool cage_road, int32_t& num_shape) {
   if (!cinterface::readkeyvalue(k, num_shape)) return false;
-  if (!analytic) {
-    polyhedra::verifynumpolyhedron(num_shape);
-  } else if (num_shape < intensity::kFirstBody || num_shape > intensity::kLastBody) {
-    refusesectionvalue(k, "is no analytic body: run mode 3 takes 117 to 122");
+  if (analytic) {
+    if (num_shape < intensity::kFirstBody || num_shape > intensity::kLastBody)
+      refusesectionvalue(k, "is no analytic body: run mode 3 takes 117 to 122");
+    return true;
   }
+  if (cage_road && num_shape < 0)
+    refusesectionvalue(k, "is no shape: the shapes are numbered 0 to 116, the catalogue's solids 0 to 115 and the "
+                          "hull of positions.dat 116");
+  polyhedra::verifynumpolyhedron(num_shape);
   return true;
 }
 
@@ -309,7 +314,7 @@ void readsection(const std::vector<std::string>& lines, const cinterface::tsecti
     const cinterface::tkeyline k = cinterface::splitkeyline(lines[static_cast<size_t>(i)], cinterface::kSectionWidth);
     if (k.key.empty()) continue;
     if (k.key == "number:") {
-      if (readsectionnumber(k, analytic, shape.num_shape)) sec.have_number = true;
+      if (readsectionnumber(k, analytic, cage_road, shape.num_shape)) sec.have_number = true;
     } else if (k.key == "elec_dens:") {
       if (cinterface::readkeyvalue(k, shape.elect_density)) sec.density_word = cinterface::keyvalueword(k);
     } else if (k.key == "occupation:") {

@@ -35,8 +35,26 @@ bool averagesoversizes(const tintensity& t, double inf, double sup);
 // written in `density_words` where it gives one, kit::fmt::as_written, else
 // in shortest round-trip form), the body, the two sums of forwardcontrast
 // and why. "" for a body the curve can be divided for.
+// A volume of no number, or of 0 where the densities are not all 0, is no
+// contrast of theirs: "" then, and bodysizerefusal names the volume.
 std::string zerocontrastrefusal(kit::View<const double> dimensions, kit::View<const double> dens_elec,
                                 int32_t geometry, const std::vector<std::string>& density_words = {});
+
+// The stop text of a body whose curve cannot be computed at its sizes ("" when
+// it can): the curve is divided by the power of the volume that tip_poly:
+// `kind` weighs it by (a shelled sphere's by its sum of density x volume),
+// which must be a normal double; the cylinder, the ellipsoid and the box,
+// and every body averaged over sizes (`averaged`, the dimensions times a
+// factor up to sup), take their dimensions in single precision, each a
+// normal float; and a size average weighs its sizes in single precision by
+// the power of the volume tip_poly: names, which must be a normal float at
+// the mean size and finite at the largest (the smallest sizes' weights may
+// fall to 0). The text names
+// "R_expand:" with the dimensions, the body, the volume (in long double,
+// where a double holds it as 0 or infinity) or the dimension, and the range
+// that holds it.
+std::string bodysizerefusal(kit::View<const double> dimensions, int32_t geometry, int32_t kind, bool averaged,
+                            double sup);
 
 // The q from which the curve, an orientation average by the 10-point rule,
 // may be off by more than 1 %: kOrientationRuleBound over the body's largest
@@ -53,8 +71,9 @@ std::vector<std::string> analyticsimufiles(const tintensity& in_intensity, std::
 
 // Checks the body (a kind outside 1 to 3: "tip_poly:"; a geometry outside
 // 117 to 122: "number:"; fewer dimensions than the geometry reads:
-// "Geometries:"; an intensity at q = 0 that is zero to rounding:
-// zerocontrastrefusal; each a code-4 stop), then the q grid and the zeroed
+// "Geometries:"; sizes the curve cannot be computed at: bodysizerefusal; an
+// intensity at q = 0 that is zero to rounding: zerocontrastrefusal; each a
+// code-4 stop), then the q grid and the zeroed
 // intensity array;
 // size_mt2_i is the number of azimuth columns. Mode 8 makes the image, every
 // other mode the curve.

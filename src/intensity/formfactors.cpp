@@ -198,17 +198,31 @@ float amplitudeanaliticparallelepiped(float x, float y, kit::View<const float> p
   return p;
 }
 
-double calculevolume(kit::View<const double> d, int32_t geometry) {
+namespace {
+
+// The volume of the weighting in the precision of R, each step in the order
+// of math::volumesphere_r8 and of the formulas below, so that double gives
+// the run's bits.
+template <class R>
+R bodyvolume(kit::View<const double> d, int32_t geometry) {
+  const auto x = [&d](int32_t i) { return static_cast<R>(d(i)); };
+  const auto sphere = [](R r) { return ((r * r) * r) * static_cast<R>(math::kSphereFactor); };
   switch (geometry) {
-    case 117: return math::volumesphere_r8(d(1));
-    case 118: return math::volumesphere_r8(d(2)) - math::volumesphere_r8(d(1));
-    case 119: return (math::volumesphere_r8(d(2)) - math::volumesphere_r8(d(1))) + math::volumesphere_r8(d(3));
-    case 120: return ((d(1) * d(1)) * math::kPi) * d(2);
-    case 121: return ((d(2) * d(1)) * d(3)) * math::kSphereFactor;
-    case 122: return (d(2) * d(1)) * d(3);
-    default: return 0.0;
+    case 117: return sphere(x(1));
+    case 118: return sphere(x(2)) - sphere(x(1));
+    case 119: return (sphere(x(2)) - sphere(x(1))) + sphere(x(3));
+    case 120: return ((x(1) * x(1)) * static_cast<R>(math::kPi)) * x(2);
+    case 121: return ((x(2) * x(1)) * x(3)) * static_cast<R>(math::kSphereFactor);
+    case 122: return (x(2) * x(1)) * x(3);
+    default: return R(0);
   }
 }
+
+}  // namespace
+
+double calculevolume(kit::View<const double> d, int32_t geometry) { return bodyvolume<double>(d, geometry); }
+
+long double widevolume(kit::View<const double> d, int32_t geometry) { return bodyvolume<long double>(d, geometry); }
 
 tforwardcontrast forwardcontrast(kit::View<const double> d, kit::View<const double> rho, int32_t geometry) {
   tforwardcontrast c;

@@ -78,6 +78,10 @@ float amplitudeanaliticparallelepiped(float x, float y, kit::View<const float> p
 // 119 (Vs(R2) - Vs(R1)) + Vs(R3); 120 R^2 pi H; 121 b a c 4 pi / 3;
 // 122 B A C. Any other geometry: 0.
 double calculevolume(kit::View<const double> dimensions, int32_t geometry);
+// The same volume in long double, whose range holds it for any dimensions a
+// double holds (4/3 pi (1e-300)^3, which a double takes for 0, included):
+// the figure a message gives where the double's is no number.
+long double widevolume(kit::View<const double> dimensions, int32_t geometry);
 
 // A body at q = 0, where its amplitude is the sum over its parts of density
 // x part volume. The parts of a shelled sphere are its core (V1) and each

@@ -602,7 +602,7 @@ std::vector<int32_t> wrap_step(const PointSet& ps, KdTree* tree, int32_t A, int3
 }
 
 [[noreturn]] void refuse(const std::string& why) {
-  errormensagensshape(4, "positions.dat: " + why + " (giftwrap)");
+  errormensagensshape(4, "positions.dat: " + why);
   kit::check_failed("code 4 returned");  // not reached: code 4 ends the run
 }
 

@@ -30,7 +30,7 @@ void readobj_database2(int32_t& num_shape, tshape& o_shape) {
   if (!readvariablesshape(num_shape, o_shape.n_vertexs, o_shape.n_faces, o_shape.n_maxvertex_infaces,
                           o_shape.poli_name, list_faces, matrix_vertexs)) {
     // Nothing to build: an empty mesh would be centred on 0/0 further on.
-    errormensagensshape(4, "shape " + std::to_string(num_shape) + ": no such solid (load_shape)");
+    errormensagensshape(4, "shape " + std::to_string(num_shape) + ": no such solid: the shapes are numbered 0 to 116");
   }
   load_face_table(o_shape, num_shape, list_faces, matrix_vertexs);
 }

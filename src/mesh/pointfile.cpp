@@ -37,7 +37,7 @@ bool first_number(std::string_view field, double& v) {
 }
 
 [[noreturn]] void bad_line(int64_t j, const std::string& what) {
-  errormensagensshape(4, "positions.dat line " + std::to_string(j) + ": " + what + " (read_position3d)");
+  errormensagensshape(4, "positions.dat line " + std::to_string(j) + ": " + what);
   kit::check_failed("code 4 returned");  // not reached: code 4 ends the run
 }
 
@@ -57,7 +57,7 @@ void read_position3d(kit::MatrixR8& vertexs) {
   // is named for what it is, not by its first line.
   if (const std::optional<std::vector<std::string>> lines = kit::read_lines(name))
     if (const std::optional<std::string> why = kit::not_plain_text(name, *lines))
-      errormensagensshape(4, name + " " + *why + " (read_position3d)");
+      errormensagensshape(4, name + " " + *why);
   std::vector<double> xyz;
   std::string line;
   int64_t j = 0;
@@ -77,7 +77,7 @@ void read_position3d(kit::MatrixR8& vertexs) {
       bad_line(j, "three numbers x, y, z separated by commas expected");
     if (!isfinite(p[0]) || !isfinite(p[1]) || !isfinite(p[2])) bad_line(j, "a coordinate is not a finite number");
     if (static_cast<int64_t>(xyz.size() / 3) == kMaxPoints)
-      errormensagensshape(4, "positions.dat: more than 1000000 points (read_position3d)");
+      errormensagensshape(4, "positions.dat: more than 1000000 points");
     xyz.insert(xyz.end(), {p[0], p[1], p[2]});
   }
   const auto n = static_cast<int32_t>(xyz.size() / 3);

@@ -62,7 +62,7 @@ void resize_shape(tshape& o_shape, double new_r_expasion) {
   make_shape(temporary);
   expand_shape(temporary, new_r_expasion);
   if (o_shape.iindex == kHullShape && !same_hull(o_shape, temporary))
-    errormensagensshape(4, "positions.dat changed since shape 116 was built (resize_shape)");
+    errormensagensshape(4, "positions.dat changed during the run: shape 116 was built from the points it held before");
   kit::MatrixR8 positions;
   getvertices(temporary, positions);
   for (int32_t i = 1; i <= o_shape.n_vertexs; ++i) {

@@ -187,6 +187,7 @@ void checkgenerateddesign(const polyhedra::tpolyhedra& in_polyhedra, int32_t lin
       kit::fmt::F_in_sentence(smallest, 1);
   if (smallest > polyhedra::largestpdbcageradius(num_shape, linker_length) * per_radius)
     text += ", which puts atoms outside the coordinates of a PDB file";
+  if (r_expand == 0.0) text += polyhedra::kZeroRadiusNote;
   errormensagens(4, text);
 }
 
@@ -289,12 +290,16 @@ void minimizebuildcageatom(polyhedra::tpolyhedra& in_polyhedra, kit::MatrixR8& b
       break;
     }
   }
-  // Every size clashed: the search ends at the last one it tried, and the
-  // user must not take that size for a clean one.
+  // Every trial cage clashed: the search ends at the last size it tried,
+  // and the user must not take that size for a clean one. The warning is of
+  // the trial cages, whose linkers are copied from the template file; the
+  // cage built at that size is checked with its own linkers, and the closing
+  // lines count what that check finds.
   if (!clean)
     kit::say("Warning: none of the " + std::to_string(n) +
-             " cage sizes tried is free of steric clashes at min_dist_steric:; the cage is built at the last"
-             " size tried and its remaining clashes are listed in steric_clashes.out");
+             " trial cages of the size search (their linkers copied from linker_input.pdb) is free of steric"
+             " clashes at min_dist_steric:; the cage is built at the last size tried and checked again with its"
+             " own linkers: the closing lines count its close pairs, listed in steric_clashes.out");
 
   polyhedra::resize_polyhedra(in_polyhedra, r);
   best_params.release();

@@ -140,50 +140,37 @@ struct tpdbextras {
   }
 };
 
-// A number field of a bead record: its name in messages and its columns
-// (1-based, inclusive).
-struct tpdbcolumns {
-  std::string_view name;
-  size_t first, last;
-};
-constexpr tpdbcolumns kPdbX{"x", 31, 38}, kPdbY{"y", 39, 46}, kPdbZ{"z", 47, 54};
-constexpr tpdbcolumns kPdbOccupancyColumns{"occupancy", 55, 60};
-
-// The field's columns as the record holds them (fewer at the line's end).
-std::string_view fieldtext(std::string_view line, const tpdbcolumns& c) {
-  if (line.size() < c.first) return {};
-  return line.substr(c.first - 1, c.last - c.first + 1);
-}
-
+// The stop for a field of a bead record that holds no number of its own.
 [[noreturn]] void refusefield(const tbeadfile& f, const std::string& where, std::string_view line,
-                              const tpdbcolumns& c) {
-  const std::string_view text = fieldtext(line, c);
-  const std::string columns = " (columns " + std::to_string(c.first) + "-" + std::to_string(c.last) + ")";
-  if (text.find_first_not_of(' ') == std::string_view::npos)
-    refuse(f, where + ": the record holds no " + std::string(c.name) + columns);
-  refuse(f, where + ": " + std::string(c.name) + columns + " '" + std::string(text) + "' is not a number");
+                              const genericfunctions::tpdbcolumns& columns,
+                              genericfunctions::tpdbfieldcontent content) {
+  refuse(f, where + ": " + genericfunctions::pdbfieldfault(line, columns, content));
 }
 
 // A coordinate: a number is required.
-double coordinate(const tbeadfile& f, const std::string& where, std::string_view line, const tpdbcolumns& c) {
-  const std::optional<double> v = genericfunctions::pdbfield(line, c.first, c.last);
-  if (!v) refusefield(f, where, line, c);
-  return *v;
+double coordinate(const tbeadfile& f, const std::string& where, std::string_view line,
+                  const genericfunctions::tpdbcolumns& columns) {
+  namespace g = genericfunctions;
+  double v = 0.0;
+  const g::tpdbfieldcontent content = g::readpdbfield(line, columns, v);
+  if (content != g::tpdbfieldcontent::number) refusefield(f, where, line, columns, content);
+  return v;
 }
 
 // The bead's ratio, its occupancy: a record that ends before the field, or
 // leaves it blank, gives 1.0 as any PDB reader takes it (some tools write no
 // occupancy); the records read so are counted.
 double ratio(const tbeadfile& f, const std::string& where, std::string_view line, tpdbextras& extras) {
+  namespace g = genericfunctions;
   constexpr double kMissingOccupancy = 1.0;
-  if (fieldtext(line, kPdbOccupancyColumns).find_first_not_of(' ') == std::string_view::npos) {
+  double v = kMissingOccupancy;
+  const g::tpdbfieldcontent content = g::readpdbfield(line, g::kPdbOccupancyColumns, v);
+  if (content == g::tpdbfieldcontent::blank) {
     ++extras.without_occupancy;
     return kMissingOccupancy;
   }
-  const std::optional<double> v =
-      genericfunctions::pdbfield(line, kPdbOccupancyColumns.first, kPdbOccupancyColumns.last);
-  if (!v) refusefield(f, where, line, kPdbOccupancyColumns);
-  return *v;
+  if (content != g::tpdbfieldcontent::number) refusefield(f, where, line, g::kPdbOccupancyColumns, content);
+  return v;
 }
 
 // The beads of a PDB file, in record order: those of its first model, each
@@ -206,8 +193,9 @@ void pdbbeads(const tbeadfile& f, const tbeadsink& bead) {
     }
     if (!extras.takes(line)) continue;
     const std::string where = " line " + std::to_string(k);
-    const double x = coordinate(f, where, line, kPdbX), y = coordinate(f, where, line, kPdbY),
-                 z = coordinate(f, where, line, kPdbZ);
+    namespace g = genericfunctions;
+    const double x = coordinate(f, where, line, g::kPdbXColumns), y = coordinate(f, where, line, g::kPdbYColumns),
+                 z = coordinate(f, where, line, g::kPdbZColumns);
     bead({x, y, z}, ratio(f, where, line, extras));
   }
   extras.say(f);

@@ -43,8 +43,10 @@ void readpositions(tmodel& in_model, kit::MatrixR8& table_positions, kit::Matrix
 // becoming at least half of it), runs before_shape_file when given and
 // writes the Shape file of group 1.
 //
-// A file that cannot be opened, a record or line that holds no readable
-// numbers, a file without beads, a bead the Shape file cannot hold and ratios
+// A file that cannot be opened, a PDB record whose x, y, z or occupancy field
+// holds anything but one number with blanks around it (the occupancy may be
+// blank or missing: the ratio 1.0), a table line that is not four numbers, a
+// file without beads, a bead the Shape file cannot hold and ratios
 // that sum to 0 (within 2^-23 of the sum of their magnitudes: the curve,
 // divided by its value at q = 0, would be undefined) stop the run before
 // anything is written (code 4 of the model reporter, naming the file and the

@@ -17,6 +17,7 @@
 #include "runtime/console.hpp"
 #include "runtime/keyline.hpp"
 #include "runtime/stop.hpp"
+#include "runtime/text.hpp"
 
 namespace kit {
 
@@ -146,11 +147,18 @@ void stopconfigureunopenable() {
 }
 
 void requireinworkingdirectory(std::string_view name) {
+  const std::string path(name);
   std::error_code ec;
   // A file the system cannot even look for is left to the opening, which
   // reports it as unopenable.
-  if (std::filesystem::exists(std::string(name), ec) || ec) return;
-  stop_saying("ERROR: " + std::string(name) + " is missing from the working directory.");
+  if (std::filesystem::exists(path, ec) || ec) return;
+  // A symbolic link is there, but nothing is where it points.
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)) && !ec) {
+    const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
+    stop_saying("ERROR: " + path + " is a symbolic link that points at nothing: no file is found at " +
+                (ec ? std::string("its target") : visible(target.string())) + ".");
+  }
+  stop_saying("ERROR: " + path + " is missing from the working directory.");
 }
 
 void requireconfigure() { requireinworkingdirectory(kConfigureFile); }

@@ -89,7 +89,9 @@ std::optional<std::vector<RawLine>> openconfigure_raw();
 
 // Stops the run (stop_saying: "ERROR: <name> is missing from the working
 // directory.", exit status 1) when the working directory holds no file
-// `name`, creating nothing. An empty file is no error.
+// `name`, creating nothing; a symbolic link `name` that leads to no file is
+// named as such ("... is a symbolic link that points at nothing: no file is
+// found at <target>."). An empty file is no error.
 void requireinworkingdirectory(std::string_view name);
 // The same for "configure.dat".
 void requireconfigure();

@@ -1,8 +1,10 @@
 #include "util/pdb_fields.hpp"
 
 #include <cmath>
+#include <type_traits>
 
 #include "runtime/format.hpp"
+#include "runtime/read.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 #include "util/hybrid36.hpp"
@@ -68,6 +70,72 @@ std::string pdbvaluetext(double value) {
   if (text.find('*') != std::string::npos || !std::isfinite(value))
     text = kit::trim_leading(kit::fmt::ES(value, kWidest, 6));
   return text;
+}
+
+std::string_view pdbcolumnstext(std::string_view line, const tpdbcolumns& columns) {
+  if (line.size() < columns.first) return {};
+  return line.substr(columns.first - 1, columns.last - columns.first + 1);
+}
+
+namespace {
+
+// The word a field holds between its blanks, or what else it holds.
+tpdbfieldcontent fieldword(std::string_view line, const tpdbcolumns& columns, std::string_view& word) {
+  const std::string_view text = pdbcolumnstext(line, columns);
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return tpdbfieldcontent::blank;
+  const size_t end = text.find(' ', first);
+  if (end != std::string_view::npos && text.find_first_not_of(' ', end) != std::string_view::npos)
+    return tpdbfieldcontent::not_one_number;
+  word = text.substr(first, end == std::string_view::npos ? std::string_view::npos : end - first);
+  return tpdbfieldcontent::number;
+}
+
+// The field through one of the kit's strict conversions of a whole word; a
+// value that is not finite (nan, inf) is no number a field holds.
+template <class T, class Parse>
+tpdbfieldcontent readword(std::string_view line, const tpdbcolumns& columns, T& value, Parse parse) {
+  std::string_view word;
+  const tpdbfieldcontent content = fieldword(line, columns, word);
+  if (content != tpdbfieldcontent::number) return content;
+  T read{};
+  if (!parse(word, read)) return tpdbfieldcontent::not_a_number;
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!std::isfinite(read)) return tpdbfieldcontent::not_a_number;
+  }
+  value = read;
+  return tpdbfieldcontent::number;
+}
+
+}  // namespace
+
+tpdbfieldcontent readpdbfield(std::string_view line, const tpdbcolumns& columns, double& value) {
+  return readword(line, columns, value, [](std::string_view w, double& v) { return kit::parse_r8(w, v); });
+}
+
+tpdbfieldcontent readpdbfield(std::string_view line, const tpdbcolumns& columns, float& value) {
+  return readword(line, columns, value, [](std::string_view w, float& v) { return kit::parse_r4(w, v); });
+}
+
+tpdbfieldcontent readpdbfield(std::string_view line, const tpdbcolumns& columns, int32_t& value) {
+  return readword(line, columns, value, [](std::string_view w, int32_t& v) { return kit::parse_i4(w, v); });
+}
+
+std::string pdbfieldfault(std::string_view line, const tpdbcolumns& columns, tpdbfieldcontent content) {
+  const std::string name(columns.name);
+  const std::string where = " (columns " + std::to_string(columns.first) + "-" + std::to_string(columns.last) + ")";
+  const std::string quoted = " '" + std::string(pdbcolumnstext(line, columns)) + "'";
+  switch (content) {
+    case tpdbfieldcontent::blank:
+      return "the record holds no " + name + where;
+    case tpdbfieldcontent::not_one_number:
+      return name + where + quoted + " is not one number";
+    case tpdbfieldcontent::not_a_number:
+      return name + where + quoted + " is not a number";
+    case tpdbfieldcontent::number:
+      break;
+  }
+  kit::check_failed("pdbfieldfault: the field " + name + " holds its number");
 }
 
 std::string pdbpointrecord(int64_t n, std::string_view residue, double x, double y, double z,

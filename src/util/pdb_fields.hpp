@@ -1,5 +1,6 @@
 #pragma once
-// The number fields of a PDB atom record, and whether a value fits them.
+// The number fields of a PDB atom record: whether a value fits them, and
+// the one reader of a field.
 //
 // A PDB file the program writes holds a number in every field: a coordinate,
 // occupancy or temperature factor that its fixed-point field cannot hold, or
@@ -7,6 +8,7 @@
 // with a message that names the file, instead of filling the field with
 // asterisks. The writers make the whole text of a file before they write any
 // of it, so such a stop leaves no part of the file behind.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -83,6 +85,50 @@ std::string pdbfieldrange(const tpdbrealfield& field);
 // A real for a message: three decimals with no blanks, or in exponent form
 // when that would be longer than 20 characters.
 std::string pdbvaluetext(double value);
+
+// ---- Reading a number field ------------------------------------------------
+//
+// A field holds one number with blanks around it, or blanks alone. A line
+// with a value written one column too wide shifts every field after it by a
+// column, so that "   6.6577  -1.843" holds "7  -1.84" in the columns of y:
+// such a field is refused, never read as its first number.
+
+// A number field of a record as a reader names it: its name in messages and
+// its columns (1-based, inclusive).
+struct tpdbcolumns {
+  std::string_view name;
+  size_t first = 0;
+  size_t last = 0;
+};
+inline constexpr tpdbcolumns kPdbSerialColumns{"serial number", 7, 11};
+inline constexpr tpdbcolumns kPdbResidueColumns{"residue number", 23, 26};
+inline constexpr tpdbcolumns kPdbXColumns{"x", 31, 38};
+inline constexpr tpdbcolumns kPdbYColumns{"y", 39, 46};
+inline constexpr tpdbcolumns kPdbZColumns{"z", 47, 54};
+inline constexpr tpdbcolumns kPdbOccupancyColumns{"occupancy", 55, 60};
+inline constexpr tpdbcolumns kPdbTempFactorColumns{"temperature factor", 61, 66};
+
+// What a field holds: one number (a plain or exponent form, kit::parse_r8 and
+// its kin, finite), blanks alone (or nothing: the line ends before it), one
+// word that is no number, or more than one word.
+enum class tpdbfieldcontent { number, blank, not_a_number, not_one_number };
+
+// The field's columns as the line holds them: fewer where the line ends
+// inside the field, none where it ends before it.
+std::string_view pdbcolumnstext(std::string_view line, const tpdbcolumns& columns);
+
+// Reads the field into `value`, which changes only when the field holds one
+// number. Blanks are the blank character; an integer field takes a whole
+// number that its type holds.
+tpdbfieldcontent readpdbfield(std::string_view line, const tpdbcolumns& columns, double& value);
+tpdbfieldcontent readpdbfield(std::string_view line, const tpdbcolumns& columns, float& value);
+tpdbfieldcontent readpdbfield(std::string_view line, const tpdbcolumns& columns, int32_t& value);
+
+// Why a field that holds no number is refused, for a message naming the line
+// before it: "the record holds no y (columns 39-46)", "y (columns 39-46)
+// '     abc' is not a number", "y (columns 39-46) '7  -1.84' is not one
+// number". `content` is what readpdbfield found (not number).
+std::string pdbfieldfault(std::string_view line, const tpdbcolumns& columns, tpdbfieldcontent content);
 
 // The ATOM record of the phosphorus atom "P" in chain A, serial and residue
 // number n (hybrid-36) and the residue name `residue` (columns 18-20), from

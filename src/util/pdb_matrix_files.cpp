@@ -7,7 +7,6 @@
 
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
-#include "runtime/read.hpp"
 #include "util/allocation.hpp"
 #include "util/matrix_file_names.hpp"
 #include "util/pdb_fields.hpp"
@@ -15,18 +14,6 @@
 namespace genericfunctions {
 
 bool pdbatomrecord(std::string_view line) { return line.starts_with("ATOM") || line.starts_with("HETATM"); }
-
-std::optional<double> pdbfield(std::string_view line, size_t from, size_t to) {
-  if (line.size() < from) return std::nullopt;
-  const std::string_view field = line.substr(from - 1, to - from + 1);
-  // A separator first would read as an empty value.
-  const size_t first = field.find_first_not_of(' ');
-  if (first == std::string_view::npos || field[first] == '/' || field[first] == ',') return std::nullopt;
-  double v = 0.0;
-  kit::ListReader reader(field);
-  if (!reader.get(v)) return std::nullopt;
-  return v;
-}
 
 void writematrixinpdbfile(const kit::MatrixR8& matrix, std::string_view title) {
   const std::string name = matrix_file_path(title);
@@ -60,11 +47,11 @@ int32_t readpdbfile(std::string_view in_title, kit::MatrixR8& table_positions) {
   for (const std::string& line : *lines) {
     if (!pdbatomrecord(line)) continue;
     ++row;
-    // A field that holds no number reads as 0 here.
-    table_positions(row, 1) = pdbfield(line, 31, 38).value_or(0.0);
-    table_positions(row, 2) = pdbfield(line, 39, 46).value_or(0.0);
-    table_positions(row, 3) = pdbfield(line, 47, 54).value_or(0.0);
-    table_positions(row, 4) = pdbfield(line, 55, 60).value_or(0.0);
+    // A field that holds no number reads as 0 here: the table is allocated
+    // zero-filled.
+    int32_t column = 0;
+    for (const tpdbcolumns& field : {kPdbXColumns, kPdbYColumns, kPdbZColumns, kPdbOccupancyColumns})
+      readpdbfield(line, field, table_positions(row, ++column));
   }
   return row;
 }

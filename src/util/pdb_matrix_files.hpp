@@ -5,7 +5,6 @@
 // `title` names the file: the name without trailing blanks (a longer name is
 // kept whole).
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "runtime/array.hpp"
@@ -15,11 +14,6 @@ namespace genericfunctions {
 // Whether a line of a PDB file is an atom record: its first four characters
 // are "ATOM" or its first six "HETATM".
 bool pdbatomrecord(std::string_view line);
-
-// Columns from..to (1-based) of a record line read as one free-format number
-// (blanks around it ignored, the first number of the field taken); nothing
-// when the field lies past the line's end or holds no number.
-std::optional<double> pdbfield(std::string_view line, size_t from, size_t to);
 
 // One ATOM record per row i of a matrix of 3 or 4 columns: "ATOM", the serial
 // i in columns 7-11, "P" in column 14, chain "A" in column 22, residue number
@@ -35,8 +29,9 @@ void writematrixinpdbfile(const kit::MatrixR8& matrix, std::string_view title);
 // table_positions := one row per line of the file (a last line without its
 // line end counts), 4 columns: x, y, z and occupancy of the ATOM and HETATM
 // records in file order, read from columns 31-38, 39-46, 47-54 and 55-60,
-// each field as one free-format number; a field that holds no number or lies
-// past the line's end gives 0. Rows after the last atom stay 0. Returns the
+// each field as one number with blanks around it (readpdbfield in
+// pdb_fields.hpp); a field that holds anything else or lies past the line's
+// end gives 0. Rows after the last atom stay 0. Returns the
 // number of atom rows. The file is left as it was. A file that cannot be
 // opened prints the open-failure line once, releases table_positions and
 // returns 0.

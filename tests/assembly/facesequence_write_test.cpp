@@ -367,6 +367,65 @@ TEST(GeneratedDesign, SmallestSoundRadius) {
   EXPECT_EQ(polyhedra::smallestsoundradius(1, 0.0, 5), 0.0);
 }
 
+// seq_automatic: 1 over a design of letters: the rewrite replaces the face
+// lines the file held, and one notice line on standard output says how
+// many, naming the line that generated the design. A part still to be
+// generated holds no face line and gets no notice. T's part has its header
+// on line 1, "seq_automatic:    0" on line 2 and its four face lines on
+// lines 5 to 8.
+TEST(GeneratedDesign, NoticeOfTheFaceLinesOfLettersReplaced) {
+  const std::vector<std::string>& t = asmtest::kSectionT;
+  const auto t_inserting = [&t](size_t before, const std::string& line) {
+    std::vector<std::string> lines = t;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(before), line);
+    return kvtest::join_lines(lines);
+  };
+  const std::string four = "the 4 face lines of letters that configure.dat held.";
+  const struct {
+    const char* what;
+    std::string file;
+    std::string notice;  // empty: no notice
+  } cases[] = {
+      // Generated at line 3, before the face lines: they are not read.
+      {"seq_automatic: 1 after seq_automatic: 0", t_inserting(2, "seq_automatic: 1"),
+       "Notice: configure.dat line 3: seq_automatic: 1 generated the design, and its rewrite replaced " + four},
+      // Generated at line 9, after the face lines were read.
+      {"seq_automatic: 1 after the face lines", t_inserting(8, "seq_automatic: 1"),
+       "Notice: configure.dat line 9: seq_automatic: 1 generated the design, and its rewrite replaced " + four},
+      // Before the header: a seq_automatic: 0 after it does not undo it.
+      {"seq_automatic: 1 before the part", "seq_automatic: 1\n" + asmtest::section_t(),
+       "Notice: configure.dat line 1: seq_automatic: 1 generated the design, and its rewrite replaced " + four},
+      {"one face line", "FACES_SEQUENCES:\nseq_automatic: 1\nface:    1: /ACG/\n",
+       "Notice: configure.dat line 2: seq_automatic: 1 generated the design, and its rewrite replaced the 1 face "
+       "line of letters that configure.dat held."},
+      {"a part still to be generated", "FACES_SEQUENCES:\nseq_automatic: 1\n", ""},
+      {"a part with stencil lines but no face line",
+       "FACES_SEQUENCES:\nseq_automatic: 1\n" + kvtest::join_lines(std::vector<std::string>(t.begin() + 9, t.end())),
+       ""},
+  };
+  for (const auto& c : cases) {
+    kvtest::TempDir d;
+    d.write("configure.dat", c.file);
+    const auto r = kvtest::run_child(
+        [] {
+          tpolyhedra p;
+          asmtest::make_t_cage(p);
+          polyhedra::readloadsequenceface(p);
+        },
+        "", d.path());
+    EXPECT_EQ(r.status, 0) << c.what << r.out;
+    std::vector<std::string> notices;
+    for (const std::string& l : kvtest::lines_of(r.out))
+      if (l.find("Notice") != std::string::npos) notices.push_back(l);
+    const std::vector<std::string> want = c.notice.empty() ? std::vector<std::string>{}
+                                                           : std::vector<std::string>{" " + c.notice};
+    EXPECT_EQ(notices, want) << c.what;
+    const std::string written = d.read("configure.dat");
+    EXPECT_NE(written.find("seq_automatic:    0\nn_sequences:    4\n"), std::string::npos) << c.what;
+    EXPECT_EQ(written.find("/ACGTTGGACATCCAG/"), std::string::npos) << c.what << ": T's letters are replaced";
+  }
+}
+
 // The key that asks for a generated design, as the road's question before
 // the reading and the reader take it: a switch read as written, or the run
 // stops naming it, the file unchanged.

@@ -3,10 +3,12 @@
 // linker built from them has (summed here from their coordinates), and each
 // fault a hand-edited file may hold stops the run with the message derived
 // here from the fault.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include "dnatemplate/linker_templates.hpp"
 #include "runtime/format.hpp"
 #include "support/subprocess.hpp"
+#include "support/utf16_text.hpp"
 
 namespace {
 
@@ -157,11 +160,81 @@ TEST(LinkerTemplates, EveryFaultStopsNamingTheFileAndTheFault) {
     moved_link = len;
     return text_of(out);
   };
+  // Line 44 with its x written one digit too long (a 7 after it): y, and
+  // every field after it, starts a column late. Its columns 39-46 then hold
+  // the 7 and the first seven columns of y, which start with a blank in
+  // either template (|y| < 100 A), so they hold two words.
+  const auto shifted = [](const std::vector<Line>& lines) {
+    std::vector<Line> out = lines;
+    out.at(43).text.insert(38, "7");
+    return text_of(out);
+  };
+  auto shiftedfault = [](const std::string& file, const std::vector<Line>& lines) {
+    const std::string y = lines.at(43).text.substr(38, 8);
+    EXPECT_EQ(y[0], ' ') << y;
+    return "readPDBAtom - " + file + ", line 44: y (columns 39-46) '7" + y.substr(0, 7) + "' is not one number";
+  };
+  // Atoms of a residue given the name DU (columns 18-20): the k-th atoms
+  // (1-based, in file order) of residue `residue`.
+  auto renamedatoms = [](int residue, std::vector<int> atoms) -> Edit {
+    return [=](const std::vector<Line>& lines) {
+      std::string s;
+      int k = 0;
+      for (auto l : lines) {
+        if (l.atom() && l.residue() == residue && std::find(atoms.begin(), atoms.end(), ++k) != atoms.end())
+          l.text.replace(17, 3, "DU ");
+        s += l.text + "\n";
+      }
+      return s;
+    };
+  };
+  // The k-th atom of a residue (1-based, in file order): its atom name and
+  // its residue name, without their blanks.
+  auto atomof = [](const std::vector<Line>& lines, int residue, int k) {
+    const auto unpadded = [](const std::string& t) {
+      std::string out;
+      for (const char c : t)
+        if (c != ' ') out += c;
+      return out;
+    };
+    for (const auto& l : lines)
+      if (l.atom() && l.residue() == residue && --k == 0)
+        return std::make_pair(unpadded(l.name()), unpadded(l.text.substr(17, 3)));
+    ADD_FAILURE() << "residue " << residue << " has no atom " << k;
+    return std::make_pair(std::string(), std::string());
+  };
+  const std::string one_name = "; the atoms of a residue carry one residue name.";
+  std::string z_shifted, strand_shifted, z_p_renamed, strand_p_renamed, strand_two_renamed;
   {
     kvtest::InDir d;
     prepare(d);
     (void)moved(lines_of_file(d, "linker_input.pdb"));  // the link's length, for the message
+    const std::vector<Line> zl = lines_of_file(d, "DNA_SS_DB_Z.pdb"), sl = lines_of_file(d, "linker_input.pdb");
+    z_shifted = shiftedfault("DNA_SS_DB_Z.pdb", zl);
+    strand_shifted = shiftedfault("linker_input.pdb", sl);
+    // The P, the first atom of residue 1, renamed: the residue is DU at it
+    // and keeps its own name at the atom after it.
+    ASSERT_EQ(atomof(zl, 1, 1).first, "P");
+    z_p_renamed = z + "residue 1 is DU at atom P but " + atomof(zl, 1, 2).second + " at atom " +
+                  atomof(zl, 1, 2).first + one_name;
+    ASSERT_EQ(atomof(sl, 1, 1).first, "P");
+    strand_p_renamed = strand + "residue 1 is DU at atom P but " + atomof(sl, 1, 2).second + " at atom " +
+                       atomof(sl, 1, 2).first + one_name;
+    // The fourth and the sixth atom of residue 2 renamed: the first atom
+    // keeps the residue's name, and of the two renamed the fourth is named.
+    strand_two_renamed = strand + "residue 2 is " + atomof(sl, 2, 1).second + " at atom " +
+                         atomof(sl, 2, 1).first + " but DU at atom " + atomof(sl, 2, 4).first + one_name;
   }
+  // The files saved as UTF-16 (with the mark, or big-endian without it) or
+  // as bytes that are no text, as every other input file is named.
+  const auto as_utf16_marked = [](const std::vector<Line>& lines) {
+    return kvtest::kUtf16leMark + kvtest::utf16le(text_of(lines));
+  };
+  const auto as_utf16_be = [](const std::vector<Line>& lines) { return kvtest::utf16be(text_of(lines)); };
+  const auto as_gzip = [](const std::vector<Line>&) {
+    return std::string("\x1F\x8B\x08\0\0\0\0\0\x02\x03\n", 11);
+  };
+  const std::string utf16_save = "and the program reads plain text: save it as ASCII or UTF-8";
   const struct {
     const char* what;
     int sew;
@@ -239,6 +312,26 @@ TEST(LinkerTemplates, EveryFaultStopsNamingTheFileAndTheFault) {
        }},
       {"linker_input.pdb as HETATM", 4, "linker_input.pdb", as_hetatm,
        [&] { return strand + hetatm; }},
+      // A field holding more than its number stops the read naming the
+      // file, the line and the field.
+      {"DNA_SS_DB_Z.pdb shifted by a column on line 44", 3, "DNA_SS_DB_Z.pdb", shifted, [&] { return z_shifted; }},
+      {"linker_input.pdb shifted by a column on line 44", 4, "linker_input.pdb", shifted,
+       [&] { return strand_shifted; }},
+      // A residue whose atoms carry two names stops as one renamed whole does.
+      {"the P of residue 1 renamed DU", 3, "DNA_SS_DB_Z.pdb", renamedatoms(1, {1}), [&] { return z_p_renamed; }},
+      {"the P of residue 1 of the copied linker renamed DU", 4, "linker_input.pdb", renamedatoms(1, {1}),
+       [&] { return strand_p_renamed; }},
+      {"two atoms of residue 2 renamed DU", 4, "linker_input.pdb", renamedatoms(2, {4, 6}),
+       [&] { return strand_two_renamed; }},
+      {"DNA_SS_DB_Z.pdb saved as UTF-16", 3, "DNA_SS_DB_Z.pdb", as_utf16_marked,
+       [&] { return "DNA_SS_DB_Z.pdb is a UTF-16 text (it opens with a UTF-16 byte-order mark), " + utf16_save; }},
+      {"linker_input.pdb saved as UTF-16 without its mark", 4, "linker_input.pdb", as_utf16_be,
+       [&] { return "linker_input.pdb is a UTF-16 text (line 1 holds NUL bytes), " + utf16_save; }},
+      {"DNA_SS_DB_Z.pdb compressed", 3, "DNA_SS_DB_Z.pdb", as_gzip,
+       [] {
+         return std::string("DNA_SS_DB_Z.pdb is not text: line 1 holds a NUL byte, which no text holds, and the "
+                            "program reads plain text (ASCII or UTF-8)");
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

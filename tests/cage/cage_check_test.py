@@ -198,11 +198,14 @@ LEVEL = math.sqrt(2.285 ** 2 - 1.0)         # C3'(8) level with P(9)
 
 
 class Fixture:
-    def __init__(self, residues=None, ter_after=(6, 12), configure=CONFIGURE, clashes=CLASHES, stdout=None):
+    def __init__(self, residues=None, ter_after=(6, 12), configure=CONFIGURE, clashes=CLASHES, stdout=None,
+                 cage=None):
+        """`cage`, when given, is the text of the cage file in place of the one the residues make."""
         self.dir = tempfile.TemporaryDirectory()
         d = self.dir.name
         self.files = {}
-        for name, text in (("cage.pdb", pdb_text(residues or fixture_residues(), set(ter_after))),
+        cage = cage if cage is not None else pdb_text(residues or fixture_residues(), set(ter_after))
+        for name, text in (("cage.pdb", cage),
                            ("configure.dat", configure), ("tmpl.pdb", template_text()),
                            ("steric_clashes.out", clashes),
                            ("stdout.txt", stdout if stdout is not None else STDOUT if residues is None else SOUND_STDOUT)):
@@ -523,6 +526,51 @@ class CommandVerdict(unittest.TestCase):
         with Fixture(stretched_residues(), clashes=SOUND_CLASHES) as fx:
             r = run_command(fx, "--bond-tolerance", "0.06")
         self.assertEqual(r.returncode, 0, r.stderr)
+
+
+class TerRecords(unittest.TestCase):
+    """Each TER record names the residue it closes, as the ATOM record before it names it: residue name
+    (columns 18-20), chain (22), residue number (23-26) and insertion code (27). The sound cage's first face
+    ends with residue 6, a DT of chain A, whose five atoms are lines 26-30: its TER record is line 31,
+    "TER      31       DT A   6". Each case writes that line otherwise."""
+
+    FIRST_TER = "TER      31       DT A   6"
+    CASES = [
+        # what, line 31 written as, the fault named (the TER still splits the faces after residue 6: only
+        # its naming is at fault)
+        ("another residue name", ["TER      31       DA A   6"],
+         "line 31 names residue name ' DA' where the ATOM record before it has ' DT'"),
+        ("another chain", ["TER      31       DT B   6"],
+         "line 31 names chain 'B' where the ATOM record before it has 'A'"),
+        ("an insertion code", ["TER      31       DT A   6B"],
+         "line 31 names insertion code 'B' where the ATOM record before it has ' '"),
+        # A second TER right after the first closes nothing (lines 31 and 32).
+        ("a TER record twice", [FIRST_TER, "TER      32       DT A   6"],
+         "line 32 closes no residue: no ATOM record stands between it and the TER record or the file's start "
+         "before it"),
+    ]
+
+    def test_a_ter_record_naming_another_residue_fails(self):
+        sound = pdb_text(sound_residues(), {6, 12}).split("\n")
+        self.assertEqual(sound[30], self.FIRST_TER)
+        for what, written, named in self.CASES:
+            cage = "\n".join(sound[:30] + written + sound[31:])
+            with self.subTest(what), Fixture(sound_residues(), clashes=SOUND_CLASHES, cage=cage) as fx:
+                r = run_command(fx)
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertEqual(json.loads(r.stdout)["failed"], ["ter records"])
+                self.assertIn("FAILED ter records: 1\n  %s\n" % named, r.stderr)
+
+    def test_a_ter_record_naming_the_residue_before_splits_the_face_there(self):
+        # Residue 5 named where residue 6 is closed: the faces split after residue 5, and the TER record is
+        # named among the faults of the split cage.
+        sound = pdb_text(sound_residues(), {6, 12}).split("\n")
+        cage = "\n".join(sound[:30] + ["TER      31       DT A   5"] + sound[31:])
+        with Fixture(sound_residues(), clashes=SOUND_CLASHES, cage=cage) as fx:
+            r = run_command(fx)
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertIn("ter records", json.loads(r.stdout)["failed"])
+        self.assertIn("line 31 names residue number '   5' where the ATOM record before it has '   6'", r.stderr)
 
 
 def six_faces():

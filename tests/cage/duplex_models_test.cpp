@@ -324,8 +324,8 @@ TEST(TemplateReader, ShortStrandsAndBadNumbersStop) {
       {seven_b, "read_dna_file - dna_db_0.pdb: strand B has 7 phosphorus lines; 10 are needed."},
       {six_a, "read_dna_file - dna_db_0.pdb: strand A has 6 phosphorus lines; 10 are needed."},
       {{}, "read_dna_file - dna_db_0.pdb: strand A has 0 phosphorus lines; 10 are needed."},
-      {bad_z, "read_dna_file - dna_db_0.pdb, line 12: z is not a number."},
-      {blank_x, "read_dna_file - dna_db_0.pdb, line 1: x is not a number."},
+      {bad_z, "read_dna_file - dna_db_0.pdb, line 12: z (columns 47-54) '  4.4.36' is not a number."},
+      {blank_x, "read_dna_file - dna_db_0.pdb, line 1: the record holds no x (columns 31-38)."},
   };
   for (const Case& c : cases) {
     kvtest::TempDir dir;

@@ -543,15 +543,22 @@ TEST(PdbReader, MissingFilesAndBadLinesStop) {
   blank_x.replace(blank_x.rfind('\n') + 1 + 30, 8, blanks(8));
   std::string chain_b_on = atom_line(1, " P", "DA", 'A', 1, 0, 0, 0) + "\n" + atom_line(2, " P", "DT", 'B', 2, 0, 0, 0) +
                            "\n";
+  // z written one digit too long ("10.0000"): the occupancy's columns then
+  // hold its last digit and the occupancy cut short.
+  std::string shifted =
+      atom_line(1, " P", "DA", 'A', 1, 0, 0, 0) + "\n" + atom_line(2, " P", "DA", 'A', 2, 0, 0, 10.0);
+  shifted.insert(shifted.rfind('\n') + 1 + 54, "0");
   dir.write("linker_input.pdb", from5);
   dir.write("x.pdb", blank_x);
+  dir.write("shifted.pdb", shifted);
   dir.write("b.pdb", chain_b_on);
   struct Case {
     std::string file, name;
   };
   const Case cases[] = {
       {"linker_input.pdb", "readPDBAtom - linker_input.pdb, line 2: residue number out of range"},
-      {"x.pdb", "readPDBAtom - x.pdb, line 2: x is not a number"},
+      {"x.pdb", "readPDBAtom - x.pdb, line 2: the record holds no x (columns 31-38)"},
+      {"shifted.pdb", "readPDBAtom - shifted.pdb, line 2: occupancy (columns 55-60) '0  1.0' is not one number"},
       {"b.pdb", "readPDBAtom - b.pdb, line 2: residue number out of range"},
   };
   for (const auto& c : cases) {

@@ -233,7 +233,7 @@ TEST(AtomisticDuplex, FilesThatBreakTheLayoutStop) {
       {"no TER", {one_p[0], one_p[1]},
        "read_dna_atomistic - model_dna.pdb: a TER line must end strand A and another strand B; the file has 0."},
       {"empty strand B", empty_b, "read_dna_atomistic - model_dna.pdb: strand B has no ATOM lines."},
-      {"bad y", bad_y, "read_dna_atomistic - model_dna.pdb, line 6: y is not a number."},
+      {"bad y", bad_y, "read_dna_atomistic - model_dna.pdb, line 6: y (columns 39-46) '   y.yyy' is not a number."},
       {"one P line", one_p,
        "new_dna_model_ato - model_dna.pdb: 0 base pairs (half the \" P  \" lines); 2 to 2 are needed."},
       {"more pairs than atoms", too_many,
@@ -330,7 +330,7 @@ TEST(LinkerModel, FilesThatBreakTheLayout) {
        "read_dna_linker - dna_ss_db.pdb: ATOM lines before the first TER line: 1; the strand needs at least 2."},
       {"empty file", {},
        "read_dna_linker - dna_ss_db.pdb: ATOM lines before the first TER line: 0; the strand needs at least 2."},
-      {"bad x", bad_x, "read_dna_linker - dna_ss_db.pdb, line 4: x is not a number."},
+      {"bad x", bad_x, "read_dna_linker - dna_ss_db.pdb, line 4: x (columns 31-38) '  --1.00' is not a number."},
       {"ends at one place", closed,
        "read_dna_linker - dna_ss_db.pdb: the first and the last atom lie at the same place."},
   });

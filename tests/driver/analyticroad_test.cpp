@@ -282,6 +282,102 @@ TEST(AnalyticRun, CoreShellExample) {
   EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
 
+// Runs the program on `configuration` (its file: cs118). With a `refusal`
+// the run must stop with that code-4 text, writing nothing, and no table is
+// returned; otherwise it must end normally, and the lines of "I-cs118.dat"
+// are returned.
+std::vector<std::string> runcs118(const char* label, const std::string& configuration, const std::string& refusal) {
+  kvtest::TempDir dir;
+  dir.write("configure.dat", configuration);
+  const auto r = kvtest::run_program({kProgram}, dir.path());
+  if (!refusal.empty()) {
+    EXPECT_EQ(r.status, 1) << label;
+    const std::string frame = drvtest::stopframe(refusal);
+    const size_t tail = std::min(frame.size(), r.out.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - tail), frame) << label << "\n" << r.out;
+    EXPECT_EQ(r.err, drvtest::kBadVariableStop) << label;
+    EXPECT_EQ(filenames(dir), std::vector<std::string>{"configure.dat"}) << label << ": nothing written";
+    return {};
+  }
+  EXPECT_EQ(r.status, 0) << label << "\n" << r.out << r.err;
+  return filelines(dir, "I-cs118.dat");
+}
+
+// The curve is the body's intensity divided by the power of its volume that
+// tip_poly: weighs it by (1 its square, the default; 2 the volume; 3 none),
+// so that power must be a normal double: a volume from sqrt(2.23e-308) =
+// 1.49e-154 to sqrt(1.80e308) = 1.34e154 A^3 with tip_poly: 1. A sphere of
+// radius R has 4/3 pi R^3 (4.19e-900 at 1e-300, which a double holds as 0;
+// the shell from 1e-300 to 2e-300 holds 7 times that, 2.93e-899). The
+// cylinder, the ellipsoid and the box are averaged over orientation in
+// single precision, which holds a dimension from 1.18e-38 to 3.40e38; a
+// size average weighs its sizes in single precision: the mean size's weight
+// must not fall to 0 nor the largest size's pass the largest float (with
+// dispersion_radius: 10 and n_std: 2 the factors run from 0.9 to 1.1; the
+// sphere of 1e-8 holds 4.19e-24 A^3, whose square lies below 1.18e-38:
+// volumes from sqrt(1.18e-38) = 1.08e-19 to sqrt(3.40e38) = 1.84e19). Each stops
+// before anything is written, naming the volume or the dimension, never "no
+// contrast"; just inside each range the run goes on and its curve is 1 (q R
+// below 1e-7, the amplitude's limit).
+TEST(AnalyticRun, SizesItsCurveCannotBeComputedAtStopBeforeAnything) {
+  const std::string head = "tip_modelage: 3\ncalcule_int: 1\nfile: cs118\n";
+  const std::string average = "number_shapes: 3\ndispersion_radius: 10\nn_std: 2\n";
+  const std::string doubles = "which double precision holds for a volume from ";
+  const std::string squared = ": its curve is divided by the square of its volume (tip_poly: 1), " + doubles +
+                              "1.49e-154 to 1.34e+154 A^3 only";
+  struct Case {
+    const char* label;
+    std::string configuration;
+    std::string refusal;  // "" when the run goes on
+  };
+  const Case cases[] = {
+      {"a sphere of 1e-300", head + section(117, "1e-300") + kIntensity,
+       "R_expand: 1e-300 gives body 117 a volume of 4.19e-900 A^3" + squared},
+      {"a sphere of 1e-60, whose volume squared is below a double", head + section(117, "1e-60") + kIntensity,
+       "R_expand: 1e-60 gives body 117 a volume of 4.19e-180 A^3" + squared},
+      {"a sphere of 1e60, whose volume squared is beyond a double", head + section(117, "1e60") + kIntensity,
+       "R_expand: 1e+60 gives body 117 a volume of 4.19e+180 A^3" + squared},
+      {"a shell from 1e-300 to 2e-300", head + section(118, "1e-300") + section(118, "2e-300") + kIntensity,
+       "R_expand: 1e-300, 2e-300 give body 118 a volume of 2.93e-899 A^3" + squared},
+      {"a sphere of 1e-200 weighed by its volume", head + "tip_poly: 2\n" + section(117, "1e-200") + kIntensity,
+       "R_expand: 1e-200 gives body 117 a volume of 4.19e-600 A^3: its curve is divided by its volume "
+       "(tip_poly: 2), " + doubles + "2.23e-308 to 1.80e+308 A^3 only"},
+      {"a shell from 1e-300 to 2e-300 weighed by nothing",
+       head + "tip_poly: 3\n" + section(118, "1e-300") + section(118, "2e-300") + kIntensity,
+       "R_expand: 1e-300, 2e-300 give body 118 a volume of 2.93e-899 A^3: its curve is divided by its sum of "
+       "density x volume, " + doubles + "2.23e-308 to 1.80e+308 A^3 only"},
+      {"a cylinder of radius 1e-50", head + section(120, "1e-50") + section(120, "1.0") + kIntensity,
+       "R_expand: 1e-50, 1 give body 120 a dimension of 1e-50 A: its orientation average works in single "
+       "precision, which holds a dimension from 1.18e-38 to 3.40e+38 A only"},
+      {"a size average of a sphere of 1e-8", head + average + section(117, "1e-8") + kIntensity,
+       "R_expand: 1e-08 gives body 117 a volume of 4.19e-24 A^3 at the mean size of its size average, which "
+       "weighs each size by the square of its volume (tip_poly: 1) in single precision, holding a volume from "
+       "1.08e-19 to 1.84e+19 A^3 only"},
+      // 1e6 A: the largest size, 1.1 x 1e6, holds 4/3 pi 1.331e18 = 5.58e18
+      // A^3; 2e6 A, 1.1 x 2e6, holds 4/3 pi 1.0648e19 = 4.46e19 A^3, whose
+      // square passes 3.40e38.
+      {"a size average of a sphere of 2e6", head + average + section(117, "2e6") + kIntensity,
+       "R_expand: 2e+06 gives body 117 a volume of 4.46e+19 A^3 at the largest size of its size average, which "
+       "weighs each size by the square of its volume (tip_poly: 1) in single precision, holding a volume from "
+       "1.08e-19 to 1.84e+19 A^3 only"},
+      // Inside: 4.19e-150 A^3, squared 1.75e-299; the sphere that no volume
+      // weighs; a cylinder of 1e-37; the average of a sphere of 1e-5
+      // (volumes of 3.05e-15 to 5.58e-15 A^3).
+      {"a sphere of 1e-50", head + section(117, "1e-50") + kIntensity, ""},
+      {"a sphere of 1e-300 weighed by nothing", head + "tip_poly: 3\n" + section(117, "1e-300") + kIntensity, ""},
+      {"a cylinder of radius and length 1e-37", head + section(120, "1e-37") + section(120, "1e-37") + kIntensity,
+       ""},
+      {"a size average of a sphere of 1e-5", head + average + section(117, "1e-5") + kIntensity, ""},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> table = runcs118(c.label, c.configuration, c.refusal);
+    if (!c.refusal.empty()) continue;
+    ASSERT_EQ(table.size(), 52u) << c.label;
+    for (size_t row = 2; row < table.size(); ++row)
+      EXPECT_NEAR(column2(table[row]), 1.0, 1e-5) << c.label << table[row];
+  }
+}
+
 // The curve is the body's intensity over its intensity at q = 0, the square
 // of the sum of density x volume over the body's parts. With the example's
 // shell at 1.0 that sum vanishes for the core density
@@ -340,20 +436,8 @@ TEST(AnalyticRun, ZeroIntensityAtZeroStopsJustAboveItRuns) {
       {"just outside the other edge", withcore("-3.6296306"), "", {}},
   };
   for (const Case& c : cases) {
-    kvtest::TempDir dir;
-    dir.write("configure.dat", c.configuration);
-    const auto r = kvtest::run_program({kProgram}, dir.path());
-    if (!c.refusal.empty()) {
-      EXPECT_EQ(r.status, 1) << c.label;
-      const std::string frame = drvtest::stopframe(c.refusal);
-      ASSERT_GE(r.out.size(), frame.size()) << c.label << "\n" << r.out;
-      EXPECT_EQ(r.out.substr(r.out.size() - frame.size()), frame) << c.label << "\n" << r.out;
-      EXPECT_EQ(r.err, drvtest::kBadVariableStop) << c.label;
-      EXPECT_EQ(filenames(dir), std::vector<std::string>{"configure.dat"}) << c.label << ": nothing written";
-      continue;
-    }
-    EXPECT_EQ(r.status, 0) << c.label << "\n" << r.out << r.err;
-    const auto table = filelines(dir, "I-cs118.dat");
+    const std::vector<std::string> table = runcs118(c.label, c.configuration, c.refusal);
+    if (!c.refusal.empty()) continue;
     ASSERT_EQ(table.size(), 102u) << c.label;
     for (const auto& [row, value] : c.rows) EXPECT_NEAR(column2(table[row]), value, 1e-4 * value) << table[row];
   }

@@ -140,6 +140,17 @@ TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {
        {{"pair.pdb", pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
                          pdbrecord(2, "   0.000   0.000  10.000", "   one")}},
        {}, "file_in: pair.pdb line 2: occupancy (columns 55-60) '   one' is not a number"},
+      // A value one column too wide shifts every field after it: the issue's
+      // bead at (6.657, -1.843, 7.156) written with x as 6.6577 leaves
+      // "7  -1.84" in the columns of y, which is not read as its 7.
+      {"x one column too wide", job(pdb),
+       {{"pair.pdb", pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
+                         pdbrecord(2, "   6.6577  -1.843   7.156", "  1.00")}},
+       {}, "file_in: pair.pdb line 2: y (columns 39-46) '7  -1.84' is not one number"},
+      {"z one column too wide", job(pdb),
+       {{"pair.pdb", pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
+                         pdbrecord(2, "   0.000   0.000  10.0000", "  1.00")}},
+       {}, "file_in: pair.pdb line 2: occupancy (columns 55-60) '0  1.0' is not one number"},
       {"short dat line", job(dat), {{"pair.dat", "0 0 0 1\n1 2 3\n4 5 6 1\n"}}, {},
        "file_in: pair.dat line 2: not four numbers"},
       // An empty field between commas read as 0 in its place.

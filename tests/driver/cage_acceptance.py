@@ -137,11 +137,12 @@ def read_records(path):
 
 
 def ter_faults(path):
-    """TER records that do not name the residue of the ATOM record before them (its residue name, chain and
-    residue number, columns 18-26) in the PDB layout ("TER   ", serial in columns 7-11)."""
+    """TER records that do not name the residue of the ATOM record before them (the checker's "ter records":
+    its residue name, chain, residue number and insertion code), or not in the PDB layout ("TER   ", serial in
+    columns 7-11, columns 12-17 blank)."""
     _, ters, _ = read_records(path)
-    return [ter for last, ter in ters
-            if last is None or not (ter[:6] == "TER   " and ter[11:17] == " " * 6 and ter[17:26] == last[17:26])]
+    return cage_check.ter_faults(path) + ["not in the PDB layout: " + ter for _, ter in ters
+                                          if not (ter[:6] == "TER   " and ter[11:17] == " " * 6)]
 
 
 def conect_faults(path, check):

@@ -885,6 +885,15 @@ TEST(CageRoad, AGeneratedDesignWithoutDoubleStrandsStopsBeforeTheFit) {
        "shortest edge of the cube cage, 115.470 A, is below the 428.926 A an edge needs for one base pair beside its "
        "linkers; the smallest R_expand: that gives every edge a double strand is 371.5, which puts atoms outside the "
        "coordinates of a PDB file"},
+      // R_expand: 0 on the eighth line is a radius of 0, not the size scan:
+      // with 5 nucleotides an edge needs 7 x 3.34 / 0.95 = 24.611 A, the
+      // cube's radius 7 x 3.34 x sqrt(3) / (2 x 0.95) = 21.313.
+      {1, "0", 5,
+       "R_expand: 0.000 with len_linkers: 5 and occupation: 0.95 is too small for the design that seq_automatic: 1 "
+       "generates: the shortest edge of the cube cage, 0.000 A, is below the 24.611 A an edge needs for one base "
+       "pair beside its linkers; the smallest R_expand: that gives every edge a double strand is 21.4 (R_expand: 0 "
+       "starts the size scan of the cage's radius only as the sixth line of configure.dat; on any other line it is "
+       "a radius of 0)"},
       // occupation: 0.3 with 5 nucleotides: an edge needs 7 x 3.34 / 0.3 =
       // 77.933 A, the cube's radius 7 x 3.34 x sqrt(3) / (2 x 0.3) = 67.492;
       // the occupation is named beside the two keys.

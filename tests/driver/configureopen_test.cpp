@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +43,47 @@ TEST(ConfigureFile, MissingFileStopsTheRunAndNothingIsCreated) {
   EXPECT_EQ(program.err, "STOP " + reason + "\n");
   EXPECT_EQ(program.status, 1);
   EXPECT_EQ(cagetest::files_in(other.path()), (std::map<std::string, std::string>{{"parm_modelage.in", "kept\n"}}));
+}
+
+TEST(ConfigureFile, LinkToNoFileIsNamedAsSuchAndNothingIsCreated) {
+  // A link to a file that is not there, and a chain of two links ending at
+  // one that is not there: the run names the link and where it points,
+  // creates no file through it, and exits 1. A link to a file is read.
+  struct tcase {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // link, target
+    std::string reason;
+  };
+  const tcase cases[] = {
+      {"dangling link",
+       {{"configure.dat", "gone.dat"}},
+       "ERROR: configure.dat is a symbolic link that points at nothing: no file is found at gone.dat."},
+      {"chain of links",
+       {{"configure.dat", "middle.dat"}, {"middle.dat", "sub/gone.dat"}},
+       "ERROR: configure.dat is a symbolic link that points at nothing: no file is found at middle.dat."},
+  };
+  for (const tcase& c : cases) {
+    kvtest::TempDir dir;
+    for (const auto& [link, target] : c.links) std::filesystem::create_symlink(target, dir.file(link));
+    const auto program = kvtest::run_program({cagetest::program()}, dir.path());
+    EXPECT_EQ(program.out, " " + c.reason + "\n") << c.what;
+    EXPECT_EQ(program.err, "STOP " + c.reason + "\n") << c.what;
+    EXPECT_EQ(program.status, 1) << c.what;
+    size_t entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+      EXPECT_TRUE(e.is_symlink()) << c.what << ": " << e.path();
+      ++entries;
+    }
+    EXPECT_EQ(entries, c.links.size()) << c.what;
+  }
+
+  kvtest::TempDir linked;
+  linked.write("real.dat", "");
+  std::filesystem::create_symlink("real.dat", linked.file("configure.dat"));
+  const auto read = kvtest::run_program({cagetest::program()}, linked.path());
+  EXPECT_EQ(read.out.find("points at nothing"), std::string::npos);
+  EXPECT_NE(read.out.find("number: is missing: configure.dat holds no Geometries: section"), std::string::npos);
+  EXPECT_EQ(read.status, 1);
 }
 
 TEST(ConfigureFile, EmptyFileLeavesTheDefaultsAndTheModelKeysAreMissing) {

@@ -8,8 +8,13 @@ y = I - n and mirrored into the other three about the middle of the image;
 with r = sqrt(x^2 + y^2) and dq = q_max / n a pixel holds the mean of its
 plane's curve at q = (floor(r) + 1) dq and (ceil(r) + 1) dq and the two
 grid angles either side of its direction atan2(y, x), or, where a point of
-the curve (q = m dq at angle alpha) falls in it at x = trunc(m cos alpha),
-y = trunc(m sin alpha), that point; never less than the image background.
+the curve (q = m dq at angle alpha) falls in it at x = trunc(m cos alpha'),
+y = trunc(m sin alpha'), that point; never less than the image background.
+alpha' is alpha in radians on pi rounded to single precision (3.14159274),
+a hair past alpha: it decides the points where m cos alpha or m sin alpha
+is a whole number (at 30 and 60 degrees for an even m), which the rule
+places without a tolerance, so every pixel holds the one value the rule
+gives it.
 
 Here the curves are read from the run's I-<base>.dat and every pixel of the
 bead example's three images is checked against that rule, written out
@@ -45,9 +50,9 @@ SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)
 EXAMPLE = os.path.join(SOURCE, "examples", "beads")
 # The files hold nine significant digits (ES15.8).
 DIGITS = 1e-8
-# A point of the curve that lies this close to a pixel's edge may fall on
-# either side of it in the program's rounding.
-EDGE = 1e-6
+# The README's alpha' takes the degrees into radians on pi rounded to single
+# precision, 3.1415927410125732, not on pi.
+PI_SINGLE = float(np.float32(math.pi))
 
 
 def run_example(workdir, replace=None):
@@ -87,47 +92,45 @@ class Plane:
         self.dq = q_max / self.n
         self.background = background
         self.step = alphas[1] - alphas[0] if len(alphas) > 1 else 1.0
+        self.points = None
 
-    def points_in(self, x, y):
-        """The points of the curve that fall in pixel (x, y), in the order
-        they are drawn (angle, then q), each with whether it lies inside the
-        pixel by more than EDGE."""
-        found = []
+    def drawn(self):
+        """The pixels the points of the curve fall in, each with the point it holds: drawn in order (angle,
+        then q), so the last angle's largest q stays. A point at offset 0 or beyond n falls in no pixel."""
+        points = {}
         for a, alpha in enumerate(self.alphas):
-            c, s = math.cos(math.radians(alpha)), math.sin(math.radians(alpha))
+            turned = PI_SINGLE * alpha / 180.0
+            c, s = math.cos(turned), math.sin(turned)
             for m in range(1, self.n + 1):
-                u, v = m * c, m * s
-                if x - EDGE <= u < x + 1 + EDGE and y - EDGE <= v < y + 1 + EDGE:
-                    inside = x + EDGE <= u < x + 1 - EDGE and y + EDGE <= v < y + 1 - EDGE
-                    found.append((self.floored(self.curves[m - 1, a]), inside))
-        return found
+                x, y = math.trunc(m * c), math.trunc(m * s)
+                if 1 <= x <= self.n and 1 <= y <= self.n:
+                    points[(x, y)] = self.floored(self.curves[m - 1, a])
+        return points
 
-    def allowed(self, x, y):
-        """The values the rule lets pixel (x, y) hold: the last point that
-        surely falls in it, or one drawn after it on the pixel's edge; with
-        none surely in it, a point on its edge or the mean rule."""
-        points = self.points_in(x, y)
-        sure = [k for k, (_, inside) in enumerate(points) if inside]
-        if sure:
-            return [value for value, _ in points[sure[-1]:]]
-        return [value for value, _ in points] + self.means(x, y)
+    def value(self, x, y):
+        """The value the rule gives pixel (x, y): the point that falls in it, else the mean rule."""
+        if self.points is None:
+            self.points = self.drawn()
+        return self.points[(x, y)] if (x, y) in self.points else self.mean(x, y)
 
     def floored(self, value):
         return max(value, self.background)
 
-    def means(self, x, y):
-        """The values the mean rule gives pixel (x, y): the background, or
-        the mean at the two q and the grid angles either side of its
-        direction (both readings where the direction is a grid angle)."""
+    def mean(self, x, y):
+        """The value the mean rule gives pixel (x, y): the background, or the mean at the two q and the two
+        grid angles either side of its direction. A direction on a grid angle (45 degrees, on the diagonal)
+        would have no two angles either side: the points of that angle fill every such pixel the mean
+        reaches, so none is left to this rule."""
         r = math.hypot(x, y)
         theta = math.degrees(math.atan2(y, x))
         u = (theta - self.alphas[0]) / self.step
-        if math.ceil(r) + 1 > self.n or theta <= self.alphas[0] + EDGE or u > len(self.alphas) - 1 + EDGE:
-            return [self.background]
+        if math.ceil(r) + 1 > self.n or theta <= self.alphas[0] or math.ceil(u) > len(self.alphas) - 1:
+            return self.background
+        if u == math.floor(u):
+            raise AssertionError("pixel (%d, %d) lies on the grid angle %g and holds no point" % (x, y, theta))
         rows = sorted({math.floor(r), math.ceil(r)})  # q index (floor(r) + 1) - 1
-        k = round(u)
-        brackets = [[k], [k - 1, k]] if abs(u - k) < EDGE else [[math.floor(u), math.ceil(u)]]
-        return [self.floored(np.mean([self.curves[i, j] for i in rows for j in b if j >= 0])) for b in brackets]
+        columns = [math.floor(u), math.ceil(u)]
+        return self.floored(np.mean([self.curves[i, j] for i in rows for j in columns]))
 
 
 class DetectorImages(unittest.TestCase):
@@ -160,15 +163,35 @@ class DetectorImages(unittest.TestCase):
         for i in range(n, 2 * n):
             for j in range(n, 2 * n):
                 x, y, got = int(off[j]), int(off[i]), img[i, j]
-                allowed = plane.allowed(x, y)
-                if not any(abs(got - v) <= DIGITS * abs(v) for v in allowed):
-                    faults.append("offset (%d, %d): %.9g, the rule gives %s" % (x, y, got, allowed))
+                want = plane.value(x, y)
+                if not abs(got - want) <= DIGITS * abs(want):
+                    faults.append("offset (%d, %d): %.9g, the rule gives %.9g" % (x, y, got, want))
         self.assertEqual(faults[:10], [])
 
     def test_every_pixel_of_the_example_follows_the_rule(self):
         for beta in (0, 45, 90):
             with self.subTest(plane=beta):
                 self.check_rule(self.image(self.example, beta), self.plane(self.example_run, beta))
+
+    def test_the_ties_at_30_and_60_degrees(self):
+        # At q = 6 dq, 6 sin 30 and 6 cos 60 are 3. A hair past 30 degrees the sine is above 1/2: the point
+        # falls at trunc(5.196), 3 = (5, 3), the only point there (25 degrees puts q = 6 dq at (5, 2), 35
+        # degrees at (4, 3)). A hair past 60 degrees the cosine is below 1/2: the point falls at (2, 5), not
+        # (3, 5), which no point reaches (55 degrees puts q = 6 dq at (3, 4) and 7 dq at (4, 5); 60 degrees
+        # puts 7 dq at (3, 6)), so (3, 5) holds the mean of q = 6 dq and 7 dq (r = sqrt(34) = 5.83) at 55 and
+        # 60 degrees (its direction atan2(5, 3) = 59.04 degrees).
+        plane = self.plane(self.example_run, 0)
+        img = self.image(self.example, 0)
+        n = plane.n
+        a30, a55, a60 = (int(np.where(plane.alphas == a)[0][0]) for a in (30, 55, 60))
+
+        def pixel(x, y):
+            return img[n + y - 1, n + x - 1]
+
+        self.assertEqual(pixel(5, 3), plane.floored(plane.curves[5, a30]))
+        mean = np.mean([plane.curves[m, a] for m in (5, 6) for a in (a55, a60)])
+        self.assertAlmostEqual(pixel(3, 5) / plane.floored(mean), 1.0, delta=DIGITS)
+        self.assertNotAlmostEqual(pixel(3, 5) / plane.floored(plane.curves[5, a60]), 1.0, delta=1e-3)
 
     def test_the_first_q_is_drawn_in_no_pixel(self):
         for beta in (0, 45, 90):

@@ -226,6 +226,25 @@ TEST(ModelSection, ValuesThatMeanNothingStopAtTheirLine) {
             1);
 }
 
+TEST(ModelSection, ANegativeShapeNumberStopsACageRunNamingTheKey) {
+  // A cage run loads shape number: from the catalogue, which numbers its
+  // solids 0 to 115 (116 the hull of positions.dat); below 0 there is none.
+  const std::string rule =
+      " is no shape: the shapes are numbered 0 to 116, the catalogue's solids 0 to 115 and the hull of "
+      "positions.dat 116";
+  const std::string rest = "\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 40\n";
+  for (const std::string mode : {"", "tip_modelage: -1\n", "tip_modelage: 1\n", "tip_modelage: 2\n"})
+    for (const std::string value : {"-1", "-116", "-2147483648"})
+      expectreadstop(mode + "Geometries:\nnumber: " + value + rest, "number: " + value + rule);
+  // The ends of the range are read as written; a bead run (run mode 4)
+  // reads no shape, and its number: stays as it stood.
+  EXPECT_EQ(only_shape(*readall("Geometries:\nnumber: 0" + rest)).num_shape, 0);
+  EXPECT_EQ(only_shape(*readall("Geometries:\nnumber: 116" + rest)).num_shape, 116);
+  EXPECT_EQ(only_shape(*readall("tip_modelage: 4\nGeometries:\nnumber: -1" + rest + "Input_Model\nfile_in: m.pdb\n"))
+                .num_shape,
+            -1);
+}
+
 TEST(ModelSection, AnAnalyticBodyRefusesWhatNoBodyIs) {
   // Run mode 3: a number outside the bodies 117 to 122 (no shape menu) and a
   // dimension of 0, each at its line; the sections of one body, once all

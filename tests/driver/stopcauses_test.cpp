@@ -73,6 +73,20 @@ std::vector<StopCase> cases() {
        "R_expand is very small. DNA ds is bigger that lenght of edge.  Please increase value of R_expand. Edge 1 "
        "holds 13 base pairs, 43.940 A at 3.38 A each, and is 34.641 A long at R_expand: 30.000; the smallest "
        "R_expand: that holds every double strand of the design is 38.1."},
+      // R_expand: 0 on the eighth line is a radius of 0, every edge of no
+      // length: the radius named is the one above, measured on the cube
+      // itself, not 0 x anything.
+      {"R_expand: 0 on the eighth line of a cage's file", "default",
+       [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "R_expand: 60.0", "R_expand: 0"); },
+       "R_expand is very small. DNA ds is bigger that lenght of edge.  Please increase value of R_expand. Edge 1 "
+       "holds 13 base pairs, 43.940 A at 3.38 A each, and is 0.000 A long at R_expand: 0.000; the smallest "
+       "R_expand: that holds every double strand of the design is 38.1 (R_expand: 0 starts the size scan of the "
+       "cage's radius only as the sixth line of configure.dat; on any other line it is a radius of 0)."},
+      // A shape number below the catalogue's, which starts at 0.
+      {"a negative shape number in a cage run", "default",
+       [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "number: 1\n", "number: -1\n"); },
+       "number: -1 is no shape: the shapes are numbered 0 to 116, the catalogue's solids 0 to 115 and the hull of "
+       "positions.dat 116"},
       {"make_all_models: 1 in a bead run", "beads",
        [](Files& f) { f["configure.dat"] = "make_all_models: 1\n" + f.at("configure.dat"); },
        "polidispersity definition: make_all_models: 1 makes the size groups of a DNA cage (run mode 2, or -1, 0, 1) "

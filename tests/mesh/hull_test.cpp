@@ -219,8 +219,7 @@ std::set<std::set<P3>> qconvex_triangles(const std::vector<P3>& pts) {
 
 TEST(PointFile, LinesGivePointsOrStop) {
   const std::string utf16 =
-      "positions.dat is a UTF-16 text (%), and the program reads plain text: save it as ASCII or UTF-8 "
-      "(read_position3d)";
+      "positions.dat is a UTF-16 text (%), and the program reads plain text: save it as ASCII or UTF-8";
   const auto withwhy = [](std::string text, const std::string& why) { return text.replace(text.find('%'), 1, why); };
   const struct {
     std::string text;
@@ -238,21 +237,21 @@ TEST(PointFile, LinesGivePointsOrStop) {
       // A byte-order mark at the start of the file hid the first x.
       {"\xEF\xBB\xBF" "1,2,3\n4,5,6\n", {{1, 2, 3}, {4, 5, 6}}, ""},
       {"1,2,3\n\xEF\xBB\xBF" "4,5,6\n", {},
-       "positions.dat line 2: three numbers x, y, z separated by commas expected (read_position3d)"},
+       "positions.dat line 2: three numbers x, y, z separated by commas expected"},
       // 130 characters; the digits of z run from column 99 to 130.
       {"1,2," + std::string(94, ' ') + "3.141592653589793238462643383279\n", {{1, 2, 3.141592653589793}}, ""},
-      {"0,0,0\n1 2 3\n", {}, "positions.dat line 2: three numbers x, y, z separated by commas expected (read_position3d)"},
-      {"1,,3\n", {}, "positions.dat line 1: three numbers x, y, z separated by commas expected (read_position3d)"},
-      {"\n1,2\n", {}, "positions.dat line 2: three numbers x, y, z separated by commas expected (read_position3d)"},
-      {"one, 2, 3\n", {}, "positions.dat line 1: three numbers x, y, z separated by commas expected (read_position3d)"},
-      {"nan, 0, 0\n", {}, "positions.dat line 1: a coordinate is not a finite number (read_position3d)"},
-      {"0, 0, 1e999\n", {}, "positions.dat line 1: a coordinate is not a finite number (read_position3d)"},
+      {"0,0,0\n1 2 3\n", {}, "positions.dat line 2: three numbers x, y, z separated by commas expected"},
+      {"1,,3\n", {}, "positions.dat line 1: three numbers x, y, z separated by commas expected"},
+      {"\n1,2\n", {}, "positions.dat line 2: three numbers x, y, z separated by commas expected"},
+      {"one, 2, 3\n", {}, "positions.dat line 1: three numbers x, y, z separated by commas expected"},
+      {"nan, 0, 0\n", {}, "positions.dat line 1: a coordinate is not a finite number"},
+      {"0, 0, 1e999\n", {}, "positions.dat line 1: a coordinate is not a finite number"},
       // Saved as UTF-16, or no text: named so, not by a line of no numbers.
       {utf16le("1,2,3\n4,5,6\n"), {}, withwhy(utf16, "line 1 holds NUL bytes")},
       {kUtf16leMark + utf16le("1,2,3\n"), {}, withwhy(utf16, "it opens with a UTF-16 byte-order mark")},
       {std::string("1,2,3\n4,\0,6\n", 12), {},
        "positions.dat is not text: line 2 holds a NUL byte, which no text holds, and the program reads plain text "
-       "(ASCII or UTF-8) (read_position3d)"},
+       "(ASCII or UTF-8)"},
   };
   for (const auto& c : cases) {
     kvtest::TempDir dir;
@@ -299,6 +298,23 @@ TEST(PointFile, MissingFileAndDirectory) {
   EXPECT_EQ(r.out, " ERROR: positions.dat is missing from the working directory.\n");
   EXPECT_EQ(r.err, "STOP ERROR: positions.dat is missing from the working directory.\n");
 
+  // A link to no file is named as one, and nothing is made through it.
+  kvtest::TempDir linked;
+  std::filesystem::create_symlink("points/gone.dat", linked.file("positions.dat"));
+  r = kvtest::run_child(
+      [] {
+        tshape s;
+        int32_t n = 116;
+        cshape::load_shape(s, n);
+      },
+      "", linked.path());
+  const std::string dangling =
+      "ERROR: positions.dat is a symbolic link that points at nothing: no file is found at points/gone.dat.";
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, " " + dangling + "\n");
+  EXPECT_EQ(r.err, "STOP " + dangling + "\n");
+  EXPECT_FALSE(std::filesystem::exists(linked.file("points")));
+
   // An empty file holds no point: the hull stops for want of them.
   kvtest::TempDir empty;
   empty.write("positions.dat", "");
@@ -310,7 +326,7 @@ TEST(PointFile, MissingFileAndDirectory) {
       },
       "", empty.path());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, report4("positions.dat: 0 different points; the hull needs at least 4 not in one plane (giftwrap)"));
+  EXPECT_EQ(r.out, report4("positions.dat: 0 different points; the hull needs at least 4 not in one plane"));
   EXPECT_EQ(r.err, kStop4);
 
   kvtest::TempDir d2;
@@ -340,7 +356,7 @@ TEST(PointFile, MoreThanAMillionPoints) {
       },
       "", dir.path());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, report4("positions.dat: more than 1000000 points (read_position3d)"));
+  EXPECT_EQ(r.out, report4("positions.dat: more than 1000000 points"));
   EXPECT_EQ(r.err, kStop4);
 }
 
@@ -558,16 +574,16 @@ TEST(GiftWrap, RefusedSets) {
       tilted += std::to_string(x) + "," + std::to_string(y) + "," + g17(0.1 * x + 0.2 * y) + "\n";
     }
   for (int i = 0; i < 5; ++i) line += std::to_string(i) + "," + std::to_string(2 * i) + "," + std::to_string(-i) + "\n";
-  const std::string few = "positions.dat: 3 different points; the hull needs at least 4 not in one plane (giftwrap)";
-  const std::string spread = "positions.dat: the points spread over less than 1e-6 or more than 1e6 (giftwrap)";
+  const std::string few = "positions.dat: 3 different points; the hull needs at least 4 not in one plane";
+  const std::string spread = "positions.dat: the points spread over less than 1e-6 or more than 1e6";
   const struct {
     std::string text, stop;
   } cases[] = {
       {"0,0,0\n1,0,0\n0,1,0\n", few},
       {"0,0,0\n1,0,0\n0,1,0\n1,0,0\n0,0,0\n", few},
-      {grid, "positions.dat: all points lie in one plane (giftwrap)"},
-      {tilted, "positions.dat: all points lie in one plane (giftwrap)"},
-      {line, "positions.dat: all points lie on one line (giftwrap)"},
+      {grid, "positions.dat: all points lie in one plane"},
+      {tilted, "positions.dat: all points lie in one plane"},
+      {line, "positions.dat: all points lie on one line"},
       {point_file(cube_corners(1e7)), spread},
       {point_file(cube_corners(1e-7)), spread},
   };
@@ -933,7 +949,7 @@ TEST(HullMesh, ResizeAndChangedFile) {
       },
       "", dir.path());
   EXPECT_EQ(r.status, 1) << r.out << r.err;
-  EXPECT_EQ(r.out, report4("positions.dat changed since shape 116 was built (resize_shape)"));
+  EXPECT_EQ(r.out, report4("positions.dat changed during the run: shape 116 was built from the points it held before"));
 }
 
 TEST(HullMesh, ShapeDumpTool) {

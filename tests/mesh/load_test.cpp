@@ -220,8 +220,8 @@ TEST(Loading, NumbersThatLoadNothing) {
     std::string out;
   };
   const Case cases[] = {
-      {-1, wrong + stop_report4("shape -1: no such solid (load_shape)")},
-      {142, wrong + stop_report4("shape 142: no such solid (load_shape)")},
+      {-1, wrong + stop_report4("shape -1: no such solid: the shapes are numbered 0 to 116")},
+      {142, wrong + stop_report4("shape 142: no such solid: the shapes are numbered 0 to 116")},
   };
   for (const auto& c : cases) {
     const auto r = kvtest::run_child([&] {

@@ -138,9 +138,10 @@ TEST(SizeSearch, EveryTrialClashingTriesEveryRowAndKeepsTheLast) {
   cmodelage2::minimizebuildcageatom(s.cage, best, table({{30.0, 5.0}, {35.0, 1.0}, {40.0, 9.0}}), 0.6f);
   kit::flush_out();
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find(" Warning: none of the 3 cage sizes tried is free of steric clashes at min_dist_steric:; "
-                     "the cage is built at the last size tried and its remaining clashes are listed in "
-                     "steric_clashes.out\n"),
+  EXPECT_NE(out.find(" Warning: none of the 3 trial cages of the size search (their linkers copied from "
+                     "linker_input.pdb) is free of steric clashes at min_dist_steric:; the cage is built at the "
+                     "last size tried and checked again with its own linkers: the closing lines count its close "
+                     "pairs, listed in steric_clashes.out\n"),
             std::string::npos)
       << out;
   ASSERT_EQ(f.radii.size(), 15u);

@@ -27,6 +27,8 @@ run's standard output, and reports:
   every other pair of bonded residues is judged like any pair, and counted
   apart as well; every pair the clash file lists, against the distance it
   states;
+- every TER record against the ATOM record before it: the residue it
+  closes;
 - from the standard output: the closing line of every linker's torsion
   search, every linker's backbone line (distance reached, gap, angle at
   O3', nearest atom), the closing lines "Linkers not closed: N of M" (with
@@ -48,6 +50,10 @@ status 1, naming the failed checks on standard error, when
   "steric_clashes.out", or a listed pair is not at
   the distance the file states, or the file cannot be read as the program
   writes it (with --clashes);
+- a TER record does not name the residue it closes: the residue name
+  (columns 18-20), chain (22), residue number (23-26) and insertion code
+  (27) of the ATOM record before it, or no ATOM record stands between it and
+  the TER record before it (or the file's start);
 - a linker link is outside 1.54-1.78 A (the O3'-P bond range by which the
   run judges a linker closed), or a duplex link outside 1.54-1.75 A
   (1.54-1.78 A where two 10-base-pair template blocks meet);
@@ -236,6 +242,40 @@ def read_cage(path):
     if current:
         faces.append(current)
     return faces
+
+
+# The columns of an ATOM or TER record that name a residue: its name (18-20), chain (22), number (23-26) and
+# insertion code (27), 1-based and inclusive.
+RESIDUE_COLUMNS = {"residue name": (18, 20), "chain": (22, 22), "residue number": (23, 26),
+                   "insertion code": (27, 27)}
+
+
+def residue_named(line):
+    """The residue a record names: the text of each of RESIDUE_COLUMNS, a short line read as blanks."""
+    padded = line.rstrip("\r\n").ljust(27)
+    return {what: padded[first - 1:last] for what, (first, last) in RESIDUE_COLUMNS.items()}
+
+
+def ter_faults(path):
+    """The TER records of a cage file that do not name the residue they close, the residue of the ATOM (or
+    HETATM) record before them; and those with no such record since the TER record before them."""
+    faults, last_atom = [], None
+    with open(path) as f:
+        for number, line in enumerate(f, start=1):
+            if line.startswith(("ATOM  ", "HETATM")):
+                last_atom = line
+            elif line.startswith("TER"):
+                if last_atom is None:
+                    faults.append("line %d closes no residue: no ATOM record stands between it and the TER record "
+                                  "or the file's start before it" % number)
+                else:
+                    named, closed = residue_named(line), residue_named(last_atom)
+                    wrong = ["%s %r where the ATOM record before it has %r" % (what, named[what], closed[what])
+                             for what in RESIDUE_COLUMNS if named[what] != closed[what]]
+                    if wrong:
+                        faults.append("line %d names %s" % (number, "; ".join(wrong)))
+                last_atom = None
+    return faults
 
 
 def read_templates(paths):
@@ -707,8 +747,9 @@ class Misstated:
 INPUTS = frozenset({"templates", "clashes", "stdout"})
 MISSING = {"templates": "no --template", "clashes": "no --clashes", "stdout": "no --stdout"}
 # Every check of the verdict, in the order of the report, with the optional input it needs.
-CHECK_NEEDS = {"faces": None, "residues": None, "linkers": None, "atoms": "templates", "bonds": "templates",
-               "clash list": "clashes", "linker links": None, "duplex links": None, "closing lines": "stdout"}
+CHECK_NEEDS = {"faces": None, "residues": None, "linkers": None, "ter records": None, "atoms": "templates",
+               "bonds": "templates", "clash list": "clashes", "linker links": None, "duplex links": None,
+               "closing lines": "stdout"}
 # What the summary reports without judging it, with the input it is read from (the torsion and backbone
 # lines of the linkers and the clash warnings of the run's standard output go with "closing lines").
 REPORT_NEEDS = {}
@@ -734,6 +775,7 @@ class CageCheck:
     atoms: list = field(default_factory=list)  # residues whose atoms differ from their templates'
     clash_file_fault: str = ""  # why steric_clashes.out cannot be read ("" when it can)
     run_steric: float = None  # the clash distance the run counted its close pairs at (None: the one judged)
+    ters: list = field(default_factory=list)  # TER records that do not name the residue they close
 
     def has(self, need):
         """Whether the optional input a check needs (None: none) was given."""
@@ -872,7 +914,8 @@ def check_cage(pdb, configure, templates, clashes=None, stdout_text=None, max_th
                                      ("stdout", stdout_text is not None)) if given}
     return CageCheck(faces, design, links, bonds, missing, pairs, open_linkers(design, links),
                      read_run_output(stdout_text or ""), listed,
-                     frozenset(read), atom_faults(faces, template_atom_names(template_residues)), clash_file_fault)
+                     frozenset(read), atom_faults(faces, template_atom_names(template_residues)), clash_file_fault,
+                     ters=ter_faults(pdb))
 
 
 def smallest_nonbonded(faces, links, start=2.2, limit=20.0):
@@ -919,6 +962,7 @@ def failed_checks(c, steric=2.0, bond_tolerance=BOND_TOLERANCE):
         "bonds": lambda: (["residue %d: no template of its name" % r for r in c.residues_without_template] +
                           [bond_text(b) for b in c.bonds_off(bond_tolerance)]),
         "atoms": lambda: c.atoms,
+        "ter records": lambda: c.ters,
         "clash list": lambda: ([c.clash_file_fault] if c.clash_file_fault else
                                ["not listed: " + pair_text(p) for p in c.missing_from_list(steric)] +
                                [misstated_text(m) for m in c.misstated_listings()]),

@@ -1,6 +1,7 @@
 // The number fields of a PDB atom record: which values each holds (at the
-// edges of its range, after rounding), the stop that names the file, and the
-// bead record built from them.
+// edges of its range, after rounding), the stop that names the file, the
+// bead record built from them, and the reader of a field, which takes one
+// number with blanks around it and nothing else.
 #include "util/pdb_fields.hpp"
 
 #include <functional>
@@ -143,6 +144,113 @@ TEST(PdbFields, ValuesForMessages) {
   EXPECT_EQ(g::pdbvaluetext(6000.0), "6000.000");
   EXPECT_EQ(g::pdbvaluetext(99999999999.0), "99999999999.000");
   EXPECT_EQ(g::pdbvaluetext(-2.5e40), "-2.500000E+40");
+}
+
+// The record of the bead model, as written and with its x one digit
+// too long: every field after x then starts a column late, and y, z and the
+// occupancy each hold the last digit of the field before and the start of
+// their own number.
+const std::string kRecord = "ATOM      2  C   BEA A   1       6.657  -1.843   7.156  1.00  0.00";
+const std::string kShifted = "ATOM      2  C   BEA A   1       6.6577  -1.843   7.156  1.00  0.00";
+
+TEST(PdbFieldReader, OneNumberWithBlanksAroundItAndNothingElse) {
+  using C = g::tpdbfieldcontent;
+  // A record whose columns 31 to 60 are the given text.
+  const auto record = [](const std::string& fields) { return kRecord.substr(0, 30) + fields; };
+  struct Case {
+    const char* what;
+    std::string line;
+    const g::tpdbcolumns& columns;
+    C content;
+    double value;       // read when content is number, else the sentinel stays
+    std::string fault;  // pdbfieldfault, when content is not number
+  };
+  const Case cases[] = {
+      {"x as written", kRecord, g::kPdbXColumns, C::number, 6.657, ""},
+      {"y as written", kRecord, g::kPdbYColumns, C::number, -1.843, ""},
+      {"occupancy as written", kRecord, g::kPdbOccupancyColumns, C::number, 1.0, ""},
+      {"temperature factor as written", kRecord, g::kPdbTempFactorColumns, C::number, 0.0, ""},
+      // The shifted line: x still holds one number (6.657, its last digit
+      // gone into y); every field after it holds two.
+      {"shifted x", kShifted, g::kPdbXColumns, C::number, 6.657, ""},
+      {"shifted y", kShifted, g::kPdbYColumns, C::not_one_number, 0.0,
+       "y (columns 39-46) '7  -1.84' is not one number"},
+      {"shifted z", kShifted, g::kPdbZColumns, C::not_one_number, 0.0,
+       "z (columns 47-54) '3   7.15' is not one number"},
+      {"shifted occupancy", kShifted, g::kPdbOccupancyColumns, C::not_one_number, 0.0,
+       "occupancy (columns 55-60) '6  1.0' is not one number"},
+      // Two numbers, or a number and a word, however they are spaced.
+      {"two numbers", record("   1   2"), g::kPdbXColumns, C::not_one_number, 0.0,
+       "x (columns 31-38) '   1   2' is not one number"},
+      {"a number and a word", record("1.5 abc "), g::kPdbXColumns, C::not_one_number, 0.0,
+       "x (columns 31-38) '1.5 abc ' is not one number"},
+      // One number, wherever its blanks stand, in any form the strict reals
+      // take.
+      {"left-aligned", record("1.5     "), g::kPdbXColumns, C::number, 1.5, ""},
+      {"centred", record("  -2.25 "), g::kPdbXColumns, C::number, -2.25, ""},
+      {"filling the field", record("-999.999"), g::kPdbXColumns, C::number, -999.999, ""},
+      {"an exponent", record("  1.5E+2"), g::kPdbXColumns, C::number, 150.0, ""},
+      {"a whole number", record("      12"), g::kPdbXColumns, C::number, 12.0, ""},
+      {"the line ending inside the field", record("   1.5"), g::kPdbXColumns, C::number, 1.5, ""},
+      // Nothing: blanks alone, or the line ends before the field.
+      {"blanks", record("        "), g::kPdbXColumns, C::blank, 0.0, "the record holds no x (columns 31-38)"},
+      {"the line ending before the field", kRecord.substr(0, 54), g::kPdbOccupancyColumns, C::blank, 0.0,
+       "the record holds no occupancy (columns 55-60)"},
+      // One word that is no number the field can hold.
+      {"a word", record("     abc"), g::kPdbXColumns, C::not_a_number, 0.0,
+       "x (columns 31-38) '     abc' is not a number"},
+      {"a decimal comma", record("   1,500"), g::kPdbXColumns, C::not_a_number, 0.0,
+       "x (columns 31-38) '   1,500' is not a number"},
+      {"a number and a comma", record("  1.500,"), g::kPdbXColumns, C::not_a_number, 0.0,
+       "x (columns 31-38) '  1.500,' is not a number"},
+      {"nan", record("     nan"), g::kPdbXColumns, C::not_a_number, 0.0,
+       "x (columns 31-38) '     nan' is not a number"},
+      {"inf", record("    -inf"), g::kPdbXColumns, C::not_a_number, 0.0,
+       "x (columns 31-38) '    -inf' is not a number"},
+      // A tab is no blank of a fixed-column field (it stands for as many
+      // columns as the editor shows, not one): before the blanks it is a
+      // word of its own, after the number a part of its word.
+      {"a tab before", record("\t   1.50"), g::kPdbXColumns, C::not_one_number, 0.0,
+       "x (columns 31-38) '\t   1.50' is not one number"},
+      {"a tab after", record("   1.50\t"), g::kPdbXColumns, C::not_a_number, 0.0,
+       "x (columns 31-38) '   1.50\t' is not a number"},
+  };
+  constexpr double kSentinel = 0.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    double v = kSentinel;
+    const C content = g::readpdbfield(c.line, c.columns, v);
+    EXPECT_EQ(content, c.content);
+    EXPECT_EQ(v, c.value) << "a field that holds no number leaves the value as it was";
+    if (c.content != C::number) {
+      EXPECT_EQ(g::pdbfieldfault(c.line, c.columns, content), c.fault);
+    }
+  }
+}
+
+TEST(PdbFieldReader, IntegerAndSinglePrecisionFields) {
+  using C = g::tpdbfieldcontent;
+  int32_t serial = -7;
+  EXPECT_EQ(g::readpdbfield(kRecord, g::kPdbSerialColumns, serial), C::number);
+  EXPECT_EQ(serial, 2);
+  int32_t residue = -7;
+  EXPECT_EQ(g::readpdbfield(kRecord, g::kPdbResidueColumns, residue), C::number);
+  EXPECT_EQ(residue, 1);
+  // A residue number is whole; two numbers are not one.
+  const std::string real_residue = kRecord.substr(0, 22) + " 1.0" + kRecord.substr(26);
+  EXPECT_EQ(g::readpdbfield(real_residue, g::kPdbResidueColumns, residue), C::not_a_number);
+  const std::string two_residues = kRecord.substr(0, 22) + " 1 2" + kRecord.substr(26);
+  EXPECT_EQ(g::readpdbfield(two_residues, g::kPdbResidueColumns, residue), C::not_one_number);
+  EXPECT_EQ(g::pdbfieldfault(two_residues, g::kPdbResidueColumns, C::not_one_number),
+            "residue number (columns 23-26) ' 1 2' is not one number");
+  EXPECT_EQ(residue, 1) << "left as it was";
+  // A coordinate in single precision is the decimal rounded once to float,
+  // as a float reader of the word gives it.
+  float y = 0.0f;
+  EXPECT_EQ(g::readpdbfield(kRecord, g::kPdbYColumns, y), C::number);
+  EXPECT_EQ(y, -1.843f);
+  EXPECT_EQ(g::readpdbfield(kShifted, g::kPdbYColumns, y), C::not_one_number);
+  EXPECT_EQ(y, -1.843f);
 }
 
 }  // namespace
