@@ -13,6 +13,7 @@
 #include "intensity/debye.hpp"
 #include "intensity/histogram.hpp"
 #include "intensity/oriented.hpp"
+#include "intensity/reach.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "util/allocation.hpp"
@@ -271,13 +272,10 @@ constexpr int kMostStepDigits = 15;
 
 // The tables of a named step pass this before the notice says their size.
 constexpr double kSayTablesFrom = 1e9;
-constexpr double kGigabyte = 1e9;
 
-std::string gigabytes(double bytes) { return f::significant_in_sentence(bytes / kGigabyte, 2) + " GB"; }
-
-// "N bins, G GB of tables on this machine's P processors".
+// "N bins, S of tables on this machine's P processors", S as memorysize writes it.
 std::string tablesize(int64_t bins, double bytes, const tstepbudget& budget) {
-  return std::to_string(bins) + " bins, " + gigabytes(bytes) + " of tables on this machine's " +
+  return std::to_string(bins) + " bins, " + genericfunctions::memorysize(bytes) + " of tables on this machine's " +
          std::to_string(budget.processors) + (budget.processors == 1 ? " processor" : " processors");
 }
 
@@ -292,11 +290,18 @@ std::string namedclause(const tintensity& t, const tstepline& line, const tstepb
          (bytes > kSayTablesFrom ? " (" + tablesize(line.layout.n_cannals, bytes, budget) + ")" : "");
 }
 
+// "over R_expand: R", the size the bins are laid over (2.03 times it), as
+// the run's refusal of bins short of the pairs writes it.
+std::string overexpand(const tmodelpairs& model) {
+  return "over R_expand: " + f::F_in_sentence(model.modeldistance(), 3);
+}
+
 // Why no bins the run can take bring the curve within the tolerance, at
 // divisor k (0: the floor alone passes it), `named` its line where one fits
 // the columns.
 std::string unreachableclause(const tintensity& t, const tdeviationparts& parts, int64_t k,
-                              const std::optional<tstepline>& named, const tstepbudget& budget) {
+                              const std::optional<tstepline>& named, const tstepbudget& budget,
+                              const tmodelpairs& model) {
   const std::string none = std::string("bring it within ") + kCurveToleranceWords + ": ";
   if (k == 0)
     return "no bins " + none +
@@ -316,15 +321,26 @@ std::string unreachableclause(const tintensity& t, const tdeviationparts& parts,
   if (!named)
     return "no step_histogram: line the run reads writes the bins that " + none + needs + "the widths of " +
            stepline(t) + " divided by " + std::to_string(k);
+  // Bins finer than the record's, which hold the model's pairs, never put
+  // them all in the first bin: only the reach can refuse them.
+  const thistogramfit fit = stepfit(t, *named, model);
+  if (fit.is == thistogramfit::verdict::short_reach)
+    return "no bins that hold the model's pairs " + overexpand(model) + " " + none + needs + "and those of " +
+           std::string(kStepKey) + named->words + " hold distances below " +
+           f::F_in_sentence(histogramreach(fit.layout), 3) + " A, short of the model's largest distance, " +
+           f::F_in_sentence(fit.largest, 3) + " A";
   return "no bins this run can take " + none + needs + tablesize(bins, steptablebytes(t, *named, budget), budget) +
          ", more than " + halfmemory(budget);
 }
 
-// The finest step within the budget and what it should leave, or that no
-// bins finer than the record's fit.
+// The finest step the run takes and what it should leave, or that no bins
+// finer than the record's fit the budget or hold the model's pairs.
 std::string finestclause(const tintensity& t, const std::optional<tstepline>& finest, const tdeviationparts& parts,
-                         const tstepbudget& budget) {
-  if (!finest) return "no bins finer than its own fit in " + halfmemory(budget);
+                         const tstepbudget& budget, const tmodelpairs& model) {
+  if (!finest && !finerfit(t, budget)) return "no bins finer than its own fit in " + halfmemory(budget);
+  if (!finest)
+    return "no bin width of three digits finer than its own holds the model's pairs " + overexpand(model) +
+           " (its largest distance " + f::F_in_sentence(model.largest(), 3) + " A)";
   return "the finest this run can take, " + std::string(kStepKey) + finest->words + " (" +
          tablesize(finest->layout.n_cannals, steptablebytes(t, *finest, budget), budget) +
          "), should leave it off by at most about " + f::significant_in_sentence(assureddeviation(parts, finest->width), 2);
@@ -332,23 +348,25 @@ std::string finestclause(const tintensity& t, const std::optional<tstepline>& fi
 
 // What finer bins do: the line that should bring the curve within the
 // tolerance, or why none the run can take would and the finest it can.
-std::string finerbinsclause(const tcurvedeviation& d, const tintensity& t, double width, const tstepbudget& budget) {
+std::string finerbinsclause(const tcurvedeviation& d, const tintensity& t, double width, const tstepbudget& budget,
+                            const tmodelpairs& model) {
   const tdeviationparts parts = deviationparts(d, t.q_max, width);
   const int64_t k = finerstepdivisor(d, t.q_max, width);
   std::optional<tstepline> named;
   if (k > 0) {
     named = dividedstep(t, static_cast<double>(k), kMostStepDigits, false);
-    if (named && withinbudget(t, *named, budget)) return namedclause(t, *named, budget);
+    if (named && runtakes(t, *named, budget, model)) return namedclause(t, *named, budget);
   }
-  const std::optional<tstepline> finest = fineststep(t, budget);
+  const std::optional<tstepline> finest = fineststep(t, budget, model);
   if (k > 0 && finest && assureddeviation(parts, finest->width) <= kCurveTolerance)
     return namedclause(t, *finest, budget);
-  return unreachableclause(t, parts, k, named, budget) + "; " + finestclause(t, finest, parts, budget);
+  return unreachableclause(t, parts, k, named, budget, model) + "; " + finestclause(t, finest, parts, budget, model);
 }
 
 }  // namespace
 
-std::string curvedeviationnotice(const tcurvedeviation& d, const tintensity& t, const tstepbudget& budget) {
+std::string curvedeviationnotice(const tcurvedeviation& d, const tintensity& t, const tstepbudget& budget,
+                                 const tmodelpairs& model) {
   if (!(d.largest > kCurveTolerance)) return "";
   const tbinlayout L =
       makebinlayout(t.step_histogram, t.start_precision, t.end_precision, t.plus_precision, t.max_distance);
@@ -357,7 +375,7 @@ std::string curvedeviationnotice(const tcurvedeviation& d, const tintensity& t, 
          " of I(0): measured against the exact pair sum |sum rho e^(iq.r)|^2 of this model, it strays by more "
          "than " + kCurveToleranceWords + " of I(0) from q = " + f::F_in_sentence(d.q_from, 5) +
          " 1/A on, its bins of " + f::shortest(width) + " A (" + stepline(t) + ") rounding the model's distances; " +
-         finerbinsclause(d, t, width, budget) + ".";
+         finerbinsclause(d, t, width, budget, model) + ".";
 }
 
 std::string belowzeronotice(const tcurvedeviation& d, const tintensity& t) {

@@ -140,13 +140,15 @@ tcurvedeviation measurecurvedeviation(const tintensity& t, const kit::BlocR8& bi
 // how far, from which q, against what, the bins of the record's
 // step_histogram:, and what finer bins do. It names the line of the
 // smallest divisor (finerstepdivisor) the run takes as written
-// (dividedstep) within the budget, with its bins and tables where these
-// pass 1 GB; else the finest step within the budget where that does; else
-// why no bins the run can take bring the curve within the tolerance (the
-// single-precision floor, the bins the histogram can hold, the budget) and
-// the finest step within the budget with the deviation to expect there. ""
-// when the curve holds.
-std::string curvedeviationnotice(const tcurvedeviation& d, const tintensity& t, const tstepbudget& budget);
+// (dividedstep) within the budget and over the model (runtakes), with its
+// bins and tables where these pass 1 GB; else the finest step the run takes
+// where that does; else why no bins the run can take bring the curve within
+// the tolerance (the single-precision floor, the bins the histogram can
+// hold, the columns, bins that end short of the model's pairs over
+// R_expand:, the budget) and the finest step the run takes with the
+// deviation to expect there. "" when the curve holds.
+std::string curvedeviationnotice(const tcurvedeviation& d, const tintensity& t, const tstepbudget& budget,
+                                 const tmodelpairs& model);
 
 // The notice of a curve with values below 0: how many of how many, the
 // smallest, and why; "" when there is none.

@@ -20,18 +20,21 @@ namespace f = kit::fmt;
 constexpr int kMostWidthDigits = 15;
 
 // The digits of the widths of the finest step: enough to lie within 1 % of
-// the finest the budget allows, few enough to read at a glance.
+// the finest the run takes, few enough to read at a glance.
 constexpr int kFinestDigits = 3;
 
 // The share of the memory the run may take that the tables of a named step
 // may fill.
 constexpr double kBudgetShare = 0.5;
 
-// Each try at the finest step asks for this share of the bins of the last,
-// until its tables fit: a width rounded up to kFinestDigits digits seldom
-// needs a second.
-constexpr double kFinestShrink = 0.99;
-constexpr int kFinestTries = 200;
+// The next width of kFinestDigits digits above `width` (one of them): the
+// width raised by far less than a unit of its third digit but more than
+// one of its fifteenth, where decimal_toward first rounds it, then cut up.
+double nextfinestwidth(double width) {
+  constexpr double kRaise = 1.0 + 1e-12;
+  double next = 0.0;
+  return kit::parse_r8(f::decimal_toward(width * kRaise, kFinestDigits, true), next) ? next : 2.0 * width;
+}
 
 // The line of the three words, when the run takes it as written: each word a
 // number, the line within its columns, the fine width at most the bin width
@@ -120,15 +123,32 @@ bool withinbudget(const tintensity& t, const tstepline& line, const tstepbudget&
          steptablebytes(t, line, budget) <= kBudgetShare * budget.memory.bytes;
 }
 
-std::optional<tstepline> fineststep(const tintensity& t, const tstepbudget& budget) {
+thistogramfit stepfit(const tintensity& t, const tstepline& line, const tmodelpairs& model) {
+  return histogramfit(line.s, t.start_precision, line.e, line.p, model);
+}
+
+bool runtakes(const tintensity& t, const tstepline& line, const tstepbudget& budget, const tmodelpairs& model) {
+  return withinbudget(t, line, budget) && stepfit(t, line, model).is == thistogramfit::verdict::holds;
+}
+
+bool finerfit(const tintensity& t, const tstepbudget& budget) { return mostbins(t, budget) > ownbins(t); }
+
+std::optional<tstepline> fineststep(const tintensity& t, const tstepbudget& budget, const tmodelpairs& model) {
   const int64_t own = ownbins(t), most = mostbins(t, budget);
   // The bins grow with k about as own - 10 do: the ten spare ones stay.
   constexpr int64_t kSpareBins = 10;
   if (most <= own || own <= kSpareBins) return std::nullopt;
-  double k = static_cast<double>(most - kSpareBins) / static_cast<double>(own - kSpareBins);
-  for (int tries = 0; tries < kFinestTries && k > 1.0; ++tries, k *= kFinestShrink) {
-    const std::optional<tstepline> line = dividedstep(t, k, kFinestDigits, true);
-    if (line && line->layout.n_cannals > own && withinbudget(t, *line, budget)) return line;
+  // Every width of three digits from the finest the budget holds up to the
+  // record's own, finer first: bins that end short of the model's pairs may
+  // hold them again one unit of the third digit coarser, as the last bin's
+  // far edge moves with the width. Some 900 widths a decade, each a few
+  // decimals and a layout.
+  const double finest_k = static_cast<double>(most - kSpareBins) / static_cast<double>(own - kSpareBins);
+  double width = 0.0;
+  if (!kit::parse_r8(f::decimal_toward(t.step_histogram / finest_k, kFinestDigits, true), width)) return std::nullopt;
+  for (; width < t.step_histogram; width = nextfinestwidth(width)) {
+    const std::optional<tstepline> line = dividedstep(t, t.step_histogram / width, kFinestDigits, true);
+    if (line && line->layout.n_cannals > own && runtakes(t, *line, budget, model)) return line;
   }
   return std::nullopt;
 }

@@ -2,14 +2,15 @@
 // The finer bins a curve notice may name: a step_histogram: line the run
 // takes as written (its words within the columns the section reader reads,
 // a fine zone of a whole number of fine steps), its layout over the record's
-// max_distance, and whether its tables fit what the notice lets such a step
-// take.
+// max_distance, whether its tables fit what the notice lets such a step
+// take, and whether its bins hold the model's pairs.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "intensity/histogram.hpp"
+#include "intensity/reach.hpp"
 #include "intensity/tintensity.hpp"
 #include "runtime/keyline.hpp"
 #include "util/allocation.hpp"
@@ -62,9 +63,24 @@ double steptablebytes(const tintensity& t, const tstepline& line, const tstepbud
 // Whether a line's bins and tables stay within the budget.
 bool withinbudget(const tintensity& t, const tstepline& line, const tstepbudget& budget);
 
-// The finest step within the budget, its widths of three significant digits
-// (taken toward coarser bins), both divided alike; nothing when no step
-// finer than the record's own is within it.
-std::optional<tstepline> fineststep(const tintensity& t, const tstepbudget& budget);
+// What a line's bins make of the model's pairs, by the check the run
+// applies to its own step before it reads the model's shape (histogramfit):
+// with R_expand: below half the model's size, bins fine enough end short of
+// its largest distance.
+thistogramfit stepfit(const tintensity& t, const tstepline& line, const tmodelpairs& model);
+
+// Whether the run takes a line on this machine over this model: within the
+// budget, and its bins hold the model's pairs (stepfit).
+bool runtakes(const tintensity& t, const tstepline& line, const tstepbudget& budget, const tmodelpairs& model);
+
+// Whether any bins finer than the record's own fit the budget.
+bool finerfit(const tintensity& t, const tstepbudget& budget);
+
+// The finest step the run takes (runtakes) whose bin width has three
+// significant digits, both widths divided alike (the fine width taken
+// toward coarser bins): every such width is tried, from the finest the
+// budget holds up to the record's own; nothing when the run takes none
+// finer than the record's own.
+std::optional<tstepline> fineststep(const tintensity& t, const tstepbudget& budget, const tmodelpairs& model);
 
 }  // namespace intensity

@@ -84,9 +84,15 @@ struct trunmemory {
 };
 trunmemory runmemory();
 
+// A size of memory as messages write it, true to its last digit at any
+// size: from 1 GB on in GB of 10^9 bytes with one decimal ("23.4 GB",
+// "Infinity GB"), below it in MB of 10^6 bytes to three significant digits
+// ("250 MB", "0.600 MB").
+std::string memorysize(double bytes);
+
 // That memory as a message names it: "23.4 GB of memory of this machine",
-// or "6.1 GB this run may take (its ulimit)" (in GB of 10^9 bytes, one
-// decimal).
+// or "6.1 GB this run may take (its ulimit)" (its size as memorysize
+// writes it).
 std::string runmemorywords(const trunmemory& memory);
 
 // Stops the run (code 4 of the reporter) when tables of `bytes` bytes in

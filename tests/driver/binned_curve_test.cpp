@@ -68,8 +68,9 @@ const std::regex kCurveNotice(R"(Notice: the curve may be off by about ([0-9.e+-
 // its size where its tables pass 1 GB, or why none does and the finest.
 const std::regex kNamedBins(R"(step_histogram: ([^ ]+ [^ ]+ [^ ]+) should bring it within 1e-3)"
                             R"(( \(\d+ bins, [0-9.]+ GB of tables on this machine's \d+ processors?\))?)");
-const std::regex kNoBins(R"(no bins (this run can take |the histogram can hold )?bring it within 1e-3: (.*); the finest )"
-                         R"(this run can take, step_histogram: ([^ ]+ [^ ]+ [^ ]+) \((\d+) bins, ([0-9.]+) GB of tables on )"
+const std::regex kNoBins(R"(no bins (this run can take |the histogram can hold |that hold the model's pairs over )"
+                         R"(R_expand: [0-9.]+ )?bring it within 1e-3: (.*); the finest this run can take, )"
+                         R"(step_histogram: ([^ ]+ [^ ]+ [^ ]+) \((\d+) bins, ([0-9.]+ [GM]B) of tables on )"
                          R"(this machine's \d+ processors?\), should leave it off by at most about ([0-9.e+-]+))");
 const std::regex kBelowZeroNotice(R"(Notice: (\d+) of the (\d+) intensit(?:y lies|ies lie) below 0 \(the smallest )"
                                   R"(([0-9.e+-]+) of I\(0\), before scale_factor: and background:\), which no pair )"
@@ -250,6 +251,14 @@ TEST(BinnedCurve, EachRunSaysHowFarItsCurveStraysFromTheExactSum) {
        "-1.9507 -3.5059 -2.0579 0.3334\n-4.3756 2.8191 2.8622 0.3334\n-0.0779 -1.1930 -1.6747 0.3334\n"
        "3.5985 1.9820 -4.2940 -1.0000\n",
        plus({{"R_expand:", "0"}}, kFewPoints), Then::rerun_finest, kLimitKib},
+      // R_expand: below half the model's size: bins reach 2.03 R_expand:
+      // and ten bins more, so fine ones end short of the pair, and the run
+      // refuses them. Over 4.9 those from 0.00521 A on hold it; over 4.75
+      // from 0.0348 A on, which leave some 5e-3.
+      {"two beads 10 A apart over R_expand: 4.9", "0 0 0 1\n10 0 0 1\n", {{"R_expand:", "4.9"}},
+       Then::rerun_named},
+      {"two beads 10 A apart over R_expand: 4.75", "0 0 0 1\n10 0 0 1\n", {{"R_expand:", "4.75"}},
+       Then::rerun_finest},
       {"the example's lattice sphere with its x < 0 half at -1", halfnegativesphere(),
        {{"points_profile:", "10"}, {"im_angle:", "0 90 30"}}, Then::rerun_named},
       {"the example at q_max 2.5", "", {{"q_max:", "2.5"}}, Then::nothing},

@@ -13,6 +13,7 @@
 #include "intensity/grids.hpp"
 #include "intensity/histogram.hpp"
 #include "intensity/oriented.hpp"
+#include "intensity/reach.hpp"
 
 namespace {
 
@@ -292,6 +293,14 @@ intensity::tstepbudget machine(double memory) {
   return intensity::tstepbudget{.memory = {.bytes = memory, .run_limit = false}, .processors = 4};
 }
 
+// Two beads 10 A apart, over R_expand: 11 as steprecord's cover is: any
+// bins of these tests hold their pair.
+const intensity::tmodelpairs& heldpair() {
+  static const kit::MatrixR8 beads = table({{0, 0, 0, 1}, {10, 0, 0, 1}});
+  static const intensity::tmodelpairs model(beads, 11.0);
+  return model;
+}
+
 const std::string kOpening = "Notice: the curve may be off by about ";
 const std::string kAgainst =
     " of I(0): measured against the exact pair sum |sum rho e^(iq.r)|^2 of this model, it strays by more than "
@@ -304,7 +313,7 @@ TEST(CurveNotices, TheNoticeNamesALineTheRunTakes) {
   d.peak = 1.0;
   d.pair_weight = 0.5;
   const intensity::tintensity example = steprecord(0.05, 0.0, 0.05, {"0.05", "0", "0.05"});
-  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(16e9)),
+  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(16e9), heldpair()),
             kOpening + "0.0056" + kAgainst +
                 "0.13000 1/A on, its bins of 0.05 A (step_histogram: 0.05 0 0.05) rounding the model's distances; "
                 "step_histogram: 0.005 0 0.005 should bring it within 1e-3.");
@@ -316,7 +325,7 @@ TEST(CurveNotices, TheNoticeNamesALineTheRunTakes) {
   d.q_from = 0.05;
   d.pair_weight = 1000.0;
   const intensity::tintensity zone = steprecord(0.5, 1.2, 0.1, {"0.5", "1.2", "0.1"});
-  EXPECT_EQ(intensity::curvedeviationnotice(d, zone, machine(16e9)),
+  EXPECT_EQ(intensity::curvedeviationnotice(d, zone, machine(16e9), heldpair()),
             kOpening + "0.020" + kAgainst +
                 "0.05000 1/A on, its bins of 0.5 A (step_histogram: 0.5 1.2 0.1) rounding the model's distances; "
                 "step_histogram: 0.005 1.2 0.001 should bring it within 1e-3.");
@@ -330,14 +339,14 @@ TEST(CurveNotices, TheNoticeNamesALineTheRunTakes) {
   intensity::tintensity columns =
       steprecord(0.01234568, 0.03703704, 0.01234568, {"0.01234568", "0.03703704", "0.01234568"});
   columns.q_max = 3.0;
-  EXPECT_EQ(intensity::curvedeviationnotice(d, columns, machine(16e9)),
+  EXPECT_EQ(intensity::curvedeviationnotice(d, columns, machine(16e9), heldpair()),
             kOpening + "0.0085" + kAgainst +
                 "0.35000 1/A on, its bins of 0.01234568 A (step_histogram: 0.01234568 0.03703704 0.01234568) "
                 "rounding the model's distances; step_histogram: 0.00123456 0.0370368 0.00123456 should bring it "
                 "within 1e-3.");
   // At the tolerance the curve holds: no notice.
   d.largest = 1e-3;
-  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(16e9)), "");
+  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(16e9), heldpair()), "");
 }
 
 // Bins in tables past 1 GB are named with their size; where none the budget
@@ -357,7 +366,7 @@ TEST(CurveNotices, TheNoticeSaysWhatFinerBinsTake) {
   // = 4466011 bins in 8 x (4466011 + 10 x 4466012 + 4 x 4466024 + 16 x
   // 4466011) = 1107571224 bytes.
   d.largest = 5.0;
-  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(16e9)),
+  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(16e9), heldpair()),
             kOpening + "5.0" + opening +
                 "step_histogram: 5e-06 0 5e-06 should bring it within 1e-3 (4466011 bins, 1.1 GB of tables on this "
                 "machine's 4 processors).");
@@ -366,36 +375,105 @@ TEST(CurveNotices, TheNoticeSaysWhatFinerBinsTake) {
   // 5.5428e-6, 5.55e-06 to three digits, 4023434 bins in 0.998 GB; there
   // twice 40 leaves at most 80 x 5.55e-6 / 0.05 = 0.00888.
   d.largest = 40.0;
-  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(2e9)),
+  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(2e9), heldpair()),
             kOpening + "40" + opening +
                 "no bins this run can take bring it within 1e-3: that needs bins of about 5.0e-07 A, 44660011 bins, "
-                "11 GB of tables on this machine's 4 processors, more than half the 2.0 GB of memory of this "
-                "machine; the finest this run can take, step_histogram: 5.55e-06 0 5.55e-06 (4023434 bins, 1.0 GB of "
+                "11.1 GB of tables on this machine's 4 processors, more than half the 2.0 GB of memory of this "
+                "machine; the finest this run can take, step_histogram: 5.55e-06 0 5.55e-06 (4023434 bins, 998 MB of "
                 "tables on this machine's 4 processors), should leave it off by at most about 0.0089.");
   // Twice 4e5: k 1e9, bins of 5e-11 A, 446600006010 of them; the finest
   // leaves at most 8e5 x 1.11e-4 = 88.8.
   d.largest = 4e5;
-  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(2e9)),
+  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(2e9), heldpair()),
             kOpening + "400000" + opening +
                 "no bins the histogram can hold bring it within 1e-3: that needs bins of about 5.0e-11 A, "
                 "446600006010 bins, more than the 2147483631 it can hold; the finest this run can take, "
-                "step_histogram: 5.55e-06 0 5.55e-06 (4023434 bins, 1.0 GB of tables on this machine's 4 "
+                "step_histogram: 5.55e-06 0 5.55e-06 (4023434 bins, 998 MB of tables on this machine's 4 "
                 "processors), should leave it off by at most about 89.");
   // The single-precision floor past 1e-3; the finest leaves 88.8 + 5.8.
   d.phase_floor = 5.8;
-  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(2e9)),
+  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(2e9), heldpair()),
             kOpening + "400000" + opening +
                 "no bins bring it within 1e-3: the binned sum takes each bin's phase in single precision, and that "
                 "alone leaves this model's curve off by about 5.8 of I(0), whatever its bins; the finest this run "
-                "can take, step_histogram: 5.55e-06 0 5.55e-06 (4023434 bins, 1.0 GB of tables on this machine's 4 "
+                "can take, step_histogram: 5.55e-06 0 5.55e-06 (4023434 bins, 998 MB of tables on this machine's 4 "
                 "processors), should leave it off by at most about 95.");
   // A budget below the record's own tables (340456 bytes: 64 block slots
   // at 457 bins) leaves no finer bins.
   d.phase_floor = 0.0;
-  const std::string none = intensity::curvedeviationnotice(d, example, machine(6e5));
-  const std::string ending = "; no bins finer than its own fit in half the 0.0 GB of memory of this machine.";
+  const std::string none = intensity::curvedeviationnotice(d, example, machine(6e5), heldpair());
+  const std::string ending = "; no bins finer than its own fit in half the 0.600 MB of memory of this machine.";
   ASSERT_GE(none.size(), ending.size());
   EXPECT_EQ(none.substr(none.size() - ending.size()), ending) << none;
+  // A run that may take 80 MB, under a tenth of a GB: its half holds 54935
+  // bins (64 block slots while 2^24 / (n + 16) passes 64: 8 x (27 n + 10 +
+  // 64 (8 ceil((n + 1) / 8) + 8)) = 39997368 bytes at 54935, 40001680 at
+  // 54936); k = 54925 / 447 = 122.87, widths of 4.0692e-4, 0.000407 to three
+  // digits, ceil(22.3300003 / 0.000407) + 10 = 54875 bins in 8 x (54875 + 10
+  // x 54876 + 64 x 54888 + 16 x 54875) = 39955736 bytes; there twice 40
+  // leaves at most 80 x 0.000407 / 0.05 = 0.651.
+  d.largest = 40.0;
+  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(8e7), heldpair()),
+            kOpening + "40" + opening +
+                "no bins this run can take bring it within 1e-3: that needs bins of about 5.0e-07 A, 44660011 bins, "
+                "11.1 GB of tables on this machine's 4 processors, more than half the 80.0 MB of memory of this "
+                "machine; the finest this run can take, step_histogram: 0.000407 0 0.000407 (54875 bins, 40.0 MB of "
+                "tables on this machine's 4 processors), should leave it off by at most about 0.65.");
+}
+
+// With R_expand: below half the model's size its bins reach 2.03 R_expand:
+// and ten bins more, so bins fine enough end short of the model's largest
+// distance, and the run refuses them as it refuses its own. Two beads 10 A
+// apart (the bound of a pair leaves at most 0.15 w at bins of w: the divisor
+// 10) and bins of 0.05 A: 0.005 A ends short over R_expand: 4.9
+// (ceil(9.94699986 / 0.005) + 10 = 2000 bins, 10 A in bin 2001) as over
+// 4.75 (1939 bins, reaching 1938.5 x 0.005 = 9.6925000000000008 A). The
+// finest width of three digits that holds the pair is named, or said.
+TEST(CurveNotices, TheNamedBinsHoldTheModelsPairs) {
+  const kit::MatrixR8 beads = table({{0, 0, 0, 1}, {10, 0, 0, 1}});
+  const double cover = static_cast<double>(2.03f);  // as the run takes 2.03
+  // Whether bins of s over R_expand: hold the pair: 10 A in bin
+  // 1 + nint(10 / s), of ceil(2.03 R / s) + 10.
+  const auto holds = [cover](double s, double expand) {
+    return 1.0 + std::round(10.0 / s) <= std::ceil(cover * expand / s) + 10.0;
+  };
+  // The smallest width of three digits from 0.001 A on that holds the pair.
+  const auto finestheld = [&holds](double expand) {
+    for (int decade = -3; decade <= -2; ++decade)
+      for (int digits = 100; digits <= 999; ++digits)
+        if (const double s = digits * std::pow(10.0, decade - 2); holds(s, expand)) return s;
+    return 0.0;
+  };
+  intensity::tcurvedeviation d;
+  d.largest = 0.0056;
+  d.q_from = 0.13;
+  d.peak = 1.0;
+  d.pair_weight = 0.5;
+  const auto notice = [&](double expand) {
+    intensity::tintensity t = steprecord(0.05, 0.0, 0.05, {"0.05", "0", "0.05"});
+    t.max_distance = cover * expand;
+    EXPECT_TRUE(holds(0.05, expand) && !holds(0.005, expand)) << expand;
+    return intensity::curvedeviationnotice(d, t, machine(16e9), intensity::tmodelpairs(beads, expand));
+  };
+  const std::string opening = kOpening + "0.0056" + kAgainst +
+                              "0.13000 1/A on, its bins of 0.05 A (step_histogram: 0.05 0 0.05) rounding the model's "
+                              "distances; ";
+  // Over 4.9 bins hold the pair from 0.00521 A on (1923 bins of 0.0052 end
+  // at 9.997 A, 1920 of 0.00521 at 10.0006 A), and below 0.00667 A leave at
+  // most 1e-3: they are named.
+  EXPECT_DOUBLE_EQ(finestheld(4.9), 0.00521);
+  EXPECT_EQ(notice(4.9), opening + "step_histogram: 0.00521 0 0.00521 should bring it within 1e-3.");
+  // Over 4.75 from 0.0348 A on (288 bins of 0.0347 end at 9.976 A, 288 of
+  // 0.0348 at 10.005 A): none bring it within 1e-3; 0.0348 leaves at most
+  // 0.15 x 0.0348 = 0.00522, in its 288 bins, 8 x (288 + 10 x 289 + 64 x 304
+  // + 16 x 288) = 217936 bytes on 4 processors.
+  EXPECT_DOUBLE_EQ(finestheld(4.75), 0.0348);
+  EXPECT_EQ(notice(4.75), opening +
+                              "no bins that hold the model's pairs over R_expand: 4.750 bring it within 1e-3: that "
+                              "needs bins of about 0.0050 A, and those of step_histogram: 0.005 0 0.005 hold "
+                              "distances below 9.693 A, short of the model's largest distance, 10.000 A; the finest "
+                              "this run can take, step_histogram: 0.0348 0 0.0348 (288 bins, 0.218 MB of tables on "
+                              "this machine's 4 processors), should leave it off by at most about 0.0052.");
 }
 
 TEST(CurveNotices, TheNoticeOfValuesBelowZero) {
