@@ -337,10 +337,12 @@ std::string unreachableclause(const tintensity& t, const tdeviationparts& parts,
 // finer than the record's fit the budget or hold the model's pairs.
 std::string finestclause(const tintensity& t, const std::optional<tstepline>& finest, const tdeviationparts& parts,
                          const tstepbudget& budget, const tmodelpairs& model) {
-  if (!finest && !finerfit(t, budget)) return "no bins finer than its own fit in " + halfmemory(budget);
+  if (!finest && !fineststep(t, budget, nullptr))
+    return "no bin width of three digits finer than its own fits in " + halfmemory(budget);
   if (!finest)
-    return "no bin width of three digits finer than its own holds the model's pairs " + overexpand(model) +
-           " (its largest distance " + f::F_in_sentence(model.largest(), 3) + " A)";
+    return "no bin width of three digits finer than its own that fits in " + halfmemory(budget) +
+           " holds the model's pairs " + overexpand(model) + " (its largest distance " +
+           f::F_in_sentence(model.largest(), 3) + " A)";
   return "the finest this run can take, " + std::string(kStepKey) + finest->words + " (" +
          tablesize(finest->layout.n_cannals, steptablebytes(t, *finest, budget), budget) +
          "), should leave it off by at most about " + f::significant_in_sentence(assureddeviation(parts, finest->width), 2);
@@ -355,9 +357,9 @@ std::string finerbinsclause(const tcurvedeviation& d, const tintensity& t, doubl
   std::optional<tstepline> named;
   if (k > 0) {
     named = dividedstep(t, static_cast<double>(k), kMostStepDigits, false);
-    if (named && runtakes(t, *named, budget, model)) return namedclause(t, *named, budget);
+    if (named && runtakes(t, *named, budget, &model)) return namedclause(t, *named, budget);
   }
-  const std::optional<tstepline> finest = fineststep(t, budget, model);
+  const std::optional<tstepline> finest = fineststep(t, budget, &model);
   if (k > 0 && finest && assureddeviation(parts, finest->width) <= kCurveTolerance)
     return namedclause(t, *finest, budget);
   return unreachableclause(t, parts, k, named, budget, model) + "; " + finestclause(t, finest, parts, budget, model);

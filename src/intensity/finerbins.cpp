@@ -127,13 +127,11 @@ thistogramfit stepfit(const tintensity& t, const tstepline& line, const tmodelpa
   return histogramfit(line.s, t.start_precision, line.e, line.p, model);
 }
 
-bool runtakes(const tintensity& t, const tstepline& line, const tstepbudget& budget, const tmodelpairs& model) {
-  return withinbudget(t, line, budget) && stepfit(t, line, model).is == thistogramfit::verdict::holds;
+bool runtakes(const tintensity& t, const tstepline& line, const tstepbudget& budget, const tmodelpairs* model) {
+  return withinbudget(t, line, budget) && (!model || stepfit(t, line, *model).is == thistogramfit::verdict::holds);
 }
 
-bool finerfit(const tintensity& t, const tstepbudget& budget) { return mostbins(t, budget) > ownbins(t); }
-
-std::optional<tstepline> fineststep(const tintensity& t, const tstepbudget& budget, const tmodelpairs& model) {
+std::optional<tstepline> fineststep(const tintensity& t, const tstepbudget& budget, const tmodelpairs* model) {
   const int64_t own = ownbins(t), most = mostbins(t, budget);
   // The bins grow with k about as own - 10 do: the ten spare ones stay.
   constexpr int64_t kSpareBins = 10;

@@ -70,17 +70,15 @@ bool withinbudget(const tintensity& t, const tstepline& line, const tstepbudget&
 thistogramfit stepfit(const tintensity& t, const tstepline& line, const tmodelpairs& model);
 
 // Whether the run takes a line on this machine over this model: within the
-// budget, and its bins hold the model's pairs (stepfit).
-bool runtakes(const tintensity& t, const tstepline& line, const tstepbudget& budget, const tmodelpairs& model);
+// budget, and its bins hold the model's pairs (stepfit); within the budget
+// alone where model is null.
+bool runtakes(const tintensity& t, const tstepline& line, const tstepbudget& budget, const tmodelpairs* model);
 
-// Whether any bins finer than the record's own fit the budget.
-bool finerfit(const tintensity& t, const tstepbudget& budget);
-
-// The finest step the run takes (runtakes) whose bin width has three
-// significant digits, both widths divided alike (the fine width taken
-// toward coarser bins): every such width is tried, from the finest the
-// budget holds up to the record's own; nothing when the run takes none
-// finer than the record's own.
-std::optional<tstepline> fineststep(const tintensity& t, const tstepbudget& budget, const tmodelpairs& model);
+// The finest step the run takes (runtakes, over the model where one is
+// given) whose bin width has three significant digits, both widths divided
+// alike (the fine width taken toward coarser bins): every such width is
+// tried, from the finest the budget holds up to the record's own; nothing
+// when the run takes none finer than the record's own.
+std::optional<tstepline> fineststep(const tintensity& t, const tstepbudget& budget, const tmodelpairs* model);
 
 }  // namespace intensity

@@ -402,7 +402,7 @@ TEST(CurveNotices, TheNoticeSaysWhatFinerBinsTake) {
   // at 457 bins) leaves no finer bins.
   d.phase_floor = 0.0;
   const std::string none = intensity::curvedeviationnotice(d, example, machine(6e5), heldpair());
-  const std::string ending = "; no bins finer than its own fit in half the 0.600 MB of memory of this machine.";
+  const std::string ending = "; no bin width of three digits finer than its own fits in half the 0.600 MB of memory of this machine.";
   ASSERT_GE(none.size(), ending.size());
   EXPECT_EQ(none.substr(none.size() - ending.size()), ending) << none;
   // A run that may take 80 MB, under a tenth of a GB: its half holds 54935
@@ -474,6 +474,21 @@ TEST(CurveNotices, TheNamedBinsHoldTheModelsPairs) {
                               "distances below 9.693 A, short of the model's largest distance, 10.000 A; the finest "
                               "this run can take, step_histogram: 0.0348 0 0.0348 (288 bins, 0.218 MB of tables on "
                               "this machine's 4 processors), should leave it off by at most about 0.0052.");
+  // That finest run again, off by 0.0052 from q 0.15: 0.0348 / 10 ends short
+  // (ceil(9.64249986 / 0.00348) + 10 = 2781 bins, reaching 2780.5 x 0.00348
+  // = 9.676 A), and no finer width of three digits holds the pair.
+  intensity::tintensity finest = steprecord(0.0348, 0.0, 0.0348, {"0.0348", "0", "0.0348"});
+  finest.max_distance = cover * 4.75;
+  d.largest = 0.0052;
+  d.q_from = 0.15;
+  EXPECT_EQ(intensity::curvedeviationnotice(d, finest, machine(16e9), intensity::tmodelpairs(beads, 4.75)),
+            kOpening + "0.0052" + kAgainst +
+                "0.15000 1/A on, its bins of 0.0348 A (step_histogram: 0.0348 0 0.0348) rounding the model's "
+                "distances; no bins that hold the model's pairs over R_expand: 4.750 bring it within 1e-3: that "
+                "needs bins of about 0.0035 A, and those of step_histogram: 0.00348 0 0.00348 hold distances below "
+                "9.676 A, short of the model's largest distance, 10.000 A; no bin width of three digits finer than "
+                "its own that fits in half the 16.0 GB of memory of this machine holds the model's pairs over "
+                "R_expand: 4.750 (its largest distance 10.000 A).");
 }
 
 TEST(CurveNotices, TheNoticeOfValuesBelowZero) {
