@@ -370,17 +370,33 @@ TEST(CurveNotices, TheNoticeSaysWhatFinerBinsTake) {
             kOpening + "5.0" + opening +
                 "step_histogram: 5e-06 0 5e-06 should bring it within 1e-3 (4466011 bins, 1.1 GB of tables on this "
                 "machine's 4 processors).");
-  // Twice 40: k 100000, 44660011 bins in 11 GB, beyond half of 2 GB. Half
-  // of 2 GB holds 4032255 bins: k = 4032245 / 447 = 9020.7, widths of
-  // 5.5428e-6, 5.55e-06 to three digits, 4023434 bins in 0.998 GB; there
-  // twice 40 leaves at most 80 x 5.55e-6 / 0.05 = 0.00888.
+  // Twice 40: k 100000, 44660011 bins in 8 x (44660011 + 10 x 44660012 + 4
+  // x 44660024 + 16 x 44660011) = 11075683224 bytes, beyond half the memory.
+  // Half of 2 GB holds 4032255 bins: k = 4032245 / 447 = 9020.7, widths of
+  // 5.5428e-6, 5.55e-06 to three digits, 4023434 bins in 997812160 bytes;
+  // there twice 40 leaves at most 80 x 5.55e-6 / 0.05 = 0.00888. Half of 80
+  // MB, under a tenth of a GB, holds 54935 bins (64 block slots while 2^24 /
+  // (n + 16) passes 64: 8 x (27 n + 10 + 64 (8 ceil((n + 1) / 8) + 8)) =
+  // 39997368 bytes at 54935, 40001680 at 54936): k = 54925 / 447 = 122.87,
+  // widths of 4.0692e-4, 0.000407 to three digits, ceil(22.3300003 /
+  // 0.000407) + 10 = 54875 bins in 8 x (54875 + 10 x 54876 + 64 x 54888 + 16
+  // x 54875) = 39955736 bytes, leaving at most 80 x 0.000407 / 0.05 = 0.651.
   d.largest = 40.0;
-  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(2e9), heldpair()),
-            kOpening + "40" + opening +
-                "no bins this run can take bring it within 1e-3: that needs bins of about 5.0e-07 A, 44660011 bins, "
-                "11.1 GB of tables on this machine's 4 processors, more than half the 2.0 GB of memory of this "
-                "machine; the finest this run can take, step_histogram: 5.55e-06 0 5.55e-06 (4023434 bins, 998 MB of "
-                "tables on this machine's 4 processors), should leave it off by at most about 0.0089.");
+  const struct {
+    double memory;
+    std::string half, finest;
+  } budgets[] = {
+      {2e9, "2.0 GB", "5.55e-06 0 5.55e-06 (4023434 bins, 998 MB of tables on this machine's 4 processors), should "
+                      "leave it off by at most about 0.0089"},
+      {8e7, "80.0 MB", "0.000407 0 0.000407 (54875 bins, 40.0 MB of tables on this machine's 4 processors), should "
+                       "leave it off by at most about 0.65"},
+  };
+  for (const auto& b : budgets)
+    EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(b.memory), heldpair()),
+              kOpening + "40" + opening +
+                  "no bins this run can take bring it within 1e-3: that needs bins of about 5.0e-07 A, 44660011 "
+                  "bins, 11.1 GB of tables on this machine's 4 processors, more than half the " + b.half +
+                  " of memory of this machine; the finest this run can take, step_histogram: " + b.finest + ".");
   // Twice 4e5: k 1e9, bins of 5e-11 A, 446600006010 of them; the finest
   // leaves at most 8e5 x 1.11e-4 = 88.8.
   d.largest = 4e5;
@@ -402,23 +418,10 @@ TEST(CurveNotices, TheNoticeSaysWhatFinerBinsTake) {
   // at 457 bins) leaves no finer bins.
   d.phase_floor = 0.0;
   const std::string none = intensity::curvedeviationnotice(d, example, machine(6e5), heldpair());
-  const std::string ending = "; no bin width of three digits finer than its own fits in half the 0.600 MB of memory of this machine.";
+  const std::string ending =
+      "; no bin width of three digits finer than its own fits in half the 0.600 MB of memory of this machine.";
   ASSERT_GE(none.size(), ending.size());
   EXPECT_EQ(none.substr(none.size() - ending.size()), ending) << none;
-  // A run that may take 80 MB, under a tenth of a GB: its half holds 54935
-  // bins (64 block slots while 2^24 / (n + 16) passes 64: 8 x (27 n + 10 +
-  // 64 (8 ceil((n + 1) / 8) + 8)) = 39997368 bytes at 54935, 40001680 at
-  // 54936); k = 54925 / 447 = 122.87, widths of 4.0692e-4, 0.000407 to three
-  // digits, ceil(22.3300003 / 0.000407) + 10 = 54875 bins in 8 x (54875 + 10
-  // x 54876 + 64 x 54888 + 16 x 54875) = 39955736 bytes; there twice 40
-  // leaves at most 80 x 0.000407 / 0.05 = 0.651.
-  d.largest = 40.0;
-  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(8e7), heldpair()),
-            kOpening + "40" + opening +
-                "no bins this run can take bring it within 1e-3: that needs bins of about 5.0e-07 A, 44660011 bins, "
-                "11.1 GB of tables on this machine's 4 processors, more than half the 80.0 MB of memory of this "
-                "machine; the finest this run can take, step_histogram: 0.000407 0 0.000407 (54875 bins, 40.0 MB of "
-                "tables on this machine's 4 processors), should leave it off by at most about 0.65.");
 }
 
 // With R_expand: below half the model's size its bins reach 2.03 R_expand:
