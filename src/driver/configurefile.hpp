@@ -49,7 +49,7 @@ namespace cinterface {
 
 using kit::kConfigureFile;
 inline constexpr size_t kGeneralWidth = 100;
-inline constexpr size_t kSectionWidth = 50;
+inline constexpr size_t kSectionWidth = kit::kSectionLineWidth;
 
 // Opening "configure.dat" (created empty when missing) and the stop after an
 // unopenable one are shared with the face-sequence reader of the cage; the

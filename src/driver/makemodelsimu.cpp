@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -16,6 +17,7 @@
 #include "runtime/console.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
+#include "runtime/read.hpp"
 #include "runtime/text.hpp"
 #include "util/allocation.hpp"
 #include "util/matrix_file_names.hpp"
@@ -120,9 +122,71 @@ std::function<int64_t()>& simulationclock() {
   return clock;
 }
 
+namespace {
+
+// A zone taken as a whole number of fine steps by the decimals its numbers
+// are written to agrees with that number to this share of it: the sixth
+// significant digit, about what a number of a line of three keeps in the
+// section's columns.
+constexpr double kZoneMissShare = 1e-5;
+
+// Half a unit in the last place a number is written to ("0.037037" is
+// known to 5e-7); nothing for a word that is not there.
+std::optional<double> writtenrounding(const std::string& word) {
+  const std::optional<int64_t> place = kit::last_written_place(word);
+  if (!place) return std::nullopt;
+  return 0.5 * std::pow(10.0, static_cast<double>(*place));
+}
+
+// The ratio that decides whether a zone holds a whole number of fine
+// steps, in full: to ten decimals, or more where those leave a ratio that is
+// not whole looking whole.
+std::string fullratio(double ratio) {
+  constexpr int kDecimals = 10, kMostDecimals = 17;
+  std::string text = kit::fmt::F_in_sentence(ratio, kDecimals);
+  for (int d = kDecimals + 1; d <= kMostDecimals && ratio != std::nearbyint(ratio); ++d) {
+    if (text.find_last_not_of('0') != text.find('.')) break;
+    text = kit::fmt::F_in_sentence(ratio, d);
+  }
+  return text;
+}
+
+}  // namespace
+
+double finezonesteps(const intensity::tintensity& t) {
+  const double a = t.start_precision, e = t.end_precision, p = t.plus_precision;
+  if (!(e > a) || !(p > 0.0)) return -1.0;
+  const double whole = intensity::wholefinebins(a, e, p);
+  if (whole >= 0.0) return whole;
+  const double m = std::nearbyint((e - a) / p);
+  const std::optional<double> end_rounding = writtenrounding(t.written.step_histogram[1]);
+  const std::optional<double> fine_rounding = writtenrounding(t.written.step_histogram[2]);
+  if (!(m >= 1.0) || !end_rounding || !fine_rounding) return -1.0;
+  const double miss = std::fabs((e - a) - m * p);
+  return miss <= *end_rounding + m * *fine_rounding && miss <= kZoneMissShare * m * p ? m : -1.0;
+}
+
+void settlefinezone(intensity::tintensity& t) {
+  const double a = t.start_precision, e = t.end_precision, p = t.plus_precision;
+  if (!(e > a) || !(p > 0.0) || intensity::wholefinebins(a, e, p) >= 0.0) return;
+  const double steps = finezonesteps(t);
+  if (steps < 0.0) return;
+  const std::array<std::string, 3>& words = t.written.step_histogram;
+  // The end as the decimal the fine width's word times the steps is, where
+  // the zone starts at 0 (as every zone read does).
+  const std::string end = a == 0.0 ? kit::decimal_times(words[2], static_cast<int64_t>(steps)) : "";
+  if (end.empty() || !kit::parse_r8(end, t.end_precision)) t.end_precision = a + steps * p;
+  kit::say_message("Notice: step_histogram: " + shownumber(words[0], t.step_histogram) + " " + words[1] + " " +
+                   words[2] + ": the fine zone to " + words[1] + " A is taken as " + kit::fmt::shortest(steps) +
+                   " fine steps of " + words[2] + " A, ending at " + kit::fmt::shortest(t.end_precision) + " A (" +
+                   words[1] + " / " + words[2] + " = " + fullratio((e - a) / p) +
+                   ", a whole number but for the decimals its numbers are written to)");
+}
+
 // The histogram's bins: a regular width s above 0 and, when a fine zone
 // ends at e above 0, fine bins of a width p above 0 and at most s, in a zone
-// at least one regular bin long that holds a whole number of them.
+// at least one regular bin long that holds a whole number of them
+// (finezonesteps).
 void checkhistogramsteps(const intensity::tintensity& t) {
   const double s = t.step_histogram, e = t.end_precision, p = t.plus_precision;
   const std::array<std::string, 3>& words = t.written.step_histogram;
@@ -133,9 +197,9 @@ void checkhistogramsteps(const intensity::tintensity& t) {
   if (e > 0.0 && !(p > 0.0)) refuse(written + "a fine zone to " + end + " A needs a fine width above 0");
   if (p > s) refuse(written + "the fine width " + fine + " exceeds the bin width " + bin);
   if (e > 0.0 && e < s) refuse(written + "the fine zone ends at " + end + " A, within the first bin");
-  if (e > 0.0 && intensity::wholefinebins(t.start_precision, e, p) < 0.0)
-    refuse(written + "the fine zone to " + end + " A holds " +
-           kit::fmt::F_in_sentence((e - t.start_precision) / p, 3) + " fine steps of " + fine +
+  if (e > 0.0 && finezonesteps(t) < 0.0)
+    refuse(written + "the fine zone to " + end + " A holds " + end + " / " + fine + " = " +
+           fullratio((e - t.start_precision) / p) + " fine steps of " + fine +
            " A: it must hold a whole number of them, so that its last fine bin lies at its end");
 }
 
@@ -240,7 +304,10 @@ void checkbeadroadoutputs(const tmodelsimu& in_shelf) {
 
 void makemodelsimu(tmodelsimu& in_shelf) {
   const int32_t mode = in_shelf.tip_modelage;
-  if ((mode == 4 || mode == 5) && in_shelf.make_intensity) checkintensitysettings(in_shelf);
+  if ((mode == 4 || mode == 5) && in_shelf.make_intensity) {
+    checkintensitysettings(in_shelf);
+    settlefinezone(in_shelf.o_intensity);
+  }
   noteunusedbeadradius(in_shelf);
   if (mode == 4) checkbeadroadoutputs(in_shelf);
   modelstep()(in_shelf);

@@ -53,6 +53,23 @@ void checkqmax(const intensity::tintensity& t);
 // scattering roads check them before any work.
 void checkcurvescale(const intensity::tintensity& t, std::string_view run);
 
+// The fine steps of the record's fine zone: (e - a) / p where that is a
+// whole number within the rounding of reading the lengths
+// (intensity::wholefinebins); else the whole number it misses only by the
+// decimals the zone's end and the fine width are written to: by no more
+// than half a unit in the last place written of the end and of each fine
+// step, and by less than a part in 100000 of the zone (0.00123457 0.037037
+// 0.00123457 is 30, the ratio 29.99992; 0.1 0.3001 0.1 and 1 10 0.3 are not
+// whole); else -1. A section line holds three numbers of a few digits each,
+// so a zone of steps such as 1/810 can be written only rounded.
+double finezonesteps(const intensity::tintensity& t);
+
+// A fine zone that is whole only by the decimals it is written to
+// (finezonesteps) is taken as that whole number of fine steps: its end moves
+// onto the last of them, and a notice line says so, with the ratio in full.
+// Any other record is left as it is.
+void settlefinezone(intensity::tintensity& t);
+
 // Refuses intensity settings that would make the histograms, the grids or
 // the images of a bead run meaningless, through the driver reporter (code 4
 // naming the setting, its value and the rule): the histogram steps, a

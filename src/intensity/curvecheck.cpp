@@ -13,6 +13,7 @@
 #include "intensity/debye.hpp"
 #include "intensity/histogram.hpp"
 #include "intensity/oriented.hpp"
+#include "intensity/reach.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "util/allocation.hpp"
@@ -24,8 +25,38 @@ texactbeads exactbeads(const kit::MatrixR8& positions, int32_t rows, bool sphere
   kit::check(positions.cols() >= 4, "a position table of x, y, z and density");
   texactbeads b{.positions = &positions, .rows = std::clamp(rows, 0, positions.rows()), .spheres = spheres,
                 .radius = radius};
-  for (int32_t r = 1; r <= b.rows; ++r) b.rho_sum += positions(r, 4);
+  for (int32_t r = 1; r <= b.rows; ++r) {
+    const double rho = positions(r, 4), rho2 = rho * rho;
+    b.rho_sum += rho;
+    b.rho_abs_sum += std::fabs(rho);
+    b.rho2_sum += rho2;
+    b.rho4_sum += rho2 * rho2;
+  }
   return b;
+}
+
+double phasefloor(const texactbeads& beads, const math::Vec3R8& u, double q) {
+  // sum_{i != j} (rho_i rho_j)^2 (x_i - x_j)^2 = 2 (sum rho^2)(sum rho^2 x^2)
+  // - 2 (sum rho^2 x)^2: the terms i = j are 0.
+  const kit::MatrixR8& p = *beads.positions;
+  double rho2_x = 0.0, rho2_x2 = 0.0;
+  for (int32_t r = 1; r <= beads.rows; ++r) {
+    const double x = (p(r, 1) * u[0] + p(r, 2) * u[1]) + p(r, 3) * u[2];
+    const double rho2 = p(r, 4) * p(r, 4);
+    rho2_x += rho2 * x;
+    rho2_x2 += (rho2 * x) * x;
+  }
+  const double p0 = std::max(0.0, beads.rho2_sum * beads.rho2_sum - beads.rho4_sum);
+  const double p2 = std::max(0.0, 2.0 * beads.rho2_sum * rho2_x2 - 2.0 * rho2_x * rho2_x);
+  const double zero_q = beads.rho_sum * beads.rho_sum;
+  if (!(zero_q > 0.0)) return 0.0;
+  // Three standard deviations of single-precision roundings (2^-24): a
+  // phase rounded by a share of itself uniform within it (variance 1/3 of
+  // its square) weighted by a sine (1/2 on average), and the cosine rounded
+  // uniformly within a unit (1/12).
+  constexpr double kSpread = 3.0;
+  constexpr double kSingleRounding = 0x1p-24;
+  return kSpread * kSingleRounding * std::sqrt(p0 / 12.0 + (q * q) * p2 / 6.0) / zero_q;
 }
 
 texactworkspace::texactworkspace() {
@@ -161,6 +192,7 @@ void join(tcurvedeviation& into, const tcurvedeviation& found) {
   into.below_zero += found.below_zero;
   into.smallest = std::min(into.smallest, found.smallest);
   into.peak = std::max(into.peak, found.peak);
+  into.phase_floor = std::max(into.phase_floor, found.phase_floor);
 }
 
 }  // namespace
@@ -182,6 +214,7 @@ tcurvedeviation measurecurvedeviation(const tintensity& t, const kit::BlocR8& bi
     const size_t th = static_cast<size_t>(omp_get_thread_num());
     const int32_t i = static_cast<int32_t>(o % na), b = static_cast<int32_t>(o / na);
     const math::Vec3R8 u = orientationaxis(t, i, b);
+    found[th].phase_floor = std::max(found[th].phase_floor, phasefloor(beads, u, t.q_max));
     for (int32_t first = 1; first <= nq; first += kExactSegmentPoints) {
       const int32_t n = std::min(kExactSegmentPoints, nq - first + 1);
       exactorientedcurve(beads, u, t.q, first, n, work[th], exact[th]);
@@ -191,12 +224,28 @@ tcurvedeviation measurecurvedeviation(const tintensity& t, const kit::BlocR8& bi
   tcurvedeviation all = none;
   for (const tcurvedeviation& f : found) join(all, f);
   if (all.values == 0) all.smallest = 0.0;
+  const double zero_q = beads.rho_sum * beads.rho_sum;
+  if (zero_q > 0.0)
+    all.pair_weight = std::max(0.0, beads.rho_abs_sum * beads.rho_abs_sum - beads.rho2_sum) / zero_q;
   return all;
 }
 
-int64_t finerstepdivisor(const tcurvedeviation& d, double q_max, double width) {
+tdeviationparts deviationparts(const tcurvedeviation& d, double q_max, double width) {
   const double fold = q_max * width * std::max(1.0, d.peak) / (2.0 * math::kPi);
-  const double needed = std::max(d.largest, fold) / kCurveTolerance;
+  return tdeviationparts{.scaling = std::max(d.largest, fold),
+                         .bound = d.pair_weight * q_max * width / 2.0,
+                         .floor = d.phase_floor,
+                         .width = width};
+}
+
+double assureddeviation(const tdeviationparts& parts, double width) {
+  return std::min(kStepMargin * parts.scaling, parts.bound) * (width / parts.width) + parts.floor;
+}
+
+int64_t finerstepdivisor(const tcurvedeviation& d, double q_max, double width) {
+  const tdeviationparts parts = deviationparts(d, q_max, width);
+  if (!(parts.floor < kCurveTolerance)) return 0;
+  const double needed = std::min(kStepMargin * parts.scaling, parts.bound) / (kCurveTolerance - parts.floor);
   constexpr int64_t kSteps[] = {1, 2, 5};
   constexpr int64_t kLargest = int64_t{1} << 62;
   for (int64_t decade = 1; decade <= kLargest / 10; decade *= 10)
@@ -213,32 +262,122 @@ namespace f = kit::fmt;
 // as read where the line leaves one out).
 std::string stepline(const tintensity& t) {
   const std::array<std::string, 3>& words = t.written.step_histogram;
-  return "step_histogram: " + f::as_written(words[0], t.step_histogram) + " " +
+  return std::string(kStepKey) + f::as_written(words[0], t.step_histogram) + " " +
          f::as_written(words[1], t.end_precision) + " " + f::as_written(words[2], t.plus_precision);
 }
 
-// A width divided by k as the short decimal it is: the quotient to 15
-// significant digits (0.05 / 50 is 0.0010000000000000002 in binary, 0.001
-// here), which reads back within the rounding of the widths themselves.
-std::string dividedwidth(double width, int64_t k) {
-  return f::shortest(std::stod(f::significant_in_sentence(width / static_cast<double>(k), 15)));
+// The significant digits a named width may keep: as many as the line's
+// columns hold, up to those a double keeps for sure.
+constexpr int kMostStepDigits = 15;
+
+// The tables of a named step pass this before the notice says their size.
+constexpr double kSayTablesFrom = 1e9;
+
+// "N bins, S of tables on this machine's P processors", S as memorysize writes it.
+std::string tablesize(int64_t bins, double bytes, const tstepbudget& budget) {
+  return std::to_string(bins) + " bins, " + genericfunctions::memorysize(bytes) + " of tables on this machine's " +
+         std::to_string(budget.processors) + (budget.processors == 1 ? " processor" : " processors");
+}
+
+std::string halfmemory(const tstepbudget& budget) {
+  return "half the " + genericfunctions::runmemorywords(budget.memory);
+}
+
+// A named line: what it should do, and what it takes where that is much.
+std::string namedclause(const tintensity& t, const tstepline& line, const tstepbudget& budget) {
+  const double bytes = steptablebytes(t, line, budget);
+  return std::string(kStepKey) + line.words + " should bring it within " + kCurveToleranceWords +
+         (bytes > kSayTablesFrom ? " (" + tablesize(line.layout.n_cannals, bytes, budget) + ")" : "");
+}
+
+// "over R_expand: R", the size the bins are laid over (2.03 times it), as
+// the run's refusal of bins short of the pairs writes it.
+std::string overexpand(const tmodelpairs& model) {
+  return "over R_expand: " + f::F_in_sentence(model.modeldistance(), 3);
+}
+
+// Why no bins the run can take bring the curve within the tolerance, at
+// divisor k (0: the floor alone passes it), `named` its line where one fits
+// the columns.
+std::string unreachableclause(const tintensity& t, const tdeviationparts& parts, int64_t k,
+                              const std::optional<tstepline>& named, const tstepbudget& budget,
+                              const tmodelpairs& model) {
+  const std::string none = std::string("bring it within ") + kCurveToleranceWords + ": ";
+  if (k == 0)
+    return "no bins " + none +
+           "the binned sum takes each bin's phase in single precision, and that alone leaves this model's curve "
+           "off by about " + f::significant_in_sentence(parts.floor, 2) + " of I(0), whatever its bins";
+  // The bins of the line where one fits the columns, else of the widths
+  // divided as they are.
+  const double kd = static_cast<double>(k);
+  const int64_t bins = named ? named->layout.n_cannals
+                             : makebinlayout(t.step_histogram / kd, t.start_precision, t.end_precision,
+                                             t.plus_precision / kd, t.max_distance)
+                                   .n_cannals;
+  const std::string needs = "that needs bins of about " + f::significant_in_sentence(parts.width / kd, 2) + " A, ";
+  if (bins > kMostOrientedBins)
+    return "no bins the histogram can hold " + none + needs + std::to_string(bins) + " bins, more than the " +
+           std::to_string(kMostOrientedBins) + " it can hold";
+  if (!named)
+    return "no step_histogram: line the run reads writes the bins that " + none + needs + "the widths of " +
+           stepline(t) + " divided by " + std::to_string(k);
+  // Bins finer than the record's, which hold the model's pairs, never put
+  // them all in the first bin: only the reach can refuse them.
+  const thistogramfit fit = stepfit(t, *named, model);
+  if (fit.is == thistogramfit::verdict::short_reach)
+    return "no bins that hold the model's pairs " + overexpand(model) + " " + none + needs + "and those of " +
+           std::string(kStepKey) + named->words + " hold distances below " +
+           f::F_in_sentence(histogramreach(fit.layout), 3) + " A, short of the model's largest distance, " +
+           f::F_in_sentence(fit.largest, 3) + " A";
+  return "no bins this run can take " + none + needs + tablesize(bins, steptablebytes(t, *named, budget), budget) +
+         ", more than " + halfmemory(budget);
+}
+
+// The finest step the run takes and what it should leave, or that no bins
+// finer than the record's fit the budget or hold the model's pairs.
+std::string finestclause(const tintensity& t, const std::optional<tstepline>& finest, const tdeviationparts& parts,
+                         const tstepbudget& budget, const tmodelpairs& model) {
+  if (!finest && !fineststep(t, budget, nullptr))
+    return "no bin width of three digits finer than its own fits in " + halfmemory(budget);
+  if (!finest)
+    return "no bin width of three digits finer than its own that fits in " + halfmemory(budget) +
+           " holds the model's pairs " + overexpand(model) + " (its largest distance " +
+           f::F_in_sentence(model.largest(), 3) + " A)";
+  return "the finest this run can take, " + std::string(kStepKey) + finest->words + " (" +
+         tablesize(finest->layout.n_cannals, steptablebytes(t, *finest, budget), budget) +
+         "), should leave it off by at most about " + f::significant_in_sentence(assureddeviation(parts, finest->width), 2);
+}
+
+// What finer bins do: the line that should bring the curve within the
+// tolerance, or why none the run can take would and the finest it can.
+std::string finerbinsclause(const tcurvedeviation& d, const tintensity& t, double width, const tstepbudget& budget,
+                            const tmodelpairs& model) {
+  const tdeviationparts parts = deviationparts(d, t.q_max, width);
+  const int64_t k = finerstepdivisor(d, t.q_max, width);
+  std::optional<tstepline> named;
+  if (k > 0) {
+    named = dividedstep(t, static_cast<double>(k), kMostStepDigits, false);
+    if (named && runtakes(t, *named, budget, &model)) return namedclause(t, *named, budget);
+  }
+  const std::optional<tstepline> finest = fineststep(t, budget, &model);
+  if (k > 0 && finest && assureddeviation(parts, finest->width) <= kCurveTolerance)
+    return namedclause(t, *finest, budget);
+  return unreachableclause(t, parts, k, named, budget, model) + "; " + finestclause(t, finest, parts, budget, model);
 }
 
 }  // namespace
 
-std::string curvedeviationnotice(const tcurvedeviation& d, const tintensity& t) {
+std::string curvedeviationnotice(const tcurvedeviation& d, const tintensity& t, const tstepbudget& budget,
+                                 const tmodelpairs& model) {
   if (!(d.largest > kCurveTolerance)) return "";
   const tbinlayout L =
       makebinlayout(t.step_histogram, t.start_precision, t.end_precision, t.plus_precision, t.max_distance);
   const double width = widestbin(L, t.max_distance);
-  const int64_t k = finerstepdivisor(d, t.q_max, width);
-  const std::string finer = "step_histogram: " + dividedwidth(t.step_histogram, k) + " " +
-                            f::shortest(t.end_precision) + " " + dividedwidth(t.plus_precision, k);
   return "Notice: the curve may be off by about " + f::significant_in_sentence(d.largest, 2) +
          " of I(0): measured against the exact pair sum |sum rho e^(iq.r)|^2 of this model, it strays by more "
          "than " + kCurveToleranceWords + " of I(0) from q = " + f::F_in_sentence(d.q_from, 5) +
-         " 1/A on, its bins of " + f::shortest(width) + " A (" + stepline(t) +
-         ") rounding the model's distances; " + finer + " should bring it within " + kCurveToleranceWords + ".";
+         " 1/A on, its bins of " + f::shortest(width) + " A (" + stepline(t) + ") rounding the model's distances; " +
+         finerbinsclause(d, t, width, budget, model) + ".";
 }
 
 std::string belowzeronotice(const tcurvedeviation& d, const tintensity& t) {

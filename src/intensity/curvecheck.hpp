@@ -15,11 +15,15 @@
 // in double precision (F the bead amplitude, 1 for point beads) and
 // compares the binned curve with it, and it says so when the two part by
 // more than 1e-3 of I(0), or when the binned curve, which no such sum can
-// be, falls below 0.
+// be, falls below 0. A curve that strays gets the bins that should bring it
+// within 1e-3, as a step_histogram: line the run takes, or, where no bins
+// the run can take would, the reason and what the finest it can take should
+// leave.
 #include <cstdint>
 #include <string>
 
 #include "geometry/vector.hpp"
+#include "intensity/finerbins.hpp"
 #include "intensity/tintensity.hpp"
 #include "runtime/array.hpp"
 
@@ -49,16 +53,21 @@ inline constexpr int32_t kPhaseLanes = 8;
 // The beads of an exact sum: rows 1 .. rows of a position table (x, y, z
 // and the density ratio in columns 1 to 4), as points (amplitude 1) or as
 // spheres of the given radius (beadamplitude), with the sum of their
-// densities, which normalises the curve to 1 at q = 0.
+// densities, which normalises the curve to 1 at q = 0, and the sums of
+// their sizes, squares and fourth powers, which bound what the bins and the
+// rounding of the binned sum can move.
 struct texactbeads {
   const kit::MatrixR8* positions = nullptr;
   int32_t rows = 0;
   bool spheres = false;
   double radius = 0.0;
   double rho_sum = 0.0;
+  double rho_abs_sum = 0.0;
+  double rho2_sum = 0.0;
+  double rho4_sum = 0.0;
 };
 
-// The beads of rows 1 .. rows of positions (at most its rows; the sum of
+// The beads of rows 1 .. rows of positions (at most its rows; the sums of
 // their densities taken in row order).
 texactbeads exactbeads(const kit::MatrixR8& positions, int32_t rows, bool spheres, double radius);
 
@@ -96,7 +105,28 @@ struct tcurvedeviation {
   int64_t below_zero = 0;
   double smallest = 0.0;  // the smallest binned value
   double peak = 0.0;      // the largest exact value
+  // sum over the pairs i != j of |rho_i rho_j|, over (sum rho)^2: no bin
+  // moves a pair's term by more than q w / 2 times its share of it.
+  double pair_weight = 0.0;
+  // What the binned sum's single-precision phases alone leave at the
+  // largest q (phasefloor), the most over the orientations.
+  double phase_floor = 0.0;
 };
+
+// The binned curve takes each bin's phase q B in single precision
+// (phasecosine): the phase is rounded by up to 2^-24 of itself and the
+// cosine by up to 2^-24, for every bin, whatever its width. Summed over the
+// pairs as the random errors they are, that leaves about
+//
+//     3 2^-24 sqrt(P0 / 12 + q^2 P2 / 6) / (sum rho)^2
+//
+// at q along the axis u (three standard deviations: the largest of the
+// many values compared), with P0 = sum_{i != j} (rho_i rho_j)^2 and
+// P2 = sum_{i != j} (rho_i rho_j)^2 (x_i - x_j)^2, x the projection on u,
+// formed from the beads' sums in one pass. Beside 1e-3 it is small but
+// where the densities nearly cancel, which makes (sum rho)^2 small, or the
+// beads are many thousands.
+double phasefloor(const texactbeads& beads, const math::Vec3R8& u, double q);
 
 // The binned curves `binned` (q by in-plane by plane angle, normalised to 1
 // at q = 0, before scale_factor and background) of the record's orientation
@@ -108,25 +138,54 @@ tcurvedeviation measurecurvedeviation(const tintensity& t, const kit::BlocR8& bi
 
 // The notice of a curve whose measured deviation passes kCurveTolerance:
 // how far, from which q, against what, the bins of the record's
-// step_histogram: and the step that brings it within the tolerance
-// (finerstep); "" when it holds.
-std::string curvedeviationnotice(const tcurvedeviation& d, const tintensity& t);
+// step_histogram:, and what finer bins do. It names the line of the
+// smallest divisor (finerstepdivisor) the run takes as written
+// (dividedstep) within the budget and over the model (runtakes), with its
+// bins and tables where these pass 1 GB; else the finest step the run takes
+// where that does; else why no bins the run can take bring the curve within
+// the tolerance (the single-precision floor, the bins the histogram can
+// hold, the columns, bins that end short of the model's pairs over
+// R_expand:, the budget) and the finest step the run takes with the
+// deviation to expect there. "" when the curve holds.
+std::string curvedeviationnotice(const tcurvedeviation& d, const tintensity& t, const tstepbudget& budget,
+                                 const tmodelpairs& model);
 
 // The notice of a curve with values below 0: how many of how many, the
 // smallest, and why; "" when there is none.
 std::string belowzeronotice(const tcurvedeviation& d, const tintensity& t);
 
+// How much finer bins should leave of the deviation: the measured
+// deviation at the widest bin w of the record shrinks with the width, as the
+// folds of a random model's speckle do, and so does the fold that meets a
+// lattice's replica of the curve's peak, q_max w I_max / (2 pi) (I_max the
+// larger of 1 and the peak); the larger of the two is what scales. No pair's
+// term moves by more than q w / 2, so neither can pass pair_weight q_max w /
+// 2. The single-precision floor stays whatever the width.
+struct tdeviationparts {
+  double scaling = 0.0;  // the larger of the measured deviation and the fold, at width w
+  double bound = 0.0;    // pair_weight q_max w / 2
+  double floor = 0.0;    // phase_floor
+  double width = 0.0;    // w
+};
+tdeviationparts deviationparts(const tcurvedeviation& d, double q_max, double width);
+
+// The deviation finer bins of widest bin `width` should stay within: the
+// scaling part taken kStepMargin times, at most the bound, in proportion to
+// the width, and the floor.
+double assureddeviation(const tdeviationparts& parts, double width);
+
+// Deviations measured at bins k times finer (k of 2 to 100) came out up to
+// 1.5 times the measured deviation over k (random models whose few
+// orientations catch a pair near a bin's edge at one width and not at the
+// other): a named step counts on twice it.
+inline constexpr double kStepMargin = 2.0;
+
 // The divisor of the bin widths that should bring a curve within
-// kCurveTolerance: the smallest k of 1, 2, 5, 10, 20, 50, ... at or above
-// both the measured deviation over kCurveTolerance (the deviation shrinking
-// in proportion to the width, as the folds of a random model's speckle do)
-// and q_max w I_max / (2 pi kCurveTolerance), w the widest bin and I_max the
-// larger of 1 and the curve's peak: with bins k times finer only every k-th
-// fold is left, each weighing about q w / (2 pi m), and on a lattice one of
-// them may meet a replica of the curve's peak whatever the deviation
-// measured now. Both widths of step_histogram: divided by k keep a short
-// decimal (0.05 gives 0.025, 0.01, 0.005, ...) and a fine zone of k times
-// its whole number of fine steps.
+// kCurveTolerance: the smallest k of 1, 2, 5, 10, 20, 50, ... whose widths
+// keep assureddeviation within it; 0 when the floor alone passes it. Both
+// widths of step_histogram: divided by k keep a short decimal (0.05 gives
+// 0.025, 0.01, 0.005, ...) and a fine zone of k times its whole number of
+// fine steps.
 int64_t finerstepdivisor(const tcurvedeviation& d, double q_max, double width);
 
 }  // namespace intensity

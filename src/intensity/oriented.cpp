@@ -36,6 +36,13 @@ bool savedorientation(int64_t i, int64_t b, int64_t n_alpha, int64_t n_beta, int
   return (i % sa == 0 || i == n_alpha - 1) && (b % sb == 0 || b == n_beta - 1);
 }
 
+int64_t savedorientations(const tintensity& t) {
+  int64_t saved = 0;
+  for (int64_t b = 0; b < t.n_beta; ++b)
+    for (int64_t i = 0; i < t.n_alpha; ++i) saved += savedorientation(i, b, t.n_alpha, t.n_beta, t.save_alpha, t.save_beta);
+  return saved;
+}
+
 namespace {
 
 // The intensity of one orientation at q points j_first .. j_last (of 1 ..
@@ -261,7 +268,7 @@ constexpr int32_t kPartQ = 8;
 // The cells a block histogram holds beyond its bins: the pair loop's
 // scratch cell and the padding to whole cache lines with one spare line
 // (see the column length below).
-constexpr int64_t kSpareCells = 16;
+constexpr int64_t kSpareCells = kOrientedSpareCells;
 
 // Where an orientation's histograms are summed: the group histogram G, the
 // orientation's histogram H and the pairs beyond the table.
@@ -271,20 +278,51 @@ struct torientslot {
   tbeyond beyond;
 };
 
+// The block and orientation slots the pass holds at once for n bins on
+// `threads` threads, over n_orient orientations of n_tasks blocks in all:
+// enough that the other threads seldom wait for a slow (or descheduled)
+// one's block while they run ahead, up to 2^24 values; at least one per
+// thread. Each block slot is one column of ld values: the n bins and the
+// pair loop's scratch cell, padded to whole cache lines and one spare line,
+// so that threads filling neighbouring slots never write the same line.
+struct tslotcounts {
+  int64_t blocks = 0, orients = 0, ld = 0;
+};
+
+tslotcounts slotcounts(int64_t n, int threads, int64_t n_orient, int64_t n_tasks) {
+  const int64_t room = (int64_t{1} << 24) / (n + kSpareCells);
+  const int64_t block_slots =
+      std::max<int64_t>(1, std::min<int64_t>(std::min<int64_t>(std::max(16 * threads, 32), room), n_tasks));
+  const int64_t orient_slots = std::max<int64_t>(1, std::min<int64_t>(std::max(2 * threads, 4), n_orient));
+  return tslotcounts{.blocks = std::max<int64_t>(block_slots, threads),
+                     .orients = std::max<int64_t>(orient_slots, threads),
+                     .ld = ((n + 1 + 7) / 8) * 8 + 8};
+}
+
 // The bin tables of the histograms over `cover` A, before any is made: a
 // bin count that no 32-bit index holds (with the pair loop's spare cells),
-// or the bins, the saved histograms and, for every thread at least, a block
-// histogram and an orientation's two sums, all that long, beyond the
-// machine's memory, stop the run naming the step that sets the count.
-void checkbintables(int64_t n_cannals, int32_t saved, double cover) {
-  checkbincount(n_cannals, std::numeric_limits<int32_t>::max() - kSpareCells, cover);
-  const double threads = static_cast<double>(std::max(1, omp_get_max_threads()));
-  const double columns = 1.0 + 2.0 * static_cast<double>(saved) + 3.0 * threads;
-  genericfunctions::checktablememory("step_histogram:",
-                                     sizeof(double) * (static_cast<double>(n_cannals) + 1.0) * columns);
+// or the tables the pass holds on the run's threads (orientedtablebytes)
+// beyond the machine's memory, stop the run naming the step that sets the
+// count.
+void checkbintables(int64_t n_cannals, int64_t saved, int64_t orientations, double cover) {
+  checkbincount(n_cannals, kMostOrientedBins, cover);
+  genericfunctions::checktablememory(
+      "step_histogram:", orientedtablebytes(n_cannals, saved, std::max(1, omp_get_max_threads()), orientations));
 }
 
 }  // namespace
+
+double orientedtablebytes(int64_t n_cannals, int64_t saved, int threads, int64_t orientations) {
+  const double n = static_cast<double>(n_cannals);
+  // Before the blocks are planned their count is open: the most slots any
+  // count takes.
+  const tslotcounts slots =
+      slotcounts(n_cannals, std::max(1, threads), orientations, std::numeric_limits<int64_t>::max());
+  const double values = n + (n + 1.0) * 2.0 * static_cast<double>(saved) +
+                        static_cast<double>(slots.ld) * static_cast<double>(slots.blocks) +
+                        2.0 * n * static_cast<double>(slots.orients);
+  return static_cast<double>(sizeof(double)) * values;
+}
 
 namespace {
 
@@ -438,25 +476,16 @@ struct tslots {
 };
 
 // The slots for n bins, `rows` rows of positions, `threads` threads, and
-// n_orient orientations of n_tasks blocks in all.
+// n_orient orientations of n_tasks blocks in all (slotcounts). The columns
+// and the projections come zero from calloc without a pass over them: each
+// block clears its column again and each thread projects its rows before
+// they are read, so their pages are first touched by the threads that use
+// them, not one after the other by this one.
 void makeslots(int32_t n, int64_t rows, int threads, int64_t n_orient, int64_t n_tasks, tslots& s) {
-  // Block histograms and orientation slots held at once: enough that the
-  // other threads seldom wait for a slow (or descheduled) one's block while
-  // they run ahead, up to 2^24 values; at least one per thread.
-  const int64_t room = (int64_t{1} << 24) / (static_cast<int64_t>(n) + kSpareCells);
-  const int64_t block_slots =
-      std::max<int64_t>(1, std::min<int64_t>(std::min<int64_t>(std::max(16 * threads, 32), room), n_tasks));
-  const int64_t orient_slots = std::max<int64_t>(1, std::min<int64_t>(std::max(2 * threads, 4), n_orient));
-  s.blocks = static_cast<int32_t>(std::max<int64_t>(block_slots, threads));
-  s.orients = static_cast<int32_t>(std::max<int64_t>(orient_slots, threads));
-  // One column per block slot: the n bins and the pair loop's scratch
-  // cell, padded to whole cache lines and one spare line, so that threads
-  // filling neighbouring slots never write the same line. The columns and
-  // the projections come zero from calloc without a pass over them: each
-  // block clears its column again and each thread projects its rows before
-  // they are read, so their pages are first touched by the threads that use
-  // them, not one after the other by this one.
-  s.ld = static_cast<int32_t>(((static_cast<int64_t>(n) + 1 + 7) / 8) * 8 + 8);
+  const tslotcounts counts = slotcounts(n, threads, n_orient, n_tasks);
+  s.blocks = static_cast<int32_t>(counts.blocks);
+  s.orients = static_cast<int32_t>(counts.orients);
+  s.ld = static_cast<int32_t>(counts.ld);
   s.partial = workspace(static_cast<int64_t>(s.ld) * s.blocks);
   s.partial_beyond.allocate(s.blocks);
   s.orient.resize(static_cast<size_t>(s.orients));
@@ -805,7 +834,7 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
       makebinlayout(t.step_histogram, t.start_precision, t.end_precision, t.plus_precision, t.max_distance);
   tgrid grid;
   rankorientations(t, grid);
-  checkbintables(L.n_cannals, grid.saved, t.max_distance);
+  checkbintables(L.n_cannals, grid.saved, static_cast<int64_t>(grid.na) * grid.nbeta, t.max_distance);
   loadhistogramdistancei(t);
   layaxes(t, grid);
   const double radius = many ? kPointBeadRadius : t.radius_ball;

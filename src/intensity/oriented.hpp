@@ -14,6 +14,7 @@
 // computed in parts of a few q points, each by any thread.
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,27 @@ math::Vec3R8 orientationaxis(const tintensity& t, int32_t i, int32_t b);
 
 // Whether orientation (i, b), both from 0, keeps its histogram.
 bool savedorientation(int64_t i, int64_t b, int64_t n_alpha, int64_t n_beta, int64_t save_alpha, int64_t save_beta);
+
+// The orientations of the record's grid that keep their histogram.
+int64_t savedorientations(const tintensity& t);
+
+// Cells a block histogram holds beyond its bins: the pair loop's scratch
+// cell and room to pad it to whole cache lines.
+inline constexpr int64_t kOrientedSpareCells = 16;
+
+// The most bins an oriented histogram may have: its 32-bit index runs over
+// the bins and the spare cells.
+inline constexpr int64_t kMostOrientedBins = std::numeric_limits<int32_t>::max() - kOrientedSpareCells;
+
+// The bytes of the tables the oriented pass holds for n_cannals bins on
+// `threads` threads over `orientations` orientations, `saved` of them saved:
+// the bin positions, the merged histograms of the saved orientations (two
+// columns each), and the block histograms and the two sums of every
+// orientation slot the pass takes (the most, whatever the blocks). In
+// double, so that no product of counts overflows. A run whose tables would
+// not fit the memory it may take stops before it makes them; the curve
+// notice counts the bins it names by it.
+double orientedtablebytes(int64_t n_cannals, int64_t saved, int threads, int64_t orientations);
 
 // The projected distance of a pair: the length of v's projection on the axis
 // from the angle between them, folded below the right angle, the series

@@ -94,6 +94,34 @@ double histogramreach(const tbinlayout& L) {
   return L.beyond_origin + (static_cast<double>(L.n_cannals) - koff + 0.5) * L.s;
 }
 
+tmodelpairs::tmodelpairs(const kit::MatrixR8& positions, double model_distance)
+    : positions_(&positions),
+      model_distance_(model_distance),
+      bounds_(pairdistancebounds(positions, 1, positions.rows())) {}
+
+double tmodelpairs::largest() const {
+  if (largest_ < 0.0) largest_ = largestpairdistance(*positions_);
+  return largest_;
+}
+
+thistogramfit histogramfit(double s, double a, double e, double p, const tmodelpairs& model) {
+  thistogramfit fit;
+  if (!(s > 0.0) || model.positions().rows() < 2) return fit;
+  fit.layout = makebinlayout(s, a, e, p, kDistanceCover * model.modeldistance());
+  const tbinlayout& L = fit.layout;
+  if (L.n_cannals > std::numeric_limits<int32_t>::max()) return fit;
+  const tdistancebounds& b = model.bounds();
+  const double widen = 1.0 + kDistanceRounding;
+  const bool first_bin_open = binindex(L, b.lower) == 1 && b.upper > 0.0;
+  const bool reach_open = binindex(L, b.upper * widen) > L.n_cannals;
+  if (!first_bin_open && !reach_open) return fit;
+  fit.largest = model.largest();
+  fit.bin = binindex(L, fit.largest * widen);
+  if (fit.largest > 0.0 && fit.bin == 1) fit.is = thistogramfit::verdict::first_bin;
+  if (fit.bin > L.n_cannals) fit.is = thistogramfit::verdict::short_reach;
+  return fit;
+}
+
 namespace {
 
 namespace f = kit::fmt;
@@ -140,20 +168,11 @@ double smallestexpand(const tintensity& t, int64_t k) {
 }  // namespace
 
 void checkhistogramreach(const tintensity& t, const kit::MatrixR8& positions, double model_distance) {
-  if (!(t.step_histogram > 0.0) || positions.rows() < 2) return;
-  const tbinlayout L = layoutover(t, model_distance);
-  // A step too fine for any bin index is refused where the bins are laid,
-  // with the count it asks for.
-  if (L.n_cannals > std::numeric_limits<int32_t>::max()) return;
-  const tdistancebounds b = pairdistancebounds(positions, 1, positions.rows());
-  const double widen = 1.0 + kDistanceRounding;
-  const bool first_bin_open = binindex(L, b.lower) == 1 && b.upper > 0.0;
-  const bool reach_open = binindex(L, b.upper * widen) > L.n_cannals;
-  if (!first_bin_open && !reach_open) return;
-  const double largest = largestpairdistance(positions);
-  if (largest > 0.0 && binindex(L, largest * widen) == 1) refuseonebin(t, largest);
-  const int64_t k = binindex(L, largest * widen);
-  if (k > L.n_cannals) refusereach(t, L, model_distance, largest, k);
+  if (positions.rows() < 2) return;
+  const tmodelpairs model(positions, model_distance);
+  const thistogramfit fit = histogramfit(t.step_histogram, t.start_precision, t.end_precision, t.plus_precision, model);
+  if (fit.is == thistogramfit::verdict::first_bin) refuseonebin(t, fit.largest);
+  if (fit.is == thistogramfit::verdict::short_reach) refusereach(t, fit.layout, model_distance, fit.largest, fit.bin);
 }
 
 }  // namespace intensity

@@ -16,6 +16,7 @@
 #include "intensity/images.hpp"
 #include "intensity/oriented.hpp"
 #include "intensity/pointimage.hpp"
+#include "intensity/reach.hpp"
 #include "intensity/polydisperse.hpp"
 #include "intensity/report.hpp"
 #include "intensity/tables.hpp"
@@ -62,8 +63,10 @@ void sizeclasses(const tintensity& t, double in_max_distance, int64_t n, int32_t
 // The notices of the binned curves of mode 5 (normalised, in the record's
 // intensity3d) measured against the exact sums of the one size group's
 // beads, point beads when many, each said on standard output (saynotices).
+// The bins they name hold the model's pairs over model_distance, as the run
+// checked its own (checkhistogramreach).
 std::vector<std::string> binnedcurvenotices(const tintensity& t, const kit::MatrixR8& positions,
-                                            const kit::MatrixR8& shape_total_balls, bool many) {
+                                            const kit::MatrixR8& shape_total_balls, bool many, double model_distance) {
   // The group's rows, as the oriented pass takes them: the whole part of its
   // bead count.
   const double beads = shape_total_balls(1, 3);
@@ -71,7 +74,8 @@ std::vector<std::string> binnedcurvenotices(const tintensity& t, const kit::Matr
       beads >= 1.0 && beads <= std::numeric_limits<int32_t>::max() ? static_cast<int32_t>(beads) : 0;
   const tcurvedeviation found = measurecurvedeviation(
       t, t.intensity3d, exactbeads(positions, rows, !many, t.radius_ball), std::max(1, omp_get_max_threads()));
-  return saynotices({curvedeviationnotice(found, t), belowzeronotice(found, t)});
+  const tmodelpairs model(positions, model_distance);
+  return saynotices({curvedeviationnotice(found, t, stepbudget(), model), belowzeronotice(found, t)});
 }
 
 }  // namespace
@@ -149,7 +153,7 @@ void makesimulation(tintensity& in_intensity, const kit::MatrixR8& shape_total_b
       if (mode == 5) {
         orientedroutines().makeallposhistdistanceorientedopti(t, *in_positions, shape_total_balls,
                                                               tip_polydispersion, in_mc, file_pattern_out);
-        if (one_group) notices = binnedcurvenotices(t, *in_positions, shape_total_balls, in_mc);
+        if (one_group) notices = binnedcurvenotices(t, *in_positions, shape_total_balls, in_mc, in_max_distance);
         scaleorientedintensity(t);
       }
       if (mode == 9) {

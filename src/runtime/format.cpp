@@ -193,6 +193,31 @@ std::string shortest(double v) {
   return ec == std::errc() ? std::string(buf, end) : std::string();
 }
 
+std::string decimal_toward(double v, int digits, bool up) {
+  // The digits a double keeps for sure: its nearest decimal of 15 digits
+  // reads back as a value within its rounding.
+  constexpr int kSureDigits = 15;
+  const int n = std::clamp(digits, 1, kSureDigits);
+  Digits d = sig_digits(v, kSureDigits);
+  const bool cut = d.d.find_first_not_of('0', static_cast<size_t>(n)) != std::string::npos;
+  d.d.resize(static_cast<size_t>(n));
+  if (up && cut) {
+    // One in the last digit kept, carried: 0.0999 up to 2 digits is 0.10.
+    size_t i = d.d.size();
+    while (i > 0 && d.d[i - 1] == '9') d.d[--i] = '0';
+    if (i == 0) {
+      d.d.insert(d.d.begin(), '1');
+      d.d.pop_back();
+      ++d.x;
+    } else {
+      ++d.d[i - 1];
+    }
+  }
+  double read = 0.0;
+  parse_r8(d.d + "e" + std::to_string(d.x - (n - 1)), read);
+  return shortest(read);
+}
+
 std::string as_written(std::string_view word, double v) {
   const std::string read = shortest(v);
   if (word.empty()) return read;

@@ -58,6 +58,14 @@ std::string shortest(double v);
 // a rule the value breaks shows why; shortest(v) alone for a key the input
 // leaves out (an empty word).
 std::string as_written(std::string_view word, double v);
+// A width the program works out for the user to write, such as a bin width
+// divided by a whole number: v (finite, above 0) first as the decimal of 15
+// significant digits nearest to it (0.05 / 50 is 0.0010000000000000002 in
+// binary, the decimal 0.001 here), then cut to at most `digits` significant
+// digits toward 0 (up false) or away from it (up true), as the shortest text
+// that reads back as that decimal (0.0012345678 to 3 digits is 0.00123 down,
+// 0.00124 up; 0.005 stays 0.005).
+std::string decimal_toward(double v, int digits, bool up);
 
 }  // namespace fmt
 

@@ -41,6 +41,11 @@ namespace kit {
 
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// The columns of a line of a section of "configure.dat" that its readers
+// read: a word that runs to the last of them is refused, since the line may
+// go on past it.
+inline constexpr size_t kSectionLineWidth = 50;
+
 // The text after a byte-order mark it starts with; the text itself without
 // one.
 std::string_view without_byte_order_mark(std::string_view text);

@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "runtime/format.hpp"
+
 namespace kit {
 
 namespace {
@@ -174,6 +176,51 @@ bool decimal_of(std::string_view tok, Decimal& d) {
 bool same_decimal(std::string_view a, std::string_view b) {
   Decimal x, y;
   return decimal_of(a, x) && decimal_of(b, y) && x == y;
+}
+
+std::optional<int64_t> last_written_place(std::string_view tok) {
+  Decimal d;
+  std::string c;
+  if (!decimal_of(tok, d) || !d.word.empty() || !normalise_real(tok, c)) return std::nullopt;
+  // The digits after the point, then the exponent (decimal_of has held one
+  // beyond a trillion at a trillion).
+  const size_t point = c.find('.'), e = c.find('e');
+  const size_t mantissa_end = e == std::string::npos ? c.size() : e;
+  const int64_t decimals =
+      point == std::string::npos || point > mantissa_end ? 0 : static_cast<int64_t>(mantissa_end - point - 1);
+  int64_t power = 0;
+  if (e != std::string::npos) {
+    size_t i = e + 1;
+    bool negative = false;
+    if (c[i] == '+' || c[i] == '-') negative = c[i++] == '-';
+    for (; i < c.size(); ++i) power = std::min<int64_t>(1000000000000, power * 10 + (c[i] - '0'));
+    if (negative) power = -power;
+  }
+  return power - decimals;
+}
+
+std::string decimal_times(std::string_view tok, int64_t m) {
+  // Digits beyond these no unsigned 64-bit number holds; the product of
+  // two such numbers stays within 128 bits.
+  constexpr size_t kMostDigits = 19;
+  constexpr size_t kDoubleDigits = 17;
+  Decimal d;
+  if (m < 0 || !decimal_of(tok, d) || !d.word.empty() || d.digits.size() > kMostDigits) return "";
+  if (d.digits.empty() || m == 0) return "0";
+  unsigned __int128 product = static_cast<unsigned __int128>(std::stoull(d.digits)) * static_cast<uint64_t>(m);
+  std::string digits;
+  for (; product > 0; product /= 10) digits.insert(digits.begin(), static_cast<char>('0' + product % 10));
+  // The power of ten of the product's last digit, its trailing zeros taken
+  // off.
+  int64_t last = d.exponent - static_cast<int64_t>(d.digits.size() - 1);
+  while (digits.size() > 1 && digits.back() == '0') {
+    digits.pop_back();
+    ++last;
+  }
+  if (digits.size() > kDoubleDigits) return "";
+  double v = 0.0;
+  if (!parse_r8((d.negative ? "-" : "") + digits + "e" + std::to_string(last), v)) return "";
+  return fmt::shortest(v);
 }
 
 bool parse_r4(std::string_view tok, float& v) {

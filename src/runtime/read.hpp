@@ -17,6 +17,7 @@
 // line end is dropped.
 #include <cstdint>
 #include <istream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -78,5 +79,18 @@ bool integer_beyond(std::string_view tok, int64_t low, int64_t high);
 // decimal number, whatever the spelling: 0.6, 0.60, 6e-1 and 6.0d-1 do; 1e-400
 // and 0 do not, though both read as 0. False when either is no real number.
 bool same_decimal(std::string_view a, std::string_view b);
+
+// The power of ten of the last digit written in a finite real number that
+// parse_r8 takes, its trailing zeros included: 0.037037 gives -6, 0.30 gives
+// -2, 10 gives 0, 1e-3 gives -3, 2.5d2 gives 1. It says how finely the
+// number was written. Nothing for any other token.
+std::optional<int64_t> last_written_place(std::string_view tok);
+
+// The decimal number `tok` (a finite real number parse_r8 takes) times the
+// whole number m >= 0, exactly, as the shortest text that reads back as the
+// product (0.00123456 times 30 is 0.0370368); "" for any other token, or a
+// product of more than 17 significant digits, which a double cannot hold as
+// written.
+std::string decimal_times(std::string_view tok, int64_t m);
 
 }  // namespace kit

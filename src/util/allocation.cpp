@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -146,16 +146,30 @@ std::function<double()>& runmemorylimit() {
   return limit;
 }
 
-void checktablememory(std::string_view keys, double bytes) {
+trunmemory runmemory() {
   const double machine = machinememory()();
   const double limit = runmemorylimit()();
-  const double memory = std::min(machine, limit);
-  if (!(bytes > memory)) return;
-  constexpr double kGigabyte = 1e9;
-  auto gigabytes = [](double b) { return kit::fmt::F_in_sentence(b / kGigabyte, 1); };
-  const std::string whose = limit < machine ? " GB this run may take (its ulimit)" : " GB of memory of this machine";
-  errormensagens(4, std::string(keys) + " needs tables of " + gigabytes(bytes) + " GB, more than the " +
-                        gigabytes(memory) + whose);
+  return trunmemory{.bytes = std::min(machine, limit), .run_limit = limit < machine};
+}
+
+std::string memorysize(double bytes) {
+  constexpr double kGigabyte = 1e9, kMegabyte = 1e6;
+  // Below 1 GB a tenth of a GB would round a size of a few MB to 0.0.
+  constexpr int kMegabyteDigits = 3;
+  if (std::isfinite(bytes) && bytes < kGigabyte)
+    return kit::fmt::significant_in_sentence(bytes / kMegabyte, kMegabyteDigits) + " MB";
+  return kit::fmt::F_in_sentence(bytes / kGigabyte, 1) + " GB";
+}
+
+std::string runmemorywords(const trunmemory& memory) {
+  return memorysize(memory.bytes) + (memory.run_limit ? " this run may take (its ulimit)" : " of memory of this machine");
+}
+
+void checktablememory(std::string_view keys, double bytes) {
+  const trunmemory memory = runmemory();
+  if (!(bytes > memory.bytes)) return;
+  errormensagens(4, std::string(keys) + " needs tables of " + memorysize(bytes) + ", more than the " +
+                        runmemorywords(memory));
 }
 
 }  // namespace genericfunctions

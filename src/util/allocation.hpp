@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "runtime/array.hpp"
@@ -74,6 +75,25 @@ std::function<double()>& machinememory();
 // `ulimit -d`); infinity when neither is set. Replaceable like
 // machinememory.
 std::function<double()>& runmemorylimit();
+
+// The memory a run may take: the lower of the machine's memory and the run's
+// memory limit, and whether the limit is the lower.
+struct trunmemory {
+  double bytes = 0.0;
+  bool run_limit = false;
+};
+trunmemory runmemory();
+
+// A size of memory as messages write it, true to its last digit at any
+// size: from 1 GB on in GB of 10^9 bytes with one decimal ("23.4 GB",
+// "Infinity GB"), below it in MB of 10^6 bytes to three significant digits
+// ("250 MB", "0.600 MB").
+std::string memorysize(double bytes);
+
+// That memory as a message names it: "23.4 GB of memory of this machine",
+// or "6.1 GB this run may take (its ulimit)" (its size as memorysize
+// writes it).
+std::string runmemorywords(const trunmemory& memory);
 
 // Stops the run (code 4 of the reporter) when tables of `bytes` bytes in
 // all, sized by the counts of configure.dat that `keys` name, need more

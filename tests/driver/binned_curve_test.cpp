@@ -2,7 +2,10 @@
 // and says how far they stray: bead models of every kind that strays (few
 // beads, densities that nearly cancel, lattices, a rod) and a random ball
 // that holds, each run through the program and checked against numpy's
-// exact sum over the same beads (reference_exact_curve.py).
+// exact sum over the same beads (reference_exact_curve.py). The bins a
+// notice names are run again: they run, and hold; where it names none, the
+// finest it says the run can take is run again and strays by about what it
+// says.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +20,7 @@
 #include "cageroad_support.hpp"
 #include "driver_support.hpp"
 #include "intensity/beadball.hpp"
+#include "support/address_limit.hpp"
 #include "support/std_regex.hpp"
 
 namespace {
@@ -59,8 +63,15 @@ const std::string kCurveOpening = "Notice: the curve may be off by about ";
 const std::regex kCurveNotice(R"(Notice: the curve may be off by about ([0-9.e+-]+) of I\(0\): measured against the )"
                               R"(exact pair sum \|sum rho e\^\(iq\.r\)\|\^2 of this model, it strays by more than 1e-3 )"
                               R"(of I\(0\) from q = ([0-9.]+) 1/A on, its bins of ([0-9.e-]+) A \((step_histogram: [^)]*)\) )"
-                              R"(rounding the model's distances; step_histogram: ([^ ]+ [^ ]+ [^ ]+) should bring it )"
-                              R"(within 1e-3\.)");
+                              R"(rounding the model's distances; (.*)\.)");
+// What finer bins do: a line that should bring the curve within 1e-3, with
+// its size where its tables pass 1 GB, or why none does and the finest.
+const std::regex kNamedBins(R"(step_histogram: ([^ ]+ [^ ]+ [^ ]+) should bring it within 1e-3)"
+                            R"(( \(\d+ bins, [0-9.]+ GB of tables on this machine's \d+ processors?\))?)");
+const std::regex kNoBins(R"(no bins (this run can take |the histogram can hold |that hold the model's pairs over )"
+                         R"(R_expand: [0-9.]+ )?bring it within 1e-3: (.*); the finest this run can take, )"
+                         R"(step_histogram: ([^ ]+ [^ ]+ [^ ]+) \((\d+) bins, ([0-9.]+ [GM]B) of tables on )"
+                         R"(this machine's \d+ processors?\), should leave it off by at most about ([0-9.e+-]+))");
 const std::regex kBelowZeroNotice(R"(Notice: (\d+) of the (\d+) intensit(?:y lies|ies lie) below 0 \(the smallest )"
                                   R"(([0-9.e+-]+) of I\(0\), before scale_factor: and background:\), which no pair )"
                                   R"(sum \|sum rho e\^\(iq\.r\)\|\^2 can be: the bins of step_histogram: [^ ]+ [^ ]+ )"
@@ -74,7 +85,9 @@ struct CurveRun {
   std::string report;
   Reference numpy;
 
-  CurveRun(const std::string& beads, const std::vector<std::pair<std::string, std::string>>& keys) {
+  // Under `ulimit -v` of `limit_kib` where that is not 0.
+  CurveRun(const std::string& beads, const std::vector<std::pair<std::string, std::string>>& keys,
+           const std::string& limit_kib = "") {
     for (const auto& [name, text] : cagetest::example_files("beads")) dir.write(name, text);
     if (!beads.empty()) dir.write("sphere.dat", beads);
     std::string configure = dir.read("configure.dat");
@@ -85,7 +98,10 @@ struct CurveRun {
       configure.replace(at + 1, configure.find('\n', at + 1) - at - 1, key + " " + value);
     }
     dir.write("configure.dat", configure);
-    result = kvtest::run_program({kProgram}, dir.path());
+    result = limit_kib.empty()
+                 ? kvtest::run_program({kProgram}, dir.path())
+                 : kvtest::run_program({"/bin/sh", "-c", "ulimit -v " + limit_kib + " && exec \"$0\"", kProgram},
+                                       dir.path());
     if (std::filesystem::exists(dir.file("parameters_sphere.dat"))) report = dir.read("parameters_sphere.dat");
     if (result.status == 0) numpy = numpyreference(dir);
   }
@@ -124,91 +140,164 @@ struct tuple4 {
   double x, y, z, rho;
 };
 
-// Every run says, on standard output and in its report, what numpy measures:
-// a curve off by more than 1e-3 of I(0) gets the notice, the deviation it
-// names within a factor 3 of numpy's and the first q numpy's; the values
-// below 0, counted as numpy counts them; a curve that holds gets neither.
-// For the models marked, the bins the notice names bring the curve within
-// 1e-3, as numpy measures it on a run with them.
+// What a run is then checked by: nothing more, its named bins run again,
+// or (where it names none) the finest it says the run can take run again:
+// it runs, still strays, and by no more than about what the notice says (a
+// factor 1.5), nor by less than a twentieth of it (the figure scales twice
+// the larger of the measured deviation and a lattice's fold, which a random
+// model's finer bins may shrink faster).
+enum class Then { nothing, rerun_named, rerun_finest };
+
+struct Case {
+  const char* what;
+  std::string beads;  // "" for the example's
+  std::vector<std::pair<std::string, std::string>> keys;
+  Then then;
+  // `ulimit -v` in KiB for the run and its rerun ("" for none): the finest
+  // bins a run can take then ask for some 0.25 GB, whatever the machine.
+  std::string limit_kib = "";
+};
+
+// The case's keys with step_histogram: given `step`.
+std::vector<std::pair<std::string, std::string>> withstep(const Case& c, const std::string& step) {
+  auto keys = c.keys;
+  keys.erase(std::remove_if(keys.begin(), keys.end(), [](const auto& k) { return k.first == "step_histogram:"; }),
+             keys.end());
+  keys.emplace_back("step_histogram:", step);
+  return keys;
+}
+
+// The run of a case says, on standard output and in its report, what numpy
+// measures: a curve off by more than 1e-3 of I(0) gets the notice, the
+// deviation it names within a factor 3 of numpy's and the first q numpy's;
+// the values below 0, counted as numpy counts them; a curve that holds gets
+// neither. Returns the clause of the notice on finer bins ("" for none).
+std::string expectsaysasnumpy(const CurveRun& run) {
+  const Reference& ref = run.numpy;
+  EXPECT_GT(ref.values, 0);
+  std::string finer;
+  const std::vector<std::string> curve = notices(run.result.out, kCurveOpening);
+  if (ref.largest > kTolerance) {
+    EXPECT_EQ(curve.size(), 1u) << "numpy: off by " << ref.largest << "\n" << run.result.out;
+    std::smatch m;
+    if (curve.size() != 1 || !std::regex_match(curve[0], m, kCurveNotice)) {
+      ADD_FAILURE() << run.result.out;
+      return "";
+    }
+    const double named = std::stod(m[1].str());
+    EXPECT_GE(named, ref.largest / 3.0) << curve[0];
+    EXPECT_LE(named, 3.0 * ref.largest) << curve[0];
+    EXPECT_NEAR(std::stod(m[2].str()), ref.first_q, 1e-9) << curve[0];
+    finer = m[5].str();
+  } else {
+    EXPECT_TRUE(curve.empty()) << "numpy: off by " << ref.largest << "\n" << curve.at(0);
+  }
+  const std::vector<std::string> said = notices(run.result.out, "Notice: ");
+  int below_lines = 0;
+  for (const std::string& line : said) {
+    std::smatch m;
+    if (!std::regex_match(line, m, kBelowZeroNotice)) continue;
+    ++below_lines;
+    EXPECT_EQ(std::stoll(m[1].str()), ref.below_zero) << line;
+    EXPECT_EQ(std::stoll(m[2].str()), ref.values) << line;
+    EXPECT_NEAR(std::stod(m[3].str()), ref.smallest, 0.051 * std::fabs(ref.smallest)) << line;
+  }
+  EXPECT_EQ(below_lines, ref.below_zero > 0 ? 1 : 0) << run.result.out;
+  // The report carries the same lines.
+  for (const std::string& line : said) EXPECT_NE(run.report.find("\n " + line + "\n"), std::string::npos) << line;
+  return finer;
+}
+
+// R_expand: of a 20-A cube, whose diagonal of 34.6 A the bins must hold
+// (2.03 R_expand:).
+const std::string kCube = "18";
+
+// The bead example's intensity section for the runs under a memory limit:
+// 4 q points and 4 orientations keep the finest bins' rerun short.
+const std::vector<std::pair<std::string, std::string>> kFewPoints = {
+    {"points_profile:", "4"}, {"im_angle:", "0 90 90"}, {"plane_angle:", "0 90 90"}};
+
+// ulimit -v of the runs whose finest bins are run again: 0.5 GB, half of it
+// for the tables of the bins.
+const std::string kLimitKib = "500000";
+
+std::vector<std::pair<std::string, std::string>> plus(std::vector<std::pair<std::string, std::string>> keys,
+                                                      const std::vector<std::pair<std::string, std::string>>& more) {
+  keys.insert(keys.end(), more.begin(), more.end());
+  return keys;
+}
+
 TEST(BinnedCurve, EachRunSaysHowFarItsCurveStraysFromTheExactSum) {
   ASSERT_TRUE(std::filesystem::exists("/usr/bin/python3")) << "needs /usr/bin/python3 (Debian package python3)";
-  // R_expand: of a 20-A cube, whose diagonal of 34.6 A the bins must hold
-  // (2.03 R_expand:).
-  const std::string cube = "18";
-  const struct Case {
-    const char* what;
-    std::string beads;  // "" for the example's
-    std::vector<std::pair<std::string, std::string>> keys;
-    bool rerun_with_named_bins;
-  } cases[] = {
+  const Case cases[] = {
       {"a random ball of 3000 beads of one density, radius 10 A: holds",
-       tabletext(inttest::ball(3000, 10.0, {1.0}, 31)), {}, false},
-      {"two beads 10 A apart on x", "0 0 0 1\n10 0 0 1\n", {}, true},
+       tabletext(inttest::ball(3000, 10.0, {1.0}, 31)), {}, Then::nothing},
+      {"two beads 10 A apart on x", "0 0 0 1\n10 0 0 1\n", {}, Then::rerun_named},
+      // At 0.05 A off by 0.0049; the bins once named, 0.01 A, left 1.02e-3.
+      {"two beads 3.3 A apart on z, 12 orientations", "0 0 0 1\n0 0 3.3 1\n", {{"im_angle:", "0 90 30"}},
+       Then::rerun_named},
+      // Bins of 1/81 A in a fine zone of 3: the line of the widths divided
+      // by 10 in full takes 34 columns, one past the section's.
+      {"two beads 10 A apart to q 3 in bins of 1/81 A", "0 0 0 1\n10 0 0 1\n",
+       {{"q_max:", "3"}, {"step_histogram:", "0.01234568 0.03703704 0.01234568"}}, Then::rerun_named},
       {"20 beads in a 20-A cube, bins of 0.25 A",
        drawnbeads(20, 11, [](int, auto& next) { return tuple4{10 * next(), 10 * next(), 10 * next(), 1.0}; }),
-       {{"R_expand:", cube}, {"step_histogram:", "0.25 0 0.25"}}, false},
-      {"1000 beads at +1 and 999 at -1 in a 20-A cube, 10 q points",
+       {{"R_expand:", kCube}, {"step_histogram:", "0.25 0 0.25"}}, Then::nothing},
+      {"1000 beads at +1 and 999 at -1 in a 20-A cube",
        drawnbeads(1999, 7,
                   [](int k, auto& next) { return tuple4{10 * next(), 10 * next(), 10 * next(), k < 1000 ? 1.0 : -1.0}; }),
-       {{"R_expand:", cube}, {"points_profile:", "10"}}, false},
-      {"the example's lattice sphere with its x < 0 half at -1", halfnegativesphere(), {}, false},
-      {"the example at q_max 2.5", "", {{"q_max:", "2.5"}}, false},
-      {"the example in bins of 0.1 A", "", {{"step_histogram:", "0.1 0 0"}}, true},
-      {"the example as shipped", "", {}, false},
+       plus({{"R_expand:", kCube}}, kFewPoints), Then::rerun_finest, kLimitKib},
+      {"three beads at 0.3334 and one at -1",
+       "-1.9507 -3.5059 -2.0579 0.3334\n-4.3756 2.8191 2.8622 0.3334\n-0.0779 -1.1930 -1.6747 0.3334\n"
+       "3.5985 1.9820 -4.2940 -1.0000\n",
+       plus({{"R_expand:", "0"}}, kFewPoints), Then::rerun_finest, kLimitKib},
+      // R_expand: below half the model's size: bins reach 2.03 R_expand:
+      // and ten bins more, so fine ones end short of the pair, and the run
+      // refuses them. Over 4.9 those from 0.00521 A on hold it; over 4.75
+      // from 0.0348 A on, which leave some 5e-3.
+      {"two beads 10 A apart over R_expand: 4.9", "0 0 0 1\n10 0 0 1\n", {{"R_expand:", "4.9"}},
+       Then::rerun_named},
+      {"two beads 10 A apart over R_expand: 4.75", "0 0 0 1\n10 0 0 1\n", {{"R_expand:", "4.75"}},
+       Then::rerun_finest},
+      {"the example's lattice sphere with its x < 0 half at -1", halfnegativesphere(),
+       {{"points_profile:", "10"}, {"im_angle:", "0 90 30"}}, Then::rerun_named},
+      {"the example at q_max 2.5", "", {{"q_max:", "2.5"}}, Then::nothing},
+      {"the example in bins of 0.1 A", "", {{"step_histogram:", "0.1 0 0"}}, Then::rerun_named},
+      {"the example as shipped", "", {}, Then::nothing},
       {"a rod of 400 beads, 40 A long, 1 A in radius, bins of 0.5 A",
        drawnbeads(400, 3,
                   [](int, auto& next) {
                     const double r = std::sqrt((next() + 1.0) / 2.0), turn = 3.14159265358979 * (next() + 1.0);
                     return tuple4{r * std::cos(turn), r * std::sin(turn), 20 * next(), 1.0};
                   }),
-       {{"R_expand:", "21"}, {"step_histogram:", "0.5 0 0.5"}}, true},
+       {{"R_expand:", "21"}, {"step_histogram:", "0.5 0 0.5"}}, Then::rerun_named},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const CurveRun run(c.beads, c.keys);
+    if (!c.limit_kib.empty() && !kvtest::kAddressLimitWorks) continue;
+    const CurveRun run(c.beads, c.keys, c.limit_kib);
     ASSERT_EQ(run.result.status, 0) << run.result.out << run.result.err;
-    const Reference& ref = run.numpy;
-    ASSERT_GT(ref.values, 0);
-    std::string named_step;
-    const std::vector<std::string> curve = notices(run.result.out, kCurveOpening);
-    if (ref.largest > kTolerance) {
-      ASSERT_EQ(curve.size(), 1u) << "numpy: off by " << ref.largest << "\n" << run.result.out;
-      std::smatch m;
-      ASSERT_TRUE(std::regex_match(curve[0], m, kCurveNotice)) << curve[0];
-      const double named = std::stod(m[1].str());
-      EXPECT_GE(named, ref.largest / 3.0) << curve[0];
-      EXPECT_LE(named, 3.0 * ref.largest) << curve[0];
-      EXPECT_NEAR(std::stod(m[2].str()), ref.first_q, 1e-9) << curve[0];
-      named_step = m[5].str();
-    } else {
-      EXPECT_TRUE(curve.empty()) << "numpy: off by " << ref.largest << "\n" << curve.at(0);
+    const std::string finer = expectsaysasnumpy(run);
+    if (c.then == Then::nothing) continue;
+    std::smatch m;
+    if (c.then == Then::rerun_named) {
+      ASSERT_TRUE(std::regex_match(finer, m, kNamedBins)) << finer;
+      const std::string step = m[1].str();
+      const CurveRun again(c.beads, withstep(c, step), c.limit_kib);
+      ASSERT_EQ(again.result.status, 0) << "step_histogram: " << step << "\n" << again.result.out;
+      EXPECT_LE(again.numpy.largest, kTolerance) << "with step_histogram: " << step;
+      EXPECT_TRUE(notices(again.result.out, kCurveOpening).empty()) << again.result.out;
+      continue;
     }
-    const std::vector<std::string> below = notices(run.result.out, "Notice: ");
-    int below_lines = 0;
-    for (const std::string& line : below) {
-      std::smatch m;
-      if (!std::regex_match(line, m, kBelowZeroNotice)) continue;
-      ++below_lines;
-      EXPECT_EQ(std::stoll(m[1].str()), ref.below_zero) << line;
-      EXPECT_EQ(std::stoll(m[2].str()), ref.values) << line;
-      EXPECT_NEAR(std::stod(m[3].str()), ref.smallest, 0.051 * std::fabs(ref.smallest)) << line;
-    }
-    EXPECT_EQ(below_lines, ref.below_zero > 0 ? 1 : 0) << run.result.out;
-    // The report carries the same lines.
-    for (const std::string& line : below) EXPECT_NE(run.report.find("\n " + line + "\n"), std::string::npos) << line;
-
-    if (!c.rerun_with_named_bins) continue;
-    ASSERT_FALSE(named_step.empty());
-    const CurveRun finer(c.beads, [&] {
-      auto keys = c.keys;
-      keys.erase(std::remove_if(keys.begin(), keys.end(), [](const auto& k) { return k.first == "step_histogram:"; }),
-                 keys.end());
-      keys.emplace_back("step_histogram:", named_step);
-      return keys;
-    }());
-    ASSERT_EQ(finer.result.status, 0) << finer.result.out;
-    EXPECT_LE(finer.numpy.largest, kTolerance) << "with step_histogram: " << named_step;
-    EXPECT_TRUE(notices(finer.result.out, kCurveOpening).empty()) << finer.result.out;
+    // No bins the run can take: it says why, and what the finest leaves.
+    ASSERT_TRUE(std::regex_match(finer, m, kNoBins)) << finer;
+    const std::string step = m[3].str();
+    const double about = std::stod(m[6].str());
+    const CurveRun finest(c.beads, withstep(c, step), c.limit_kib);
+    ASSERT_EQ(finest.result.status, 0) << "step_histogram: " << step << "\n" << finest.result.out;
+    EXPECT_GT(finest.numpy.largest, kTolerance) << "with step_histogram: " << step;
+    EXPECT_LE(finest.numpy.largest, 1.5 * about) << finer;
+    EXPECT_GE(finest.numpy.largest, about / 20.0) << finer;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "driver/makemodelsimu.hpp"
 #include "driver/readinfileparametersatom.hpp"
 #include "driver_support.hpp"
+#include "intensity/histogram.hpp"
 #include "intensity/tintensity.hpp"
 
 namespace {
@@ -188,8 +189,16 @@ TEST(IntensityChecks, EachBadSettingStopsBeforeTheModel) {
       {"step_histogram:", "step_histogram: 0.05 0.02 0.01",
        "step_histogram: 0.05 0.02 0.01: the fine zone ends at 0.02 A, within the first bin"},
       {"step_histogram:", "step_histogram: 1 10 0.3",
-       "step_histogram: 1 10 0.3: the fine zone to 10 A holds 33.333 fine steps of 0.3 A: it must hold a whole "
-       "number of them, so that its last fine bin lies at its end"},
+       "step_histogram: 1 10 0.3: the fine zone to 10 A holds 10 / 0.3 = 33.3333333333 fine steps of 0.3 A: it must "
+       "hold a whole number of them, so that its last fine bin lies at its end"},
+      // 3.001 steps: more than the decimals written explain (0.1 is 0.1).
+      {"step_histogram:", "step_histogram: 0.1 0.3001 0.1",
+       "step_histogram: 0.1 0.3001 0.1: the fine zone to 0.3001 A holds 0.3001 / 0.1 = 3.0010000000 fine steps of 0.1 "
+       "A: it must hold a whole number of them, so that its last fine bin lies at its end"},
+      // 3.000001 steps by the decimals written, but past a part in 100000.
+      {"step_histogram:", "step_histogram: 0.1 0.3 0.09999",
+       "step_histogram: 0.1 0.3 0.09999: the fine zone to 0.3 A holds 0.3 / 0.09999 = 3.0003000300 fine steps of "
+       "0.09999 A: it must hold a whole number of them, so that its last fine bin lies at its end"},
       {"plane_angle:", "", "plane_angle: is missing: a bead run needs at least one plane angle (plane_angle: 0 0 0)"},
       {"plane_angle:", "plane_angle: 90 0 45", "plane_angle: 90 0 45 runs backward: its end lies below its start"},
       // Labels 0000, 0001 and 0001 (0.5 degrees rounds up): two planes
@@ -313,6 +322,54 @@ TEST(IntensityChecks, UsableSettingsPass) {
     EXPECT_EQ(r.status, 0) << line << r.out;
     EXPECT_EQ(r.err, "STOP model step reached\n") << line;
   }
+}
+
+// A zone that misses a whole number of fine steps only by the decimals
+// its numbers are written to is taken as that number: 1/27 and 1/810 to the
+// digits a line holds give 29.99992 steps, taken as 30, the zone ending on
+// the last of them (30 x 0.00123457); 7/300 to ten decimals gives 9 steps.
+// A notice line says so, with the ratio in full.
+TEST(IntensityChecks, AZoneWholeButForItsDecimalsIsTakenWhole) {
+  const struct {
+    std::string line, notice;
+    double end, steps;
+  } cases[] = {
+      {"step_histogram: 0.00123457 0.037037 0.00123457",
+       " Notice: step_histogram: 0.00123457 0.037037 0.00123457: the fine zone to 0.037037 A is taken as 30 fine "
+       "steps of 0.00123457 A, ending at 0.0370371 A (0.037037 / 0.00123457 = 29.9999190001, a whole number but "
+       "for the decimals its numbers are written to)\n",
+       0.0370371, 30.0},
+      {"step_histogram: 0.0233333333 0.21 0.0233333333",
+       " Notice: step_histogram: 0.0233333333 0.21 0.0233333333: the fine zone to 0.21 A is taken as 9 fine steps "
+       "of 0.0233333333 A, ending at 0.2099999997 A (0.21 / 0.0233333333 = 9.0000000129, a whole number but for "
+       "the decimals its numbers are written to)\n",
+       0.2099999997, 9.0},
+  };
+  for (const auto& c : cases) {
+    InDir d;
+    d.configure(spoilt("step_histogram:", c.line));
+    const double end = c.end, steps = c.steps;
+    const auto r = kvtest::run_child([end, steps] {
+      cinterface::modelstep() = [end, steps](cinterface::tmodelsimu& s) {
+        const intensity::tintensity& t = s.o_intensity;
+        const bool taken = t.end_precision == end && intensity::wholefinebins(0.0, t.end_precision,
+                                                                              t.plus_precision) == steps;
+        kit::stop_normal(taken ? "zone taken whole" : "zone not taken");
+      };
+      cinterface::kaviteratom();
+    });
+    EXPECT_EQ(r.status, 0) << c.line << r.out;
+    EXPECT_EQ(r.err, "STOP zone taken whole\n") << c.line;
+    EXPECT_NE(r.out.find(c.notice), std::string::npos) << r.out;
+  }
+  // A zone that is whole as read gets no notice.
+  InDir d;
+  d.configure(spoilt("step_histogram:", "step_histogram: 0.1 0.3 0.05"));
+  const auto r = kvtest::run_child([] {
+    cinterface::modelstep() = [](cinterface::tmodelsimu&) { kit::stop_normal("model step reached"); };
+    cinterface::kaviteratom();
+  });
+  EXPECT_EQ(r.out.find("is taken as"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "intensity/grids.hpp"
 #include "intensity/histogram.hpp"
 #include "intensity/oriented.hpp"
+#include "intensity/reach.hpp"
 
 namespace {
 
@@ -176,26 +177,102 @@ TEST(CurveDeviation, LargestDeviationFirstQAndValuesBelowZero) {
 
 // ---- The bins it names and the notices ------------------------------------------
 
-// The divisor is the smallest of 1, 2, 5, 10, ... at or above the larger of
-// deviation / 1e-3 and q_max w max(1, peak) / (2 pi 1e-3).
+// The single-precision floor against the binned sum's own roundings: three
+// beads at 0.3334 and one at -1 (sum rho 2e-4), each pair at its exact
+// projected distance, every phase taken by phasecosine as the binned sum
+// takes it, beside the cosine in double. Over 12 axes and 60 q points the
+// largest error lies within the floor, and not far below it; the floor's
+// pair sum in one pass is the same as pair by pair.
+TEST(CurveCheck, SinglePrecisionFloor) {
+  const kit::MatrixR8 pos = table({{-1.9507, -3.5059, -2.0579, 0.3334},
+                                   {-4.3756, 2.8191, 2.8622, 0.3334},
+                                   {-0.0779, -1.1930, -1.6747, 0.3334},
+                                   {3.5985, 1.9820, -4.2940, -1.0}});
+  const intensity::texactbeads beads = intensity::exactbeads(pos, 4, false, 1.0);
+  const double zero_q = beads.rho_sum * beads.rho_sum;
+  double largest = 0.0, floor = 0.0;
+  for (int a = 0; a <= 90; a += 30)
+    for (int b = 0; b <= 90; b += 45) {
+      const double alpha = a * kPi / 180.0, beta = b * kPi / 180.0;
+      const math::Vec3R8 u{std::cos(alpha) * std::sin(beta), std::sin(alpha) * std::sin(beta), std::cos(beta)};
+      const double f = intensity::phasefloor(beads, u, 0.6);
+      floor = std::max(floor, f);
+      double p0 = 0.0, p2 = 0.0;
+      for (int q_step = 1; q_step <= 60; ++q_step) {
+        const double q = 0.01 * q_step;
+        double error = 0.0;
+        for (int32_t i = 1; i <= 4; ++i)
+          for (int32_t j = 1; j <= 4; ++j) {
+            if (i == j) continue;
+            const double x = std::fabs((pos(i, 1) - pos(j, 1)) * u[0] + (pos(i, 2) - pos(j, 2)) * u[1] +
+                                       (pos(i, 3) - pos(j, 3)) * u[2]);
+            const double w = pos(i, 4) * pos(j, 4);
+            error += w * (intensity::phasecosine(q * x) - std::cos(q * x));
+            if (q_step == 60) {
+              p0 += w * w;
+              p2 += w * w * x * x;
+            }
+          }
+        largest = std::max(largest, std::fabs(error) / zero_q);
+      }
+      EXPECT_NEAR(f, 3.0 * 0x1p-24 * std::sqrt(p0 / 12.0 + 0.36 * p2 / 6.0) / zero_q, 1e-9 * f);
+    }
+  EXPECT_LE(largest, floor);
+  EXPECT_GE(largest, floor / 5.0);
+  EXPECT_GT(floor, 1.0);  // far past 1e-3: no bins help this model
+}
+
+// The tables the run holds for its bins, counted by hand: n bin positions,
+// two merged columns of n + 1 per saved orientation, the block slots (as
+// many as the threads ask, up to 2^24 values, at least one per thread) of
+// 8 ceil((n + 1) / 8) + 8 values and two columns of n per orientation slot
+// (twice the threads, at least 4, at most the orientations, at least the
+// threads), 8 bytes a value.
+TEST(CurveCheck, TablesOfTheBins) {
+  // 1000 bins, 4 threads, 57 orientations, 5 saved: 64 block slots of
+  // 1016, 8 orientation slots.
+  EXPECT_EQ(intensity::orientedtablebytes(1000, 5, 4, 57), 8.0 * (1000 + 10 * 1001 + 64 * 1016 + 16 * 1000));
+  // 4466011 bins: 2^24 / 4466027 = 3 block slots, so 4 (the threads).
+  EXPECT_EQ(intensity::orientedtablebytes(4466011, 5, 4, 57),
+            8.0 * (4466011.0 + 10 * 4466012.0 + 4 * 4466024.0 + 16 * 4466011.0));
+  // Two orientations on 8 threads: 8 orientation slots all the same.
+  EXPECT_EQ(intensity::orientedtablebytes(4466011, 1, 8, 2),
+            8.0 * (4466011.0 + 2 * 4466012.0 + 8 * 4466024.0 + 16 * 4466011.0));
+}
+
+// The divisor is the smallest of 1, 2, 5, 10, ... at or above
+// min(2 max(deviation, q_max w max(1, peak) / (2 pi)), pair_weight q_max w / 2)
+// / (1e-3 - floor); none (0) where the floor alone reaches 1e-3.
 TEST(CurveNotices, DivisorOfTheBins) {
   const struct {
-    double largest, peak, q_max, width;
+    double largest, peak, pair_weight, floor, q_max, width;
     int64_t k;
   } cases[] = {
-      {0.0056, 1.0, 0.6, 0.05, 10},    // 5.6 beside the fold's 4.77
-      {0.041, 79.0, 0.6, 0.05, 500},   // the fold's 377 beside 41: a lattice's peak
-      {0.002, 0.5, 0.01, 0.05, 2},     // 2 exactly; a peak below 1 counts as 1
-      {44.0, 10880.0, 0.6, 0.05, 100000},  // the fold's 51950
+      // Two beads (pair weight 2 / 4): the bound 0.5 x 0.6 x 0.05 / 2 =
+      // 0.0075 beside twice 0.0056: 7.5.
+      {0.0056, 1.0, 0.5, 0.0, 0.6, 0.05, 10},
+      // A lattice's peak: twice the fold 0.6 x 0.05 x 79 / (2 pi) = 0.377.
+      {0.041, 79.0, 1000.0, 0.0, 0.6, 0.05, 1000},
+      // A peak below 1 counts as 1 (fold 8e-5); twice 0.002 is 0.004, over
+      // the 5e-4 the floor leaves: 8.
+      {0.002, 0.5, 1e6, 5e-4, 0.01, 0.05, 10},
+      // Twice 44 beside the fold's 51.95: 103.9 / 1e-3.
+      {44.0, 10880.0, 1e6, 0.0, 0.6, 0.05, 200000},
+      // The floor alone passes 1e-3: no bins do.
+      {0.5, 1.0, 1e6, 1.2e-3, 0.6, 0.05, 0},
   };
   for (const auto& c : cases) {
     intensity::tcurvedeviation d;
     d.largest = c.largest;
     d.peak = c.peak;
+    d.pair_weight = c.pair_weight;
+    d.phase_floor = c.floor;
     EXPECT_EQ(intensity::finerstepdivisor(d, c.q_max, c.width), c.k) << c.largest << " " << c.peak;
   }
 }
 
+// A record of the bead example's grid (19 in-plane by 3 plane angles, 5 of
+// them saved) over 22.3300003 A (a cover no named width divides).
 intensity::tintensity steprecord(double s, double e, double p, const std::array<std::string, 3>& words) {
   intensity::tintensity t;
   t.step_histogram = s;
@@ -203,38 +280,218 @@ intensity::tintensity steprecord(double s, double e, double p, const std::array<
   t.plus_precision = p;
   t.written.step_histogram = words;
   t.q_max = 0.6;
-  t.max_distance = 22.33;
+  t.max_distance = 22.3300003;
+  t.n_alpha = 19;
+  t.n_beta = 3;
+  t.save_alpha = 18;
+  t.save_beta = 2;
   return t;
 }
 
-TEST(CurveNotices, TheNoticeOfACurveThatStrays) {
-  const std::string opening = "Notice: the curve may be off by about ";
-  const std::string against =
-      " of I(0): measured against the exact pair sum |sum rho e^(iq.r)|^2 of this model, it strays by more than "
-      "1e-3 of I(0) from q = ";
+// A machine of 4 processors whose run may take `memory` bytes.
+intensity::tstepbudget machine(double memory) {
+  return intensity::tstepbudget{.memory = {.bytes = memory, .run_limit = false}, .processors = 4};
+}
+
+// Two beads 10 A apart, over R_expand: 11 as steprecord's cover is: any
+// bins of these tests hold their pair.
+const intensity::tmodelpairs& heldpair() {
+  static const kit::MatrixR8 beads = table({{0, 0, 0, 1}, {10, 0, 0, 1}});
+  static const intensity::tmodelpairs model(beads, 11.0);
+  return model;
+}
+
+const std::string kOpening = "Notice: the curve may be off by about ";
+const std::string kAgainst =
+    " of I(0): measured against the exact pair sum |sum rho e^(iq.r)|^2 of this model, it strays by more than "
+    "1e-3 of I(0) from q = ";
+
+TEST(CurveNotices, TheNoticeNamesALineTheRunTakes) {
   intensity::tcurvedeviation d;
   d.largest = 0.0056;
   d.q_from = 0.13;
   d.peak = 1.0;
+  d.pair_weight = 0.5;
   const intensity::tintensity example = steprecord(0.05, 0.0, 0.05, {"0.05", "0", "0.05"});
-  EXPECT_EQ(intensity::curvedeviationnotice(d, example),
-            opening + "0.0056" + against +
+  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(16e9), heldpair()),
+            kOpening + "0.0056" + kAgainst +
                 "0.13000 1/A on, its bins of 0.05 A (step_histogram: 0.05 0 0.05) rounding the model's distances; "
                 "step_histogram: 0.005 0 0.005 should bring it within 1e-3.");
   // Regular bins of 0.5 A beyond a fine zone of 0.1 A to 1.2 A: the regular
-  // width is the widest; both widths divided by 50 (the fold's 47.7), the
-  // zone then holding 600 fine steps.
+  // width is the widest; twice the fold 0.6 x 0.5 / (2 pi) = 0.0477 is 95.5
+  // times 1e-3: both widths divided by 100, the zone then holding 1200 fine
+  // steps.
   d.largest = 0.02;
   d.q_from = 0.05;
+  d.pair_weight = 1000.0;
   const intensity::tintensity zone = steprecord(0.5, 1.2, 0.1, {"0.5", "1.2", "0.1"});
-  EXPECT_EQ(intensity::curvedeviationnotice(d, zone),
-            opening + "0.020" + against +
+  EXPECT_EQ(intensity::curvedeviationnotice(d, zone, machine(16e9), heldpair()),
+            kOpening + "0.020" + kAgainst +
                 "0.05000 1/A on, its bins of 0.5 A (step_histogram: 0.5 1.2 0.1) rounding the model's distances; "
-                "step_histogram: 0.01 1.2 0.002 should bring it within 1e-3.");
-  EXPECT_EQ(intensity::wholefinebins(0.0, 1.2, 0.002), 600.0);
+                "step_histogram: 0.005 1.2 0.001 should bring it within 1e-3.");
+  // Bins of 1/81 A to q 3 (two beads 10 A apart): the bound 0.5 x 3 x
+  // 0.01234568 / 2 = 0.00926 gives 10; 0.001234568 0.03703704 0.001234568
+  // takes 34 columns of the 33, so the widths keep six digits, 0.00123456,
+  // and the zone ends on the 30 fine steps nearest its end, at 0.0370368.
+  d.largest = 0.0085;
+  d.q_from = 0.35;
+  d.pair_weight = 0.5;
+  intensity::tintensity columns =
+      steprecord(0.01234568, 0.03703704, 0.01234568, {"0.01234568", "0.03703704", "0.01234568"});
+  columns.q_max = 3.0;
+  EXPECT_EQ(intensity::curvedeviationnotice(d, columns, machine(16e9), heldpair()),
+            kOpening + "0.0085" + kAgainst +
+                "0.35000 1/A on, its bins of 0.01234568 A (step_histogram: 0.01234568 0.03703704 0.01234568) "
+                "rounding the model's distances; step_histogram: 0.00123456 0.0370368 0.00123456 should bring it "
+                "within 1e-3.");
   // At the tolerance the curve holds: no notice.
   d.largest = 1e-3;
-  EXPECT_EQ(intensity::curvedeviationnotice(d, example), "");
+  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(16e9), heldpair()), "");
+}
+
+// Bins in tables past 1 GB are named with their size; where none the budget
+// holds will do, the notice says why and what the finest it holds leaves.
+// The tables of n bins on 4 processors over 57 orientations, 5 saved: n
+// bin positions, 10 merged columns of n + 1, 4 block columns of
+// 8 ceil((n + 1) / 8) + 8 and 8 orientation slots of 2 n, 8 bytes each.
+TEST(CurveNotices, TheNoticeSaysWhatFinerBinsTake) {
+  const intensity::tintensity example = steprecord(0.05, 0.0, 0.05, {"0.05", "0", "0.05"});
+  const std::string opening = kAgainst + "0.01000 1/A on, its bins of 0.05 A (step_histogram: 0.05 0 0.05) rounding "
+                                         "the model's distances; ";
+  intensity::tcurvedeviation d;
+  d.q_from = 0.01;
+  d.peak = 100.0;
+  d.pair_weight = 1e9;  // the bound never binds
+  // Twice 5 over 1e-3: k 10000, bins of 5e-6 A, ceil(22.3300003 / 5e-6) + 10
+  // = 4466011 bins in 8 x (4466011 + 10 x 4466012 + 4 x 4466024 + 16 x
+  // 4466011) = 1107571224 bytes.
+  d.largest = 5.0;
+  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(16e9), heldpair()),
+            kOpening + "5.0" + opening +
+                "step_histogram: 5e-06 0 5e-06 should bring it within 1e-3 (4466011 bins, 1.1 GB of tables on this "
+                "machine's 4 processors).");
+  // Twice 40: k 100000, 44660011 bins in 8 x (44660011 + 10 x 44660012 + 4
+  // x 44660024 + 16 x 44660011) = 11075683224 bytes, beyond half the memory.
+  // Half of 2 GB holds 4032255 bins: k = 4032245 / 447 = 9020.7, widths of
+  // 5.5428e-6, 5.55e-06 to three digits, 4023434 bins in 997812160 bytes;
+  // there twice 40 leaves at most 80 x 5.55e-6 / 0.05 = 0.00888. Half of 80
+  // MB, under a tenth of a GB, holds 54935 bins (64 block slots while 2^24 /
+  // (n + 16) passes 64: 8 x (27 n + 10 + 64 (8 ceil((n + 1) / 8) + 8)) =
+  // 39997368 bytes at 54935, 40001680 at 54936): k = 54925 / 447 = 122.87,
+  // widths of 4.0692e-4, 0.000407 to three digits, ceil(22.3300003 /
+  // 0.000407) + 10 = 54875 bins in 8 x (54875 + 10 x 54876 + 64 x 54888 + 16
+  // x 54875) = 39955736 bytes, leaving at most 80 x 0.000407 / 0.05 = 0.651.
+  d.largest = 40.0;
+  const struct {
+    double memory;
+    std::string half, finest;
+  } budgets[] = {
+      {2e9, "2.0 GB", "5.55e-06 0 5.55e-06 (4023434 bins, 998 MB of tables on this machine's 4 processors), should "
+                      "leave it off by at most about 0.0089"},
+      {8e7, "80.0 MB", "0.000407 0 0.000407 (54875 bins, 40.0 MB of tables on this machine's 4 processors), should "
+                       "leave it off by at most about 0.65"},
+  };
+  for (const auto& b : budgets)
+    EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(b.memory), heldpair()),
+              kOpening + "40" + opening +
+                  "no bins this run can take bring it within 1e-3: that needs bins of about 5.0e-07 A, 44660011 "
+                  "bins, 11.1 GB of tables on this machine's 4 processors, more than half the " + b.half +
+                  " of memory of this machine; the finest this run can take, step_histogram: " + b.finest + ".");
+  // Twice 4e5: k 1e9, bins of 5e-11 A, 446600006010 of them; the finest
+  // leaves at most 8e5 x 1.11e-4 = 88.8.
+  d.largest = 4e5;
+  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(2e9), heldpair()),
+            kOpening + "400000" + opening +
+                "no bins the histogram can hold bring it within 1e-3: that needs bins of about 5.0e-11 A, "
+                "446600006010 bins, more than the 2147483631 it can hold; the finest this run can take, "
+                "step_histogram: 5.55e-06 0 5.55e-06 (4023434 bins, 998 MB of tables on this machine's 4 "
+                "processors), should leave it off by at most about 89.");
+  // The single-precision floor past 1e-3; the finest leaves 88.8 + 5.8.
+  d.phase_floor = 5.8;
+  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(2e9), heldpair()),
+            kOpening + "400000" + opening +
+                "no bins bring it within 1e-3: the binned sum takes each bin's phase in single precision, and that "
+                "alone leaves this model's curve off by about 5.8 of I(0), whatever its bins; the finest this run "
+                "can take, step_histogram: 5.55e-06 0 5.55e-06 (4023434 bins, 998 MB of tables on this machine's 4 "
+                "processors), should leave it off by at most about 95.");
+  // A budget below the record's own tables (340456 bytes: 64 block slots
+  // at 457 bins) leaves no finer bins.
+  d.phase_floor = 0.0;
+  const std::string none = intensity::curvedeviationnotice(d, example, machine(6e5), heldpair());
+  const std::string ending =
+      "; no bin width of three digits finer than its own fits in half the 0.600 MB of memory of this machine.";
+  ASSERT_GE(none.size(), ending.size());
+  EXPECT_EQ(none.substr(none.size() - ending.size()), ending) << none;
+}
+
+// With R_expand: below half the model's size its bins reach 2.03 R_expand:
+// and ten bins more, so bins fine enough end short of the model's largest
+// distance, and the run refuses them as it refuses its own. Two beads 10 A
+// apart (the bound of a pair leaves at most 0.15 w at bins of w: the divisor
+// 10) and bins of 0.05 A: 0.005 A ends short over R_expand: 4.9
+// (ceil(9.94699986 / 0.005) + 10 = 2000 bins, 10 A in bin 2001) as over
+// 4.75 (1939 bins, reaching 1938.5 x 0.005 = 9.6925000000000008 A). The
+// finest width of three digits that holds the pair is named, or said.
+TEST(CurveNotices, TheNamedBinsHoldTheModelsPairs) {
+  const kit::MatrixR8 beads = table({{0, 0, 0, 1}, {10, 0, 0, 1}});
+  const double cover = static_cast<double>(2.03f);  // as the run takes 2.03
+  // Whether bins of s over R_expand: hold the pair: 10 A in bin
+  // 1 + nint(10 / s), of ceil(2.03 R / s) + 10.
+  const auto holds = [cover](double s, double expand) {
+    return 1.0 + std::round(10.0 / s) <= std::ceil(cover * expand / s) + 10.0;
+  };
+  // The smallest width of three digits from 0.001 A on that holds the pair.
+  const auto finestheld = [&holds](double expand) {
+    for (int decade = -3; decade <= -2; ++decade)
+      for (int digits = 100; digits <= 999; ++digits)
+        if (const double s = digits * std::pow(10.0, decade - 2); holds(s, expand)) return s;
+    return 0.0;
+  };
+  intensity::tcurvedeviation d;
+  d.largest = 0.0056;
+  d.q_from = 0.13;
+  d.peak = 1.0;
+  d.pair_weight = 0.5;
+  const auto notice = [&](double expand) {
+    intensity::tintensity t = steprecord(0.05, 0.0, 0.05, {"0.05", "0", "0.05"});
+    t.max_distance = cover * expand;
+    EXPECT_TRUE(holds(0.05, expand) && !holds(0.005, expand)) << expand;
+    return intensity::curvedeviationnotice(d, t, machine(16e9), intensity::tmodelpairs(beads, expand));
+  };
+  const std::string opening = kOpening + "0.0056" + kAgainst +
+                              "0.13000 1/A on, its bins of 0.05 A (step_histogram: 0.05 0 0.05) rounding the model's "
+                              "distances; ";
+  // Over 4.9 bins hold the pair from 0.00521 A on (1923 bins of 0.0052 end
+  // at 9.997 A, 1920 of 0.00521 at 10.0006 A), and below 0.00667 A leave at
+  // most 1e-3: they are named.
+  EXPECT_DOUBLE_EQ(finestheld(4.9), 0.00521);
+  EXPECT_EQ(notice(4.9), opening + "step_histogram: 0.00521 0 0.00521 should bring it within 1e-3.");
+  // Over 4.75 from 0.0348 A on (288 bins of 0.0347 end at 9.976 A, 288 of
+  // 0.0348 at 10.005 A): none bring it within 1e-3; 0.0348 leaves at most
+  // 0.15 x 0.0348 = 0.00522, in its 288 bins, 8 x (288 + 10 x 289 + 64 x 304
+  // + 16 x 288) = 217936 bytes on 4 processors.
+  EXPECT_DOUBLE_EQ(finestheld(4.75), 0.0348);
+  EXPECT_EQ(notice(4.75), opening +
+                              "no bins that hold the model's pairs over R_expand: 4.750 bring it within 1e-3: that "
+                              "needs bins of about 0.0050 A, and those of step_histogram: 0.005 0 0.005 hold "
+                              "distances below 9.693 A, short of the model's largest distance, 10.000 A; the finest "
+                              "this run can take, step_histogram: 0.0348 0 0.0348 (288 bins, 0.218 MB of tables on "
+                              "this machine's 4 processors), should leave it off by at most about 0.0052.");
+  // That finest run again, off by 0.0052 from q 0.15: 0.0348 / 10 ends short
+  // (ceil(9.64249986 / 0.00348) + 10 = 2781 bins, reaching 2780.5 x 0.00348
+  // = 9.676 A), and no finer width of three digits holds the pair.
+  intensity::tintensity finest = steprecord(0.0348, 0.0, 0.0348, {"0.0348", "0", "0.0348"});
+  finest.max_distance = cover * 4.75;
+  d.largest = 0.0052;
+  d.q_from = 0.15;
+  EXPECT_EQ(intensity::curvedeviationnotice(d, finest, machine(16e9), intensity::tmodelpairs(beads, 4.75)),
+            kOpening + "0.0052" + kAgainst +
+                "0.15000 1/A on, its bins of 0.0348 A (step_histogram: 0.0348 0 0.0348) rounding the model's "
+                "distances; no bins that hold the model's pairs over R_expand: 4.750 bring it within 1e-3: that "
+                "needs bins of about 0.0035 A, and those of step_histogram: 0.00348 0 0.00348 hold distances below "
+                "9.676 A, short of the model's largest distance, 10.000 A; no bin width of three digits finer than "
+                "its own that fits in half the 16.0 GB of memory of this machine holds the model's pairs over "
+                "R_expand: 4.750 (its largest distance 10.000 A).");
 }
 
 TEST(CurveNotices, TheNoticeOfValuesBelowZero) {

@@ -181,6 +181,22 @@ TEST(EditDescriptors, InputValuesInSentencesAsWritten) {
 // read is another decimal (too small for a double, or rounded onto a
 // neighbour), the message adds what it was read as, so that a rule it
 // breaks ("is not above 0") does not contradict the value shown.
+// A width the program works out for the user: the decimal of 15 digits
+// nearest to it, cut to the digits asked toward 0 or away from it.
+TEST(EditDescriptors, WidthsCutToTheirDigits) {
+  const Case cases[] = {
+      {"a quotient a rounding off its decimal", fmt::decimal_toward(0.05 / 50.0, 15, false), "0.001"},
+      {"the same rounded the other way", fmt::decimal_toward(0.05 / 50.0, 15, true), "0.001"},
+      {"a short decimal cut to fewer digits than it has", fmt::decimal_toward(0.005, 3, true), "0.005"},
+      {"1/810 down to six digits", fmt::decimal_toward(0.001234568, 6, false), "0.00123456"},
+      {"1/810 up to three", fmt::decimal_toward(0.001234568, 3, true), "0.00124"},
+      {"a carry into a new digit", fmt::decimal_toward(0.0999, 2, true), "0.1"},
+      {"a small width in exponent form", fmt::decimal_toward(5.5428e-6, 3, true), "5.55e-06"},
+      {"a large width", fmt::decimal_toward(123456.0, 2, false), "120000"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+}
+
 TEST(EditDescriptors, ValuesQuotedAsWrittenAndAsRead) {
   auto quoted = [](std::string_view word) {
     double v = 0.0;

@@ -154,6 +154,38 @@ TEST(FreeFormatRead, IntegersBeyondTheirRangeAreToldFromOtherForms) {
   EXPECT_EQ(v, 42);
 }
 
+// How finely a number is written: the power of ten of its last digit.
+TEST(FreeFormatRead, LastPlaceWritten) {
+  const struct {
+    const char* word;
+    int64_t place;
+  } cases[] = {{"0.037037", -6}, {"0.30", -2}, {"10", 0}, {"1e-3", -3}, {"2.5d2", 1},
+               {"-0.00123457", -8}, {"60.", 0}, {"0", 0}, {".5E+1", 0}};
+  for (const auto& c : cases) {
+    const std::optional<int64_t> place = kit::last_written_place(c.word);
+    ASSERT_TRUE(place.has_value()) << c.word;
+    EXPECT_EQ(*place, c.place) << c.word;
+  }
+  for (const char* word : {"abc", "", "inf", "nan", "1,5"}) EXPECT_FALSE(kit::last_written_place(word)) << word;
+}
+
+// A decimal times a whole number, exactly, as the shortest text of the
+// product.
+TEST(FreeFormatRead, DecimalTimesAWholeNumber) {
+  const struct {
+    const char* word;
+    int64_t m;
+    const char* product;
+  } cases[] = {{"0.00123456", 30, "0.0370368"},  {"0.00123457", 30, "0.0370371"}, {"0.1", 3, "0.3"},
+               {"0.0233333333", 9, "0.2099999997"}, {"5e-06", 600, "0.003"},    {"-0.25", 4, "-1"},
+               {"1.5", 0, "0"},                    {"12345678901234", 1000, "12345678901234000"}};
+  for (const auto& c : cases) EXPECT_EQ(kit::decimal_times(c.word, c.m), c.product) << c.word << " x " << c.m;
+  // More significant digits than a double holds, or no number.
+  EXPECT_EQ(kit::decimal_times("1.23456789012345", 1234567), "");
+  EXPECT_EQ(kit::decimal_times("abc", 3), "");
+  EXPECT_EQ(kit::decimal_times("inf", 3), "");
+}
+
 TEST(FreeFormatRead, TextRunningOutKeepsEarlierValues) {
   double a = 0, b = 0, c = 9;
   ListReader r("1 2");

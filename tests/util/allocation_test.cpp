@@ -117,6 +117,30 @@ TEST(TableMemory, TheRunsMemoryLimitBindsWhenBelowTheMachine) {
   }
 }
 
+// A size is true to its last digit at any size: GB of 10^9 bytes with one
+// decimal from 1 GB on, MB of 10^6 bytes to three significant digits below,
+// where a tenth of a GB would say 0.0.
+TEST(TableMemory, SizesAreTrueToTheirLastDigit) {
+  const struct {
+    double bytes;
+    const char* words;
+  } cases[] = {
+      {3.26e9, "3.3 GB"},        {1e9, "1.0 GB"},           {999.4e6, "999 MB"},   {999.96e6, "1000 MB"},
+      {64.2e6, "64.2 MB"},       {4.9e7, "49.0 MB"},        {6e5, "0.600 MB"},     {1234.0, "0.00123 MB"},
+      {16000000016e9, "16000000016.0 GB"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(genericfunctions::memorysize(c.bytes), c.words) << c.bytes;
+  // A run that may take 49 MB, asked for tables of 64.2 MB.
+  const auto r = kvtest::run_child([] {
+    genericfunctions::machinememory() = [] { return 4.9e7; };
+    genericfunctions::checktablememory("points_profile:", 64.2e6);
+  });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kvtest::rule70() +
+                       "\n \n ******* ERROR: variable definition. *** Name: points_profile: needs tables of 64.2 MB, "
+                       "more than the 49.0 MB of memory of this machine\n \n");
+}
+
 TEST(TableMemory, TheRealMemoryIsKnownAndTakesSmallTables) {
   const double memory = genericfunctions::machinememory()();
   EXPECT_GT(memory, 1e8);  // every machine this runs on has more than 100 MB
