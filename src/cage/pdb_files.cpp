@@ -287,8 +287,10 @@ void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t st
 
   if (m.res_aid.allocated() || m.res_bid.allocated()) destroylistresatom(m);
 
-  // Count pass: a residue starts wherever the residue number changes.
-  int32_t prev = 0, count_a = 0, count_b = 0;
+  // Count pass: a residue starts at the first ATOM record and wherever the
+  // residue number changes (a first residue numbered 0 is one too).
+  std::optional<int32_t> prev;
+  int32_t count_a = 0, count_b = 0;
   for (const auto& line : lines) {
     if (cols(line, 1, 6) != "ATOM  ") continue;
     // A residue number that cannot be read counts as 0 here; the reading
@@ -297,7 +299,7 @@ void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t st
     if (genericfunctions::readpdbfield(line, genericfunctions::kPdbResidueColumns, r) !=
         genericfunctions::tpdbfieldcontent::number)
       r = 0;
-    if (r == prev) continue;
+    if (prev == r) continue;
     prev = r;
     if (line[21] == 'A') ++count_a;
     if (line[21] == 'B') ++count_b;

@@ -557,6 +557,9 @@ TEST(PdbReader, MissingFilesAndBadLinesStop) {
   dir.write("shifted.pdb", shifted);
   dir.write("b.pdb", chain_b_on);
   dir.write("b1.pdb", chain_b_same);
+  std::string from0;
+  for (int r = 0; r <= 4; ++r) from0 += atom_line(r + 1, " P", "DA", 'A', r, 0, 0, 0) + "\n";
+  dir.write("zero.pdb", from0);
   struct Case {
     std::string file, name;
   };
@@ -570,6 +573,9 @@ TEST(PdbReader, MissingFilesAndBadLinesStop) {
       {"shifted.pdb", "shifted.pdb line 2: occupancy (columns 55-60) '0  1.0' is not one number"},
       {"b.pdb", "b.pdb line 2: residue number 2 (columns 23-26) is not 1, the number of the one residue of chain B "
                 "in the file" + numbering},
+      // Residues 0 to 4 are five residues, the 0 of line 1 none of 1 to 5.
+      {"zero.pdb", "zero.pdb line 1: residue number 0 (columns 23-26) lies outside 1 to 5, the residues of chain A "
+                   "in the file" + numbering},
       {"b1.pdb", "b1.pdb line 2: residue number 1 (columns 23-26) opens no residue of chain B: it is the number of "
                  "the ATOM record before it" + numbering},
   };
