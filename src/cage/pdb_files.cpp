@@ -75,10 +75,11 @@ std::string residueoutside(int32_t written, char chain, int32_t residues) {
   const std::string of_chain = "chain " + std::string(1, chain);
   const std::string rule = "; a residue starts where the residue number changes, and the residues of a chain are "
                            "numbered 1, 2, 3, ... in the order of the file";
-  if (residues < 1) return numbered + "opens no residue of " + of_chain + ": it is the number of the ATOM record before it" + rule;
+  if (residues < 1)
+    return numbered + "opens no residue of " + of_chain + ": it is the number of the ATOM record before it" + rule;
   if (residues == 1) return numbered + "is not 1, the number of the one residue of " + of_chain + " in the file" + rule;
-  return numbered + "lies outside 1 to " + std::to_string(residues) + ", the residues of " + of_chain + " in the file" +
-         rule;
+  return numbered + "lies outside 1 to " + std::to_string(residues) + ", the residues of " + of_chain +
+         " in the file" + rule;
 }
 
 // The name a code-1 report of a file that cannot be read shows: blank-padded

@@ -393,10 +393,11 @@ struct ParamFileContents {
 
   // A block needs its row count: n_parameters:, above it and above 0.
   [[noreturn]] void refuse_rows_before(const FileReader& in, std::string_view key) const {
-    const std::string where = in.file + " line " + std::to_string(in.number()) + ": the " + std::string(key) + " block ";
+    const std::string where =
+        in.file + " line " + std::to_string(in.number()) + ": the " + std::string(key) + " block ";
     if (!have_rows)
-      bad_definition(where + "stands before n_parameters:, which gives its rows (one for each edge of the cage): "
-                             "write n_parameters: above the blocks");
+      bad_definition(where + "stands before any value of n_parameters:, which gives its rows (one for each edge of "
+                             "the cage): write n_parameters: above the blocks");
     bad_definition(where + "follows n_parameters: " + std::to_string(r.n_params) +
                    ", and a block holds one row for each edge of the cage, 1 to " + std::to_string(kMaxRows));
   }

@@ -199,21 +199,28 @@ std::vector<StopCase> cases() {
   };
 }
 
+// The whole program on the case's changed example: exit status 1, the
+// code-4 report naming c.named, the directory as it was. Returns what the
+// run wrote on standard output.
+std::string expectstop(const StopCase& c) {
+  Files files = cagetest::example_files(c.example);
+  c.change(files);
+  kvtest::TempDir dir;
+  for (const auto& [name, text] : files) dir.write(name, text);
+  const auto r = kvtest::run_program({cagetest::program()}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, drvtest::kBadVariableStop);
+  const std::vector<std::string> out = kvtest::lines_of(r.out);
+  EXPECT_NE(std::find(out.begin(), out.end(), " ******* ERROR: variable definition. *** Name: " + c.named), out.end())
+      << r.out;
+  cagetest::expect_files_as_they_were(dir.path(), files);
+  return r.out;
+}
+
 TEST(StopCauses, EveryStopNamesWhy) {
   for (const StopCase& c : cases()) {
     SCOPED_TRACE(c.what);
-    Files files = cagetest::example_files(c.example);
-    c.change(files);
-    kvtest::TempDir dir;
-    for (const auto& [name, text] : files) dir.write(name, text);
-    const auto r = kvtest::run_program({cagetest::program()}, dir.path());
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, drvtest::kBadVariableStop);
-    const std::vector<std::string> out = kvtest::lines_of(r.out);
-    EXPECT_NE(std::find(out.begin(), out.end(), " ******* ERROR: variable definition. *** Name: " + c.named),
-              out.end())
-        << r.out;
-    cagetest::expect_files_as_they_were(dir.path(), files);
+    expectstop(c);
   }
 }
 
@@ -284,8 +291,8 @@ TEST(StopCauses, TemplatesAndTheFitFileAreNamedInTheUsersWords) {
        "them)"},
       {"a block on line 3 before n_parameters:", "default",
        [](Files& f) { f["parm_modelage.in"] = "n_interactions: 50\nopt_automatic: 0\nparameters:\n"; },
-       "parm_modelage.in line 3: the parameters: block stands before n_parameters:, which gives its rows (one for "
-       "each edge of the cage): write n_parameters: above the blocks"},
+       "parm_modelage.in line 3: the parameters: block stands before any value of n_parameters:, which gives its rows "
+       "(one for each edge of the cage): write n_parameters: above the blocks"},
       // The cube's 12 edges: a block of 12 rows, of which the file holds one.
       {"parm_modelage.in ending after a block's first row", "default",
        [](Files& f) {
@@ -304,19 +311,8 @@ TEST(StopCauses, TemplatesAndTheFitFileAreNamedInTheUsersWords) {
   };
   for (const StopCase& c : cases) {
     SCOPED_TRACE(c.what);
-    Files files = cagetest::example_files(c.example);
-    c.change(files);
-    kvtest::TempDir dir;
-    for (const auto& [name, text] : files) dir.write(name, text);
-    const auto r = kvtest::run_program({cagetest::program()}, dir.path());
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, drvtest::kBadVariableStop);
-    const std::vector<std::string> out = kvtest::lines_of(r.out);
-    EXPECT_NE(std::find(out.begin(), out.end(), " ******* ERROR: variable definition. *** Name: " + c.named),
-              out.end())
-        << r.out;
-    EXPECT_EQ(functionnamein(r.out), "") << r.out;
-    cagetest::expect_files_as_they_were(dir.path(), files);
+    const std::string out = expectstop(c);
+    EXPECT_EQ(functionnamein(out), "") << out;
   }
 }
 

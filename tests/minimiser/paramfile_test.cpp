@@ -443,8 +443,11 @@ TEST(ReaderErrors, BrokenManualFiles) {
       {"n_dimensions: 3", edit([](auto& l) { l[4] = "n_dimensions: 3"; }),
        "n_dimensions: 3 is not 4: every row of a block holds the three angles and the shift of one edge"},
       {"a block before n_parameters:", edit([](auto& l) { l[3] = ""; }),
-       "parm_modelage.in line 6: the parameters: block stands before n_parameters:, which gives its rows (one for "
-       "each edge of the cage): write n_parameters: above the blocks"},
+       "parm_modelage.in line 6: the parameters: block stands before any value of n_parameters:, which gives its rows "
+       "(one for each edge of the cage): write n_parameters: above the blocks"},
+      {"a block after n_parameters: without its value", edit([](auto& l) { l[3] = "n_parameters:"; }),
+       "parm_modelage.in line 6: the parameters: block stands before any value of n_parameters:, which gives its rows "
+       "(one for each edge of the cage): write n_parameters: above the blocks"},
       {"a block after n_parameters: 0", edit([](auto& l) { l[3] = "n_parameters: 0"; }),
        "parm_modelage.in line 6: the parameters: block follows n_parameters: 0, and a block holds one row for each "
        "edge of the cage, 1 to 999"},
