@@ -67,6 +67,21 @@ void link_in_front(tatom& head, tatom& atom) {
   head.next = &atom;
 }
 
+// Why an ATOM record's residue number (as written) names no residue of its
+// chain: a chain's residues are counted where the residue number changes,
+// and numbered 1, 2, 3, ... in the order of the file.
+std::string residueoutside(int32_t written, char chain, int32_t residues) {
+  const std::string numbered = "residue number " + std::to_string(written) + " (columns 23-26) ";
+  const std::string of_chain = "chain " + std::string(1, chain);
+  const std::string rule = "; a residue starts where the residue number changes, and the residues of a chain are "
+                           "numbered 1, 2, 3, ... in the order of the file";
+  if (residues < 1)
+    return numbered + "opens no residue of " + of_chain + ": it is the number of the ATOM record before it" + rule;
+  if (residues == 1) return numbered + "is not 1, the number of the one residue of " + of_chain + " in the file" + rule;
+  return numbered + "lies outside 1 to " + std::to_string(residues) + ", the residues of " + of_chain +
+         " in the file" + rule;
+}
+
 // The name a code-1 report of a file that cannot be read shows: blank-padded
 // to 50 characters, or whole when longer.
 std::string pdbreportname(std::string_view name) {
@@ -273,8 +288,10 @@ void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t st
 
   if (m.res_aid.allocated() || m.res_bid.allocated()) destroylistresatom(m);
 
-  // Count pass: a residue starts wherever the residue number changes.
-  int32_t prev = 0, count_a = 0, count_b = 0;
+  // Count pass: a residue starts at the first ATOM record and wherever the
+  // residue number changes (a first residue numbered 0 is one too).
+  std::optional<int32_t> prev;
+  int32_t count_a = 0, count_b = 0;
   for (const auto& line : lines) {
     if (cols(line, 1, 6) != "ATOM  ") continue;
     // A residue number that cannot be read counts as 0 here; the reading
@@ -283,7 +300,7 @@ void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t st
     if (genericfunctions::readpdbfield(line, genericfunctions::kPdbResidueColumns, r) !=
         genericfunctions::tpdbfieldcontent::number)
       r = 0;
-    if (r == prev) continue;
+    if (prev == r) continue;
     prev = r;
     if (line[21] == 'A') ++count_a;
     if (line[21] == 'B') ++count_b;
@@ -309,13 +326,14 @@ void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t st
     if (rec != "ATOM  " || (line[21] != 'A' && line[21] != 'B')) continue;
     const bool strand_a = line[21] == 'A';
     auto fault = [&](const std::string& what) {
-      errormensagenspolyhedra(4, "readPDBAtom - " + name + ", line " + std::to_string(ln + 1) + ": " + what);
+      errormensagenspolyhedra(4, name + " line " + std::to_string(ln + 1) + ": " + what);
     };
     tatom& atom = m.new_atom("insertAtom");
     const std::string bad = parse_atom(line, atom, std::nullopt);
     if (!bad.empty()) fault(bad);
     const int64_t index = static_cast<int64_t>(offset) + atom.res_id;
-    if (index < 1 || index > (strand_a ? m.n_ares : m.n_bres)) fault("residue number out of range");
+    const int32_t residues = strand_a ? m.n_ares : m.n_bres;
+    if (index < 1 || index > residues) fault(residueoutside(atom.res_id, line[21], residues));
     const int32_t i = static_cast<int32_t>(index);
     link_in_front(strand_a ? m.res_aid(i) : m.res_bid(i), atom);
     int32_t& count = strand_a ? m.n_atoms_in_ares(i) : m.n_atoms_in_bres(i);

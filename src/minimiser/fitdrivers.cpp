@@ -66,7 +66,9 @@ void startminimizationlenthlinkeratom(CageFit& in_polyhedra, std::string_view ti
     case 3:
       break;  // the matrix stays as read
     default:
-      genericfunctions::errormensagens(5, "kind_min, minization - startMinimizationLenthLinkerAtom");
+      genericfunctions::errormensagens(5, "kind_Min: " + std::to_string(record.kind_min) +
+                                              " chooses no fit of the cage: 2 anneals it, 1 and 3 build it from "
+                                              "the start values as read; the run goes on as with 1");
   }
   // The linkers are laid between the strand-end points of the edge records,
   // which only the edge-fit objective moves by a matrix; the annealing ends

@@ -33,7 +33,7 @@ void saybadprecision(int32_t precision) {
   static bool said = false;
   if (said) return;
   said = true;
-  genericfunctions::errormensagens(5, "precision - initParamAdjust: precision: " + std::to_string(precision) +
+  genericfunctions::errormensagens(5, "precision: " + std::to_string(precision) +
                                           " lies outside the " + std::to_string(kFewestDigits) + " to " +
                                           std::to_string(kMostDigits) + " digits a fitted value holds; " +
                                           std::to_string(kDefaultDigits) + " is used");

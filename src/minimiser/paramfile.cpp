@@ -99,14 +99,20 @@ struct FileReader {
   }
 };
 
-std::string row_error(std::string_view key, int32_t i) {
-  return std::string(key) + " row " + std::to_string(i) + " - readParamMinFile";
+bool istemperaturekey(std::string_view key) {
+  return key == kBlockKeys[kTempMin] || key == kBlockKeys[kTempMax];
 }
 
-// A block whose row i of n_rows is missing: the file ends inside it.
-std::string missing_row(std::string_view key, int32_t i, int32_t n_rows) {
-  return row_error(key, i) + ": the file ends before it, and the block holds " + std::to_string(n_rows) +
-         " rows (n_parameters:)";
+// A block whose row i of n_rows is missing: the file ends inside it. A
+// temperature block holds one row, for every edge; the others hold
+// n_parameters: rows, one an edge.
+std::string missing_row(const FileReader& in, std::string_view key, int32_t i, int32_t n_rows) {
+  const std::string rows = istemperaturekey(key)
+                               ? std::string("1 row, for every edge")
+                               : std::to_string(n_rows) + (n_rows == 1 ? " row" : " rows") + " (n_parameters: " +
+                                     std::to_string(n_rows) + ")";
+  return in.file + ": the file ends before row " + std::to_string(i) + " of the " + std::string(key) +
+         " block, which holds " + rows;
 }
 
 // A field of a row line: characters from..to (1-based).
@@ -159,7 +165,7 @@ void readmatrix(FileReader& in, std::string_view key, kit::MatrixR8& m, int32_t 
   genericfunctions::allocatematrix(m, n_rows, n_dim);
   std::string_view line;
   for (int32_t i = 1; i <= n_rows; ++i) {
-    if (!in.line(line)) bad_definition(missing_row(key, i, n_rows));
+    if (!in.line(line)) bad_definition(missing_row(in, key, i, n_rows));
     for (int32_t j = 1; j <= n_dim; ++j) {
       const size_t from = 10 + 16 * static_cast<size_t>(j - 1);
       const RowField f{key, i, j, from, from + 14};
@@ -178,7 +184,7 @@ void readlmatrix(FileReader& in, std::string_view key, kit::MatrixL& m, int32_t 
   genericfunctions::allocatelmatrix(m, n_rows, n_dim);
   std::string_view line;
   for (int32_t i = 1; i <= n_rows; ++i) {
-    if (!in.line(line)) bad_definition(missing_row(key, i, n_rows));
+    if (!in.line(line)) bad_definition(missing_row(in, key, i, n_rows));
     for (int32_t j = 1; j <= n_dim; ++j) {
       const size_t at = 10 + 2 * static_cast<size_t>(j - 1);
       const char c = line.size() >= at ? line[at - 1] : ' ';
@@ -187,7 +193,8 @@ void readlmatrix(FileReader& in, std::string_view key, kit::MatrixL& m, int32_t 
       } else if (c == 'F' || c == 'f') {
         m(i, j) = false;
       } else {
-        bad_definition(row_error(key, i) + ": column " + std::to_string(j) + " (character " + std::to_string(at) +
+        bad_definition(in.file + " line " + std::to_string(in.number()) + ": " + std::string(key) + " row " +
+                       std::to_string(i) + " column " + std::to_string(j) + " (character " + std::to_string(at) +
                        ") holds " + (c == ' ' ? std::string("a blank") : "'" + std::string(1, c) + "'") +
                        "; a mask entry is T (the fit moves it) or F (it keeps it)");
       }
@@ -282,6 +289,7 @@ bool read_word(std::string_view key, std::string_view word, T& v) {
 // interaction count was given.
 struct ParamFileContents {
   tparamadjust& r;
+  std::string file;                     // the file's name, for the messages
   std::optional<int32_t> n_parameters;  // the caller's edge count, for the automatic set-up
   bool runs_own_file = false;           // written by a fit for the next, not by the user
   int32_t precision = 6;
@@ -291,9 +299,10 @@ struct ParamFileContents {
   std::array<size_t, kBlocks> block_line{};  // where each block read stands, from 1; 0 for none
   int32_t automatic = 0;
   bool have_inter = false;
+  bool have_rows = false;  // n_parameters: read
 
-  ParamFileContents(tparamadjust& record, std::optional<int32_t> edges, bool own)
-      : r(record), n_parameters(edges), runs_own_file(own) {}
+  ParamFileContents(tparamadjust& record, std::string name, std::optional<int32_t> edges)
+      : r(record), file(std::move(name)), n_parameters(edges), runs_own_file(file == kRunsOwnFile) {}
 
   // The keys honoured in every file; false for any other key.
   bool take_setting(std::string_view key, std::string_view word) {
@@ -346,7 +355,7 @@ struct ParamFileContents {
   // The row count or the column count.
   void take_count(std::string_view key, std::string_view word) {
     const bool rows = key == kRowsKey;
-    read_word(key, word, rows ? r.n_params : r.n_dim);
+    if (read_word(key, word, rows ? r.n_params : r.n_dim) && rows) have_rows = true;
     if (!rows && r.n_dim != kColumns)
       bad_definition("n_dimensions: " + std::string(word) + " is not " + std::to_string(kColumns) +
                      ": every row of a block holds the three angles and the shift of one edge");
@@ -367,7 +376,7 @@ struct ParamFileContents {
                        " stands a second time, after its block on line " + std::to_string(first_line) +
                        "; the run would take one and pass over the other");
       first_line = in.number();
-      if (r.n_params < 1) bad_definition("n_parameters: must come before the blocks - readParamMinFile");
+      if (r.n_params < 1) refuse_rows_before(in, key);
       switch (b) {
         case kParams: readmatrix(in, key, params, r.n_params, r.n_dim); break;
         case kRestMin: readmatrix(in, key, rmin, r.n_params, r.n_dim); break;
@@ -382,18 +391,44 @@ struct ParamFileContents {
     }
   }
 
+  // A block needs its row count: n_parameters:, above it and above 0.
+  [[noreturn]] void refuse_rows_before(const FileReader& in, std::string_view key) const {
+    const std::string where =
+        in.file + " line " + std::to_string(in.number()) + ": the " + std::string(key) + " block ";
+    if (!have_rows)
+      bad_definition(where + "stands before any value of n_parameters:, which gives its rows (one for each edge of "
+                             "the cage): write n_parameters: above the blocks");
+    bad_definition(where + "follows n_parameters: " + std::to_string(r.n_params) +
+                   ", and a block holds one row for each edge of the cage, 1 to " + std::to_string(kMaxRows));
+  }
+
   // A cage never annealed must not be written as if it had been fitted: the
   // interaction count and every block must stand, all blocks with one row
   // count.
   void check_complete() const {
-    if (!have_inter) bad_definition("n_interactions: missing - readParamMinFile");
+    if (!have_inter)
+      bad_definition(file + ": n_interactions: is missing; it gives the temperature levels of each stage of the "
+                            "fit (n_interactions: 50, say)");
     for (int b = 0; b < kBlocks; ++b) {
       if (!have[static_cast<size_t>(b)])
-        bad_definition(std::string(kBlockKeys[static_cast<size_t>(b)]) + " block missing - readParamMinFile");
+        bad_definition(file + ": the " + std::string(kBlockKeys[static_cast<size_t>(b)]) +
+                       " block is missing; with opt_automatic: 0 the file gives all six blocks, " + allblocks() +
+                       " (opt_automatic: 1 builds them)");
     }
     for (const kit::MatrixR8* m : {&params, &rmin, &rmax, &tmin, &tmax}) {
-      if (m->rows() != mask.rows()) bad_definition("n_parameters: changed between the blocks - readParamMinFile");
+      if (m->rows() != mask.rows())
+        bad_definition(file + ": the blocks hold different numbers of rows, as n_parameters: changed between them");
     }
+  }
+
+  // "parameters:, restriction_min:, ... and temp_max:"
+  static std::string allblocks() {
+    std::string text;
+    for (int b = 0; b < kBlocks; ++b) {
+      if (b > 0) text += b + 1 == kBlocks ? " and " : ", ";
+      text += kBlockKeys[static_cast<size_t>(b)];
+    }
+    return text;
   }
 
   // Counts and bounds that would leave a fit without meaning: a user's file
@@ -448,7 +483,7 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
   r.step_auto = 5;
 
   const std::string file = file_name(title);
-  ParamFileContents c(r, n_parameters, file == kRunsOwnFile);
+  ParamFileContents c(r, file, n_parameters);
   FileReader in{lines, file};
   kit::GivenValues given(file);
   std::string_view line;

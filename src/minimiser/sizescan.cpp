@@ -17,6 +17,19 @@ constexpr int32_t kScanLoops = 20;      // temperature levels of every radius
 constexpr double kNoCost = 1.0e32f;     // the best cost before any radius
 constexpr int32_t kRuleWidth = 53;
 
+// The report of a scan that found no cost below the start: it keeps the
+// first radius tried.
+void saynocost(double first, double last, int32_t n_sizes) {
+  namespace f = kit::fmt;
+  const std::string text =
+      n_sizes == 1 ? "the one radius tried, R_expand: " + f::shortest(first) +
+                         ", gave no fit cost below 1.0E32; it is kept"
+                   : "none of the " + std::to_string(n_sizes) + " radii tried, R_expand: " + f::shortest(first) +
+                         " to " + f::shortest(last) + ", gave a fit cost below 1.0E32; the first, " +
+                         f::shortest(first) + ", is kept";
+  genericfunctions::errormensagens(5, "size scan: " + text);
+}
+
 }  // namespace
 
 void copyautoparamminfile(const tparamadjust& in_param_adjust, tparamadjust& new_param_adjust) {
@@ -86,8 +99,7 @@ void getminimizationsizepolyhedron(const CageFit& in_polyhedra, std::string_view
       improved = true;
     }
   }
-  if (!improved)
-    genericfunctions::errormensagens(5, "no fit cost below 1.0E32, first radius kept - getMinimizationSizePolyhedron");
+  if (!improved) saynocost(size_min, radius, n_sizes);
   if (out_best_r_expand != nullptr) *out_best_r_expand = best_radius;
 
   if (sizes_fits != nullptr) {

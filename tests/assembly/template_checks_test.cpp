@@ -172,7 +172,7 @@ TEST(LinkerTemplates, EveryFaultStopsNamingTheFileAndTheFault) {
   auto shiftedfault = [](const std::string& file, const std::vector<Line>& lines) {
     const std::string y = lines.at(43).text.substr(38, 8);
     EXPECT_EQ(y[0], ' ') << y;
-    return "readPDBAtom - " + file + ", line 44: y (columns 39-46) '7" + y.substr(0, 7) + "' is not one number";
+    return file + " line 44: y (columns 39-46) '7" + y.substr(0, 7) + "' is not one number";
   };
   // Atoms of a residue given the name DU (columns 18-20): the k-th atoms
   // (1-based, in file order) of residue `residue`.

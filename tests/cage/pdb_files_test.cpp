@@ -548,18 +548,36 @@ TEST(PdbReader, MissingFilesAndBadLinesStop) {
   std::string shifted =
       atom_line(1, " P", "DA", 'A', 1, 0, 0, 0) + "\n" + atom_line(2, " P", "DA", 'A', 2, 0, 0, 10.0);
   shifted.insert(shifted.rfind('\n') + 1 + 54, "0");
+  // Chain B's residue given the number of chain A's before it: a residue
+  // starts where the number changes, so chain B counts none.
+  std::string chain_b_same = atom_line(1, " P", "DA", 'A', 1, 0, 0, 0) + "\n" + atom_line(2, " P", "DT", 'B', 1, 0, 0, 0) +
+                             "\n";
   dir.write("linker_input.pdb", from5);
   dir.write("x.pdb", blank_x);
   dir.write("shifted.pdb", shifted);
   dir.write("b.pdb", chain_b_on);
+  dir.write("b1.pdb", chain_b_same);
+  std::string from0;
+  for (int r = 0; r <= 4; ++r) from0 += atom_line(r + 1, " P", "DA", 'A', r, 0, 0, 0) + "\n";
+  dir.write("zero.pdb", from0);
   struct Case {
     std::string file, name;
   };
+  const std::string numbering = "; a residue starts where the residue number changes, and the residues of a chain "
+                                "are numbered 1, 2, 3, ... in the order of the file";
+  // Residues 5 to 9 count 5: the 5 of line 1 is the fifth, the 6 of line 2 none.
   const Case cases[] = {
-      {"linker_input.pdb", "readPDBAtom - linker_input.pdb, line 2: residue number out of range"},
-      {"x.pdb", "readPDBAtom - x.pdb, line 2: the record holds no x (columns 31-38)"},
-      {"shifted.pdb", "readPDBAtom - shifted.pdb, line 2: occupancy (columns 55-60) '0  1.0' is not one number"},
-      {"b.pdb", "readPDBAtom - b.pdb, line 2: residue number out of range"},
+      {"linker_input.pdb", "linker_input.pdb line 2: residue number 6 (columns 23-26) lies outside 1 to 5, the "
+                           "residues of chain A in the file" + numbering},
+      {"x.pdb", "x.pdb line 2: the record holds no x (columns 31-38)"},
+      {"shifted.pdb", "shifted.pdb line 2: occupancy (columns 55-60) '0  1.0' is not one number"},
+      {"b.pdb", "b.pdb line 2: residue number 2 (columns 23-26) is not 1, the number of the one residue of chain B "
+                "in the file" + numbering},
+      // Residues 0 to 4 are five residues, the 0 of line 1 none of 1 to 5.
+      {"zero.pdb", "zero.pdb line 1: residue number 0 (columns 23-26) lies outside 1 to 5, the residues of chain A "
+                   "in the file" + numbering},
+      {"b1.pdb", "b1.pdb line 2: residue number 1 (columns 23-26) opens no residue of chain B: it is the number of "
+                 "the ATOM record before it" + numbering},
   };
   for (const auto& c : cases) {
     auto r = kvtest::run_child(

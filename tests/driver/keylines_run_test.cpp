@@ -342,7 +342,8 @@ TEST(KeyLineRuns, AValueThatIsOnlyACommentIsAKeyWithNothingAfterIt) {
       {"default", "configure.dat", "n_sequences:    6", "n_sequences:    # six faces", "n_sequences:",
        "n_sequences:"},
       {"default", "parm_modelage.in", "n_interactions: 50", "n_interactions: # fifty", "n_interactions:",
-       "n_interactions: missing - readParamMinFile"},
+       "parm_modelage.in: n_interactions: is missing; it gives the temperature levels of each stage of the fit "
+       "(n_interactions: 50, say)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.comment);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -198,21 +199,120 @@ std::vector<StopCase> cases() {
   };
 }
 
+// The whole program on the case's changed example: exit status 1, the
+// code-4 report naming c.named, the directory as it was. Returns what the
+// run wrote on standard output.
+std::string expectstop(const StopCase& c) {
+  Files files = cagetest::example_files(c.example);
+  c.change(files);
+  kvtest::TempDir dir;
+  for (const auto& [name, text] : files) dir.write(name, text);
+  const auto r = kvtest::run_program({cagetest::program()}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, drvtest::kBadVariableStop);
+  const std::vector<std::string> out = kvtest::lines_of(r.out);
+  EXPECT_NE(std::find(out.begin(), out.end(), " ******* ERROR: variable definition. *** Name: " + c.named), out.end())
+      << r.out;
+  cagetest::expect_files_as_they_were(dir.path(), files);
+  return r.out;
+}
+
 TEST(StopCauses, EveryStopNamesWhy) {
   for (const StopCase& c : cases()) {
     SCOPED_TRACE(c.what);
-    Files files = cagetest::example_files(c.example);
-    c.change(files);
-    kvtest::TempDir dir;
-    for (const auto& [name, text] : files) dir.write(name, text);
-    const auto r = kvtest::run_program({cagetest::program()}, dir.path());
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, drvtest::kBadVariableStop);
-    const std::vector<std::string> out = kvtest::lines_of(r.out);
-    EXPECT_NE(std::find(out.begin(), out.end(), " ******* ERROR: variable definition. *** Name: " + c.named),
-              out.end())
-        << r.out;
-    cagetest::expect_files_as_they_were(dir.path(), files);
+    expectstop(c);
+  }
+}
+
+// The stops a linker template or the parameter file of the fit can bring
+// speak of the file, its line and what is wrong there, in the user's words:
+// the whole program on the cage example, each text worked out by hand from
+// the example's files, and no reporter line naming a function of the
+// program (a word such as readPDBAtom, or "<name> - " before the message).
+std::string functionnamein(const std::string& out) {
+  static const std::regex camel(R"(\b[a-z]+[A-Z][A-Za-z0-9_]*\b)");
+  static const std::regex dashed(R"(\b[A-Za-z]+[A-Z_][A-Za-z0-9_]* - )");
+  std::smatch m;
+  for (const std::string& line : kvtest::lines_of(out))
+    if (std::regex_search(line, m, camel) || std::regex_search(line, m, dashed)) return m.str();
+  return "";
+}
+
+// `text` with `insert` put in before character `column` (from 1) of line
+// `line` (from 1).
+std::string insertedat(const std::string& text, size_t line, size_t column, const std::string& insert) {
+  std::vector<std::string> lines = kvtest::lines_of(text);
+  lines.at(line - 1).insert(column - 1, insert);
+  return drvtest::join(lines);
+}
+
+TEST(StopCauses, TemplatesAndTheFitFileAreNamedInTheUsersWords) {
+  const std::string kind2 = "kind_linker_model: 2";
+  const std::string numbering = "; a residue starts where the residue number changes, and the residues of a chain "
+                                "are numbered 1, 2, 3, ... in the order of the file";
+  const std::vector<StopCase> cases = {
+      // Line 44 of linker_input.pdb, the O5' of residue 3, with its x
+      // written one digit too long (6.6577): y's columns 39-46 then hold the
+      // 7 and "  -1.84" of "  -1.843". The example's kind 1 reads no
+      // linker_input.pdb before its fit; kind 2 copies it.
+      {"linker_input.pdb shifted by a column on line 44", "default",
+       [&](Files& f) {
+         f["configure.dat"] = replaced(f.at("configure.dat"), "kind_linker_model: 1", kind2);
+         f["linker_input.pdb"] = insertedat(f.at("linker_input.pdb"), 44, 39, "7");
+       },
+       "linker_input.pdb line 44: y (columns 39-46) '7  -1.84' is not one number"},
+      // Line 44 of DNA_SS_DB_Z.pdb, the OP2 of residue 3 at y -0.593.
+      {"DNA_SS_DB_Z.pdb shifted by a column on line 44", "default",
+       [](Files& f) { f["DNA_SS_DB_Z.pdb"] = insertedat(f.at("DNA_SS_DB_Z.pdb"), 44, 39, "7"); },
+       "DNA_SS_DB_Z.pdb line 44: y (columns 39-46) '7  -0.59' is not one number"},
+      // Residues 1 to 5 numbered 2 to 6: five residues, and the 6 of the
+      // last (a DT of 20 atoms from line 81) is none of them.
+      {"linker_input.pdb numbered from 2", "default",
+       [&](Files& f) {
+         f["configure.dat"] = replaced(f.at("configure.dat"), "kind_linker_model: 1", kind2);
+         std::vector<std::string> lines = kvtest::lines_of(f.at("linker_input.pdb"));
+         for (std::string& l : lines)
+           if (l.rfind("ATOM  ", 0) == 0) {
+             const std::string number = std::to_string(std::stoi(l.substr(22, 4)) + 1);
+             l.replace(22, 4, std::string(4 - number.size(), ' ') + number);
+           }
+         f["linker_input.pdb"] = drvtest::join(lines);
+       },
+       "linker_input.pdb line 81: residue number 6 (columns 23-26) lies outside 1 to 5, the residues of chain A in "
+       "the file" + numbering},
+      {"parm_modelage.in without n_interactions:", "default",
+       [](Files& f) { f["parm_modelage.in"] = "fit_restriction: 0.0\nopt_automatic: 1\n"; },
+       "parm_modelage.in: n_interactions: is missing; it gives the temperature levels of each stage of the fit "
+       "(n_interactions: 50, say)"},
+      {"parm_modelage.in without its blocks", "default",
+       [](Files& f) { f["parm_modelage.in"] = "n_interactions: 50\nopt_automatic: 0\nn_parameters: 12\n"; },
+       "parm_modelage.in: the parameters: block is missing; with opt_automatic: 0 the file gives all six blocks, "
+       "parameters:, restriction_min:, restriction_max:, maska:, temp_min: and temp_max: (opt_automatic: 1 builds "
+       "them)"},
+      {"a block on line 3 before n_parameters:", "default",
+       [](Files& f) { f["parm_modelage.in"] = "n_interactions: 50\nopt_automatic: 0\nparameters:\n"; },
+       "parm_modelage.in line 3: the parameters: block stands before any value of n_parameters:, which gives its rows "
+       "(one for each edge of the cage): write n_parameters: above the blocks"},
+      // The cube's 12 edges: a block of 12 rows, of which the file holds one.
+      {"parm_modelage.in ending after a block's first row", "default",
+       [](Files& f) {
+         f["parm_modelage.in"] = "n_interactions: 50\nopt_automatic: 0\nn_parameters: 12\nrestriction_min:\n"
+                                 "  1      -9.0000000E+001 -1.1000000E+001 -1.1000000E+001 -1.0000000E+001\n";
+       },
+       "parm_modelage.in: the file ends before row 2 of the restriction_min: block, which holds 12 rows "
+       "(n_parameters: 12)"},
+      // The mask letters stand at characters 10, 12, 14 and 16.
+      {"a mask letter X on line 5", "default",
+       [](Files& f) {
+         f["parm_modelage.in"] = "n_interactions: 50\nopt_automatic: 0\nn_parameters: 12\nmaska:\n  1      T X F F\n";
+       },
+       "parm_modelage.in line 5: maska: row 1 column 2 (character 12) holds 'X'; a mask entry is T (the fit moves "
+       "it) or F (it keeps it)"},
+  };
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string out = expectstop(c);
+    EXPECT_EQ(functionnamein(out), "") << out;
   }
 }
 

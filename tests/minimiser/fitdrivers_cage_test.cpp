@@ -336,7 +336,9 @@ TEST(FitDriversCage, RowCountAndMinimiserKindOfAHandEditedFile) {
       {"the two-edge file on six edges", fixture("two_edges.in"), 1, kWrongCount, true},
       {"kind_Min 1 keeps the matrix", layout_file(kLine1Of50, kParamsLine6, "kind_Min: 1"), 0, "", true},
       {"kind_Min 0 is reported", layout_file(kLine1Of50, kParamsLine6, "kind_Min: 0"), 0,
-       " *** ERROR: variable definition. *** Name: kind_min, minization - startMinimizationLenthLinkerAtom", true},
+       " *** ERROR: variable definition. *** Name: kind_Min: 0 chooses no fit of the cage: 2 anneals it, 1 and 3 "
+       "build it from the start values as read; the run goes on as with 1",
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

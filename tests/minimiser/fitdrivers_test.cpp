@@ -174,8 +174,9 @@ TEST(AtomisticDriver, MethodsOtherThanAnnealing) {
       {"the genetic algorithm is not run here", "kind_Min: 3", ""},
       {"unknown", "kind_Min: 0",
        kvtest::join_lines({kvtest::rule70(), " ",
-                           " *** ERROR: variable definition. *** Name: kind_min, minization - "
-                           "startMinimizationLenthLinkerAtom",
+                           " *** ERROR: variable definition. *** Name: kind_Min: 0 chooses no fit of the "
+                           "cage: 2 anneals it, 1 and 3 build it from the start values as read; the run goes on "
+                           "as with 1",
                            " ", kvtest::rule70()})},
   };
   for (const auto& c : cases) {

@@ -114,7 +114,7 @@ TEST(Record, PrecisionOutsideNineIsReportedOnceAndSixUsed) {
   });
   EXPECT_EQ(res.status, 0);
   EXPECT_EQ(res.out, kvtest::join_lines({kvtest::rule70(), " ",
-                                         " *** ERROR: variable definition. *** Name: precision - initParamAdjust: "
+                                         " *** ERROR: variable definition. *** Name: "
                                          "precision: 12 lies outside the 0 to 9 digits a fitted value holds; 6 is "
                                          "used",
                                          " ", kvtest::rule70(), " 6 85", " 6 85", " 6 85"}));

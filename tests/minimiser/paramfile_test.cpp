@@ -262,13 +262,14 @@ TEST(ReaderErrors, ALongFormLineBeforeTheAutomaticFlagIsChecked) {
 }
 
 TEST(ReaderErrors, NoReadableLoopCount) {
+  const std::string missing =
+      "parm_modelage.in: n_interactions: is missing; it gives the temperature levels of each stage of the fit "
+      "(n_interactions: 50, say)";
   auto l = two_edge_lines();
   l.erase(l.begin());
-  expect_bad_definition(read_in_child(kvtest::join_lines(l)), "n_interactions: missing - readParamMinFile",
-                        "no line at all");
+  expect_bad_definition(read_in_child(kvtest::join_lines(l)), missing, "no line at all");
   l.insert(l.begin(), "n_interactions:");
-  expect_bad_definition(read_in_child(kvtest::join_lines(l)), "n_interactions: missing - readParamMinFile",
-                        "nothing after the key");
+  expect_bad_definition(read_in_child(kvtest::join_lines(l)), missing, "nothing after the key");
 }
 
 // Each case puts `line` in place of line `at` (0-based) of the two-edge file.
@@ -415,7 +416,12 @@ TEST(ReaderErrors, BrokenManualFiles) {
     f(l);
     return kvtest::join_lines(l);
   };
-  const std::string missing = " block missing - readParamMinFile";
+  // Line numbers are those of the two-edge file: the maska: rows on lines 19
+  // and 20, the temp_max: header on line 25.
+  const std::string missing =
+      " block is missing; with opt_automatic: 0 the file gives all six blocks, parameters:, restriction_min:, "
+      "restriction_max:, maska:, temp_min: and temp_max: (opt_automatic: 1 builds them)";
+  const std::string mask_rule = "; a mask entry is T (the fit moves it) or F (it keeps it)";
   // The threshold is written back as F10.3: -99999.999 to 999999.999.
   const std::string kFieldRange =
       " does not fit the 10 columns with 3 decimals the fit writes it back in (-99999.999 to 999999.999)";
@@ -426,21 +432,29 @@ TEST(ReaderErrors, BrokenManualFiles) {
     std::string name;
   } cases[] = {
       {"a block missing", edit([](auto& l) { l.erase(l.begin() + 13, l.begin() + 17); }),
-       "restriction_max:" + missing},
-      {"a mask letter X", edit([](auto& l) { l[19] = "  2      T X F F "; }), "maska: row 2 - readParamMinFile: column 2 (character 12) holds 'X'; a mask entry is T (the fit moves it) or "
-       "F (it keeps it)"},
+       "parm_modelage.in: the restriction_max:" + missing},
+      {"a mask letter X", edit([](auto& l) { l[19] = "  2      T X F F "; }),
+       "parm_modelage.in line 20: maska: row 2 column 2 (character 12) holds 'X'" + mask_rule},
       {"a blank mask letter", edit([](auto& l) { l[19] = "  2      T F F"; }),
-       "maska: row 2 - readParamMinFile: column 4 (character 16) holds a blank; a mask entry is T (the fit moves it) "
-       "or F (it keeps it)"},
+       "parm_modelage.in line 20: maska: row 2 column 4 (character 16) holds a blank" + mask_rule},
       {"opt_automatic: 2", edit([](auto& l) { l[2] = "opt_automatic: 2"; }),
        "opt_automatic: 2 is neither 0 nor 1: 1 builds every block from the automatic defaults, 0 reads the blocks "
        "from the file"},
       {"n_dimensions: 3", edit([](auto& l) { l[4] = "n_dimensions: 3"; }),
        "n_dimensions: 3 is not 4: every row of a block holds the three angles and the shift of one edge"},
       {"a block before n_parameters:", edit([](auto& l) { l[3] = ""; }),
-       "n_parameters: must come before the blocks - readParamMinFile"},
+       "parm_modelage.in line 6: the parameters: block stands before any value of n_parameters:, which gives its rows "
+       "(one for each edge of the cage): write n_parameters: above the blocks"},
+      {"a block after n_parameters: without its value", edit([](auto& l) { l[3] = "n_parameters:"; }),
+       "parm_modelage.in line 6: the parameters: block stands before any value of n_parameters:, which gives its rows "
+       "(one for each edge of the cage): write n_parameters: above the blocks"},
+      {"a block after n_parameters: 0", edit([](auto& l) { l[3] = "n_parameters: 0"; }),
+       "parm_modelage.in line 6: the parameters: block follows n_parameters: 0, and a block holds one row for each "
+       "edge of the cage, 1 to 999"},
       {"the file ends inside a block", edit([](auto& l) { l.resize(19); }),
-       "maska: row 2 - readParamMinFile: the file ends before it, and the block holds 2 rows (n_parameters:)"},
+       "parm_modelage.in: the file ends before row 2 of the maska: block, which holds 2 rows (n_parameters: 2)"},
+      {"the file ends at a temperature block's header", edit([](auto& l) { l.resize(25); }),
+       "parm_modelage.in: the file ends before row 1 of the temp_max: block, which holds 1 row, for every edge"},
       {"a threshold of one million", edit([](auto& l) { l[1] = "fit_restriction: 1000000"; }), "fit_restriction: 1000000" + kFieldRange},
       {"a threshold of minus 100000", edit([](auto& l) { l[1] = "fit_restriction: -100000"; }), "fit_restriction: -100000" + kFieldRange},
       // No finite threshold: NaN never ends an annealing early, infinity

@@ -147,14 +147,24 @@ TEST(SizeScan, KeepsTheFirstStrictlyLowestCostAndNeverANaN) {
 
 TEST(SizeScan, NoCostBelowTheStartKeepsTheFirstRadiusAndSaysSo) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const std::string frame = kvtest::join_lines(
-      {kvtest::rule70(), " ",
-       " *** ERROR: variable definition. *** Name: no fit cost below 1.0E32, first radius kept - "
-       "getMinimizationSizePolyhedron",
-       " ", kvtest::rule70()});
-  // 1.0E32 in single precision is the start value itself: not below it.
-  for (const std::vector<double>& costs :
-       {std::vector<double>{1.0000000331813535e+32, 2e32, 1e40}, std::vector<double>{nan, nan, nan}}) {
+  const auto frame = [](const std::string& text) {
+    return kvtest::join_lines(
+        {kvtest::rule70(), " ", " *** ERROR: variable definition. *** Name: size scan: " + text, " ", kvtest::rule70()});
+  };
+  // Radii 40, 41 and 42 (40 to 43 in 3 steps), or 40 alone (in 1). 1.0E32
+  // in single precision is the start value itself: not below it.
+  const std::string three = "none of the 3 radii tried, R_expand: 40 to 42, gave a fit cost below 1.0E32; the first, "
+                            "40, is kept";
+  const struct {
+    int32_t n;
+    std::vector<double> costs;
+    std::string text;
+  } cases[] = {
+      {3, {1.0000000331813535e+32, 2e32, 1e40}, three},
+      {3, {nan, nan, nan}, three},
+      {1, {nan}, "the one radius tried, R_expand: 40, gave no fit cost below 1.0E32; it is kept"},
+  };
+  for (const auto& c : cases) {
     kvtest::TempDir dir;
     dir.write("parm_modelage.in", kAutomaticFile);
     const auto r = kvtest::run_child(
@@ -162,13 +172,13 @@ TEST(SizeScan, NoCostBelowTheStartKeepsTheFirstRadiusAndSaysSo) {
           std::vector<std::string> log;
           ScanCage cage(log);
           TrialStandIn trial;
-          trial.costs = costs;
+          trial.costs = c.costs;
           double best = -1.0;
-          getminimizationsizepolyhedron(cage, kParmIn, 40.0, 43.0, 3, &best);
+          getminimizationsizepolyhedron(cage, kParmIn, 40.0, 40.0 + c.n, c.n, &best);
           kit::say("best", best);
         },
         "", dir.path());
-    EXPECT_EQ(r.out, frame + " best   40.000000000000000     \n");
+    EXPECT_EQ(r.out, frame(c.text) + " best   40.000000000000000     \n") << c.n;
     EXPECT_EQ(r.status, 0);
   }
 }
