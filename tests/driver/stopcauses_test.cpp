@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 
 #include "cageroad_support.hpp"
 #include "driver_support.hpp"
+#include "support/std_regex.hpp"
 #include "support/utf16_text.hpp"
 
 namespace {
