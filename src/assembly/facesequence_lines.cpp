@@ -6,6 +6,7 @@
 
 #include "runtime/keyline.hpp"
 #include "runtime/read.hpp"
+#include "runtime/text.hpp"
 
 namespace polyhedra {
 
@@ -98,9 +99,15 @@ std::string readwholenumber(std::string_view what, std::string_view word, int32_
 }
 
 std::string readfacesequencevalue(const tfacesequencekey& k, int32_t& v) {
-  const std::string_view word = facesequencevalueword(k);
-  if (word.empty()) return "";
-  return readwholenumber(k.key, word, v);
+  const std::string_view written = facesequencevalueword(k);
+  if (written.empty()) return "";
+  // As in the rest of configure.dat, a comma may close the value; a refusal
+  // quotes the value as written.
+  int32_t got = v;
+  const std::string why = wholenumberfault(kit::without_closing_comma(written), got);
+  if (!why.empty()) return std::string(k.key) + " " + std::string(written) + " " + why;
+  v = got;
+  return "";
 }
 
 std::string readseqautomatic(const tfacesequencekey& k, int32_t& v) {

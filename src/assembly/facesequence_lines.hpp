@@ -8,8 +8,9 @@
 // section's own layout right-aligns its numbers in five columns); words are
 // parted by blanks and tabs, and a word after the value is not read. A whole
 // number is an optional sign and digits, read in full ("1.0", "1abc" and
-// "1,x" are none); a value that is no whole number stops the run, naming the
-// key, the value and why. A key line with nothing after its colon, or only a
+// "1,x" are none); as in the rest of "configure.dat", one comma may close
+// the value ("n_sequences: 6,"). A value that is no whole number stops the
+// run, naming the key, the value as written and why. A key line with nothing after its colon, or only a
 // comment (a word that starts with "#" or "!", kit::before_comment), keeps
 // the setting it had.
 //
@@ -55,9 +56,10 @@ tfacesequencekey splitfacesequencekey(std::string_view line);
 // nothing but blanks, or a comment, follows the colon.
 std::string_view facesequencevalueword(const tfacesequencekey& k);
 
-// Reads the value of a key line as a whole number into v. Returns why it
-// cannot ("seq_automatic: 1.0 is not a whole number"), or "" when it was
-// read or is blank (v then keeps its value).
+// Reads the value of a key line as a whole number into v, a comma closing
+// it set aside. Returns why it cannot ("seq_automatic: 1.0 is not a whole
+// number", "n_sequences: 6,, is not a whole number"), or "" when it was read
+// or is blank (v then keeps its value).
 std::string readfacesequencevalue(const tfacesequencekey& k, int32_t& v);
 
 // The same for "seq_automatic:", a switch: 0 reads the design from the

@@ -220,10 +220,7 @@ std::string readkeyname(const tkeyline& k) {
   return std::string(name);
 }
 
-std::string_view withoutclosingcomma(std::string_view word) {
-  if (word.size() > 1 && word.back() == ',') word.remove_suffix(1);
-  return word;
-}
+std::string_view withoutclosingcomma(std::string_view word) { return kit::without_closing_comma(word); }
 
 namespace {
 

@@ -20,6 +20,11 @@ std::string_view trim_trailing(std::string_view s) {
   return p == std::string_view::npos ? std::string_view() : s.substr(0, p + 1);
 }
 
+std::string_view without_closing_comma(std::string_view word) {
+  if (word.size() > 1 && word.back() == ',') word.remove_suffix(1);
+  return word;
+}
+
 namespace {
 
 // The length of the valid UTF-8 sequence at the start of `s` and the code

@@ -20,6 +20,11 @@ std::string_view upto_first_blank(std::string_view s);
 // The text without its trailing blanks.
 std::string_view trim_trailing(std::string_view s);
 
+// A word of a key's value without the one comma that closes it: "0.5," of
+// "q_max: 0.5," and each number of "0, 90, 5" read so. A comma inside a word
+// ("0,5", "6,,") stays, for the reader to refuse, and so does a lone ",".
+std::string_view without_closing_comma(std::string_view word);
+
 // The text without its leading blanks (a number printed right-aligned in its
 // field, for a message).
 inline std::string_view trim_leading(std::string_view s) {

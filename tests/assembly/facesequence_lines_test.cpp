@@ -37,10 +37,18 @@ TEST(FaceSequenceLines, KeyValuesAreWholeNumbersReadInFull) {
       // number.
       {"n_sequences:    # six faces", "n_sequences:", 7, ""},
       {"max_residues:!72", "max_residues:", 7, ""},
+      // One comma may close the value, as in the rest of configure.dat.
+      {"n_sequences: 6,", "n_sequences:", 6, ""},
+      {"max_residues:   72,  # the widest face", "max_residues:", 72, ""},
+      {"seq_automatic: 1,", "seq_automatic:", 1, ""},
       // Refused: no whole number, or one no 32-bit integer holds.
       {"seq_automatic:    1.0", "seq_automatic:", 7, "seq_automatic: 1.0 is not a whole number"},
       {"n_sequences:  1abc", "n_sequences:", 7, "n_sequences: 1abc is not a whole number"},
       {"n_sequences: 1,x", "n_sequences:", 7, "n_sequences: 1,x is not a whole number"},
+      // More than one closing comma, or a comma alone, quoted as written.
+      {"n_sequences: 6,,", "n_sequences:", 7, "n_sequences: 6,, is not a whole number"},
+      {"n_sequences:    ,", "n_sequences:", 7, "n_sequences: , is not a whole number"},
+      {"max_residues: 2147483648,", "max_residues:", 7, "max_residues: 2147483648," + beyond},
       {"n_sequences:       /", "n_sequences:", 7, "n_sequences: / is not a whole number"},
       {"n_sequences: 6e0", "n_sequences:", 7, "n_sequences: 6e0 is not a whole number"},
       {"max_residues: 2147483648", "max_residues:", 7, "max_residues: 2147483648" + beyond},
@@ -48,6 +56,7 @@ TEST(FaceSequenceLines, KeyValuesAreWholeNumbersReadInFull) {
       // seq_automatic: is a switch.
       {"seq_automatic: 2", "seq_automatic:", 7, "seq_automatic: 2" + neither},
       {"seq_automatic: -1", "seq_automatic:", 7, "seq_automatic: -1" + neither},
+      {"seq_automatic: 2,", "seq_automatic:", 7, "seq_automatic: 2," + neither},
       // Not the keys.
       {"seq_automatic : 1", "seq_automatic :", 7, ""},
       {"no colon here", "", 7, ""},
