@@ -98,6 +98,7 @@ struct treading {
   const std::string& nextline(int32_t r, size_t& line_number);
 
   void checkdesignplace() const;
+  bool stencilcutshort() const;
   [[noreturn]] void refuseafterdesign(size_t i) const;
   void checkuntakenlines() const;
   void notereplacedfacelines() const;
@@ -106,6 +107,7 @@ struct treading {
   void readstencilblock(int32_t* max_res2edges);
   void readfacelines();
   void readfaceletters(int32_t r, size_t line_number, const std::string& line);
+  void checkreplacedletters() const;
   void readribbonsface();
   void startstencilcounts();
   void checkstencilsyntax(const std::string& where, const std::vector<tstencilsegment>& segs, int32_t& expected) const;
@@ -157,14 +159,31 @@ void treading::checkdesignplace() const {
   }
 }
 
+// Whether the stencil lines of a design that reached its stencil header
+// stop short: fewer of them than its face lines, or none. A line of another
+// kind (a comment, a key) then stands where its stencil lines go on.
+bool treading::stencilcutshort() const {
+  int32_t face_lines = 0;
+  int32_t stencil_lines = 0;
+  bool after_stencil_header = false;
+  for (size_t i = design.header + 1; i < design.end; ++i) {
+    const std::string_view key = splitfacesequencekey(lines[i]).key;
+    if (key == kStencilHeader) after_stencil_header = true;
+    else if (key == kFaceKey) ++(after_stencil_header ? stencil_lines : face_lines);
+  }
+  return stencil_lines == 0 || stencil_lines < face_lines;
+}
+
 // A line of the section at i, after the design's end: it follows the
 // design's stencil lines, or a line of another kind ended the design before
-// it.
+// it: before its stencil header, or among its stencil lines (a "face:" line
+// after one that cut them short). That line is the one named.
 void treading::refuseafterdesign(size_t i) const {
   size_t breaker = design.end;
   while (breaker < i && (isblankline(lines[breaker]) || isdesignkey(splitfacesequencekey(lines[breaker]).key)))
     ++breaker;
-  if (!design.closed && breaker < i) {
+  const bool stencil_goes_on = splitfacesequencekey(lines[i]).key == kFaceKey && stencilcutshort();
+  if (breaker < i && (!design.closed || stencil_goes_on)) {
     badsection(filelinetext(lines, breaker) +
                " stands inside the face-sequence part, between FACES_SEQUENCES: on line " +
                std::to_string(design.header + 1) + " and its line " + std::to_string(i + 1) + ", '" + lines[i] +
@@ -213,6 +232,7 @@ void treading::readkeys(int32_t* max_res2edges) {
     } else if (k.key == "seq_automatic:") {
       if (const std::string why = readseqautomatic(k, seq_automatic); !why.empty()) badsection(why);
       if (seq_automatic == 1 && option == 0 && !generated) {
+        if (table_made) checkreplacedletters();
         createsequenceribbonsface();
         generated = true;
         generated_at = at;
@@ -297,6 +317,20 @@ void treading::readfaceletters(int32_t r, size_t line_number, const std::string&
   for (int32_t c = 1; c <= n; ++c) table(r, c) = line[first + static_cast<size_t>(c)];
   row_letters(r) = n;
   row_line[static_cast<size_t>(r - 1)] = line_number;
+}
+
+// The letters of the face lines read before a "seq_automatic: 1": with no
+// stencil lines read, each is judged alone, a base or the '*' of random
+// bases.
+void treading::checkreplacedletters() const {
+  for (int32_t r = 1; r <= n_seq; ++r) {
+    for (int32_t c = 1; c <= row_letters(r); ++c) {
+      const char letter = table(r, c);
+      if (isbase(letter) || letter == '*') continue;
+      badsection(facelinetext(r, row_line[static_cast<size_t>(r - 1)]) + ", position " + std::to_string(c) + ": '" +
+                 std::string(1, letter) + "' is not A, T, C, G or *.");
+    }
+  }
 }
 
 // Stencil lines: each is checked whole (syntax, its face, its width, its

@@ -233,6 +233,7 @@ TEST(FaceSequenceReader, HarmlessVariants) {
       "len_res:   99\n" + asmtest::section_t(),
       asmtest::section_t() + "\nInput_Intensity\nq_min: 0.01\n",
       t_with({{2, "n_sequences:" + std::string(12, ' ') + "4  faces"}, {1, "seq_automatic: +0"}}),
+      t_with({{1, "seq_automatic:    0,"}, {2, "n_sequences:    4,"}, {3, "max_residues:   15,"}}),
       crlf,
   };
   for (const auto& v : variants) {
@@ -305,6 +306,9 @@ TEST(FaceSequenceReader, SectionFaults) {
       {"short face line",
        t_with({{7, "face:    4: /CCTTGCTACAGACA/"}}),
        {asmtest::code4("Face line 4 in 'configure.dat' (line 8) is too short: no letter for residue 60.")}},
+      {"a letter that is no base before seq_automatic: 1",
+       t_with({{4, lower}, {8, "seq_automatic: 1\n "}}),
+       {asmtest::code4("Face line 1 in 'configure.dat' (line 5), position 2: 'a' is not A, T, C, G or *.")}},
       {"a fifth face line",
        t_with({{8, "face:    5: /ACG/"}}),
        {asmtest::code4("configure.dat line 9: 'face:    5: /ACG/' is none of the 4 face lines and 4 stencil lines "
@@ -367,6 +371,22 @@ TEST(FaceSequenceReader, SectionFaults) {
        {asmtest::code4("configure.dat line 4: 'tip_modelage: 2' stands inside the face-sequence part, between "
                        "FACES_SEQUENCES: on line 1 and its line 5, 'max_residues:   15'; the run rewrites that part, "
                        "so no other line may stand there.")}},
+      // A comment among the stencil lines is named, not the stencil line after it.
+      {"a comment after the stencil header",
+       t_with({{9, "FACES_STENCIL_SEQUENCES:\n# the stencil lines"}}),
+       {asmtest::code4("configure.dat line 11: '# the stencil lines' stands inside the face-sequence part, between "
+                       "FACES_SEQUENCES: on line 1 and its line 12, '" + asmtest::kSectionT[10] +
+                       "'; the run rewrites that part, so no other line may stand there.")}},
+      {"a comment among the stencil lines",
+       t_with({{12, "! faces 3 and 4\n" + asmtest::kSectionT[12]}}),
+       {asmtest::code4("configure.dat line 13: '! faces 3 and 4' stands inside the face-sequence part, between "
+                       "FACES_SEQUENCES: on line 1 and its line 14, '" + asmtest::kSectionT[12] +
+                       "'; the run rewrites that part, so no other line may stand there.")}},
+      // After all four stencil lines a face line stands after the part, a comment before it or not.
+      {"a face line after a comment after the part",
+       asmtest::section_t() + "# more\nface:    5: /ACG/\n",
+       {asmtest::code4("configure.dat line 16: 'face:    5: /ACG/' stands after the face-sequence part (lines 1 to "
+                       "14); no line of that part is read there.")}},
       {"a second stencil header after the part",
        asmtest::section_t() + "FACES_STENCIL_SEQUENCES:\njunk\n/ x /\n",
        {asmtest::code4("configure.dat line 15: 'FACES_STENCIL_SEQUENCES:' stands after the face-sequence part (lines 1 "

@@ -398,6 +398,11 @@ TEST(GeneratedDesign, NoticeOfTheFaceLinesOfLettersReplaced) {
       {"one face line", "FACES_SEQUENCES:\nseq_automatic: 1\nface:    1: /ACG/\n",
        "Notice: configure.dat line 2: seq_automatic: 1 generated the design, and its rewrite replaced the 1 face "
        "line of letters that configure.dat held."},
+      // Face lines before it are checked letter by letter: a base or the '*' of random bases.
+      {"random letters before seq_automatic: 1",
+       "FACES_SEQUENCES:\nn_sequences: 4\nmax_residues: 3\nface: 1: /*CG/\nface: 2: /ACG/\nface: 3: /AC*/\n"
+       "face: 4: /*/\nseq_automatic: 1\n",
+       "Notice: configure.dat line 8: seq_automatic: 1 generated the design, and its rewrite replaced " + four},
       {"a part still to be generated", "FACES_SEQUENCES:\nseq_automatic: 1\n", ""},
       {"a part with stencil lines but no face line",
        "FACES_SEQUENCES:\nseq_automatic: 1\n" + kvtest::join_lines(std::vector<std::string>(t.begin() + 9, t.end())),
