@@ -106,16 +106,33 @@ def atom_line(serial, name, res_name, res, x):
         serial, shown, res_name, res, x[0], x[1], x[2], name[0])
 
 
-def pdb_text(residues, ter_after):
-    lines, serial = [], 0
+# The linker junctions of the two-face cage (the linkers are residues 3, 6, 9 and 12), as (residue of the O3',
+# residue of the P): into each linker from the residue before it in its face's ring, out of it to the one after.
+JUNCTIONS = ((2, 3), (3, 4), (5, 6), (6, 1), (8, 9), (9, 10), (11, 12), (12, 7))
+BOND = (1.54, 1.78)  # the O3'-P lengths the run counts as a bond and draws a CONECT record for
+
+
+def pdb_text(residues, ter_after, junctions=JUNCTIONS):
+    """The cage file as the run writes it: the residues' ATOM records, a TER record after each residue of
+    ter_after, then a CONECT record each way for every junction whose O3' and P are both written a bond
+    apart."""
+    lines, serial, serials, positions = [], 0, {}, {}
     for res, name, atoms in residues:
         # The nucleotide's atoms in their order, then any other it holds.
         for a in [a for a in LOCAL if a in atoms] + [a for a in atoms if a not in LOCAL]:
             serial += 1
+            serials[(res, a)], positions[(res, a)] = serial, atoms[a]
             lines.append(atom_line(serial, a, name, res, atoms[a]))
         if res in ter_after:
             serial += 1
             lines.append("TER   %5d      %3s A%4d" % (serial, name, res))
+    for o3, p in junctions:
+        ends = (o3, "O3'"), (p, "P")
+        if not all(e in serials for e in ends):
+            continue
+        if BOND[0] <= np.linalg.norm(positions[ends[0]] - positions[ends[1]]) <= BOND[1]:
+            a, b = serials[ends[0]], serials[ends[1]]
+            lines += ["CONECT%5d%5d" % (a, b), "CONECT%5d%5d" % (b, a)]
     return "\n".join(lines) + "\n"
 
 
@@ -124,7 +141,7 @@ def template_text():
     out = []
     for name in ("DA", "DT"):
         atoms = {a: np.array(v) for a, v in LOCAL.items()}
-        out.append(pdb_text([(1, name, atoms)], set()) + "END\n")
+        out.append(pdb_text([(1, name, atoms)], set(), junctions=()) + "END\n")
     return "".join(out)
 
 
@@ -199,12 +216,12 @@ LEVEL = math.sqrt(2.285 ** 2 - 1.0)         # C3'(8) level with P(9)
 
 class Fixture:
     def __init__(self, residues=None, ter_after=(6, 12), configure=CONFIGURE, clashes=CLASHES, stdout=None,
-                 cage=None):
+                 cage=None, junctions=JUNCTIONS):
         """`cage`, when given, is the text of the cage file in place of the one the residues make."""
         self.dir = tempfile.TemporaryDirectory()
         d = self.dir.name
         self.files = {}
-        cage = cage if cage is not None else pdb_text(residues or fixture_residues(), set(ter_after))
+        cage = cage if cage is not None else pdb_text(residues or fixture_residues(), set(ter_after), junctions)
         for name, text in (("cage.pdb", cage),
                            ("configure.dat", configure), ("tmpl.pdb", template_text()),
                            ("steric_clashes.out", clashes),
@@ -573,11 +590,109 @@ class TerRecords(unittest.TestCase):
         self.assertIn("line 31 names residue number '   5' where the ATOM record before it has '   6'", r.stderr)
 
 
-def six_faces():
-    """A cage of six faces shaped like the sound cage's, each face the ring, 20 A from the next along x:
-    no atom pair of two faces closer than 2.2 A. Residues 6k-5 ... 6k on face k, the linkers 6k-3 and 6k."""
+class FaceEnds(unittest.TestCase):
+    """A TER record follows the last residue of every face of the design the cage holds (residue 6 of face 1,
+    residue 12 of face 2), and no other residue of the design. The sound cage's residue k of face 1 takes
+    lines 5k-4 to 5k, its TER record line 31; residue k of face 2 lines 5k-3 to 5k+1."""
+
+    CASES = [
+        # what, residues followed by a TER record, the faults of "ter records"
+        ("the last TER record missing", {6}, ["face 2 ends with residue 12 (line 61), and no TER record follows it"]),
+        ("the first face's TER record missing", {12},
+         ["face 1 ends with residue 6 (line 30), and no TER record follows it"]),
+        ("a TER record inside a face", {5, 6, 12},
+         ["line 26: a TER record after residue 5, which ends no face of the design"]),
+    ]
+
+    def test_a_face_without_its_ter_record_fails(self):
+        for what, ter_after, faults in self.CASES:
+            with self.subTest(what), Fixture(sound_residues(), ter_after, clashes=SOUND_CLASHES) as fx:
+                c = fx.check()
+                self.assertEqual(c.ters, faults)
+                self.assertIn("ter records", cage_check.failed_checks(c))
+
+
+class ConectRecords(unittest.TestCase):
+    """The run draws a CONECT record each way for every linker junction that is a bond (its O3'-P link
+    1.54-1.78 A) and for nothing else. In the sound cage every junction is one, 1.600 A long: residue k of face 1
+    holds serials 5k-4 (P) to 5k (O3'), the TER record takes 31, residue k of face 2 holds 5k-3 (P) to 5k+1
+    (O3'). Its CONECT records are lines 63 to 78."""
+
+    SOUND = ["CONECT   10   11", "CONECT   11   10", "CONECT   15   16", "CONECT   16   15",
+             "CONECT   25   26", "CONECT   26   25", "CONECT   30    1", "CONECT    1   30",
+             "CONECT   41   42", "CONECT   42   41", "CONECT   46   47", "CONECT   47   46",
+             "CONECT   56   57", "CONECT   57   56", "CONECT   61   32", "CONECT   32   61"]
+    JUNCTION = "a linker junction of 1.600 A, is a bond"
+    CASES = [
+        # what, the sound cage's CONECT lines as written, the faults of "conect records"
+        ("a junction's two records removed", [l for l in SOUND if l not in ("CONECT   30    1", "CONECT    1   30")],
+         ["no CONECT 1 30: residue 1 P - residue 6 O3', " + JUNCTION,
+          "no CONECT 30 1: residue 6 O3' - residue 1 P, " + JUNCTION]),
+        ("a junction drawn one way", [l for l in SOUND if l != "CONECT   32   61"],
+         ["no CONECT 32 61: residue 7 P - residue 12 O3', " + JUNCTION]),
+        ("a record of two atoms of one residue added", SOUND + ["CONECT    1    2"],
+         ["line 79: CONECT 1 2 bonds residue 1 P and residue 1 OP1, 1 serial apart and 1.480 A: no O3'-P junction "
+          "of a linker"]),
+        ("a record written twice", SOUND + ["CONECT   11   10"], ["line 79: CONECT 11 10 again, after line 64"]),
+        ("a serial that is no atom", SOUND + ["CONECT   31   30"],
+         ["line 79: CONECT 31 30 names serial 31, which is no atom of the cage"]),
+    ]
+
+    @staticmethod
+    def cage_with(conect_lines, residues=None, ter_after=(6, 12)):
+        """The cage file of the residues (the sound cage's) with its CONECT records replaced."""
+        records = pdb_text(residues or sound_residues(), set(ter_after)).splitlines()
+        return "\n".join([l for l in records if not l.startswith("CONECT")] + conect_lines) + "\n"
+
+    def test_the_sound_cage_draws_every_junction_each_way(self):
+        written = [l for l in pdb_text(sound_residues(), {6, 12}).splitlines() if l.startswith("CONECT")]
+        self.assertEqual(written, self.SOUND)
+        with Fixture(sound_residues(), clashes=SOUND_CLASHES) as fx:
+            self.assertEqual(fx.check().conects, [])
+
+    def test_records_other_than_the_junction_bonds_fail(self):
+        for what, conect_lines, faults in self.CASES:
+            with self.subTest(what), Fixture(sound_residues(), clashes=SOUND_CLASHES,
+                                             cage=self.cage_with(conect_lines)) as fx:
+                self.assertEqual(fx.check().conects, faults)
+                r = run_command(fx)
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertEqual(json.loads(r.stdout)["failed"], ["conect records"])
+
+    def test_a_junction_that_is_no_bond_drawn(self):
+        # The fixture's lifted linker, residue 9: its junctions are 1.887 A long and get no record.
+        conect_lines = [l for l in self.SOUND if l not in ("CONECT   41   42", "CONECT   42   41", "CONECT   46   47",
+                                                         "CONECT   47   46")]
+        cage = self.cage_with(conect_lines + ["CONECT   41   42"], fixture_residues())
+        self.assertEqual(cage, pdb_text(fixture_residues(), {6, 12}) + "CONECT   41   42\n")
+        with Fixture(cage=cage) as fx:
+            faults = fx.check().conects
+        self.assertEqual(len(faults), 1, faults)
+        self.assertRegex(faults[0], r"^line 75: CONECT 41 42 bonds residue 8 O3' and residue 9 P, 1 serial apart and "
+                                    r"1\.88\d A: a linker junction outside the bond range 1\.54-1\.78 A$")
+
+    def test_a_bond_500_serials_apart(self):
+        # Seventeen faces of the sound cage's first face, 31 serials each (their TER records included): serial
+        # 510 is C3' of the third residue of face 17, residue 99, some 320 A from residue 2 along x. A junction's
+        # record that bonds O3' of residue 2 (serial 10) to it in place of P of residue 3 (serial 11).
+        residues, junctions = six_faces(17), faces_junctions(17)
+        sound = pdb_text(residues, set(range(6, 103, 6)), junctions).splitlines()
+        self.assertEqual(sound[509][:26], "ATOM    510  C3'  DT A  99")
+        cage = "\n".join(l if l != "CONECT   10   11" else "CONECT   10  510" for l in sound) + "\n"
+        with Fixture(residues, configure=faces_configure(17), clashes="", cage=cage, junctions=junctions) as fx:
+            faults = fx.check().conects
+        self.assertEqual(len(faults), 2, faults)
+        self.assertRegex(faults[0], r"^line \d+: CONECT 10 510 bonds residue 2 O3' and residue 99 C3', 500 serials "
+                                    r"apart and 3\d\d\.\d{3} A: no O3'-P junction of a linker$")
+        self.assertEqual(faults[1], "no CONECT 10 11: residue 2 O3' - residue 3 P, " + self.JUNCTION)
+
+
+def six_faces(n_faces=6):
+    """A cage of six faces (or n_faces) shaped like the sound cage's, each face the ring, 20 A from the next
+    along x: no atom pair of two faces closer than 2.2 A. Residues 6k-5 ... 6k on face k, the linkers 6k-3 and
+    6k."""
     residues = []
-    for k in range(6):
+    for k in range(n_faces):
         for j, atoms in enumerate(ring(), start=1):
             number = 6 * k + j
             shift = np.array([20.0 * k, 0.0, 0.0])
@@ -592,8 +707,18 @@ def stencil_line(face, first):
     return "face:%5d DNA / %s /\n" % (face, ", ".join("%s:%5d-%5d" % seg for seg in segments))
 
 
-SIX_FACES_CONFIGURE = ("tip_modelage: 2\nFACES_SEQUENCES:\nseq_automatic:    0\nFACES_STENCIL_SEQUENCES:\n" +
-                       "".join(stencil_line(k, 6 * k - 5) for k in range(1, 7)))
+def faces_configure(n_faces):
+    """The configure file of six_faces(n_faces)."""
+    return ("tip_modelage: 2\nFACES_SEQUENCES:\nseq_automatic:    0\nFACES_STENCIL_SEQUENCES:\n" +
+            "".join(stencil_line(k, 6 * k - 5) for k in range(1, n_faces + 1)))
+
+
+def faces_junctions(n_faces):
+    """The linker junctions of six_faces(n_faces): those of the sound cage's first face on every face."""
+    return tuple((o3 + 6 * k, p + 6 * k) for k in range(n_faces) for o3, p in JUNCTIONS[:4])
+
+
+SIX_FACES_CONFIGURE = faces_configure(6)
 
 
 def without(residues, *numbers):
@@ -623,8 +748,9 @@ class DesignCounts(unittest.TestCase):
 
     def test_exit_status_and_failed_checks(self):
         for what, residues, ter_after, configure, failed, named in self.CASES:
-            clashes = SOUND_CLASHES if configure is CONFIGURE else ""
-            with self.subTest(what), Fixture(residues, ter_after, configure, clashes) as fx:
+            six = configure is SIX_FACES_CONFIGURE
+            clashes, junctions = ("", faces_junctions(6)) if six else (SOUND_CLASHES, JUNCTIONS)
+            with self.subTest(what), Fixture(residues, ter_after, configure, clashes, junctions=junctions) as fx:
                 r = run_without_stdout(fx)
                 self.assertEqual(r.returncode, 1 if failed else 0, r.stderr)
                 self.assertEqual(json.loads(r.stdout)["failed"], failed)
@@ -632,7 +758,8 @@ class DesignCounts(unittest.TestCase):
                     self.assertIn(text, r.stderr)
 
     def test_counts_of_the_cut_cage(self):
-        with Fixture(without(six_faces(), *range(31, 37)), range(6, 31, 6), SIX_FACES_CONFIGURE, "") as fx:
+        with Fixture(without(six_faces(), *range(31, 37)), range(6, 31, 6), SIX_FACES_CONFIGURE, "",
+                     junctions=faces_junctions(6)) as fx:
             s = json.loads(run_command(fx).stdout)
         self.assertEqual((s["faces"], s["residues"], s["linkers"]), (5, 30, 10))
         self.assertEqual((s["design_faces"], s["design_residues"], s["design_linkers"]), (6, 36, 12))
@@ -645,10 +772,10 @@ def with_section(*section_lines):
 
 
 class StericFromConfigure(unittest.TestCase):
-    """Without --steric the clash distance is the run's min_dist_steric:, read where the run reads it: on
-    the five lines after the first Geometries: line; without it the run tests no clash (0.0). The sound
-    cage's one close pair of unbonded residues, OP1 6 - OP1 7 at 1.2 A, is left out of the clash list, so
-    the clash list fails exactly when the distance in force is above 1.2 A."""
+    """Without --steric the clash distance is the run's min_dist_steric:, read where the run reads it: on any
+    line of the first Geometries: section, up to the next line that opens a section; without it the run tests
+    no clash (0.0). The sound cage's one close pair of unbonded residues, OP1 6 - OP1 7 at 1.2 A, is left out
+    of the clash list, so the clash list fails exactly when the distance in force is above 1.2 A."""
 
     SECTION = ["number: 1", "len_linkers: 1", "kind_linker_model: 1", "R_expand: 60.0"]
     CASES = [
@@ -670,6 +797,17 @@ class StericFromConfigure(unittest.TestCase):
         # A word after the value is not read.
         ("a value and its unit", with_section("Geometries:", "min_dist_steric: 2.0 A", *SECTION), [], 1,
          ["clash list"]),
+        # Anywhere in the section, however far down (the tenth line after the header here).
+        ("far down the section", with_section("Geometries:", *SECTION, "occupation: 0.95", "", "   ",
+                                              "# the clash distance", "len_res: 2", "min_dist_steric: 2.0"),
+         [], 1, ["clash list"]),
+        # A comma may close the value, and a comment is no value: the default, no clash test.
+        ("a comma closing the value", with_section("Geometries:", "min_dist_steric: 2.0,", *SECTION), [], 1,
+         ["clash list"]),
+        ("a comment for a value", with_section("Geometries:", "min_dist_steric: # 2.0", *SECTION), [], 0, []),
+        # The same value twice, written otherwise.
+        ("2.0 and 2.00", with_section("Geometries:", "min_dist_steric: 2.0", *SECTION, "min_dist_steric: 2.00"),
+         [], 1, ["clash list"]),
         ("--steric 2.0 over min_dist_steric: 1.0", with_section("Geometries:", "min_dist_steric: 1.0", *SECTION),
          ["--steric", "2.0"], 1, ["clash list"]),
         ("--steric 1.0 over min_dist_steric: 2.0", with_section("Geometries:", "min_dist_steric: 2.0", *SECTION),
@@ -703,12 +841,40 @@ class StericTheRunRefuses(unittest.TestCase):
         ("a distance below 0", "min_dist_steric: -2.0", "min_dist_steric: -2.0 lies below 0: the run refuses it"),
         ("the least distance below 0", "min_dist_steric: -1e-30",
          "min_dist_steric: -1e-30 lies below 0: the run refuses it"),
+        ("two closing commas", "min_dist_steric: 2.0,,", "min_dist_steric: 2.0,, is not a number: the run refuses it"),
+        ("a second number", "min_dist_steric: 2.0 3.0",
+         "min_dist_steric: 2.0 3.0 gives 2 numbers, and min_dist_steric: takes 1: the run refuses it"),
+        ("a second number after a lone comma", "min_dist_steric: 2.0 , 3.0 A",
+         "min_dist_steric: 2.0 , 3.0 gives 2 numbers, and min_dist_steric: takes 1: the run refuses it"),
+        ("another value on a later line", "min_dist_steric: 2.0\nmin_dist_steric: 3.0",
+         "min_dist_steric: 3.0 after min_dist_steric: 2.0: the run refuses a second value"),
     ]
-    # The key on a line the section reader does not read: the sixth after the header, or in a second
-    # section (only the first is read).
+    # The key on a line the section reader does not read: before the first Geometries: line, in a second
+    # section (only the first is read), after another section's header, in the face-sequence part, or in a
+    # file without a Geometries: line. CONFIGURE's section takes lines 3 to 6 (the header on line 2).
+    _FIRST = with_section("Geometries:", *StericFromConfigure.SECTION)
     OUTSIDE = [
-        ("after the five lines", ["occupation: 0.95", "min_dist_steric: 2.0"], 8),
-        ("in a second section", ["occupation: 0.95", "Geometries:", "min_dist_steric: 2.0"], 9),
+        ("before the Geometries: line", _FIRST.replace("Geometries:\n", "min_dist_steric: 2.0\nGeometries:\n"),
+         "min_dist_steric: on line 2 stands outside the lines the run reads it on (the first Geometries: section, "
+         "lines 4 to 7)"),
+        ("in a second section",
+         with_section("Geometries:", *StericFromConfigure.SECTION, "occupation: 0.95", "Geometries:",
+                      "min_dist_steric: 2.0"),
+         "min_dist_steric: on line 9 stands outside the lines the run reads it on (the first Geometries: section, "
+         "lines 3 to 7)"),
+        ("after an Input_Model line",
+         with_section("Geometries:", *StericFromConfigure.SECTION, "Input_Model", "min_dist_steric: 2.0"),
+         "min_dist_steric: on line 8 stands outside the lines the run reads it on (the first Geometries: section, "
+         "lines 3 to 6)"),
+        ("in the face-sequence part",
+         _FIRST.replace("seq_automatic:    0\n", "seq_automatic:    0\nmin_dist_steric: 2.0\n"),
+         "min_dist_steric: on line 9 stands outside the lines the run reads it on (the first Geometries: section, "
+         "lines 3 to 6)"),
+        ("no Geometries: line", CONFIGURE.replace(CONFIGURE[CONFIGURE.index("Geometries:"):
+                                                            CONFIGURE.index("FACES_SEQUENCES:")],
+                                                  "min_dist_steric: 2.0\n"),
+         "min_dist_steric: on line 2 stands outside the lines the run reads it on (the file has no Geometries: "
+         "line)"),
     ]
 
     def test_the_checker_stops_naming_the_value(self):
@@ -721,13 +887,11 @@ class StericTheRunRefuses(unittest.TestCase):
                 self.assertEqual(r.stderr, "cage_check.py: %s\n" % message)
 
     def test_the_checker_stops_on_the_key_outside_the_section(self):
-        for what, after, line in self.OUTSIDE:
-            configure = with_section("Geometries:", *StericFromConfigure.SECTION, *after)
+        for what, configure, message in self.OUTSIDE:
             with self.subTest(what), Fixture(sound_residues(), configure=configure, clashes="") as fx:
                 r = run_command(fx)
                 self.assertEqual(r.returncode, 2, r.stderr)
-                self.assertEqual(r.stderr, "cage_check.py: min_dist_steric: on line %d is not among the five lines "
-                                           "after the first Geometries: line: the run refuses it\n" % line)
+                self.assertEqual(r.stderr, "cage_check.py: %s: the run refuses it\n" % message)
 
     def test_steric_given_on_the_command_line_reads_no_value(self):
         configure = with_section("Geometries:", "min_dist_steric: two", *StericFromConfigure.SECTION)
@@ -935,7 +1099,8 @@ class NotChecked(unittest.TestCase):
                     self.assertEqual(r.stderr, "".join("NOT CHECKED %s: %s\n" % item for item in named.items()))
 
     def test_the_cut_cage_fails_without_the_other_inputs(self):
-        with Fixture(without(six_faces(), *range(31, 37)), range(6, 31, 6), SIX_FACES_CONFIGURE, "") as fx:
+        with Fixture(without(six_faces(), *range(31, 37)), range(6, 31, 6), SIX_FACES_CONFIGURE, "",
+                     junctions=faces_junctions(6)) as fx:
             r = run_checker(fx)
         self.assertEqual(r.returncode, 1, r.stderr)
         self.assertEqual(json.loads(r.stdout)["failed"], ["faces", "residues", "linkers"])

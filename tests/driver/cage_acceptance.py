@@ -38,7 +38,8 @@ tests/support/cage_check.py. Every solid must show:
 Every run, these included, must write a CONECT record each way for every
 junction of a linker that is a bond (its O3'-P link within 1.54-1.78 A as
 the file holds the atoms) and no other, and a TER record after each face
-that names the residue of the ATOM record before it.
+(after no other residue) that names the residue of the ATOM record before
+it: the checker's "conect records" and "ter records".
 
 The cages with copied linkers must list and count every close pair as well:
 their stiff linkers overlap the residues they join, and those overlaps are
@@ -116,58 +117,18 @@ def cage_file(run_dir):
     return os.path.join(run_dir, [n for n in os.listdir(run_dir) if n.endswith("_atomistic.pdb")][0])
 
 
-def read_records(path):
-    """The ATOM records of a cage file as {serial: (residue, atom name, residue name, chain, xyz)}, its TER
-    records as (the ATOM record before it, the TER line) and its CONECT records as (serial, partner) pairs."""
-    atoms, ters, conects, last = {}, [], [], None
+def ter_records(path):
+    """The TER records of a cage file, as written."""
     with open(path) as f:
-        for line in f:
-            line = line.rstrip("\n")
-            if line.startswith("ATOM  "):
-                last = line
-                atoms[cage_check.hy36decode(5, line[6:11])] = (
-                    cage_check.hy36decode(4, line[22:26]), line[12:16].strip(), line[17:20], line[21],
-                    [float(line[30:38]), float(line[38:46]), float(line[46:54])])
-            elif line.startswith("TER"):
-                ters.append((last, line))
-            elif line.startswith("CONECT"):
-                serial = cage_check.hy36decode(5, line[6:11])
-                conects += [(serial, cage_check.hy36decode(5, line[k:k + 5])) for k in range(11, len(line), 5)]
-    return atoms, ters, conects
+        return [line.rstrip("\n") for line in f if line.startswith("TER")]
 
 
-def ter_faults(path):
-    """TER records that do not name the residue of the ATOM record before them (the checker's "ter records":
-    its residue name, chain, residue number and insertion code), or not in the PDB layout ("TER   ", serial in
-    columns 7-11, columns 12-17 blank)."""
-    _, ters, _ = read_records(path)
-    return cage_check.ter_faults(path) + ["not in the PDB layout: " + ter for _, ter in ters
-                                          if not (ter[:6] == "TER   " and ter[11:17] == " " * 6)]
-
-
-def conect_faults(path, check):
-    """Where the CONECT records differ from the bonds of the linkers' junctions: every junction (the O3'-P link
-    into and out of a linker) within the bond range is drawn, each way, and nothing else."""
-    atoms, _, conects = read_records(path)
-    serial_of = {(res, name): serial for serial, (res, name, _, _, _) in atoms.items()}
-    linker = cage_check.linker_residues(check.design)
-    want = set()
-    for l in check.links:
-        if (l.res_from in linker) != (l.res_to in linker) and cage_check.is_bond(l):
-            o3, p = serial_of[(l.res_from, "O3'")], serial_of[(l.res_to, "P")]
-            want |= {(o3, p), (p, o3)}
-    got = set(conects)
-
-    def text(pair):
-        (r1, a1, _, _, x1), (r2, a2, _, _, x2) = atoms[pair[0]], atoms[pair[1]]
-        d = sum((u - v) ** 2 for u, v in zip(x1, x2)) ** 0.5
-        return "%d %s - %d %s %.3f A" % (r1, a1, r2, a2, d)
-
-    faults = ["CONECT of no bond: " + text(c) for c in sorted(got - want)]
-    faults += ["bond without CONECT: " + text(c) for c in sorted(want - got)]
-    if len(conects) != len(got):
-        faults.append("%d CONECT pairs written twice" % (len(conects) - len(got)))
-    return faults
+def ter_faults(path, check):
+    """The checker's "ter records" (each names the residue of the ATOM record before it: its residue name,
+    chain, residue number and insertion code; one follows the last residue of every face and no other), and
+    TER records not in the PDB layout ("TER   ", serial in columns 7-11, columns 12-17 blank)."""
+    return check.ters + ["not in the PDB layout: " + ter for ter in ter_records(path)
+                         if not (ter[:6] == "TER   " and ter[11:17] == " " * 6)]
 
 
 def listed(texts):
@@ -200,13 +161,12 @@ class JudgedRun:
         return self.job.check
 
     def test_conect_records_draw_the_junction_bonds(self):
-        bad = conect_faults(cage_file(self.job.dir), self.checked())
+        bad = self.checked().conects
         self.none(bad, "CONECT records other than the linkers' junction bonds: %s" % listed(bad))
 
-    def test_ter_records_name_the_residue_they_close(self):
-        self.checked()
-        bad = ter_faults(cage_file(self.job.dir))
-        self.none(bad, "TER records that do not name the residue before them: %s" % listed(bad))
+    def test_ter_records_close_every_face_naming_its_residue(self):
+        bad = ter_faults(cage_file(self.job.dir), self.checked())
+        self.none(bad, "TER records missing after a face, or not naming the residue before them: %s" % listed(bad))
 
 
 class SolidChecks(JudgedRun):
@@ -425,7 +385,7 @@ class HullCubeCopiedLinkers(CopiedLinkerChecks, unittest.TestCase):
     def test_ter_records_name_the_copied_bases(self):
         # Every face ends with a linker copied from linker_input.pdb, all of whose residues are DT.
         self.checked()
-        self.assertEqual({ter[17:20] for _, ter in read_records(cage_file(self.job.dir))[1]}, {"DT "})
+        self.assertEqual({ter[17:20] for ter in ter_records(cage_file(self.job.dir))}, {"DT "})
 
 
 if __name__ == "__main__":

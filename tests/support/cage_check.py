@@ -28,7 +28,13 @@ run's standard output, and reports:
   apart as well; every pair the clash file lists, against the distance it
   states;
 - every TER record against the ATOM record before it: the residue it
-  closes;
+  closes; and whether one follows the last residue of every face of the
+  design (the last residue of its last segment), and no other residue;
+- every CONECT record against the bonds the run draws: one each way, atom
+  to partner, for every junction of a linker (the O3'-P link from the
+  residue before it to its first, and from its last to the residue after
+  it) whose length lies within the bond range, 1.54-1.78 A, as the cage
+  file holds the atoms, and none for any other pair of atoms;
 - from the standard output: the closing line of every linker's torsion
   search, every linker's backbone line (distance reached, gap, angle at
   O3', nearest atom), the closing lines "Linkers not closed: N of M" (with
@@ -53,7 +59,13 @@ status 1, naming the failed checks on standard error, when
 - a TER record does not name the residue it closes: the residue name
   (columns 18-20), chain (22), residue number (23-26) and insertion code
   (27) of the ATOM record before it, or no ATOM record stands between it and
-  the TER record before it (or the file's start);
+  the TER record before it (or the file's start); or the last residue of a
+  face the cage holds is followed by no TER record, or another residue of
+  the design by one;
+- a bond of a linker junction has no CONECT record either way, or a CONECT
+  record draws another pair (two atoms of one residue, a junction outside
+  the bond range, atoms far apart in the file that no junction joins),
+  draws one twice, or names a serial that is no atom of the cage;
 - a linker link is outside 1.54-1.78 A (the O3'-P bond range by which the
   run judges a linker closed), or a duplex link outside 1.54-1.75 A
   (1.54-1.78 A where two 10-base-pair template blocks meet);
@@ -66,9 +78,14 @@ status 1, naming the failed checks on standard error, when
   clash file lists).
 A check whose input is not given (no --template, no --clashes, no --stdout)
 is named under "not_checked" and judges nothing; the summary values that
-need such an input read "not checked". A configure file without stencil
-lines, or one whose min_dist_steric: the run would refuse (read when
---steric is not given), stops the checker with status 2, and so does any
+need such an input read "not checked". min_dist_steric: is read as the run
+reads it: on any line of the first Geometries: section (up to the next line
+that opens a section), its value whole after one blank, a comma closing it
+or a comment after it aside. A configure file without stencil lines, or one
+whose min_dist_steric: the run would refuse (read when --steric is not
+given: the key outside that section, a value that is no finite number, a
+second number, a second value that reads otherwise, a value below 0), stops
+the checker with status 2, and so does any
 failure of the checker itself (a file it cannot read, a fault of its own):
 status 1 always means a cage at fault.
 Residue numbers and serials beyond the PDB fields' decimal range are read
@@ -113,13 +130,16 @@ SEAM_MAX = 1.78
 # back differs from the one the program measured by at most sqrt(3) * 0.001 =
 # 0.0017 A (0.002 A also covers the program's single precision).
 ROUNDING = 0.002
-# min_dist_steric: as the run reads it: only on the five lines after the
-# first "Geometries:" line (on any other line the run refuses it), each looked
-# at in its first 50 columns, a tab read as a blank; without it the run tests
-# no clash (0.0).
-SECTION_LINES = 5
+# min_dist_steric: as the run reads it: only in the first Geometries: section, the lines after the first
+# "Geometries:" line up to the next line that opens a section or the file's end (on any other line the run
+# refuses it), each looked at in its first 50 columns, a tab read as a blank; without it the run tests no
+# clash (0.0). A line opens a section when its first word from column 1 is one of SECTION_HEADERS, or when
+# its key, the text up to its first colon after blanks or tabs, is FACE_PART_HEADER.
+SECTION_HEADERS = ("Geometries:", "Input_Model", "Input_Intensity")
+FACE_PART_HEADER = "FACES_SEQUENCES:"
 SECTION_COLUMNS = 50
 NO_STERIC_TEST = 0.0
+UTF8_BOM = b"\xef\xbb\xbf"
 
 
 DIGITS_UPPER = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
@@ -145,6 +165,7 @@ class Residue:
     seq: int
     name: str
     atoms: dict  # atom name -> numpy array (3,)
+    serials: dict = field(default_factory=dict)  # atom name -> the serial of its ATOM record
 
 
 @dataclass
@@ -225,6 +246,7 @@ def read_cage(path):
                 by_seq[seq] = Residue(seq, r.name, {})
             for a in r:
                 by_seq[seq].atoms[a.name] = np.array([a.pos.x, a.pos.y, a.pos.z])
+                by_seq[seq].serials[a.name] = a.serial
     ter_after = []
     with open(path) as f:
         for line in f:
@@ -278,6 +300,136 @@ def ter_faults(path):
     return faults
 
 
+def face_end_faults(path, design):
+    """Where the cage file has no TER record after a face: each face of the design ends with the last residue
+    of its last segment, and the ATOM records of such a residue must be followed by a TER record (a face the
+    cage does not hold is the design check's); a TER record after any other residue of the design stands
+    inside a face."""
+    ends = {face[-1].last: k for k, face in enumerate(design, start=1) if face}
+    in_design = {n for face in design for seg in face for n in range(seg.first, seg.last + 1)}
+    faults = []
+    open_res, open_line = None, None  # the residue of the ATOM records since the last TER record, its last line
+
+    def left_open():
+        if open_res in ends:
+            faults.append("face %d ends with residue %d (line %d), and no TER record follows it"
+                          % (ends[open_res], open_res, open_line))
+
+    with open(path) as f:
+        for number, line in enumerate(f, start=1):
+            if line.startswith(("ATOM  ", "HETATM")):
+                try:
+                    res = hy36decode(4, line[22:26])
+                except ValueError:
+                    res = None
+                if open_res is not None and res != open_res:
+                    left_open()
+                open_res, open_line = res, number
+            elif line.startswith("TER"):
+                if open_res in in_design and open_res not in ends:
+                    faults.append("line %d: a TER record after residue %d, which ends no face of the design"
+                                  % (number, open_res))
+                open_res = None
+    if open_res is not None:
+        left_open()
+    return faults
+
+
+def linker_junctions(design):
+    """The O3'-P links into and out of every linker of the design, as (residue whose O3' makes the link,
+    residue whose P takes it): from the residue before the linker in its face's strand to the linker's first,
+    and from its last to the residue after it (the face's first after its last segment)."""
+    out = []
+    for face in design:
+        for j, seg in enumerate(face):
+            if seg.kind == "SS":
+                out += [(face[j - 1].last, seg.first), (seg.last, face[(j + 1) % len(face)].first)]
+    return out
+
+
+# The serial fields of a CONECT record, 1-based columns: the atom, then its four bonded partners.
+CONECT_ATOM = (7, 11)
+CONECT_PARTNERS = ((12, 16), (17, 21), (22, 26), (27, 31))
+
+
+def conect_records(path):
+    """The CONECT records of a cage file as (line number, atom, partners): each serial decimal or hybrid-36, a
+    field that is neither kept as its text."""
+    def serial(line, columns):
+        text = line[columns[0] - 1:columns[1]]
+        try:
+            return hy36decode(5, text)
+        except ValueError:
+            return text
+
+    records = []
+    with open(path) as f:
+        for number, line in enumerate(f, start=1):
+            if line.startswith("CONECT"):
+                line = line.rstrip("\r\n")
+                partners = [serial(line, c) for c in CONECT_PARTNERS if line[c[0] - 1:c[1]].strip()]
+                records.append((number, serial(line, CONECT_ATOM), partners))
+    return records
+
+
+def conect_faults(path, faces, design):
+    """Where the CONECT records of a cage file differ from the bonds the run draws: one record each way, atom
+    to partner, for every linker junction (linker_junctions) that is a bond as the file holds its atoms (its
+    O3'-P length within BOND_RANGE), and no other: no record of another pair of atoms (two atoms of one
+    residue, a junction that is no bond, atoms of residues far apart in the file), none twice, none naming
+    a serial that is no atom of the cage."""
+    by_serial = {serial: (r.seq, name, r.atoms[name]) for face in faces for r in face
+                 for name, serial in r.serials.items()}
+    residues = {r.seq: r for face in faces for r in face}
+    junctions, bonds = {}, {}
+    for o3_res, p_res in linker_junctions(design):
+        o3, p = residues.get(o3_res), residues.get(p_res)
+        if o3 is None or p is None or "O3'" not in o3.atoms or "P" not in p.atoms:
+            continue
+        pair = (o3.serials["O3'"], p.serials["P"])
+        length = _distance(o3.atoms["O3'"], p.atoms["P"])
+        junctions[frozenset(pair)] = length
+        if BOND_RANGE[0] <= length <= BOND_RANGE[1]:
+            bonds[pair] = bonds[pair[::-1]] = length
+
+    def atom_text(serial):
+        res, name, _ = by_serial[serial]
+        return "residue %d %s" % (res, name)
+
+    faults, seen = [], {}
+    for number, atom, partners in conect_records(path):
+        for partner in partners:
+            pair = (atom, partner)
+            written = "CONECT %s %s" % pair
+            unreadable = [x for x in pair if not isinstance(x, int)]
+            if unreadable:
+                faults.append("line %d: %s: %r is no serial" % (number, written, unreadable[0]))
+                continue
+            missing = [x for x in pair if x not in by_serial]
+            if missing:
+                faults.append("line %d: %s names serial %d, which is no atom of the cage" % (number, written,
+                                                                                            missing[0]))
+                continue
+            if pair in seen:
+                faults.append("line %d: %s again, after line %d" % (number, written, seen[pair]))
+                continue
+            seen[pair] = number
+            if pair in bonds:
+                continue
+            length = _distance(by_serial[atom][2], by_serial[partner][2])
+            why = ("a linker junction outside the bond range %.2f-%.2f A" % BOND_RANGE
+                   if frozenset(pair) in junctions else "no O3'-P junction of a linker")
+            apart = abs(partner - atom)
+            faults.append("line %d: %s bonds %s and %s, %d serial%s apart and %.3f A: %s"
+                          % (number, written, atom_text(atom), atom_text(partner), apart, "" if apart == 1 else "s",
+                             length, why))
+    for pair, length in sorted(bonds.items()):
+        if pair not in seen:
+            faults.append("no CONECT %d %d: %s - %s, a linker junction of %.3f A, is a bond"
+                          % (pair + (atom_text(pair[0]), atom_text(pair[1]), length)))
+    return faults
+
+
 def read_templates(paths):
     """Template residues by residue name: lists of (label, atoms)."""
     out = {}
@@ -321,12 +473,26 @@ def read_design(configure_path):
     return faces
 
 
+def section_text(line):
+    """A configure.dat line as the run's section reader looks at it: its first SECTION_COLUMNS columns, blank
+    filled, a tab read as a blank, and a comment after the key blanked: from the first word after the key's
+    blank that opens with # or ! on (the run never takes a comment for a value)."""
+    text = line.rstrip("\r\n").replace("\t", " ")[:SECTION_COLUMNS].ljust(SECTION_COLUMNS)
+    blank = text.find(" ")
+    if blank <= 0:
+        return text
+    comment = re.search(r" [#!]", text[blank:])
+    if comment is None:
+        return text
+    return text[:blank + comment.start() + 1].ljust(SECTION_COLUMNS)
+
+
 def section_key_value(line):
     """The key of a configure.dat line (from column 1 up to the first blank; None when column 1 is blank)
     and the run's value window: from the column after that blank up to and including the column after the
-    next blank, never past the last column. The run takes a value only when its word stands whole
-    in the window (run_value_word)."""
-    text = line.rstrip("\r\n").replace("\t", " ")[:SECTION_COLUMNS].ljust(SECTION_COLUMNS)
+    next blank, never past the last column, a comment blanked (section_text). The run takes a value only
+    when its word stands whole in the window (run_value_word)."""
+    text = section_text(line)
     if text[0] == " ":
         return None, ""
     if " " not in text:
@@ -352,7 +518,7 @@ def run_value_word(line, key, window):
     word after the key's blank; None when the rest of the line is blank. A word the window cuts (one after
     two or more blanks that is longer than the window leaves) or that runs to the last column read is
     refused by the run, and so here."""
-    rest = line.rstrip("\r\n").replace("\t", " ")[:SECTION_COLUMNS].ljust(SECTION_COLUMNS)[len(key) + 1:]
+    rest = section_text(line)[len(key) + 1:]
     m = re.search(r"[^ \t]+", rest)
     if m is None:
         return None
@@ -361,39 +527,107 @@ def run_value_word(line, key, window):
     return m.group(0)
 
 
-def configured_steric(configure_path):
-    """The clash distance of the run: min_dist_steric: of the five lines after the first Geometries:
-    line; NO_STERIC_TEST without one. A value the run refuses (not a finite number, written in full
-    after one blank, or below 0, or a second value written otherwise than the first), or the key on any
-    other line, raises RefusedByTheRun. A byte-order mark at the start of the file is no part of its
-    first line."""
-    with open(configure_path, encoding="utf-8-sig", errors="replace") as f:
-        lines = f.read().splitlines()
-    keys = [section_key_value(line) for line in lines]
+def configure_lines(configure_path):
+    """The lines of a configure file as the run reads them: each byte one character, a line ended by LF, CRLF
+    or a CR alone, and a byte-order mark at the start of the file no part of its first line."""
+    with open(configure_path, "rb") as f:
+        data = f.read()
+    if data.startswith(UTF8_BOM):
+        data = data[len(UTF8_BOM):]
+    lines = re.split(r"\r\n|\r|\n", data.decode("latin-1"))
+    if lines and lines[-1] == "":
+        lines.pop()
+    return lines
+
+
+def opens_section(line, first_word):
+    """Whether the run reads `line` as the header of a section: its first word from column 1 (first_word, from
+    section_key_value) is one of SECTION_HEADERS, or its key up to its first colon, after blanks or tabs, is
+    FACE_PART_HEADER."""
+    colon = line.find(":")
+    return first_word in SECTION_HEADERS or (colon >= 0 and line[:colon + 1].lstrip(" \t") == FACE_PART_HEADER)
+
+
+def geometries_section(lines, keys):
+    """The 0-based line numbers of the run's Geometries: section: from the line after the first Geometries:
+    line up to the next line that opens a section, or to the file's end; no line without a Geometries: line.
+    `keys` holds section_key_value of every line."""
     header = next((i for i, (key, _) in enumerate(keys) if key == "Geometries:"), None)
-    section = range(header + 1, header + 1 + SECTION_LINES) if header is not None else range(0)
+    if header is None:
+        return range(0)
+    end = header + 1
+    while end < len(lines) and not opens_section(lines[end], keys[end][0]):
+        end += 1
+    return range(header + 1, end)
+
+
+def without_closing_comma(word):
+    """A value word without the one comma that may close it, as the run reads it ("2.0," is 2.0; "2.0,," stays
+    as written)."""
+    return word[:-1] if len(word) > 1 and word.endswith(",") else word
+
+
+def run_real(word):
+    """The value of a real written as the run reads it; None when the word is no such real."""
+    if not RUN_REAL.fullmatch(word):
+        return None
+    return float(re.sub(r"(\d|\.)([+-]\d+)$", r"\1e\2", word.replace("d", "e").replace("D", "E")))
+
+
+def numbers_after(line, key):
+    """The numbers the run reads after the value word of a section line of `key`: the words after it, up to
+    the first that is no number or a comment, a lone comma between them passed over, each read without a
+    comma that closes it. Returns how many, and the words up to the last of them as written."""
+    words = section_text(line)[len(key) + 1:].split()[1:]
+    count, upto = 0, 0
+    for k, w in enumerate(words, start=1):
+        if w == ",":
+            continue
+        if run_real(without_closing_comma(w)) is None:
+            break
+        count, upto = count + 1, k
+    return count, " ".join(words[:upto])
+
+
+def configured_steric(configure_path):
+    """The clash distance of the run: min_dist_steric: of its first Geometries: section
+    (geometries_section); NO_STERIC_TEST without one. A value the run refuses (not a finite number, written
+    in full after one blank, with a second number after it, below 0, or a second value that reads otherwise
+    than the first), or the key on any other line, raises RefusedByTheRun."""
+    lines = configure_lines(configure_path)
+    keys = [section_key_value(line) for line in lines]
+    section = geometries_section(lines, keys)
     for i, (key, _) in enumerate(keys):
         if key == "min_dist_steric:" and i not in section:
-            raise RefusedByTheRun("min_dist_steric: on line %d is not among the five lines after the first "
-                                  "Geometries: line: the run refuses it" % (i + 1))
-    steric = NO_STERIC_TEST
-    if header is None:
-        return steric
-    first_word = None
-    for line, (key, window) in list(zip(lines, keys))[header + 1:header + 1 + SECTION_LINES]:
+            if section:
+                where = "the first Geometries: section, lines %d to %d" % (section.start + 1, section.stop)
+            elif section.start > 0:
+                where = "the first Geometries: section, on line %d, holds no line" % section.start
+            else:
+                where = "the file has no Geometries: line"
+            raise RefusedByTheRun("min_dist_steric: on line %d stands outside the lines the run reads it on (%s): "
+                                  "the run refuses it" % (i + 1, where))
+    steric, first = NO_STERIC_TEST, None
+    for i in section:
+        line, (key, window) = lines[i], keys[i]
         if key != "min_dist_steric:":
             continue
-        word = run_value_word(line, key, window)
-        if word is None:
+        written = run_value_word(line, key, window)
+        if written is None:
             continue
-        if first_word is not None and word != first_word:
-            raise RefusedByTheRun("%s %s after %s %s: the run refuses a second value" % (key, word, key, first_word))
-        first_word = word
-        if not RUN_REAL.fullmatch(word):
-            raise RefusedByTheRun("%s %s is not a number: the run refuses it" % (key, word))
-        steric = float(re.sub(r"(\d|\.)([+-]\d+)$", r"\1e\2", word.replace("d", "e").replace("D", "E")))
+        word, value = without_closing_comma(written), run_real(without_closing_comma(written))
+        if first is not None and word != first[0] and (value is None or value != first[1]):
+            raise RefusedByTheRun("%s %s after %s %s: the run refuses a second value" % (key, written, key, first[0]))
+        first = (word, value)
+        if value is None:
+            raise RefusedByTheRun("%s %s is not a number: the run refuses it" % (key, written))
+        more, more_text = numbers_after(line, key)
+        if more:
+            raise RefusedByTheRun("%s %s %s gives %d numbers, and %s takes 1: the run refuses it"
+                                  % (key, written, more_text, 1 + more, key))
+        steric = value
         if steric < 0.0:
-            raise RefusedByTheRun("%s %s lies below 0: the run refuses it" % (key, word))
+            raise RefusedByTheRun("%s %s lies below 0: the run refuses it" % (key, written))
     return steric
 
 
@@ -747,7 +981,8 @@ class Misstated:
 INPUTS = frozenset({"templates", "clashes", "stdout"})
 MISSING = {"templates": "no --template", "clashes": "no --clashes", "stdout": "no --stdout"}
 # Every check of the verdict, in the order of the report, with the optional input it needs.
-CHECK_NEEDS = {"faces": None, "residues": None, "linkers": None, "ter records": None, "atoms": "templates",
+CHECK_NEEDS = {"faces": None, "residues": None, "linkers": None, "ter records": None, "conect records": None,
+               "atoms": "templates",
                "bonds": "templates", "clash list": "clashes", "linker links": None, "duplex links": None,
                "closing lines": "stdout"}
 # What the summary reports without judging it, with the input it is read from (the torsion and backbone
@@ -775,7 +1010,8 @@ class CageCheck:
     atoms: list = field(default_factory=list)  # residues whose atoms differ from their templates'
     clash_file_fault: str = ""  # why steric_clashes.out cannot be read ("" when it can)
     run_steric: float = None  # the clash distance the run counted its close pairs at (None: the one judged)
-    ters: list = field(default_factory=list)  # TER records that do not name the residue they close
+    ters: list = field(default_factory=list)  # TER records naming another residue, faces closed by none
+    conects: list = field(default_factory=list)  # CONECT records other than the linkers' junction bonds, each way
 
     def has(self, need):
         """Whether the optional input a check needs (None: none) was given."""
@@ -915,7 +1151,7 @@ def check_cage(pdb, configure, templates, clashes=None, stdout_text=None, max_th
     return CageCheck(faces, design, links, bonds, missing, pairs, open_linkers(design, links),
                      read_run_output(stdout_text or ""), listed,
                      frozenset(read), atom_faults(faces, template_atom_names(template_residues)), clash_file_fault,
-                     ters=ter_faults(pdb))
+                     ters=ter_faults(pdb) + face_end_faults(pdb, design), conects=conect_faults(pdb, faces, design))
 
 
 def smallest_nonbonded(faces, links, start=2.2, limit=20.0):
@@ -963,6 +1199,7 @@ def failed_checks(c, steric=2.0, bond_tolerance=BOND_TOLERANCE):
                           [bond_text(b) for b in c.bonds_off(bond_tolerance)]),
         "atoms": lambda: c.atoms,
         "ter records": lambda: c.ters,
+        "conect records": lambda: c.conects,
         "clash list": lambda: ([c.clash_file_fault] if c.clash_file_fault else
                                ["not listed: " + pair_text(p) for p in c.missing_from_list(steric)] +
                                [misstated_text(m) for m in c.misstated_listings()]),
