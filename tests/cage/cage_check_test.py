@@ -757,6 +757,16 @@ class DesignCounts(unittest.TestCase):
                 for text in named:
                     self.assertIn(text, r.stderr)
 
+    def test_a_configure_file_in_latin1(self):
+        # A title in Latin-1 (e-acute, 0xE9) and a Windows line end, as a user's editor saves them: the run
+        # reads the file, and so does the checker.
+        with Fixture(sound_residues(), clashes=SOUND_CLASHES) as fx:
+            with open(fx.files["configure.dat"], "wb") as f:
+                f.write(b"# cage d'\xe9t\xe9\r\n" + CONFIGURE.encode("ascii"))
+            r = run_command(fx)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(json.loads(r.stdout)["design_faces"], 2)
+
     def test_counts_of_the_cut_cage(self):
         with Fixture(without(six_faces(), *range(31, 37)), range(6, 31, 6), SIX_FACES_CONFIGURE, "",
                      junctions=faces_junctions(6)) as fx:

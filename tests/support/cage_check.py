@@ -458,18 +458,18 @@ SEGMENT = re.compile(r"(DS|SS)(\d+)([ABL]):\s*(\d+)-\s*(\d+)")
 
 
 def read_design(configure_path):
-    """The segments of every face from the FACES_STENCIL_SEQUENCES lines."""
+    """The segments of every face from the FACES_STENCIL_SEQUENCES lines (configure_lines: a file of any
+    8-bit text, a Latin-1 title as the run takes it)."""
     faces = []
     inside = False
-    with open(configure_path) as f:
-        for line in f:
-            if line.startswith("FACES_STENCIL_SEQUENCES:"):
-                inside = True
-                continue
-            if inside and line.startswith("face:"):
-                segs = [Segment(m.group(1), m.group(1) + m.group(2) + m.group(3), int(m.group(4)), int(m.group(5)))
-                        for m in SEGMENT.finditer(line)]
-                faces.append(segs)
+    for line in configure_lines(configure_path):
+        if line.startswith("FACES_STENCIL_SEQUENCES:"):
+            inside = True
+            continue
+        if inside and line.startswith("face:"):
+            segs = [Segment(m.group(1), m.group(1) + m.group(2) + m.group(3), int(m.group(4)), int(m.group(5)))
+                    for m in SEGMENT.finditer(line)]
+            faces.append(segs)
     return faces
 
 
