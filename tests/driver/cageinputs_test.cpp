@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -196,6 +197,17 @@ TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
   std::filesystem::remove_all(led_scan.dir);
 }
 
+// The atoms gemmi reads from two PDB files (argv 1 and 2), each with its
+// name, element, coordinates, occupancy and temperature factor, compared.
+constexpr const char* kGemmiAtoms =
+    "import gemmi, sys\n"
+    "def atoms(p):\n"
+    "    s = gemmi.read_structure(p)\n"
+    "    return [(r.seqid.num, a.name, a.element.name, a.pos.x, a.pos.y, a.pos.z, a.occ, a.b_iso)\n"
+    "            for ch in s[0] for r in ch for a in r]\n"
+    "a, b = atoms(sys.argv[1]), atoms(sys.argv[2])\n"
+    "print(len(a), 'atoms read alike' if a == b else 'atoms read apart')\n";
+
 // The occupancy and temperature factor of a template are only copied into
 // the cage: as PDB writers leave them, blank or cut off with a record that
 // ends after z, and with serials past 99999 in hybrid-36, the templates give
@@ -204,6 +216,8 @@ TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
 // (0.00), so that every PDB reader reads the cage alike; a record that ends
 // after z leaves the element of its atom (columns 77-78) blank, as written.
 TEST(CageInputs, TemplatesWithBlankCopiedFieldsGiveTheShippedCage) {
+  if (std::system("/usr/bin/python3 -c 'import gemmi' 2>/dev/null") != 0)
+    GTEST_FAIL() << "the PDB reader check needs Debian's python3-gemmi (scripts/install-deps.sh)";
   // Every fourth record of each kind: occupancy blank, temperature factor
   // blank, the record ending after z; the serials from 99951 on.
   const auto edited = [](const std::string& pdb) {
@@ -253,6 +267,15 @@ TEST(CageInputs, TemplatesWithBlankCopiedFieldsGiveTheShippedCage) {
       EXPECT_EQ(cage[i], std::string(want[i]).replace(76, 2, "  ")) << "line " << i + 1;
     }
     EXPECT_GT(without_element, 0u) << "the linkers' atoms of records cut after z";
+    // A PDB reader takes the element of such an atom from its name: it
+    // reads the same atoms from both cage files.
+    const auto r = kvtest::run_program({"/usr/bin/python3", "-c", kGemmiAtoms, run.file("cube_atomistic.pdb"),
+                                        shipped.file("cube_atomistic.pdb")},
+                                       run.dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto atom_records =
+        std::count_if(want.begin(), want.end(), [](const std::string& l) { return l.rfind("ATOM  ", 0) == 0; });
+    EXPECT_EQ(r.out, std::to_string(atom_records) + " atoms read alike\n");
     std::filesystem::remove_all(run.dir);
   }
 }
