@@ -19,8 +19,10 @@
 // run naming it. A template is read from its ATOM records only (the PDB rules
 // of the cage module pass over HETATM records): a HETATM record in it, atoms
 // that would be left out without a word, stops the run naming its line. Each
-// number field of an ATOM record holds one number with blanks around it, and
-// the file is plain text (readpdbatom and dnatemplatelines in pdb_files.hpp).
+// number field of an ATOM record holds one number with blanks around it (the
+// occupancy and temperature factor, only copied, may be blank), every record
+// stands in its columns from column 1, and the file is plain text
+// (readpdbatom and dnatemplatelines in pdb_files.hpp).
 #include <cstdint>
 #include <string_view>
 

@@ -41,6 +41,18 @@ std::string parse_atom(std::string_view line, tatom& a, std::optional<int32_t> s
     const g::tpdbfieldcontent content = g::readpdbfield(line, columns, value);
     if (content != g::tpdbfieldcontent::number) fault = g::pdbfieldfault(line, columns, content);
   };
+  // The occupancy and the temperature factor are only copied into the files
+  // the run writes: a blank one (or a record that ends after z) is written
+  // as the value it stands for, so that every field of those files holds a
+  // number that every PDB reader reads alike.
+  const auto copiedfield = [&](const g::tpdbcolumns& columns, float& value, double blank) {
+    if (!fault.empty()) return;
+    const g::tpdbfieldcontent content = g::readpdbfield(line, columns, value);
+    if (content == g::tpdbfieldcontent::blank)
+      value = static_cast<float>(blank);
+    else if (content != g::tpdbfieldcontent::number)
+      fault = g::pdbfieldfault(line, columns, content);
+  };
   a.rec_name = std::string(cols(line, 1, 6));
   if (serial)
     a.serial_number = *serial;
@@ -55,11 +67,34 @@ std::string parse_atom(std::string_view line, tatom& a, std::optional<int32_t> s
   field(g::kPdbXColumns, a.position[0]);
   field(g::kPdbYColumns, a.position[1]);
   field(g::kPdbZColumns, a.position[2]);
-  field(g::kPdbOccupancyColumns, a.occupancy);
-  field(g::kPdbTempFactorColumns, a.temp_factor);
+  copiedfield(g::kPdbOccupancyColumns, a.occupancy, g::kPdbBlankOccupancy);
+  copiedfield(g::kPdbTempFactorColumns, a.temp_factor, g::kPdbBlankTempFactor);
   a.elem_symbol = std::string(cols(line, 77, 78));
   a.charge = std::string(cols(line, 79, 80));
   return fault;
+}
+
+// The last column an atom's fields are read from: the charge, 79-80.
+constexpr size_t kLastFieldColumn = 80;
+
+// Why a line that opens an ATOM record cannot be read by its columns: moved
+// off column 1, holding a tab among its fields' columns (one character where
+// the blanks it shows stand for several, so every field after it stands
+// elsewhere), or without the blanks of columns 5-6 after its name. Nothing
+// for a record in its columns or any other line (a HETATM record is passed
+// over here).
+std::optional<std::string> atomrecordlayoutfault(std::string_view line) {
+  namespace g = genericfunctions;
+  if (std::optional<std::string> indented = g::pdbindentedrecordfault(line)) return indented;
+  if (g::pdbatomrecordname(line) != "ATOM") return std::nullopt;
+  constexpr std::string_view kFixedColumns = "the fields of a record are read from fixed columns";
+  if (const size_t tab = cols(line, 1, kLastFieldColumn).find('\t'); tab != std::string_view::npos)
+    return "the ATOM record holds a tab (column " + std::to_string(tab + 1) + "); " + std::string(kFixedColumns) +
+           ", one character each, so a tab in place of blanks moves every field after it: write blanks";
+  if (cols(line, 1, 6) != "ATOM  ")
+    return "columns 1-6 hold '" + std::string(cols(line, 1, 6)) + "', not the record name ATOM and two blanks; " +
+           std::string(kFixedColumns) + ", the serial number from 7-11";
+  return std::nullopt;
 }
 
 void link_in_front(tatom& head, tatom& atom) {
@@ -323,11 +358,12 @@ void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t st
       if (step == 10) offset += step;
       continue;
     }
-    if (rec != "ATOM  " || (line[21] != 'A' && line[21] != 'B')) continue;
-    const bool strand_a = line[21] == 'A';
     auto fault = [&](const std::string& what) {
       errormensagenspolyhedra(4, name + " line " + std::to_string(ln + 1) + ": " + what);
     };
+    if (const std::optional<std::string> misplaced = atomrecordlayoutfault(line)) fault(*misplaced);
+    if (rec != "ATOM  " || (line[21] != 'A' && line[21] != 'B')) continue;
+    const bool strand_a = line[21] == 'A';
     tatom& atom = m.new_atom("insertAtom");
     const std::string bad = parse_atom(line, atom, std::nullopt);
     if (!bad.empty()) fault(bad);

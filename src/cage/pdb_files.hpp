@@ -28,12 +28,20 @@ namespace polyhedra {
 // chain B into strand B, the residue of a line at (offset + its residue
 // number). With a step of 10, every END line adds 10 to the offset. Each new
 // atom goes to the front of its residue's chain. A model that holds residues
-// is emptied first. A file that cannot be opened, a file saved as UTF-16 or
-// that is no text (see dnatemplatelines), or an ATOM line of chain A or B
+// is emptied first. The occupancy and the temperature factor, which are
+// only copied, may be blank (or lie past the line's end): they are then the
+// whole atom and no temperature factor given (kPdbBlankOccupancy and
+// kPdbBlankTempFactor of util/pdb_fields.hpp); a serial or residue number
+// may be in hybrid-36. A file that cannot be opened, a file saved as UTF-16
+// or that is no text (see dnatemplatelines), an ATOM line of chain A or B
 // whose residue falls outside the counted residues or one of whose number
 // fields (serial, residue number, x, y, z, occupancy, temperature factor)
-// holds anything but one number with blanks around it, stops the run naming
-// the file, the line and the field (genericfunctions::pdbfieldfault).
+// holds anything but one number with blanks around it (or blanks, where
+// allowed), stops the run naming the file, the line and the field
+// (genericfunctions::pdbfieldfault); so does, naming the file and the line,
+// an ATOM or HETATM record that starts after blanks or tabs, not in column
+// 1, or an ATOM record with a tab in columns 1-80 or without the blanks of
+// columns 5-6: its fields are not where they are read from.
 void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t step);
 
 // The lines of a PDB template file in the working directory, each cut or

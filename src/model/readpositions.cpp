@@ -162,12 +162,11 @@ double coordinate(const tbeadfile& f, const std::string& where, std::string_view
 // occupancy); the records read so are counted.
 double ratio(const tbeadfile& f, const std::string& where, std::string_view line, tpdbextras& extras) {
   namespace g = genericfunctions;
-  constexpr double kMissingOccupancy = 1.0;
-  double v = kMissingOccupancy;
+  double v = g::kPdbBlankOccupancy;
   const g::tpdbfieldcontent content = g::readpdbfield(line, g::kPdbOccupancyColumns, v);
   if (content == g::tpdbfieldcontent::blank) {
     ++extras.without_occupancy;
-    return kMissingOccupancy;
+    return g::kPdbBlankOccupancy;
   }
   if (content != g::tpdbfieldcontent::number) refusefield(f, where, line, g::kPdbOccupancyColumns, content);
   return v;
@@ -184,16 +183,19 @@ void pdbbeads(const tbeadfile& f, const tbeadsink& bead) {
   refusenontext(f, *lines);
   tpdbextras extras;
   int64_t k = 0;
+  namespace g = genericfunctions;
   for (const std::string& whole : *lines) {
     ++k;
     const std::string_view line = std::string_view(whole).substr(0, kPdbLineWidth);
-    if (!genericfunctions::pdbatomrecord(line)) {
+    // A bead record moved off column 1 is no record whose columns can be read.
+    if (const std::optional<std::string> indented = g::pdbindentedrecordfault(line))
+      refuse(f, " line " + std::to_string(k) + ": " + *indented);
+    if (!g::pdbatomrecord(line)) {
       extras.modelrecord(line);
       continue;
     }
     if (!extras.takes(line)) continue;
     const std::string where = " line " + std::to_string(k);
-    namespace g = genericfunctions;
     const double x = coordinate(f, where, line, g::kPdbXColumns), y = coordinate(f, where, line, g::kPdbYColumns),
                  z = coordinate(f, where, line, g::kPdbZColumns);
     bead({x, y, z}, ratio(f, where, line, extras));

@@ -47,6 +47,29 @@ std::string hybrid36(int64_t value, int width) {
   return std::string(static_cast<size_t>(width), '*');
 }
 
+std::optional<int64_t> hybrid36letters(std::string_view text) {
+  constexpr size_t kWidest = 9;
+  if (text.empty() || text.size() > kWidest) return std::nullopt;
+  const bool upper = text[0] >= 'A' && text[0] <= 'Z';
+  const bool lower = text[0] >= 'a' && text[0] <= 'z';
+  if (!upper && !lower) return std::nullopt;
+  const char first_letter = upper ? 'A' : 'a';
+  int64_t digits = 0;  // the text read as base-36 digits, 10 for its first letter
+  for (const char c : text) {
+    int64_t digit = 0;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (c >= first_letter && c <= first_letter + ('Z' - 'A'))
+      digit = 10 + (c - first_letter);
+    else
+      return std::nullopt;
+    digits = digits * 36 + digit;
+  }
+  const tlayout l = layout(static_cast<int>(text.size()));
+  const int64_t past_decimals = digits - 10 * l.block;  // the leading letter's digit is 10 for 'A'
+  return l.decimal_end + past_decimals + (upper ? 0 : kLettersPerCase * l.block);
+}
+
 int64_t hybrid36lowest(int width) { return -(layout(width).decimal_end / 10 - 1); }
 
 int64_t hybrid36highest(int width) {

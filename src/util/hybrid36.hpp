@@ -7,12 +7,20 @@
 // A number beyond the lower-case range, or a negative number too wide for the
 // field, fills the field with asterisks.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace genericfunctions {
 
 // `value` in a field of `width` characters (1 to 9).
 std::string hybrid36(int64_t value, int width);
+
+// The number a field of text.size() characters (1 to 9) holds in its letter
+// forms, past its decimals: an upper-case letter followed by upper-case
+// letters and digits ("A0000" is 100000 in a field of 5), or the same in
+// lower case. Any other text, a decimal number among them, gives nothing.
+std::optional<int64_t> hybrid36letters(std::string_view text);
 
 // The least and greatest numbers a field of `width` characters holds:
 // -(10^(width - 1) - 1), the widest negative decimal, and 10^width - 1 plus

@@ -1,6 +1,8 @@
 #include "util/pdb_fields.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 #include "runtime/format.hpp"
@@ -118,7 +120,17 @@ tpdbfieldcontent readpdbfield(std::string_view line, const tpdbcolumns& columns,
 }
 
 tpdbfieldcontent readpdbfield(std::string_view line, const tpdbcolumns& columns, int32_t& value) {
-  return readword(line, columns, value, [](std::string_view w, int32_t& v) { return kit::parse_i4(w, v); });
+  // Past its decimals a number fills its field with the letter forms of
+  // hybrid-36, so a word that holds letters is read so only when it fills
+  // the field.
+  const size_t width = columns.last - columns.first + 1;
+  return readword(line, columns, value, [width](std::string_view w, int32_t& v) {
+    if (kit::parse_i4(w, v)) return true;
+    const std::optional<int64_t> past_decimals = w.size() == width ? hybrid36letters(w) : std::nullopt;
+    if (!past_decimals || *past_decimals > std::numeric_limits<int32_t>::max()) return false;
+    v = static_cast<int32_t>(*past_decimals);
+    return true;
+  });
 }
 
 std::string pdbfieldfault(std::string_view line, const tpdbcolumns& columns, tpdbfieldcontent content) {
@@ -136,6 +148,58 @@ std::string pdbfieldfault(std::string_view line, const tpdbcolumns& columns, tpd
       break;
   }
   kit::check_failed("pdbfieldfault: the field " + name + " holds its number");
+}
+
+namespace {
+
+constexpr std::string_view kAtomRecord = "ATOM", kHetatmRecord = "HETATM";
+
+// Whether `rest`, what follows a record name within its word, is a serial
+// number written directly after it: decimal digits, or a serial of the
+// field's width in the letter forms of hybrid-36.
+bool serialafterrecordname(std::string_view rest) {
+  if (rest.empty()) return false;
+  if (rest.find_first_not_of("0123456789") == std::string_view::npos) return true;
+  return rest.size() == static_cast<size_t>(kPdbSerial.width) && hybrid36letters(rest).has_value();
+}
+
+// "a blank", "3 blanks", "a tab", "2 blanks and a tab": what leads a line.
+std::string indentwords(std::string_view indent) {
+  const auto count = [](size_t n, const std::string& what) {
+    return n == 1 ? "a " + what : std::to_string(n) + " " + what + "s";
+  };
+  const size_t tabs = static_cast<size_t>(std::count(indent.begin(), indent.end(), '\t'));
+  const size_t blanks = indent.size() - tabs;
+  if (tabs == 0) return count(blanks, "blank");
+  if (blanks == 0) return count(tabs, "tab");
+  return count(blanks, "blank") + " and " + count(tabs, "tab");
+}
+
+}  // namespace
+
+std::string_view pdbatomrecordname(std::string_view line) {
+  const size_t first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const size_t end = line.find_first_of(" \t", first);
+  const std::string_view word = line.substr(first, end == std::string_view::npos ? std::string_view::npos : end - first);
+  for (const std::string_view name : {kHetatmRecord, kAtomRecord}) {
+    if (!word.starts_with(name)) continue;
+    const std::string_view rest = word.substr(name.size());
+    if (rest.empty() || serialafterrecordname(rest)) return name;
+  }
+  return {};
+}
+
+std::optional<std::string> pdbindentedrecordfault(std::string_view line) {
+  const std::string_view name = pdbatomrecordname(line);
+  const size_t first = line.find_first_not_of(" \t");
+  if (name.empty() || first == 0) return std::nullopt;
+  const std::string_view indent = line.substr(0, first);
+  const std::string where = indent.find('\t') == std::string_view::npos
+                                ? "starts in column " + std::to_string(first + 1) + ", after " + indentwords(indent)
+                                : "starts after " + indentwords(indent);
+  return "the " + std::string(name) + " record " + where +
+         ", not in column 1; the fields of a record are read from fixed columns counted from column 1";
 }
 
 std::string pdbpointrecord(int64_t n, std::string_view residue, double x, double y, double z,

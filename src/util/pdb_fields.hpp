@@ -48,6 +48,13 @@ constexpr double pdbfieldhighest(const tpdbrealfield& field) {
   return pdbnines(field.width - field.decimals - 1, field.decimals);
 }
 
+// What a blank occupancy or temperature factor, or a record that ends before
+// it, stands for: the whole atom (1.0, the occupancy PDB readers take for a
+// record that ends after z) and the temperature factor the PDB gives one not
+// known (0.0).
+inline constexpr double kPdbBlankOccupancy = 1.0;
+inline constexpr double kPdbBlankTempFactor = 0.0;
+
 // The coordinates a PDB file holds, in angstrom: -999.999 to 9999.999.
 inline constexpr double kPdbCoordinateLow = pdbfieldlowest(kPdbCoordinate);
 inline constexpr double kPdbCoordinateHigh = pdbfieldhighest(kPdbCoordinate);
@@ -119,7 +126,8 @@ std::string_view pdbcolumnstext(std::string_view line, const tpdbcolumns& column
 
 // Reads the field into `value`, which changes only when the field holds one
 // number. Blanks are the blank character; an integer field takes a whole
-// number that its type holds.
+// number that its type holds, in decimals or, filling the field, in the
+// letter forms of hybrid-36 (a serial number "A0000" is 100000).
 tpdbfieldcontent readpdbfield(std::string_view line, const tpdbcolumns& columns, double& value);
 tpdbfieldcontent readpdbfield(std::string_view line, const tpdbcolumns& columns, float& value);
 tpdbfieldcontent readpdbfield(std::string_view line, const tpdbcolumns& columns, int32_t& value);
@@ -129,6 +137,26 @@ tpdbfieldcontent readpdbfield(std::string_view line, const tpdbcolumns& columns,
 // '     abc' is not a number", "y (columns 39-46) '7  -1.84' is not one
 // number". `content` is what readpdbfield found (not number).
 std::string pdbfieldfault(std::string_view line, const tpdbcolumns& columns, tpdbfieldcontent content);
+
+// ---- Where an atom record stands ----------------------------------------------
+//
+// Every field of a record is read from its columns, counted from column 1:
+// a record moved off column 1 would have each of its fields read from the
+// wrong columns, or be passed over as no record at all.
+
+// The record name an atom record opens a line with: "ATOM" or "HETATM" when
+// the line's first word, after any blanks or tabs, is that name alone or
+// followed directly by its serial number (in decimals, or in hybrid-36 as
+// in "HETATMA0000"); "" for any other line (a REMARK or TITLE that names
+// ATOM, an ANISOU, TER or CONECT record, a blank line, "ATOMS").
+std::string_view pdbatomrecordname(std::string_view line);
+
+// Why a line that opens an atom record after blanks or tabs, not in column 1,
+// cannot be read: "the ATOM record starts in column 2, after a blank, not in
+// column 1; the fields of a record are read from fixed columns counted from
+// column 1" ("starts after a tab, not in column 1" where tabs lead it).
+// Nothing for an atom record from column 1 or any other line.
+std::optional<std::string> pdbindentedrecordfault(std::string_view line);
 
 // The ATOM record of the phosphorus atom "P" in chain A, serial and residue
 // number n (hybrid-36) and the residue name `residue` (columns 18-20), from

@@ -4,6 +4,7 @@
 // fault a hand-edited file may hold stops the run with the message derived
 // here from the fault.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -15,11 +16,15 @@
 
 #include "assembly/template_checks.hpp"
 #include "assembly_fixtures.hpp"
+#include "cage/residue_geometry.hpp"
 #include "cage/residue_model.hpp"
 #include "dnatemplate/linker_templates.hpp"
+#include "runtime/console.hpp"
 #include "runtime/format.hpp"
+#include "runtime/stop.hpp"
 #include "support/subprocess.hpp"
 #include "support/utf16_text.hpp"
+#include "util/hybrid36.hpp"
 
 namespace {
 
@@ -84,6 +89,71 @@ TEST(LinkerTemplates, SoundTemplatesPassAndGiveTheirReach) {
     if (r < 5) want += distance(find(strand, r, " O3'"), find(strand, r + 1, " P  "));
   }
   EXPECT_NEAR(polyhedra::linkerreach(4, copied, asmtest::letters("TTTTT"), 5), want, 1e-4);
+}
+
+// The occupancy and temperature factor of a template are only copied into
+// the cage: left blank, or cut off with the record after z, they are read as
+// the whole atom and no temperature factor given, 1.00 and 0.00, the values
+// every record of the sound templates holds; a serial past 99999 is read in
+// hybrid-36. Each template so edited reads as the sound one does.
+TEST(LinkerTemplates, BlankCopiedFieldsAndHybrid36SerialsAreReadAsTheSoundOnes) {
+  // Every fourth record of each kind: occupancy blank, temperature factor
+  // blank, the record ending after z, and the serials running on from 99990
+  // past 99999 into hybrid-36 ("A0000" on the tenth record).
+  const auto edited = [](const std::vector<Line>& lines) {
+    std::string s;
+    int k = 0;
+    for (auto l : lines) {
+      if (l.atom()) {
+        ++k;
+        l.text.replace(6, 5, genericfunctions::hybrid36(99990 + k, 5));
+        if (k % 4 == 0) l.text.replace(54, 6, "      ");
+        if (k % 4 == 1) l.text.replace(60, 6, "      ");
+        if (k % 4 == 2) l.text.resize(54);
+      }
+      s += l.text + "\n";
+    }
+    return s;
+  };
+  struct Atom {
+    std::string name;
+    std::array<float, 3> position;
+    float occupancy, temp_factor;
+  };
+  const auto atoms = [](const polyhedra::tlistresatom& t) {
+    std::vector<Atom> out;
+    for (int32_t r = 1; r <= t.n_ares; ++r)
+      polyhedra::for_each_atom(t.res_aid(r), t.n_atoms_in_ares(r), [&](const polyhedra::tatom& a) {
+        out.push_back({a.atom_name, a.position, a.occupancy, a.temp_factor});
+      });
+    return out;
+  };
+  for (const int sew : {3, 4}) {
+    SCOPED_TRACE(sew);
+    kvtest::InDir d;
+    prepare(d);
+    const std::string file(polyhedra::linkertemplatefile(sew));
+    polyhedra::tlistresatom sound;
+    polyhedra::readlinkertemplate(sew, 5, sound);
+    const std::vector<Line> lines = lines_of_file(d, file);
+    ASSERT_GE(lines.size(), 10u);
+    for (const Line& l : lines) ASSERT_EQ(l.text.substr(54, 12), "  1.00  0.00") << "the sound template's values";
+    d.dir().write(file, edited(lines));
+    ASSERT_NE(d.dir().read(file).find("ATOM  A0000"), std::string::npos);
+    const auto r = kvtest::run_child([&] {
+      polyhedra::tlistresatom read;
+      polyhedra::readlinkertemplate(sew, 5, read);
+      const std::vector<Atom> want = atoms(sound), got = atoms(read);
+      if (got.size() != want.size()) kit::stop_saying("atoms: " + std::to_string(got.size()));
+      for (size_t i = 0; i < got.size(); ++i)
+        if (got[i].name != want[i].name || got[i].position != want[i].position || got[i].occupancy != 1.0f ||
+            got[i].temp_factor != 0.0f)
+          kit::stop_saying("atom " + std::to_string(i) + " " + got[i].name);
+      kit::say("TEMPLATE ACCEPTED");
+    });
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, " TEMPLATE ACCEPTED\n");
+  }
 }
 
 // Each case edits one template of a sound pair; the run stops with code 4
@@ -204,6 +274,49 @@ TEST(LinkerTemplates, EveryFaultStopsNamingTheFileAndTheFault) {
     return std::make_pair(std::string(), std::string());
   };
   const std::string one_name = "; the atoms of a residue carry one residue name.";
+  // A line moved off column 1 by what leads it.
+  auto led = [](size_t line, const std::string& lead) -> Edit {
+    return [=](const std::vector<Line>& lines) {
+      std::vector<Line> out = lines;
+      out.at(line - 1).text.insert(0, lead);
+      return text_of(out);
+    };
+  };
+  const std::string off_column_one =
+      ", not in column 1; the fields of a record are read from fixed columns counted from column 1";
+  // The records of residue `residue` (every record when 0) with a tab for
+  // each run of blanks between their fields.
+  auto tabbed = [](int residue) -> Edit {
+    return [=](const std::vector<Line>& lines) {
+      std::string s;
+      for (const auto& l : lines) {
+        if (!l.atom() || (residue != 0 && l.residue() != residue)) {
+          s += l.text + "\n";
+          continue;
+        }
+        std::string t;
+        for (const char c : l.text.substr(0, l.text.find_last_not_of(' ') + 1))
+          if (c != ' ')
+            t += c;
+          else if (t.back() != '\t')
+            t += '\t';
+        s += t + "\n";
+      }
+      return s;
+    };
+  };
+  const std::string tab_fault = ": the ATOM record holds a tab (column 5); the fields of a record are read from fixed "
+                                "columns, one character each, so a tab in place of blanks moves every field after "
+                                "it: write blanks";
+  // The line of the first record of residue 5 of linker_input.pdb.
+  size_t residue5_line = 0;
+  {
+    kvtest::InDir d;
+    prepare(d);
+    const std::vector<Line> sl = lines_of_file(d, "linker_input.pdb");
+    for (size_t i = 0; i < sl.size() && residue5_line == 0; ++i)
+      if (sl[i].atom() && sl[i].residue() == 5) residue5_line = i + 1;
+  }
   std::string z_shifted, strand_shifted, z_p_renamed, strand_p_renamed, strand_two_renamed;
   {
     kvtest::InDir d;
@@ -317,6 +430,24 @@ TEST(LinkerTemplates, EveryFaultStopsNamingTheFileAndTheFault) {
       {"DNA_SS_DB_Z.pdb shifted by a column on line 44", 3, "DNA_SS_DB_Z.pdb", shifted, [&] { return z_shifted; }},
       {"linker_input.pdb shifted by a column on line 44", 4, "linker_input.pdb", shifted,
        [&] { return strand_shifted; }},
+      // A record moved off column 1 by a blank or a tab, or with tabs
+      // between its fields, is named at its line: its atom was passed over,
+      // and the residue then lacked it.
+      {"DNA_SS_DB_Z.pdb line 41 after a blank", 3, "DNA_SS_DB_Z.pdb", led(41, " "),
+       [&] { return "DNA_SS_DB_Z.pdb line 41: the ATOM record starts in column 2, after a blank" + off_column_one; }},
+      {"linker_input.pdb line 41 after a tab", 4, "linker_input.pdb", led(41, "\t"),
+       [&] { return "linker_input.pdb line 41: the ATOM record starts after a tab" + off_column_one; }},
+      {"a HETATM record of DNA_SS_DB_Z.pdb after blanks", 3, "DNA_SS_DB_Z.pdb",
+       [](const std::vector<Line>& lines) {
+         std::vector<Line> out = lines;
+         out.at(6).text = "   HETATM" + out.at(6).text.substr(6);
+         return text_of(out);
+       },
+       [&] { return "DNA_SS_DB_Z.pdb line 7: the HETATM record starts in column 4, after 3 blanks" + off_column_one; }},
+      {"DNA_SS_DB_Z.pdb with tabs between its fields", 3, "DNA_SS_DB_Z.pdb", tabbed(0),
+       [&] { return "DNA_SS_DB_Z.pdb line 1" + tab_fault; }},
+      {"linker_input.pdb with tabs in residue 5", 4, "linker_input.pdb", tabbed(5),
+       [&] { return "linker_input.pdb line " + std::to_string(residue5_line) + tab_fault; }},
       // A residue whose atoms carry two names stops as one renamed whole does.
       {"the P of residue 1 renamed DU", 3, "DNA_SS_DB_Z.pdb", renamedatoms(1, {1}), [&] { return z_p_renamed; }},
       {"the P of residue 1 of the copied linker renamed DU", 4, "linker_input.pdb", renamedatoms(1, {1}),

@@ -492,6 +492,43 @@ TEST(PdbReader, ChainOrderFieldsAndLineEnds) {
   EXPECT_EQ(names_of(m.res_aid(1)).size(), 3u);
 }
 
+// The occupancy and the temperature factor are only copied: blank, or with
+// the record ending after z, they are the whole atom (1.00) and the PDB's
+// temperature factor of none given (0.00), which the written record then
+// holds. A serial past 99999 is read in hybrid-36.
+TEST(PdbReader, BlankCopiedFieldsAndHybrid36Serials) {
+  kvtest::TempDir dir;
+  std::string blank_occupancy = atom_line(1, " P", "DA", 'A', 1, 1, 2, 3, " P", 0.5, 7.5);
+  blank_occupancy.replace(54, 6, blanks(6));
+  std::string blank_temp = atom_line(2, " OP1", "DA", 'A', 1, 1, 2, 3, " O", 0.5, 7.5);
+  blank_temp.replace(60, 6, blanks(6));
+  const std::string ends_after_z = atom_line(3, " OP2", "DA", 'A', 1, 1, 2, 3).substr(0, 54);
+  std::string hybrid = atom_line(4, " O5'", "DA", 'A', 1, 1, 2, 3, " O", 0.5, 7.5);
+  hybrid.replace(6, 5, "A0000");
+  dir.write("t.pdb", blank_occupancy + "\n" + blank_temp + "\n" + ends_after_z + "\n" + hybrid + "\n");
+  tlistresatom m;
+  polyhedra::readpdbatom(m, dir.file("t.pdb"), 1);
+  ASSERT_EQ(m.n_atoms_in_ares(1), 4);
+  // The chain runs backwards through the file.
+  struct Want {
+    int32_t serial;
+    float occupancy, temp_factor;
+    const char* element;
+  };
+  const Want want[] = {{100000, 0.5f, 7.5f, " O"}, {3, 1.0f, 0.0f, "  "}, {2, 0.5f, 0.0f, " O"}, {1, 1.0f, 7.5f, " P"}};
+  const tatom* a = m.res_aid(1).next;
+  for (const Want& w : want) {
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->serial_number, w.serial);
+    EXPECT_EQ(a->occupancy, w.occupancy) << w.serial;
+    EXPECT_EQ(a->temp_factor, w.temp_factor) << w.serial;
+    EXPECT_EQ(a->elem_symbol, w.element) << w.serial;
+    EXPECT_EQ(a->position, (P3{1.0f, 2.0f, 3.0f})) << w.serial;
+    a = a->next;
+  }
+  EXPECT_EQ(polyhedra::pdbatomline(*m.res_aid(1).next->next, 1, "cage.pdb").substr(54, 12), "  1.00  0.00");
+}
+
 TEST(PdbReader, BlocksClosedByEnd) {
   kvtest::TempDir dir;
   std::string text;
@@ -548,6 +585,19 @@ TEST(PdbReader, MissingFilesAndBadLinesStop) {
   std::string shifted =
       atom_line(1, " P", "DA", 'A', 1, 0, 0, 0) + "\n" + atom_line(2, " P", "DA", 'A', 2, 0, 0, 10.0);
   shifted.insert(shifted.rfind('\n') + 1 + 54, "0");
+  // A temperature factor may be blank, never a word.
+  std::string worded_temp = atom_line(1, " P", "DA", 'A', 1, 0, 0, 0);
+  worded_temp.replace(60, 6, "   abc");
+  // Line 2 moved off column 1 by a blank: every field would be read a
+  // column off, and the line was passed over as no ATOM record.
+  const std::string indented =
+      atom_line(1, " P", "DA", 'A', 1, 0, 0, 0) + "\n " + atom_line(2, " OP1", "DA", 'A', 1, 0, 0, 0) + "\n";
+  // Line 2 with tabs between its fields, as a spreadsheet saves it.
+  const std::string tabbed = atom_line(1, " P", "DA", 'A', 1, 0, 0, 0) +
+                             "\nATOM\t2\tOP1\tDA\tA\t1\t1.108\t-0.911\t0.345\t1.00\t0.00\tO\n";
+  // Line 2 with its fields parted by one blank each.
+  const std::string single_blanks =
+      atom_line(1, " P", "DA", 'A', 1, 0, 0, 0) + "\nATOM 2 OP1 DA A 1 1.108 -0.911 0.345 1.00 0.00 O\n";
   // Chain B's residue given the number of chain A's before it: a residue
   // starts where the number changes, so chain B counts none.
   std::string chain_b_same = atom_line(1, " P", "DA", 'A', 1, 0, 0, 0) + "\n" + atom_line(2, " P", "DT", 'B', 1, 0, 0, 0) +
@@ -560,6 +610,11 @@ TEST(PdbReader, MissingFilesAndBadLinesStop) {
   std::string from0;
   for (int r = 0; r <= 4; ++r) from0 += atom_line(r + 1, " P", "DA", 'A', r, 0, 0, 0) + "\n";
   dir.write("zero.pdb", from0);
+  dir.write("worded.pdb", worded_temp);
+  dir.write("indented.pdb", indented);
+  dir.write("tabbed.pdb", tabbed);
+  dir.write("single.pdb", single_blanks);
+  const std::string fixed_columns = "the fields of a record are read from fixed columns";
   struct Case {
     std::string file, name;
   };
@@ -578,6 +633,13 @@ TEST(PdbReader, MissingFilesAndBadLinesStop) {
                    "in the file" + numbering},
       {"b1.pdb", "b1.pdb line 2: residue number 1 (columns 23-26) opens no residue of chain B: it is the number of "
                  "the ATOM record before it" + numbering},
+      {"worded.pdb", "worded.pdb line 1: temperature factor (columns 61-66) '   abc' is not a number"},
+      {"indented.pdb", "indented.pdb line 2: the ATOM record starts in column 2, after a blank, not in column 1; " +
+                           fixed_columns + " counted from column 1"},
+      {"tabbed.pdb", "tabbed.pdb line 2: the ATOM record holds a tab (column 5); " + fixed_columns +
+                         ", one character each, so a tab in place of blanks moves every field after it: write blanks"},
+      {"single.pdb", "single.pdb line 2: columns 1-6 hold 'ATOM 2', not the record name ATOM and two blanks; " +
+                         fixed_columns + ", the serial number from 7-11"},
   };
   for (const auto& c : cases) {
     auto r = kvtest::run_child(

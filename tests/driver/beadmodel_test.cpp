@@ -77,6 +77,21 @@ TEST(ReadyModelRun, PdbAndDatGiveTheSameShuffledShapeFile) {
     EXPECT_EQ(dir.read("Shape_pair001.pdb"), shape) << model;
   }
 
+  // The lines a careful user's PDB file holds around its records, some of
+  // them naming ATOM or starting after blanks, open no bead record: the
+  // model is the same two beads.
+  {
+    std::filesystem::remove(dir.file("Shape_pair001.pdb"));
+    dir.write("configure.dat", job("Input_Model\nfile_in: pair.pdb\n"));
+    dir.write("pair.pdb", "HEADER    TWO BEADS\nTITLE     ATOM BY ATOM\nREMARK   1 ATOM 1 AND ATOM 2 ARE BEADS\n"
+                          "REMARK 465   ATOM\n\n   \nMODEL        1\n" + kPairPdb.substr(0, kPairPdb.find('\n') + 1) +
+                          "ANISOU    1  P    DA A   1     100    100    100      0      0      0       P\n" +
+                          kPairPdb.substr(kPairPdb.find('\n') + 1) + "TER       3\nENDMDL\nCONECT    1    2\nEND\n");
+    const auto careful = kvtest::run_program({kProgram}, dir.path());
+    EXPECT_EQ(careful.status, 0) << careful.out << careful.err;
+    EXPECT_EQ(dir.read("Shape_pair001.pdb"), shape);
+  }
+
   // A byte-order mark before the first bead: the PDB model lost its first
   // record, the table was refused.
   for (const std::string model : {"pair.pdb", "pair.dat"}) {
@@ -151,6 +166,20 @@ TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {
        {{"pair.pdb", pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
                          pdbrecord(2, "   0.000   0.000  10.0000", "  1.00")}},
        {}, "file_in: pair.pdb line 2: occupancy (columns 55-60) '0  1.0' is not one number"},
+      // The third of three beads one blank off column 1: read by its
+      // columns it would be another bead, and it was passed over as no
+      // record (two beads in the Shape file).
+      {"a record one blank off column 1", job(pdb),
+       {{"pair.pdb", pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
+                         pdbrecord(2, "   7.000   0.000   0.000", "  1.00") + " " +
+                         pdbrecord(3, "   0.000   7.000   0.000", "  1.00")}},
+       {}, "file_in: pair.pdb line 3: the ATOM record starts in column 2, after a blank, not in column 1; the fields "
+           "of a record are read from fixed columns counted from column 1"},
+      {"a HETATM record after a tab", job(pdb),
+       {{"pair.pdb", "REMARK   beads\n\tHETATM    1  P    DA A   1       0.000   0.000   0.000  1.00  1.00\n" +
+                         kPairPdb}},
+       {}, "file_in: pair.pdb line 2: the HETATM record starts after a tab, not in column 1; the fields of a record "
+           "are read from fixed columns counted from column 1"},
       {"short dat line", job(dat), {{"pair.dat", "0 0 0 1\n1 2 3\n4 5 6 1\n"}}, {},
        "file_in: pair.dat line 2: not four numbers"},
       // An empty field between commas read as 0 in its place.

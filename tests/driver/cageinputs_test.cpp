@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -19,6 +20,7 @@
 #include "cageroad_support.hpp"
 #include "support/std_regex.hpp"
 #include "support/subprocess.hpp"
+#include "util/hybrid36.hpp"
 
 namespace {
 
@@ -53,6 +55,36 @@ std::string without_atom(const std::string& pdb, int residue, const std::string&
   }
   return out;
 }
+
+// A PDB text with `lead` put before line `line` (from 1).
+std::string led(const std::string& pdb, size_t line, const std::string& lead) {
+  std::vector<std::string> lines = lines_of(pdb);
+  lines.at(line - 1).insert(0, lead);
+  return kvtest::join_lines(lines);
+}
+
+// A PDB text whose ATOM records of residue `residue` have a tab for each run
+// of blanks between their fields.
+std::string tabbed(const std::string& pdb, int residue) {
+  std::string out;
+  for (const auto& l : lines_of(pdb)) {
+    if (l.rfind("ATOM  ", 0) != 0 || std::stoi(l.substr(22, 4)) != residue) {
+      out += l + "\n";
+      continue;
+    }
+    std::string t;
+    for (const char c : l.substr(0, l.find_last_not_of(' ') + 1))
+      if (c != ' ')
+        t += c;
+      else if (t.back() != '\t')
+        t += '\t';
+    out += t + "\n";
+  }
+  return out;
+}
+
+const std::string kOffColumnOne =
+    ", not in column 1; the fields of a record are read from fixed columns counted from column 1";
 
 struct Xyz {
   double x, y, z;
@@ -124,6 +156,23 @@ TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
        example_with({{"kind_linker_model: 1", kind2}},
                     {{"linker_input.pdb", [&](const std::string&) { return moved; }}}),
        strand + "the O3'-P link of residues 2 and 3 is " + link + " A, outside the bond range of 1.54 to 1.78 A."},
+      // A record moved off column 1 (line 41, the C7 of the template's
+      // thymine), whose atom was passed over without a word, and records
+      // with tabs between their fields (those of residue 5 of the copied
+      // linker, a thymine from line 81), whose atoms were passed over, are
+      // named at their lines.
+      {"DNA_SS_DB_Z.pdb line 41 one blank off column 1",
+       example_with({}, {{"DNA_SS_DB_Z.pdb", [](const std::string& t) { return led(t, 41, " "); }}}),
+       "DNA_SS_DB_Z.pdb line 41: the ATOM record starts in column 2, after a blank" + kOffColumnOne},
+      {"linker_input.pdb line 41 one blank off column 1",
+       example_with({{"kind_linker_model: 1", kind2}},
+                    {{"linker_input.pdb", [](const std::string& t) { return led(t, 41, " "); }}}),
+       "linker_input.pdb line 41: the ATOM record starts in column 2, after a blank" + kOffColumnOne},
+      {"linker_input.pdb with tabs between the fields of residue 5",
+       example_with({{"kind_linker_model: 1", kind2}},
+                    {{"linker_input.pdb", [](const std::string& t) { return tabbed(t, 5); }}}),
+       "linker_input.pdb line 81: the ATOM record holds a tab (column 5); the fields of a record are read from "
+       "fixed columns, one character each, so a tab in place of blanks moves every field after it: write blanks"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -142,6 +191,93 @@ TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
   const cagetest::Run s = cagetest::fresh_run("template-fault-scan", scan);
   expect_refused(s, scan, strand + "residue 4 has no atom C3'.", true);
   std::filesystem::remove_all(s.dir);
+  scan["linker_input.pdb"] = led(cagetest::example_files().at("linker_input.pdb"), 41, "\t");
+  const cagetest::Run led_scan = cagetest::fresh_run("template-fault-scan", scan);
+  expect_refused(led_scan, scan, "linker_input.pdb line 41: the ATOM record starts after a tab" + kOffColumnOne, true);
+  std::filesystem::remove_all(led_scan.dir);
+}
+
+// The atoms gemmi reads from two PDB files (argv 1 and 2), each with its
+// name, element, coordinates, occupancy and temperature factor, compared.
+constexpr const char* kGemmiAtoms =
+    "import gemmi, sys\n"
+    "def atoms(p):\n"
+    "    s = gemmi.read_structure(p)\n"
+    "    return [(r.seqid.num, a.name, a.element.name, a.pos.x, a.pos.y, a.pos.z, a.occ, a.b_iso)\n"
+    "            for ch in s[0] for r in ch for a in r]\n"
+    "a, b = atoms(sys.argv[1]), atoms(sys.argv[2])\n"
+    "print(len(a), 'atoms read alike' if a == b else 'atoms read apart')\n";
+
+// The occupancy and temperature factor of a template are only copied into
+// the cage: as PDB writers leave them, blank or cut off with a record that
+// ends after z, and with serials past 99999 in hybrid-36, the templates give
+// the cage of the shipped ones. A blank is written as the value the shipped
+// templates hold, the whole atom (1.00) and no temperature factor given
+// (0.00), so that every PDB reader reads the cage alike; a record that ends
+// after z leaves the element of its atom (columns 77-78) blank, as written.
+TEST(CageInputs, TemplatesWithBlankCopiedFieldsGiveTheShippedCage) {
+  if (std::system("/usr/bin/python3 -c 'import gemmi' 2>/dev/null") != 0)
+    GTEST_FAIL() << "the PDB reader check needs Debian's python3-gemmi (scripts/install-deps.sh)";
+  // Every fourth record of each kind: occupancy blank, temperature factor
+  // blank, the record ending after z; the serials from 99951 on.
+  const auto edited = [](const std::string& pdb) {
+    std::string out;
+    int k = 0;
+    for (std::string l : lines_of(pdb)) {
+      if (l.rfind("ATOM  ", 0) == 0) {
+        ++k;
+        l.replace(6, 5, genericfunctions::hybrid36(99950 + k, 5));
+        if (k % 4 == 0) l.replace(54, 6, std::string(6, ' '));
+        if (k % 4 == 1) l.replace(60, 6, std::string(6, ' '));
+        if (k % 4 == 2) l.resize(54);
+      }
+      out += l + "\n";
+    }
+    return out;
+  };
+  const std::string kind2 = "kind_linker_model: 2";
+  const struct {
+    const char* what;
+    const char* shipped_key;  // the kept run of the shipped templates
+    Files shipped, edited;
+  } cases[] = {
+      {"built linkers", "example", cagetest::example_files(), example_with({}, {{"DNA_SS_DB_Z.pdb", edited}})},
+      {"copied linkers", "copied-linkers", example_with({{"kind_linker_model: 1", kind2}}),
+       example_with({{"kind_linker_model: 1", kind2}}, {{"DNA_SS_DB_Z.pdb", edited}, {"linker_input.pdb", edited}})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* file : {"DNA_SS_DB_Z.pdb", "linker_input.pdb"})
+      for (const std::string& l : lines_of(c.shipped.at(file)))
+        ASSERT_EQ(l.substr(54, 12), "  1.00  0.00") << "the shipped templates' values";
+    ASSERT_NE(c.edited.at("DNA_SS_DB_Z.pdb").find("\nATOM  A0000"), std::string::npos);
+    const cagetest::Run& shipped = cagetest::kept_run(c.shipped_key, c.shipped);
+    const cagetest::Run run = cagetest::fresh_run("blank-copied-fields", c.edited);
+    ASSERT_EQ(run.result.status, 0) << run.result.out.substr(0, 2000);
+    EXPECT_EQ(run.result.out, shipped.result.out);
+    for (const char* f : {"configure.dat", "parm_modelage.in", "steric_clashes.out"})
+      EXPECT_EQ(run.read(f), shipped.read(f)) << f;
+    const std::vector<std::string> cage = lines_of(run.read("cube_atomistic.pdb")),
+                                   want = lines_of(shipped.read("cube_atomistic.pdb"));
+    ASSERT_EQ(cage.size(), want.size());
+    size_t without_element = 0;
+    for (size_t i = 0; i < cage.size(); ++i) {
+      if (cage[i] == want[i]) continue;
+      ++without_element;
+      EXPECT_EQ(cage[i], std::string(want[i]).replace(76, 2, "  ")) << "line " << i + 1;
+    }
+    EXPECT_GT(without_element, 0u) << "the linkers' atoms of records cut after z";
+    // A PDB reader takes the element of such an atom from its name: it
+    // reads the same atoms from both cage files.
+    const auto r = kvtest::run_program({"/usr/bin/python3", "-c", kGemmiAtoms, run.file("cube_atomistic.pdb"),
+                                        shipped.file("cube_atomistic.pdb")},
+                                       run.dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto atom_records =
+        std::count_if(want.begin(), want.end(), [](const std::string& l) { return l.rfind("ATOM  ", 0) == 0; });
+    EXPECT_EQ(r.out, std::to_string(atom_records) + " atoms read alike\n");
+    std::filesystem::remove_all(run.dir);
+  }
 }
 
 // The refusal of a linker out of reach, read: the linker, its edges and the

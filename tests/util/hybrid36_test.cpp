@@ -1,6 +1,7 @@
 // Hybrid-36 fields of large PDB files.
 #include "util/hybrid36.hpp"
 
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,40 @@ TEST(Hybrid36, DecimalThenUpperThenLowerCase) {
       {-999, 4, "-999"},
   };
   for (const auto& c : cases) EXPECT_EQ(genericfunctions::hybrid36(c.value, c.width), c.text) << c.value;
+}
+
+// Read back, the letter forms give the numbers they were written for (the
+// values of the table above, worked out by hand); a decimal number, a mixed
+// case or a character that is no base-36 digit is no letter form.
+TEST(Hybrid36, LetterFormsReadBackAndNothingElse) {
+  struct Case {
+    const char* text;
+    std::optional<int64_t> value;
+  };
+  const Case cases[] = {
+      {"A0000", 100000},
+      {"A000Z", 100035},
+      {"A0010", 100036},
+      {"B0000", 100000 + 1679616},
+      {"ZZZZZ", 100000 + 26 * 1679616 - 1},
+      {"a0000", 100000 + 26 * 1679616},
+      {"zzzzz", 100000 + 52 * 1679616 - 1},
+      {"A000", 10000},
+      {"a000", 10000 + 26 * 46656},
+      {"A", 10},
+      {"z", 61},
+      {"99999", std::nullopt},
+      {"    1", std::nullopt},
+      {"-9999", std::nullopt},
+      {"A00a0", std::nullopt},
+      {"a00A0", std::nullopt},
+      {" A000", std::nullopt},
+      {"A000 ", std::nullopt},
+      {"A0-00", std::nullopt},
+      {"", std::nullopt},
+      {"A000000000", std::nullopt},  // ten characters: no field is that wide
+  };
+  for (const Case& c : cases) EXPECT_EQ(genericfunctions::hybrid36letters(c.text), c.value) << c.text;
 }
 
 TEST(Hybrid36, RangeOfAFieldIsWhatItWrites) {

@@ -244,6 +244,32 @@ TEST(PdbFieldReader, IntegerAndSinglePrecisionFields) {
   EXPECT_EQ(g::pdbfieldfault(two_residues, g::kPdbResidueColumns, C::not_one_number),
             "residue number (columns 23-26) ' 1 2' is not one number");
   EXPECT_EQ(residue, 1) << "left as it was";
+  // Past its decimals a serial (residue number) fills its field in the
+  // letter forms of hybrid-36: A0000 is 100000 (A000 10000), the last
+  // lower-case form 99999 + 52 x 36^4. A word of letters that does not fill
+  // the field (the line ends inside it) is no number, nor one of mixed case.
+  const auto serial_as = [](const std::string& text) { return "ATOM  " + text + kRecord.substr(11); };
+  const auto residue_as = [](const std::string& text) { return kRecord.substr(0, 22) + text + kRecord.substr(26); };
+  struct Case {
+    std::string line;
+    const g::tpdbcolumns& columns;
+    C content;
+    int32_t value;
+  };
+  const Case hybrid[] = {
+      {serial_as("A0000"), g::kPdbSerialColumns, C::number, 100000},
+      {serial_as("A0001"), g::kPdbSerialColumns, C::number, 100001},
+      {serial_as("zzzzz"), g::kPdbSerialColumns, C::number, 99999 + 52 * 1679616},
+      {residue_as("A000"), g::kPdbResidueColumns, C::number, 10000},
+      {serial_as("A00a0"), g::kPdbSerialColumns, C::not_a_number, -7},
+      {"ATOM  A00", g::kPdbSerialColumns, C::not_a_number, -7},
+      {residue_as(" A00"), g::kPdbResidueColumns, C::not_a_number, -7},
+  };
+  for (const Case& c : hybrid) {
+    int32_t v = -7;
+    EXPECT_EQ(g::readpdbfield(c.line, c.columns, v), c.content) << c.line;
+    EXPECT_EQ(v, c.value) << c.line;
+  }
   // A coordinate in single precision is the decimal rounded once to float,
   // as a float reader of the word gives it.
   float y = 0.0f;
@@ -251,6 +277,53 @@ TEST(PdbFieldReader, IntegerAndSinglePrecisionFields) {
   EXPECT_EQ(y, -1.843f);
   EXPECT_EQ(g::readpdbfield(kShifted, g::kPdbYColumns, y), C::not_one_number);
   EXPECT_EQ(y, -1.843f);
+}
+
+// A line that opens an atom record names it by its first word, after any
+// blanks or tabs: the record name alone or followed directly by its serial.
+// Moved off column 1, such a record is named with where it starts; any other
+// line, whatever words it holds, is no record.
+TEST(PdbRecordPlace, AnAtomRecordOffColumnOneIsToldFromEveryOtherLine) {
+  const std::string fields = "      3  C   BEA A   1       0.000   7.000   0.000  1.00  0.00";
+  const std::string rule = ", not in column 1; the fields of a record are read from fixed columns counted from column 1";
+  struct Case {
+    std::string line;
+    std::string_view name;
+    std::optional<std::string> fault;
+  };
+  const Case cases[] = {
+      {"ATOM" + fields, "ATOM", std::nullopt},
+      {"HETATM    4  P    DA A   4", "HETATM", std::nullopt},
+      {"HETATM12345  O   HOH A   1", "HETATM", std::nullopt},
+      {" ATOM" + fields, "ATOM", "the ATOM record starts in column 2, after a blank" + rule},
+      {"   HETATM    4  P", "HETATM", "the HETATM record starts in column 4, after 3 blanks" + rule},
+      {"\tATOM" + fields, "ATOM", "the ATOM record starts after a tab" + rule},
+      {"\t\tATOM", "ATOM", "the ATOM record starts after 2 tabs" + rule},
+      {"  \tATOM" + fields, "ATOM", "the ATOM record starts after 2 blanks and a tab" + rule},
+      {" HETATM12345  O   HOH", "HETATM", "the HETATM record starts in column 2, after a blank" + rule},
+      {" HETATMA0000  O   HOH", "HETATM", "the HETATM record starts in column 2, after a blank" + rule},
+      {"  ATOM1234567  C", "ATOM", "the ATOM record starts in column 3, after 2 blanks" + rule},
+      // Lines of a careful user's file that open no atom record.
+      {"REMARK   1 ATOM 3 IS A BEAD", "", std::nullopt},
+      {"REMARK 465   ATOM", "", std::nullopt},
+      {"HEADER    BEADS", "", std::nullopt},
+      {"TITLE     ATOM BY ATOM", "", std::nullopt},
+      {"ANISOU    3  C   BEA A   1", "", std::nullopt},
+      {"TER       4", "", std::nullopt},
+      {"  TER", "", std::nullopt},
+      {"CONECT    1    2", "", std::nullopt},
+      {"MODEL        1", "", std::nullopt},
+      {"", "", std::nullopt},
+      {" \t ", "", std::nullopt},
+      {"  ATOMS 3", "", std::nullopt},
+      {" HETATMX", "", std::nullopt},
+      {" ATOMA00", "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(g::pdbatomrecordname(c.line), c.name);
+    EXPECT_EQ(g::pdbindentedrecordfault(c.line), c.fault);
+  }
 }
 
 }  // namespace
