@@ -368,32 +368,37 @@ namespace {
 
 template <class T>
 std::optional<std::string> read_whole_word(std::string_view key, std::string_view word, T& v,
-                                           bool (*parse)(std::string_view, T&)) {
+                                           bool (*parse)(std::string_view, T&), std::string_view written) {
   if (parse(word, v)) return std::nullopt;
+  const std::string quoted = std::string(key) + " " + std::string(written);
   if constexpr (std::is_integral_v<T>) {
     constexpr T low = std::numeric_limits<T>::min(), high = std::numeric_limits<T>::max();
     if (integer_beyond(word, low, high))
-      return std::string(key) + " " + std::string(word) + " lies beyond the whole numbers the key holds, " +
-             std::to_string(low) + " to " + std::to_string(high);
-    return std::string(key) + " " + std::string(word) + " is not a whole number";
+      return quoted + " lies beyond the whole numbers the key holds, " + std::to_string(low) + " to " +
+             std::to_string(high);
+    return quoted + " is not a whole number";
   } else {
-    return std::string(key) + " " + std::string(word) + " is not a number";
+    return quoted + " is not a number";
   }
 }
 
 }  // namespace
 
-std::optional<std::string> read_key_word(std::string_view key, std::string_view word, int32_t& v) {
-  return read_whole_word(key, word, v, parse_i4);
+std::optional<std::string> read_key_word(std::string_view key, std::string_view word, int32_t& v,
+                                         std::optional<std::string_view> written) {
+  return read_whole_word(key, word, v, parse_i4, written.value_or(word));
 }
-std::optional<std::string> read_key_word(std::string_view key, std::string_view word, int64_t& v) {
-  return read_whole_word(key, word, v, parse_i8);
+std::optional<std::string> read_key_word(std::string_view key, std::string_view word, int64_t& v,
+                                         std::optional<std::string_view> written) {
+  return read_whole_word(key, word, v, parse_i8, written.value_or(word));
 }
-std::optional<std::string> read_key_word(std::string_view key, std::string_view word, float& v) {
-  return read_whole_word(key, word, v, parse_r4);
+std::optional<std::string> read_key_word(std::string_view key, std::string_view word, float& v,
+                                         std::optional<std::string_view> written) {
+  return read_whole_word(key, word, v, parse_r4, written.value_or(word));
 }
-std::optional<std::string> read_key_word(std::string_view key, std::string_view word, double& v) {
-  return read_whole_word(key, word, v, parse_r8);
+std::optional<std::string> read_key_word(std::string_view key, std::string_view word, double& v,
+                                         std::optional<std::string_view> written) {
+  return read_whole_word(key, word, v, parse_r8, written.value_or(word));
 }
 
 bool same_value_as_read(std::string_view a, std::string_view b) {

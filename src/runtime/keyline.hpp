@@ -161,11 +161,18 @@ std::string_view before_comment(std::string_view rest);
 // target's type into v. Returns what refuses it, v unchanged: "<key> <word>
 // lies beyond the whole numbers the key holds, <low> to <high>" for a whole
 // number beyond the range of the integer type, else "<key> <word> is not a
-// whole number" or "<key> <word> is not a number".
-std::optional<std::string> read_key_word(std::string_view key, std::string_view word, int32_t& v);
-std::optional<std::string> read_key_word(std::string_view key, std::string_view word, int64_t& v);
-std::optional<std::string> read_key_word(std::string_view key, std::string_view word, float& v);
-std::optional<std::string> read_key_word(std::string_view key, std::string_view word, double& v);
+// whole number" or "<key> <word> is not a number". Where a reader reads
+// `word` out of a longer word of the line (a comma closing a number set
+// aside), `written` is that word, which the refusal quotes in its place
+// ("q_max: 0.5,, is not a number", not "0.5,").
+std::optional<std::string> read_key_word(std::string_view key, std::string_view word, int32_t& v,
+                                         std::optional<std::string_view> written = std::nullopt);
+std::optional<std::string> read_key_word(std::string_view key, std::string_view word, int64_t& v,
+                                         std::optional<std::string_view> written = std::nullopt);
+std::optional<std::string> read_key_word(std::string_view key, std::string_view word, float& v,
+                                         std::optional<std::string_view> written = std::nullopt);
+std::optional<std::string> read_key_word(std::string_view key, std::string_view word, double& v,
+                                         std::optional<std::string_view> written = std::nullopt);
 
 // The values a file's key lines have given, so that a key given a second
 // value is refused: its reader would take the later line and pass over the

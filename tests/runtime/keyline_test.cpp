@@ -247,6 +247,13 @@ TEST(KeyValues, AWordIsReadWholeOrRefused) {
       {"95%", 2, "k: 95% is not a number"},
       {"abc", 2, "k: abc is not a number"},
   };
+  // A reader that reads less than the word of the line quotes the word.
+  double r = 5.0;
+  EXPECT_EQ(kit::read_key_word("k:", "0.5,", r, "0.5,,").value_or(""), "k: 0.5,, is not a number");
+  int32_t n = 5;
+  EXPECT_EQ(kit::read_key_word("k:", "2147483648", n, "2147483648,").value_or(""),
+            "k: 2147483648, lies beyond the whole numbers the key holds, -2147483648 to 2147483647");
+  EXPECT_TRUE(r == 5.0 && n == 5);
   for (const auto& c : refused) {
     int32_t a = 5;
     int64_t b = 5;
