@@ -234,6 +234,14 @@ std::optional<std::string> key_missing_colon(std::string_view line, const SeenLi
   return std::string(word) + " is " + std::string(*key) + " written without its colon, which a key line needs";
 }
 
+// The letters, digits and underscores a word opens with: the name of the
+// key it may be, written with something after it ("q_max;", "Input_Intensity,").
+std::string_view leading_name(std::string_view word) {
+  size_t size = 0;
+  while (size < word.size() && is_word_character(word[size])) ++size;
+  return word.substr(0, size);
+}
+
 // The characters a key's colon is mistyped as: the semicolon, on the
 // colon's own key without shift; an equals sign; a full stop and a comma,
 // which also close a clause of prose; and the colons that other keyboards
@@ -281,8 +289,7 @@ std::optional<std::string> key_colon_mistyped(std::string_view line, const SeenL
   const std::string_view text = seen.text;
   const WordSpan first = word_from(text, 0);
   const std::string_view word = text.substr(first.start, first.size);
-  size_t name_size = 0;
-  while (name_size < word.size() && is_word_character(word[name_size])) ++name_size;
+  const size_t name_size = leading_name(word).size();
   const std::optional<std::string_view> key = key_without_colon(word.substr(0, name_size), known);
   if (!key) return std::nullopt;
   const std::string_view after_name = word.substr(name_size);
@@ -310,9 +317,8 @@ std::optional<std::string> header_out_of_form(std::string_view file, std::string
                                               std::span<const KnownKey> known) {
   const WordSpan first = word_from(seen.text, 0);
   const std::string_view word = std::string_view(seen.text).substr(first.start, first.size);
-  size_t name_size = 0;
-  while (name_size < word.size() && is_word_character(word[name_size])) ++name_size;
-  const std::string_view name = word.substr(0, name_size);
+  const std::string_view name = leading_name(word);
+  const size_t name_size = name.size();
   for (const KnownKey& k : known) {
     if (k.key.ends_with(':') || name.empty() || !same_ignoring_case(name, k.key)) continue;
     const bool as_read =
