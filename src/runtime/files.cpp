@@ -114,8 +114,8 @@ bool utf16pattern(std::string_view bytes) {
 
 // Whether the bytes read whole as UTF-32 of one byte order: units of four
 // bytes, each a character other than NUL, no larger than U+10FFFF, the
-// largest there is. A UTF-16 text fails it: two of its characters make a
-// unit far larger, or one of them is NUL.
+// largest there is. A UTF-16 text of letters fails it: each pair of its
+// characters makes a unit larger than that.
 bool utf32pattern(std::string_view bytes) {
   constexpr size_t kUnit = 4;
   constexpr uint32_t kLargestCharacter = 0x10FFFF;
@@ -134,9 +134,9 @@ bool utf32pattern(std::string_view bytes) {
   return every_unit_a_character(true) || every_unit_a_character(false);
 }
 
-// The byte-order marks of the wide encodings, little- and big-endian: a
-// UTF-32 mark opens with the bytes of a little-endian UTF-16 one, and is
-// looked for first.
+// The byte-order marks of the wide encodings, little- and big-endian: the
+// little-endian UTF-32 mark opens with the bytes of the little-endian UTF-16
+// one, and is looked for first.
 struct WideMark {
   std::string_view bytes;
   std::string_view encoding;
@@ -147,6 +147,16 @@ constexpr WideMark kWideMarks[] = {
     {"\xFF\xFE", "UTF-16"},
     {"\xFE\xFF", "UTF-16"},
 };
+
+// The wide encoding a file without a mark is saved in, its bytes read
+// whole from `path`; "" for none, or a file that cannot be read.
+std::string_view unmarked_encoding(const std::string& path) {
+  const std::optional<std::string> bytes = read_whole(path);
+  if (!bytes) return {};
+  if (utf32pattern(*bytes)) return "UTF-32";
+  if (utf16pattern(*bytes)) return "UTF-16";
+  return {};
+}
 
 // The wide encoding whose mark opens the first line; "" for none.
 std::string_view marked_encoding(std::string_view first_line) {
@@ -164,19 +174,10 @@ std::optional<std::string> not_plain_text(const std::string& path, const std::ve
   for (size_t i = 0; i < lines.size() && nul_line == 0; ++i)
     if (lines[i].find('\0') != std::string::npos) nul_line = i + 1;
   if (marked.empty() && nul_line == 0) return std::nullopt;
-  std::string_view encoding = marked;
-  if (encoding.empty()) {
-    const std::optional<std::string> bytes = read_whole(path);
-    if (bytes && utf32pattern(*bytes)) {
-      encoding = "UTF-32";
-    } else if (bytes && utf16pattern(*bytes)) {
-      encoding = "UTF-16";
-    }
-  }
-  const std::string e(encoding);
+  const std::string encoding(marked.empty() ? unmarked_encoding(path) : marked);
   if (!encoding.empty())
-    return "is a " + e + " text (" +
-           (!marked.empty() ? "it opens with a " + e + " byte-order mark"
+    return "is a " + encoding + " text (" +
+           (!marked.empty() ? "it opens with a " + encoding + " byte-order mark"
                             : "line " + std::to_string(nul_line) + " holds NUL bytes") +
            "), and the program reads plain text: save it as ASCII or UTF-8";
   return "is not text: line " + std::to_string(nul_line) +
