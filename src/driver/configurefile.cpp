@@ -77,15 +77,17 @@ void refusewordatwidth(const tkeyline& k, const kit::WordSpan& w) {
 
 }  // namespace
 
-std::string_view keyvalueword(const tkeyline& k) {
+std::string_view keyvaluewritten(const tkeyline& k) {
   const kit::WordSpan w = kit::word_from(k.rest, 0);
   if (w.size == 0) return {};
   refusewordatwidth(k, w);
   // The window is the start of the rest: the word must end inside it.
   if (w.end() > k.value.size())
     errormensagensinterface(4, written(k, w) + " leaves more than one blank between key and value");
-  return withoutclosingcomma(std::string_view(k.rest).substr(w.start, w.size));
+  return std::string_view(k.rest).substr(w.start, w.size);
 }
+
+std::string_view keyvalueword(const tkeyline& k) { return withoutclosingcomma(keyvaluewritten(k)); }
 
 std::vector<std::string_view> keyrestwords(const tkeyline& k, size_t most) {
   std::vector<std::string_view> words;
@@ -101,17 +103,17 @@ std::vector<std::string_view> keyrestwords(const tkeyline& k, size_t most) {
 namespace {
 
 template <class T>
-void readwordinfull(std::string_view key, std::string_view word, T& v) {
-  if (const std::optional<std::string> refusal = kit::read_key_word(key, word, v))
+void readwordinfull(std::string_view key, std::string_view written, T& v) {
+  if (const std::optional<std::string> refusal = kit::read_key_word(key, withoutclosingcomma(written), v, written))
     errormensagensinterface(4, *refusal);
 }
 
 }  // namespace
 
-void readkeyword(std::string_view key, std::string_view word, int32_t& v) { readwordinfull(key, word, v); }
-void readkeyword(std::string_view key, std::string_view word, int64_t& v) { readwordinfull(key, word, v); }
-void readkeyword(std::string_view key, std::string_view word, float& v) { readwordinfull(key, word, v); }
-void readkeyword(std::string_view key, std::string_view word, double& v) { readwordinfull(key, word, v); }
+void readkeyword(std::string_view key, std::string_view written, int32_t& v) { readwordinfull(key, written, v); }
+void readkeyword(std::string_view key, std::string_view written, int64_t& v) { readwordinfull(key, written, v); }
+void readkeyword(std::string_view key, std::string_view written, float& v) { readwordinfull(key, written, v); }
+void readkeyword(std::string_view key, std::string_view written, double& v) { readwordinfull(key, written, v); }
 
 std::string_view unitname(tunit unit) {
   switch (unit) {
@@ -263,9 +265,8 @@ int32_t readkeynumbers(const tkeyline& k, double* buf, int32_t n) {
   const std::vector<std::string_view> words = keyrestwords(k, static_cast<size_t>(std::max(n, 0)));
   int32_t got = 0;
   for (std::string_view written_word : words) {
-    const std::string_view word = withoutclosingcomma(written_word);
-    readkeyword(k.key, word, buf[got]);
-    refusenonfinite(k.key, word, buf[got], std::numeric_limits<double>::max());
+    readkeyword(k.key, written_word, buf[got]);
+    refusenonfinite(k.key, withoutclosingcomma(written_word), buf[got], std::numeric_limits<double>::max());
     ++got;
   }
   refusenumberspast(k, static_cast<size_t>(std::max(n, 0)));

@@ -153,27 +153,32 @@ bool readvalue(std::string_view text, T& v) {
 // sum, fit or file can use such a value, so it never gets past the reading.
 void refusenonfinite(std::string_view key, std::string_view word, double value, double largest);
 
-// The value word of a key line: its first word after the key's blank, a
-// comma closing it aside ("q_max: 0.5," reads 0.5, as a number of a key of
-// several does), "" when that part of the line is blank. A word the value
+// The value word of a key line as the line holds it: its first word after
+// the key's blank, "" when that part of the line is blank. A word the value
 // window would cut stops the run naming the key and the line as written:
 // one after two or more blanks that is longer than the window leaves, or
 // one that runs to column W.
+std::string_view keyvaluewritten(const tkeyline& k);
+
+// The value word of a key line (keyvaluewritten), a comma closing it aside
+// ("q_max: 0.5," reads 0.5, as a number of a key of several does).
 std::string_view keyvalueword(const tkeyline& k);
 
 // The first `most` words of the rest of a key line, wherever they start; a
 // word among them that runs to column W stops the run as keyvalueword does.
 std::vector<std::string_view> keyrestwords(const tkeyline& k, size_t most);
 
-// `word`, written as the value of `key`, read in full as one value of its
-// type into v. A word that is no such value stops the run (code 4) naming
-// the key and the word: a whole number beyond the range of an integer with
-// that range, any other word that "is not a whole number" or "is not a
-// number". A real beyond its range reads as infinite (refusenonfinite).
-void readkeyword(std::string_view key, std::string_view word, int32_t& v);
-void readkeyword(std::string_view key, std::string_view word, int64_t& v);
-void readkeyword(std::string_view key, std::string_view word, float& v);
-void readkeyword(std::string_view key, std::string_view word, double& v);
+// `written`, a word of the value of `key` as the line holds it, read in
+// full as one value of its type into v, a comma closing it aside
+// (withoutclosingcomma). A word that is no such value stops the run (code
+// 4) naming the key and the word as written: a whole number beyond the
+// range of an integer with that range, any other word that "is not a whole
+// number" or "is not a number" ("q_max: 0.5,, is not a number"). A real
+// beyond its range reads as infinite (refusenonfinite).
+void readkeyword(std::string_view key, std::string_view written, int32_t& v);
+void readkeyword(std::string_view key, std::string_view written, int64_t& v);
+void readkeyword(std::string_view key, std::string_view written, float& v);
+void readkeyword(std::string_view key, std::string_view written, double& v);
 
 // Stops the run (code 4) when the words of a key line after its key begin
 // with more than `n` numbers one after the other, each read whole as a
@@ -189,9 +194,9 @@ void refusenumberspast(const tkeyline& k, size_t n);
 // blank. A second number after it stops the run (refusenumberspast).
 template <class T>
 bool readkeyvalueasis(const tkeyline& k, T& v) {
-  const std::string_view word = keyvalueword(k);
-  if (word.empty()) return false;
-  readkeyword(k.key, word, v);
+  const std::string_view written = keyvaluewritten(k);
+  if (written.empty()) return false;
+  readkeyword(k.key, written, v);
   refusenumberspast(k, 1);
   return true;
 }

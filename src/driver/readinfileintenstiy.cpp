@@ -263,7 +263,7 @@ void readprocessors(tsection& sec, const cinterface::tkeyline& k) {
   const std::vector<std::string_view> words = cinterface::keyrestwords(k, 1);
   if (words.empty()) return;
   int32_t n = 0;
-  cinterface::readkeyword(k.key, cinterface::withoutclosingcomma(words.front()), n);
+  cinterface::readkeyword(k.key, words.front(), n);
   cinterface::refusenumberspast(k, 1);
   const int32_t offered = omp_get_max_threads();
   if (n < 1 || n > offered) n = offered;

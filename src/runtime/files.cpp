@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -111,21 +112,73 @@ bool utf16pattern(std::string_view bytes) {
   return false;
 }
 
+// Whether the bytes read whole as UTF-32 of one byte order: units of four
+// bytes, each a character other than NUL, no larger than U+10FFFF, the
+// largest there is. A UTF-16 text of letters fails it: each pair of its
+// characters makes a unit larger than that.
+bool utf32pattern(std::string_view bytes) {
+  constexpr size_t kUnit = 4;
+  constexpr uint32_t kLargestCharacter = 0x10FFFF;
+  if (bytes.empty() || bytes.size() % kUnit != 0) return false;
+  const auto every_unit_a_character = [bytes](bool little_endian) {
+    for (size_t at = 0; at < bytes.size(); at += kUnit) {
+      uint32_t code = 0;
+      for (size_t k = 0; k < kUnit; ++k) {
+        const size_t byte = little_endian ? kUnit - 1 - k : k;
+        code = (code << 8) | static_cast<unsigned char>(bytes[at + byte]);
+      }
+      if (code == 0 || code > kLargestCharacter) return false;
+    }
+    return true;
+  };
+  return every_unit_a_character(true) || every_unit_a_character(false);
+}
+
+// The byte-order marks of the wide encodings, little- and big-endian: the
+// little-endian UTF-32 mark opens with the bytes of the little-endian UTF-16
+// one, and is looked for first.
+struct WideMark {
+  std::string_view bytes;
+  std::string_view encoding;
+};
+constexpr WideMark kWideMarks[] = {
+    {{"\xFF\xFE\0\0", 4}, "UTF-32"},
+    {{"\0\0\xFE\xFF", 4}, "UTF-32"},
+    {"\xFF\xFE", "UTF-16"},
+    {"\xFE\xFF", "UTF-16"},
+};
+
+// The wide encoding a file without a mark is saved in, its bytes read
+// whole from `path`; "" for none, or a file that cannot be read.
+std::string_view unmarked_encoding(const std::string& path) {
+  const std::optional<std::string> bytes = read_whole(path);
+  if (!bytes) return {};
+  if (utf32pattern(*bytes)) return "UTF-32";
+  if (utf16pattern(*bytes)) return "UTF-16";
+  return {};
+}
+
+// The wide encoding whose mark opens the first line; "" for none.
+std::string_view marked_encoding(std::string_view first_line) {
+  for (const WideMark& m : kWideMarks)
+    if (first_line.starts_with(m.bytes)) return m.encoding;
+  return {};
+}
+
 }  // namespace
 
 std::optional<std::string> not_plain_text(const std::string& path, const std::vector<std::string>& lines) {
   if (lines.empty()) return std::nullopt;
-  const std::string_view first = lines.front();
-  const bool marked = first.starts_with("\xFF\xFE") || first.starts_with("\xFE\xFF");
+  const std::string_view marked = marked_encoding(lines.front());
   size_t nul_line = 0;
   for (size_t i = 0; i < lines.size() && nul_line == 0; ++i)
     if (lines[i].find('\0') != std::string::npos) nul_line = i + 1;
-  if (!marked && nul_line == 0) return std::nullopt;
-  const std::optional<std::string> bytes = marked ? std::nullopt : read_whole(path);
-  if (marked || (bytes && utf16pattern(*bytes)))
-    return "is a UTF-16 text (" +
-           (marked ? std::string("it opens with a UTF-16 byte-order mark")
-                   : "line " + std::to_string(nul_line) + " holds NUL bytes") +
+  if (marked.empty() && nul_line == 0) return std::nullopt;
+  const std::string encoding(marked.empty() ? unmarked_encoding(path) : marked);
+  if (!encoding.empty())
+    return "is a " + encoding + " text (" +
+           (!marked.empty() ? "it opens with a " + encoding + " byte-order mark"
+                            : "line " + std::to_string(nul_line) + " holds NUL bytes") +
            "), and the program reads plain text: save it as ASCII or UTF-8";
   return "is not text: line " + std::to_string(nul_line) +
          " holds a NUL byte, which no text holds, and the program reads plain text (ASCII or UTF-8)";

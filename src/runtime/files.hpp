@@ -58,17 +58,19 @@ std::vector<std::string> split_lines(std::string_view text);
 bool starts_with_byte_order_mark(const std::string& path);
 
 // Why a file whose lines were read as `lines` (read_lines) is no plain text
-// the readers can read, said of the file: a text saved as UTF-16, which
-// holds a NUL byte beside every Latin letter so that none of its lines reads
-// as written, "is a UTF-16 text (it opens with a UTF-16 byte-order mark), and
-// the program reads plain text: save it as ASCII or UTF-8" ("(line N holds
-// NUL bytes)" for one without the mark whose NUL bytes fall as UTF-16 puts
-// them: at even offsets only, or at odd ones only, and at no fewer than half
-// of them); any other file with a NUL byte (a program, an image, a
-// compressed file saved under the name) "is not text: line N holds a NUL
-// byte, which no text holds, and the program reads plain text (ASCII or
-// UTF-8)". nullopt for a text. The file is read again from `path` only for
-// lines that hold a NUL byte or the mark.
+// the readers can read, said of the file: a text saved as UTF-16 or UTF-32,
+// which holds NUL bytes beside every Latin letter so that none of its lines
+// reads as written, "is a UTF-16 text (it opens with a UTF-16 byte-order
+// mark), and the program reads plain text: save it as ASCII or UTF-8"
+// ("(line N holds NUL bytes)" for one without the mark: UTF-32 when the
+// file reads whole as units of four bytes, each a character of one byte
+// order, UTF-16 when its NUL bytes fall as UTF-16 puts them, at even offsets
+// only, or at odd ones only, and at no fewer than half of them); any other
+// file with a NUL byte (a program, an image, a compressed file saved under
+// the name) "is not text: line N holds a NUL byte, which no text holds, and
+// the program reads plain text (ASCII or UTF-8)". nullopt for a text. The
+// file is read again from `path` only for lines that hold a NUL byte or the
+// mark.
 std::optional<std::string> not_plain_text(const std::string& path, const std::vector<std::string>& lines);
 
 // The configuration file of the run, in the working directory.

@@ -234,6 +234,80 @@ std::optional<std::string> key_missing_colon(std::string_view line, const SeenLi
   return std::string(word) + " is " + std::string(*key) + " written without its colon, which a key line needs";
 }
 
+// The letters, digits and underscores a word opens with: the name of the
+// key it may be, written with something after it ("q_max;", "Input_Intensity,").
+std::string_view leading_name(std::string_view word) {
+  size_t size = 0;
+  while (size < word.size() && is_word_character(word[size])) ++size;
+  return word.substr(0, size);
+}
+
+// The characters a key's colon is mistyped as: the semicolon, on the
+// colon's own key without shift; an equals sign; a full stop and a comma,
+// which also close a clause of prose; and the colons that other keyboards
+// and input methods type.
+struct ColonStandIn {
+  std::string_view text;  // its UTF-8 bytes
+  std::string_view name;  // as a message names it
+  bool closes_clause = false;
+};
+constexpr ColonStandIn kColonStandIns[] = {
+    {";", "a semicolon"},
+    {"=", "an equals sign"},
+    {".", "a full stop", true},
+    {",", "a comma", true},
+    {"\xEF\xBC\x9A", "a full-width colon (U+FF1A)"},
+    {"\xEF\xB9\x95", "a small colon (U+FE55)"},
+    {"\xE2\x88\xB6", "a ratio sign (U+2236)"},
+    {"\xEA\x9E\x89", "a modifier letter colon (U+A789)"},
+    {"\xCB\x90", "a triangular colon (U+02D0)"},
+};
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether `word`, written after a key and a full stop or a comma, may be
+// the key's value rather than the next word of a sentence: it holds a digit
+// ("0", "1e-3"), or ends in a dot and a suffix of letters and digits, as a
+// file name does ("sphere.dat"; not "i.e.").
+bool reads_as_value(std::string_view word) {
+  if (std::any_of(word.begin(), word.end(), is_digit)) return true;
+  const size_t dot = word.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == word.size()) return false;
+  const std::string_view suffix = word.substr(dot + 1);
+  return std::all_of(suffix.begin(), suffix.end(), is_word_character);
+}
+
+// A line whose first word, its characters set aside, is a known key with
+// another character in place of its colon ("elec_dens; 0.5", "rotate=0 0
+// 90", "q_max： 0.5" with a full-width colon). A full stop or a comma may
+// close a clause of prose that opens with a key ("R_expand, the radius of
+// each part", "q_max."): after one the line is refused only when a value
+// follows it, glued to it or as the next word (reads_as_value). Why it is
+// refused; nullopt for any other line.
+std::optional<std::string> key_colon_mistyped(std::string_view line, const SeenLine& seen,
+                                              std::span<const KnownKey> known) {
+  const std::string_view text = seen.text;
+  const WordSpan first = word_from(text, 0);
+  const std::string_view word = text.substr(first.start, first.size);
+  const size_t name_size = leading_name(word).size();
+  const std::optional<std::string_view> key = key_without_colon(word.substr(0, name_size), known);
+  if (!key) return std::nullopt;
+  const std::string_view after_name = word.substr(name_size);
+  const auto mark = std::find_if(std::begin(kColonStandIns), std::end(kColonStandIns),
+                                 [after_name](const ColonStandIn& m) { return after_name.starts_with(m.text); });
+  if (mark == std::end(kColonStandIns)) return std::nullopt;
+  if (mark->closes_clause) {
+    const std::string_view glued = after_name.substr(mark->text.size());
+    const WordSpan next = word_from(text, first.end());
+    if (!reads_as_value(glued.empty() ? text.substr(next.start, next.size) : glued)) return std::nullopt;
+  }
+  const WordBytes name = word_bytes(seen, first.start, name_size);
+  if (const UnseenCharacter* c = seen.set_aside_within(0, name.last + 1))
+    return hides(line, *c, name, *key, "in " + std::string(*key));
+  return std::string(word.substr(0, name_size + mark->text.size())) + " is " + std::string(*key) + " written with " +
+         std::string(mark->name) + " for its colon, which a key line needs";
+}
+
 // A line whose first word, its characters set aside, starts with a known
 // key that has no colon (a header, "Input_Intensity") in any letter case,
 // where the line is not that key from column 1 followed by a blank or its
@@ -243,9 +317,8 @@ std::optional<std::string> header_out_of_form(std::string_view file, std::string
                                               std::span<const KnownKey> known) {
   const WordSpan first = word_from(seen.text, 0);
   const std::string_view word = std::string_view(seen.text).substr(first.start, first.size);
-  size_t name_size = 0;
-  while (name_size < word.size() && is_word_character(word[name_size])) ++name_size;
-  const std::string_view name = word.substr(0, name_size);
+  const std::string_view name = leading_name(word);
+  const size_t name_size = name.size();
   for (const KnownKey& k : known) {
     if (k.key.ends_with(':') || name.empty() || !same_ignoring_case(name, k.key)) continue;
     const bool as_read =
@@ -262,11 +335,43 @@ std::optional<std::string> header_out_of_form(std::string_view file, std::string
   return std::nullopt;
 }
 
+// The known key whose name is `words` with a hyphen or a dot read as an
+// underscore, in any letter case, that misses it by at most one character
+// (a name of fewer than kShortestNameMissed characters met exactly), or
+// whose every underscore `words` writes as a blank, a hyphen or a dot; the
+// first among those missed by the fewest. Empty when there is none.
+std::string_view near_key_name(std::string words, std::span<const KnownKey> known) {
+  std::replace_if(words.begin(), words.end(), [](char c) { return c == '-' || c == '.'; }, '_');
+  // A name of fewer characters must be met exactly: of "fi", one character
+  // right ("f)") is too little to tell a key from text.
+  constexpr size_t kShortestNameMissed = 4;
+  std::string_view nearest;
+  size_t fewest = std::numeric_limits<size_t>::max();
+  for (const KnownKey& k : known) {
+    const std::string_view name = key_name(k.key);
+    const size_t most = name.size() >= kShortestNameMissed ? 1 : 0;
+    const size_t d = edit_distance_ignoring_case(words, name);
+    if (d <= most && d < fewest) {
+      fewest = d;
+      nearest = k.key;
+    }
+  }
+  if (!nearest.empty()) return nearest;
+  // Each run of blanks one underscore: "min dist steric" is
+  // min_dist_steric, which no edit of one character gives.
+  std::string parted;
+  for (const char c : words)
+    if (c != ' ' || parted.empty() || parted.back() != '_') parted += c == ' ' ? '_' : c;
+  for (const KnownKey& k : known)
+    if (same_ignoring_case(parted, key_name(k.key))) return k.key;
+  return {};
+}
+
 // Why the words before the line's first colon, read after the characters
-// set aside and with a hyphen or a dot read as an underscore, miss the name
-// of a known key by at most one character ("min_$ist_steric:",
-// "tip-modelage:", "R expand:"): the line would be passed over as free text
-// and the key's setting lost. nullopt when they miss every key by more.
+// set aside, are a key's name written otherwise (near_key_name):
+// "min_$ist_steric:", "tip-modelage:", "R expand:", "min dist steric:". The
+// line would be passed over as free text and the key's setting lost.
+// nullopt when they are no such name.
 std::optional<std::string> key_near_miss(std::string_view file, std::string_view line, const SeenLine& seen,
                                          std::span<const KnownKey> known) {
   const size_t colon = seen.text.find(':');
@@ -283,21 +388,7 @@ std::optional<std::string> key_near_miss(std::string_view file, std::string_view
   }
   words = std::string(trim_trailing(trim_leading(words)));
   if (words.empty()) return std::nullopt;
-  std::replace_if(words.begin(), words.end(), [](char c) { return c == '-' || c == '.'; }, '_');
-  // A name of fewer characters must be met exactly: of "fi", one character
-  // right ("f)") is too little to tell a key from text.
-  constexpr size_t kShortestNameMissed = 4;
-  std::string_view nearest;
-  size_t fewest = std::numeric_limits<size_t>::max();
-  for (const KnownKey& k : known) {
-    const std::string_view name = key_name(k.key);
-    const size_t most = name.size() >= kShortestNameMissed ? 1 : 0;
-    const size_t d = edit_distance_ignoring_case(words, name);
-    if (d <= most && d < fewest) {
-      fewest = d;
-      nearest = k.key;
-    }
-  }
+  const std::string_view nearest = near_key_name(words, known);
   if (nearest.empty()) return std::nullopt;
   const std::string written = tabs_as_blanks(line.substr(0, seen.from[colon] + 1));
   return visible(written) + " is not a key of " + std::string(file) + "; the nearest key is " + std::string(nearest);
@@ -313,6 +404,7 @@ std::optional<std::string> hidden_key(std::string_view file, std::string_view li
     return std::nullopt;
   if (std::optional<std::string> why = hidden_key_line(line, seen, known)) return why;
   if (std::optional<std::string> why = key_missing_colon(line, seen, known)) return why;
+  if (std::optional<std::string> why = key_colon_mistyped(line, seen, known)) return why;
   if (std::optional<std::string> why = header_out_of_form(file, line, seen, known)) return why;
   return key_near_miss(file, line, seen, known);
 }
@@ -368,32 +460,37 @@ namespace {
 
 template <class T>
 std::optional<std::string> read_whole_word(std::string_view key, std::string_view word, T& v,
-                                           bool (*parse)(std::string_view, T&)) {
+                                           bool (*parse)(std::string_view, T&), std::string_view written) {
   if (parse(word, v)) return std::nullopt;
+  const std::string quoted = std::string(key) + " " + std::string(written);
   if constexpr (std::is_integral_v<T>) {
     constexpr T low = std::numeric_limits<T>::min(), high = std::numeric_limits<T>::max();
     if (integer_beyond(word, low, high))
-      return std::string(key) + " " + std::string(word) + " lies beyond the whole numbers the key holds, " +
-             std::to_string(low) + " to " + std::to_string(high);
-    return std::string(key) + " " + std::string(word) + " is not a whole number";
+      return quoted + " lies beyond the whole numbers the key holds, " + std::to_string(low) + " to " +
+             std::to_string(high);
+    return quoted + " is not a whole number";
   } else {
-    return std::string(key) + " " + std::string(word) + " is not a number";
+    return quoted + " is not a number";
   }
 }
 
 }  // namespace
 
-std::optional<std::string> read_key_word(std::string_view key, std::string_view word, int32_t& v) {
-  return read_whole_word(key, word, v, parse_i4);
+std::optional<std::string> read_key_word(std::string_view key, std::string_view word, int32_t& v,
+                                         std::optional<std::string_view> written) {
+  return read_whole_word(key, word, v, parse_i4, written.value_or(word));
 }
-std::optional<std::string> read_key_word(std::string_view key, std::string_view word, int64_t& v) {
-  return read_whole_word(key, word, v, parse_i8);
+std::optional<std::string> read_key_word(std::string_view key, std::string_view word, int64_t& v,
+                                         std::optional<std::string_view> written) {
+  return read_whole_word(key, word, v, parse_i8, written.value_or(word));
 }
-std::optional<std::string> read_key_word(std::string_view key, std::string_view word, float& v) {
-  return read_whole_word(key, word, v, parse_r4);
+std::optional<std::string> read_key_word(std::string_view key, std::string_view word, float& v,
+                                         std::optional<std::string_view> written) {
+  return read_whole_word(key, word, v, parse_r4, written.value_or(word));
 }
-std::optional<std::string> read_key_word(std::string_view key, std::string_view word, double& v) {
-  return read_whole_word(key, word, v, parse_r8);
+std::optional<std::string> read_key_word(std::string_view key, std::string_view word, double& v,
+                                         std::optional<std::string_view> written) {
+  return read_whole_word(key, word, v, parse_r8, written.value_or(word));
 }
 
 bool same_value_as_read(std::string_view a, std::string_view b) {

@@ -18,9 +18,10 @@
 //   file: read with every character that visible() names as \xHH set aside
 //   (a byte that is no part of UTF-8 text, a control character, a no-break
 //   or zero-width space; the tab stands for a blank), it gives a known key
-//   in another form, or the words before its colon miss a key's name by one
-//   character (judge_key_line). A line that opens with "#" or "!" is a
-//   comment.
+//   in another form, its first word is a known key with another character
+//   typed for its colon, or the words before its colon miss a key's name by
+//   one character or write its underscores otherwise (judge_key_line). A
+//   line that opens with "#" or "!" is a comment.
 // - A value is a word read whole as one value of its key's type
 //   (read_key_word): an integer an optional sign and digits, a real one
 //   free-format number (60, 60.0, 6e1, 6.0d1); "3.0" for an integer, "0,5",
@@ -118,6 +119,16 @@ struct KeyLineVerdict {
 //   written without its colon, which a key line needs", or, where a
 //   character set aside stands in the word or after it, "<what> stands
 //   before|in <key>" or "where the colon of <key> should be";
+// - its first word is a known key without its colon, in its letter case,
+//   followed by a character typed for the colon: a semicolon, an equals
+//   sign, a full stop, a comma, or the colon of another keyboard (U+FF1A,
+//   U+FE55, U+2236, U+A789, U+02D0), glued to a value or not ("elec_dens;
+//   0.5", "rotate=0 0 90"): "<word to that character> is <key> written with
+//   <the character named> for its colon, which a key line needs". A full
+//   stop or a comma also closes a clause of prose: after one the line is
+//   refused only when a value follows, a word that holds a digit or ends in
+//   a dot and a suffix of letters and digits as a file name does ("rotate,
+//   0 0 90", "file_in, sphere.dat"; not "R_expand, the radius" or "q_max.");
 // - its first word starts with a known key without a colon (a header such
 //   as "Input_Intensity") in any letter case, and the line is not that key
 //   from column 1 followed by a blank or its end: "<what> stands
@@ -126,8 +137,11 @@ struct KeyLineVerdict {
 // - the words before its first colon, a hyphen or a dot read as an
 //   underscore, miss the name of a known key by at most one character
 //   (letter case aside; a name of fewer than four characters must be met
-//   exactly): "<as written, to the colon> is not a key of <file>; the
-//   nearest key is <key>" ("min_$ist_steric:", "tip-modelage:", "R expand:").
+//   exactly), or are the name of a known key with each of its underscores
+//   written as a blank (a run of blanks or tabs counting one), a hyphen or
+//   a dot: "<as written, to the colon> is not a key of <file>; the nearest
+//   key is <key>" ("min_$ist_steric:", "tip-modelage:", "R expand:", "min
+//   dist steric:").
 // What the line holds as written is shown by visible().
 KeyLineVerdict judge_key_line(std::string_view file, size_t number, std::string_view line,
                               std::span<const KnownKey> known);
@@ -161,11 +175,18 @@ std::string_view before_comment(std::string_view rest);
 // target's type into v. Returns what refuses it, v unchanged: "<key> <word>
 // lies beyond the whole numbers the key holds, <low> to <high>" for a whole
 // number beyond the range of the integer type, else "<key> <word> is not a
-// whole number" or "<key> <word> is not a number".
-std::optional<std::string> read_key_word(std::string_view key, std::string_view word, int32_t& v);
-std::optional<std::string> read_key_word(std::string_view key, std::string_view word, int64_t& v);
-std::optional<std::string> read_key_word(std::string_view key, std::string_view word, float& v);
-std::optional<std::string> read_key_word(std::string_view key, std::string_view word, double& v);
+// whole number" or "<key> <word> is not a number". Where a reader reads
+// `word` out of a longer word of the line (a comma closing a number set
+// aside), `written` is that word, which the refusal quotes in its place
+// ("q_max: 0.5,, is not a number", not "0.5,").
+std::optional<std::string> read_key_word(std::string_view key, std::string_view word, int32_t& v,
+                                         std::optional<std::string_view> written = std::nullopt);
+std::optional<std::string> read_key_word(std::string_view key, std::string_view word, int64_t& v,
+                                         std::optional<std::string_view> written = std::nullopt);
+std::optional<std::string> read_key_word(std::string_view key, std::string_view word, float& v,
+                                         std::optional<std::string_view> written = std::nullopt);
+std::optional<std::string> read_key_word(std::string_view key, std::string_view word, double& v,
+                                         std::optional<std::string_view> written = std::nullopt);
 
 // The values a file's key lines have given, so that a key given a second
 // value is refused: its reader would take the later line and pass over the

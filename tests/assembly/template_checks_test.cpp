@@ -344,6 +344,7 @@ TEST(LinkerTemplates, EveryFaultStopsNamingTheFileAndTheFault) {
     return kvtest::kUtf16leMark + kvtest::utf16le(text_of(lines));
   };
   const auto as_utf16_be = [](const std::vector<Line>& lines) { return kvtest::utf16be(text_of(lines)); };
+  const auto as_utf32_le = [](const std::vector<Line>& lines) { return kvtest::utf32le(text_of(lines)); };
   const auto as_gzip = [](const std::vector<Line>&) {
     return std::string("\x1F\x8B\x08\0\0\0\0\0\x02\x03\n", 11);
   };
@@ -458,6 +459,8 @@ TEST(LinkerTemplates, EveryFaultStopsNamingTheFileAndTheFault) {
        [&] { return "DNA_SS_DB_Z.pdb is a UTF-16 text (it opens with a UTF-16 byte-order mark), " + utf16_save; }},
       {"linker_input.pdb saved as UTF-16 without its mark", 4, "linker_input.pdb", as_utf16_be,
        [&] { return "linker_input.pdb is a UTF-16 text (line 1 holds NUL bytes), " + utf16_save; }},
+      {"linker_input.pdb saved as UTF-32 without its mark", 4, "linker_input.pdb", as_utf32_le,
+       [&] { return "linker_input.pdb is a UTF-32 text (line 1 holds NUL bytes), " + utf16_save; }},
       {"DNA_SS_DB_Z.pdb compressed", 3, "DNA_SS_DB_Z.pdb", as_gzip,
        [] {
          return std::string("DNA_SS_DB_Z.pdb is not text: line 1 holds a NUL byte, which no text holds, and the "

@@ -198,6 +198,10 @@ TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {
       {"a PDB file saved as UTF-16", job(pdb), {{"pair.pdb", kUtf16leMark + utf16le(kPairPdb)}}, {},
        "file_in: pair.pdb is a UTF-16 text (it opens with a UTF-16 byte-order mark), and the program reads plain "
        "text: save it as ASCII or UTF-8"},
+      {"a table saved as UTF-32", job(dat), {{"pair.dat", kvtest::kUtf32beMark + kvtest::utf32be("0 0 0 1\n0 0 10 1\n")}},
+       {},
+       "file_in: pair.dat is a UTF-32 text (it opens with a UTF-32 byte-order mark), and the program reads plain "
+       "text: save it as ASCII or UTF-8"},
       {"a compressed PDB file", job(pdb), {{"pair.pdb", std::string("\x1F\x8B\x08\0\0\0\0\0\x02\x03\n", 11)}}, {},
        "file_in: pair.pdb is not text: line 1 holds a NUL byte, which no text holds, and the program reads plain "
        "text (ASCII or UTF-8)"},

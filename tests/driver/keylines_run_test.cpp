@@ -156,6 +156,51 @@ TEST(KeyLineRuns, KeysHiddenFromTheReaderStopTheExamples) {
   }
 }
 
+TEST(KeyLineRuns, KeysWithTheirColonMistypedStopTheExamples) {
+  // Each line was passed over as free text, exit 0 and no word, and its key
+  // kept its default: the core-shell body ran as a uniform sphere, the cage
+  // without its clash test, the bead model unturned, every orientation
+  // saved. A required key written so was named missing, its line unnamed.
+  const std::string needs = " for its colon, which a key line needs";
+  const std::string no = " is not a key of configure.dat; the nearest key is ";
+  const struct {
+    std::string road, file, from, to, name;
+  } cases[] = {
+      {"analytic-core-shell", "configure.dat", "elec_dens: 0.5", "elec_dens; 0.5",
+       "configure.dat line 6: elec_dens; is elec_dens: written with a semicolon" + needs},
+      {"default", "configure.dat", "min_dist_steric: 2.0", "min_dist_steric; 2.0",
+       "configure.dat line 5: min_dist_steric; is min_dist_steric: written with a semicolon" + needs},
+      {"beads", "configure.dat", "rotate: 0 0 0", "rotate=0 0 90",
+       "configure.dat line 12: rotate= is rotate: written with an equals sign" + needs},
+      {"analytic-core-shell", "configure.dat", "file: cs118", "file: cs118\ntip_poly=2",
+       "configure.dat line 4: tip_poly= is tip_poly: written with an equals sign" + needs},
+      {"beads", "configure.dat", "fi: 1", "fi=0", "configure.dat line 18: fi= is fi: written with an equals sign" + needs},
+      {"beads", "configure.dat", "rotate: 0 0 0", "rotate. 0 0 90",
+       "configure.dat line 12: rotate. is rotate: written with a full stop" + needs},
+      {"beads", "configure.dat", "rotate: 0 0 0", "rotate, 0 0 90",
+       "configure.dat line 12: rotate, is rotate: written with a comma" + needs},
+      {"analytic-core-shell", "configure.dat", "q_max: 0.5", "q_max\xEF\xBC\x9A 0.5",
+       "configure.dat line 18: q_max\xEF\xBC\x9A is q_max: written with a full-width colon (U+FF1A)" + needs},
+      {"beads", "configure.dat", "im_angle: 0 90 5", "im_angle\xCB\x90 0 90 5",
+       "configure.dat line 21: im_angle\xCB\x90 is im_angle: written with a triangular colon (U+02D0)" + needs},
+      {"default", "configure.dat", "min_dist_steric: 2.0", "min dist steric: 2.0",
+       "configure.dat line 5: min dist steric:" + no + "min_dist_steric:"},
+      {"beads", "configure.dat", "range_save_data_degree: 90 90", "range save data degree: 90 90",
+       "configure.dat line 23: range save data degree:" + no + "range_save_data_degree:"},
+      // Required keys, the line named and not the key missing.
+      {"default", "configure.dat", "R_expand: 60.0", "R_expand; 60.0",
+       "configure.dat line 8: R_expand; is R_expand: written with a semicolon" + needs},
+      {"default", "parm_modelage.in", "n_interactions: 50", "n_interactions; 50",
+       "parm_modelage.in line 1: n_interactions; is n_interactions: written with a semicolon" + needs},
+      {"default", "parm_modelage.in", "opt_automatic: 1", "opt_automatic: 1\nkind_Min; 1",
+       "parm_modelage.in line 4: kind_Min; is kind_Min: written with a semicolon" + needs},
+  };
+  for (const auto& c : cases) {
+    expectrefused(c.to, changedexample(c.road, [&c](Files& f) { f[c.file] = replaced(f[c.file], c.from, c.to); }),
+                  c.name);
+  }
+}
+
 TEST(KeyLineRuns, SectionKeysOutsideTheirSectionStop) {
   // elec_dens: of the bead example after Input_Model stands in no
   // Geometries: section (lines 5 to 9).
@@ -212,6 +257,18 @@ TEST(KeyLineRuns, TabsAndAByteOrderMarkReadAsMeant) {
                 "number of beads: 4169\nThe sphere: q max 0.6 is the largest q\nf(q): the form factor\n"
                 "\xA0the bead model of a sphere, \xC5 for angstrom\n" +
                 replaced(c, "Input_Intensity", "Input_Intensity  # the scattering\nthe Input_Intensity section");
+       }},
+      // Prose that opens with a key and a comma or a full stop, or closes
+      // with one; other marks after a key in comments; titles in other
+      // scripts with a full-width colon that name no key, in UTF-8,
+      // Latin-1 and Windows-1252.
+      {"free text with marks after keys", [](const std::string& c) {
+         return "R_expand, the radius of the sphere\nq_max. The largest q\nThe largest q is set in q_max.\n"
+                "q_max, i.e. the largest q\nsphere.dat holds the beads\n# q_max; 0.9 was tried\n! fi=0 before\n"
+                "\xE7\x90\x83\xEF\xBC\x9A\xE3\x83\x93\xE3\x83\xBC\xE3\x82\xBA\xE3\x83\xA2\xE3\x83\x87\xE3\x83\xAB\n"
+                "\xD0\xA0\xD0\xB0\xD0\xB4\xD0\xB8\xD1\x83\xD1\x81: 11 \xC3\x85\nGr\xF6\xDF" "e: 11 \xC5\n"
+                "R\x92s notes \x96 the sphere\nI max: 1 at q = 0\n" +
+                replaced(c, "q_max: 0.6", "q_max: 0.6\nR_expand. The radius above\nfile_in, the beads");
        }},
   };
   for (const auto& c : cases) {

@@ -180,9 +180,12 @@ TEST(KeyReaders, ValuesNotReadableAsWrittenStopNamingTheKeyAndTheValue) {
       {"occupation: 95%", 0, "occupation: 95% is not a number"},
       {"elec_dens: 0,5", 0, "elec_dens: 0,5 is not a number"},
       // A comma closing the number is no part of it, as for a key of several
-      // numbers; a decimal comma before it is still refused.
-      {"R_expand: 60,0,", 0, "R_expand: 60,0 is not a number"},
-      {"q_max: 0.5,,", 0, "q_max: 0.5, is not a number"},
+      // numbers; a decimal comma before it, or a second comma, is still
+      // refused, quoted as written (it was quoted with one comma less).
+      {"R_expand: 60,0,", 0, "R_expand: 60,0, is not a number"},
+      {"q_max: 0.5,,", 0, "q_max: 0.5,, is not a number"},
+      {"tip_modelage: 3,,", 2, "tip_modelage: 3,, is not a whole number"},
+      {"im_angle: 0 90 5,,", 3, "im_angle: 5,, is not a number"},
       {"R_expand: 60.0/", 0, "R_expand: 60.0/ is not a number"},
       {"R_expand: 1.5e", 0, "R_expand: 1.5e is not a number"},
       {"q_max: /", 0, "q_max: / is not a number"},
@@ -191,7 +194,7 @@ TEST(KeyReaders, ValuesNotReadableAsWrittenStopNamingTheKeyAndTheValue) {
       {"rotate: 0 abc 0", 3, "rotate: abc is not a number"},
       {"im_angle: 0,90,5", 3, "im_angle: 0,90,5 is not a number"},
       {"rotate: 0 , 90", 3, "rotate: , is not a number"},
-      {"background: 0,5, 1", 3, "background: 0,5 is not a number"},
+      {"background: 0,5, 1", 3, "background: 0,5, is not a number"},
       {"background: 1 / none", 3, "background: / is not a number"},
       {"step_histogram: 0.05 0 0.05x", 3, "step_histogram: 0.05x is not a number"},
       {"plane_angle:  0 90 4" + std::string(30, '5'),

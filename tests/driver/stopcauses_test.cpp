@@ -19,8 +19,12 @@ namespace {
 
 using drvtest::replaced;
 using kvtest::kUtf16leMark;
+using kvtest::kUtf32beMark;
+using kvtest::kUtf32leMark;
 using kvtest::utf16be;
 using kvtest::utf16le;
+using kvtest::utf32be;
+using kvtest::utf32le;
 
 using Files = std::map<std::string, std::string>;
 
@@ -105,6 +109,16 @@ std::vector<StopCase> cases() {
        [](Files& f) { f["configure.dat"] = utf16be(f.at("configure.dat")); },
        "configure.dat is a UTF-16 text (line 1 holds NUL bytes), and the program reads plain text: save it as ASCII "
        "or UTF-8"},
+      // UTF-32 was named UTF-16 behind its little-endian mark, which opens
+      // with the UTF-16 one, and no text at all without it.
+      {"configure.dat saved as UTF-32", "beads",
+       [](Files& f) { f["configure.dat"] = kUtf32leMark + utf32le(f.at("configure.dat")); },
+       "configure.dat is a UTF-32 text (it opens with a UTF-32 byte-order mark), and the program reads plain text: "
+       "save it as ASCII or UTF-8"},
+      {"configure.dat saved as big-endian UTF-32 without its mark", "analytic-core-shell",
+       [](Files& f) { f["configure.dat"] = utf32be(f.at("configure.dat")); },
+       "configure.dat is a UTF-32 text (line 1 holds NUL bytes), and the program reads plain text: save it as ASCII "
+       "or UTF-8"},
       {"a program saved as configure.dat", "beads",
        [](Files& f) { f["configure.dat"] = kProgramBytes; },
        "configure.dat is not text: line 1 holds a NUL byte, which no text holds, and the program reads plain text "
@@ -123,6 +137,14 @@ std::vector<StopCase> cases() {
       {"parm_modelage.in saved as big-endian UTF-16 without its mark", "default",
        [](Files& f) { f["parm_modelage.in"] = utf16be(f.at("parm_modelage.in")); },
        "parm_modelage.in is a UTF-16 text (line 1 holds NUL bytes), and the program reads plain text: save it as "
+       "ASCII or UTF-8"},
+      {"parm_modelage.in saved as big-endian UTF-32", "default",
+       [](Files& f) { f["parm_modelage.in"] = kUtf32beMark + utf32be(f.at("parm_modelage.in")); },
+       "parm_modelage.in is a UTF-32 text (it opens with a UTF-32 byte-order mark), and the program reads plain "
+       "text: save it as ASCII or UTF-8"},
+      {"parm_modelage.in saved as UTF-32 without its mark", "default",
+       [](Files& f) { f["parm_modelage.in"] = utf32le(f.at("parm_modelage.in")); },
+       "parm_modelage.in is a UTF-32 text (line 1 holds NUL bytes), and the program reads plain text: save it as "
        "ASCII or UTF-8"},
       {"a program saved as parm_modelage.in", "default",
        [](Files& f) { f["parm_modelage.in"] = kProgramBytes; },

@@ -249,6 +249,9 @@ TEST(PointFile, LinesGivePointsOrStop) {
       // Saved as UTF-16, or no text: named so, not by a line of no numbers.
       {utf16le("1,2,3\n4,5,6\n"), {}, withwhy(utf16, "line 1 holds NUL bytes")},
       {kUtf16leMark + utf16le("1,2,3\n"), {}, withwhy(utf16, "it opens with a UTF-16 byte-order mark")},
+      {kvtest::utf32be("1,2,3\n"), {},
+       "positions.dat is a UTF-32 text (line 1 holds NUL bytes), and the program reads plain text: save it as ASCII "
+       "or UTF-8"},
       {std::string("1,2,3\n4,\0,6\n", 12), {},
        "positions.dat is not text: line 2 holds a NUL byte, which no text holds, and the program reads plain text "
        "(ASCII or UTF-8)"},

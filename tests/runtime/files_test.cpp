@@ -382,7 +382,7 @@ TEST(Texts, AMessageNamesTheBytesNoOneCanRead) {
   for (const auto& c : cases) EXPECT_EQ(kit::visible(c.text), c.shown) << c.shown;
 }
 
-TEST(LineFiles, TextsSavedAsUtf16OrNoTextAreNamed) {
+TEST(LineFiles, TextsSavedAsUtf16OrUtf32OrNoTextAreNamed) {
   const std::string save = "), and the program reads plain text: save it as ASCII or UTF-8";
   const std::string nul = " holds a NUL byte, which no text holds, and the program reads plain text (ASCII or UTF-8)";
   const struct {
@@ -396,8 +396,23 @@ TEST(LineFiles, TextsSavedAsUtf16OrNoTextAreNamed) {
       // Little- and big-endian without the mark: NULs at one parity only.
       {std::string("q\0:\0 \0\n\0", 8), "is a UTF-16 text (line 1 holds NUL bytes" + save},
       {std::string("\0q\0:\0\n\0x", 8), "is a UTF-16 text (line 1 holds NUL bytes" + save},
+      // UTF-32 of either byte order, with and without its mark: NULs at
+      // both parities, and the little-endian mark opens with the UTF-16 one.
+      {std::string("\xFF\xFE\0\0q\0\0\0:\0\0\0\n\0\0\0", 16),
+       "is a UTF-32 text (it opens with a UTF-32 byte-order mark" + save},
+      {std::string("\0\0\xFE\xFF\0\0\0q\0\0\0:\0\0\0\n", 16),
+       "is a UTF-32 text (it opens with a UTF-32 byte-order mark" + save},
+      {std::string("q\0\0\0:\0\0\0\n\0\0\0x\0\0\0", 16), "is a UTF-32 text (line 1 holds NUL bytes" + save},
+      {std::string("\0\0\0q\0\0\0:\0\0\0\n\0\0\0x", 16), "is a UTF-32 text (line 1 holds NUL bytes" + save},
+      // U+00C5 and U+1F600 in UTF-32 without the mark; U+4E2D U+6587 in
+      // UTF-16, whose bytes make no UTF-32 character.
+      {std::string("\xC5\0\0\0\0\xF6\x01\0\n\0\0\0", 12), "is a UTF-32 text (line 1 holds NUL bytes" + save},
+      {std::string("\x2D\x4E\x87\x65\n\0a\0", 8), "is a UTF-16 text (line 2 holds NUL bytes" + save},
       // One NUL in a text, and NULs at both parities.
       {std::string("a\nb\nc\0\n", 7), "is not text: line 3" + nul},
+      // Units of four NULs, or a last unit cut short, are no UTF-32.
+      {std::string("q\0\0\0\0\0\0\0", 8), "is not text: line 1" + nul},
+      {std::string("q\0\0\0:\0\0", 7), "is not text: line 1" + nul},
       {std::string("\x7F" "ELF\x02\x01\x01\0\0\0\n", 11), "is not text: line 1" + nul},
   };
   for (const auto& c : cases) {

@@ -116,7 +116,9 @@ TEST(KnownKeys, EachLineIsJudged) {
       {"scale_factor of the curve", none, ""},
       {"Q_max 0.6", none, ""},
       {"the q_max 0.6", none, ""},
-      {"q_max=0.6", none, ""},
+      // An equals sign for the colon was free text too.
+      {"q_max=0.6", none, "f.dat line 7: q_max= is q_max: written with an equals sign for its colon, which a key line "
+                          "needs"},
       // A key behind a character that shows as nothing or as a blank, or
       // spelled with a hyphen or a dot for its underscore, would be free
       // text and its setting lost; other such words stay text.
@@ -220,6 +222,86 @@ TEST(KnownKeys, AKeyHiddenFromTheReaderIsFound) {
   }
 }
 
+TEST(KnownKeys, AKeyWithItsColonMistypedIsFound) {
+  // Each line was passed over as free text and its key kept its default:
+  // the colon typed as the semicolon on its key, an equals sign, a full stop
+  // or a comma, or a colon of another keyboard; a key's name with its
+  // underscores written as blanks, hyphens or dots.
+  const std::array<kit::KnownKey, 10> known = {{{"q_max:"},
+                                                {"elec_dens:"},
+                                                {"min_dist_steric:"},
+                                                {"range_save_data_degree:"},
+                                                {"rotate:"},
+                                                {"tip_poly:"},
+                                                {"fi:"},
+                                                {"file_in:"},
+                                                {"R_expand:"},
+                                                {"seq_automatic:", kit::KeyForm::anywhere}}};
+  const std::string needs = " for its colon, which a key line needs";
+  const std::string no = " is not a key of f.dat; the nearest key is ";
+  const struct {
+    std::string line, refusal;  // "" the line passes, giving no key
+  } cases[] = {
+      {"elec_dens; 0.5", "elec_dens; is elec_dens: written with a semicolon" + needs},
+      {"elec_dens;0.5", "elec_dens; is elec_dens: written with a semicolon" + needs},
+      {"  seq_automatic;\t1", "seq_automatic; is seq_automatic: written with a semicolon" + needs},
+      {"q_max;", "q_max; is q_max: written with a semicolon" + needs},
+      {"rotate=0 0 90", "rotate= is rotate: written with an equals sign" + needs},
+      {"tip_poly=2", "tip_poly= is tip_poly: written with an equals sign" + needs},
+      {"fi=0", "fi= is fi: written with an equals sign" + needs},
+      {"rotate. 0 0 90", "rotate. is rotate: written with a full stop" + needs},
+      {"rotate, 0 0 90", "rotate, is rotate: written with a comma" + needs},
+      {"rotate,0,0,90", "rotate, is rotate: written with a comma" + needs},
+      {"R_expand. -1.5", "R_expand. is R_expand: written with a full stop" + needs},
+      {"file_in, sphere.dat", "file_in, is file_in: written with a comma" + needs},
+      {"q_max\xEF\xBC\x9A 0.5", "q_max\xEF\xBC\x9A is q_max: written with a full-width colon (U+FF1A)" + needs},
+      {"q_max\xEF\xBC\x9A" "0.5", "q_max\xEF\xBC\x9A is q_max: written with a full-width colon (U+FF1A)" + needs},
+      {"q_max\xEF\xB9\x95 0.5", "q_max\xEF\xB9\x95 is q_max: written with a small colon (U+FE55)" + needs},
+      {"q_max\xE2\x88\xB6 0.5", "q_max\xE2\x88\xB6 is q_max: written with a ratio sign (U+2236)" + needs},
+      {"q_max\xEA\x9E\x89 0.5", "q_max\xEA\x9E\x89 is q_max: written with a modifier letter colon (U+A789)" + needs},
+      {"q_max\xCB\x90 0.5", "q_max\xCB\x90 is q_max: written with a triangular colon (U+02D0)" + needs},
+      // A character set aside before the key is named as it is elsewhere.
+      {"\xA0" "elec_dens; 0.5",
+       "a byte that is no part of UTF-8 text (\\xA0) stands before elec_dens:, which hides the key"},
+      // Every underscore as a blank (blanks and tabs in a run count as one),
+      // a hyphen or a dot, in any letter case.
+      {"min dist steric: 2.0", "min dist steric:" + no + "min_dist_steric:"},
+      {"range save data degree: 90 90", "range save data degree:" + no + "range_save_data_degree:"},
+      {"Range save-data.degree: 90 90", "Range save-data.degree:" + no + "range_save_data_degree:"},
+      {"\tmin  dist \tsteric:\t2.0", " min  dist  steric:" + no + "min_dist_steric:"},
+      // Free text stays free: a key closing a sentence, a clause after a
+      // key and a comma or a full stop, a file name, a key in another letter
+      // case (as without a colon), prose that names keys, titles with a
+      // full-width colon that name none, words that are no key's name.
+      {"The value is set in q_max.", ""},
+      {"q_max.", ""},
+      {"q_max. # the largest q", ""},
+      {"R_expand, the radius of each part", ""},
+      {"R_expand. The radius of each part", ""},
+      {"R_expand, q_max and elec_dens are in angstrom", ""},
+      {"q_max, i.e. the largest q", ""},
+      {"q_max... as before", ""},
+      {"q_max.dat holds the curve", ""},
+      {"R_expand, Gr\xC3\xB6\xC3\x9F" "e der Teile", ""},
+      {"R_expand\xE3\x80\x81\xE5\x8D\x8A\xE5\xBE\x84", ""},
+      {"Elec_dens; 0.5", ""},
+      {"The value of q_max: below is in 1/\xC3\x85", ""},
+      {"see q_max: below", ""},
+      {"Radius R_expand: 30", ""},
+      {"R_expand is the radius of each part", ""},
+      {"\xE7\xAB\x8B\xE6\x96\xB9\xE4\xBD\x93\xEF\xBC\x9A\xE3\x82\xB1\xE3\x83\xBC\xE3\x82\xB8", ""},
+      {"I max: 1.2e5 counts", ""},
+      {"min dist: 2.0 in the old runs", ""},
+      {"f i: 1", ""},
+      {"the file is cs118", ""},
+  };
+  for (const auto& c : cases) {
+    const kit::KeyLineVerdict v = kit::judge_key_line("f.dat", 7, c.line, known);
+    EXPECT_EQ(v.known, kit::KeyLineVerdict::kNone) << c.line;
+    EXPECT_EQ(v.refusal.value_or(""), c.refusal.empty() ? "" : "f.dat line 7: " + c.refusal) << c.line;
+  }
+}
+
 TEST(KeyValues, AWordIsReadWholeOrRefused) {
   int32_t i = 7;
   EXPECT_FALSE(kit::read_key_word("k:", "-12", i));
@@ -247,6 +329,13 @@ TEST(KeyValues, AWordIsReadWholeOrRefused) {
       {"95%", 2, "k: 95% is not a number"},
       {"abc", 2, "k: abc is not a number"},
   };
+  // A reader that reads less than the word of the line quotes the word.
+  double r = 5.0;
+  EXPECT_EQ(kit::read_key_word("k:", "0.5,", r, "0.5,,").value_or(""), "k: 0.5,, is not a number");
+  int32_t n = 5;
+  EXPECT_EQ(kit::read_key_word("k:", "2147483648", n, "2147483648,").value_or(""),
+            "k: 2147483648, lies beyond the whole numbers the key holds, -2147483648 to 2147483647");
+  EXPECT_TRUE(r == 5.0 && n == 5);
   for (const auto& c : refused) {
     int32_t a = 5;
     int64_t b = 5;
