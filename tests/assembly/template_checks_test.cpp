@@ -456,8 +456,9 @@ TEST(LinkerTemplates, NucleotideOutOfItsFrameStopsNamingItAndHowFar) {
     const Edited e = edit(lines_of_file(d, "DNA_SS_DB_Z.pdb"), c.residue, c.only, c.move, c.named, c.atom);
     const std::string how_far = c.atom == " P  " ? "its P stands " + three(from_origin(e)) + " A from the origin"
                                                  : "its O3' stands " + three(off_plus_z(e)) + " A off the +z axis";
-    const std::string message = "Linker template DNA_SS_DB_Z.pdb: residue " + std::to_string(c.named) + " (" + names[c.named] +
-              ") stands out of the frame the linker builder lays it from: " + how_far + rule;
+    const std::string message = "Linker template DNA_SS_DB_Z.pdb: residue " + std::to_string(c.named) + " (" +
+                                names[c.named] + ") stands out of the frame the linker builder lays it from: " +
+                                how_far + rule;
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(asmtest::has_line(r.out, asmtest::code4(message))) << r.out;
     EXPECT_EQ(r.out.find("TEMPLATE ACCEPTED"), std::string::npos);

@@ -117,7 +117,8 @@ TEST(KeptFiles, ACageItsPdbFileCannotHoldStopsWithEveryFileAsItWas) {
     SCOPED_TRACE(generated ? "a generated design" : "the example's design");
     std::map<std::string, std::string> files = cagetest::example_files();
     files["configure.dat"] = withline(files.at("configure.dat"), "R_expand: 60.0", "R_expand: 1300.0");
-    if (generated) files["configure.dat"] = withline(files.at("configure.dat"), "seq_automatic:    0", "seq_automatic:    1");
+    if (generated)
+      files["configure.dat"] = withline(files.at("configure.dat"), "seq_automatic:    0", "seq_automatic:    1");
     files["parm_modelage.in"] = farshiftparameters();
     files["steric_clashes.out"] = "the clash report of an earlier run\n";
     const cagetest::Run run = cagetest::fresh_run("unfit-cage", files);
