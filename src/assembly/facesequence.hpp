@@ -18,9 +18,12 @@
 namespace polyhedra {
 
 // What a reading does with a design it generates ("seq_automatic: 1"):
-// writes it back into "configure.dat" (the run's own reading), or keeps it in
-// the records alone (a look at the design before the run commits to it).
-enum class tgenerateddesign { written, unwritten };
+// writes it back into "configure.dat" (the run's own reading); announces it
+// with the notice of the face lines it will replace and leaves the writing
+// to the cage step, which writes it once the cage is known to fit its PDB
+// file (the readings of the cage's fit); or keeps it in the records alone (a
+// look at the design before the run commits to it).
+enum class tgenerateddesign { written, announced, unwritten };
 
 // Reads the section into the cage record, whose mesh is loaded, whose
 // `num_linkers_def`, `factor_occup` and `sew` are set and whose structure

@@ -637,8 +637,8 @@ void readloadsequenceface(tpolyhedra& o_polyhedra, std::optional<int32_t> in_opt
   if (r.option == 0) r.checkdesignplace();
   r.readkeys(max_res2edges);
   if (r.option != 0) return;
-  if (r.generated && generated == tgenerateddesign::written) {
-    writesequence(o_polyhedra);
+  if (r.generated && generated != tgenerateddesign::unwritten) {
+    if (generated == tgenerateddesign::written) writesequence(o_polyhedra);
     r.notereplacedfacelines();
   }
   if (o_polyhedra.list_structure_face.empty() && r.table_made && r.n_seq > 0) {

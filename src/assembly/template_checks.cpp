@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,74 @@ void checknucleotideatoms(std::string_view file, const tlistresatom& templ, int3
                             "atoms only.");
 }
 
+// ---- The frame of the built-in linker's nucleotides ------------------------
+//
+// The kind-1 builder lays each nucleotide of "DNA_SS_DB_Z.pdb" by moving it
+// by the point its P is to take, one bond from the O3' before it, and then
+// turns it about an axis through that point: it takes the P to stand at the
+// origin of the file. Its turns are worked out in the file's axes, in which
+// make_linker_templates poses every nucleotide with its P->O3' along +z and
+// turns it about z so that each junction's O3' takes the free site of the
+// next phosphate (that turn suits the nucleotide's own shape, and is not
+// checked here). A nucleotide moved off its frame gives linkers whose O3'-P
+// links are stretched by the move (moved 10 A, every linker of the example
+// cube stays open at about 10.2 A) or, a few hundred angstrom off, a cage no
+// PDB file holds, found only once it is fitted.
+
+// How far a nucleotide's P may stand from the origin, and its O3' from the
+// +z axis, in A. The shipped template and make_linker_templates write both
+// atoms on the frame to the three decimals of the file (a rounding of at
+// most 0.0009 A); a P moved 0.08 A along +y already stretches every O3'-P
+// link of the example cube's linkers out of the bond range (1.54 to
+// 1.78 A), 0.07 A does not. 0.01 A leaves ten times the rounding and eight
+// times less than that.
+constexpr double kFrameTolerance = 0.01;
+constexpr double kShownPerAngstrom = 1000.0;  // the three decimals a distance is shown with
+
+// The distance of a point from the half line of +z: from the axis above the
+// origin, from the origin below it.
+double offpositivez(const std::array<float, 3>& at) {
+  const double x = at[0], y = at[1], z = at[2];
+  return z >= 0.0 ? std::hypot(x, y) : std::sqrt(x * x + y * y + z * z);
+}
+
+// Whether a distance is beyond the tolerance as the message shows it, to
+// three decimals: "0.010 A" is never named as a fault.
+bool beyondframetolerance(double distance) {
+  return !(std::round(distance * kShownPerAngstrom) <= std::round(kFrameTolerance * kShownPerAngstrom));
+}
+
+std::array<float, 3> atomposition(const tlistresatom& templ, int32_t res, std::string_view atom) {
+  std::array<float, 3> at{};
+  (void)getposatoms(templ.res_aid(res), templ.n_atoms_in_ares(res), 3, atom, at);
+  return at;
+}
+
+[[noreturn]] void refuseframe(std::string_view file, int32_t res, const std::string& how_far) {
+  const std::string_view name = kNucleotideNames[static_cast<size_t>(res - 1)];
+  templatefault(file, "residue " + std::to_string(res) + " (" + std::string(name) +
+                          ") stands out of the frame the linker builder lays it from: " + how_far +
+                          "; each nucleotide of this file has its P at the origin and its O3' on the +z axis, "
+                          "within " +
+                          kit::fmt::F_in_sentence(kFrameTolerance, 3) + " A, as make_linker_templates writes it.");
+}
+
+// Each of the four nucleotides stands in that frame: its P at the origin and
+// its O3' on +z, within kFrameTolerance; the first that does not stops the
+// run naming it and how far it is off.
+void checknucleotideframes(std::string_view file, const tlistresatom& templ) {
+  for (int32_t r = 1; r <= kNucleotides; ++r) {
+    const std::array<float, 3> p = atomposition(templ, r, " P  ");
+    const double p_off = std::sqrt(static_cast<double>(p[0]) * p[0] + static_cast<double>(p[1]) * p[1] +
+                                   static_cast<double>(p[2]) * p[2]);
+    if (beyondframetolerance(p_off))
+      refuseframe(file, r, "its P stands " + kit::fmt::F_in_sentence(p_off, 3) + " A from the origin");
+    const double o3_off = offpositivez(atomposition(templ, r, " O3'"));
+    if (beyondframetolerance(o3_off))
+      refuseframe(file, r, "its O3' stands " + kit::fmt::F_in_sentence(o3_off, 3) + " A off the +z axis");
+  }
+}
+
 // A template's nucleotides are the residues of its chain A (column 22 of
 // an ATOM record); records of chain B fill the second strand, which no
 // linker takes, and those of any other chain are not read.
@@ -169,6 +238,7 @@ void readlinkertemplate(int32_t sew, int32_t linker_length, tlistresatom& templ)
   readpdbatom(templ, file, 1);
   if (sew == kBuiltInSew) {
     checkbuiltintemplate(file, templ);
+    checknucleotideframes(file, templ);
   } else {
     checkstrandtemplate(file, templ, linker_length);
   }

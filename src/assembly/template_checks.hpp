@@ -4,7 +4,10 @@
 // bridge.
 //
 //   sew mode 3, "DNA_SS_DB_Z.pdb": residues 1 to 4 of chain A are the
-//     nucleotides DA, DT, DC and DG that the letters A, T, C and G select;
+//     nucleotides DA, DT, DC and DG that the letters A, T, C and G select,
+//     each in the frame the builder lays it from: its P at the origin and
+//     its O3' on the +z axis, within 0.01 A (a nucleotide out of it stops
+//     the run naming the residue and how far its P or O3' is off);
 //   sew mode 4, "linker_input.pdb": chain A holds exactly the configured
 //     linker length ("len_linkers:") of residues, each one of the four DNA
 //     nucleotides, each residue's O3' bonded to the next residue's P.

@@ -107,6 +107,9 @@ struct ListBonds {
 
 thread_local ListBonds g_bonds;
 
+// The file the clash report goes to instead of kClashReportFile ("": none).
+std::string g_report_aside;
+
 // The distance of the check, formed as the loop always formed it.
 inline float pair_distance(const std::array<float, 3>& a, const std::array<float, 3>& b) {
   const float dx = a[0] - b[0];
@@ -121,7 +124,7 @@ inline float pair_distance(const std::array<float, 3>& a, const std::array<float
 class ClashReport {
  public:
   explicit ClashReport(bool on) {
-    if (on) file_.emplace(std::string(kClashReportFile));
+    if (on) file_.emplace(clashreportfile());
   }
   ClashReport(const ClashReport&) = delete;
   ClashReport& operator=(const ClashReport&) = delete;
@@ -366,6 +369,16 @@ bool linkisbond(const tlistresatom& in_model_res, const ResidueLinks& links, int
   std::array<float, 3> o3{}, p{};
   return link_atoms(in_model_res, links, r, o3, p) && isbondlength(writtendistance(o3, p));
 }
+
+std::string clashreportfile() {
+  return g_report_aside.empty() ? std::string(kClashReportFile) : g_report_aside;
+}
+
+tclashreportaside::tclashreportaside(std::string file) : previous_(std::move(g_report_aside)) {
+  g_report_aside = std::move(file);
+}
+
+tclashreportaside::~tclashreportaside() { g_report_aside = std::move(previous_); }
 
 bool linkjoins(const tlistresatom& in_model_res, const ResidueLinks& links, int32_t r) {
   std::array<float, 3> o3{}, p{};

@@ -49,6 +49,22 @@ namespace polyhedra {
 // The clash report the checks with the report switch on rewrite.
 inline constexpr std::string_view kClashReportFile = "steric_clashes.out";
 
+// The file those checks write: kClashReportFile, or, while a
+// tclashreportaside stands, the file it names. The cage road writes its
+// reports aside until the cage is known to fit its PDB file, and then hands
+// the last one on to kClashReportFile.
+std::string clashreportfile();
+class tclashreportaside {
+ public:
+  explicit tclashreportaside(std::string file);
+  tclashreportaside(const tclashreportaside&) = delete;
+  tclashreportaside& operator=(const tclashreportaside&) = delete;
+  ~tclashreportaside();
+
+ private:
+  std::string previous_;
+};
+
 // Gathered atoms below which the clash check uses the literal loop. The
 // grid overtakes the loop at about 50 atoms (bench/cage_clash.cpp, small
 // lists); below that the loop's quadratic cost is a few microseconds.

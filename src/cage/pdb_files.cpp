@@ -141,6 +141,8 @@ class PdbFile {
     text_ += text;
     text_ += '\n';
   }
+  // The lines made so far.
+  const std::string& text() const { return text_; }
   // Writes the lines made so far.
   void write();
 
@@ -462,9 +464,11 @@ void write_polyhedra_pdb(const kit::MatrixR8& allballs, std::optional<std::strin
   file.write();
 }
 
-void printpolypdbatomistic(tpolyhedra& in_polyhedra, std::optional<std::string_view> in_title) {
-  const std::string name = in_title ? file_name(*in_title) : std::string("teste3.pdb");
-  PdbFile file(name, PdbFile::Mode::fresh);
+namespace {
+
+// The cage's records into `file`: each face's ribbons and a TER record after
+// them, then the CONECT records of its bonds.
+void polypdbatomisticlines(tpolyhedra& in_polyhedra, PdbFile& file) {
   tlistresatom& m = in_polyhedra.res_model;
   int32_t serial = 0;
   WrittenRecords records(1);
@@ -474,11 +478,24 @@ void printpolypdbatomistic(tpolyhedra& in_polyhedra, std::optional<std::string_v
     for (int32_t r = 1; r <= face.n_ribbons; ++r)
       printresrange(m.res_aid, m.n_atoms_in_ares, ribbons(r, 3), ribbons(r, 4), serial, file, &records);
     serial = serial + 1;
-    file.line(terline(serial, records.back(), name));
+    file.line(terline(serial, records.back(), file.name()));
     records.push_back({});
   });
   printbondconections(m.listconections, records, file);
+}
+
+}  // namespace
+
+void printpolypdbatomistic(tpolyhedra& in_polyhedra, std::optional<std::string_view> in_title) {
+  PdbFile file(in_title ? file_name(*in_title) : std::string("teste3.pdb"), PdbFile::Mode::fresh);
+  polypdbatomisticlines(in_polyhedra, file);
   file.write();
+}
+
+std::string polypdbatomistictext(tpolyhedra& in_polyhedra, std::string_view name) {
+  PdbFile file(name, PdbFile::Mode::fresh);
+  polypdbatomisticlines(in_polyhedra, file);
+  return file.text();
 }
 
 namespace {

@@ -113,6 +113,10 @@ std::string pdbconectline(const tlistconection& entry, std::string_view file);
 // writtendistance), so that a link the run calls open is drawn as none. No
 // END record.
 void printpolypdbatomistic(tpolyhedra& in_polyhedra, std::optional<std::string_view> in_title = std::nullopt);
+// The text printpolypdbatomistic writes into the file `name`, made without
+// writing it: a value its fields cannot hold stops the run (naming `name`)
+// before any file is touched.
+std::string polypdbatomistictext(tpolyhedra& in_polyhedra, std::string_view name);
 
 // The distance of two atoms as a PDB file holds them, in angstrom: each
 // coordinate rounded to the three decimals of its field (one the field

@@ -1,6 +1,11 @@
 #include "minimiser/fitdrivers.hpp"
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "minimiser/paramfile.hpp"
 #include "runtime/files.hpp"
@@ -17,6 +22,7 @@ constexpr int32_t kHullShape = 116;  // the hull of the point file
 constexpr int32_t kAnnealing = 2;    // kind_min and kind_model of the staged annealing
 
 const std::string kParmIn = kit::fixed("parm_modelage.in", kit::kFileNameLen);
+const std::string kParmName(kit::trim_trailing(kParmIn));
 
 // The fitting interface's one-element x, y and sig.
 struct FitData {
@@ -37,19 +43,40 @@ int32_t edge_count(const CageFit& cage, int32_t* num_shape = nullptr) {
   return edges;
 }
 
+// The run's own directory of scratch parameter files, made at the first call.
+const kit::ScratchDirectory& scratchdirectory() {
+  static const kit::ScratchDirectory directory("kaviteratom");
+  return directory;
+}
+
 }  // namespace
 
 const std::string& scratchparamfile() {
-  static const kit::ScratchDirectory directory("kaviteratom");
-  static const std::string file = directory.file("parm_modelage.temp");
+  static const std::string file = scratchdirectory().file("parm_modelage.temp");
   return file;
+}
+
+const std::string& heldparamfile() {
+  static const std::string file = scratchdirectory().file("parm_modelage.in");
+  return file;
+}
+
+void holdparamfile() {
+  std::error_code ec;
+  std::filesystem::remove(heldparamfile(), ec);  // none yet is no error
+  if (const std::optional<std::string> bytes = kit::read_whole(kParmName)) kit::rewrite_file(heldparamfile(), *bytes);
+}
+
+void publishparamfile() {
+  const std::optional<std::string> held = kit::read_whole(heldparamfile());
+  if (held && held != kit::read_whole(kParmName)) kit::rewrite_file(kParmName, *held);
 }
 
 void startminimizationlenthlinkeratom(CageFit& in_polyhedra, std::string_view title_in, std::string_view title_out,
                                       kit::MatrixR8& out_params, kit::MatrixL* mask,
                                       std::optional<FitSettings> written) {
   tparamadjust record;
-  record.title_out = kit::fixed(title_out, kit::kFileNameLen);
+  record.title_out = kit::fixed(title_out, std::max(title_out.size(), kit::kFileNameLen));  // never cut
   record.written_settings = written;
   int32_t shape = 0;
   const int32_t edges = edge_count(in_polyhedra, &shape);

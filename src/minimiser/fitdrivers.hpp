@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "minimiser/annealing.hpp"
@@ -66,6 +67,20 @@ bool fitanneals(std::string_view title_in, int32_t n_edges);
 // and removed at the end of the run): a user's file of that name in the
 // working directory is never written, read or removed.
 const std::string& scratchparamfile();
+
+// The fitted "parm_modelage.in" held aside, in the same directory of the
+// run's own, until the cage it gives is known to fit its PDB file: the cage
+// road fits into this copy (every write of the fit goes to it) and then
+// hands it on (publishparamfile), so that no stop of the road comes after
+// the user's file was rewritten and an interrupted run leaves it as it was.
+const std::string& heldparamfile();
+// Starts the held copy from the bytes of "parm_modelage.in" (none when that
+// cannot be read: the fit then stops reading it), so that the fit's rewrite
+// keeps every line of the user's file it does not write.
+void holdparamfile();
+// Rewrites "parm_modelage.in" (through a temporary file and a rename) with
+// the held copy, when the fit wrote one that differs from it.
+void publishparamfile();
 
 // The fit of one size candidate: anneals a fresh copy of the cage from
 // "parm_modelage.in" with printing off, writes the result to the scratch

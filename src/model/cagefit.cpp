@@ -34,7 +34,11 @@ void tcagefit::verifyparameters2polyhedra(int32_t n_params) const {
   polyhedra::verifyparameters2polyhedra(*cage_, n_params);
 }
 
-void tcagefit::creatednadssewpolygon() { polyhedra::creatednadssewpolygon(*cage_); }
+// The design a reading generates is written back by the cage step at its
+// end, once the cage is known to fit its PDB file.
+void tcagefit::creatednadssewpolygon() {
+  polyhedra::creatednadssewpolygon(*cage_, polyhedra::tgenerateddesign::announced);
+}
 
 void tcagefit::rotateedgesewpolygonwithdnalinker(const kit::MatrixR8& params, int32_t option, bool* out_clash,
                                                  std::optional<float> min_dist_steric) {

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "assembly/edge_fit.hpp"
@@ -82,8 +84,35 @@ std::string shapename(int32_t num_shape) {
   return std::string(kit::upto_first_blank(poli_name));
 }
 
+// Fits the cage, after the size search when the configuration scanned the
+// sizes. The fit rewrites a copy of "parm_modelage.in"
+// (nrecipes01::holdparamfile) and the clash checks write their report into
+// `clash_report`: handonfittedfiles hands both on once the cage is known to
+// fit its PDB file.
+void fitcage(const tmodel& in_model, tshape& s, kit::MatrixR8& best_params, const std::string& clash_report) {
+  nrecipes01::holdparamfile();
+  const polyhedra::tclashreportaside report_aside(clash_report);
+  if (!in_model.sizes_r_expand.allocated()) {
+    fit_structures2edge(s.o_polyhedra, best_params, s.sew, kParmIn, nrecipes01::heldparamfile(),
+                        in_model.min_dist_steric);
+  } else {
+    minimizebuildcageatom(s.o_polyhedra, best_params, in_model.sizes_r_expand, in_model.min_dist_steric);
+  }
+}
+
+// The files of a fitted cage whose PDB text is made: "parm_modelage.in"
+// from its held copy, the face sequences of "configure.dat" and the clash
+// report from `clash_report`.
+void handonfittedfiles(const polyhedra::tpolyhedra& cage, const std::string& clash_report) {
+  nrecipes01::publishparamfile();
+  polyhedra::writesequence(cage);
+  if (const std::optional<std::string> report = kit::read_whole(clash_report))
+    kit::rewrite_file(std::string(polyhedra::kClashReportFile), *report);
+}
+
 // Fits the cage, rewrites its face sequences, writes its PDB file and ends
-// the run.
+// the run. Every file is written once the cage's PDB text is made, so that
+// a cage its file cannot hold stops the run with every file as it was.
 [[noreturn]] void buildcage(tmodel& in_model, tshape& s, kit::MatrixR8& best_params) {
   polyhedra::tpolyhedra& cage = s.o_polyhedra;
   polyhedra::insertoccupationpolyhedra(cage, s.occupation, s.n_linkers);
@@ -91,13 +120,12 @@ std::string shapename(int32_t num_shape) {
   std::string poli_name;
   polyhedra::get_info_polyhedra(cage, num_shape, n_vertexs, n_edges, n_faces, poli_name);
   checkcageoutputs(cage, in_model.sizes_r_expand.allocated());
-  if (!in_model.sizes_r_expand.allocated()) {
-    fit_structures2edge(cage, best_params, s.sew, kParmIn, kParmIn, in_model.min_dist_steric);
-  } else {
-    minimizebuildcageatom(cage, best_params, in_model.sizes_r_expand, in_model.min_dist_steric);
-  }
-  polyhedra::writesequence(cage);
+  const kit::ScratchDirectory aside("kaviteratom-cage");
+  const std::string clash_report = aside.file(polyhedra::kClashReportFile);
+  fitcage(in_model, s, best_params, clash_report);
   const std::string name = atomisticfilename(poli_name);
+  const std::string cage_text = polyhedra::polypdbatomistictext(cage, name);
+  handonfittedfiles(cage, clash_report);
   kit::say(" ");
   kit::say(kRule38);
   kit::say("output file: ", name.size() < kit::kFileNameLen ? kit::fixed(name, kit::kFileNameLen) : name);
@@ -108,7 +136,7 @@ std::string shapename(int32_t num_shape) {
              ", the smallest of the " + std::to_string(in_model.n_shapes_poly) +
              " size groups that make_all_models: 1 makes about R_expand: " +
              genericfunctions::pdbvaluetext(s.expansion_factor));
-  polyhedra::printpolypdbatomistic(cage, name);
+  kit::rewrite_file(name, cage_text);
   kit::say(kRule38);
   kit::say("END -  Atomistic program.");
   kit::say(kRule38);
@@ -286,7 +314,7 @@ void minimizebuildcageatom(polyhedra::tpolyhedra& in_polyhedra, kit::MatrixR8& b
     cagestepfits().candidate(probe, best_params, r, clash, in_min_dist_steric);
     if (!clash) {
       clean = true;
-      removefile(polyhedra::kClashReportFile);
+      removefile(polyhedra::clashreportfile());
       break;
     }
   }
@@ -306,8 +334,8 @@ void minimizebuildcageatom(polyhedra::tpolyhedra& in_polyhedra, kit::MatrixR8& b
   // The candidate file carries one temperature level; the file written back
   // keeps the user's loop count and threshold.
   const std::optional<nrecipes01::FitSettings> user = nrecipes01::read_fit_settings(kParmIn);
-  cagestepfits().final(in_polyhedra, best_params, 3, nrecipes01::scratchparamfile(), kParmIn, in_min_dist_steric,
-                       user);
+  cagestepfits().final(in_polyhedra, best_params, 3, nrecipes01::scratchparamfile(), nrecipes01::heldparamfile(),
+                       in_min_dist_steric, user);
   removefile(nrecipes01::scratchparamfile());
   kit::say("The cage final size (radius) is:", r);
 }

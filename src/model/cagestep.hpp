@@ -23,7 +23,7 @@ namespace cmodelage2 {
 std::string atomisticfilename(std::string_view poli_name);
 
 // The files the atomistic cage road of shape num_shape writes or replaces, in
-// the order it writes them: "configure.dat" (its face-sequence part),
+// the order they are checked: "configure.dat" (its face-sequence part),
 // "parm_modelage.in" when the fit writes the fitted matrix back (the size
 // search, whose candidates go to a scratch file of the run's own, or a fit
 // that anneals), "steric_clashes.out" and the cage file.
@@ -61,8 +61,9 @@ void fit_structures2edge(polyhedra::tpolyhedra& in_polyhedra, kit::MatrixR8& bes
 // and a fit of the probe at the best of them, until a fit without steric
 // clash. The cage is then resized to that radius and fitted once more from
 // the scratch parameter file (nrecipes01::scratchparamfile, never a file of
-// the working directory) into "parm_modelage.in", keeping the user's loop
-// count and threshold; the scratch file is removed.
+// the working directory) into the held copy of "parm_modelage.in"
+// (nrecipes01::heldparamfile, which the cage step hands on), keeping the
+// user's loop count and threshold; the scratch file is removed.
 void minimizebuildcageatom(polyhedra::tpolyhedra& in_polyhedra, kit::MatrixR8& best_params,
                            const kit::MatrixR8& in_sizes_r_expand, float in_min_dist_steric);
 

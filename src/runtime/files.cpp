@@ -55,8 +55,6 @@ std::vector<std::string> split_lines(std::string_view text) {
   return lines;
 }
 
-namespace {
-
 std::optional<std::string> read_whole(const std::string& path) {
   if (!opens_as_file(path)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
@@ -65,6 +63,8 @@ std::optional<std::string> read_whole(const std::string& path) {
   if (in.bad()) return std::nullopt;
   return text;
 }
+
+namespace {
 
 void create_configure_when_missing() {
   const std::string name(kConfigureFile);

@@ -42,6 +42,10 @@ std::vector<RawLine> split_raw_lines(std::string_view text);
 // Mac), "\n" when no line has.
 std::string_view line_end_of(const std::vector<RawLine>& lines);
 
+// The file's bytes; nullopt when it cannot be opened or is no regular file
+// (opens_as_file).
+std::optional<std::string> read_whole(const std::string& path);
+
 // Every raw line of the file; nullopt when it cannot be opened or is a
 // directory.
 std::optional<std::vector<RawLine>> read_raw_lines(const std::string& path);

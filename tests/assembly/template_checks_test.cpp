@@ -484,4 +484,120 @@ TEST(LinkerTemplates, EveryFaultStopsNamingTheFileAndTheFault) {
   }
 }
 
+// The nucleotides of DNA_SS_DB_Z.pdb stand in the frame the linker builder
+// lays them from: P at the origin, O3' on the +z axis, within 0.010 A as the
+// message shows the distance. Each case moves atoms of a sound file and
+// writes them back to three decimals; a nucleotide off its frame stops the
+// run naming the residue and how far its P (or O3') is off, worked out here
+// from the coordinates as written. A nucleotide turned about z keeps its
+// frame and is taken.
+TEST(LinkerTemplates, NucleotideOutOfItsFrameStopsNamingItAndHowFar) {
+  using Move = std::function<void(double&, double&, double&)>;
+  // The file's text with the atoms (all, or the one named) of one residue
+  // (0: every residue) moved, and the position written of atom
+  // `watched_atom` of residue `watched`.
+  struct Edited {
+    std::string text;
+    double x = 0.0, y = 0.0, z = 0.0;
+  };
+  auto edit = [](const std::vector<Line>& lines, int residue, const std::string& only, const Move& move,
+                 int watched, const std::string& watched_atom) {
+    Edited e;
+    for (auto l : lines) {
+      if (l.atom() && (residue == 0 || l.residue() == residue) && (only.empty() || l.name() == only)) {
+        double x = l.coord(0), y = l.coord(1), z = l.coord(2);
+        move(x, y, z);
+        char xyz[32];
+        std::snprintf(xyz, sizeof xyz, "%8.3f%8.3f%8.3f", x, y, z);
+        l.text.replace(30, 24, xyz);
+      }
+      if (l.atom() && l.residue() == watched && l.name() == watched_atom) {
+        e.x = l.coord(0);
+        e.y = l.coord(1);
+        e.z = l.coord(2);
+      }
+      e.text += l.text + "\n";
+    }
+    return e;
+  };
+  auto shift = [](double dx, double dy, double dz) -> Move {
+    return [=](double& x, double& y, double& z) {
+      x += dx;
+      y += dy;
+      z += dz;
+    };
+  };
+  // Turned by `degrees` about the x axis (or the z axis) through the origin.
+  auto about = [](char axis, double degrees) -> Move {
+    return [=](double& x, double& y, double& z) {
+      const double c = std::cos(degrees * M_PI / 180.0), s = std::sin(degrees * M_PI / 180.0);
+      double& u = axis == 'x' ? y : x;
+      double& v = axis == 'x' ? z : y;
+      const double nu = c * u - s * v, nv = s * u + c * v;
+      u = nu;
+      v = nv;
+    };
+  };
+  const auto from_origin = [](const Edited& e) { return std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z); };
+  const auto off_plus_z = [](const Edited& e) {
+    return e.z >= 0.0 ? std::hypot(e.x, e.y) : std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z);
+  };
+  const auto three = [](double v) { return kit::fmt::F_in_sentence(v, 3); };
+  const std::string rule =
+      "; each nucleotide of this file has its P at the origin and its O3' on the +z axis, within 0.010 A, as "
+      "make_linker_templates writes it.";
+  const std::string names[] = {"", "DA", "DT", "DC", "DG"};
+  const struct {
+    const char* what;
+    int residue;       // the residue moved (0: all)
+    std::string only;  // the atom moved ("": all of the residue's)
+    Move move;
+    int named;         // the residue the stop names (0: the file is taken)
+    std::string atom;  // its atom the stop names
+  } cases[] = {
+      {"the file moved 10 A along x", 0, "", shift(10.0, 0.0, 0.0), 1, " P  "},
+      {"the file moved to about -980 A", 0, "", shift(-980.0, -980.0, -980.0), 1, " P  "},
+      {"the file moved to about +9980 A", 0, "", shift(9980.0, 0.0, 0.0), 1, " P  "},
+      {"residue 3 moved 0.05 A", 3, "", shift(0.0, 0.03, 0.04), 3, " P  "},
+      {"the P of residue 2 0.011 A off", 2, " P  ", shift(0.0, 0.0, 0.011), 2, " P  "},
+      {"residue 4 turned 2 degrees about x", 4, "", about('x', 2.0), 4, " O3'"},
+      {"residue 2 turned over, its O3' on -z", 2, "", about('x', 180.0), 2, " O3'"},
+      {"the O3' of residue 1 0.011 A off the axis", 1, " O3'", shift(0.011, 0.0, 0.0), 1, " O3'"},
+      // Within the tolerance, or still in the frame: taken.
+      {"the P of residue 2 0.010 A off", 2, " P  ", shift(0.006, 0.0, 0.008), 0, ""},
+      {"the O3' of residue 3 0.010 A off the axis", 3, " O3'", shift(0.0, -0.010, 0.0), 0, ""},
+      {"residue 1 turned 90 degrees about z", 1, "", about('z', 90.0), 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto r = kvtest::run_child([&] {
+      kvtest::InDir d;
+      prepare(d);
+      const Edited e = edit(lines_of_file(d, "DNA_SS_DB_Z.pdb"), c.residue, c.only, c.move, c.named, c.atom);
+      d.dir().write("DNA_SS_DB_Z.pdb", e.text);
+      polyhedra::tlistresatom templ;
+      polyhedra::readlinkertemplate(3, 5, templ);
+      kit::say("TEMPLATE ACCEPTED");
+    });
+    if (c.named == 0) {
+      EXPECT_EQ(r.status, 0) << r.out;
+      EXPECT_NE(r.out.find("TEMPLATE ACCEPTED"), std::string::npos) << r.out;
+      continue;
+    }
+    // The coordinates the child wrote, worked out again here.
+    kvtest::InDir d;
+    prepare(d);
+    const Edited e = edit(lines_of_file(d, "DNA_SS_DB_Z.pdb"), c.residue, c.only, c.move, c.named, c.atom);
+    const std::string how_far = c.atom == " P  " ? "its P stands " + three(from_origin(e)) + " A from the origin"
+                                                 : "its O3' stands " + three(off_plus_z(e)) + " A off the +z axis";
+    const std::string message = "Linker template DNA_SS_DB_Z.pdb: residue " + std::to_string(c.named) + " (" +
+                                names[c.named] + ") stands out of the frame the linker builder lays it from: " +
+                                how_far + rule;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(asmtest::has_line(r.out, asmtest::code4(message))) << r.out;
+    EXPECT_EQ(r.out.find("TEMPLATE ACCEPTED"), std::string::npos);
+    EXPECT_EQ(r.err, asmtest::kBadVariableStop);
+  }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // Whole runs of the cage job on copies of the example: what the run reads
-// and judges before the fit. A linker template at fault, or a linker the fit
+// and judges before the fit. A linker template at fault (a nucleotide of
+// the built-in one out of its frame among them), or a linker the fit
 // cannot close, stops the run before any file is written (configure.dat and
 // parm_modelage.in byte for byte as they were); a cage of copied linkers
 // reports its open linkers; a cage built at a size group's radius names it
@@ -83,6 +84,21 @@ std::string tabbed(const std::string& pdb, int residue) {
   return out;
 }
 
+// A PDB text with every atom moved `dx` A along x.
+std::string moved_by(const std::string& pdb, double dx) {
+  std::string out;
+  for (const auto& l : lines_of(pdb)) {
+    std::string line = l;
+    if (l.rfind("ATOM  ", 0) == 0) {
+      char x[16];
+      std::snprintf(x, sizeof x, "%8.3f", std::stod(l.substr(30, 8)) + dx);
+      line.replace(30, 8, x);
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
 const std::string kOffColumnOne =
     ", not in column 1; the fields of a record are read from fixed columns counted from column 1";
 
@@ -132,6 +148,9 @@ TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
   std::snprintf(link, sizeof link, "%.3f", dist(atom_at(moved, 2, " O3'"), atom_at(moved, 3, " P  ")));
   const std::string kind2 = "kind_linker_model: 2";
   const std::string scan_line = "R_expand: 0";
+  const std::string frame_rule =
+      "; each nucleotide of this file has its P at the origin and its O3' on the +z axis, within 0.010 A, as "
+      "make_linker_templates writes it.";
   const struct {
     const char* what;
     Files files;
@@ -148,6 +167,18 @@ TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
        example_with({{"seq_automatic:    0", "seq_automatic:    1"}},
                     {{"DNA_SS_DB_Z.pdb", [](const std::string& t) { return t.substr(0, t.find("ATOM     71")); }}}),
        z + "residue 4 has no atom C1'."},
+      // The builder lays each nucleotide of DNA_SS_DB_Z.pdb from its frame,
+      // P at the origin: one moved off it stops the run before the fit,
+      // however far (10 A would leave every linker open, +9980 A would fit
+      // for minutes).
+      {"the built-in template moved 10 A along x",
+       example_with({}, {{"DNA_SS_DB_Z.pdb", [](const std::string& t) { return moved_by(t, 10.0); }}}),
+       z + "residue 1 (DA) stands out of the frame the linker builder lays it from: its P stands 10.000 A from "
+           "the origin" + frame_rule},
+      {"the built-in template moved to +9980 A along x",
+       example_with({}, {{"DNA_SS_DB_Z.pdb", [](const std::string& t) { return moved_by(t, 9980.0); }}}),
+       z + "residue 1 (DA) stands out of the frame the linker builder lays it from: its P stands 9980.000 A from "
+           "the origin" + frame_rule},
       {"a copied linker's residue without its O3'",
        example_with({{"kind_linker_model: 1", kind2}},
                     {{"linker_input.pdb", [](const std::string& t) { return without_atom(t, 2, " O3'"); }}}),

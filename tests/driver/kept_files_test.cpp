@@ -1,10 +1,13 @@
 // The user's files, from the outside: a cage run keeps a "dna_db_0.pdb" of
 // the user's and writes "configure.dat" and "parm_modelage.in" through their
-// symbolic links; a ready model that is a file the run writes stops the run
+// symbolic links; a cage its PDB file cannot hold stops the run with every
+// file as it was; a ready model that is a file the run writes stops the run
 // before anything is written; a picture gnuplot did not draw is said on
 // standard output, and no older picture stands in for it.
 #include <sys/stat.h>
 
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -14,6 +17,7 @@
 
 #include "cageroad_support.hpp"
 #include "driver_support.hpp"
+#include "support/std_regex.hpp"
 
 namespace {
 
@@ -77,6 +81,57 @@ TEST(KeptFiles, TheCageRoadKeepsTheUsersTemplateAndWritesThroughLinks) {
 // Shape file, refused while configure.dat is read) or by a table, the report
 // or the image commands. The run stops before anything is written, naming
 // file_in:, the file and why, and every file stays as it was.
+// parm_modelage.in for the cube whose fit may shift each edge only 960 to
+// 990 A towards -x (the automatic bounds keep it within 10 A): four
+// columns, the shift last, in the layout the fit writes.
+std::string farshiftparameters() {
+  auto block = [](const char* header, const std::array<double, 4>& row) {
+    std::string b = std::string(header) + "\n";
+    char line[128];
+    for (int edge = 1; edge <= 12; ++edge) {
+      std::snprintf(line, sizeof line, "%3d      %15.7E %15.7E %15.7E %15.7E \n", edge, row[0], row[1], row[2], row[3]);
+      b += line;
+    }
+    return b + " \n";
+  };
+  std::string mask = "maska:\n";
+  for (int edge = 1; edge <= 12; ++edge) mask += (edge < 10 ? "  " : " ") + std::to_string(edge) + "      T T T T \n";
+  return "n_interactions: 2\nfit_restriction: 0.0\nopt_automatic: 0\nn_parameters: 12\n\n" +
+         block("parameters:", {0.0, 0.0, 0.0, -970.0}) + block("restriction_min:", {-90.0, -11.0, -11.0, -990.0}) +
+         block("restriction_max:", {90.0, 11.0, 11.0, -960.0}) + mask + " \n" +
+         "temp_min:\n  1       1.0000000E-001  1.0000000E-002  1.0000000E-001  1.0000000E+000 \n \n" +
+         "temp_max:\n  1       1.0000000E+000  1.0000000E-001  1.0000000E+000  1.0000000E+001 \n";
+}
+
+// The example cube at R_expand: 1300 with strands the fit shifts some 970 A:
+// its PDB file holds no coordinate below -999.999 A, and the cage, known
+// only once it is fitted and placed, has atoms below that. The run stops
+// naming the first such coordinate, and every file stands as it was: the
+// fit's parm_modelage.in, the clash check's steric_clashes.out (one of an
+// earlier run kept) and configure.dat (a design generated at the fit's
+// start too) are handed on only once the cage fits its file.
+TEST(KeptFiles, ACageItsPdbFileCannotHoldStopsWithEveryFileAsItWas) {
+  const std::regex unfit(R"(STOP ERROR: File, cube_atomistic\.pdb, not written: the coordinate (-\d+\.\d{3}) does not )"
+                         R"(fit its PDB field \(-999\.999 to 9999\.999\)\.\n)");
+  for (const bool generated : {false, true}) {
+    SCOPED_TRACE(generated ? "a generated design" : "the example's design");
+    std::map<std::string, std::string> files = cagetest::example_files();
+    files["configure.dat"] = withline(files.at("configure.dat"), "R_expand: 60.0", "R_expand: 1300.0");
+    if (generated)
+      files["configure.dat"] = withline(files.at("configure.dat"), "seq_automatic:    0", "seq_automatic:    1");
+    files["parm_modelage.in"] = farshiftparameters();
+    files["steric_clashes.out"] = "the clash report of an earlier run\n";
+    const cagetest::Run run = cagetest::fresh_run("unfit-cage", files);
+    EXPECT_EQ(run.result.status, 1) << run.result.out;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(run.result.err, m, unfit)) << run.result.err;
+    EXPECT_LT(std::stod(m[1]), -999.9995);
+    EXPECT_NE(run.result.out.find("YES Minimized:"), std::string::npos) << "the stop comes after the fit";
+    cagetest::expect_files_as_they_were(run.dir, files);
+    fs::remove_all(run.dir);
+  }
+}
+
 TEST(KeptFiles, AModelFileThatTheRunWritesStopsTheRun) {
   const struct Case {
     const char* file_in;

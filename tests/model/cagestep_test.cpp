@@ -119,7 +119,11 @@ TEST(SizeSearch, LowestCostFirstAndStopsAtTheFirstCageWithoutClash) {
   EXPECT_EQ(scratch.filename(), "parm_modelage.temp");
   EXPECT_NE(std::filesystem::absolute(scratch).parent_path(), std::filesystem::current_path());
   EXPECT_FALSE(std::filesystem::exists(scratch)) << "the scratch file is removed";
-  EXPECT_EQ(c.title_out, kit::fixed("parm_modelage.in", kit::kFileNameLen));
+  // It writes a copy of parm_modelage.in held in that directory, which the
+  // cage step hands on once the cage is known to fit its PDB file.
+  const std::filesystem::path held(std::string(kit::trim_trailing(c.title_out)));
+  EXPECT_EQ(held.filename(), "parm_modelage.in");
+  EXPECT_EQ(std::filesystem::absolute(held).parent_path(), std::filesystem::absolute(scratch).parent_path());
   EXPECT_EQ(c.min_dist, 0.6f);
   ASSERT_TRUE(c.written.has_value()) << "the user's loop count and threshold go to the final fit";
   EXPECT_EQ(c.written->n_inter, 50);
