@@ -163,7 +163,11 @@ float amplitudeanaliticcylinder(float angle, kit::View<const float> params) {
   const float theta = fabsf(angle) < kAngleFloor ? kAngleFloor : angle;
   const float u = (radius * q) * sinf(theta);
   const float v = ((length * q) * cosf(theta)) / 2.0f;
-  const float b = (2.0f * nrecipesmath::bessj1_s(u)) / u;
+  // 2 J1(u) / u = 1 - u^2 / 8 + ... is 1 in single precision below the
+  // floor (the Bessel routine gives exactly 1 there while u is a normal
+  // number); taken so, a u that single precision holds only as a subnormal
+  // number, or as 0 (0 / 0), gives 1 as well.
+  const float b = fabsf(u) < kAngleFloor ? 1.0f : (2.0f * nrecipesmath::bessj1_s(u)) / u;
   float p;
   if (fabsf(v) < kAngleFloor) {
     const double f = math::aproxsinc(v) * static_cast<double>(b);

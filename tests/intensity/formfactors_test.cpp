@@ -256,6 +256,33 @@ TEST(FormFactorsSmallQ, OrientationAveragesFollowGuinier) {
     }
 }
 
+// The cylinder's 2 J1(u) / u at u = q R sin(theta) below what single
+// precision holds as a normal number (1.18e-38): a u of 0 (0 / 0) or a
+// subnormal one (a few bits) gives 1, its limit, not NaN or a value off by
+// tens of percent. Averaged (mode 5) and at the polar angle 0, which the
+// integrand floors at 5e-5; the length is the radius, so q x length lies
+// far below 1 too.
+TEST(FormFactorsSmallQ, CylinderBelowSinglePrecisionIsOne) {
+  struct Case {
+    const char* label;
+    double radius, q;
+    int32_t mode;
+  };
+  const Case cases[] = {
+      {"R 1.2e-38 at q 1e-8, averaged", 1.2e-38, 1e-8, 5},
+      {"R 1.2e-38 at q 1e-6, averaged", 1.2e-38, 1e-6, 5},
+      {"R 1e-37 at q 0.01, averaged", 1e-37, 0.01, 5},
+      {"R 1e-30 at q 1e-10, along its axis", 1e-30, 1e-10, 7},
+  };
+  for (const Case& c : cases) {
+    const double dims[] = {c.radius, c.radius};
+    const double dens[] = {1.0, 1.0};
+    const double f = intensity::formfactorvolanalitic(c.q, kit::View<const double>(dims, 2),
+                                                      kit::View<const double>(dens, 2), 120, 3, c.mode, 0.0, 0.0);
+    EXPECT_NEAR(f, 1.0, 1e-6) << c.label;
+  }
+}
+
 // A curve record of a sphere: q(i) = i q_max / points.
 tintensity sphererecord(double q_max, double points) {
   tintensity t;
