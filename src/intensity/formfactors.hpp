@@ -64,6 +64,7 @@ double amplitudeanaliticsphere(double q, double r);
 
 // Cylinder integrand at the angle theta between axis and q; params
 // (R, H, q, flag). flag 1 multiplies by sin theta (orientation average).
+// Its 2 J1(u) / u, u = q R sin theta, is 1 for |u| below kAngleFloor.
 float amplitudeanaliticcylinder(float angle, kit::View<const float> params);
 // Ellipsoid integrand: s the angle in the plane of the a and b axes from the
 // b axis, t the angle from the c axis; params (a, b, c, q, flag). flag 1

@@ -268,6 +268,44 @@ TEST(AnalyticBodies, PointToPointImage) {
   EXPECT_FALSE(inttest::has(dir, "I-img.dat"));
 }
 
+// The point-to-point image reaches past q_max: with one q point its corner
+// pixel, sqrt 2 from the centre, takes q = (1 + 1) / 2 = 1, twice q_max: 0.5.
+// A sphere whose q x R passes 3.40e38 there stops before the image is
+// written, naming that q; one of 3e38 (q x R of 1.5e38 on the grid, 3e38 in
+// the image) is drawn, every pixel a number.
+TEST(AnalyticBodies, SizesPastTheImagesLargestQStop) {
+  const auto imagerecord = [] {
+    tintensity t = curverecord();
+    t.tip_debye = 8;
+    t.n_points_profile = 1;
+    return t;
+  };
+  {
+    const inttest::InDir dir;
+    const kvtest::ChildResult r = kvtest::run_child([&] {
+      tintensity t = imagerecord();
+      kit::ArrayR8 p = body({5e38}, {1.0}, 117);
+      int32_t columns = 0;
+      intensity::makeanaliticsimu(t, columns, p, 1.0, 1.0, kit::fixed("img", 50));
+    });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("*** Name: R_expand: 5e+38 gives body 117 a q x R of 5.00e+38 at q = 1, the "
+                         "point-to-point image's largest: its amplitude takes q x R in single precision"),
+              std::string::npos)
+        << r.out;
+    EXPECT_FALSE(inttest::has(dir, "I-Image2D-img.dat"));
+  }
+  const inttest::InDir dir;
+  tintensity t = imagerecord();
+  kit::ArrayR8 p = body({3e38}, {1.0}, 117);
+  int32_t columns = 0;
+  intensity::makeanaliticsimu(t, columns, p, 1.0, 1.0, kit::fixed("img", 50));
+  std::istringstream image(dir.dir().read("I-Image2D-img.dat"));
+  int pixels = 0;
+  for (std::string word; image >> word; ++pixels) EXPECT_TRUE(std::isfinite(std::stod(word))) << word;
+  EXPECT_EQ(pixels, 4);
+}
+
 TEST(AnalyticBodies, OrientationRuleLimit) {
   // kOrientationRuleBound, 16, over the largest dimension: the cylinder's
   // 2R or H, the ellipsoid's longest axis, the box's longest edge; with a
