@@ -332,7 +332,10 @@ std::string meanweightrefusal(kit::View<const double> dims, int32_t geometry, in
 // x (x - 1) = 3 p sigma^2, or at the largest factor before it. It must be a
 // finite single-precision number, and so must the curve's integrand, that
 // times the amplitude squared (at most `peak` squared), and their sums over
-// the 100 intervals, at most that times the span of the factors.
+// the 100 intervals, at most that times the span of the factors. Without a
+// power of the volume (tip_poly: 3) the weight is the Gaussian alone, at
+// most 200 / (sqrt(2 pi) dispersion_radius), below 1e8 x n_std for any span
+// single precision tells from one factor.
 std::string largestweightrefusal(kit::View<const double> dims, int32_t geometry, int32_t kind, double peak,
                                  const tcurvereach& reach) {
   const tvolumeweight weight = volumeweight(kind, false);
