@@ -40,21 +40,26 @@ tsizefactors sizefactors(const tmodelsimu& in_shelf) {
 }
 
 // The body's sizes, before anything is written: sizes its curve cannot be
-// computed at stop the run (intensity::bodysizerefusal).
-void checkbodysizes(const tmodelsimu& in_shelf, bool averaged, const tsizefactors& factors) {
-  // The dimensions in the order of the ring of model shapes, as the model
-  // hands them to the curve.
-  std::vector<double> dimensions;
+// computed at up to q_max: and the largest size factor stop the run
+// (intensity::bodysizerefusal).
+void checkbodysizes(const tmodelsimu& in_shelf, const tsizefactors& factors) {
+  // The dimensions and densities in the order of the ring of model shapes,
+  // as the model hands them to the curve.
+  std::vector<double> dimensions, densities;
   const cmodelage2::tshape* first = in_shelf.o_model.shapes.next;
   if (first == nullptr) return;
   const cmodelage2::tshape* p = first;
   do {
     dimensions.push_back(p->expansion_factor);
+    densities.push_back(p->elect_density);
     p = p->next;
   } while (p != first);
-  const std::string refusal = intensity::bodysizerefusal(
-      kit::View<const double>(dimensions.data(), static_cast<int32_t>(dimensions.size())), first->num_shape,
-      in_shelf.tip_polydispersion, averaged, factors.largest);
+  const int32_t n = static_cast<int32_t>(dimensions.size());
+  const intensity::tcurvereach reach = intensity::curvereach(in_shelf.o_intensity, factors.smallest, factors.largest,
+                                                             in_shelf.std, in_shelf.std_shapes);
+  const std::string refusal = intensity::bodysizerefusal(kit::View<const double>(dimensions.data(), n),
+                                                         kit::View<const double>(densities.data(), n),
+                                                         first->num_shape, in_shelf.tip_polydispersion, reach);
   if (!refusal.empty()) errormensagensinterface(4, refusal);
 }
 
@@ -75,7 +80,7 @@ void checkanalyticsettings(const tmodelsimu& in_shelf) {
   const tsizefactors factors = sizefactors(in_shelf);
   const bool averaged = intensity::averagesoversizes(t, factors.smallest, factors.largest);
   if (averaged) cmodelage2::checksmallestsizefactor(factors.smallest, in_shelf.std, in_shelf.std_shapes);
-  checkbodysizes(in_shelf, averaged, factors);
+  checkbodysizes(in_shelf, factors);
 }
 
 // The notice of a curve whose orientation average may be off by more than

@@ -14,7 +14,9 @@ namespace cinterface {
 // grid that checkqgrid refuses, a polydispersity kind the weighting does
 // not know ("tip_poly:"), fewer than one size ("number_shapes:") and
 // a size average from a factor of 0 or below
-// (cmodelage2::checksmallestsizefactor), before anything is written; so does
+// (cmodelage2::checksmallestsizefactor) and sizes the curve cannot be
+// computed at up to q_max: and the largest size factor
+// (intensity::bodysizerefusal), before anything is written; so does
 // a file the road writes that cannot be written (kit::require_writable, the
 // file named). Then the analytic model (with the model block of
 // "parameters_<base>.dat"), the parameter vector of the body and its size

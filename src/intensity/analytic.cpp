@@ -2,10 +2,7 @@
 
 #include <math.h>
 
-#include <array>
-#include <charconv>
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "geometry/gauss.hpp"
@@ -93,9 +90,9 @@ class tanalyticpoint {
 };
 
 // The body must be one the form factors know, with its dimensions, sizes
-// its curve can be computed at and a contrast; every failure stops the run
-// with code 4.
-void checkbody(const kit::ArrayR8& parameters, bool averaged, double sup) {
+// its curve can be computed at over the reach of the record t and a
+// contrast; every failure stops the run with code 4.
+void checkbody(const kit::ArrayR8& parameters, const tintensity& t, double inf, double sup) {
   const int32_t np = parameters.length();
   if (np < 4)
     genericfunctions::errormensagens(4, "Geometries: the body's parameters hold " + std::to_string(np) +
@@ -113,98 +110,13 @@ void checkbody(const kit::ArrayR8& parameters, bool averaged, double sup) {
                                             std::to_string(dimensionsofbody(geometry)));
   const kit::View<const double> dims(parameters.data(), n);
   const kit::View<const double> dens(parameters.data() + n, n);
-  for (const std::string& refusal : {bodysizerefusal(dims, geometry, kind, averaged, sup),
+  const tcurvereach reach = curvereach(t, inf, sup, parameters(np - 3), t.std_shapes);
+  for (const std::string& refusal : {bodysizerefusal(dims, dens, geometry, kind, reach),
                                      zerocontrastrefusal(dims, dens, geometry)})
     if (!refusal.empty()) genericfunctions::errormensagens(4, refusal);
 }
 
-// A sum of density x volume, or a volume, with three significant digits.
-std::string threedigits(long double v) {
-  std::array<char, 48> buf{};
-  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::scientific, 2);
-  return std::string(buf.data(), r.ptr);
-}
-
-// "R_expand: a, b give body N", the dimensions in shortest round-trip form.
-std::string bodysizes(kit::View<const double> dims, int32_t geometry) {
-  std::string text = "R_expand:";
-  for (int32_t i = 1; i <= dims.length(); ++i) text += (i == 1 ? " " : ", ") + kit::fmt::as_written("", dims(i));
-  return text + (dims.length() == 1 ? " gives body " : " give body ") + std::to_string(geometry);
-}
-
-// The power of the volume by which the curve of a body is divided, as
-// tip_poly: weighs it (1 its square, 2 the volume itself, 3 none), and the
-// words that say so. A shelled sphere's amplitude is divided by its sum of
-// density x volume whatever the weighting: it needs at least the volume
-// (`layered`).
-struct tvolumeweight {
-  int32_t power = 0;
-  std::string what;
-};
-
-tvolumeweight volumeweight(int32_t kind, bool layered) {
-  const std::string poly = " (tip_poly: " + std::to_string(kind) + ")";
-  if (kind == 1) return {2, "the square of its volume" + poly};
-  if (kind == 2) return {1, "its volume" + poly};
-  if (layered) return {1, "its sum of density x volume"};
-  return {0, ""};
-}
-
-// The volumes whose `power` (1 or 2) a floating type of limits L holds as a
-// normal number: from the power-th root of its smallest to that of its
-// largest.
-struct tvolumerange {
-  long double lowest = 0.0L, highest = 0.0L;
-  bool holds(long double volume) const { return volume >= lowest && volume <= highest; }
-  std::string text() const { return threedigits(lowest) + " to " + threedigits(highest) + " A^3 only"; }
-};
-
-template <class L>
-tvolumerange volumerange(int32_t power) {
-  const long double root = 1.0L / static_cast<long double>(power);
-  return {std::pow(static_cast<long double>(L::min()), root), std::pow(static_cast<long double>(L::max()), root)};
-}
-
 }  // namespace
-
-std::string bodysizerefusal(kit::View<const double> dims, int32_t geometry, int32_t kind, bool averaged,
-                            double sup) {
-  using flimits = std::numeric_limits<float>;
-  // The volume, as the run computes it in double, must have its power in
-  // double's normal range; its true value is given where the double's is 0
-  // or infinite.
-  const long double volume = widevolume(dims, geometry);
-  const tvolumeweight divisor = volumeweight(kind, geometry == 118 || geometry == 119);
-  if (divisor.power > 0) {
-    const tvolumerange range = volumerange<std::numeric_limits<double>>(divisor.power);
-    if (!range.holds(volume))
-      return bodysizes(dims, geometry) + " a volume of " + threedigits(volume) + " A^3: its curve is divided by " +
-             divisor.what + ", which double precision holds for a volume from " + range.text();
-  }
-  // The orientation average of the cylinder, the ellipsoid and the box, and
-  // the size average of every body, take the dimensions in single precision.
-  const bool single = averaged || geometry >= 120;
-  for (int32_t i = 1; single && i <= dims.length(); ++i)
-    if (!(dims(i) >= static_cast<double>(flimits::min()) && dims(i) <= static_cast<double>(flimits::max())))
-      return bodysizes(dims, geometry) + " a dimension of " + kit::fmt::as_written("", dims(i)) + " A: its " +
-             (averaged ? "size" : "orientation") +
-             " average works in single precision, which holds a dimension from " + threedigits(flimits::min()) +
-             " to " + threedigits(flimits::max()) + " A only";
-  // A size average weighs each size, the dimensions times a factor up to
-  // sup, by the power of its volume that tip_poly: names, in single
-  // precision. The weights of the smallest sizes may fall to 0 (a factor of
-  // 1e-16 is a size of the average), but not that of the mean size, by
-  // which the average would be 0 / 0, nor may the largest size's overflow.
-  const tvolumeweight weight = volumeweight(kind, false);
-  if (!averaged || weight.power == 0) return "";
-  const tvolumerange range = volumerange<flimits>(weight.power);
-  const long double largest = volume * sup * sup * sup;
-  const bool mean_within = volume >= range.lowest;
-  if (mean_within && largest <= range.highest) return "";
-  return bodysizes(dims, geometry) + " a volume of " + threedigits(mean_within ? largest : volume) + " A^3 at the " +
-         (mean_within ? "largest" : "mean") + " size of its size average, which weighs each size by " +
-         weight.what + " in single precision, holding a volume from " + range.text();
-}
 
 std::string zerocontrastrefusal(kit::View<const double> dims, kit::View<const double> dens, int32_t geometry,
                                 const std::vector<std::string>& density_words) {
@@ -242,7 +154,7 @@ std::optional<double> orientationruleqlimit(const tintensity& t, const kit::Arra
 
 void makeanaliticsimu(tintensity& in_intensity, int32_t& size_mt2_i, kit::ArrayR8& parameters, double inf,
                       double sup, std::string_view title) {
-  checkbody(parameters, averagesoversizes(in_intensity, inf, sup), sup);
+  checkbody(parameters, in_intensity, inf, sup);
   load_intensity_q_mt(in_intensity);
   size_mt2_i = in_intensity.intensity3d.extent(2);
   if (in_intensity.tip_debye == 8) {
@@ -278,22 +190,30 @@ void makeanaliticsimucurve(tintensity& in_intensity, kit::ArrayR8& parameters, d
   }
 }
 
+tpointimage pointimage(const tintensity& t) {
+  const int32_t n = static_cast<int32_t>(2.0f * static_cast<float>(t.n_points_profile));
+  return {n, static_cast<int32_t>(static_cast<float>(n) / 2.0f)};
+}
+
+double pointimageq(const tpointimage& image, int32_t i, int32_t j) {
+  const double x = static_cast<double>(i - image.c0);
+  const double y = static_cast<double>(j - image.c0);
+  const double r = x != 0.0 ? fabs(x / cos(atan(y / x))) : fabs(y);
+  return (trunc(r) + 1.0) / static_cast<double>(image.n);
+}
+
 void makeanaliticsimupoin2point(tintensity& in_intensity, kit::ArrayR8& parameters, double inf, double sup,
                                 std::string_view title) {
   tintensity& t = in_intensity;
   tanalyticpoint point(t, parameters, inf, sup);
-  const int32_t n = static_cast<int32_t>(2.0f * static_cast<float>(t.n_points_profile));
-  const int32_t c0 = static_cast<int32_t>(static_cast<float>(n) / 2.0f);
+  const tpointimage pixels = pointimage(t);
+  const int32_t n = pixels.n;
   kit::MatrixR8 image;
   genericfunctions::allocatematrix(image, n, n);
   for (int32_t i = 1; i <= n; ++i) {
     for (int32_t j = 1; j <= n; ++j) {
-      const double x = static_cast<double>(i - c0);
-      const double y = static_cast<double>(j - c0);
-      const double alpha = math::calculeanglequad_r8(x, y);
-      const double r = x != 0.0 ? fabs(x / cos(atan(y / x))) : fabs(y);
-      const double q = (trunc(r) + 1.0) / static_cast<double>(n);
-      image(j, i) = point.value(q, alpha, 0.0);
+      const double alpha = math::calculeanglequad_r8(static_cast<double>(i - pixels.c0), static_cast<double>(j - pixels.c0));
+      image(j, i) = point.value(pointimageq(pixels, i, j), alpha, 0.0);
     }
   }
   kit::MatrixR8 logimage;

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "intensity/bodysizes.hpp"
 #include "intensity/tintensity.hpp"
 #include "runtime/array.hpp"
 
@@ -40,22 +41,6 @@ bool averagesoversizes(const tintensity& t, double inf, double sup);
 std::string zerocontrastrefusal(kit::View<const double> dimensions, kit::View<const double> dens_elec,
                                 int32_t geometry, const std::vector<std::string>& density_words = {});
 
-// The stop text of a body whose curve cannot be computed at its sizes ("" when
-// it can): the curve is divided by the power of the volume that tip_poly:
-// `kind` weighs it by (a shelled sphere's by its sum of density x volume),
-// which must be a normal double; the cylinder, the ellipsoid and the box,
-// and every body averaged over sizes (`averaged`, the dimensions times a
-// factor up to sup), take their dimensions in single precision, each a
-// normal float; and a size average weighs its sizes in single precision by
-// the power of the volume tip_poly: names, which must be a normal float at
-// the mean size and finite at the largest (the smallest sizes' weights may
-// fall to 0). The text names
-// "R_expand:" with the dimensions, the body, the volume (in long double,
-// where a double holds it as 0 or infinity) or the dimension, and the range
-// that holds it.
-std::string bodysizerefusal(kit::View<const double> dimensions, int32_t geometry, int32_t kind, bool averaged,
-                            double sup);
-
 // The q from which the curve, an orientation average by the 10-point rule,
 // may be off by more than 1 %: kOrientationRuleBound over the body's largest
 // dimension, taken at the largest size factor sup when the curve is
@@ -71,10 +56,10 @@ std::vector<std::string> analyticsimufiles(const tintensity& in_intensity, std::
 
 // Checks the body (a kind outside 1 to 3: "tip_poly:"; a geometry outside
 // 117 to 122: "number:"; fewer dimensions than the geometry reads:
-// "Geometries:"; sizes the curve cannot be computed at: bodysizerefusal; an
-// intensity at q = 0 that is zero to rounding: zerocontrastrefusal; each a
-// code-4 stop), then the q grid and the zeroed
-// intensity array;
+// "Geometries:"; sizes the curve cannot be computed at over its reach, the
+// dispersion and n_std: of the record: bodysizerefusal; an intensity at
+// q = 0 that is zero to rounding: zerocontrastrefusal; each a code-4 stop),
+// then the q grid and the zeroed intensity array;
 // size_mt2_i is the number of azimuth columns. Mode 8 makes the image, every
 // other mode the curve.
 void makeanaliticsimu(tintensity& in_intensity, int32_t& size_mt2_i, kit::ArrayR8& parameters, double inf,
@@ -88,10 +73,19 @@ void makeanaliticsimu(tintensity& in_intensity, int32_t& size_mt2_i, kit::ArrayR
 void makeanaliticsimucurve(tintensity& in_intensity, kit::ArrayR8& parameters, double inf, double sup,
                            std::string_view in_title);
 
-// The point-to-point image: N = 2 n_points_profile pixels a side, centre
-// c0 = n_points_profile; the pixel of column i and row j sits at
-// (i - c0, j - c0), takes the azimuth of that point and q = (trunc(r) + 1) / N
-// for its radius r, with the plane angle 0. Written as the natural logarithm
+// The point-to-point image: N = 2 n_points_profile pixels a side (formed in
+// single precision), centred on pixel c0 = N / 2.
+struct tpointimage {
+  int32_t n = 0, c0 = 0;
+};
+tpointimage pointimage(const tintensity& t);
+// The q of the pixel of column i and row j, which sits at (i - c0, j - c0):
+// (trunc(r) + 1) / N for its distance r from the centre. The corner pixel
+// (N, N) lies farthest and takes the largest q.
+double pointimageq(const tpointimage& image, int32_t i, int32_t j);
+
+// The point-to-point image: each pixel takes the azimuth of its point and
+// its q (pointimageq), with the plane angle 0. Written as the natural logarithm
 // ("I-Image2D-<base>log.dat") and as values ("I-Image2D-<base>.dat"), F7.3
 // and a blank per value, one image row per line.
 void makeanaliticsimupoin2point(tintensity& in_intensity, kit::ArrayR8& parameters, double inf, double sup,

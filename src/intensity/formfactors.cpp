@@ -15,7 +15,6 @@ namespace intensity {
 
 namespace {
 
-constexpr double kThinShellR8 = static_cast<double>(kThinShell);
 constexpr float kQuarterTurn = static_cast<float>(math::kRightAngle);  // pi / 2, single
 static_assert(static_cast<double>(kQuarterTurn) == math::kRightAngle);
 
@@ -43,20 +42,48 @@ double weightednormalised(double f, double volume, int32_t kind) {
   }
 }
 
-// sin(x) / x of a thin shell at x = q R, in double (the double sine keeps
-// its relative precision down to the smallest x); 1 at x = 0.
-double thinshellsinc(double q, double radius) {
-  const double x = q * radius;
-  if (x == 0.0) return 1.0;
-  return sin(x) / x;
+// sin(x) / x in double (the double sine keeps its relative precision down
+// to the smallest x); 1 at x = 0.
+double sinc(double x) { return x == 0.0 ? 1.0 : sin(x) / x; }
+
+// A shell whose volume is less than this share of the sphere it closes is
+// thin: the difference V_out A_out - V_in A_in of its two spheres cancels to
+// V_out / (V_out - V_in), more than 8 times, and so multiplies the error of
+// their single-precision amplitudes (up to 5e-7 each, near q r = 1) by more
+// than 15, toward the curve's bound of 1e-5 for a hollow shell. Measured
+// against the textbook curve up to q r_out = 100, a hollow shell of a share
+// just above 1/8 strays that way by up to 5.1e-6 of I(0), one of 3 % (radii
+// 10 and 10.1 A) by 1.1e-5 and one 1e-3 A thick at a radius of 1000 A by
+// 0.24; the thin form holds every share below 1/8 to 1e-12.
+constexpr double kThinShellShare = 1.0 / 8.0;
+
+bool thinshell(double v_in, double v_out) { return v_out - v_in < kThinShellShare * v_out; }
+
+// The amplitude of a thin shell from r_in to r_out over its volume: the
+// average of sin(q r) / (q r) over the shell, 1 at q = 0. With m the mean
+// radius, t the thickness, M = q m and h = q t / 2, the integral of
+// 3 r^2 sin(q r) / (q r) from r_in to r_out is
+//   3 m^2 t sinc(M) sinc(h) + cos(M) (t^3 / 4) A(h),
+// A the sphere's amplitude, and the shell's volume over 4 pi / 3 is
+// 3 m^2 t + t^3 / 4. The second term is at most (t / m)^2 / 12 of the
+// first, so nothing cancels, however thin the shell.
+double thinshellaverage(double q, double r_in, double r_out) {
+  const double mean = 0.5 * (r_in + r_out);
+  const double thickness = r_out - r_in;
+  const double middle = 3.0 * (mean * mean) * thickness;
+  const double ends = ((thickness * thickness) * thickness) / 4.0;
+  const double half = 0.5 * thickness;
+  const double qm = q * mean;
+  const double sum = middle * (sinc(qm) * sinc(q * half)) + cos(qm) * ends * amplitudeanaliticsphere(q, half);
+  return sum / (middle + ends);
 }
 
 // The scattering of the shell between r_in and r_out of unit density:
-// V_out A_out - V_in A_in, or (V_out - V_in) sinc(q r_out) when the shell is
-// thinner than the threshold.
+// V_out A_out - V_in A_in, or for a thin shell its volume times its average
+// amplitude.
 double shellamplitude(double q, double r_in, double r_out, double v_in, double a_in) {
   const double v_out = math::volumesphere_r8(r_out);
-  if (r_out - r_in < kThinShellR8) return (v_out - v_in) * thinshellsinc(q, r_out);
+  if (thinshell(v_in, v_out)) return (v_out - v_in) * thinshellaverage(q, r_in, r_out);
   return v_out * amplitudeanaliticsphere(q, r_out) - v_in * a_in;
 }
 
@@ -136,7 +163,11 @@ float amplitudeanaliticcylinder(float angle, kit::View<const float> params) {
   const float theta = fabsf(angle) < kAngleFloor ? kAngleFloor : angle;
   const float u = (radius * q) * sinf(theta);
   const float v = ((length * q) * cosf(theta)) / 2.0f;
-  const float b = (2.0f * nrecipesmath::bessj1_s(u)) / u;
+  // 2 J1(u) / u = 1 - u^2 / 8 + ... is 1 in single precision below the
+  // floor (the Bessel routine gives exactly 1 there while u is a normal
+  // number); taken so, a u that single precision holds only as a subnormal
+  // number, or as 0 (0 / 0), gives 1 as well.
+  const float b = fabsf(u) < kAngleFloor ? 1.0f : (2.0f * nrecipesmath::bessj1_s(u)) / u;
   float p;
   if (fabsf(v) < kAngleFloor) {
     const double f = math::aproxsinc(v) * static_cast<double>(b);

@@ -18,7 +18,8 @@
 // cancel (the sphere's amplitude at small q R) the step is done in double.
 // The shelled spheres are normalised by their contrast sum, so their
 // amplitude is 1 at q = 0 and changes continuously with the densities; a
-// thin shell (thickness below 0.001) is taken as a sinc at its outer radius.
+// shell thin beside its radius is summed as its average of sin(q r) / (q r),
+// where the difference of its two spheres would cancel.
 //
 // The quadrature integrands take a single-precision abscissa (two for the
 // two-dimensional rule) and a single-precision parameter vector, laid out as
@@ -31,9 +32,8 @@
 
 namespace intensity {
 
-// The thresholds of the box's sinc series, thin shells and small angles.
+// The thresholds of the box's sinc series and small angles.
 inline constexpr float kSeriesQ = 0.005f;
-inline constexpr float kThinShell = 0.001f;
 inline constexpr float kAngleFloor = 5e-5f;
 // The factor of the averages over one octant of orientations: 2 over the
 // single-precision pi, formed in double.
@@ -64,6 +64,7 @@ double amplitudeanaliticsphere(double q, double r);
 
 // Cylinder integrand at the angle theta between axis and q; params
 // (R, H, q, flag). flag 1 multiplies by sin theta (orientation average).
+// Its 2 J1(u) / u, u = q R sin theta, is 1 for |u| below kAngleFloor.
 float amplitudeanaliticcylinder(float angle, kit::View<const float> params);
 // Ellipsoid integrand: s the angle in the plane of the a and b axes from the
 // b axis, t the angle from the c axis; params (a, b, c, q, flag). flag 1

@@ -55,6 +55,9 @@ int32_t npoints(const tintensity& t) {
   return n > 0 ? static_cast<int32_t>(n) : 0;
 }
 
+// The step of the q grid, q_max over its number of points.
+double qstep(const tintensity& t) { return t.q_max / static_cast<double>(t.n_points_profile); }
+
 }  // namespace
 
 void checkbincount(int64_t n_bins, int64_t most, double cover) {
@@ -74,8 +77,13 @@ void checkbincount(int64_t n_bins, int64_t most, double cover) {
 void fillqgrid(const tintensity& in_intensity, kit::ArrayR8& q) {
   const int32_t n = q.length();
   if (n == 0) return;
-  const double dq = in_intensity.q_max / static_cast<double>(in_intensity.n_points_profile);
+  const double dq = qstep(in_intensity);
   for (int32_t i = 1; i <= n; ++i) q(i) = i * dq;
+}
+
+double lastgridq(const tintensity& in_intensity) {
+  const int32_t n = npoints(in_intensity);
+  return n == 0 ? 0.0 : n * qstep(in_intensity);
 }
 
 void loadintensity(tintensity& in_intensity, double in_max_distance, int64_t total_positions,

@@ -48,6 +48,8 @@ void loadq_arr(tintensity& in_intensity, const kit::ArrayR8& x, kit::MatrixR8& y
 
 // q(i) = i (q_max / n) for i = 1 .. n, the quotient formed once.
 void fillqgrid(const tintensity& in_intensity, kit::ArrayR8& q);
+// The last q of that grid, the record's own q points (0 for none).
+double lastgridq(const tintensity& in_intensity);
 
 // Histogram arrays by intensity mode. First variant: modes 1 and 5 lay out
 // the bins only, at the bin index; mode 3 the full layout. Second variant:

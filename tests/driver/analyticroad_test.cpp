@@ -3,6 +3,7 @@
 // refused setting, and the other run modes left as they were.
 #include <filesystem>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -282,6 +283,22 @@ TEST(AnalyticRun, CoreShellExample) {
   EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
 
+// An Input_Intensity section of q_max and points_profile as written.
+std::string intensitysection(const std::string& q_max, const std::string& points) {
+  return "Input_Intensity\nscale_factor: 1.0\nq_max: " + q_max + "\npoints_profile: " + points +
+         "\nplane_angle: 0 0 0\nrange_save_data_degree: 0 0\n";
+}
+
+// The general keys of an analytic run whose files are named cs118.
+const std::string kCs118Head = "tip_modelage: 3\ncalcule_int: 1\nfile: cs118\n";
+
+// A configuration and the stop text it must give ("" when the run goes on).
+struct RunCase {
+  const char* label;
+  std::string configuration;
+  std::string refusal;
+};
+
 // Runs the program on `configuration` (its file: cs118). With a `refusal`
 // the run must stop with that code-4 text, writing nothing, and no table is
 // returned; otherwise it must end normally, and the lines of "I-cs118.dat"
@@ -312,25 +329,21 @@ std::vector<std::string> runcs118(const char* label, const std::string& configur
 // cylinder, the ellipsoid and the box are averaged over orientation in
 // single precision, which holds a dimension from 1.18e-38 to 3.40e38; a
 // size average weighs its sizes in single precision: the mean size's weight
-// must not fall to 0 nor the largest size's pass the largest float (with
+// must not fall to 0 nor the largest weight pass the largest float (with
 // dispersion_radius: 10 and n_std: 2 the factors run from 0.9 to 1.1; the
 // sphere of 1e-8 holds 4.19e-24 A^3, whose square lies below 1.18e-38:
-// volumes from sqrt(1.18e-38) = 1.08e-19 to sqrt(3.40e38) = 1.84e19). Each stops
-// before anything is written, naming the volume or the dimension, never "no
+// volumes from sqrt(1.18e-38) = 1.08e-19 A^3, radii from
+// (1.08e-19 / 4.19)^(1/3) = 2.96e-7 A on, cut up). Each stops before
+// anything is written, naming the volume or the dimension, never "no
 // contrast"; just inside each range the run goes on and its curve is 1 (q R
 // below 1e-7, the amplitude's limit).
 TEST(AnalyticRun, SizesItsCurveCannotBeComputedAtStopBeforeAnything) {
-  const std::string head = "tip_modelage: 3\ncalcule_int: 1\nfile: cs118\n";
+  const std::string& head = kCs118Head;
   const std::string average = "number_shapes: 3\ndispersion_radius: 10\nn_std: 2\n";
   const std::string doubles = "which double precision holds for a volume from ";
   const std::string squared = ": its curve is divided by the square of its volume (tip_poly: 1), " + doubles +
                               "1.49e-154 to 1.34e+154 A^3 only";
-  struct Case {
-    const char* label;
-    std::string configuration;
-    std::string refusal;  // "" when the run goes on
-  };
-  const Case cases[] = {
+  const RunCase cases[] = {
       {"a sphere of 1e-300", head + section(117, "1e-300") + kIntensity,
        "R_expand: 1e-300 gives body 117 a volume of 4.19e-900 A^3" + squared},
       {"a sphere of 1e-60, whose volume squared is below a double", head + section(117, "1e-60") + kIntensity,
@@ -350,16 +363,21 @@ TEST(AnalyticRun, SizesItsCurveCannotBeComputedAtStopBeforeAnything) {
        "R_expand: 1e-50, 1 give body 120 a dimension of 1e-50 A: its orientation average works in single "
        "precision, which holds a dimension from 1.18e-38 to 3.40e+38 A only"},
       {"a size average of a sphere of 1e-8", head + average + section(117, "1e-8") + kIntensity,
-       "R_expand: 1e-08 gives body 117 a volume of 4.19e-24 A^3 at the mean size of its size average, which "
-       "weighs each size by the square of its volume (tip_poly: 1) in single precision, holding a volume from "
-       "1.08e-19 to 1.84e+19 A^3 only"},
-      // 1e6 A: the largest size, 1.1 x 1e6, holds 4/3 pi 1.331e18 = 5.58e18
-      // A^3; 2e6 A, 1.1 x 2e6, holds 4/3 pi 1.0648e19 = 4.46e19 A^3, whose
-      // square passes 3.40e38.
+       "R_expand: 1e-08 gives body 117 a volume of 4.19e-24 A^3 at the mean size of its size average, at "
+       "q_max: 0.5 as at any other, which weighs each size by the square of its volume (tip_poly: 1) in single "
+       "precision, holding a volume from 1.08e-19 A^3 on only; the smallest R_expand: that holds is 2.96e-07"},
+      // The weight V(x)^2 g(x), g the Gaussian of sigma = 0.05, is largest
+      // where x (x - 1) = 6 sigma^2: x = (1 + sqrt(1.06)) / 2 = 1.01478, where
+      // x^6 = 1.09203 and g = exp(-0.0147815^2 / 0.005) / (0.05 sqrt(2 pi)) =
+      // 7.63769. 2e6 A holds 4/3 pi 8e18 = 3.35103e19 A^3, so the weight is
+      // 1.12294e39 x 1.09203 x 7.63769 = 9.37e39; it scales with R^6, and
+      // 3.40e38 (less 2^-16 of it) holds up to 2e6 x (3.40e38 / 9.37e39)^(1/6)
+      // = 1.1509e6 A, cut down.
       {"a size average of a sphere of 2e6", head + average + section(117, "2e6") + kIntensity,
-       "R_expand: 2e+06 gives body 117 a volume of 4.46e+19 A^3 at the largest size of its size average, which "
-       "weighs each size by the square of its volume (tip_poly: 1) in single precision, holding a volume from "
-       "1.08e-19 to 1.84e+19 A^3 only"},
+       "R_expand: 2e+06 gives body 117 a weight of 9.37e+39 at the size factor 1.01 of its size average "
+       "(dispersion_radius: 10), at q_max: 0.5 as at any other: it weighs each size by the square of its volume "
+       "(tip_poly: 1) times the Gaussian of its size factor in single precision, which holds a weight up to "
+       "3.40e+38 only; the largest R_expand: that holds is 1150000"},
       // Inside: 4.19e-150 A^3, squared 1.75e-299; the sphere that no volume
       // weighs; a cylinder of 1e-37; the average of a sphere of 1e-5
       // (volumes of 3.05e-15 to 5.58e-15 A^3).
@@ -368,13 +386,153 @@ TEST(AnalyticRun, SizesItsCurveCannotBeComputedAtStopBeforeAnything) {
       {"a cylinder of radius and length 1e-37", head + section(120, "1e-37") + section(120, "1e-37") + kIntensity,
        ""},
       {"a size average of a sphere of 1e-5", head + average + section(117, "1e-5") + kIntensity, ""},
+      // A core of -0.3309 in a shell of 1, radii in the ratio 1.1: the sum
+      // of density x volume is V1 (1.331 - 0.3309) = 1e-4 V1 against the sum
+      // of |density| x volume, 0.6619 V1, so the amplitude may reach 6619
+      // times its value at q = 0, and the square of the volume times 6619^2
+      // = 4.38e7 must be a double: a volume up to sqrt(1.80e308) / 6619 =
+      // 2.03e150 A^3. 1.14e50 in 1.254e50 holds 4/3 pi (1.254^3 - 1.14^3)
+      // 1e150 = 2.05e150 A^3; 1.13e50 in 1.243e50 holds 2.00e150 A^3 and runs
+      // (at q R below 1e-8, where its curve is 1).
+      {"a shell of 1.254e50 cancelling its core to 1e-4",
+       head + section(118, "1.14e50", "-0.3309") + section(118, "1.254e50") + kIntensity,
+       "R_expand: 1.14e+50, 1.254e+50 give body 118 a volume of 2.05e+150 A^3: its curve is divided by the square "
+       "of its volume (tip_poly: 1) after its squared amplitude, which the opposite densities of its parts let "
+       "reach 4.38e+07 times its value at q = 0, was multiplied by it, " + doubles + "1.49e-154 to 2.03e+150 A^3 only"},
+      {"a shell of 1.243e50 cancelling its core to 1e-4",
+       head + section(118, "1.13e50", "-0.3309") + section(118, "1.243e50") + intensitysection("4e-59", "50"), ""},
   };
-  for (const Case& c : cases) {
+  for (const RunCase& c : cases) {
     const std::vector<std::string> table = runcs118(c.label, c.configuration, c.refusal);
     if (!c.refusal.empty()) continue;
     ASSERT_EQ(table.size(), 52u) << c.label;
     for (size_t row = 2; row < table.size(); ++row)
       EXPECT_NEAR(column2(table[row]), 1.0, 1e-5) << c.label << table[row];
+  }
+}
+
+// Column 2 of every row of a table, a curve's values.
+std::vector<double> curvevalues(const std::vector<std::string>& table) {
+  std::vector<double> values;
+  for (size_t row = 2; row < table.size(); ++row) values.push_back(column2(table[row]));
+  return values;
+}
+
+// Single precision holds up to 3.40282e38 (each bound taken 2^-16, 1.5e-5 of
+// it, lower for the roundings before it). The spheres take q x R for their
+// sine and cosine, the cylinder q x radius and q x length, the box q x half
+// edge, up to q_max and, in a size average, the largest size factor; the
+// ellipsoid squares its semi-axes (up to sqrt(3.40282e38) = 1.84467e19 A at
+// any q). Just outside each bound the previous program wrote a curve of NaN
+// with exit status 0; the run now stops before anything is written, naming
+// the product or the semi-axis, q_max: and the largest size that holds
+// (3.40282e38 / 0.5 = 6.8056e38, / 5 = 6.8056e37, x 2 / 10 = 6.8056e37, cut
+// down). Just inside it runs, and every value of its curve is a number
+// within [0, 1].
+TEST(AnalyticRun, SizesPastSinglePrecisionStopJustInsideRun) {
+  const std::string& head = kCs118Head;
+  const std::string sphere = "its amplitude takes q x R in single precision for its sine and cosine, which holds it "
+                             "up to 3.40e+38 only; the largest ";
+  const std::string projections = " single precision, which holds it up to 3.40e+38 only; the largest ";
+  const RunCase cases[] = {
+      {"a sphere of 1e40 at q_max: 0.5", head + section(117, "1e40") + kIntensity,
+       "R_expand: 1e+40 gives body 117 a q x R of 5.00e+39 at q_max: 0.5: " + sphere +
+           "R_expand: that holds at that q is 6.8e+38"},
+      {"a sphere of 6.81e38 at q_max: 0.5", head + section(117, "6.81e38") + kIntensity,
+       "R_expand: 6.81e+38 gives body 117 a q x R of 3.41e+38 at q_max: 0.5: " + sphere +
+           "R_expand: that holds at that q is 6.8e+38"},
+      {"a sphere of 6.8e38 at q_max: 0.5", head + section(117, "6.8e38") + kIntensity, ""},
+      {"a core-shell of 1e45 and 2e45", head + section(118, "1e45", "0.5") + section(118, "2e45") + kIntensity,
+       "R_expand: 1e+45, 2e+45 give body 118 a q x R of 1.00e+45 at q_max: 0.5, at its outer radius: " + sphere +
+           "outer radius that holds at that q is 6.8e+38 A"},
+      {"a core-shell of 1e38 and 6.8e38", head + section(118, "1e38", "0.5") + section(118, "6.8e38") + kIntensity,
+       ""},
+      {"an ellipsoid of semi-axes 1e20", head + section(121, "1e20") + section(121, "1e20") + section(121, "1e20") +
+                                             kIntensity,
+       "R_expand: 1e+20, 1e+20, 1e+20 give body 121 a semi-axis of 1e+20 A: its orientation average squares each "
+       "semi-axis in single precision, which holds a semi-axis up to 1.84e+19 A only, at q_max: 0.5 as at any other; "
+       "the largest semi-axis that holds is 1.84e+19 A"},
+      {"an ellipsoid of semi-axes 1.84e19, 1, 1",
+       head + section(121, "1.84e19") + section(121, "1") + section(121, "1") + kIntensity, ""},
+      {"a cylinder of radius 6.82e37 at q_max: 5",
+       head + section(120, "6.82e37") + section(120, "1") + intensitysection("5", "50"),
+       "R_expand: 6.82e+37, 1 give body 120 a q x dimension of 3.41e+38 at q_max: 5, at its largest dimension: its "
+       "orientation average forms q x radius and q x length in" + projections + "dimension that holds at that q is "
+       "6.8e+37 A"},
+      {"a cylinder of length 6.8e37 at q_max: 5",
+       head + section(120, "1") + section(120, "6.8e37") + intensitysection("5", "50"), ""},
+      {"a box of an edge of 6.82e37 at q_max: 10",
+       head + section(122, "6.82e37") + section(122, "1") + section(122, "1") + intensitysection("10", "50"),
+       "R_expand: 6.82e+37, 1, 1 give body 122 a q x half edge of 3.41e+38 at q_max: 10, at its longest edge: its "
+       "orientation average forms q x half edge in" + projections + "edge that holds at that q is 6.8e+37 A"},
+      {"a box of an edge of 6.8e37 at q_max: 10",
+       head + section(122, "6.8e37") + section(122, "1") + section(122, "1") + intensitysection("10", "50"), ""},
+  };
+  for (const RunCase& c : cases) {
+    const std::vector<std::string> table = runcs118(c.label, c.configuration, c.refusal);
+    if (!c.refusal.empty()) continue;
+    ASSERT_EQ(table.size(), 52u) << c.label;
+    for (double v : curvevalues(table)) {
+      EXPECT_TRUE(std::isfinite(v)) << c.label;
+      EXPECT_GE(v, 0.0) << c.label;
+      EXPECT_LE(v, 1.0) << c.label;
+    }
+  }
+}
+
+// A size average sums its sizes in single precision: each dimension times
+// the largest size factor (1.1 with dispersion_radius: 10 and n_std: 2) a
+// single-precision number (3.1e38 x 1.1 = 3.41e38 passes 3.40e38; 3.09e38 x
+// 1.1 = 3.399e38 does not); size factors that single precision tells apart
+// (1 - e lies below 1 in single precision from e above 2^-25 = 2.98023e-8,
+// so n_std x dispersion_radius / 200 must pass it: dispersion_radius: 2.98e-6
+// with n_std: 2 gives 2.98e-8, 2.99e-6 gives 2.99e-8; the least product,
+// 200 x 2^-25 = 5.96046e-6, cut up); and a shelled sphere's sum of density x
+// volume S clear of what the single-precision rounding of each size's radii
+// (twice) and densities (once) moves it by, E = 2^-24 x the sum over the parts
+// of |density| (part volume + 6 x its two spheres' volumes). For the example
+// of core density rho: S = 4/3 pi (98000 + 27000 rho); for rho = -3.6296287,
+// S = 4.18879 x 0.0251 = 0.105, and E = 2^-24 x 4.18879 (3.6296287 x 7 x 27000
+// + 98000 + 6 x 152000) = 0.423: refused; -3.62964 gives S = -1.17 and E =
+// 0.423: it runs. The previous program wrote a curve of NaN for the first
+// two, and for the third a curve 42 times its textbook value at q = 0.00125.
+TEST(AnalyticRun, SizeAveragesSinglePrecisionCannotHoldStopJustInsideRun) {
+  const std::string head = kCs118Head + "number_shapes: 3\nn_std: 2\n";
+  const std::string example = coreshellexample();
+  ASSERT_NE(example.find("file: cs118\n"), std::string::npos);
+  const auto averagedexample = [&](const std::string& core) {
+    std::string text = example;
+    text.replace(text.find("elec_dens: 0.5\n"), 14, "elec_dens: " + core);
+    text.insert(text.find("file: cs118\n") + 12, "number_shapes: 3\ndispersion_radius: 10\nn_std: 2\n");
+    return text;
+  };
+  const RunCase cases[] = {
+      {"an unweighted average of a sphere of 3.1e38",
+       head + "dispersion_radius: 10\ntip_poly: 3\n" + section(117, "3.1e38") + intensitysection("1e-39", "50"),
+       "R_expand: 3.1e+38 gives body 117 a dimension of 3.1e+38 A, 3.41e+38 A at the largest size factor, 1.1, of "
+       "its size average: its size average works in single precision, which holds a dimension from 1.18e-38 to "
+       "3.40e+38 A only"},
+      {"an unweighted average of a sphere of 3.09e38",
+       head + "dispersion_radius: 10\ntip_poly: 3\n" + section(117, "3.09e38") + intensitysection("1e-39", "50"),
+       ""},
+      {"dispersion_radius: 2.98e-6", head + "dispersion_radius: 2.98e-6\n" + section(117, "50.0") + kIntensity,
+       "dispersion_radius: 2.98e-06 and n_std: 2 span the size factors 0.9999999702 to 1.0000000298, which the size "
+       "average, summed in single precision, takes as the one factor 1, so it would be 0 / 0: it holds for "
+       "dispersion_radius: x n_std: of 5.97e-06 or more"},
+      {"dispersion_radius: 2.99e-6", head + "dispersion_radius: 2.99e-6\n" + section(117, "50.0") + kIntensity, ""},
+      {"the averaged example with a core of -3.6296287", averagedexample("-3.6296287\n"),
+       "elec_dens: -3.6296287, 1 with R_expand: 30, 50 give body 118 a sum over its parts of density x volume, "
+       "1.05e-01, that its size average cannot tell from 0: each size's dimensions and densities are "
+       "single-precision numbers, whose rounding moves that sum by up to 4.23e-01 (2^-24 x the sum over the parts "
+       "of |density| x (part volume + 6 x the volumes of the two spheres that bound it)), so the intensity at "
+       "q = 0, by which the curve is divided, may be zero"},
+      {"the averaged example with a core of -3.62964", averagedexample("-3.62964\n"), ""},
+  };
+  for (const RunCase& c : cases) {
+    const std::vector<std::string> table = runcs118(c.label, c.configuration, c.refusal);
+    if (!c.refusal.empty()) continue;
+    ASSERT_GT(table.size(), 2u) << c.label;
+    for (double v : curvevalues(table)) EXPECT_TRUE(std::isfinite(v)) << c.label;
   }
 }
 

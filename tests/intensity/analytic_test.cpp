@@ -108,8 +108,10 @@ TEST(AnalyticBodies, LayeredSpheresAreNormalisedToOneAtZero) {
       {"118 hollow", {30, 50}, {0.0, 1.0}, {{0.01, 9.425833e-01}, {0.05, 1.753610e-01}, {0.10, 2.822742e-02}}},
       {"118 equal densities: the sphere of R 50", {30, 50}, {1.0, 1.0},
        {{0.01, 9.5105831E-01}, {0.02, 8.1632316E-01}, {0.05, 2.4945588E-01}, {0.10, 3.2551184E-03}}},
+      // Its textbook curve, not the sinc at its outer radius (5.730204e-02 at
+      // 0.05, 4.3e-5 off).
       {"118 thin hollow shell", {50, 50.0005}, {0.0, 1.0},
-       {{0.01, 9.193938e-01}, {0.05, 5.730204e-02}, {0.10, 3.677961e-02}}},
+       {{0.01, 9.193946e-01}, {0.05, 5.730453e-02}, {0.10, 3.678052e-02}}},
       {"119 1/0.5/1", {20, 35, 50}, {1.0, 0.5, 1.0},
        {{0.01, 9.476781e-01}, {0.02, 8.043718e-01}, {0.05, 2.203812e-01}, {0.10, 6.861024e-03}}},
       {"119 1/0.5/0.5", {20, 35, 50}, {1.0, 0.5, 0.5},
@@ -247,17 +249,6 @@ TEST(AnalyticBodies, Thresholds) {
   const double textbook = 3.0 * (std::sin(10.0) - 10.0 * std::cos(10.0)) / 1000.0;
   for (double q : {0.005, 0.004999999888241291, 0.004})
     EXPECT_NEAR(intensity::amplitudeanaliticsphere(q, 10.0 / q), textbook, 1e-6) << q;
-
-  // A shell 0.001 thick is thin: its amplitude is the sinc at the outer
-  // radius, without the cancellation of two nearly equal spheres.
-  const double dims[] = {50.0, 50.001};
-  const double dens[] = {0.0, 1.0};
-  for (double q : {0.05, 0.1}) {
-    const double s = std::sin(q * 50.001) / (q * 50.001);
-    const double f = intensity::formfactorvolanalitic(q, kit::View<const double>(dims, 2),
-                                                      kit::View<const double>(dens, 2), 118, 3, 5);
-    EXPECT_NEAR(f, s * s, 1e-12) << q;
-  }
 }
 
 TEST(AnalyticBodies, PointToPointImage) {
@@ -275,6 +266,44 @@ TEST(AnalyticBodies, PointToPointImage) {
   EXPECT_EQ(dir.dir().read("I-Image2D-img.dat"), "  0.951   0.816 \n  0.816   0.816 \n");
   EXPECT_EQ(dir.dir().read("I-Image2D-imglog.dat"), " -0.050  -0.203 \n -0.203  -0.203 \n");
   EXPECT_FALSE(inttest::has(dir, "I-img.dat"));
+}
+
+// The point-to-point image reaches past q_max: with one q point its corner
+// pixel, sqrt 2 from the centre, takes q = (1 + 1) / 2 = 1, twice q_max: 0.5.
+// A sphere whose q x R passes 3.40e38 there stops before the image is
+// written, naming that q; one of 3e38 (q x R of 1.5e38 on the grid, 3e38 in
+// the image) is drawn, every pixel a number.
+TEST(AnalyticBodies, SizesPastTheImagesLargestQStop) {
+  const auto imagerecord = [] {
+    tintensity t = curverecord();
+    t.tip_debye = 8;
+    t.n_points_profile = 1;
+    return t;
+  };
+  {
+    const inttest::InDir dir;
+    const kvtest::ChildResult r = kvtest::run_child([&] {
+      tintensity t = imagerecord();
+      kit::ArrayR8 p = body({5e38}, {1.0}, 117);
+      int32_t columns = 0;
+      intensity::makeanaliticsimu(t, columns, p, 1.0, 1.0, kit::fixed("img", 50));
+    });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("*** Name: R_expand: 5e+38 gives body 117 a q x R of 5.00e+38 at q = 1, the "
+                         "point-to-point image's largest: its amplitude takes q x R in single precision"),
+              std::string::npos)
+        << r.out;
+    EXPECT_FALSE(inttest::has(dir, "I-Image2D-img.dat"));
+  }
+  const inttest::InDir dir;
+  tintensity t = imagerecord();
+  kit::ArrayR8 p = body({3e38}, {1.0}, 117);
+  int32_t columns = 0;
+  intensity::makeanaliticsimu(t, columns, p, 1.0, 1.0, kit::fixed("img", 50));
+  std::istringstream image(dir.dir().read("I-Image2D-img.dat"));
+  int pixels = 0;
+  for (std::string word; image >> word; ++pixels) EXPECT_TRUE(std::isfinite(std::stod(word))) << word;
+  EXPECT_EQ(pixels, 4);
 }
 
 TEST(AnalyticBodies, OrientationRuleLimit) {

@@ -128,10 +128,30 @@ TEST(FormFactorsSmallQ, EveryBodyFollowsItsFormulaFromQR1e8To100) {
       {"118 hollow", 118, {30.0, 50.0}, {0.0, 1.0}, 50.0, [](real q) { return layered(q, {30, 50}, {0.0, 1.0}); }},
       {"118 shell of 5 over a core of -0.2", 118, {45.0, 50.0}, {-0.2, 1.0}, 50.0,
        [](real q) { return layered(q, {45, 50}, {-0.2, 1.0}); }},
-      {"118 thin hollow shell: sinc^2 at R 50.0005", 118, {50.0, 50.0005}, {0.0, 1.0}, 50.0005,
-       [](real q) { return std::pow(sinc(q * 50.0005L), 2); }},
-      {"118 thin hollow shell: sinc^2 at R 2000.0005, q up to 0.005 for q R up to 10", 118, {2000.0, 2000.0005},
-       {0.0, 1.0}, 2000.0005, [](real q) { return std::pow(sinc(q * 2000.0005L), 2); }},
+      {"118 thin hollow shell at R 50", 118, {50.0, 50.0005}, {0.0, 1.0}, 50.0005,
+       [](real q) { return layered(q, {50.0, 50.0005}, {0.0, 1.0}); }},
+      {"118 thin hollow shell at R 2000, q up to 0.005 for q R up to 10", 118, {2000.0, 2000.0005}, {0.0, 1.0},
+       2000.0005, [](real q) { return layered(q, {2000.0, 2000.0005}, {0.0, 1.0}); }},
+      // Shells on either side of 1e-3 A at radii of 1e-3 to 0.1 A, and of
+      // 1e-3 A about 1000 A; hollow shells of just under and just over 1/8 of
+      // the volume of the sphere they close (the inner radius 10 cbrt(7/8) =
+      // 9.56466 A); thin shells of the two-shell sphere.
+      {"118 shell of 1e-3 on a core of 1e-3, densities 0.5 and 1", 118, {0.001, 0.002}, {0.5, 1.0}, 0.002,
+       [](real q) { return layered(q, {0.001, 0.002}, {0.5, 1.0}); }},
+      {"118 hollow shell of 0.999e-3 at R 0.1", 118, {0.1, 0.100999}, {0.0, 1.0}, 0.100999,
+       [](real q) { return layered(q, {0.1, 0.100999}, {0.0, 1.0}); }},
+      {"118 hollow shell of 1.001e-3 at R 0.1", 118, {0.1, 0.101001}, {0.0, 1.0}, 0.101001,
+       [](real q) { return layered(q, {0.1, 0.101001}, {0.0, 1.0}); }},
+      {"118 hollow shell of 1.01e-3 at R 1000", 118, {1000.0, 1000.00101}, {0.0, 1.0}, 1000.00101,
+       [](real q) { return layered(q, {1000.0, 1000.00101}, {0.0, 1.0}); }},
+      {"118 hollow shell of just under 1/8 of its sphere", 118, {9.5647, 10.0}, {0.0, 1.0}, 10.0,
+       [](real q) { return layered(q, {9.5647, 10.0}, {0.0, 1.0}); }},
+      {"118 hollow shell of just over 1/8 of its sphere", 118, {9.5646, 10.0}, {0.0, 1.0}, 10.0,
+       [](real q) { return layered(q, {9.5646, 10.0}, {0.0, 1.0}); }},
+      {"119 thin outer shell over a core of 0.5 and a shell of 0", 119, {0.01, 0.02, 0.0209}, {0.5, 0.0, 1.0}, 0.0209,
+       [](real q) { return layered(q, {0.01, 0.02, 0.0209}, {0.5, 0.0, 1.0}); }},
+      {"119 thin middle shell, the only part of any density", 119, {0.02, 0.0205, 0.05}, {0.0, 1.0, 0.0}, 0.05,
+       [](real q) { return layered(q, {0.02, 0.0205, 0.05}, {0.0, 1.0, 0.0}); }},
       {"119 1/0.5/1", 119, {20.0, 35.0, 50.0}, {1.0, 0.5, 1.0}, 50.0,
        [](real q) { return layered(q, {20, 35, 50}, {1.0, 0.5, 1.0}); }},
       {"120 cylinder R 20, H 100", 120, {20.0, 100.0}, {1.0, 1.0}, 100.0,
@@ -234,6 +254,33 @@ TEST(FormFactorsSmallQ, OrientationAveragesFollowGuinier) {
                                                           kit::View<const double>(dens.data(), n), c.geometry, 3, 5);
       EXPECT_NEAR(got, 1.0 - q * q * c.rg2 / 3.0, 1e-6) << c.label << " at q " << q;
     }
+}
+
+// The cylinder's 2 J1(u) / u at u = q R sin(theta) below what single
+// precision holds as a normal number (1.18e-38): a u of 0 (0 / 0) or a
+// subnormal one (a few bits) gives 1, its limit, not NaN or a value off by
+// tens of percent. Averaged (mode 5) and at the polar angle 0, which the
+// integrand floors at 5e-5; the length is the radius, so q x length lies
+// far below 1 too.
+TEST(FormFactorsSmallQ, CylinderBelowSinglePrecisionIsOne) {
+  struct Case {
+    const char* label;
+    double radius, q;
+    int32_t mode;
+  };
+  const Case cases[] = {
+      {"R 1.2e-38 at q 1e-8, averaged", 1.2e-38, 1e-8, 5},
+      {"R 1.2e-38 at q 1e-6, averaged", 1.2e-38, 1e-6, 5},
+      {"R 1e-37 at q 0.01, averaged", 1e-37, 0.01, 5},
+      {"R 1e-30 at q 1e-10, along its axis", 1e-30, 1e-10, 7},
+  };
+  for (const Case& c : cases) {
+    const double dims[] = {c.radius, c.radius};
+    const double dens[] = {1.0, 1.0};
+    const double f = intensity::formfactorvolanalitic(c.q, kit::View<const double>(dims, 2),
+                                                      kit::View<const double>(dens, 2), 120, 3, c.mode, 0.0, 0.0);
+    EXPECT_NEAR(f, 1.0, 1e-6) << c.label;
+  }
 }
 
 // A curve record of a sphere: q(i) = i q_max / points.

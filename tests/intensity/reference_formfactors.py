@@ -151,8 +151,8 @@ def main():
     table("118 hollow R 30/50 rho 0/1", [(q, layered(q, [30, 50], [0.0, 1.0])**2, None) for q in q3])
     table("118 equal densities R 30/50 (the sphere of R 50 beside it)",
           [(q, layered(q, [30, 50], [1.0, 1.0])**2, sphere_amp(q, 50.0)**2) for q in q4])
-    table("118 thin hollow shell R 50/50.0005 rho 0/1: sinc(q R2)^2",
-          [(q, sinc(q * 50.0005)**2, None) for q in q3])
+    table("118 thin hollow shell R 50/50.0005 rho 0/1 (other: sinc(q R2)^2, the shell taken at its outer radius)",
+          [(q, layered(q, [50, 50.0005], [0.0, 1.0])**2, sinc(q * 50.0005)**2) for q in q3])
     table("119 R 20/35/50 rho 1/0.5/1", [(q, layered(q, [20, 35, 50], [1.0, 0.5, 1.0])**2, None) for q in q4])
     table("119 R 20/35/50 rho 1/0.5/0.5", [(q, layered(q, [20, 35, 50], [1.0, 0.5, 0.5])**2, None) for q in q3])
 
