@@ -102,7 +102,8 @@ bool splitstencilline(std::string_view line, std::vector<tstencilsegment>& segme
 // header, the first line whose key is "FACES_SEQUENCES:", and the lines of
 // the section that follow it one after another: its key lines, its face and
 // stencil lines and the blank lines between them. It ends with the stencil
-// lines that follow its "FACES_STENCIL_SEQUENCES:" line; a section without
+// lines that follow its "FACES_STENCIL_SEQUENCES:" line one after another (a
+// blank line among them ends it there); a section without
 // that line (a design still to be generated) ends with its last line that is
 // not blank. The first line of any other kind ends it too; what follows the
 // design is no part of it.

@@ -177,17 +177,26 @@ bool treading::stencilcutshort() const {
 // A line of the section at i, after the design's end: it follows the
 // design's stencil lines, or a line of another kind ended the design before
 // it: before its stencil header, or among its stencil lines (a "face:" line
-// after one that cut them short). That line is the one named.
+// after one that cut them short), where a blank line ends it too, since the
+// stencil lines follow their header one after another. That line is the one
+// named.
 void treading::refuseafterdesign(size_t i) const {
+  const bool stencil_goes_on =
+      design.closed && splitfacesequencekey(lines[i]).key == kFaceKey && stencilcutshort();
+  const std::string between = "inside the face-sequence part, between FACES_SEQUENCES: on line " +
+                              std::to_string(design.header + 1) + " and its line " + std::to_string(i + 1) + ", '" +
+                              lines[i] + "'";
+  if (stencil_goes_on && isblankline(lines[design.end])) {
+    badsection("configure.dat line " + std::to_string(design.end + 1) + " is blank and stands " + between +
+               "; the stencil lines follow FACES_STENCIL_SEQUENCES: one after another, with no blank line among "
+               "them.");
+  }
   size_t breaker = design.end;
   while (breaker < i && (isblankline(lines[breaker]) || isdesignkey(splitfacesequencekey(lines[breaker]).key)))
     ++breaker;
-  const bool stencil_goes_on = splitfacesequencekey(lines[i]).key == kFaceKey && stencilcutshort();
   if (breaker < i && (!design.closed || stencil_goes_on)) {
-    badsection(filelinetext(lines, breaker) +
-               " stands inside the face-sequence part, between FACES_SEQUENCES: on line " +
-               std::to_string(design.header + 1) + " and its line " + std::to_string(i + 1) + ", '" + lines[i] +
-               "'; the run rewrites that part, so no other line may stand there.");
+    badsection(filelinetext(lines, breaker) + " stands " + between +
+               "; the run rewrites that part, so no other line may stand there.");
   }
   badsection(filelinetext(lines, i) + " stands after the face-sequence part (lines " +
              std::to_string(design.header + 1) + " to " + std::to_string(design.end) +

@@ -86,6 +86,11 @@ TEST(FaceSequencePart, ValuesAndLinesItCannotTakeStopTheRun) {
        "configure.dat line 19: 'file: cube_cage' stands inside the face-sequence part, between FACES_SEQUENCES: on "
        "line 9 and its line 20, 'FACES_STENCIL_SEQUENCES:'; the run rewrites that part, so no other line may stand "
        "there."},
+      // The blank line ends the stencil lines: the rewrite would keep the six after it.
+      {"a blank line after FACES_STENCIL_SEQUENCES:", changed({{19, "FACES_STENCIL_SEQUENCES:\n"}}),
+       "configure.dat line 21 is blank and stands inside the face-sequence part, between FACES_SEQUENCES: on line 9 "
+       "and its line 22, '" + ex[20] + "'; the stencil lines follow FACES_STENCIL_SEQUENCES: one after another, "
+       "with no blank line among them."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
