@@ -20,6 +20,8 @@ namespace {
 
 using drvtest::InDir;
 
+constexpr int32_t kBuiltLinkerSew = 3;  // the cage's linkers built from DNA_SS_DB_Z.pdb
+
 struct Seg {
   const char* kind;
   int a, b;
@@ -62,7 +64,7 @@ ScanResult scan(const std::vector<std::string>& lines) {
     return 1.0;
   };
   cmodelage2::tconfigurefile file{&lines, 0, static_cast<int32_t>(lines.size())};
-  cmodelage2::getr_expand(1, out.r_expand, out.table, 0.95, 5, file);
+  cmodelage2::getr_expand(1, out.r_expand, out.table, 0.95, 5, kBuiltLinkerSew, file);
   nrecipes01::sizetrial() = nrecipes01::fitsizetrial;
   return out;
 }
