@@ -75,6 +75,11 @@ std::string readwholenumber(std::string_view what, std::string_view word, int32_
 // counts of the geometry data file take it.
 bool readfreeinteger(std::string_view text, int32_t& v);
 
+// The line (1-based) of the first "seq_automatic:" line whose value reads 1:
+// the line at which a reading of `lines` generates the design; 0 when none
+// does. A value that is no switch ends the search with 0, and why in `why`.
+size_t generatingline(const std::vector<std::string>& lines, std::string& why);
+
 // Whether a line holds only blanks (and tabs), or nothing.
 bool isblankline(std::string_view line);
 
