@@ -115,6 +115,10 @@ void readrescalcr_expand(int32_t n_faces, int32_t num_shape, double& r_expand, k
       genericfunctions::errormensagens(4, bad + "is missing: the file ends before it");
     const std::string& line = (*file.lines)[static_cast<size_t>(file.lines_read)];
     ++file.lines_read;
+    if (polyhedra::isblankline(line))
+      genericfunctions::errormensagens(4, bad + "is blank (configure.dat line " + std::to_string(file.lines_read) +
+                                              "): the stencil lines follow FACES_STENCIL_SEQUENCES: one after "
+                                              "another, with no blank line among them");
     // At least two segments, each with its residue range.
     if (!polyhedra::splitstencilline(line, segments) || segments.size() < 2)
       genericfunctions::errormensagens(4, bad + "holds fewer than two segments between two slashes");

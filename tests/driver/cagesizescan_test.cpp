@@ -175,6 +175,12 @@ TEST(CageSizeScan, FaultsOfTheFaceSequencePartStop) {
        frame("n_sequences: 2. is not a whole number"), bad_variable},
       {"one stencil line short", "FACES_SEQUENCES:\nn_sequences: 2\nFACES_STENCIL_SEQUENCES:\n" + ok1 + "\n",
        frame(stencilline(2) + "is missing: the file ends before it"), bad_variable},
+      // The part starts on line 7, after the six lines of the section.
+      {"a blank line between the stencil lines",
+       "FACES_SEQUENCES:\nn_sequences: 2\nFACES_STENCIL_SEQUENCES:\n" + ok1 + "\n \t\n" + ok2 + "\n",
+       frame(stencilline(2) + "is blank (configure.dat line 11): the stencil lines follow FACES_STENCIL_SEQUENCES: "
+                              "one after another, with no blank line among them"),
+       bad_variable},
   };
   for (const Case& c : cases) {
     InDir d;
