@@ -228,7 +228,7 @@ TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
   std::filesystem::remove_all(led_scan.dir);
   // The cage built after the scan lays its linkers from DNA_SS_DB_Z.pdb
   // (kind_linker_model: 1): a nucleotide out of its frame stops the run
-  // before the scan's first line too, not after a scan of minutes.
+  // before the scan's first line too, not after the scan.
   scan["linker_input.pdb"] = cagetest::example_files().at("linker_input.pdb");
   scan["DNA_SS_DB_Z.pdb"] = moved_by(scan.at("DNA_SS_DB_Z.pdb"), 10.0);
   const cagetest::Run frame_scan = cagetest::fresh_run("template-fault-scan", scan);
