@@ -18,12 +18,11 @@
 namespace polyhedra {
 
 // What a reading does with a design it generates ("seq_automatic: 1"):
-// writes it back into "configure.dat" (the run's own reading); announces it
-// with the notice of the face lines it will replace and leaves the writing
-// to the cage step, which writes it once the cage is known to fit its PDB
-// file (the readings of the cage's fit); or keeps it in the records alone (a
-// look at the design before the run commits to it).
-enum class tgenerateddesign { written, announced, unwritten };
+// writes it back into "configure.dat" at once (writesequence, with its
+// notice), or keeps it in the records alone: the readings of the cage's fit,
+// whose design the cage step writes once the cage is known to fit its PDB
+// file, and a look at the design before the run commits to it.
+enum class tgenerateddesign { written, unwritten };
 
 // Reads the section into the cage record, whose mesh is loaded, whose
 // `num_linkers_def`, `factor_occup` and `sew` are set and whose structure
@@ -87,7 +86,9 @@ std::vector<std::string> sequencesection(const tpolyhedra& in_polyhedra);
 // line, the header included, stays byte for byte; a file without a header
 // gets it and the section at its end. A number too wide for its column, or a
 // file that cannot be read or replaced, is reported, leaves the file as it
-// was and stops the run.
+// was and stops the run. Once the file is rewritten, a design generated
+// ("seq_automatic: 1") over face lines of letters is said in a notice line
+// naming the line that generated it and how many face lines it replaced.
 void writesequence(const tpolyhedra& in_polyhedra);
 
 // The letters of face iindex_face in strand order and its stencil line, as

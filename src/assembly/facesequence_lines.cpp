@@ -122,6 +122,18 @@ std::string readseqautomatic(const tfacesequencekey& k, int32_t& v) {
   return "";
 }
 
+size_t generatingline(const std::vector<std::string>& lines, std::string& why) {
+  int32_t seq_automatic = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const tfacesequencekey k = splitfacesequencekey(lines[i]);
+    if (k.key != "seq_automatic:") continue;
+    why = readseqautomatic(k, seq_automatic);
+    if (!why.empty()) return 0;
+    if (seq_automatic == 1) return i + 1;
+  }
+  return 0;
+}
+
 bool readfreeinteger(std::string_view text, int32_t& v) {
   const size_t p = text.find_first_not_of(' ');
   if (p == std::string_view::npos || text[p] == '/' || text[p] == ',') return false;

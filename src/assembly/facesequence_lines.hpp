@@ -75,6 +75,11 @@ std::string readwholenumber(std::string_view what, std::string_view word, int32_
 // counts of the geometry data file take it.
 bool readfreeinteger(std::string_view text, int32_t& v);
 
+// The line (1-based) of the first "seq_automatic:" line whose value reads 1:
+// the line at which a reading of `lines` generates the design; 0 when none
+// does. A value that is no switch ends the search with 0, and why in `why`.
+size_t generatingline(const std::vector<std::string>& lines, std::string& why);
+
 // Whether a line holds only blanks (and tabs), or nothing.
 bool isblankline(std::string_view line);
 
@@ -102,7 +107,8 @@ bool splitstencilline(std::string_view line, std::vector<tstencilsegment>& segme
 // header, the first line whose key is "FACES_SEQUENCES:", and the lines of
 // the section that follow it one after another: its key lines, its face and
 // stencil lines and the blank lines between them. It ends with the stencil
-// lines that follow its "FACES_STENCIL_SEQUENCES:" line; a section without
+// lines that follow its "FACES_STENCIL_SEQUENCES:" line one after another (a
+// blank line among them ends it there); a section without
 // that line (a design still to be generated) ends with its last line that is
 // not blank. The first line of any other kind ends it too; what follows the
 // design is no part of it.

@@ -87,7 +87,6 @@ struct treading {
   bool block_open = false;     // after "FACES_SEQUENCES:", until its face lines are read
   bool stencil_armed = true;   // the stencil lines are read once
   bool generated = false;      // a design is generated at most once per reading
-  size_t generated_at = 0;     // the line (1-based) of the "seq_automatic: 1" that generated it
   int32_t seq_automatic = 0;   // a missing key counts as 0
   int32_t n_seq = -1;          // no "n_sequences:" yet
   int32_t max_res = -1;        // no "max_residues:" yet; then the table's width
@@ -101,7 +100,6 @@ struct treading {
   bool stencilcutshort() const;
   [[noreturn]] void refuseafterdesign(size_t i) const;
   void checkuntakenlines() const;
-  void notereplacedfacelines() const;
   void readkeys(int32_t* max_res2edges);
   void readmaxresidues(const tfacesequencekey& k);
   void readstencilblock(int32_t* max_res2edges);
@@ -177,17 +175,26 @@ bool treading::stencilcutshort() const {
 // A line of the section at i, after the design's end: it follows the
 // design's stencil lines, or a line of another kind ended the design before
 // it: before its stencil header, or among its stencil lines (a "face:" line
-// after one that cut them short). That line is the one named.
+// after one that cut them short), where a blank line ends it too, since the
+// stencil lines follow their header one after another. That line is the one
+// named.
 void treading::refuseafterdesign(size_t i) const {
+  const bool stencil_goes_on =
+      design.closed && splitfacesequencekey(lines[i]).key == kFaceKey && stencilcutshort();
+  const std::string between = "inside the face-sequence part, between FACES_SEQUENCES: on line " +
+                              std::to_string(design.header + 1) + " and its line " + std::to_string(i + 1) + ", '" +
+                              lines[i] + "'";
+  if (stencil_goes_on && isblankline(lines[design.end])) {
+    badsection("configure.dat line " + std::to_string(design.end + 1) + " is blank and stands " + between +
+               "; the stencil lines follow FACES_STENCIL_SEQUENCES: one after another, with no blank line among "
+               "them.");
+  }
   size_t breaker = design.end;
   while (breaker < i && (isblankline(lines[breaker]) || isdesignkey(splitfacesequencekey(lines[breaker]).key)))
     ++breaker;
-  const bool stencil_goes_on = splitfacesequencekey(lines[i]).key == kFaceKey && stencilcutshort();
   if (breaker < i && (!design.closed || stencil_goes_on)) {
-    badsection(filelinetext(lines, breaker) +
-               " stands inside the face-sequence part, between FACES_SEQUENCES: on line " +
-               std::to_string(design.header + 1) + " and its line " + std::to_string(i + 1) + ", '" + lines[i] +
-               "'; the run rewrites that part, so no other line may stand there.");
+    badsection(filelinetext(lines, breaker) + " stands " + between +
+               "; the run rewrites that part, so no other line may stand there.");
   }
   badsection(filelinetext(lines, i) + " stands after the face-sequence part (lines " +
              std::to_string(design.header + 1) + " to " + std::to_string(design.end) +
@@ -204,25 +211,6 @@ void treading::checkuntakenlines() const {
   }
 }
 
-// A generated design written over a design of letters: the face lines of
-// the design in the file, before its stencil header, are gone, so a notice
-// says how many the rewrite replaced. A design still to be generated holds
-// none and gets no word.
-void treading::notereplacedfacelines() const {
-  if (!design.found) return;
-  int32_t face_lines = 0;
-  for (size_t i = design.header + 1; i < design.end; ++i) {
-    const std::string_view key = splitfacesequencekey(lines[i]).key;
-    if (key == kStencilHeader) break;
-    if (key == kFaceKey) ++face_lines;
-  }
-  if (face_lines == 0) return;
-  kit::say_message("Notice: configure.dat line " + std::to_string(generated_at) +
-                   ": seq_automatic: 1 generated the design, and its rewrite replaced the " +
-                   std::to_string(face_lines) + " face line" + (face_lines == 1 ? "" : "s") +
-                   " of letters that configure.dat held.");
-}
-
 // The section's key lines, in file order, each applied as it comes.
 void treading::readkeys(int32_t* max_res2edges) {
   while (at < lines.size()) {
@@ -235,7 +223,6 @@ void treading::readkeys(int32_t* max_res2edges) {
         if (table_made) checkreplacedletters();
         createsequenceribbonsface();
         generated = true;
-        generated_at = at;
       }
     } else if (k.key == "n_sequences:") {
       if (const std::string why = readfacesequencevalue(k, n_seq); !why.empty()) badsection(why);
@@ -608,14 +595,10 @@ bool facesequencesgenerated() {
   const auto lines = kit::openconfigure();
   if (!lines) return false;
   // As the reader takes the key: a value that is no switch stops the run.
-  int32_t seq_automatic = 0;
-  for (const std::string& line : *lines) {
-    const tfacesequencekey k = splitfacesequencekey(line);
-    if (k.key != "seq_automatic:") continue;
-    if (const std::string why = readseqautomatic(k, seq_automatic); !why.empty()) badsection(why);
-    if (seq_automatic == 1) return true;
-  }
-  return false;
+  std::string why;
+  const size_t at = generatingline(*lines, why);
+  if (!why.empty()) badsection(why);
+  return at != 0;
 }
 
 void readloadsequenceface(tpolyhedra& o_polyhedra, std::optional<int32_t> in_option, int32_t* max_res2edges,
@@ -637,10 +620,7 @@ void readloadsequenceface(tpolyhedra& o_polyhedra, std::optional<int32_t> in_opt
   if (r.option == 0) r.checkdesignplace();
   r.readkeys(max_res2edges);
   if (r.option != 0) return;
-  if (r.generated && generated != tgenerateddesign::unwritten) {
-    if (generated == tgenerateddesign::written) writesequence(o_polyhedra);
-    r.notereplacedfacelines();
-  }
+  if (r.generated && generated == tgenerateddesign::written) writesequence(o_polyhedra);
   if (o_polyhedra.list_structure_face.empty() && r.table_made && r.n_seq > 0) {
     errormensagenspolyhedra(4, "FACES_STENCIL_SEQUENCES: is missing from 'configure.dat': the " +
                                    std::to_string(r.n_seq) + " face lines (lines " +

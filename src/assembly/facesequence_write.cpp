@@ -100,6 +100,28 @@ std::string fromchars(const kit::ArrayC& a) {
   return s;
 }
 
+// The notice of a generated design written over a design of letters: the
+// face lines of the design in the file, before its stencil header, are gone
+// once the file is rewritten, so a notice says how many the rewrite
+// replaced, naming the line of the "seq_automatic: 1" that generated the
+// design. A file that generates no design, or whose design still to be
+// generated holds no face line, gets no word ("").
+std::string replacedfacelinesnotice(const std::vector<std::string>& lines, const tdesignlines& design) {
+  std::string no_switch;  // a value the reading refused before any rewrite
+  const size_t generated_at = generatingline(lines, no_switch);
+  if (generated_at == 0 || !design.found) return "";
+  int32_t face_lines = 0;
+  for (size_t i = design.header + 1; i < design.end; ++i) {
+    const std::string_view key = splitfacesequencekey(lines[i]).key;
+    if (key == kStencilHeader) break;
+    if (key == kFaceKey) ++face_lines;
+  }
+  if (face_lines == 0) return "";
+  return "Notice: configure.dat line " + std::to_string(generated_at) +
+         ": seq_automatic: 1 generated the design, and its rewrite replaced the " + std::to_string(face_lines) +
+         " face line" + (face_lines == 1 ? "" : "s") + " of letters that configure.dat held.";
+}
+
 // The file must be read before it is rewritten: one it cannot read gets the
 // code-1 report.
 void reportunreadable() { errormensagenspolyhedra(1, kit::fixed(kit::kConfigureFile, kit::kFileNameLen)); }
@@ -210,7 +232,9 @@ void writesequence(const tpolyhedra& in_polyhedra) {
     content += end;
   }
   for (size_t i = keep_after; i < raw->size(); ++i) content += (*raw)[i].text + (*raw)[i].end;
+  const std::string notice = replacedfacelinesnotice(texts, design);
   kit::rewrite_file(std::string(kit::kConfigureFile), content);
+  if (!notice.empty()) kit::say_message(notice);
 }
 
 void writepolyhedrastructure(const tpolyhedra& in_polyhedra, std::string_view in_title) {

@@ -51,6 +51,10 @@ constexpr std::string_view kAutomaticNeedsSize =
 static_assert(kAutomaticNeedsSize.size() == 85);
 constexpr double kReferenceExpansion = 76.0;
 constexpr int32_t kTemplateLinkerSew = 4;  // linkers from "linker_input.pdb"
+// kind_linker_model: 1, read as tip_model 7, builds a cage's linkers from
+// "DNA_SS_DB_Z.pdb" (sew mode 3); 2, tip_model 8, copies "linker_input.pdb".
+constexpr int32_t kBuiltLinkerTipModel = 7;
+constexpr int32_t kBuiltLinkerSew = 3;
 constexpr int32_t kHullShape = 116;
 constexpr int32_t kScanSizes = 35;
 // The scan's radii, as factors of the estimated radius: from the first on,
@@ -61,7 +65,7 @@ constexpr float kScanHighest = 1.3f;
 }  // namespace
 
 void getr_expand(int32_t num_shape, double& r_expand, kit::MatrixR8& sizes_r_expand, double in_occupation,
-                 int32_t in_n_linkers, tconfigurefile& file) {
+                 int32_t in_n_linkers, int32_t cage_sew, tconfigurefile& file) {
   // Both keys count as 0 until their lines are read.
   int32_t seq_automatic = 0;
   int32_t n_sequences = 0;
@@ -83,7 +87,8 @@ void getr_expand(int32_t num_shape, double& r_expand, kit::MatrixR8& sizes_r_exp
     }
     if (seq_automatic == 1) kit::stop_saying(kAutomaticNeedsSize);
     if (k.key == "FACES_STENCIL_SEQUENCES:" && seq_automatic == 0) {
-      readrescalcr_expand(n_sequences, num_shape, r_expand, sizes_r_expand, in_occupation, in_n_linkers, file);
+      readrescalcr_expand(n_sequences, num_shape, r_expand, sizes_r_expand, in_occupation, in_n_linkers, cage_sew,
+                          file);
       return;
     }
   }
@@ -94,7 +99,7 @@ void getr_expand(int32_t num_shape, double& r_expand, kit::MatrixR8& sizes_r_exp
 }
 
 void readrescalcr_expand(int32_t n_faces, int32_t num_shape, double& r_expand, kit::MatrixR8& sizes_r_expand,
-                         double in_occupation, int32_t in_n_linkers, tconfigurefile& file) {
+                         double in_occupation, int32_t in_n_linkers, int32_t cage_sew, tconfigurefile& file) {
   if (n_faces < 1)
     genericfunctions::errormensagens(4, "n_sequences: " + std::to_string(n_faces) +
                                             " gives the size scan of R_expand: 0 no stencil line to size the cage "
@@ -110,6 +115,10 @@ void readrescalcr_expand(int32_t n_faces, int32_t num_shape, double& r_expand, k
       genericfunctions::errormensagens(4, bad + "is missing: the file ends before it");
     const std::string& line = (*file.lines)[static_cast<size_t>(file.lines_read)];
     ++file.lines_read;
+    if (polyhedra::isblankline(line))
+      genericfunctions::errormensagens(4, bad + "is blank (configure.dat line " + std::to_string(file.lines_read) +
+                                              "): the stencil lines follow FACES_STENCIL_SEQUENCES: one after "
+                                              "another, with no blank line among them");
     // At least two segments, each with its residue range.
     if (!polyhedra::splitstencilline(line, segments) || segments.size() < 2)
       genericfunctions::errormensagens(4, bad + "holds fewer than two segments between two slashes");
@@ -142,8 +151,10 @@ void readrescalcr_expand(int32_t n_faces, int32_t num_shape, double& r_expand, k
   checkcageradius(num_shape, in_n_linkers, 0.0,
                   r * static_cast<double>(kScanHighest) * static_cast<double>(kSizeSearchAbove));
 
-  // Its trial cages copy "linker_input.pdb": a fault there stops it first.
-  checklinkertemplates(kTemplateLinkerSew, in_n_linkers, false);
+  // Its trial cages copy "linker_input.pdb", and the cage built at the size
+  // it finds takes the template of its own sew mode: a fault in either
+  // stops it first.
+  checklinkertemplates(cage_sew, in_n_linkers, true);
 
   tcagefit trial;
   polyhedra::newpolyhedra(trial.cage(), num_shape, r, 1.0, kTemplateLinkerSew);
@@ -390,6 +401,15 @@ void checkanalyticbody(const std::vector<double>& sizes, const std::vector<doubl
   if (!refusal.empty()) errormensagens(4, refusal);
 }
 
+// The sew mode of the cage a run builds at the size the scan finds: that of
+// its kind_linker_model: on the cage road (run modes 2 and below); a run
+// that builds no cage needs only the scan's trial cages' template.
+int32_t scannedcagesew(int32_t tip_model, int32_t tip_modelage) {
+  const bool cage_road = tip_modelage <= 2;
+  if (!cage_road) return kTemplateLinkerSew;
+  return tip_model == kBuiltLinkerTipModel ? kBuiltLinkerSew : kTemplateLinkerSew;
+}
+
 }  // namespace
 
 std::vector<cinterface::tconfigurekey> geometrieskeys() {
@@ -469,7 +489,7 @@ void readinfilemodelageatom(tmodel& in_model, const std::array<double, 3>& model
     if (sec.scan_due) {
       tconfigurefile file{&*lines, kScanLine, in_n_lines};
       cagesizescan()(sec.shape.num_shape, sec.shape.expansion_factor, in_model.sizes_r_expand,
-                     sec.shape.occupation, sec.shape.n_linkers, file);
+                     sec.shape.occupation, sec.shape.n_linkers, scannedcagesew(sec.tip_model, tip_modelage), file);
     }
     insertshapesatom(sec.shape, in_model, sec.tip_model);
   }

@@ -35,9 +35,9 @@ void tcagefit::verifyparameters2polyhedra(int32_t n_params) const {
 }
 
 // The design a reading generates is written back by the cage step at its
-// end, once the cage is known to fit its PDB file.
+// end, once the cage is known to fit its PDB file; the rewrite says so.
 void tcagefit::creatednadssewpolygon() {
-  polyhedra::creatednadssewpolygon(*cage_, polyhedra::tgenerateddesign::announced);
+  polyhedra::creatednadssewpolygon(*cage_, polyhedra::tgenerateddesign::unwritten);
 }
 
 void tcagefit::rotateedgesewpolygonwithdnalinker(const kit::MatrixR8& params, int32_t option, bool* out_clash,

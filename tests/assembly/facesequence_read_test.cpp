@@ -382,9 +382,26 @@ TEST(FaceSequenceReader, SectionFaults) {
        {asmtest::code4("configure.dat line 13: '! faces 3 and 4' stands inside the face-sequence part, between "
                        "FACES_SEQUENCES: on line 1 and its line 14, '" + asmtest::kSectionT[12] +
                        "'; the run rewrites that part, so no other line may stand there.")}},
+      // So is a blank line there: it ends the stencil lines, and the rewrite would keep those after it.
+      {"a blank line after the stencil header",
+       t_with({{9, "FACES_STENCIL_SEQUENCES:\n"}}),
+       {asmtest::code4("configure.dat line 11 is blank and stands inside the face-sequence part, between "
+                       "FACES_SEQUENCES: on line 1 and its line 12, '" + asmtest::kSectionT[10] +
+                       "'; the stencil lines follow FACES_STENCIL_SEQUENCES: one after another, with no blank line "
+                       "among them.")}},
+      {"a line of a blank and a tab among the stencil lines, a comment after it",
+       t_with({{12, " \t\n# face 3\n" + asmtest::kSectionT[12]}}),
+       {asmtest::code4("configure.dat line 13 is blank and stands inside the face-sequence part, between "
+                       "FACES_SEQUENCES: on line 1 and its line 15, '" + asmtest::kSectionT[12] +
+                       "'; the stencil lines follow FACES_STENCIL_SEQUENCES: one after another, with no blank line "
+                       "among them.")}},
       // After all four stencil lines a face line stands after the part, a comment before it or not.
       {"a face line after a comment after the part",
        asmtest::section_t() + "# more\nface:    5: /ACG/\n",
+       {asmtest::code4("configure.dat line 16: 'face:    5: /ACG/' stands after the face-sequence part (lines 1 to "
+                       "14); no line of that part is read there.")}},
+      {"a face line after a blank line after the part",
+       asmtest::section_t() + "\nface:    5: /ACG/\n",
        {asmtest::code4("configure.dat line 16: 'face:    5: /ACG/' stands after the face-sequence part (lines 1 to "
                        "14); no line of that part is read there.")}},
       {"a second stencil header after the part",

@@ -431,6 +431,68 @@ TEST(GeneratedDesign, NoticeOfTheFaceLinesOfLettersReplaced) {
   }
 }
 
+// The cage's fit reads a generated design into its records alone and the
+// cage step rewrites configure.dat later: the notice comes with that
+// rewrite, once the file holds the new design, and never from a reading
+// that writes nothing or a rewrite that fails. T with "seq_automatic: 1" on
+// line 3, before its four face lines.
+TEST(GeneratedDesign, TheNoticeComesWithTheRewriteAlone) {
+  std::vector<std::string> lines = asmtest::kSectionT;
+  lines.insert(lines.begin() + 2, "seq_automatic: 1");
+  const std::string file = kvtest::join_lines(lines);
+  const std::string notice =
+      " Notice: configure.dat line 3: seq_automatic: 1 generated the design, and its rewrite replaced the 4 face "
+      "lines of letters that configure.dat held.";
+  const auto notices = [](const std::string& out) {
+    std::vector<std::string> found;
+    for (const std::string& l : kvtest::lines_of(out))
+      if (l.find("Notice") != std::string::npos) found.push_back(l);
+    return found;
+  };
+  const auto read_then = [](bool rewrite) {
+    return [rewrite] {
+      tpolyhedra p;
+      asmtest::make_t_cage(p);
+      polyhedra::readloadsequenceface(p, std::nullopt, nullptr, nullptr, polyhedra::tgenerateddesign::unwritten);
+      kit::say("read");
+      if (rewrite) polyhedra::writesequence(p);
+    };
+  };
+  {
+    SCOPED_TRACE("a reading that keeps the design in its records");
+    kvtest::TempDir d;
+    d.write("configure.dat", file);
+    const auto r = kvtest::run_child(read_then(false), "", d.path());
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(notices(r.out), std::vector<std::string>{});
+    EXPECT_EQ(d.read("configure.dat"), file);
+  }
+  {
+    SCOPED_TRACE("the reading, then the rewrite");
+    kvtest::TempDir d;
+    d.write("configure.dat", file);
+    const auto r = kvtest::run_child(read_then(true), "", d.path());
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::vector<std::string> out = kvtest::lines_of(r.out);
+    ASSERT_GE(out.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(out.end() - 2, out.end()), (std::vector<std::string>{" read", notice}));
+    EXPECT_EQ(notices(r.out), std::vector<std::string>{notice});
+    EXPECT_NE(d.read("configure.dat").find("seq_automatic:    0\nn_sequences:    4\n"), std::string::npos);
+  }
+  {
+    SCOPED_TRACE("a rewrite that fails: configure.dat without write permission");
+    kvtest::TempDir d;
+    d.write("configure.dat", file);
+    std::filesystem::permissions(d.file("configure.dat"), std::filesystem::perms::owner_read |
+                                                              std::filesystem::perms::group_read |
+                                                              std::filesystem::perms::others_read);
+    const auto r = kvtest::run_child(read_then(true), "", d.path());
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(notices(r.out), std::vector<std::string>{}) << r.out;
+    EXPECT_EQ(d.read("configure.dat"), file);
+  }
+}
+
 // The key that asks for a generated design, as the road's question before
 // the reading and the reader take it: a switch read as written, or the run
 // stops naming it, the file unchanged.

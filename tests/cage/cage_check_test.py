@@ -767,6 +767,17 @@ class DesignCounts(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(json.loads(r.stdout)["design_faces"], 2)
 
+    def test_indented_stencil_lines(self):
+        # The run takes a key of the face-sequence part after leading blanks or tabs: a stencil header and
+        # stencil lines written so are the design, and the checker counts the two faces from them.
+        configure = CONFIGURE.replace("FACES_STENCIL_SEQUENCES:", "  FACES_STENCIL_SEQUENCES:")
+        configure = configure.replace("face:    1 DNA", " \tface:    1 DNA").replace("face:    2 DNA", "\tface:    2 DNA")
+        with Fixture(sound_residues(), configure=configure, clashes=SOUND_CLASHES) as fx:
+            r = run_command(fx)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        s = json.loads(r.stdout)
+        self.assertEqual((s["design_faces"], s["design_residues"], s["design_linkers"]), (2, 12, 4))
+
     def test_counts_of_the_cut_cage(self):
         with Fixture(without(six_faces(), *range(31, 37)), range(6, 31, 6), SIX_FACES_CONFIGURE, "",
                      junctions=faces_junctions(6)) as fx:

@@ -226,6 +226,17 @@ TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
   const cagetest::Run led_scan = cagetest::fresh_run("template-fault-scan", scan);
   expect_refused(led_scan, scan, "linker_input.pdb line 41: the ATOM record starts after a tab" + kOffColumnOne, true);
   std::filesystem::remove_all(led_scan.dir);
+  // The cage built after the scan lays its linkers from DNA_SS_DB_Z.pdb
+  // (kind_linker_model: 1): a nucleotide out of its frame stops the run
+  // before the scan's first line too, not after the scan.
+  scan["linker_input.pdb"] = cagetest::example_files().at("linker_input.pdb");
+  scan["DNA_SS_DB_Z.pdb"] = moved_by(scan.at("DNA_SS_DB_Z.pdb"), 10.0);
+  const cagetest::Run frame_scan = cagetest::fresh_run("template-fault-scan", scan);
+  expect_refused(frame_scan, scan,
+                 z + "residue 1 (DA) stands out of the frame the linker builder lays it from: its P stands 10.000 A "
+                     "from the origin" + frame_rule,
+                 true);
+  std::filesystem::remove_all(frame_scan.dir);
 }
 
 // The atoms gemmi reads from two PDB files (argv 1 and 2), each with its

@@ -20,6 +20,8 @@ namespace {
 
 using drvtest::InDir;
 
+constexpr int32_t kBuiltLinkerSew = 3;  // the cage's linkers built from DNA_SS_DB_Z.pdb
+
 struct Seg {
   const char* kind;
   int a, b;
@@ -62,7 +64,7 @@ ScanResult scan(const std::vector<std::string>& lines) {
     return 1.0;
   };
   cmodelage2::tconfigurefile file{&lines, 0, static_cast<int32_t>(lines.size())};
-  cmodelage2::getr_expand(1, out.r_expand, out.table, 0.95, 5, file);
+  cmodelage2::getr_expand(1, out.r_expand, out.table, 0.95, 5, kBuiltLinkerSew, file);
   nrecipes01::sizetrial() = nrecipes01::fitsizetrial;
   return out;
 }
@@ -173,6 +175,12 @@ TEST(CageSizeScan, FaultsOfTheFaceSequencePartStop) {
        frame("n_sequences: 2. is not a whole number"), bad_variable},
       {"one stencil line short", "FACES_SEQUENCES:\nn_sequences: 2\nFACES_STENCIL_SEQUENCES:\n" + ok1 + "\n",
        frame(stencilline(2) + "is missing: the file ends before it"), bad_variable},
+      // The part starts on line 7, after the six lines of the section.
+      {"a blank line between the stencil lines",
+       "FACES_SEQUENCES:\nn_sequences: 2\nFACES_STENCIL_SEQUENCES:\n" + ok1 + "\n \t\n" + ok2 + "\n",
+       frame(stencilline(2) + "is blank (configure.dat line 11): the stencil lines follow FACES_STENCIL_SEQUENCES: "
+                              "one after another, with no blank line among them"),
+       bad_variable},
   };
   for (const Case& c : cases) {
     InDir d;

@@ -86,6 +86,11 @@ TEST(FaceSequencePart, ValuesAndLinesItCannotTakeStopTheRun) {
        "configure.dat line 19: 'file: cube_cage' stands inside the face-sequence part, between FACES_SEQUENCES: on "
        "line 9 and its line 20, 'FACES_STENCIL_SEQUENCES:'; the run rewrites that part, so no other line may stand "
        "there."},
+      // The blank line ends the stencil lines: the rewrite would keep the six after it.
+      {"a blank line after FACES_STENCIL_SEQUENCES:", changed({{19, "FACES_STENCIL_SEQUENCES:\n"}}),
+       "configure.dat line 21 is blank and stands inside the face-sequence part, between FACES_SEQUENCES: on line 9 "
+       "and its line 22, '" + ex[20] + "'; the stencil lines follow FACES_STENCIL_SEQUENCES: one after another, "
+       "with no blank line among them."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -152,6 +157,34 @@ TEST(FaceSequencePart, AGeneratedDesignKeepsTheLinesAroundIt) {
   const cagetest::Run& second = cagetest::kept_run("face-part-generated-again", again);
   ASSERT_EQ(second.result.status, 0) << second.result.out;
   EXPECT_EQ(second.read("configure.dat"), written);
+}
+
+// The example's design of letters with "seq_automatic:    1" on line 10:
+// the generated design replaces its six face lines, and the notice says so
+// when configure.dat is rewritten, at the end of the cage step, once the
+// cage fits its PDB file: after the fit's closing counts, before the lines
+// that name the cage file. It is said once.
+TEST(FaceSequencePart, TheNoticeOfFaceLinesReplacedComesWithTheRewrite) {
+  std::vector<std::string> lines = example_lines();
+  ASSERT_EQ(lines[9], "seq_automatic:    0");
+  lines[9] = "seq_automatic:    1";
+  const cagetest::Run& run = cagetest::kept_run("face-part-generated-over-letters", example_with(join_lines(lines)));
+  ASSERT_EQ(run.result.status, 0) << run.result.out;
+  EXPECT_NE(run.read("configure.dat"), join_lines(lines)) << "the design is rewritten";
+  const std::string notice =
+      " Notice: configure.dat line 10: seq_automatic: 1 generated the design, and its rewrite replaced the 6 face "
+      "lines of letters that configure.dat held.";
+  const std::vector<std::string> out = lines_of(run.result.out);
+  std::vector<size_t> at;
+  size_t counts = out.size(), cage_file = out.size();
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == notice) at.push_back(i);
+    if (out[i].rfind(" Close pairs below min_dist_steric:", 0) == 0) counts = i;
+    if (out[i].rfind(" output file: cube_atomistic.pdb", 0) == 0) cage_file = i;
+  }
+  ASSERT_EQ(at.size(), 1u) << run.result.out;
+  EXPECT_GT(at[0], counts) << "the notice comes after the fit";
+  EXPECT_LT(at[0], cage_file) << "and before the closing lines";
 }
 
 // A run that stops after the design is generated (its linker template is

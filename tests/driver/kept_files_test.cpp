@@ -109,7 +109,8 @@ std::string farshiftparameters() {
 // naming the first such coordinate, and every file stands as it was: the
 // fit's parm_modelage.in, the clash check's steric_clashes.out (one of an
 // earlier run kept) and configure.dat (a design generated at the fit's
-// start too) are handed on only once the cage fits its file.
+// start too, and no notice of its rewrite said) are handed on only once the
+// cage fits its file.
 TEST(KeptFiles, ACageItsPdbFileCannotHoldStopsWithEveryFileAsItWas) {
   const std::regex unfit(R"(STOP ERROR: File, cube_atomistic\.pdb, not written: the coordinate (-\d+\.\d{3}) does not )"
                          R"(fit its PDB field \(-999\.999 to 9999\.999\)\.\n)");
@@ -127,6 +128,9 @@ TEST(KeptFiles, ACageItsPdbFileCannotHoldStopsWithEveryFileAsItWas) {
     ASSERT_TRUE(std::regex_match(run.result.err, m, unfit)) << run.result.err;
     EXPECT_LT(std::stod(m[1]), -999.9995);
     EXPECT_NE(run.result.out.find("YES Minimized:"), std::string::npos) << "the stop comes after the fit";
+    // The generated design replaced no face line in the file, and the run
+    // says no such thing.
+    EXPECT_EQ(run.result.out.find("rewrite replaced"), std::string::npos) << run.result.out;
     cagetest::expect_files_as_they_were(run.dir, files);
     fs::remove_all(run.dir);
   }

@@ -327,6 +327,7 @@ struct ScanCall {
   double r_expand;
   double occupation;
   int32_t n_linkers;
+  int32_t cage_sew;
   int32_t lines_read;
   std::string next_line;
 };
@@ -337,9 +338,9 @@ std::vector<ScanCall> scan_calls(const std::string& text, double& stored) {
   std::vector<ScanCall> calls;
   cmodelage2::getr_expand_fn saved = cmodelage2::cagesizescan();
   cmodelage2::cagesizescan() = [&](int32_t num, double& r, kit::MatrixR8& sizes, double occ, int32_t linkers,
-                                   cmodelage2::tconfigurefile& f) {
+                                   int32_t cage_sew, cmodelage2::tconfigurefile& f) {
     const auto& l = *f.lines;
-    calls.push_back({num, r, occ, linkers, f.lines_read,
+    calls.push_back({num, r, occ, linkers, cage_sew, f.lines_read,
                      f.lines_read < static_cast<int32_t>(l.size()) ? l[static_cast<size_t>(f.lines_read)] : ""});
     r = 77.5;
     sizes.allocate(35, 2);
@@ -363,6 +364,7 @@ TEST(ModelSection, CageSizeScanIsDueOnlyForZeroOnTheSixthLine) {
     EXPECT_EQ(calls[0].r_expand, 0.0);
     EXPECT_EQ(calls[0].occupation, 0.5);
     EXPECT_EQ(calls[0].n_linkers, 6);
+    EXPECT_EQ(calls[0].cage_sew, 3) << "the cage of kind_linker_model: 1 builds its linkers";
     EXPECT_EQ(calls[0].lines_read, 6) << "the scan reads on after the R_expand line";
     EXPECT_EQ(calls[0].next_line, "FACES_SEQUENCES:");
     EXPECT_EQ(stored, 77.5) << "the scan's size goes into the ring";
@@ -373,6 +375,33 @@ TEST(ModelSection, CageSizeScanIsDueOnlyForZeroOnTheSixthLine) {
   EXPECT_EQ(stored, 0.0);
   EXPECT_TRUE(scan_calls(four + "R_expand: 150\n", stored).empty());
   EXPECT_EQ(stored, 150.0);
+}
+
+TEST(ModelSection, TheScanIsGivenTheSewModeOfTheCageTheRunBuilds) {
+  // The scan checks the linker templates of the cage built at the size it
+  // finds before its first trial: kind_linker_model: 1 builds the linkers
+  // (sew mode 3, from DNA_SS_DB_Z.pdb), 2 copies linker_input.pdb (sew mode
+  // 4). A bead run builds no cage: the scan's trial cages copy
+  // linker_input.pdb, and that is all it needs.
+  const auto section = [](const char* kind) {
+    return std::string("Geometries:\nnumber: 4\nlen_linkers: 6\nkind_linker_model: ") + kind + "\nelec_dens: 1.0\n" +
+           "R_expand: 0\n";
+  };
+  const struct {
+    std::string text;
+    int32_t cage_sew;
+  } cases[] = {
+      {section("1"), 3},
+      {section("2"), 4},
+      {section("1") + "tip_modelage: 1\n", 3},
+      {section("1") + "tip_modelage: 4\nInput_Model\nfile_in: beads.pdb\n", 4},
+  };
+  for (const auto& c : cases) {
+    double stored = 0.0;
+    const auto calls = scan_calls(c.text, stored);
+    ASSERT_EQ(calls.size(), 1u) << c.text;
+    EXPECT_EQ(calls[0].cage_sew, c.cage_sew) << c.text;
+  }
 }
 
 TEST(ModelSection, AValueNotReadableAsWrittenStopsBeforeTheSizeScan) {
@@ -393,7 +422,7 @@ TEST(ModelSection, AValueNotReadableAsWrittenStopsBeforeTheSizeScan) {
     InDir d;
     d.configure(text);
     return kvtest::run_child([] {
-      cmodelage2::cagesizescan() = [](int32_t, double& r, kit::MatrixR8&, double, int32_t,
+      cmodelage2::cagesizescan() = [](int32_t, double& r, kit::MatrixR8&, double, int32_t, int32_t,
                                       cmodelage2::tconfigurefile&) {
         std::printf("scan\n");
         r = 77.5;

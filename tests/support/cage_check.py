@@ -2,7 +2,9 @@
 """Independent check of a written atomistic cage.
 
 Reads the cage PDB (faces split by TER lines), the stencil lines of the
-run's configure.dat (the residues of every face, and which are linkers), the
+run's configure.dat (the residues of every face, and which are linkers; the
+stencil header and the stencil lines, like every key of the face-sequence
+part, read as the run reads them, also after leading blanks or tabs), the
 residue templates the run used, "steric_clashes.out" and, optionally, the
 run's standard output, and reports:
 
@@ -457,16 +459,25 @@ def read_templates(paths):
 SEGMENT = re.compile(r"(DS|SS)(\d+)([ABL]):\s*(\d+)-\s*(\d+)")
 
 
+def face_part_key(line):
+    """The key of a line of the face-sequence part as the run reads it: the text up to and including the
+    line's first colon, after leading blanks or tabs; None for a line without a colon."""
+    colon = line.find(":")
+    return line[:colon + 1].lstrip(" \t") if colon >= 0 else None
+
+
 def read_design(configure_path):
     """The segments of every face from the FACES_STENCIL_SEQUENCES lines (configure_lines: a file of any
-    8-bit text, a Latin-1 title as the run takes it)."""
+    8-bit text, a Latin-1 title as the run takes it), their keys read as the run reads them (face_part_key:
+    an indented stencil header or stencil line is one)."""
     faces = []
     inside = False
     for line in configure_lines(configure_path):
-        if line.startswith("FACES_STENCIL_SEQUENCES:"):
+        key = face_part_key(line)
+        if key == "FACES_STENCIL_SEQUENCES:":
             inside = True
             continue
-        if inside and line.startswith("face:"):
+        if inside and key == "face:":
             segs = [Segment(m.group(1), m.group(1) + m.group(2) + m.group(3), int(m.group(4)), int(m.group(5)))
                     for m in SEGMENT.finditer(line)]
             faces.append(segs)
@@ -544,8 +555,7 @@ def opens_section(line, first_word):
     """Whether the run reads `line` as the header of a section: its first word from column 1 (first_word, from
     section_key_value) is one of SECTION_HEADERS, or its key up to its first colon, after blanks or tabs, is
     FACE_PART_HEADER."""
-    colon = line.find(":")
-    return first_word in SECTION_HEADERS or (colon >= 0 and line[:colon + 1].lstrip(" \t") == FACE_PART_HEADER)
+    return first_word in SECTION_HEADERS or face_part_key(line) == FACE_PART_HEADER
 
 
 def geometries_section(lines, keys):
