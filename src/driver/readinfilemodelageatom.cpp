@@ -119,6 +119,14 @@ void readrescalcr_expand(int32_t n_faces, int32_t num_shape, double& r_expand, k
       genericfunctions::errormensagens(4, bad + "is blank (configure.dat line " + std::to_string(file.lines_read) +
                                               "): the stencil lines follow FACES_STENCIL_SEQUENCES: one after "
                                               "another, with no blank line among them");
+    // A comment or a key line where a stencil line should stand is named as
+    // what it is, not read for segments it never had.
+    if (polyhedra::splitfacesequencekey(line).key != polyhedra::kFaceKey)
+      genericfunctions::errormensagens(4, bad + "is missing: configure.dat line " +
+                                              std::to_string(file.lines_read) + ", '" + line +
+                                              "', is no face: line; the stencil lines follow "
+                                              "FACES_STENCIL_SEQUENCES: one after another, with no other line "
+                                              "among them");
     // At least two segments, each with its residue range.
     if (!polyhedra::splitstencilline(line, segments) || segments.size() < 2)
       genericfunctions::errormensagens(4, bad + "holds fewer than two segments between two slashes");

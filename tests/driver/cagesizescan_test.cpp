@@ -181,6 +181,17 @@ TEST(CageSizeScan, FaultsOfTheFaceSequencePartStop) {
        frame(stencilline(2) + "is blank (configure.dat line 11): the stencil lines follow FACES_STENCIL_SEQUENCES: "
                               "one after another, with no blank line among them"),
        bad_variable},
+      {"a comment line between the stencil lines",
+       "FACES_SEQUENCES:\nn_sequences: 2\nFACES_STENCIL_SEQUENCES:\n" + ok1 + "\n# face 2 / DS, SS /\n" + ok2 + "\n",
+       frame(stencilline(2) + "is missing: configure.dat line 11, '# face 2 / DS, SS /', is no face: line; the "
+                              "stencil lines follow FACES_STENCIL_SEQUENCES: one after another, with no other line "
+                              "among them"),
+       bad_variable},
+      {"a key line in place of the first stencil line",
+       "FACES_SEQUENCES:\nn_sequences: 2\nFACES_STENCIL_SEQUENCES:\nlen_res: 5\n" + ok1 + "\n" + ok2 + "\n",
+       frame(stencilline(1) + "is missing: configure.dat line 10, 'len_res: 5', is no face: line; the stencil lines "
+                              "follow FACES_STENCIL_SEQUENCES: one after another, with no other line among them"),
+       bad_variable},
   };
   for (const Case& c : cases) {
     InDir d;
