@@ -273,10 +273,15 @@ constexpr int kMostStepDigits = 15;
 // The tables of a named step pass this before the notice says their size.
 constexpr double kSayTablesFrom = 1e9;
 
-// "N bins, S of tables on this machine's P processors", S as memorysize writes it.
+// "N bins, S of tables on this machine's P processors" (on "this run's T
+// threads" where these are more), S as memorysize writes it.
 std::string tablesize(int64_t bins, double bytes, const tstepbudget& budget) {
-  return std::to_string(bins) + " bins, " + genericfunctions::memorysize(bytes) + " of tables on this machine's " +
-         std::to_string(budget.processors) + (budget.processors == 1 ? " processor" : " processors");
+  const int threads = tablethreads(budget);
+  const std::string counted =
+      threads > budget.processors
+          ? "this run's " + std::to_string(threads) + " threads"
+          : "this machine's " + std::to_string(threads) + (threads == 1 ? " processor" : " processors");
+  return std::to_string(bins) + " bins, " + genericfunctions::memorysize(bytes) + " of tables on " + counted;
 }
 
 std::string halfmemory(const tstepbudget& budget) {

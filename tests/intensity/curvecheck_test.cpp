@@ -424,6 +424,44 @@ TEST(CurveNotices, TheNoticeSaysWhatFinerBinsTake) {
   EXPECT_EQ(none.substr(none.size() - ending.size()), ending) << none;
 }
 
+// A named step's tables are counted for every processor of the machine, or
+// for the run's threads where these are more (OMP_NUM_THREADS past the
+// processors the process may run on): the run fills them on that many. The
+// deviation of 40 in half of 2 GB, as above: on 4 processors 5.55e-06, on 1
+// processor and 1 thread, whose tables hold 4 orientation slots and not 8, a
+// finer width.
+TEST(CurveNotices, TheTablesAreCountedForTheThreadsTheRunTakes) {
+  const intensity::tintensity example = steprecord(0.05, 0.0, 0.05, {"0.05", "0", "0.05"});
+  intensity::tcurvedeviation d;
+  d.q_from = 0.01;
+  d.peak = 100.0;
+  d.pair_weight = 1e9;
+  d.largest = 40.0;
+  const auto notice = [&](int processors, int threads) {
+    const intensity::tstepbudget budget{
+        .memory = {.bytes = 2e9, .run_limit = false}, .processors = processors, .threads = threads};
+    return intensity::curvedeviationnotice(d, example, budget, heldpair());
+  };
+  const std::string finest = "the finest this run can take, step_histogram: 5.55e-06 0 5.55e-06 (4023434 bins, "
+                             "998 MB of tables on ";
+  // Up to the processors the threads change nothing.
+  for (const int threads : {1, 2, 4})
+    EXPECT_NE(notice(4, threads).find(finest + "this machine's 4 processors), should leave it off by at most about "
+                                      "0.0089."),
+              std::string::npos)
+        << notice(4, threads);
+  // Four threads on one processor take the tables of four.
+  EXPECT_NE(notice(1, 4).find(finest + "this run's 4 threads), should leave it off by at most about 0.0089."),
+            std::string::npos)
+      << notice(1, 4);
+  EXPECT_NE(notice(1, 4).find("11.1 GB of tables on this run's 4 threads, more than half the 2.0 GB"),
+            std::string::npos)
+      << notice(1, 4);
+  EXPECT_EQ(notice(1, 1).find(finest), std::string::npos) << notice(1, 1);
+  EXPECT_NE(notice(1, 1).find("of tables on this machine's 1 processor), should leave"), std::string::npos)
+      << notice(1, 1);
+}
+
 // With R_expand: below half the model's size its bins reach 2.03 R_expand:
 // and ten bins more, so bins fine enough end short of the model's largest
 // distance, and the run refuses them as it refuses its own. Two beads 10 A
