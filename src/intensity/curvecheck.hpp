@@ -111,6 +111,9 @@ struct tcurvedeviation {
   // What the binned sum's single-precision phases alone leave at the
   // largest q (phasefloor), the most over the orientations.
   double phase_floor = 0.0;
+  // What the projected distances' fold alone leaves at the largest q
+  // (departurefloor), the most over the orientations.
+  double departure_floor = 0.0;
 };
 
 // The binned curve takes each bin's phase q B in single precision
@@ -128,6 +131,25 @@ struct tcurvedeviation {
 // beads are many thousands.
 double phasefloor(const texactbeads& beads, const math::Vec3R8& u, double q);
 
+// The bins take each pair's projected distance as projecteddistance gives
+// it, which folds an angle past the right angle about the single-precision
+// pi: that shortens the distance by up to kFoldExcess |v_perp| (v_perp the
+// pair's extent across the axis u), which no bin width changes. Moving the
+// pair's term 2 rho_i rho_j cos(q x) by up to q kFoldExcess |v_perp| times
+// a sine, over every pair as the random errors they are, that leaves about
+//
+//     3 q kFoldExcess sqrt(Pp) / (sum rho)^2
+//
+// at q (three standard deviations, every pair counted as folded), with
+// Pp = sum_{i != j} (rho_i rho_j)^2 |v_perp,ij|^2 formed from the beads'
+// sums in one pass. It passes 1e-3 where the densities nearly cancel, or
+// for pairs hundreds of A apart; for a single pair it is about twice the
+// most its fold can move the curve. (Within two degrees of the axis the
+// single-precision cosine series takes the distance to some 6e-8 of the
+// pair's length, as much as the phase's own rounding; this leaves such
+// pairs, a few in ten thousand of a random model's, out.)
+double departurefloor(const texactbeads& beads, const math::Vec3R8& u, double q);
+
 // The binned curves `binned` (q by in-plane by plane angle, normalised to 1
 // at q = 0, before scale_factor and background) of the record's orientation
 // grid and q grid, each compared with the exact sum of the beads along its
@@ -143,7 +165,8 @@ tcurvedeviation measurecurvedeviation(const tintensity& t, const kit::BlocR8& bi
 // (dividedstep) within the budget and over the model (runtakes), with its
 // bins and tables where these pass 1 GB; else the finest step the run takes
 // where that does; else why no bins the run can take bring the curve within
-// the tolerance (the single-precision floor, the bins the histogram can
+// the tolerance (the floor: the single-precision phases, alone or with the
+// projected distances' fold; the bins the histogram can
 // hold, the columns, bins that end short of the model's pairs over
 // R_expand:, the budget) and the finest step the run takes with the
 // deviation to expect there. "" when the curve holds.
@@ -158,13 +181,17 @@ std::string belowzeronotice(const tcurvedeviation& d, const tintensity& t);
 // deviation at the widest bin w of the record shrinks with the width, as the
 // folds of a random model's speckle do, and so does the fold that meets a
 // lattice's replica of the curve's peak, q_max w I_max / (2 pi) (I_max the
-// larger of 1 and the peak); the larger of the two is what scales. No pair's
-// term moves by more than q w / 2, so neither can pass pair_weight q_max w /
-// 2. The single-precision floor stays whatever the width.
+// larger of 1 and the peak); the larger of the two is what scales. No bin
+// moves a pair's term by more than q w / 2, so neither can pass
+// pair_weight q_max w / 2. The floor stays whatever the width: the
+// single-precision phases and the projected distances' fold, two random
+// errors of their own, joined as such (the root of the sum of their
+// squares).
 struct tdeviationparts {
   double scaling = 0.0;  // the larger of the measured deviation and the fold, at width w
   double bound = 0.0;    // pair_weight q_max w / 2
-  double floor = 0.0;    // phase_floor
+  double floor = 0.0;    // phase_floor and departure_floor joined
+  double phases = 0.0;   // phase_floor, the phases' share
   double width = 0.0;    // w
 };
 tdeviationparts deviationparts(const tcurvedeviation& d, double q_max, double width);

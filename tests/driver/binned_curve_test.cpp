@@ -149,10 +149,12 @@ struct tuple4 {
 
 // What a run is then checked by: nothing more, its named bins run again,
 // or (where it names none) the finest it says the run can take run again:
-// it runs, still strays, and by no more than about what the notice says (a
-// factor 1.5), nor by less than a twentieth of it (the figure scales twice
-// the larger of the measured deviation and a lattice's fold, which a random
-// model's finer bins may shrink faster).
+// it runs, still strays, and by no more than the notice says it leaves at
+// most (within the rounding of its two digits), nor by less than a
+// twentieth of it (the figure scales twice the larger of the measured
+// deviation and a lattice's fold, which a random model's finer bins may
+// shrink faster, and counts three standard deviations of what the bins
+// leave whatever their width).
 enum class Then { nothing, rerun_named, rerun_finest };
 
 struct Case {
@@ -258,6 +260,11 @@ TEST(BinnedCurve, EachRunSaysHowFarItsCurveStraysFromTheExactSum) {
        "-1.9507 -3.5059 -2.0579 0.3334\n-4.3756 2.8191 2.8622 0.3334\n-0.0779 -1.1930 -1.6747 0.3334\n"
        "3.5985 1.9820 -4.2940 -1.0000\n",
        plus({{"R_expand:", "0"}}, kFewPoints), Then::rerun_finest, kLimitKib},
+      // Two beads 800 A apart: bins that fine leave what the fold of the
+      // pair's projected distance about the single-precision pi moves, which
+      // the figure counts.
+      {"two beads 800 A apart at 1 and -0.9, 12 orientations", "0 0 0 1\n800 0 0 -0.9\n",
+       {{"R_expand:", "0"}, {"im_angle:", "0 90 30"}}, Then::rerun_finest, kLimitKib},
       // R_expand: below half the model's size: bins reach 2.03 R_expand:
       // and ten bins more, so fine ones end short of the pair, and the run
       // refuses them. Over 4.9 those from 0.00521 A on hold it; over 4.75
@@ -303,7 +310,8 @@ TEST(BinnedCurve, EachRunSaysHowFarItsCurveStraysFromTheExactSum) {
     const CurveRun finest(c.beads, withstep(c, step), c.limit_kib);
     ASSERT_EQ(finest.result.status, 0) << "step_histogram: " << step << "\n" << finest.result.out;
     EXPECT_GT(finest.numpy.largest, kTolerance) << "with step_histogram: " << step;
-    EXPECT_LE(finest.numpy.largest, 1.5 * about) << finer;
+    // A figure of two digits rounds by at most 5 % of itself.
+    EXPECT_LE(finest.numpy.largest, 1.05 * about) << finer;
     EXPECT_GE(finest.numpy.largest, about / 20.0) << finer;
   }
 }
