@@ -82,7 +82,7 @@ double departurefloor(const texactbeads& beads, const math::Vec3R8& u, double q)
   if (!(zero_q > 0.0)) return 0.0;
   // Three standard deviations, as the phases' floor.
   constexpr double kSpread = 3.0;
-  return kSpread * q * kFoldExcess * std::sqrt(pp) / zero_q;
+  return kSpread * q * kFoldExcess * std::sqrt(pp / 2.0) / zero_q;
 }
 
 texactworkspace::texactworkspace() {
@@ -255,6 +255,9 @@ tcurvedeviation measurecurvedeviation(const tintensity& t, const kit::BlocR8& bi
   const double zero_q = beads.rho_sum * beads.rho_sum;
   if (zero_q > 0.0)
     all.pair_weight = std::max(0.0, beads.rho_abs_sum * beads.rho_abs_sum - beads.rho2_sum) / zero_q;
+  // No pair's term moves by more than q kFoldExcess times its length.
+  const double extent = pairdistancebounds(*beads.positions, 1, beads.rows).upper;
+  all.departure_floor = std::min(all.departure_floor, all.pair_weight * t.q_max * kFoldExcess * extent);
   return all;
 }
 
@@ -267,14 +270,26 @@ tdeviationparts deviationparts(const tcurvedeviation& d, double q_max, double wi
                          .width = width};
 }
 
-double assureddeviation(const tdeviationparts& parts, double width) {
-  return std::min(kStepMargin * parts.scaling, parts.bound) * (width / parts.width) + parts.floor;
+namespace {
+
+// The share of the deviation that shrinks with the width: the scaling part
+// taken kStepMargin times, at most the bound, in proportion to the width.
+double scaledpart(const tdeviationparts& parts, double width) {
+  return std::min(kStepMargin * parts.scaling, parts.bound) * (width / parts.width);
 }
+
+}  // namespace
+
+double expecteddeviation(const tdeviationparts& parts, double width) {
+  return scaledpart(parts, width) + parts.phases;
+}
+
+double assureddeviation(const tdeviationparts& parts, double width) { return scaledpart(parts, width) + parts.floor; }
 
 int64_t finerstepdivisor(const tcurvedeviation& d, double q_max, double width) {
   const tdeviationparts parts = deviationparts(d, q_max, width);
-  if (!(parts.floor < kCurveTolerance)) return 0;
-  const double needed = std::min(kStepMargin * parts.scaling, parts.bound) / (kCurveTolerance - parts.floor);
+  if (!(parts.phases < kCurveTolerance)) return 0;
+  const double needed = std::min(kStepMargin * parts.scaling, parts.bound) / (kCurveTolerance - parts.phases);
   constexpr int64_t kSteps[] = {1, 2, 5};
   constexpr int64_t kLargest = int64_t{1} << 62;
   for (int64_t decade = 1; decade <= kLargest / 10; decade *= 10)
@@ -337,17 +352,10 @@ std::string unreachableclause(const tintensity& t, const tdeviationparts& parts,
                               const std::optional<tstepline>& named, const tstepbudget& budget,
                               const tmodelpairs& model) {
   const std::string none = std::string("bring it within ") + kCurveToleranceWords + ": ";
-  if (k == 0 && !(parts.phases < kCurveTolerance))
+  if (k == 0)
     return "no bins " + none +
            "the binned sum takes each bin's phase in single precision, and that alone leaves this model's curve "
            "off by about " + f::significant_in_sentence(parts.phases, 2) + " of I(0), whatever its bins";
-  if (k == 0)
-    return "no bins " + none +
-           "the binned sum takes each bin's phase in single precision and each pair's distance along the axis "
-           "from an angle folded about the single-precision pi (short by up to " +
-           f::significant_in_sentence(kFoldExcess, 2) +
-           " of the pair's extent across the axis), and these leave this model's curve off by about " +
-           f::significant_in_sentence(parts.floor, 2) + " of I(0), whatever its bins";
   // The bins of the line where one fits the columns, else of the widths
   // divided as they are.
   const double kd = static_cast<double>(k);
@@ -401,7 +409,7 @@ std::string finerbinsclause(const tcurvedeviation& d, const tintensity& t, doubl
     if (named && runtakes(t, *named, budget, &model)) return namedclause(t, *named, budget);
   }
   const std::optional<tstepline> finest = fineststep(t, budget, &model);
-  if (k > 0 && finest && assureddeviation(parts, finest->width) <= kCurveTolerance)
+  if (k > 0 && finest && expecteddeviation(parts, finest->width) <= kCurveTolerance)
     return namedclause(t, *finest, budget);
   return unreachableclause(t, parts, k, named, budget, model) + "; " + finestclause(t, finest, parts, budget, model);
 }

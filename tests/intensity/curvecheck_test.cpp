@@ -270,17 +270,20 @@ kit::BlocR8 binnedpair(const intensity::tintensity& t, const kit::MatrixR8& pos,
 // at |v.u|, phases in double, no bins, each pair's vector taken from the
 // lower row to the higher and the other way (the fold moves only a vector
 // more than a right angle from the axis). Over the 12 axes and 60 q points
-// of the far pair, and of 200 beads at 1 and -1.05 in a ball of 10 A (where
-// it joins many pairs), the curve moves by less than the floor and by more
-// than a quarter of it (the floor counts on three standard deviations of a
-// sine-weighted error: 0.016 where the pair moves by 0.0065); the one-pass
-// floor is the pair-by-pair sum, to 1e-9 of I(0).
+// of the far pair and of 200 beads at 1 and -1.05 in a ball of 10 A, the
+// curve moves by no more than the share the measure keeps and by more than
+// a quarter of it. The pair takes the most the fold can move it,
+// 180 x 0.6 x 8.74e-8 x 800 = 0.0076, where three standard deviations
+// would give half as much again (it moves by 0.0065, at 60 degrees from
+// its axis); the ball takes three standard deviations, far below that
+// bound. The one-pass sums are the pair-by-pair ones, to 1e-9 of I(0).
 TEST(CurveCheck, TheFoldsShareOfTheFloor) {
   const kit::MatrixR8 ball = inttest::ball(200, 10.0, {1.0, -1.05}, 17);
   const struct {
     const char* what;
     const kit::MatrixR8* pos;
-  } cases[] = {{"two beads 800 A apart", &farpair()}, {"200 beads of 1 and -1.05", &ball}};
+    bool bound;  // the share is the fold's most, not three deviations
+  } cases[] = {{"two beads 800 A apart", &farpair(), true}, {"200 beads of 1 and -1.05", &ball, false}};
   const intensity::tintensity t = farpairrecord(0.05);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -288,12 +291,14 @@ TEST(CurveCheck, TheFoldsShareOfTheFloor) {
     const int32_t n = pos.rows();
     const intensity::texactbeads beads = intensity::exactbeads(pos, n, false, 1.0);
     const double zero_q = beads.rho_sum * beads.rho_sum;
-    double floor = 0.0, moved = 0.0;
+    kit::BlocR8 exact;
+    exact.allocate(t.q.length(), t.n_alpha, t.n_beta);
+    double deviations = 0.0, moved = 0.0, weight = 0.0, longest = 0.0;
     for (int32_t b = 0; b < t.n_beta; ++b)
       for (int32_t a = 0; a < t.n_alpha; ++a) {
         const math::Vec3R8 u = intensity::orientationaxis(t, a, b);
-        const double f = intensity::departurefloor(beads, u, t.q_max);
-        floor = std::max(floor, f);
+        const kit::ArrayR8 direct = directcurve(pos, u, t.q);
+        for (int32_t j = 1; j <= t.q.length(); ++j) exact(j, a + 1, b + 1) = direct(j);
         double pp = 0.0;
         for (int32_t j = 1; j <= t.q.length(); ++j) {
           double move[2] = {0.0, 0.0};  // vectors from the lower row, from the higher
@@ -301,19 +306,29 @@ TEST(CurveCheck, TheFoldsShareOfTheFloor) {
             for (int32_t q = p + 1; q <= n; ++q) {
               const math::Vec3R8 v{pos(q, 1) - pos(p, 1), pos(q, 2) - pos(p, 2), pos(q, 3) - pos(p, 3)};
               const double along = (v[0] * u[0] + v[1] * u[1]) + v[2] * u[2];
+              const double length2 = (v[0] * v[0] + v[1] * v[1]) + v[2] * v[2];
               const double w = 2.0 * pos(p, 4) * pos(q, 4);
-              const double exact = std::cos(t.q(j) * along);
-              move[0] += w * (std::cos(t.q(j) * intensity::projecteddistance(v, u)) - exact);
-              move[1] += w * (std::cos(t.q(j) * intensity::projecteddistance({-v[0], -v[1], -v[2]}, u)) - exact);
-              if (j == 1) pp += 2.0 * (pos(p, 4) * pos(q, 4)) * (pos(p, 4) * pos(q, 4)) *
-                                ((v[0] * v[0] + v[1] * v[1]) + v[2] * v[2] - along * along);
+              const double cosine = std::cos(t.q(j) * along);
+              move[0] += w * (std::cos(t.q(j) * intensity::projecteddistance(v, u)) - cosine);
+              move[1] += w * (std::cos(t.q(j) * intensity::projecteddistance({-v[0], -v[1], -v[2]}, u)) - cosine);
+              if (j == 1) pp += 2.0 * (pos(p, 4) * pos(q, 4)) * (pos(p, 4) * pos(q, 4)) * (length2 - along * along);
+              if (j == 1 && a == 0 && b == 0) {
+                weight += std::fabs(w);
+                longest = std::max(longest, std::sqrt(length2));
+              }
             }
           moved = std::max({moved, std::fabs(move[0]) / zero_q, std::fabs(move[1]) / zero_q});
         }
-        EXPECT_NEAR(f, 3.0 * t.q_max * intensity::kFoldExcess * std::sqrt(pp) / zero_q, 1e-9);
+        const double f = intensity::departurefloor(beads, u, t.q_max);
+        deviations = std::max(deviations, f);
+        EXPECT_NEAR(f, 3.0 * t.q_max * intensity::kFoldExcess * std::sqrt(pp / 2.0) / zero_q, 1e-9);
       }
-    EXPECT_LE(moved, floor);
-    EXPECT_GE(moved, floor / 4.0);
+    const double most = weight / zero_q * t.q_max * intensity::kFoldExcess * longest;
+    const double share = intensity::measurecurvedeviation(t, exact, beads, 1).departure_floor;
+    EXPECT_NEAR(share, c.bound ? most : deviations, 1e-9);
+    EXPECT_LT(c.bound ? most : deviations, c.bound ? deviations : most);
+    EXPECT_LE(moved, share);
+    EXPECT_GE(moved, share / 4.0);
   }
 }
 
@@ -357,8 +372,8 @@ TEST(CurveCheck, TablesOfTheBins) {
 
 // The divisor is the smallest of 1, 2, 5, 10, ... at or above
 // min(2 max(deviation, q_max w max(1, peak) / (2 pi)), pair_weight q_max w / 2)
-// / (1e-3 - floor), the floor the root of the sum of the squares of the
-// phases' and the fold's; none (0) where the floor alone reaches 1e-3.
+// / (1e-3 - floor), the phases' floor; none (0) where it alone reaches 1e-3.
+// The fold's share leaves it as it is.
 TEST(CurveNotices, DivisorOfTheBins) {
   const struct {
     double largest, peak, pair_weight, floor, q_max, width;
@@ -377,11 +392,9 @@ TEST(CurveNotices, DivisorOfTheBins) {
       {44.0, 10880.0, 1e6, 0.0, 0.6, 0.05, 200000},
       // The floor alone passes 1e-3: no bins do.
       {0.5, 1.0, 1e6, 1.2e-3, 0.6, 0.05, 0},
-      // The phases' 3e-4 and the fold's 4e-4 join as 5e-4, not 7e-4: 8, as
-      // above.
-      {0.002, 0.5, 1e6, 3e-4, 0.01, 0.05, 10, 4e-4},
-      // The phases' 6e-4 and the fold's 9e-4 join past 1e-3 (1.08e-3).
-      {0.5, 1.0, 1e6, 6e-4, 0.6, 0.05, 0, 9e-4},
+      // The fold's 9e-4 beside the phases' 6e-4: twice 0.5 over the 4e-4
+      // these leave, 2500.
+      {0.5, 1.0, 1e6, 6e-4, 0.6, 0.05, 5000, 9e-4},
   };
   for (const auto& c : cases) {
     intensity::tcurvedeviation d;
@@ -520,6 +533,16 @@ TEST(CurveNotices, TheNoticeSaysWhatFinerBinsTake) {
                   "no bins this run can take bring it within 1e-3: that needs bins of about 5.0e-07 A, 44660011 "
                   "bins, 11.1 GB of tables on this machine's 4 processors, more than half the " + b.half +
                   " of memory of this machine; the finest this run can take, step_histogram: " + b.finest + ".");
+  // The fold's share, 0.003: the same bins needed, and the finest leaves at
+  // most 0.00888 and that, 0.0119.
+  d.departure_floor = 3e-3;
+  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(2e9), heldpair()),
+            kOpening + "40" + opening +
+                "no bins this run can take bring it within 1e-3: that needs bins of about 5.0e-07 A, 44660011 bins, "
+                "11.1 GB of tables on this machine's 4 processors, more than half the 2.0 GB of memory of this "
+                "machine; the finest this run can take, step_histogram: 5.55e-06 0 5.55e-06 (4023434 bins, 998 MB "
+                "of tables on this machine's 4 processors), should leave it off by at most about 0.012.");
+  d.departure_floor = 0.0;
   // Twice 4e5: k 1e9, bins of 5e-11 A, 446600006010 of them; the finest
   // leaves at most 8e5 x 1.11e-4 = 88.8.
   d.largest = 4e5;
@@ -537,19 +560,6 @@ TEST(CurveNotices, TheNoticeSaysWhatFinerBinsTake) {
                 "alone leaves this model's curve off by about 5.8 of I(0), whatever its bins; the finest this run "
                 "can take, step_histogram: 5.55e-06 0 5.55e-06 (4023434 bins, 998 MB of tables on this machine's 4 "
                 "processors), should leave it off by at most about 95.");
-  // The phases' 6e-4 below 1e-3, joined with the fold's 9e-4 past it
-  // (1.08e-3); the finest leaves 88.8 and that.
-  d.phase_floor = 6e-4;
-  d.departure_floor = 9e-4;
-  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(2e9), heldpair()),
-            kOpening + "400000" + opening +
-                "no bins bring it within 1e-3: the binned sum takes each bin's phase in single precision and each "
-                "pair's distance along the axis from an angle folded about the single-precision pi (short by up to "
-                "8.7e-08 of the pair's extent across the axis), and these leave this model's curve off by about "
-                "0.0011 of I(0), whatever its bins; the finest this run can take, step_histogram: 5.55e-06 0 "
-                "5.55e-06 (4023434 bins, 998 MB of tables on this machine's 4 processors), should leave it off by "
-                "at most about 89.");
-  d.departure_floor = 0.0;
   // A budget below the record's own tables (340456 bytes: 64 block slots
   // at 457 bins) leaves no finer bins.
   d.phase_floor = 0.0;
