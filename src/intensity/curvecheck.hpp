@@ -112,7 +112,7 @@ struct tcurvedeviation {
   // largest q (phasefloor), the most over the orientations.
   double phase_floor = 0.0;
   // What the projected distances' fold alone leaves at the largest q
-  // (departurefloor), the most over the orientations, and at most the most
+  // (departurefloor), the most over the orientations, but never more than
   // the fold can move the curve: pair_weight q kFoldExcess times a bound of
   // the model's largest distance.
   double departure_floor = 0.0;
