@@ -59,6 +59,32 @@ double phasefloor(const texactbeads& beads, const math::Vec3R8& u, double q) {
   return kSpread * kSingleRounding * std::sqrt(p0 / 12.0 + (q * q) * p2 / 6.0) / zero_q;
 }
 
+double departurefloor(const texactbeads& beads, const math::Vec3R8& u, double q) {
+  // sum_{i != j} (rho_i rho_j)^2 |v_perp,ij|^2 = 2 (sum rho^2)(sum rho^2
+  // |r_perp|^2) - 2 |sum rho^2 r_perp|^2, r_perp a bead's position across u.
+  const kit::MatrixR8& p = *beads.positions;
+  double rho2_r2 = 0.0;
+  std::array<double, 3> rho2_r{};
+  for (int32_t r = 1; r <= beads.rows; ++r) {
+    const double x = (p(r, 1) * u[0] + p(r, 2) * u[1]) + p(r, 3) * u[2];
+    const double rho2 = p(r, 4) * p(r, 4);
+    double across2 = 0.0;
+    for (int32_t c = 0; c < 3; ++c) {
+      const double across = p(r, c + 1) - x * u[static_cast<size_t>(c)];
+      rho2_r[static_cast<size_t>(c)] += rho2 * across;
+      across2 += across * across;
+    }
+    rho2_r2 += rho2 * across2;
+  }
+  const double pp = std::max(0.0, 2.0 * beads.rho2_sum * rho2_r2 -
+                                      2.0 * ((rho2_r[0] * rho2_r[0] + rho2_r[1] * rho2_r[1]) + rho2_r[2] * rho2_r[2]));
+  const double zero_q = beads.rho_sum * beads.rho_sum;
+  if (!(zero_q > 0.0)) return 0.0;
+  // Three standard deviations, as the phases' floor.
+  constexpr double kSpread = 3.0;
+  return kSpread * q * kFoldExcess * std::sqrt(pp / 2.0) / zero_q;
+}
+
 texactworkspace::texactworkspace() {
   for (kit::ArrayR8* block : {&x, &rho, &c, &s, &step_c, &step_s})
     genericfunctions::allocater8array(*block, kPhaseBlockBeads);
@@ -193,6 +219,7 @@ void join(tcurvedeviation& into, const tcurvedeviation& found) {
   into.smallest = std::min(into.smallest, found.smallest);
   into.peak = std::max(into.peak, found.peak);
   into.phase_floor = std::max(into.phase_floor, found.phase_floor);
+  into.departure_floor = std::max(into.departure_floor, found.departure_floor);
 }
 
 }  // namespace
@@ -215,6 +242,7 @@ tcurvedeviation measurecurvedeviation(const tintensity& t, const kit::BlocR8& bi
     const int32_t i = static_cast<int32_t>(o % na), b = static_cast<int32_t>(o / na);
     const math::Vec3R8 u = orientationaxis(t, i, b);
     found[th].phase_floor = std::max(found[th].phase_floor, phasefloor(beads, u, t.q_max));
+    found[th].departure_floor = std::max(found[th].departure_floor, departurefloor(beads, u, t.q_max));
     for (int32_t first = 1; first <= nq; first += kExactSegmentPoints) {
       const int32_t n = std::min(kExactSegmentPoints, nq - first + 1);
       exactorientedcurve(beads, u, t.q, first, n, work[th], exact[th]);
@@ -227,6 +255,9 @@ tcurvedeviation measurecurvedeviation(const tintensity& t, const kit::BlocR8& bi
   const double zero_q = beads.rho_sum * beads.rho_sum;
   if (zero_q > 0.0)
     all.pair_weight = std::max(0.0, beads.rho_abs_sum * beads.rho_abs_sum - beads.rho2_sum) / zero_q;
+  // No pair's term moves by more than q kFoldExcess times its length.
+  const double extent = pairdistancebounds(*beads.positions, 1, beads.rows).upper;
+  all.departure_floor = std::min(all.departure_floor, all.pair_weight * t.q_max * kFoldExcess * extent);
   return all;
 }
 
@@ -234,18 +265,31 @@ tdeviationparts deviationparts(const tcurvedeviation& d, double q_max, double wi
   const double fold = q_max * width * std::max(1.0, d.peak) / (2.0 * math::kPi);
   return tdeviationparts{.scaling = std::max(d.largest, fold),
                          .bound = d.pair_weight * q_max * width / 2.0,
-                         .floor = d.phase_floor,
+                         .floor = std::hypot(d.phase_floor, d.departure_floor),
+                         .phases = d.phase_floor,
                          .width = width};
 }
 
-double assureddeviation(const tdeviationparts& parts, double width) {
-  return std::min(kStepMargin * parts.scaling, parts.bound) * (width / parts.width) + parts.floor;
+namespace {
+
+// The share of the deviation that shrinks with the width: the scaling part
+// taken kStepMargin times, at most the bound, in proportion to the width.
+double scaledpart(const tdeviationparts& parts, double width) {
+  return std::min(kStepMargin * parts.scaling, parts.bound) * (width / parts.width);
 }
+
+}  // namespace
+
+double expecteddeviation(const tdeviationparts& parts, double width) {
+  return scaledpart(parts, width) + parts.phases;
+}
+
+double assureddeviation(const tdeviationparts& parts, double width) { return scaledpart(parts, width) + parts.floor; }
 
 int64_t finerstepdivisor(const tcurvedeviation& d, double q_max, double width) {
   const tdeviationparts parts = deviationparts(d, q_max, width);
-  if (!(parts.floor < kCurveTolerance)) return 0;
-  const double needed = std::min(kStepMargin * parts.scaling, parts.bound) / (kCurveTolerance - parts.floor);
+  if (!(parts.phases < kCurveTolerance)) return 0;
+  const double needed = std::min(kStepMargin * parts.scaling, parts.bound) / (kCurveTolerance - parts.phases);
   constexpr int64_t kSteps[] = {1, 2, 5};
   constexpr int64_t kLargest = int64_t{1} << 62;
   for (int64_t decade = 1; decade <= kLargest / 10; decade *= 10)
@@ -273,10 +317,15 @@ constexpr int kMostStepDigits = 15;
 // The tables of a named step pass this before the notice says their size.
 constexpr double kSayTablesFrom = 1e9;
 
-// "N bins, S of tables on this machine's P processors", S as memorysize writes it.
+// "N bins, S of tables on this machine's P processors" (on "this run's T
+// threads" where these are more), S as memorysize writes it.
 std::string tablesize(int64_t bins, double bytes, const tstepbudget& budget) {
-  return std::to_string(bins) + " bins, " + genericfunctions::memorysize(bytes) + " of tables on this machine's " +
-         std::to_string(budget.processors) + (budget.processors == 1 ? " processor" : " processors");
+  const int threads = tablethreads(budget);
+  const std::string counted =
+      threads > budget.processors
+          ? "this run's " + std::to_string(threads) + " threads"
+          : "this machine's " + std::to_string(threads) + (threads == 1 ? " processor" : " processors");
+  return std::to_string(bins) + " bins, " + genericfunctions::memorysize(bytes) + " of tables on " + counted;
 }
 
 std::string halfmemory(const tstepbudget& budget) {
@@ -306,7 +355,7 @@ std::string unreachableclause(const tintensity& t, const tdeviationparts& parts,
   if (k == 0)
     return "no bins " + none +
            "the binned sum takes each bin's phase in single precision, and that alone leaves this model's curve "
-           "off by about " + f::significant_in_sentence(parts.floor, 2) + " of I(0), whatever its bins";
+           "off by about " + f::significant_in_sentence(parts.phases, 2) + " of I(0), whatever its bins";
   // The bins of the line where one fits the columns, else of the widths
   // divided as they are.
   const double kd = static_cast<double>(k);
@@ -360,7 +409,7 @@ std::string finerbinsclause(const tcurvedeviation& d, const tintensity& t, doubl
     if (named && runtakes(t, *named, budget, &model)) return namedclause(t, *named, budget);
   }
   const std::optional<tstepline> finest = fineststep(t, budget, &model);
-  if (k > 0 && finest && assureddeviation(parts, finest->width) <= kCurveTolerance)
+  if (k > 0 && finest && expecteddeviation(parts, finest->width) <= kCurveTolerance)
     return namedclause(t, *finest, budget);
   return unreachableclause(t, parts, k, named, budget, model) + "; " + finestclause(t, finest, parts, budget, model);
 }

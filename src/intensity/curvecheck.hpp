@@ -111,6 +111,11 @@ struct tcurvedeviation {
   // What the binned sum's single-precision phases alone leave at the
   // largest q (phasefloor), the most over the orientations.
   double phase_floor = 0.0;
+  // What the projected distances' fold alone leaves at the largest q
+  // (departurefloor), the most over the orientations, but never more than
+  // the fold can move the curve: pair_weight q kFoldExcess times a bound of
+  // the model's largest distance.
+  double departure_floor = 0.0;
 };
 
 // The binned curve takes each bin's phase q B in single precision
@@ -127,6 +132,29 @@ struct tcurvedeviation {
 // where the densities nearly cancel, which makes (sum rho)^2 small, or the
 // beads are many thousands.
 double phasefloor(const texactbeads& beads, const math::Vec3R8& u, double q);
+
+// The bins take each pair's projected distance as projecteddistance gives
+// it, which folds an angle past the right angle about the single-precision
+// pi: that shortens the distance by up to kFoldExcess |v_perp| (v_perp the
+// pair's extent across the axis u), which no bin width changes. Each term
+// rho_i rho_j cos(q x) of the pairs i != j moved by up to
+// q kFoldExcess |v_perp| times a sine (mean square 1/2), counted as
+// phasefloor counts its terms, over the pairs as the random errors they
+// are, that leaves about
+//
+//     3 q kFoldExcess sqrt(Pp / 2) / (sum rho)^2
+//
+// at q (three standard deviations), with
+// Pp = sum_{i != j} (rho_i rho_j)^2 |v_perp,ij|^2 formed from the beads'
+// sums in one pass. It passes 1e-3 where the densities nearly cancel, or
+// for pairs hundreds of A apart. For a few pairs it may pass the most the
+// fold can move the curve, which the measure takes then (departure_floor).
+// The phases' share grows with the pair's extent along the axis, this one
+// with its extent across it. (Within two degrees of the axis the
+// single-precision cosine series takes the distance to some 6e-8 of the
+// pair's length, as much as the phase's own rounding; this leaves such
+// pairs, a few in ten thousand of a random model's, out.)
+double departurefloor(const texactbeads& beads, const math::Vec3R8& u, double q);
 
 // The binned curves `binned` (q by in-plane by plane angle, normalised to 1
 // at q = 0, before scale_factor and background) of the record's orientation
@@ -146,7 +174,8 @@ tcurvedeviation measurecurvedeviation(const tintensity& t, const kit::BlocR8& bi
 // the tolerance (the single-precision floor, the bins the histogram can
 // hold, the columns, bins that end short of the model's pairs over
 // R_expand:, the budget) and the finest step the run takes with the
-// deviation to expect there. "" when the curve holds.
+// deviation it should leave at most (assureddeviation). "" when the curve
+// holds.
 std::string curvedeviationnotice(const tcurvedeviation& d, const tintensity& t, const tstepbudget& budget,
                                  const tmodelpairs& model);
 
@@ -158,20 +187,29 @@ std::string belowzeronotice(const tcurvedeviation& d, const tintensity& t);
 // deviation at the widest bin w of the record shrinks with the width, as the
 // folds of a random model's speckle do, and so does the fold that meets a
 // lattice's replica of the curve's peak, q_max w I_max / (2 pi) (I_max the
-// larger of 1 and the peak); the larger of the two is what scales. No pair's
-// term moves by more than q w / 2, so neither can pass pair_weight q_max w /
-// 2. The single-precision floor stays whatever the width.
+// larger of 1 and the peak); the larger of the two is what scales. No bin
+// moves a pair's term by more than q w / 2, so neither can pass
+// pair_weight q_max w / 2. The floor stays whatever the width: the
+// single-precision phases and the projected distances' fold, two random
+// errors of their own, joined as such (the root of the sum of their
+// squares).
 struct tdeviationparts {
   double scaling = 0.0;  // the larger of the measured deviation and the fold, at width w
   double bound = 0.0;    // pair_weight q_max w / 2
-  double floor = 0.0;    // phase_floor
+  double floor = 0.0;    // phase_floor and departure_floor joined
+  double phases = 0.0;   // phase_floor, the phases' share
   double width = 0.0;    // w
 };
 tdeviationparts deviationparts(const tcurvedeviation& d, double q_max, double width);
 
-// The deviation finer bins of widest bin `width` should stay within: the
-// scaling part taken kStepMargin times, at most the bound, in proportion to
-// the width, and the floor.
+// The deviation finer bins of widest bin `width` are named by (as bins that
+// should bring the curve within kCurveTolerance): the scaling part taken
+// kStepMargin times, at most the bound, in proportion to the width, and the
+// phases' floor.
+double expecteddeviation(const tdeviationparts& parts, double width);
+
+// The deviation finer bins of widest bin `width` should stay within at
+// most: the same with the whole floor, the phases' and the fold's.
 double assureddeviation(const tdeviationparts& parts, double width);
 
 // Deviations measured at bins k times finer (k of 2 to 100) came out up to
@@ -182,7 +220,13 @@ inline constexpr double kStepMargin = 2.0;
 
 // The divisor of the bin widths that should bring a curve within
 // kCurveTolerance: the smallest k of 1, 2, 5, 10, 20, 50, ... whose widths
-// keep assureddeviation within it; 0 when the floor alone passes it. Both
+// keep expecteddeviation within it; 0 when the phases' floor alone passes
+// it. The fold's share, an upper figure (three deviations, or the most the
+// fold can do), is left to what a finest step should leave at most:
+// counted here it would ask finer bins than those the runs held 1e-3 with
+// (two beads 300 A apart at 1 and -0.8 held it in bins of 5.12e-05 A, with
+// 9.1e-4), and say that none do where bins of 1e-06 A do (1000 beads at 1
+// and 999 at -1 in a 20-A cube, with 7.3e-4). Both
 // widths of step_histogram: divided by k keep a short decimal (0.05 gives
 // 0.025, 0.01, 0.005, ...) and a fine zone of k times its whole number of
 // fine steps.

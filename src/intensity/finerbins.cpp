@@ -85,7 +85,7 @@ int64_t ownbins(const tintensity& t) {
 }
 
 double tablebytes(const tintensity& t, int64_t bins, const tstepbudget& budget) {
-  return orientedtablebytes(bins, savedorientations(t), budget.processors,
+  return orientedtablebytes(bins, savedorientations(t), tablethreads(budget),
                             static_cast<int64_t>(t.n_alpha) * static_cast<int64_t>(t.n_beta));
 }
 
@@ -111,8 +111,13 @@ std::optional<tstepline> dividedstep(const tintensity& t, double k, int digits, 
 }
 
 tstepbudget stepbudget() {
-  return tstepbudget{.memory = genericfunctions::runmemory(), .processors = std::max(1, omp_get_num_procs())};
+  // The oriented pass fills its tables on as many threads as this gives.
+  return tstepbudget{.memory = genericfunctions::runmemory(),
+                     .processors = std::max(1, omp_get_num_procs()),
+                     .threads = std::max(1, omp_get_max_threads())};
 }
+
+int tablethreads(const tstepbudget& budget) { return std::max(budget.processors, budget.threads); }
 
 double steptablebytes(const tintensity& t, const tstepline& line, const tstepbudget& budget) {
   return tablebytes(t, line.layout.n_cannals, budget);

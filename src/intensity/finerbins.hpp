@@ -42,22 +42,28 @@ struct tstepline {
 // to it. Nothing when no such line fits the columns.
 std::optional<tstepline> dividedstep(const tintensity& t, double k, int digits, bool coarser);
 
-// What a step named by the curve notice may take, the same whatever thread
-// count this run has: its tables, counted for a run on every processor of
-// this machine (the most num_processors: gives), may take at most half the
+// What a step named by the curve notice may take: its tables, counted for
+// the threads the run fills them on (tablethreads), may take at most half the
 // memory the run may take (the lower of the machine's memory and its ulimit),
 // so that the rest of the run and other work keep the other half; and its
 // bins at most kMostOrientedBins.
 struct tstepbudget {
   genericfunctions::trunmemory memory;
-  int processors = 1;
+  int processors = 1;  // this machine's, those the process may run on
+  int threads = 1;     // the run's (num_processors:, OMP_NUM_THREADS)
 };
 
 // The budget of this machine and run.
 tstepbudget stepbudget();
 
+// The threads a named step's tables are counted for: every processor of the
+// machine, so that on no more threads than processors the line named is the
+// same whatever num_processors: and OMP_NUM_THREADS ask, as the curve is;
+// the run's threads where they are more, since its tables then need them.
+int tablethreads(const tstepbudget& budget);
+
 // The bytes of the tables of a line's bins over the record's orientation
-// grid, on the budget's processors.
+// grid, on the budget's tablethreads.
 double steptablebytes(const tintensity& t, const tstepline& line, const tstepbudget& budget);
 
 // Whether a line's bins and tables stay within the budget.

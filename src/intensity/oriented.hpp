@@ -15,9 +15,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <string_view>
 
+#include "angles/pi.hpp"
 #include "geometry/series.hpp"
 #include "geometry/vector.hpp"
 #include "intensity/debye.hpp"
@@ -94,6 +96,12 @@ inline constexpr int64_t kMostOrientedBins = std::numeric_limits<int32_t>::max()
 // not fit the memory it may take stops before it makes them; the curve
 // notice counts the bins it names by it.
 double orientedtablebytes(int64_t n_cannals, int64_t saved, int threads, int64_t orientations);
+
+// How far the single-precision pi lies above pi, 8.74e-8: projecteddistance
+// folds an angle past the right angle about it, which shortens the pair's
+// projected distance by up to this times the pair's extent across the axis,
+// whatever the bins.
+inline constexpr double kFoldExcess = math::kPi - std::numbers::pi;
 
 // The projected distance of a pair: the length of v's projection on the axis
 // from the angle between them, folded below the right angle, the series

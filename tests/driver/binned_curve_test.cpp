@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include <sched.h>
+
 #include <gtest/gtest.h>
 
 #include "cageroad_support.hpp"
@@ -66,12 +68,15 @@ const std::regex kCurveNotice(R"(Notice: the curve may be off by about ([0-9.e+-
                               R"(rounding the model's distances; (.*)\.)");
 // What finer bins do: a line that should bring the curve within 1e-3, with
 // its size where its tables pass 1 GB, or why none does and the finest.
+// The threads a named step's tables are counted for: the machine's
+// processors, or the run's threads where these are more.
+const std::string kTableThreads = R"((this machine's \d+ processors?|this run's \d+ threads))";
 const std::regex kNamedBins(R"(step_histogram: ([^ ]+ [^ ]+ [^ ]+) should bring it within 1e-3)"
-                            R"(( \(\d+ bins, [0-9.]+ GB of tables on this machine's \d+ processors?\))?)");
+                            R"(( \(\d+ bins, [0-9.]+ GB of tables on )" + kTableThreads + R"(\))?)");
 const std::regex kNoBins(R"(no bins (this run can take |the histogram can hold |that hold the model's pairs over )"
                          R"(R_expand: [0-9.]+ )?bring it within 1e-3: (.*); the finest this run can take, )"
-                         R"(step_histogram: ([^ ]+ [^ ]+ [^ ]+) \((\d+) bins, ([0-9.]+ [GM]B) of tables on )"
-                         R"(this machine's \d+ processors?\), should leave it off by at most about ([0-9.e+-]+))");
+                         R"(step_histogram: ([^ ]+ [^ ]+ [^ ]+) \((\d+) bins, ([0-9.]+ [GM]B) of tables on )" +
+                         kTableThreads + R"(\), should leave it off by at most about ([0-9.e+-]+))");
 const std::regex kBelowZeroNotice(R"(Notice: (\d+) of the (\d+) intensit(?:y lies|ies lie) below 0 \(the smallest )"
                                   R"(([0-9.e+-]+) of I\(0\), before scale_factor: and background:\), which no pair )"
                                   R"(sum \|sum rho e\^\(iq\.r\)\|\^2 can be: the bins of step_histogram: [^ ]+ [^ ]+ )"
@@ -85,9 +90,11 @@ struct CurveRun {
   std::string report;
   Reference numpy;
 
-  // Under `ulimit -v` of `limit_kib` where that is not 0.
+  // Under `ulimit -v` of `limit_kib` where that is not "", started by the
+  // words of `launch` (a program and its arguments before the run's) where
+  // they are not "".
   CurveRun(const std::string& beads, const std::vector<std::pair<std::string, std::string>>& keys,
-           const std::string& limit_kib = "") {
+           const std::string& limit_kib = "", const std::string& launch = "") {
     for (const auto& [name, text] : cagetest::example_files("beads")) dir.write(name, text);
     if (!beads.empty()) dir.write("sphere.dat", beads);
     std::string configure = dir.read("configure.dat");
@@ -98,10 +105,10 @@ struct CurveRun {
       configure.replace(at + 1, configure.find('\n', at + 1) - at - 1, key + " " + value);
     }
     dir.write("configure.dat", configure);
-    result = limit_kib.empty()
-                 ? kvtest::run_program({kProgram}, dir.path())
-                 : kvtest::run_program({"/bin/sh", "-c", "ulimit -v " + limit_kib + " && exec \"$0\"", kProgram},
-                                       dir.path());
+    const std::string start = (limit_kib.empty() ? "" : "ulimit -v " + limit_kib + " && ") + "exec " +
+                              (launch.empty() ? "" : launch + " ") + "\"$0\"";
+    result = limit_kib.empty() && launch.empty() ? kvtest::run_program({kProgram}, dir.path())
+                                                 : kvtest::run_program({"/bin/sh", "-c", start, kProgram}, dir.path());
     if (std::filesystem::exists(dir.file("parameters_sphere.dat"))) report = dir.read("parameters_sphere.dat");
     if (result.status == 0) numpy = numpyreference(dir);
   }
@@ -142,10 +149,12 @@ struct tuple4 {
 
 // What a run is then checked by: nothing more, its named bins run again,
 // or (where it names none) the finest it says the run can take run again:
-// it runs, still strays, and by no more than about what the notice says (a
-// factor 1.5), nor by less than a twentieth of it (the figure scales twice
-// the larger of the measured deviation and a lattice's fold, which a random
-// model's finer bins may shrink faster).
+// it runs, still strays, and by no more than the notice says it leaves at
+// most (within the rounding of its two digits), nor by less than a
+// twentieth of it (the figure scales twice the larger of the measured
+// deviation and a lattice's fold, which a random model's finer bins may
+// shrink faster, and counts three standard deviations of what the bins
+// leave whatever their width).
 enum class Then { nothing, rerun_named, rerun_finest };
 
 struct Case {
@@ -251,6 +260,11 @@ TEST(BinnedCurve, EachRunSaysHowFarItsCurveStraysFromTheExactSum) {
        "-1.9507 -3.5059 -2.0579 0.3334\n-4.3756 2.8191 2.8622 0.3334\n-0.0779 -1.1930 -1.6747 0.3334\n"
        "3.5985 1.9820 -4.2940 -1.0000\n",
        plus({{"R_expand:", "0"}}, kFewPoints), Then::rerun_finest, kLimitKib},
+      // Two beads 800 A apart: bins that fine leave what the fold of the
+      // pair's projected distance about the single-precision pi moves, which
+      // the figure counts.
+      {"two beads 800 A apart at 1 and -0.9, 12 orientations", "0 0 0 1\n800 0 0 -0.9\n",
+       {{"R_expand:", "0"}, {"im_angle:", "0 90 30"}}, Then::rerun_finest, kLimitKib},
       // R_expand: below half the model's size: bins reach 2.03 R_expand:
       // and ten bins more, so fine ones end short of the pair, and the run
       // refuses them. Over 4.9 those from 0.00521 A on hold it; over 4.75
@@ -292,13 +306,51 @@ TEST(BinnedCurve, EachRunSaysHowFarItsCurveStraysFromTheExactSum) {
     // No bins the run can take: it says why, and what the finest leaves.
     ASSERT_TRUE(std::regex_match(finer, m, kNoBins)) << finer;
     const std::string step = m[3].str();
-    const double about = std::stod(m[6].str());
+    const double about = std::stod(m[7].str());
     const CurveRun finest(c.beads, withstep(c, step), c.limit_kib);
     ASSERT_EQ(finest.result.status, 0) << "step_histogram: " << step << "\n" << finest.result.out;
     EXPECT_GT(finest.numpy.largest, kTolerance) << "with step_histogram: " << step;
-    EXPECT_LE(finest.numpy.largest, 1.5 * about) << finer;
+    // A figure of two digits rounds by at most 5 % of itself.
+    EXPECT_LE(finest.numpy.largest, 1.05 * about) << finer;
     EXPECT_GE(finest.numpy.largest, about / 20.0) << finer;
   }
+}
+
+// The first processor this process may run on, for `taskset -c`.
+int firstallowedprocessor() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) != 0) return 0;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &set)) return cpu;
+  return 0;
+}
+
+// Sixteen threads on one processor (OMP_NUM_THREADS past the processors
+// the process may run on): the finest step the notice names has its tables
+// counted for the sixteen, says so, and runs under the same ulimit -v.
+// Counted for one processor, its tables (4 orientation and 5 block slots
+// where the sixteen threads take 30 and 16) would be named at some 0.6 GB
+// and then need 2.2 GB, past the 1.2 GB the run may take.
+TEST(BinnedCurve, TheFinestStepRunsOnMoreThreadsThanProcessors) {
+  if (!kvtest::kAddressLimitWorks) GTEST_SKIP() << kvtest::kNoAddressLimit;
+  ASSERT_TRUE(std::filesystem::exists("/usr/bin/taskset")) << "needs taskset (Debian package util-linux)";
+  const std::string launch =
+      "/usr/bin/env OMP_NUM_THREADS=16 /usr/bin/taskset -c " + std::to_string(firstallowedprocessor());
+  const std::string beads = "0 0 0 1\n800 0 0 -0.9\n", limit_kib = "1200000";
+  const std::vector<std::pair<std::string, std::string>> keys = {
+      {"R_expand:", "0"}, {"points_profile:", "4"}, {"im_angle:", "0 90 10"}};
+  const CurveRun run(beads, keys, limit_kib, launch);
+  ASSERT_EQ(run.result.status, 0) << run.result.out << run.result.err;
+  const std::string finer = expectsaysasnumpy(run);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(finer, m, kNoBins)) << finer;
+  EXPECT_EQ(m[6].str(), "this run's 16 threads") << finer;
+  const std::string step = m[3].str();
+  std::vector<std::pair<std::string, std::string>> finest_keys = keys;
+  finest_keys.emplace_back("step_histogram:", step);
+  const CurveRun finest(beads, finest_keys, limit_kib, launch);
+  EXPECT_EQ(finest.result.status, 0) << "step_histogram: " << step << "\n" << finest.result.out;
 }
 
 }  // namespace

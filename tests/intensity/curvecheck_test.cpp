@@ -1,5 +1,6 @@
 // The exact oriented sums a bead run measures its binned curves against,
 // the measure over the orientation grid, the bins it names and its notices.
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -222,6 +223,135 @@ TEST(CurveCheck, SinglePrecisionFloor) {
   EXPECT_GT(floor, 1.0);  // far past 1e-3: no bins help this model
 }
 
+// Two beads 800 A apart on x at 1 and -0.9 (the pair weight 180), over the
+// bead example's q grid (60 points to 0.6 1/A) and the 12 axes of
+// im_angle: 0 90 30 and plane_angle: 0 90 45, as the run lays them.
+const kit::MatrixR8& farpair() {
+  static const kit::MatrixR8 pos = table({{0, 0, 0, 1.0}, {800, 0, 0, -0.9}});
+  return pos;
+}
+
+intensity::tintensity farpairrecord(double step) {
+  intensity::tintensity t;
+  t.n_alpha = 4;
+  t.alpha_step = 30.0 * kPi / 180.0;
+  t.n_beta = 3;
+  t.beta_step = 45.0 * kPi / 180.0;
+  t.q_max = 0.6;
+  t.n_points_profile = 60;
+  t.q = qgrid(60, 0.6);
+  t.step_histogram = step;
+  t.max_distance = 2.03 * 800.0;
+  return t;
+}
+
+// The pair's term as the binned sum forms it, pair vector v: its distance
+// along the axis as the run computes it (projecteddistance), the nearest
+// bin of width `step` (the run lays bin k at (k - 1) step by adding the
+// step, which here drifts by below 1e-7 A), its phase by phasecosine.
+kit::BlocR8 binnedpair(const intensity::tintensity& t, const kit::MatrixR8& pos, const math::Vec3R8& v) {
+  const intensity::tbinlayout L = intensity::makebinlayout(t.step_histogram, 0.0, 0.0, 0.0, t.max_distance);
+  const double rho1 = pos(1, 4), rho2 = pos(2, 4), sum = rho1 + rho2;
+  kit::BlocR8 binned;
+  binned.allocate(t.n_points_profile, t.n_alpha, t.n_beta);
+  for (int32_t b = 0; b < t.n_beta; ++b)
+    for (int32_t i = 0; i < t.n_alpha; ++i) {
+      const double d = intensity::projecteddistance(v, intensity::orientationaxis(t, i, b));
+      const double bin = static_cast<double>(intensity::binindex(L, d) - 1) * t.step_histogram;
+      for (int32_t j = 1; j <= t.q.length(); ++j)
+        binned(j, i + 1, b + 1) =
+            (rho1 * rho1 + rho2 * rho2 + 2.0 * rho1 * rho2 * intensity::phasecosine(t.q(j) * bin)) / (sum * sum);
+    }
+  return binned;
+}
+
+// The fold's share of the floor against what the fold does: the curve of
+// pairs at their distances as projecteddistance gives them beside the same
+// at |v.u|, phases in double, no bins, each pair's vector taken from the
+// lower row to the higher and the other way (the fold moves only a vector
+// more than a right angle from the axis). Over the 12 axes and 60 q points
+// of the far pair and of 200 beads at 1 and -1.05 in a ball of 10 A, the
+// curve moves by no more than the share the measure keeps and by more than
+// a quarter of it. The pair takes the most the fold can move it,
+// 180 x 0.6 x 8.74e-8 x 800 = 0.0076, where three standard deviations
+// would give half as much again (it moves by 0.0065, at 60 degrees from
+// its axis); the ball takes three standard deviations, far below that
+// bound. The one-pass sums are the pair-by-pair ones, to 1e-9 of I(0).
+TEST(CurveCheck, TheFoldsShareOfTheFloor) {
+  const kit::MatrixR8 ball = inttest::ball(200, 10.0, {1.0, -1.05}, 17);
+  const struct {
+    const char* what;
+    const kit::MatrixR8* pos;
+    bool bound;  // the share is the fold's most, not three deviations
+  } cases[] = {{"two beads 800 A apart", &farpair(), true}, {"200 beads of 1 and -1.05", &ball, false}};
+  const intensity::tintensity t = farpairrecord(0.05);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const kit::MatrixR8& pos = *c.pos;
+    const int32_t n = pos.rows();
+    const intensity::texactbeads beads = intensity::exactbeads(pos, n, false, 1.0);
+    const double zero_q = beads.rho_sum * beads.rho_sum;
+    kit::BlocR8 exact;
+    exact.allocate(t.q.length(), t.n_alpha, t.n_beta);
+    double deviations = 0.0, moved = 0.0, weight = 0.0, longest = 0.0;
+    for (int32_t b = 0; b < t.n_beta; ++b)
+      for (int32_t a = 0; a < t.n_alpha; ++a) {
+        const math::Vec3R8 u = intensity::orientationaxis(t, a, b);
+        const kit::ArrayR8 direct = directcurve(pos, u, t.q);
+        for (int32_t j = 1; j <= t.q.length(); ++j) exact(j, a + 1, b + 1) = direct(j);
+        double pp = 0.0;
+        for (int32_t j = 1; j <= t.q.length(); ++j) {
+          double move[2] = {0.0, 0.0};  // vectors from the lower row, from the higher
+          for (int32_t p = 1; p <= n; ++p)
+            for (int32_t q = p + 1; q <= n; ++q) {
+              const math::Vec3R8 v{pos(q, 1) - pos(p, 1), pos(q, 2) - pos(p, 2), pos(q, 3) - pos(p, 3)};
+              const double along = (v[0] * u[0] + v[1] * u[1]) + v[2] * u[2];
+              const double length2 = (v[0] * v[0] + v[1] * v[1]) + v[2] * v[2];
+              const double w = 2.0 * pos(p, 4) * pos(q, 4);
+              const double cosine = std::cos(t.q(j) * along);
+              move[0] += w * (std::cos(t.q(j) * intensity::projecteddistance(v, u)) - cosine);
+              move[1] += w * (std::cos(t.q(j) * intensity::projecteddistance({-v[0], -v[1], -v[2]}, u)) - cosine);
+              if (j == 1) pp += 2.0 * (pos(p, 4) * pos(q, 4)) * (pos(p, 4) * pos(q, 4)) * (length2 - along * along);
+              if (j == 1 && a == 0 && b == 0) {
+                weight += std::fabs(w);
+                longest = std::max(longest, std::sqrt(length2));
+              }
+            }
+          moved = std::max({moved, std::fabs(move[0]) / zero_q, std::fabs(move[1]) / zero_q});
+        }
+        const double f = intensity::departurefloor(beads, u, t.q_max);
+        deviations = std::max(deviations, f);
+        EXPECT_NEAR(f, 3.0 * t.q_max * intensity::kFoldExcess * std::sqrt(pp / 2.0) / zero_q, 1e-9);
+      }
+    const double most = weight / zero_q * t.q_max * intensity::kFoldExcess * longest;
+    const double share = intensity::measurecurvedeviation(t, exact, beads, 1).departure_floor;
+    EXPECT_NEAR(share, c.bound ? most : deviations, 1e-9);
+    EXPECT_LT(c.bound ? most : deviations, c.bound ? deviations : most);
+    EXPECT_LE(moved, share);
+    EXPECT_GE(moved, share / 4.0);
+  }
+}
+
+// What the notice says the finest step should leave holds for the far pair,
+// whichever way the run takes its vector: measured in bins of 0.05 A (off
+// by 2.1), the notice's figure for bins of 8.46e-05 A lies at or above what
+// those bins leave, 0.011, of which the fold makes 0.0065.
+TEST(CurveNotices, TheFinestFiguresHoldForAPairFarApart) {
+  const kit::MatrixR8& pos = farpair();
+  const intensity::texactbeads beads = intensity::exactbeads(pos, 2, false, 1.0);
+  const intensity::tintensity own = farpairrecord(0.05), finest = farpairrecord(8.46e-5);
+  for (const double sign : {1.0, -1.0}) {
+    const math::Vec3R8 v{sign * 800.0, 0.0, 0.0};
+    const intensity::tcurvedeviation d = intensity::measurecurvedeviation(own, binnedpair(own, pos, v), beads, 1);
+    const intensity::tcurvedeviation left =
+        intensity::measurecurvedeviation(finest, binnedpair(finest, pos, v), beads, 1);
+    EXPECT_GT(d.largest, 1.0) << sign;
+    EXPECT_GT(left.largest, intensity::kCurveTolerance) << sign;
+    EXPECT_GE(intensity::assureddeviation(intensity::deviationparts(d, own.q_max, 0.05), 8.46e-5), left.largest)
+        << sign;
+  }
+}
+
 // The tables the run holds for its bins, counted by hand: n bin positions,
 // two merged columns of n + 1 per saved orientation, the block slots (as
 // many as the threads ask, up to 2^24 values, at least one per thread) of
@@ -242,11 +372,13 @@ TEST(CurveCheck, TablesOfTheBins) {
 
 // The divisor is the smallest of 1, 2, 5, 10, ... at or above
 // min(2 max(deviation, q_max w max(1, peak) / (2 pi)), pair_weight q_max w / 2)
-// / (1e-3 - floor); none (0) where the floor alone reaches 1e-3.
+// / (1e-3 - floor), the phases' floor; none (0) where it alone reaches 1e-3.
+// The fold's share leaves it as it is.
 TEST(CurveNotices, DivisorOfTheBins) {
   const struct {
     double largest, peak, pair_weight, floor, q_max, width;
     int64_t k;
+    double fold = 0.0;
   } cases[] = {
       // Two beads (pair weight 2 / 4): the bound 0.5 x 0.6 x 0.05 / 2 =
       // 0.0075 beside twice 0.0056: 7.5.
@@ -260,6 +392,9 @@ TEST(CurveNotices, DivisorOfTheBins) {
       {44.0, 10880.0, 1e6, 0.0, 0.6, 0.05, 200000},
       // The floor alone passes 1e-3: no bins do.
       {0.5, 1.0, 1e6, 1.2e-3, 0.6, 0.05, 0},
+      // The fold's 9e-4 beside the phases' 6e-4: twice 0.5 over the 4e-4
+      // these leave, 2500.
+      {0.5, 1.0, 1e6, 6e-4, 0.6, 0.05, 5000, 9e-4},
   };
   for (const auto& c : cases) {
     intensity::tcurvedeviation d;
@@ -267,6 +402,7 @@ TEST(CurveNotices, DivisorOfTheBins) {
     d.peak = c.peak;
     d.pair_weight = c.pair_weight;
     d.phase_floor = c.floor;
+    d.departure_floor = c.fold;
     EXPECT_EQ(intensity::finerstepdivisor(d, c.q_max, c.width), c.k) << c.largest << " " << c.peak;
   }
 }
@@ -397,6 +533,16 @@ TEST(CurveNotices, TheNoticeSaysWhatFinerBinsTake) {
                   "no bins this run can take bring it within 1e-3: that needs bins of about 5.0e-07 A, 44660011 "
                   "bins, 11.1 GB of tables on this machine's 4 processors, more than half the " + b.half +
                   " of memory of this machine; the finest this run can take, step_histogram: " + b.finest + ".");
+  // The fold's share, 0.003: the same bins needed, and the finest leaves at
+  // most 0.00888 and that, 0.0119.
+  d.departure_floor = 3e-3;
+  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(2e9), heldpair()),
+            kOpening + "40" + opening +
+                "no bins this run can take bring it within 1e-3: that needs bins of about 5.0e-07 A, 44660011 bins, "
+                "11.1 GB of tables on this machine's 4 processors, more than half the 2.0 GB of memory of this "
+                "machine; the finest this run can take, step_histogram: 5.55e-06 0 5.55e-06 (4023434 bins, 998 MB "
+                "of tables on this machine's 4 processors), should leave it off by at most about 0.012.");
+  d.departure_floor = 0.0;
   // Twice 4e5: k 1e9, bins of 5e-11 A, 446600006010 of them; the finest
   // leaves at most 8e5 x 1.11e-4 = 88.8.
   d.largest = 4e5;
@@ -422,6 +568,44 @@ TEST(CurveNotices, TheNoticeSaysWhatFinerBinsTake) {
       "; no bin width of three digits finer than its own fits in half the 0.600 MB of memory of this machine.";
   ASSERT_GE(none.size(), ending.size());
   EXPECT_EQ(none.substr(none.size() - ending.size()), ending) << none;
+}
+
+// A named step's tables are counted for every processor of the machine, or
+// for the run's threads where these are more (OMP_NUM_THREADS past the
+// processors the process may run on): the run fills them on that many. The
+// deviation of 40 in half of 2 GB, as above: on 4 processors 5.55e-06, on 1
+// processor and 1 thread, whose tables hold 4 orientation slots and not 8, a
+// finer width.
+TEST(CurveNotices, TheTablesAreCountedForTheThreadsTheRunTakes) {
+  const intensity::tintensity example = steprecord(0.05, 0.0, 0.05, {"0.05", "0", "0.05"});
+  intensity::tcurvedeviation d;
+  d.q_from = 0.01;
+  d.peak = 100.0;
+  d.pair_weight = 1e9;
+  d.largest = 40.0;
+  const auto notice = [&](int processors, int threads) {
+    const intensity::tstepbudget budget{
+        .memory = {.bytes = 2e9, .run_limit = false}, .processors = processors, .threads = threads};
+    return intensity::curvedeviationnotice(d, example, budget, heldpair());
+  };
+  const std::string finest = "the finest this run can take, step_histogram: 5.55e-06 0 5.55e-06 (4023434 bins, "
+                             "998 MB of tables on ";
+  // Up to the processors the threads change nothing.
+  for (const int threads : {1, 2, 4})
+    EXPECT_NE(notice(4, threads).find(finest + "this machine's 4 processors), should leave it off by at most about "
+                                      "0.0089."),
+              std::string::npos)
+        << notice(4, threads);
+  // Four threads on one processor take the tables of four.
+  EXPECT_NE(notice(1, 4).find(finest + "this run's 4 threads), should leave it off by at most about 0.0089."),
+            std::string::npos)
+      << notice(1, 4);
+  EXPECT_NE(notice(1, 4).find("11.1 GB of tables on this run's 4 threads, more than half the 2.0 GB"),
+            std::string::npos)
+      << notice(1, 4);
+  EXPECT_EQ(notice(1, 1).find(finest), std::string::npos) << notice(1, 1);
+  EXPECT_NE(notice(1, 1).find("of tables on this machine's 1 processor), should leave"), std::string::npos)
+      << notice(1, 1);
 }
 
 // With R_expand: below half the model's size its bins reach 2.03 R_expand:
