@@ -22,6 +22,7 @@
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
+#include "support/pdb_text.hpp"
 #include "support/subprocess.hpp"
 #include "support/utf16_text.hpp"
 #include "util/hybrid36.hpp"
@@ -294,13 +295,7 @@ TEST(LinkerTemplates, EveryFaultStopsNamingTheFileAndTheFault) {
           s += l.text + "\n";
           continue;
         }
-        std::string t;
-        for (const char c : l.text.substr(0, l.text.find_last_not_of(' ') + 1))
-          if (c != ' ')
-            t += c;
-          else if (t.back() != '\t')
-            t += '\t';
-        s += t + "\n";
+        s += kvtest::blanks_as_tabs(l.text) + "\n";
       }
       return s;
     };

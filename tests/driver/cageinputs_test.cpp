@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "cageroad_support.hpp"
+#include "support/pdb_text.hpp"
 #include "support/std_regex.hpp"
 #include "support/subprocess.hpp"
 #include "util/hybrid36.hpp"
@@ -73,13 +74,7 @@ std::string tabbed(const std::string& pdb, int residue) {
       out += l + "\n";
       continue;
     }
-    std::string t;
-    for (const char c : l.substr(0, l.find_last_not_of(' ') + 1))
-      if (c != ' ')
-        t += c;
-      else if (t.back() != '\t')
-        t += '\t';
-    out += t + "\n";
+    out += kvtest::blanks_as_tabs(l) + "\n";
   }
   return out;
 }
