@@ -98,53 +98,77 @@ void getr_expand(int32_t num_shape, double& r_expand, kit::MatrixR8& sizes_r_exp
                                           std::string(kScanStartReason));
 }
 
-void readrescalcr_expand(int32_t n_faces, int32_t num_shape, double& r_expand, kit::MatrixR8& sizes_r_expand,
-                         double in_occupation, int32_t in_n_linkers, int32_t cage_sew, tconfigurefile& file) {
+namespace {
+
+// The longest double-strand (DS) and single-strand (SS) runs of the stencil
+// lines, in residues.
+struct tlongestruns {
+  int32_t double_strand = 0;
+  int32_t single_strand = 0;
+};
+
+// Stencil line k of n_faces, the next line of the file: a line that is
+// missing, blank, of another kind, of fewer than two segments or with a
+// segment without its residue range stops the run (code 4).
+const std::string& takestencilline(int32_t k, int32_t n_faces, tconfigurefile& file,
+                                   std::vector<polyhedra::tstencilsegment>& segments) {
+  const std::string bad = "FACES_STENCIL_SEQUENCES: stencil line " + std::to_string(k) + " of " +
+                          std::to_string(n_faces) + " (n_sequences:) for the size scan of R_expand: 0 ";
+  const int32_t available = static_cast<int32_t>(file.lines->size());
+  if (file.lines_read >= file.n_lines || file.lines_read >= available)
+    genericfunctions::errormensagens(4, bad + "is missing: the file ends before it");
+  const std::string& line = (*file.lines)[static_cast<size_t>(file.lines_read)];
+  ++file.lines_read;
+  if (polyhedra::isblankline(line))
+    genericfunctions::errormensagens(4, bad + "is blank (configure.dat line " + std::to_string(file.lines_read) +
+                                            "): the stencil lines follow FACES_STENCIL_SEQUENCES: one after "
+                                            "another, with no blank line among them");
+  // A comment or a key line where a stencil line should stand is named as
+  // what it is, not read for segments it never had.
+  if (polyhedra::splitfacesequencekey(line).key != polyhedra::kFaceKey)
+    genericfunctions::errormensagens(4, bad + "is missing: configure.dat line " + std::to_string(file.lines_read) +
+                                            ", '" + line +
+                                            "', is no face: line; the stencil lines follow "
+                                            "FACES_STENCIL_SEQUENCES: one after another, with no other line "
+                                            "among them");
+  // At least two segments, each with its residue range.
+  if (!polyhedra::splitstencilline(line, segments) || segments.size() < 2)
+    genericfunctions::errormensagens(4, bad + "holds fewer than two segments between two slashes");
+  for (size_t j = 0; j < segments.size(); ++j) {
+    if (!segments[j].has_range) {
+      genericfunctions::errormensagens(4, bad + "holds segment " + std::to_string(j + 1) + ", '" +
+                                              segments[j].text +
+                                              "', without a residue range it can read: " + segments[j].fault);
+    }
+  }
+  return line;
+}
+
+// The longest runs over the n_faces stencil lines that follow in the file.
+tlongestruns readlongestruns(int32_t n_faces, tconfigurefile& file) {
   if (n_faces < 1)
     genericfunctions::errormensagens(4, "n_sequences: " + std::to_string(n_faces) +
                                             " gives the size scan of R_expand: 0 no stencil line to size the cage "
                                             "from");
-  int32_t max_res2edges = 0;
-  int32_t max_res2linker = 0;
-  const int32_t available = static_cast<int32_t>(file.lines->size());
+  tlongestruns longest;
   std::vector<polyhedra::tstencilsegment> segments;
   for (int32_t k = 1; k <= n_faces; ++k) {
-    const std::string bad = "FACES_STENCIL_SEQUENCES: stencil line " + std::to_string(k) + " of " +
-                            std::to_string(n_faces) + " (n_sequences:) for the size scan of R_expand: 0 ";
-    if (file.lines_read >= file.n_lines || file.lines_read >= available)
-      genericfunctions::errormensagens(4, bad + "is missing: the file ends before it");
-    const std::string& line = (*file.lines)[static_cast<size_t>(file.lines_read)];
-    ++file.lines_read;
-    if (polyhedra::isblankline(line))
-      genericfunctions::errormensagens(4, bad + "is blank (configure.dat line " + std::to_string(file.lines_read) +
-                                              "): the stencil lines follow FACES_STENCIL_SEQUENCES: one after "
-                                              "another, with no blank line among them");
-    // A comment or a key line where a stencil line should stand is named as
-    // what it is, not read for segments it never had.
-    if (polyhedra::splitfacesequencekey(line).key != polyhedra::kFaceKey)
-      genericfunctions::errormensagens(4, bad + "is missing: configure.dat line " +
-                                              std::to_string(file.lines_read) + ", '" + line +
-                                              "', is no face: line; the stencil lines follow "
-                                              "FACES_STENCIL_SEQUENCES: one after another, with no other line "
-                                              "among them");
-    // At least two segments, each with its residue range.
-    if (!polyhedra::splitstencilline(line, segments) || segments.size() < 2)
-      genericfunctions::errormensagens(4, bad + "holds fewer than two segments between two slashes");
-    for (size_t j = 0; j < segments.size(); ++j) {
-      const polyhedra::tstencilsegment& seg = segments[j];
-      if (!seg.has_range) {
-        genericfunctions::errormensagens(4, bad + "holds segment " + std::to_string(j + 1) + ", '" + seg.text +
-                                                "', without a residue range it can read: " + seg.fault);
-      }
-      if (seg.kind == "DS" && seg.length() > max_res2edges) max_res2edges = seg.length();
-      if (seg.kind == "SS" && seg.length() > max_res2linker) max_res2linker = seg.length();
+    takestencilline(k, n_faces, file, segments);
+    for (const polyhedra::tstencilsegment& seg : segments) {
+      if (seg.kind == "DS") longest.double_strand = std::max(longest.double_strand, seg.length());
+      if (seg.kind == "SS") longest.single_strand = std::max(longest.single_strand, seg.length());
     }
   }
-  // The edge a double strand and one linker span, at 3.34 A per base pair,
-  // filling 95% of the polyhedron's edge.
-  const float n_res = static_cast<float>(max_res2edges + 1 + max_res2linker);
-  const double len_edge = static_cast<double>(n_res * 3.34f / 0.95f);
+  return longest;
+}
 
+// The estimated radius R of the cage whose longest edge holds the longest
+// double strand and one linker: R = 76 / (0.95 L76) x (DS + 1 + SS) 3.34 /
+// 0.95, L76 the longest edge at radius 76 (3.34 A per base pair, the strands
+// filling 95% of the edge); 1.0 for the hull of the point file.
+double estimatedcageradius(int32_t num_shape, const tlongestruns& longest) {
+  const float n_res = static_cast<float>(longest.double_strand + 1 + longest.single_strand);
+  const double len_edge = static_cast<double>(n_res * 3.34f / 0.95f);
   double len_edge_standard = 0.0;
   {
     polyhedra::tpolyhedra reference;
@@ -152,7 +176,14 @@ void readrescalcr_expand(int32_t n_faces, int32_t num_shape, double& r_expand, k
     polyhedra::getmaxlenedges(reference, len_edge_standard);
   }
   len_edge_standard = len_edge_standard * static_cast<double>(0.95f);
-  const double r = num_shape == kHullShape ? 1.0 : kReferenceExpansion / len_edge_standard * len_edge;
+  return num_shape == kHullShape ? 1.0 : kReferenceExpansion / len_edge_standard * len_edge;
+}
+
+}  // namespace
+
+void readrescalcr_expand(int32_t n_faces, int32_t num_shape, double& r_expand, kit::MatrixR8& sizes_r_expand,
+                         double in_occupation, int32_t in_n_linkers, int32_t cage_sew, tconfigurefile& file) {
+  const double r = estimatedcageradius(num_shape, readlongestruns(n_faces, file));
   r_expand = r;
   // The scan runs for minutes: a cage that its PDB file could not hold at
   // the largest radius the scan or the search after it may try stops first.
