@@ -87,7 +87,7 @@ std::string_view keyvaluewritten(const tkeyline& k) {
   return std::string_view(k.rest).substr(w.start, w.size);
 }
 
-std::string_view keyvalueword(const tkeyline& k) { return withoutclosingcomma(keyvaluewritten(k)); }
+std::string_view keyvalueword(const tkeyline& k) { return kit::without_closing_comma(keyvaluewritten(k)); }
 
 std::vector<std::string_view> keyrestwords(const tkeyline& k, size_t most) {
   std::vector<std::string_view> words;
@@ -104,7 +104,8 @@ namespace {
 
 template <class T>
 void readwordinfull(std::string_view key, std::string_view written, T& v) {
-  if (const std::optional<std::string> refusal = kit::read_key_word(key, withoutclosingcomma(written), v, written))
+  if (const std::optional<std::string> refusal =
+          kit::read_key_word(key, kit::without_closing_comma(written), v, written))
     errormensagensinterface(4, *refusal);
 }
 
@@ -222,8 +223,6 @@ std::string readkeyname(const tkeyline& k) {
   return std::string(name);
 }
 
-std::string_view withoutclosingcomma(std::string_view word) { return kit::without_closing_comma(word); }
-
 namespace {
 
 // The numbers that stand one after the other from the first word of the
@@ -243,7 +242,7 @@ tleadingnumbers leadingnumbers(const tkeyline& k) {
     const std::string_view word = std::string_view(k.rest).substr(w.start, w.size);
     ++words;
     if (word == ",") continue;
-    if (kit::read_key_word(k.key, withoutclosingcomma(word), ignored)) break;
+    if (kit::read_key_word(k.key, kit::without_closing_comma(word), ignored)) break;
     ++got.numbers;
     got.words = words;
   }
@@ -266,7 +265,7 @@ int32_t readkeynumbers(const tkeyline& k, double* buf, int32_t n) {
   int32_t got = 0;
   for (std::string_view written_word : words) {
     readkeyword(k.key, written_word, buf[got]);
-    refusenonfinite(k.key, withoutclosingcomma(written_word), buf[got], std::numeric_limits<double>::max());
+    refusenonfinite(k.key, kit::without_closing_comma(written_word), buf[got], std::numeric_limits<double>::max());
     ++got;
   }
   refusenumberspast(k, static_cast<size_t>(std::max(n, 0)));

@@ -170,11 +170,11 @@ std::vector<std::string_view> keyrestwords(const tkeyline& k, size_t most);
 
 // `written`, a word of the value of `key` as the line holds it, read in
 // full as one value of its type into v, a comma closing it aside
-// (withoutclosingcomma). A word that is no such value stops the run (code
-// 4) naming the key and the word as written: a whole number beyond the
-// range of an integer with that range, any other word that "is not a whole
-// number" or "is not a number" ("q_max: 0.5,, is not a number"). A real
-// beyond its range reads as infinite (refusenonfinite).
+// (kit::without_closing_comma). A word that is no such value stops the run
+// (code 4) naming the key and the word as written: a whole number beyond
+// the range of an integer with that range, any other word that "is not a
+// whole number" or "is not a number" ("q_max: 0.5,, is not a number"). A
+// real beyond its range reads as infinite (refusenonfinite).
 void readkeyword(std::string_view key, std::string_view written, int32_t& v);
 void readkeyword(std::string_view key, std::string_view written, int64_t& v);
 void readkeyword(std::string_view key, std::string_view written, float& v);
@@ -227,12 +227,6 @@ void refusevalue(const tkeyline& k, std::string_view rule, size_t words = 1);
 // file name holds. So does a word after the name that opens no comment
 // ("my body"), naming the blank.
 std::string readkeyname(const tkeyline& k);
-
-// A word of a key's numbers without the comma that closes it: "0, 90, 5"
-// parts its numbers so, and "q_max: 0.5," closes its one number. A comma
-// inside a word ("0,5") may be a decimal comma, and a lone one an empty
-// item: readkeyword refuses both.
-std::string_view withoutclosingcomma(std::string_view word);
 
 // Reads the numbers of a key line's first `n` words (keyrestwords) into
 // buf[0..n-1], which the caller has zero-filled; returns how many the line

@@ -17,6 +17,7 @@
 #include "runtime/format.hpp"
 #include "runtime/keyline.hpp"
 #include "runtime/read.hpp"
+#include "runtime/text.hpp"
 
 namespace cinterface {
 
@@ -210,7 +211,7 @@ bool idle(const tconfigurekey& key, const std::vector<std::string>& words) {
   for (kit::WordSpan w = kit::word_from(key.idle, 0); w.size > 0; w = kit::word_from(key.idle, w.end()))
     wanted.push_back(key.idle.substr(w.start, w.size));
   for (size_t k = 0; k < wanted.size(); ++k) {
-    const std::string_view word = withoutclosingcomma(k < words.size() ? std::string_view(words[k]) : "0");
+    const std::string_view word = kit::without_closing_comma(k < words.size() ? std::string_view(words[k]) : "0");
     double want = 0.0, got = 0.0;
     if (kit::parse_r8(wanted[k], want)) {
       if (!kit::parse_r8(word, got) || got != want) return false;
@@ -281,7 +282,7 @@ namespace {
 // part of it ("0, 90, 5" is "0 90 5", "q_max: 0.5," is 0.5); a name keeps
 // every character.
 std::string_view asread(std::string_view word) {
-  const std::string_view number = withoutclosingcomma(word);
+  const std::string_view number = kit::without_closing_comma(word);
   double ignored = 0.0;
   return kit::parse_r8(number, ignored) ? number : word;
 }
@@ -370,7 +371,8 @@ std::optional<tunreadword> unreadword(const std::vector<std::string>& words, con
   // with it first.
   double number = 0.0;
   for (size_t k = 0; k < key.words && k < words.size(); ++k)
-    if (words[k] != "," && kit::read_key_word(key.key, withoutclosingcomma(words[k]), number)) return std::nullopt;
+    if (words[k] != "," && kit::read_key_word(key.key, kit::without_closing_comma(words[k]), number))
+      return std::nullopt;
   size_t at = key.words;
   while (at < words.size() && words[at] == ",") ++at;
   if (at >= words.size()) return std::nullopt;
@@ -378,7 +380,7 @@ std::optional<tunreadword> unreadword(const std::vector<std::string>& words, con
   if (namesunit(word, key.unit)) return std::nullopt;
   // A number past those the key takes: its reader stops on it
   // (refusenumberspast).
-  if (!kit::read_key_word(key.key, withoutclosingcomma(word), number)) return std::nullopt;
+  if (!kit::read_key_word(key.key, kit::without_closing_comma(word), number)) return std::nullopt;
   tunreadword unread{std::string(key.key), word};
   for (size_t k = 0; k <= at; ++k) unread.written += " " + words[k];
   return unread;

@@ -197,8 +197,7 @@ void startsettings(tintensity& t, const std::array<double, 3>& intensity_disp, d
 template <size_t N>
 void keepnumberwords(const cinterface::tkeyline& k, int32_t count, std::array<std::string, N>& words) {
   const std::vector<std::string_view> written = cinterface::keyrestwords(k, static_cast<size_t>(count));
-  for (size_t i = 0; i < written.size() && i < N; ++i)
-    words[i] = std::string(cinterface::withoutclosingcomma(written[i]));
+  for (size_t i = 0; i < written.size() && i < N; ++i) words[i] = std::string(kit::without_closing_comma(written[i]));
 }
 
 // "background:": the backgrounds of the profile and of the image, neither
