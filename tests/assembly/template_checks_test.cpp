@@ -24,7 +24,7 @@
 #include "runtime/stop.hpp"
 #include "support/pdb_text.hpp"
 #include "support/subprocess.hpp"
-#include "support/utf16_text.hpp"
+#include "support/wide_text.hpp"
 #include "util/hybrid36.hpp"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "driver_support.hpp"
 #include "runtime/files.hpp"
 #include "support/generator_start.hpp"
-#include "support/utf16_text.hpp"
+#include "support/wide_text.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "cageroad_support.hpp"
 #include "driver_support.hpp"
 #include "support/std_regex.hpp"
-#include "support/utf16_text.hpp"
+#include "support/wide_text.hpp"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "mesh/shape.hpp"
 #include "support/catalogue_validator.h"
 #include "support/subprocess.hpp"
-#include "support/utf16_text.hpp"
+#include "support/wide_text.hpp"
 
 namespace {
 
