@@ -4,9 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
 #include <utility>
 #include <string_view>
@@ -266,13 +264,17 @@ constexpr int32_t kLongestLinker = 999;
 constexpr const char* kNucleotideFile = "DNA_SS_DB_Z.pdb";
 constexpr const char* kLinkerFile = "linker_input.pdb";
 
-// The bytes of a file; nullopt when there is none (or it cannot be read).
-std::optional<std::string> readwhole(const std::string& path) {
+// Why the tool leaves `target` as it is and writes neither template: a file
+// there that differs from `text`, or something there that is no regular
+// file it can read (a directory, a pipe), which it never opens or replaces.
+// "" when nothing is there or the file holds `text`.
+std::string keptfilefault(const std::string& target, const std::string& text) {
+  const std::string left = "; it is left as it is (move it away to write a new one)";
+  if (const std::optional<std::string> old = kit::read_whole(target))
+    return *old == text ? "" : target + " differs from the template this would write" + left;
   std::error_code ec;
-  if (!fs::exists(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!fs::exists(target, ec)) return "";
+  return target + " " + kit::system_reason(kit::read_status(target)) + left;
 }
 
 std::string toolusage() {
@@ -333,19 +335,14 @@ std::string make_linker_templates(const std::string& directory, int32_t linker_l
   for (size_t i = 0; i < files.size(); ++i) {
     const std::string made = scratch.file(files[i].first);
     if (!write_file(*files[i].second, made)) return std::string("cannot write ") + files[i].first;
-    texts[i] = readwhole(made).value_or("");
+    texts[i] = kit::read_whole(made).value_or("");
   }
-  for (size_t i = 0; i < files.size(); ++i) {
-    const std::string target = directory + "/" + files[i].first;
-    const std::optional<std::string> old = readwhole(target);
-    if (old && *old != texts[i])
-      return target + " differs from the template this would write; it is left as it is (move it away to write a "
-                      "new one)";
-  }
+  for (size_t i = 0; i < files.size(); ++i)
+    if (std::string fault = keptfilefault(directory + "/" + files[i].first, texts[i]); !fault.empty()) return fault;
   for (size_t i = 0; i < files.size(); ++i) {
     const std::string target = directory + "/" + files[i].first;
     // An identical file is left alone.
-    if (readwhole(target) != texts[i]) kit::rewrite_file(target, texts[i]);
+    if (kit::read_whole(target) != texts[i]) kit::rewrite_file(target, texts[i]);
   }
   return "";
 }

@@ -34,7 +34,8 @@ constexpr int32_t nucleotide_residue(char letter) {
 // Writes both files into `directory`, each through a temporary file and a
 // rename; a file there with the same bytes is left alone. Returns "" on
 // success, else the problem: a file there that differs from what would be
-// written is named, and neither file is written.
+// written, or something of that name that is no regular file (a directory,
+// a pipe: never opened), is named, and neither file is written.
 std::string make_linker_templates(const std::string& directory, int32_t linker_length);
 
 // The command `make_linker_templates [--linker-length N] [DIRECTORY]`; `args`

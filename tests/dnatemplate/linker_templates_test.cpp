@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,10 @@ namespace {
 
 using kvtest::degrees_at;
 using Xyz = std::array<double, 3>;
+
+// The longest a child that runs the tool may take: the tool takes well under
+// a second.
+constexpr unsigned kChildSeconds = 30;
 
 double dist(const Xyz& a, const Xyz& b) {
   return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
@@ -255,6 +260,44 @@ TEST(LinkerTemplates, AFileThatDiffersIsNeverReplaced) {
     EXPECT_EQ(r.err, "make_linker_templates: " + dir.file(c.named) +
                          " differs from the template this would write; it is left as it is (move it away to "
                          "write a new one)\n");
+  }
+}
+
+// Something of a template's name that is no regular file: the tool never
+// opens or replaces it. A directory aborted the tool on an uncaught read
+// error, and a pipe held it waiting for a writer without end; each now
+// stops it naming the path and what is there, and neither file is written.
+TEST(LinkerTemplates, NoRegularFileWhereATemplateGoesStopsTheTool) {
+  const struct Case {
+    const char* name;
+    bool pipe;  // a named pipe, else a directory
+    const char* what;
+  } cases[] = {
+      {"DNA_SS_DB_Z.pdb", false, "is a directory"},
+      {"linker_input.pdb", false, "is a directory"},
+      {"linker_input.pdb", true, "is not a regular file (a pipe, a socket or a device)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.pipe ? " as a pipe" : " as a directory"));
+    kvtest::TempDir dir;
+    const std::string path = dir.file(c.name);
+    if (c.pipe)
+      ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    else
+      ASSERT_TRUE(std::filesystem::create_directory(path));
+    const auto r = kvtest::run_child([&] {
+      // A wait on the pipe ends the child here rather than the test.
+      ::alarm(kChildSeconds);
+      std::exit(databasedna::make_linker_templates_main({dir.path()}));
+    });
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "make_linker_templates: " + path + " " + c.what +
+                         "; it is left as it is (move it away to write a new one)\n");
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) left.push_back(e.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{c.name}) << "neither file is written";
+    EXPECT_EQ(std::filesystem::is_fifo(path), c.pipe);
+    EXPECT_EQ(std::filesystem::is_directory(path), !c.pipe);
   }
 }
 
