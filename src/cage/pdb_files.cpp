@@ -117,12 +117,6 @@ std::string residueoutside(int32_t written, char chain, int32_t residues) {
          " in the file" + rule;
 }
 
-// The name a code-1 report of a file that cannot be read shows: blank-padded
-// to 50 characters, or whole when longer.
-std::string pdbreportname(std::string_view name) {
-  return name.size() < kit::kFileNameLen ? kit::fixed(name, kit::kFileNameLen) : std::string(name);
-}
-
 // The text of one PDB file for the length of a writer call: the writer adds
 // its lines and then writes them at once, starting the file afresh (through a
 // temporary file and a rename, so the old file stays whole until the new one
@@ -306,7 +300,7 @@ void printbondconections(const tlistconection* head, const WrittenRecords& recor
 std::vector<std::string> dnatemplatelines(const std::string& name) {
   auto raw = kit::read_lines(name);
   if (!raw) {
-    errormensagenspolyhedra(1, pdbreportname(name));
+    errormensagenspolyhedra(1, kit::fixed_file_name(name));
     kit::stop_saying(kit::unreadable_text(name));
   }
   // A text saved as UTF-16 would read as lines of no ATOM record.

@@ -20,7 +20,7 @@ void startminimizationlenthlinkercg(CoarseCage& in_polyhedra, std::string_view t
   const kit::ArrayR8 sig = kit::ArrayR8::of({0.5});
 
   tparamadjust record;
-  record.title_out = kit::fixed(title_out, std::max(title_out.size(), kit::kFileNameLen));  // never cut
+  record.title_out = kit::fixed_file_name(title_out);
   int32_t shape = 0, edges = 0;
   in_polyhedra.get_info_polyhedra(shape, edges);
   readparamminfile(record, title_in, edges);

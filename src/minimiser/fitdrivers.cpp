@@ -1,6 +1,5 @@
 #include "minimiser/fitdrivers.hpp"
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -76,7 +75,7 @@ void startminimizationlenthlinkeratom(CageFit& in_polyhedra, std::string_view ti
                                       kit::MatrixR8& out_params, kit::MatrixL* mask,
                                       std::optional<FitSettings> written) {
   tparamadjust record;
-  record.title_out = kit::fixed(title_out, std::max(title_out.size(), kit::kFileNameLen));  // never cut
+  record.title_out = kit::fixed_file_name(title_out);
   record.written_settings = written;
   int32_t shape = 0;
   const int32_t edges = edge_count(in_polyhedra, &shape);

@@ -1,6 +1,5 @@
 #include "model/beadfiles.hpp"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -59,8 +58,7 @@ void writepolyshapespdb(const kit::MatrixR8& allballs, std::string_view title, c
   }
   for (const tbeadfile& file : files)
     kit::rewrite_file(file.name, file.text, [title](const kit::WriteFailure& failure) {
-      kit::say("File ,", kit::fixed(title, std::max(title.size(), kit::kFileNameLen)), " with problems for open - ",
-               failure.status);
+      kit::say("File ,", kit::fixed_file_name(title), " with problems for open - ", failure.status);
     });
 }
 

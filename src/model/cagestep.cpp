@@ -128,7 +128,7 @@ void handonfittedfiles(const polyhedra::tpolyhedra& cage, const std::string& cla
   handonfittedfiles(cage, clash_report);
   kit::say(" ");
   kit::say(kRule38);
-  kit::say("output file: ", name.size() < kit::kFileNameLen ? kit::fixed(name, kit::kFileNameLen) : name);
+  kit::say("output file: ", kit::fixed_file_name(name));
   // Size group 1 of make_all_models: 1 builds the cage at a radius of its
   // own; the closing lines, the report of a cage run, say which.
   if (!in_model.sizes_r_expand.allocated() && in_model.n_shapes_poly > 1)

@@ -1,5 +1,7 @@
 #include "runtime/text.hpp"
 
+#include <algorithm>
+
 #include "runtime/stop.hpp"
 
 namespace kit {
@@ -9,6 +11,8 @@ std::string fixed(std::string_view s, size_t n) {
   r.resize(n, ' ');
   return r;
 }
+
+std::string fixed_file_name(std::string_view name) { return fixed(name, std::max(name.size(), kFileNameLen)); }
 
 std::string_view upto_first_blank(std::string_view s) {
   const size_t p = s.find(' ');

@@ -14,6 +14,10 @@ inline constexpr size_t kFileNameLen = 50;
 // `s` cut or blank-padded to exactly n characters.
 std::string fixed(std::string_view s, size_t n);
 
+// A file name in its field: blank-padded to kFileNameLen characters, whole
+// when longer, since a file name is never cut.
+std::string fixed_file_name(std::string_view name);
+
 // The text up to (not including) its first blank; all of it when it has none.
 std::string_view upto_first_blank(std::string_view s);
 

@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -90,8 +89,7 @@ void writecommandfile(std::string_view text, std::string_view title) {
     if (failure.not_in_place)
       kit::say("File, ", kit::fixed(kGnuplotCommands, 30), ", with problems:  ", failure.status);
     else
-      kit::say("END File, ", kit::fixed(title, std::max(title.size(), kit::kFileNameLen)), ", with problems:  ",
-               failure.status);
+      kit::say("END File, ", kit::fixed_file_name(title), ", with problems:  ", failure.status);
   });
   out.write(text);
   out.close();

@@ -344,6 +344,10 @@ TEST(LineFiles, WriteStatusBeforeAnyWrite) {
 TEST(Texts, FixedLengthAndShortening) {
   EXPECT_EQ(kit::fixed("abc", 5), "abc  ");
   EXPECT_EQ(kit::fixed("abcdef", 3), "abc");
+  // A file name fills its 50 characters, and is never cut.
+  EXPECT_EQ(kit::fixed_file_name("cs118.dat"), "cs118.dat" + std::string(41, ' '));
+  const std::string long_name = "/tmp/" + std::string(50, 'd') + "/parm_modelage.in";
+  EXPECT_EQ(kit::fixed_file_name(long_name), long_name);
   EXPECT_EQ(kit::upto_first_blank("Cube shape  "), "Cube");
   EXPECT_EQ(kit::trim_trailing("Cube shape  "), "Cube shape");
   EXPECT_EQ(kit::trim_trailing("   "), "");
