@@ -206,4 +206,16 @@ tdesignlines finddesign(const std::vector<std::string>& lines) {
   return d;
 }
 
+tdesignfacelines countdesignfacelines(const std::vector<std::string>& lines, const tdesignlines& design) {
+  tdesignfacelines n;
+  if (!design.found) return n;
+  bool after_stencil_header = false;
+  for (size_t i = design.header + 1; i < design.end; ++i) {
+    const std::string_view key = splitfacesequencekey(lines[i]).key;
+    if (key == kStencilHeader) after_stencil_header = true;
+    else if (key == kFaceKey) ++(after_stencil_header ? n.stencil : n.letters);
+  }
+  return n;
+}
+
 }  // namespace polyhedra

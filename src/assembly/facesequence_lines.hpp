@@ -120,6 +120,15 @@ struct tdesignlines {
 };
 tdesignlines finddesign(const std::vector<std::string>& lines);
 
+// The "face:" lines of a design that finddesign found in `lines`: its face
+// lines of letters, before its stencil header, and its stencil lines, after
+// it. None for a file without a design.
+struct tdesignfacelines {
+  int32_t letters = 0;
+  int32_t stencil = 0;
+};
+tdesignfacelines countdesignfacelines(const std::vector<std::string>& lines, const tdesignlines& design);
+
 // The keys of the design's own lines.
 inline constexpr std::string_view kDesignHeader = "FACES_SEQUENCES:";
 inline constexpr std::string_view kStencilHeader = "FACES_STENCIL_SEQUENCES:";

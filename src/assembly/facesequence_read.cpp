@@ -161,15 +161,8 @@ void treading::checkdesignplace() const {
 // stop short: fewer of them than its face lines, or none. A line of another
 // kind (a comment, a key) then stands where its stencil lines go on.
 bool treading::stencilcutshort() const {
-  int32_t face_lines = 0;
-  int32_t stencil_lines = 0;
-  bool after_stencil_header = false;
-  for (size_t i = design.header + 1; i < design.end; ++i) {
-    const std::string_view key = splitfacesequencekey(lines[i]).key;
-    if (key == kStencilHeader) after_stencil_header = true;
-    else if (key == kFaceKey) ++(after_stencil_header ? stencil_lines : face_lines);
-  }
-  return stencil_lines == 0 || stencil_lines < face_lines;
+  const tdesignfacelines n = countdesignfacelines(lines, design);
+  return n.stencil == 0 || n.stencil < n.letters;
 }
 
 // A line of the section at i, after the design's end: it follows the

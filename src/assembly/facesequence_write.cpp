@@ -109,14 +109,8 @@ std::string fromchars(const kit::ArrayC& a) {
 std::string replacedfacelinesnotice(const std::vector<std::string>& lines, const tdesignlines& design) {
   std::string no_switch;  // a value the reading refused before any rewrite
   const size_t generated_at = generatingline(lines, no_switch);
-  if (generated_at == 0 || !design.found) return "";
-  int32_t face_lines = 0;
-  for (size_t i = design.header + 1; i < design.end; ++i) {
-    const std::string_view key = splitfacesequencekey(lines[i]).key;
-    if (key == kStencilHeader) break;
-    if (key == kFaceKey) ++face_lines;
-  }
-  if (face_lines == 0) return "";
+  const int32_t face_lines = countdesignfacelines(lines, design).letters;
+  if (generated_at == 0 || face_lines == 0) return "";
   return "Notice: configure.dat line " + std::to_string(generated_at) +
          ": seq_automatic: 1 generated the design, and its rewrite replaced the " + std::to_string(face_lines) +
          " face line" + (face_lines == 1 ? "" : "s") + " of letters that configure.dat held.";
