@@ -458,11 +458,8 @@ void write_polyhedra_pdb(const kit::MatrixR8& allballs, std::optional<std::strin
   file.write();
 }
 
-namespace {
-
-// The cage's records into `file`: each face's ribbons and a TER record after
-// them, then the CONECT records of its bonds.
-void polypdbatomisticlines(tpolyhedra& in_polyhedra, PdbFile& file) {
+std::string polypdbatomistictext(tpolyhedra& in_polyhedra, std::string_view name) {
+  PdbFile file(name, PdbFile::Mode::fresh);
   tlistresatom& m = in_polyhedra.res_model;
   int32_t serial = 0;
   WrittenRecords records(1);
@@ -476,20 +473,12 @@ void polypdbatomisticlines(tpolyhedra& in_polyhedra, PdbFile& file) {
     records.push_back({});
   });
   printbondconections(m.listconections, records, file);
+  return file.text();
 }
-
-}  // namespace
 
 void printpolypdbatomistic(tpolyhedra& in_polyhedra, std::optional<std::string_view> in_title) {
-  PdbFile file(in_title ? file_name(*in_title) : std::string("teste3.pdb"), PdbFile::Mode::fresh);
-  polypdbatomisticlines(in_polyhedra, file);
-  file.write();
-}
-
-std::string polypdbatomistictext(tpolyhedra& in_polyhedra, std::string_view name) {
-  PdbFile file(name, PdbFile::Mode::fresh);
-  polypdbatomisticlines(in_polyhedra, file);
-  return file.text();
+  const std::string name = in_title ? file_name(*in_title) : std::string("teste3.pdb");
+  kit::rewrite_file(name, polypdbatomistictext(in_polyhedra, name));
 }
 
 namespace {
