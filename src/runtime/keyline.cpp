@@ -460,9 +460,10 @@ namespace {
 
 template <class T>
 std::optional<std::string> read_whole_word(std::string_view key, std::string_view word, T& v,
-                                           bool (*parse)(std::string_view, T&), std::string_view written) {
+                                           bool (*parse)(std::string_view, T&),
+                                           std::optional<std::string_view> written) {
   if (parse(word, v)) return std::nullopt;
-  const std::string quoted = std::string(key) + " " + std::string(written);
+  const std::string quoted = std::string(key) + " " + std::string(written.value_or(word));
   if constexpr (std::is_integral_v<T>) {
     constexpr T low = std::numeric_limits<T>::min(), high = std::numeric_limits<T>::max();
     if (integer_beyond(word, low, high))
@@ -478,19 +479,19 @@ std::optional<std::string> read_whole_word(std::string_view key, std::string_vie
 
 std::optional<std::string> read_key_word(std::string_view key, std::string_view word, int32_t& v,
                                          std::optional<std::string_view> written) {
-  return read_whole_word(key, word, v, parse_i4, written.value_or(word));
+  return read_whole_word(key, word, v, parse_i4, written);
 }
 std::optional<std::string> read_key_word(std::string_view key, std::string_view word, int64_t& v,
                                          std::optional<std::string_view> written) {
-  return read_whole_word(key, word, v, parse_i8, written.value_or(word));
+  return read_whole_word(key, word, v, parse_i8, written);
 }
 std::optional<std::string> read_key_word(std::string_view key, std::string_view word, float& v,
                                          std::optional<std::string_view> written) {
-  return read_whole_word(key, word, v, parse_r4, written.value_or(word));
+  return read_whole_word(key, word, v, parse_r4, written);
 }
 std::optional<std::string> read_key_word(std::string_view key, std::string_view word, double& v,
                                          std::optional<std::string_view> written) {
-  return read_whole_word(key, word, v, parse_r8, written.value_or(word));
+  return read_whole_word(key, word, v, parse_r8, written);
 }
 
 bool same_value_as_read(std::string_view a, std::string_view b) {
