@@ -79,12 +79,13 @@ std::string tabbed(const std::string& pdb, int residue) {
   return out;
 }
 
-// A PDB text with every atom moved `dx` A along x.
-std::string moved_by(const std::string& pdb, double dx) {
+// A PDB text with every atom moved `dx` A along x, or those of residue
+// `residue` alone where it is not 0.
+std::string moved_by(const std::string& pdb, double dx, int residue = 0) {
   std::string out;
   for (const auto& l : lines_of(pdb)) {
     std::string line = l;
-    if (l.rfind("ATOM  ", 0) == 0) {
+    if (l.rfind("ATOM  ", 0) == 0 && (residue == 0 || std::stoi(l.substr(22, 4)) == residue)) {
       char x[16];
       std::snprintf(x, sizeof x, "%8.3f", std::stod(l.substr(30, 8)) + dx);
       line.replace(30, 8, x);
@@ -123,29 +124,19 @@ void expect_refused(const cagetest::Run& run, const Files& files, const std::str
   cagetest::expect_files_as_they_were(run.dir, files);
 }
 
+const std::string kBuiltTemplate = "Linker template DNA_SS_DB_Z.pdb: ";
+const std::string kCopiedTemplate = "Linker template linker_input.pdb: ";
+const std::string kFrameRule =
+    "; each nucleotide of this file has its P at the origin and its O3' on the +z axis, within 0.010 A, as "
+    "make_linker_templates writes it.";
+
 TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
-  const std::string z = "Linker template DNA_SS_DB_Z.pdb: ";
-  const std::string strand = "Linker template linker_input.pdb: ";
   // Residue 3 of linker_input.pdb moved 3 A along x: its link from residue
   // 2 then measures as worked out here.
-  const std::string linker_input = cagetest::example_files().at("linker_input.pdb");
-  std::string moved;
-  for (const auto& l : lines_of(linker_input)) {
-    std::string line = l;
-    if (l.rfind("ATOM  ", 0) == 0 && std::stoi(l.substr(22, 4)) == 3) {
-      char x[16];
-      std::snprintf(x, sizeof x, "%8.3f", std::stod(l.substr(30, 8)) + 3.0);
-      line.replace(30, 8, x);
-    }
-    moved += line + "\n";
-  }
+  const std::string moved = moved_by(cagetest::example_files().at("linker_input.pdb"), 3.0, 3);
   char link[32];
   std::snprintf(link, sizeof link, "%.3f", dist(atom_at(moved, 2, " O3'"), atom_at(moved, 3, " P  ")));
   const std::string kind2 = "kind_linker_model: 2";
-  const std::string scan_line = "R_expand: 0";
-  const std::string frame_rule =
-      "; each nucleotide of this file has its P at the origin and its O3' on the +z axis, within 0.010 A, as "
-      "make_linker_templates writes it.";
   const struct {
     const char* what;
     Files files;
@@ -153,35 +144,36 @@ TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
   } cases[] = {
       {"a nucleotide without its O3'",
        example_with({}, {{"DNA_SS_DB_Z.pdb", [](const std::string& t) { return without_atom(t, 2, " O3'"); }}}),
-       z + "residue 2 has no atom O3'."},
+       kBuiltTemplate + "residue 2 has no atom O3'."},
       {"atoms written as HETATM records",
        example_with({}, {{"DNA_SS_DB_Z.pdb",
                           [](const std::string& t) { return std::regex_replace(t, std::regex("(^|\n)ATOM  "), "$1HETATM"); }}}),
-       z + "line 1 is a HETATM record; a template's atoms are read from ATOM records only."},
+       kBuiltTemplate + "line 1 is a HETATM record; a template's atoms are read from ATOM records only."},
       {"a generated design and a truncated template",
        example_with({{"seq_automatic:    0", "seq_automatic:    1"}},
                     {{"DNA_SS_DB_Z.pdb", [](const std::string& t) { return t.substr(0, t.find("ATOM     71")); }}}),
-       z + "residue 4 has no atom C1'."},
+       kBuiltTemplate + "residue 4 has no atom C1'."},
       // The builder lays each nucleotide of DNA_SS_DB_Z.pdb from its frame,
       // P at the origin: one moved off it stops the run before the fit,
       // however far (10 A would leave every linker open, +9980 A would fit
       // for minutes).
       {"the built-in template moved 10 A along x",
        example_with({}, {{"DNA_SS_DB_Z.pdb", [](const std::string& t) { return moved_by(t, 10.0); }}}),
-       z + "residue 1 (DA) stands out of the frame the linker builder lays it from: its P stands 10.000 A from "
-           "the origin" + frame_rule},
+       kBuiltTemplate + "residue 1 (DA) stands out of the frame the linker builder lays it from: its P stands "
+                        "10.000 A from the origin" + kFrameRule},
       {"the built-in template moved to +9980 A along x",
        example_with({}, {{"DNA_SS_DB_Z.pdb", [](const std::string& t) { return moved_by(t, 9980.0); }}}),
-       z + "residue 1 (DA) stands out of the frame the linker builder lays it from: its P stands 9980.000 A from "
-           "the origin" + frame_rule},
+       kBuiltTemplate + "residue 1 (DA) stands out of the frame the linker builder lays it from: its P stands "
+                        "9980.000 A from the origin" + kFrameRule},
       {"a copied linker's residue without its O3'",
        example_with({{"kind_linker_model: 1", kind2}},
                     {{"linker_input.pdb", [](const std::string& t) { return without_atom(t, 2, " O3'"); }}}),
-       strand + "residue 2 has no atom O3'."},
+       kCopiedTemplate + "residue 2 has no atom O3'."},
       {"a copied linker's residue moved 3 A",
        example_with({{"kind_linker_model: 1", kind2}},
                     {{"linker_input.pdb", [&](const std::string&) { return moved; }}}),
-       strand + "the O3'-P link of residues 2 and 3 is " + link + " A, outside the bond range of 1.54 to 1.78 A."},
+       kCopiedTemplate + "the O3'-P link of residues 2 and 3 is " + link +
+           " A, outside the bond range of 1.54 to 1.78 A."},
       // A record moved off column 1 (line 41, the C7 of the template's
       // thymine), whose atom was passed over without a word, and records
       // with tabs between their fields (those of residue 5 of the copied
@@ -206,32 +198,41 @@ TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
     expect_refused(run, c.files, c.message, true);
     std::filesystem::remove_all(run.dir);
   }
+}
 
-  // The size scan copies linker_input.pdb into its trial cages: with a fault
-  // there the run stops before the scan's first line.
+// The size scan copies linker_input.pdb into its trial cages, and the cage
+// built after it lays its linkers from DNA_SS_DB_Z.pdb (kind_linker_model:
+// 1): a fault in either stops the run before the scan's first line, not
+// after the scan.
+TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheSizeScan) {
   Files scan = cagetest::example_files();
   const std::string conf = scan.at("configure.dat");
-  scan["configure.dat"] = "Geometries:\nnumber: 1\nelec_dens: 1.0\nlen_linkers: 5\nkind_linker_model: 1\n" +
-                          scan_line + "\ntip_modelage: 2\n" + conf.substr(conf.find("FACES_SEQUENCES:"));
-  scan["linker_input.pdb"] = without_atom(scan.at("linker_input.pdb"), 4, " C3'");
-  const cagetest::Run s = cagetest::fresh_run("template-fault-scan", scan);
-  expect_refused(s, scan, strand + "residue 4 has no atom C3'.", true);
-  std::filesystem::remove_all(s.dir);
-  scan["linker_input.pdb"] = led(cagetest::example_files().at("linker_input.pdb"), 41, "\t");
-  const cagetest::Run led_scan = cagetest::fresh_run("template-fault-scan", scan);
-  expect_refused(led_scan, scan, "linker_input.pdb line 41: the ATOM record starts after a tab" + kOffColumnOne, true);
-  std::filesystem::remove_all(led_scan.dir);
-  // The cage built after the scan lays its linkers from DNA_SS_DB_Z.pdb
-  // (kind_linker_model: 1): a nucleotide out of its frame stops the run
-  // before the scan's first line too, not after the scan.
-  scan["linker_input.pdb"] = cagetest::example_files().at("linker_input.pdb");
-  scan["DNA_SS_DB_Z.pdb"] = moved_by(scan.at("DNA_SS_DB_Z.pdb"), 10.0);
-  const cagetest::Run frame_scan = cagetest::fresh_run("template-fault-scan", scan);
-  expect_refused(frame_scan, scan,
-                 z + "residue 1 (DA) stands out of the frame the linker builder lays it from: its P stands 10.000 A "
-                     "from the origin" + frame_rule,
-                 true);
-  std::filesystem::remove_all(frame_scan.dir);
+  scan["configure.dat"] = "Geometries:\nnumber: 1\nelec_dens: 1.0\nlen_linkers: 5\nkind_linker_model: 1\n"
+                          "R_expand: 0\ntip_modelage: 2\n" + conf.substr(conf.find("FACES_SEQUENCES:"));
+  const struct {
+    const char* what;
+    const char* file;
+    std::function<std::string(const std::string&)> edit;
+    std::string message;
+  } cases[] = {
+      {"a copied linker's residue without its C3'", "linker_input.pdb",
+       [](const std::string& t) { return without_atom(t, 4, " C3'"); }, kCopiedTemplate + "residue 4 has no atom C3'."},
+      {"linker_input.pdb line 41 after a tab", "linker_input.pdb",
+       [](const std::string& t) { return led(t, 41, "\t"); },
+       "linker_input.pdb line 41: the ATOM record starts after a tab" + kOffColumnOne},
+      {"the built-in template moved 10 A along x", "DNA_SS_DB_Z.pdb",
+       [](const std::string& t) { return moved_by(t, 10.0); },
+       kBuiltTemplate + "residue 1 (DA) stands out of the frame the linker builder lays it from: its P stands "
+                        "10.000 A from the origin" + kFrameRule},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Files files = scan;
+    files[c.file] = c.edit(files.at(c.file));
+    const cagetest::Run run = cagetest::fresh_run("template-fault-scan", files);
+    expect_refused(run, files, c.message, true);
+    std::filesystem::remove_all(run.dir);
+  }
 }
 
 // The atoms gemmi reads from two PDB files (argv 1 and 2), each with its
