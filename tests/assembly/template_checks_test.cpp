@@ -479,6 +479,51 @@ TEST(LinkerTemplates, EveryFaultStopsNamingTheFileAndTheFault) {
   }
 }
 
+// ---- The frame of the built-in linker's nucleotides ------------------------
+
+// A move of a point given by its coordinates.
+using Move = std::function<void(double&, double&, double&)>;
+
+// A template's lines with the atoms of residue `residue` (every residue when
+// 0), or its one atom `only` where that is not "", moved and written back to
+// the three decimals of the file.
+std::vector<Line> moved_atoms(std::vector<Line> lines, int residue, const std::string& only, const Move& move) {
+  for (Line& l : lines) {
+    if (!l.atom() || (residue != 0 && l.residue() != residue) || (!only.empty() && l.name() != only)) continue;
+    double x = l.coord(0), y = l.coord(1), z = l.coord(2);
+    move(x, y, z);
+    char xyz[32];
+    std::snprintf(xyz, sizeof xyz, "%8.3f%8.3f%8.3f", x, y, z);
+    l.text.replace(30, 24, xyz);
+  }
+  return lines;
+}
+
+Move shifted(double dx, double dy, double dz) {
+  return [=](double& x, double& y, double& z) {
+    x += dx;
+    y += dy;
+    z += dz;
+  };
+}
+
+// Turned by `degrees` about the x axis (or the z axis) through the origin.
+Move turned(char axis, double degrees) {
+  return [=](double& x, double& y, double& z) {
+    const double c = std::cos(degrees * M_PI / 180.0), s = std::sin(degrees * M_PI / 180.0);
+    double& u = axis == 'x' ? y : x;
+    double& v = axis == 'x' ? z : y;
+    const double nu = c * u - s * v, nv = s * u + c * v;
+    u = nu;
+    v = nv;
+  };
+}
+
+// The distance of an atom as written from the origin, and from the half
+// line of +z (from the axis above the origin, from the origin below it).
+double from_origin(const Line& l) { return std::hypot(l.coord(0), l.coord(1), l.coord(2)); }
+double off_plus_z(const Line& l) { return l.coord(2) >= 0.0 ? std::hypot(l.coord(0), l.coord(1)) : from_origin(l); }
+
 // The nucleotides of DNA_SS_DB_Z.pdb stand in the frame the linker builder
 // lays them from: P at the origin, O3' on the +z axis, within 0.010 A as the
 // message shows the distance. Each case moves atoms of a sound file and
@@ -487,56 +532,6 @@ TEST(LinkerTemplates, EveryFaultStopsNamingTheFileAndTheFault) {
 // from the coordinates as written. A nucleotide turned about z keeps its
 // frame and is taken.
 TEST(LinkerTemplates, NucleotideOutOfItsFrameStopsNamingItAndHowFar) {
-  using Move = std::function<void(double&, double&, double&)>;
-  // The file's text with the atoms (all, or the one named) of one residue
-  // (0: every residue) moved, and the position written of atom
-  // `watched_atom` of residue `watched`.
-  struct Edited {
-    std::string text;
-    double x = 0.0, y = 0.0, z = 0.0;
-  };
-  auto edit = [](const std::vector<Line>& lines, int residue, const std::string& only, const Move& move,
-                 int watched, const std::string& watched_atom) {
-    Edited e;
-    for (auto l : lines) {
-      if (l.atom() && (residue == 0 || l.residue() == residue) && (only.empty() || l.name() == only)) {
-        double x = l.coord(0), y = l.coord(1), z = l.coord(2);
-        move(x, y, z);
-        char xyz[32];
-        std::snprintf(xyz, sizeof xyz, "%8.3f%8.3f%8.3f", x, y, z);
-        l.text.replace(30, 24, xyz);
-      }
-      if (l.atom() && l.residue() == watched && l.name() == watched_atom) {
-        e.x = l.coord(0);
-        e.y = l.coord(1);
-        e.z = l.coord(2);
-      }
-      e.text += l.text + "\n";
-    }
-    return e;
-  };
-  auto shift = [](double dx, double dy, double dz) -> Move {
-    return [=](double& x, double& y, double& z) {
-      x += dx;
-      y += dy;
-      z += dz;
-    };
-  };
-  // Turned by `degrees` about the x axis (or the z axis) through the origin.
-  auto about = [](char axis, double degrees) -> Move {
-    return [=](double& x, double& y, double& z) {
-      const double c = std::cos(degrees * M_PI / 180.0), s = std::sin(degrees * M_PI / 180.0);
-      double& u = axis == 'x' ? y : x;
-      double& v = axis == 'x' ? z : y;
-      const double nu = c * u - s * v, nv = s * u + c * v;
-      u = nu;
-      v = nv;
-    };
-  };
-  const auto from_origin = [](const Edited& e) { return std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z); };
-  const auto off_plus_z = [](const Edited& e) {
-    return e.z >= 0.0 ? std::hypot(e.x, e.y) : std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z);
-  };
   const auto three = [](double v) { return kit::fmt::F_in_sentence(v, 3); };
   const std::string rule =
       "; each nucleotide of this file has its P at the origin and its O3' on the +z axis, within 0.010 A, as "
@@ -550,26 +545,26 @@ TEST(LinkerTemplates, NucleotideOutOfItsFrameStopsNamingItAndHowFar) {
     int named;         // the residue the stop names (0: the file is taken)
     std::string atom;  // its atom the stop names
   } cases[] = {
-      {"the file moved 10 A along x", 0, "", shift(10.0, 0.0, 0.0), 1, " P  "},
-      {"the file moved to about -980 A", 0, "", shift(-980.0, -980.0, -980.0), 1, " P  "},
-      {"the file moved to about +9980 A", 0, "", shift(9980.0, 0.0, 0.0), 1, " P  "},
-      {"residue 3 moved 0.05 A", 3, "", shift(0.0, 0.03, 0.04), 3, " P  "},
-      {"the P of residue 2 0.011 A off", 2, " P  ", shift(0.0, 0.0, 0.011), 2, " P  "},
-      {"residue 4 turned 2 degrees about x", 4, "", about('x', 2.0), 4, " O3'"},
-      {"residue 2 turned over, its O3' on -z", 2, "", about('x', 180.0), 2, " O3'"},
-      {"the O3' of residue 1 0.011 A off the axis", 1, " O3'", shift(0.011, 0.0, 0.0), 1, " O3'"},
+      {"the file moved 10 A along x", 0, "", shifted(10.0, 0.0, 0.0), 1, " P  "},
+      {"the file moved to about -980 A", 0, "", shifted(-980.0, -980.0, -980.0), 1, " P  "},
+      {"the file moved to about +9980 A", 0, "", shifted(9980.0, 0.0, 0.0), 1, " P  "},
+      {"residue 3 moved 0.05 A", 3, "", shifted(0.0, 0.03, 0.04), 3, " P  "},
+      {"the P of residue 2 0.011 A off", 2, " P  ", shifted(0.0, 0.0, 0.011), 2, " P  "},
+      {"residue 4 turned 2 degrees about x", 4, "", turned('x', 2.0), 4, " O3'"},
+      {"residue 2 turned over, its O3' on -z", 2, "", turned('x', 180.0), 2, " O3'"},
+      {"the O3' of residue 1 0.011 A off the axis", 1, " O3'", shifted(0.011, 0.0, 0.0), 1, " O3'"},
       // Within the tolerance, or still in the frame: taken.
-      {"the P of residue 2 0.010 A off", 2, " P  ", shift(0.006, 0.0, 0.008), 0, ""},
-      {"the O3' of residue 3 0.010 A off the axis", 3, " O3'", shift(0.0, -0.010, 0.0), 0, ""},
-      {"residue 1 turned 90 degrees about z", 1, "", about('z', 90.0), 0, ""},
+      {"the P of residue 2 0.010 A off", 2, " P  ", shifted(0.006, 0.0, 0.008), 0, ""},
+      {"the O3' of residue 3 0.010 A off the axis", 3, " O3'", shifted(0.0, -0.010, 0.0), 0, ""},
+      {"residue 1 turned 90 degrees about z", 1, "", turned('z', 90.0), 0, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto r = kvtest::run_child([&] {
-      kvtest::InDir d;
-      prepare(d);
-      const Edited e = edit(lines_of_file(d, "DNA_SS_DB_Z.pdb"), c.residue, c.only, c.move, c.named, c.atom);
-      d.dir().write("DNA_SS_DB_Z.pdb", e.text);
+    kvtest::InDir d;
+    prepare(d);
+    const std::vector<Line> moved = moved_atoms(lines_of_file(d, "DNA_SS_DB_Z.pdb"), c.residue, c.only, c.move);
+    d.dir().write("DNA_SS_DB_Z.pdb", text_of(moved));
+    const auto r = kvtest::run_child([] {
       polyhedra::tlistresatom templ;
       polyhedra::readlinkertemplate(3, 5, templ);
       kit::say("TEMPLATE ACCEPTED");
@@ -579,12 +574,9 @@ TEST(LinkerTemplates, NucleotideOutOfItsFrameStopsNamingItAndHowFar) {
       EXPECT_NE(r.out.find("TEMPLATE ACCEPTED"), std::string::npos) << r.out;
       continue;
     }
-    // The coordinates the child wrote, worked out again here.
-    kvtest::InDir d;
-    prepare(d);
-    const Edited e = edit(lines_of_file(d, "DNA_SS_DB_Z.pdb"), c.residue, c.only, c.move, c.named, c.atom);
-    const std::string how_far = c.atom == " P  " ? "its P stands " + three(from_origin(e)) + " A from the origin"
-                                                 : "its O3' stands " + three(off_plus_z(e)) + " A off the +z axis";
+    const Line& named = find(moved, c.named, c.atom);
+    const std::string how_far = c.atom == " P  " ? "its P stands " + three(from_origin(named)) + " A from the origin"
+                                                 : "its O3' stands " + three(off_plus_z(named)) + " A off the +z axis";
     const std::string message = "Linker template DNA_SS_DB_Z.pdb: residue " + std::to_string(c.named) + " (" +
                                 names[c.named] + ") stands out of the frame the linker builder lays it from: " +
                                 how_far + rule;
