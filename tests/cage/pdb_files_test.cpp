@@ -559,7 +559,7 @@ TEST(PdbReader, BlocksClosedByEnd) {
   EXPECT_EQ(one.n_total_atoms, 40);
 }
 
-TEST(PdbReader, MissingFilesAndBadLinesStop) {
+TEST(PdbReader, AMissingFileStops) {
   kvtest::TempDir dir;
   const std::string R = kvtest::rule70();
   auto missing = kvtest::run_child(
@@ -573,7 +573,31 @@ TEST(PdbReader, MissingFilesAndBadLinesStop) {
                              ", with problems to be read.\n \n" + R + "\n \n " + cause + "\n");
   EXPECT_EQ(missing.err, "STOP " + cause + "\n");
   EXPECT_EQ(missing.status, 1);
+}
 
+// A file whose reading must stop, and the name of the code-4 report.
+struct BadLineCase {
+  std::string file, text, name;
+};
+
+// The reading of c.file holding c.text stops with the code-4 report of
+// c.name.
+void expect_bad_line_stops(const BadLineCase& c) {
+  kvtest::TempDir dir;
+  dir.write(c.file, c.text);
+  auto r = kvtest::run_child(
+      [&] {
+        tlistresatom m;
+        polyhedra::readpdbatom(m, c.file, 1);
+      },
+      "", dir.path());
+  const std::string report = " ******* ERROR: variable definition. *** Name: " + c.name;
+  EXPECT_EQ(r.out, " \n" + kvtest::rule70() + "\n \n" + report + "\n \n") << c.file;
+  EXPECT_EQ(r.err, "STOP -------------- ERROR: bad variable definition. ---------------------\n") << c.file;
+  EXPECT_EQ(r.status, 1) << c.file;
+}
+
+TEST(PdbReader, BadFieldsAndResidueNumbersStop) {
   std::string from5;
   for (int r = 5; r <= 9; ++r) from5 += atom_line(r, " P", "DA", 'A', r, 0, 0, 0) + "\n";
   std::string blank_x = atom_line(1, " P", "DA", 'A', 1, 0, 0, 0) + "\n" + atom_line(2, " P", "DA", 'A', 2, 0, 0, 0);
@@ -588,70 +612,53 @@ TEST(PdbReader, MissingFilesAndBadLinesStop) {
   // A temperature factor may be blank, never a word.
   std::string worded_temp = atom_line(1, " P", "DA", 'A', 1, 0, 0, 0);
   worded_temp.replace(60, 6, "   abc");
-  // Line 2 moved off column 1 by a blank: every field would be read a
-  // column off, and the line was passed over as no ATOM record.
-  const std::string indented =
-      atom_line(1, " P", "DA", 'A', 1, 0, 0, 0) + "\n " + atom_line(2, " OP1", "DA", 'A', 1, 0, 0, 0) + "\n";
-  // Line 2 with tabs between its fields, as a spreadsheet saves it.
-  const std::string tabbed = atom_line(1, " P", "DA", 'A', 1, 0, 0, 0) +
-                             "\nATOM\t2\tOP1\tDA\tA\t1\t1.108\t-0.911\t0.345\t1.00\t0.00\tO\n";
-  // Line 2 with its fields parted by one blank each.
-  const std::string single_blanks =
-      atom_line(1, " P", "DA", 'A', 1, 0, 0, 0) + "\nATOM 2 OP1 DA A 1 1.108 -0.911 0.345 1.00 0.00 O\n";
   // Chain B's residue given the number of chain A's before it: a residue
   // starts where the number changes, so chain B counts none.
   std::string chain_b_same = atom_line(1, " P", "DA", 'A', 1, 0, 0, 0) + "\n" + atom_line(2, " P", "DT", 'B', 1, 0, 0, 0) +
                              "\n";
-  dir.write("linker_input.pdb", from5);
-  dir.write("x.pdb", blank_x);
-  dir.write("shifted.pdb", shifted);
-  dir.write("b.pdb", chain_b_on);
-  dir.write("b1.pdb", chain_b_same);
   std::string from0;
   for (int r = 0; r <= 4; ++r) from0 += atom_line(r + 1, " P", "DA", 'A', r, 0, 0, 0) + "\n";
-  dir.write("zero.pdb", from0);
-  dir.write("worded.pdb", worded_temp);
-  dir.write("indented.pdb", indented);
-  dir.write("tabbed.pdb", tabbed);
-  dir.write("single.pdb", single_blanks);
-  const std::string fixed_columns = "the fields of a record are read from fixed columns";
-  struct Case {
-    std::string file, name;
-  };
   const std::string numbering = "; a residue starts where the residue number changes, and the residues of a chain "
                                 "are numbered 1, 2, 3, ... in the order of the file";
   // Residues 5 to 9 count 5: the 5 of line 1 is the fifth, the 6 of line 2 none.
-  const Case cases[] = {
-      {"linker_input.pdb", "linker_input.pdb line 2: residue number 6 (columns 23-26) lies outside 1 to 5, the "
-                           "residues of chain A in the file" + numbering},
-      {"x.pdb", "x.pdb line 2: the record holds no x (columns 31-38)"},
-      {"shifted.pdb", "shifted.pdb line 2: occupancy (columns 55-60) '0  1.0' is not one number"},
-      {"b.pdb", "b.pdb line 2: residue number 2 (columns 23-26) is not 1, the number of the one residue of chain B "
-                "in the file" + numbering},
+  const BadLineCase cases[] = {
+      {"linker_input.pdb", from5, "linker_input.pdb line 2: residue number 6 (columns 23-26) lies outside 1 to 5, the "
+                                  "residues of chain A in the file" + numbering},
+      {"x.pdb", blank_x, "x.pdb line 2: the record holds no x (columns 31-38)"},
+      {"shifted.pdb", shifted, "shifted.pdb line 2: occupancy (columns 55-60) '0  1.0' is not one number"},
+      {"b.pdb", chain_b_on, "b.pdb line 2: residue number 2 (columns 23-26) is not 1, the number of the one residue of "
+                            "chain B in the file" + numbering},
       // Residues 0 to 4 are five residues, the 0 of line 1 none of 1 to 5.
-      {"zero.pdb", "zero.pdb line 1: residue number 0 (columns 23-26) lies outside 1 to 5, the residues of chain A "
-                   "in the file" + numbering},
-      {"b1.pdb", "b1.pdb line 2: residue number 1 (columns 23-26) opens no residue of chain B: it is the number of "
-                 "the ATOM record before it" + numbering},
-      {"worded.pdb", "worded.pdb line 1: temperature factor (columns 61-66) '   abc' is not a number"},
-      {"indented.pdb", "indented.pdb line 2: the ATOM record starts in column 2, after a blank, not in column 1; " +
-                           fixed_columns + " counted from column 1"},
-      {"tabbed.pdb", "tabbed.pdb line 2: the ATOM record holds a tab (column 5); " + fixed_columns +
-                         ", one character each, so a tab in place of blanks moves every field after it: write blanks"},
-      {"single.pdb", "single.pdb line 2: columns 1-6 hold 'ATOM 2', not the record name ATOM and two blanks; " +
-                         fixed_columns + ", the serial number from 7-11"},
+      {"zero.pdb", from0, "zero.pdb line 1: residue number 0 (columns 23-26) lies outside 1 to 5, the residues of "
+                          "chain A in the file" + numbering},
+      {"b1.pdb", chain_b_same, "b1.pdb line 2: residue number 1 (columns 23-26) opens no residue of chain B: it is the "
+                               "number of the ATOM record before it" + numbering},
+      {"worded.pdb", worded_temp, "worded.pdb line 1: temperature factor (columns 61-66) '   abc' is not a number"},
   };
-  for (const auto& c : cases) {
-    auto r = kvtest::run_child(
-        [&] {
-          tlistresatom m;
-          polyhedra::readpdbatom(m, c.file, 1);
-        },
-        "", dir.path());
-    EXPECT_EQ(r.out, " \n" + R + "\n \n ******* ERROR: variable definition. *** Name: " + c.name + "\n \n") << c.file;
-    EXPECT_EQ(r.err, "STOP -------------- ERROR: bad variable definition. ---------------------\n") << c.file;
-    EXPECT_EQ(r.status, 1) << c.file;
-  }
+  for (const BadLineCase& c : cases) expect_bad_line_stops(c);
+}
+
+// A record whose fields do not stand in their columns: every field would be
+// read from the wrong columns, and the line was passed over as no ATOM
+// record.
+TEST(PdbReader, RecordsOffTheirColumnsStop) {
+  const std::string first = atom_line(1, " P", "DA", 'A', 1, 0, 0, 0) + "\n";
+  const std::string fixed_columns = "the fields of a record are read from fixed columns";
+  const BadLineCase cases[] = {
+      // Line 2 moved off column 1 by a blank.
+      {"indented.pdb", first + " " + atom_line(2, " OP1", "DA", 'A', 1, 0, 0, 0) + "\n",
+       "indented.pdb line 2: the ATOM record starts in column 2, after a blank, not in column 1; " + fixed_columns +
+           " counted from column 1"},
+      // Line 2 with tabs between its fields, as a spreadsheet saves it.
+      {"tabbed.pdb", first + "ATOM\t2\tOP1\tDA\tA\t1\t1.108\t-0.911\t0.345\t1.00\t0.00\tO\n",
+       "tabbed.pdb line 2: the ATOM record holds a tab (column 5); " + fixed_columns +
+           ", one character each, so a tab in place of blanks moves every field after it: write blanks"},
+      // Line 2 with its fields parted by one blank each.
+      {"single.pdb", first + "ATOM 2 OP1 DA A 1 1.108 -0.911 0.345 1.00 0.00 O\n",
+       "single.pdb line 2: columns 1-6 hold 'ATOM 2', not the record name ATOM and two blanks; " + fixed_columns +
+           ", the serial number from 7-11"},
+  };
+  for (const BadLineCase& c : cases) expect_bad_line_stops(c);
 }
 
 }  // namespace
