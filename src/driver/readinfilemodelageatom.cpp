@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,10 +52,6 @@ constexpr std::string_view kAutomaticNeedsSize =
 static_assert(kAutomaticNeedsSize.size() == 85);
 constexpr double kReferenceExpansion = 76.0;
 constexpr int32_t kTemplateLinkerSew = 4;  // linkers from "linker_input.pdb"
-// kind_linker_model: 1, read as tip_model 7, builds a cage's linkers from
-// "DNA_SS_DB_Z.pdb" (sew mode 3); 2, tip_model 8, copies "linker_input.pdb".
-constexpr int32_t kBuiltLinkerTipModel = 7;
-constexpr int32_t kBuiltLinkerSew = 3;
 constexpr int32_t kHullShape = 116;
 constexpr int32_t kScanSizes = 35;
 // The scan's radii, as factors of the estimated radius: from the first on,
@@ -441,12 +438,13 @@ void checkanalyticbody(const std::vector<double>& sizes, const std::vector<doubl
 }
 
 // The sew mode of the cage a run builds at the size the scan finds: that of
-// its kind_linker_model: on the cage road (run modes 2 and below); a run
-// that builds no cage needs only the scan's trial cages' template.
+// its kind_linker_model: (read as tip_model 7 or 8) on the cage road (run
+// modes 2 and below); a run that builds no cage needs only the scan's trial
+// cages' template.
 int32_t scannedcagesew(int32_t tip_model, int32_t tip_modelage) {
   const bool cage_road = tip_modelage <= 2;
-  if (!cage_road) return kTemplateLinkerSew;
-  return tip_model == kBuiltLinkerTipModel ? kBuiltLinkerSew : kTemplateLinkerSew;
+  const std::optional<tsewsetting> setting = atomsewsetting(tip_model);
+  return cage_road && setting ? setting->sew : kTemplateLinkerSew;
 }
 
 }  // namespace

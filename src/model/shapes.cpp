@@ -80,6 +80,20 @@ tmodel::~tmodel() {
   deleteposlist(list_model_positions);
 }
 
+std::optional<tsewsetting> atomsewsetting(int32_t tip_model) {
+  switch (tip_model) {
+    case 1: return tsewsetting{1, false, false};
+    case 2: return tsewsetting{2, false, false};
+    case 3: return tsewsetting{1, true, false};
+    case 4: return tsewsetting{1, false, true};
+    case 5: return tsewsetting{1, true, true};
+    case 6: return tsewsetting{1, false, false};
+    case 7: return tsewsetting{3, false, false};
+    case 8: return tsewsetting{4, false, false};
+    default: return std::nullopt;
+  }
+}
+
 void initshapes(tmodel& in_model) { destroyshapes(in_model); }
 
 void insertshapesatom(const tshape& in_shapes, tmodel& in_model, int32_t tip_model, bool append) {
@@ -90,17 +104,7 @@ void insertshapesatom(const tshape& in_shapes, tmodel& in_model, int32_t tip_mod
     return;
   }
   if (!(e->occupation > 0.0 && e->occupation <= 1.0)) e->occupation = 1.0;
-  switch (tip_model) {
-    case 1: setsew(*e, 1, false, false); break;
-    case 2: setsew(*e, 2, false, false); break;
-    case 3: setsew(*e, 1, true, false); break;
-    case 4: setsew(*e, 1, false, true); break;
-    case 5: setsew(*e, 1, true, true); break;
-    case 6: setsew(*e, 1, false, false); break;
-    case 7: setsew(*e, 3, false, false); break;
-    case 8: setsew(*e, 4, false, false); break;
-    default: break;
-  }
+  if (const std::optional<tsewsetting> s = atomsewsetting(tip_model)) setsew(*e, s->sew, s->interior, s->exterior);
 
   tshape* first = in_model.shapes.next;
   if (first == nullptr) {

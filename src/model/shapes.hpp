@@ -2,11 +2,23 @@
 // Operations on the ring of model shapes.
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "model/model.hpp"
 #include "runtime/array.hpp"
 
 namespace cmodelage2 {
+
+// The sew mode and the filling flags of the atomistic model codes (1: sew 1;
+// 2: sew 2; 3: sew 1, interior; 4: sew 1, exterior; 5: sew 1, both; 6: sew
+// 1; 7: sew 3, linkers built from "DNA_SS_DB_Z.pdb"; 8: sew 4, linkers
+// copied from "linker_input.pdb"); nullopt for another code.
+struct tsewsetting {
+  int32_t sew = 0;
+  bool interior = false;
+  bool exterior = false;
+};
+std::optional<tsewsetting> atomsewsetting(int32_t tip_model);
 
 // Empties the model's ring (the entries it held are freed).
 void initshapes(tmodel& in_model);
@@ -16,8 +28,7 @@ void initshapes(tmodel& in_model);
 // factor: an equal factor goes after the entries that hold it, a factor below
 // the first entry's makes the new entry the first. An occupation not in
 // (0, 1] becomes 1.0. The model code sets the sew mode and the filling flags
-// (1: sew 1; 2: sew 2; 3: sew 1, interior; 4: sew 1, exterior; 5: sew 1, both;
-// 6: sew 1; 7: sew 3; 8: sew 4); another code sets none. The size-group table
+// (atomsewsetting); another code sets none. The size-group table
 // gets n_shapes_poly rows (none for a negative count) and 2 columns. With
 // `append` the entry goes last in the ring instead, whatever its factor (the
 // dimensions of an analytic body keep the order the file gives them).
