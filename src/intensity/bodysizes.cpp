@@ -30,11 +30,16 @@ constexpr long double kLargestSingle = static_cast<long double>(flimits::max()) 
 
 bool layered(int32_t geometry) { return geometry == 118 || geometry == 119; }
 
-// "R_expand: a, b give body N", the dimensions in shortest round-trip form.
+// " a, b": the values after a key, in shortest round-trip form.
+std::string listed(kit::View<const double> values) {
+  std::string text;
+  for (int32_t i = 1; i <= values.length(); ++i) text += (i == 1 ? " " : ", ") + kit::fmt::shortest(values(i));
+  return text;
+}
+
+// "R_expand: a, b give body N".
 std::string bodysizes(kit::View<const double> dims, int32_t geometry) {
-  std::string text = "R_expand:";
-  for (int32_t i = 1; i <= dims.length(); ++i) text += (i == 1 ? " " : ", ") + kit::fmt::as_written("", dims(i));
-  return text + (dims.length() == 1 ? " gives body " : " give body ") + std::to_string(geometry);
+  return "R_expand:" + listed(dims) + (dims.length() == 1 ? " gives body " : " give body ") + std::to_string(geometry);
 }
 
 // What holds when the dimensions are scaled by `scale`: "the largest
@@ -278,14 +283,9 @@ taveragedcontrast averagedcontrast(kit::View<const double> dims, kit::View<const
   return c;
 }
 
-// "elec_dens: a, b with R_expand: c, d give body N", the values in shortest
-// round-trip form.
+// "elec_dens: a, b with R_expand: c, d give body N".
 std::string bodydensities(kit::View<const double> dims, kit::View<const double> dens, int32_t geometry) {
-  std::string text = "elec_dens:";
-  for (int32_t i = 1; i <= dens.length(); ++i) text += (i == 1 ? " " : ", ") + kit::fmt::shortest(dens(i));
-  text += " with R_expand:";
-  for (int32_t i = 1; i <= dims.length(); ++i) text += (i == 1 ? " " : ", ") + kit::fmt::shortest(dims(i));
-  return text + " give body " + std::to_string(geometry);
+  return "elec_dens:" + listed(dens) + " with R_expand:" + listed(dims) + " give body " + std::to_string(geometry);
 }
 
 std::string averagedcontrastrefusal(kit::View<const double> dims, kit::View<const double> dens, int32_t geometry,
