@@ -13,6 +13,7 @@
 #include "dnatemplate/backbone_link.hpp"
 #include "dnatemplate/linker_templates.hpp"
 #include "dnatemplate/nucleotide_atoms.hpp"
+#include "geometry/vec3d.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
@@ -120,8 +121,8 @@ constexpr double kShownPerAngstrom = 1000.0;  // the three decimals a distance i
 // The distance of a point from the half line of +z: from the axis above the
 // origin, from the origin below it.
 double offpositivez(const std::array<float, 3>& at) {
-  const double x = at[0], y = at[1], z = at[2];
-  return z >= 0.0 ? std::hypot(x, y) : std::sqrt(x * x + y * y + z * z);
+  return at[2] >= 0.0f ? std::hypot(static_cast<double>(at[0]), static_cast<double>(at[1]))
+                       : math::norm(math::widen(at));
 }
 
 // Whether a distance is beyond the tolerance as the message shows it, to
@@ -151,8 +152,7 @@ std::array<float, 3> atomposition(const tlistresatom& templ, int32_t res, std::s
 void checknucleotideframes(std::string_view file, const tlistresatom& templ) {
   for (int32_t r = 1; r <= kNucleotides; ++r) {
     const std::array<float, 3> p = atomposition(templ, r, " P  ");
-    const double p_off = std::sqrt(static_cast<double>(p[0]) * p[0] + static_cast<double>(p[1]) * p[1] +
-                                   static_cast<double>(p[2]) * p[2]);
+    const double p_off = math::norm(math::widen(p));
     if (beyondframetolerance(p_off))
       refuseframe(file, r, "its P stands " + kit::fmt::F_in_sentence(p_off, 3) + " A from the origin");
     const double o3_off = offpositivez(atomposition(templ, r, " O3'"));
