@@ -20,8 +20,10 @@ namespace {
 constexpr int32_t kHullShape = 116;  // the hull of the point file
 constexpr int32_t kAnnealing = 2;    // kind_min and kind_model of the staged annealing
 
-const std::string kParmIn = kit::fixed("parm_modelage.in", kit::kFileNameLen);
-const std::string kParmName(kit::trim_trailing(kParmIn));
+// The fit's parameter file in the working directory, and that name in its
+// 50-character field as the fit records carry it.
+const std::string kParmName = "parm_modelage.in";
+const std::string kParmIn = kit::fixed(kParmName, kit::kFileNameLen);
 
 // The fitting interface's one-element x, y and sig.
 struct FitData {
