@@ -76,11 +76,6 @@ TEST(KeptFiles, TheCageRoadKeepsTheUsersTemplateAndWritesThroughLinks) {
   EXPECT_TRUE(fs::is_empty(tmp.path())) << "the template's temporary directory is removed";
 }
 
-// A ready model named by file_in: that is a file the run writes (by its
-// name, or through a link) would be replaced: by its own shuffled copy (the
-// Shape file, refused while configure.dat is read) or by a table, the report
-// or the image commands. The run stops before anything is written, naming
-// file_in:, the file and why, and every file stays as it was.
 // parm_modelage.in for the cube whose fit may shift each edge only 960 to
 // 990 A towards -x (the automatic bounds keep it within 10 A): four
 // columns, the shift last, in the layout the fit writes.
@@ -136,6 +131,11 @@ TEST(KeptFiles, ACageItsPdbFileCannotHoldStopsWithEveryFileAsItWas) {
   }
 }
 
+// A ready model named by file_in: that is a file the run writes (by its
+// name, or through a link) would be replaced: by its own shuffled copy (the
+// Shape file, refused while configure.dat is read) or by a table, the report
+// or the image commands. The run stops before anything is written, naming
+// file_in:, the file and why, and every file stays as it was.
 TEST(KeptFiles, AModelFileThatTheRunWritesStopsTheRun) {
   const struct Case {
     const char* file_in;
