@@ -504,27 +504,31 @@ def stretched_residues():
 class CommandVerdict(unittest.TestCase):
     """The command's exit status on the sound cage and on one fault at a time. A read-back distance
     differs from the program's by at most cage_check.ROUNDING (0.002 A), so a pair read back 0.001 A below
-    the clash distance may have been measured at it and need not be listed; one 0.010 A below must be."""
+    the clash distance may have been measured at it and need not be listed; one 0.010 A below must be. The
+    run's line counts the pairs it measured below the clash distance, and says they are listed: where the
+    list is at fault, the count of a run that measured the cage so no longer matches the list."""
 
     CASES = [
-        # what, residues, steric_clashes.out, failed checks, a text the failure names
-        ("the sound cage", sound_residues(), SOUND_CLASHES, [], None),
-        ("its close pair left out of the list", sound_residues(), "", ["clash list"],
+        # what, residues, steric_clashes.out, the count K of the run's line, failed checks, a text the failure
+        # names
+        ("the sound cage", sound_residues(), SOUND_CLASHES, 1, [], None),
+        ("its close pair left out of the list", sound_residues(), "", 1, ["clash list", "closing lines"],
          "not listed: 6 OP1 - 7 OP1 1.2"),
-        ("a bond 0.05 A longer than its template", stretched_residues(), SOUND_CLASHES, ["bonds"],
+        ("a bond 0.05 A longer than its template", stretched_residues(), SOUND_CLASHES, 1, ["bonds"],
          "residue 4 DA P-OP1 1.5"),
-        ("its close pair listed at another distance", sound_residues(), clash_block(1.5, 6, " OP1", 7, " OP1"),
+        ("its close pair listed at another distance", sound_residues(), clash_block(1.5, 6, " OP1", 7, " OP1"), 1,
          ["clash list"], "6 OP1 - 7 OP1 listed at 1.50000 A, the cage shows 1.2"),
         ("a listed atom the cage does not hold", sound_residues(), SOUND_CLASHES + clash_block(1.9, 13, " P", 2, " P"),
-         ["clash list"], "2 P - 13 P listed at 1.90000 A, the cage shows nan A"),
-        ("an unlisted pair 0.010 A below the clash distance", sound_residues(1.99), "", ["clash list"],
-         "not listed: 6 OP1 - 7 OP1 1.99"),
-        ("an unlisted pair 0.001 A below the clash distance", sound_residues(1.999), "", [], None),
+         1, ["clash list", "closing lines"], "2 P - 13 P listed at 1.90000 A, the cage shows nan A"),
+        ("an unlisted pair 0.010 A below the clash distance", sound_residues(1.99), "", 1,
+         ["clash list", "closing lines"], "not listed: 6 OP1 - 7 OP1 1.99"),
+        ("an unlisted pair 0.001 A below the clash distance", sound_residues(1.999), "", 0, [], None),
     ]
 
     def test_exit_status_and_failed_checks(self):
-        for what, residues, clashes, failed, named in self.CASES:
-            with self.subTest(what), Fixture(residues, clashes=clashes) as fx:
+        for what, residues, clashes, k, failed, named in self.CASES:
+            stdout = SOUND_STDOUT.replace("min_dist_steric: 1,", "min_dist_steric: %d," % k)
+            with self.subTest(what), Fixture(residues, clashes=clashes, stdout=stdout) as fx:
                 r = run_command(fx)
                 self.assertEqual(r.returncode, 1 if failed else 0, r.stderr)
                 self.assertEqual(json.loads(r.stdout)["failed"], failed)
@@ -1081,6 +1085,31 @@ class ClosingLines(unittest.TestCase):
                 self.assertEqual("closing lines" in failed, bool(named), r.stderr)
                 if named:
                     self.assertIn("  %s" % named, r.stderr)
+
+    def test_the_count_against_the_clash_file(self):
+        """The sound cage with OP1 7 moved out to 2.000 A from OP1 6: read back within the rounding of
+        min_dist_steric: 2.0, so the cage allows a count of 0 or 1, and the clash file may list the pair or
+        not. The count must still be the number of pairs the clash file lists, as its line says."""
+        at_the_bound = clash_block(1.99995, 6, " OP1", 7, " OP1")
+        cases = [
+            # what, steric_clashes.out, K of the run's line, the fault named ("": none)
+            ("nothing listed, none counted", "", 0, ""),
+            ("the pair listed and counted", at_the_bound, 1, ""),
+            ("counted but not listed", "", 1, "1 close pairs stated, and steric_clashes.out lists 0"),
+            ("listed but not counted", at_the_bound, 0, "0 close pairs stated, and steric_clashes.out lists 1"),
+        ]
+        for what, clashes, k, named in cases:
+            stdout = SOUND_STDOUT.replace("min_dist_steric: 1,", "min_dist_steric: %d," % k)
+            with self.subTest(what), Fixture(sound_residues(gap=2.0), clashes=clashes, stdout=stdout) as fx:
+                c = fx.check()
+                near = [p.distance for p in c.pairs]
+                self.assertEqual(len(near), 1)  # the premise: one pair, within the rounding of 2.0
+                self.assertLess(abs(near[0] - 2.0), cage_check.ROUNDING)
+                r = run_command(fx)
+                failed = json.loads(r.stdout)["failed"]
+                self.assertEqual(failed, ["closing lines"] if named else [], r.stderr)
+                if named:
+                    self.assertIn("  %s\n" % named, r.stderr)
 
 
 class NotChecked(unittest.TestCase):

@@ -76,8 +76,8 @@ status 1, naming the failed checks on standard error, when
   number of linker lines, a linker with an O3'-P link of its own outside
   the bond range 1.54-1.78 A is not listed, a listed linker's distance is
   not in the cage, or K is not the number of pairs closer than the clash
-  distance (within the rounding; with --clashes, the number of pairs the
-  clash file lists).
+  distance (within the rounding) or, with --clashes, not the number of
+  pairs the clash file lists.
 A check whose input is not given (no --template, no --clashes, no --stdout)
 is named under "not_checked" and judges nothing; the summary values that
 need such an input read "not checked". min_dist_steric: is read as the run
@@ -1134,6 +1134,10 @@ class CageCheck:
             if not fewest <= k <= most:
                 out.append("%d close pairs stated, the cage holds %d to %d below %.3f A (within the rounding)"
                            % (k, fewest, most, steric))
+            # The line says the pairs are listed in steric_clashes.out: a pair the rounding leaves either
+            # side of the clash distance may be counted or not, but then listed alike.
+            if self.has("clashes") and not self.clash_file_fault and k != len(self.listed):
+                out.append("%d close pairs stated, and steric_clashes.out lists %d" % (k, len(self.listed)))
         return out
 
 
