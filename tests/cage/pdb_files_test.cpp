@@ -588,6 +588,14 @@ TEST(PdbReader, MissingFilesAndBadLinesStop) {
   // A temperature factor may be blank, never a word.
   std::string worded_temp = atom_line(1, " P", "DA", 'A', 1, 0, 0, 0);
   worded_temp.replace(60, 6, "   abc");
+  // The temperature factor 12.25 written a column to the right: its own
+  // columns hold 12.2, and its 5 stands in the blank column 67. It was
+  // copied into the cage as 12.20, the element a column off.
+  std::string late_temp = atom_line(1, " P", "DA", 'A', 1, 0, 0, 0, " P", 1.0, 12.25);
+  late_temp.insert(60, " ");
+  // The serial 25 written a column to the right, into the blank column 12.
+  std::string late_serial = atom_line(25, " P", "DA", 'A', 1, 0, 0, 0);
+  late_serial.replace(6, 6, "    25");
   // Line 2 moved off column 1 by a blank: every field would be read a
   // column off, and the line was passed over as no ATOM record.
   const std::string indented =
@@ -611,6 +619,8 @@ TEST(PdbReader, MissingFilesAndBadLinesStop) {
   for (int r = 0; r <= 4; ++r) from0 += atom_line(r + 1, " P", "DA", 'A', r, 0, 0, 0) + "\n";
   dir.write("zero.pdb", from0);
   dir.write("worded.pdb", worded_temp);
+  dir.write("late_temp.pdb", late_temp);
+  dir.write("late_serial.pdb", late_serial);
   dir.write("indented.pdb", indented);
   dir.write("tabbed.pdb", tabbed);
   dir.write("single.pdb", single_blanks);
@@ -634,6 +644,10 @@ TEST(PdbReader, MissingFilesAndBadLinesStop) {
       {"b1.pdb", "b1.pdb line 2: residue number 1 (columns 23-26) opens no residue of chain B: it is the number of "
                  "the ATOM record before it" + numbering},
       {"worded.pdb", "worded.pdb line 1: temperature factor (columns 61-66) '   abc' is not a number"},
+      {"late_temp.pdb", "late_temp.pdb line 1: temperature factor (columns 61-66) '  12.2' runs on into column 67 "
+                        "('5'), which no number field takes: the record stands a column to the right of its fields"},
+      {"late_serial.pdb", "late_serial.pdb line 1: serial number (columns 7-11) '    2' runs on into column 12 ('5'), "
+                          "which no number field takes: the record stands a column to the right of its fields"},
       {"indented.pdb", "indented.pdb line 2: the ATOM record starts in column 2, after a blank, not in column 1; " +
                            fixed_columns + " counted from column 1"},
       {"tabbed.pdb", "tabbed.pdb line 2: the ATOM record holds a tab (column 5); " + fixed_columns +
