@@ -596,6 +596,12 @@ TEST(PdbReader, MissingFilesAndBadLinesStop) {
   // The serial 25 written a column to the right, into the blank column 12.
   std::string late_serial = atom_line(25, " P", "DA", 'A', 1, 0, 0, 0);
   late_serial.replace(6, 6, "    25");
+  // Line 2 written a column to the right from its serial on: its chain
+  // letter stands in column 23, and it was passed over as a record of no
+  // chain.
+  std::string late_record = atom_line(1, " P", "DA", 'A', 1, 0, 0, 0) + "\n" +
+                            atom_line(25, " OP1", "DA", 'A', 1, 0, 0, 0) + "\n";
+  late_record.insert(late_record.find('\n') + 1 + 6, " ");
   // Line 2 moved off column 1 by a blank: every field would be read a
   // column off, and the line was passed over as no ATOM record.
   const std::string indented =
@@ -621,6 +627,7 @@ TEST(PdbReader, MissingFilesAndBadLinesStop) {
   dir.write("worded.pdb", worded_temp);
   dir.write("late_temp.pdb", late_temp);
   dir.write("late_serial.pdb", late_serial);
+  dir.write("late_record.pdb", late_record);
   dir.write("indented.pdb", indented);
   dir.write("tabbed.pdb", tabbed);
   dir.write("single.pdb", single_blanks);
@@ -647,6 +654,8 @@ TEST(PdbReader, MissingFilesAndBadLinesStop) {
       {"late_temp.pdb", "late_temp.pdb line 1: temperature factor (columns 61-66) '  12.2' runs on into column 67 "
                         "('5'), which no number field takes: the record stands a column to the right of its fields"},
       {"late_serial.pdb", "late_serial.pdb line 1: serial number (columns 7-11) '    2' runs on into column 12 ('5'), "
+                          "which no number field takes: the record stands a column to the right of its fields"},
+      {"late_record.pdb", "late_record.pdb line 2: serial number (columns 7-11) '    2' runs on into column 12 ('5'), "
                           "which no number field takes: the record stands a column to the right of its fields"},
       {"indented.pdb", "indented.pdb line 2: the ATOM record starts in column 2, after a blank, not in column 1; " +
                            fixed_columns + " counted from column 1"},
