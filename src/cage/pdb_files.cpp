@@ -358,7 +358,16 @@ void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t st
       errormensagenspolyhedra(4, name + " line " + std::to_string(ln + 1) + ": " + what);
     };
     if (const std::optional<std::string> misplaced = atomrecordlayoutfault(line)) fault(*misplaced);
-    if (rec != "ATOM  " || (line[21] != 'A' && line[21] != 'B')) continue;
+    if (rec != "ATOM  ") continue;
+    if (line[21] != 'A' && line[21] != 'B') {
+      // A record of another chain gives the model no atom, but its fields
+      // are read all the same: a record written a column to the right has
+      // its chain letter in column 23 and would be passed over as one of no
+      // chain, its atom then missing from its residue without its line.
+      tatom other_chain;
+      if (const std::string bad = parse_atom(line, other_chain, std::nullopt); !bad.empty()) fault(bad);
+      continue;
+    }
     const bool strand_a = line[21] == 'A';
     tatom& atom = m.new_atom("insertAtom");
     const std::string bad = parse_atom(line, atom, std::nullopt);

@@ -91,28 +91,65 @@ struct FileReader {
   size_t number() const { return next; }
   // Whether the line read last went on past the characters the reader sees.
   bool cut() const { return next > 0 && lines[next - 1].size() > kLineLen; }
-
-  // The line that closes a block; a file may end without it. A line shaped
-  // like a key is none: it is left for the key lines.
-  void closing_line() {
-    if (next < lines.size() && !kit::key_shape(lines[next])) ++next;
-  }
 };
 
 bool istemperaturekey(std::string_view key) {
   return key == kBlockKeys[kTempMin] || key == kBlockKeys[kTempMax];
 }
 
-// A block whose row i of n_rows is missing: the file ends inside it. A
-// temperature block holds one row, for every edge; the others hold
-// n_parameters: rows, one an edge.
+// The rows a block holds, for a message: a temperature block one, for every
+// edge; the others n_parameters: rows, one an edge.
+std::string block_rows(std::string_view key, int32_t n_rows) {
+  if (istemperaturekey(key)) return "1 row, for every edge";
+  return std::to_string(n_rows) + (n_rows == 1 ? " row" : " rows") + " (n_parameters: " + std::to_string(n_rows) +
+         ")";
+}
+
+// A block whose row i of n_rows is missing: the file ends inside it.
 std::string missing_row(const FileReader& in, std::string_view key, int32_t i, int32_t n_rows) {
-  const std::string rows = istemperaturekey(key)
-                               ? std::string("1 row, for every edge")
-                               : std::to_string(n_rows) + (n_rows == 1 ? " row" : " rows") + " (n_parameters: " +
-                                     std::to_string(n_rows) + ")";
   return in.file + ": the file ends before row " + std::to_string(i) + " of the " + std::string(key) +
-         " block, which holds " + rows;
+         " block, which holds " + block_rows(key, n_rows);
+}
+
+// The characters of a row's value in column j (1-based): 10-24, 26-40,
+// 42-56, 58-72.
+constexpr size_t value_from(int32_t j) { return 10 + 16 * static_cast<size_t>(j - 1); }
+constexpr size_t kValueWidth = 15;
+// The character of a mask row's letter in column j: 10, 12, 14, 16.
+constexpr size_t mask_at(int32_t j) { return 10 + 2 * static_cast<size_t>(j - 1); }
+
+// Whether a line holds a row of a block of values: a number in the
+// characters of its first value.
+bool holds_value_row(std::string_view line) {
+  const size_t first = value_from(1) - 1;  // 0-based
+  if (line.size() <= first) return false;
+  const std::string_view field = line.substr(first, kValueWidth);
+  const kit::WordSpan w = kit::word_from(field, 0);
+  double v = 0.0;
+  return w.size > 0 && kit::parse_r8(field.substr(w.start, w.size), v);
+}
+
+bool ismaskletter(char c) { return c == 'T' || c == 't' || c == 'F' || c == 'f'; }
+
+// Whether a line holds a row of the mask: letters where its first two
+// columns stand.
+bool holds_mask_row(std::string_view line) {
+  return line.size() >= mask_at(2) && ismaskletter(line[mask_at(1) - 1]) && ismaskletter(line[mask_at(2) - 1]);
+}
+
+// The line that closes a block after its n_rows rows; a file may end without
+// it. A line shaped like a key is none: it is left for the key lines. A row
+// in its place, one more than the block holds, would be passed over unread:
+// it stops the run, naming its line.
+void close_block(FileReader& in, std::string_view key, int32_t n_rows, bool (*holds_row)(std::string_view)) {
+  if (in.next >= in.lines.size() || kit::key_shape(in.lines[in.next])) return;
+  std::string_view line;
+  in.line(line);
+  if (holds_row(line))
+    bad_definition(in.file + " line " + std::to_string(in.number()) + ": '" +
+                   std::string(kit::trim_trailing(line)) + "' is a row more than the " + std::string(key) +
+                   " block holds, " + block_rows(key, n_rows) +
+                   "; the line after its last row closes it and is not read");
 }
 
 // A field of a row line: characters from..to (1-based).
@@ -167,8 +204,8 @@ void readmatrix(FileReader& in, std::string_view key, kit::MatrixR8& m, int32_t 
   for (int32_t i = 1; i <= n_rows; ++i) {
     if (!in.line(line)) bad_definition(missing_row(in, key, i, n_rows));
     for (int32_t j = 1; j <= n_dim; ++j) {
-      const size_t from = 10 + 16 * static_cast<size_t>(j - 1);
-      const RowField f{key, i, j, from, from + 14};
+      const size_t from = value_from(j);
+      const RowField f{key, i, j, from, from + kValueWidth - 1};
       std::string_view written;
       const double v = field_number(line, f, written);
       if (positive && !(v > 0.0))
@@ -177,7 +214,7 @@ void readmatrix(FileReader& in, std::string_view key, kit::MatrixR8& m, int32_t 
       m(i, j) = j <= 3 ? math::degree2radr8(v) : v;
     }
   }
-  in.closing_line();
+  close_block(in, key, n_rows, holds_value_row);
 }
 
 void readlmatrix(FileReader& in, std::string_view key, kit::MatrixL& m, int32_t n_rows, int32_t n_dim) {
@@ -186,7 +223,7 @@ void readlmatrix(FileReader& in, std::string_view key, kit::MatrixL& m, int32_t 
   for (int32_t i = 1; i <= n_rows; ++i) {
     if (!in.line(line)) bad_definition(missing_row(in, key, i, n_rows));
     for (int32_t j = 1; j <= n_dim; ++j) {
-      const size_t at = 10 + 2 * static_cast<size_t>(j - 1);
+      const size_t at = mask_at(j);
       const char c = line.size() >= at ? line[at - 1] : ' ';
       if (c == 'T' || c == 't') {
         m(i, j) = true;
@@ -200,7 +237,7 @@ void readlmatrix(FileReader& in, std::string_view key, kit::MatrixL& m, int32_t 
       }
     }
   }
-  in.closing_line();
+  close_block(in, key, n_rows, holds_mask_row);
 }
 
 // One row in degrees, every value above 0, copied to every edge: all four

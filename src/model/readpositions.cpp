@@ -172,6 +172,19 @@ double ratio(const tbeadfile& f, const std::string& where, std::string_view line
   return v;
 }
 
+// The temperature factor gives a bead nothing, but a record that holds one
+// holds it as one number with blanks around it, as every number field: an
+// occupancy written a column to the right ("   1.2" with the 5 of 1.25 in
+// column 61) holds one number in its own columns and would be read cut; the
+// field after it is then no number.
+void checktemperaturefactor(const tbeadfile& f, const std::string& where, std::string_view line) {
+  namespace g = genericfunctions;
+  double unused = 0.0;
+  const g::tpdbfieldcontent content = g::readpdbfield(line, g::kPdbTempFactorColumns, unused);
+  if (content != g::tpdbfieldcontent::number && content != g::tpdbfieldcontent::blank)
+    refusefield(f, where, line, g::kPdbTempFactorColumns, content);
+}
+
 // The beads of a PDB file, in record order: those of its first model, each
 // atom at its first alternate location.
 void pdbbeads(const tbeadfile& f, const tbeadsink& bead) {
@@ -198,7 +211,9 @@ void pdbbeads(const tbeadfile& f, const tbeadsink& bead) {
     const std::string where = " line " + std::to_string(k);
     const double x = coordinate(f, where, line, g::kPdbXColumns), y = coordinate(f, where, line, g::kPdbYColumns),
                  z = coordinate(f, where, line, g::kPdbZColumns);
-    bead({x, y, z}, ratio(f, where, line, extras));
+    const double bead_ratio = ratio(f, where, line, extras);
+    checktemperaturefactor(f, where, line);
+    bead({x, y, z}, bead_ratio);
   }
   extras.say(f);
 }

@@ -1,6 +1,7 @@
 #include "util/pdb_fields.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -81,6 +82,17 @@ std::string_view pdbcolumnstext(std::string_view line, const tpdbcolumns& column
 
 namespace {
 
+// Whether a character continues a number written in a field: a digit or a
+// decimal point, as the last one of a number pushed a column to the right.
+bool continuesnumber(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '.'; }
+
+// Whether the number of a field `open_after` goes on into the column after
+// it: the field's last column and that column both hold its characters.
+bool runsonpastfield(std::string_view line, const tpdbcolumns& columns) {
+  return columns.open_after && line.size() > columns.last && line[columns.last - 1] != ' ' &&
+         continuesnumber(line[columns.last]);
+}
+
 // The word a field holds between its blanks, or what else it holds.
 tpdbfieldcontent fieldword(std::string_view line, const tpdbcolumns& columns, std::string_view& word) {
   const std::string_view text = pdbcolumnstext(line, columns);
@@ -90,6 +102,7 @@ tpdbfieldcontent fieldword(std::string_view line, const tpdbcolumns& columns, st
   if (end != std::string_view::npos && text.find_first_not_of(' ', end) != std::string_view::npos)
     return tpdbfieldcontent::not_one_number;
   word = text.substr(first, end == std::string_view::npos ? std::string_view::npos : end - first);
+  if (runsonpastfield(line, columns)) return tpdbfieldcontent::runs_on;
   return tpdbfieldcontent::number;
 }
 
@@ -144,6 +157,10 @@ std::string pdbfieldfault(std::string_view line, const tpdbcolumns& columns, tpd
       return name + where + quoted + " is not one number";
     case tpdbfieldcontent::not_a_number:
       return name + where + quoted + " is not a number";
+    case tpdbfieldcontent::runs_on:
+      return name + where + quoted + " runs on into column " + std::to_string(columns.last + 1) + " ('" +
+             std::string(1, line[columns.last]) +
+             "'), which no number field takes: the record stands a column to the right of its fields";
     case tpdbfieldcontent::number:
       break;
   }

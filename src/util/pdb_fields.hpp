@@ -101,24 +101,31 @@ std::string pdbvaluetext(double value);
 // such a field is refused, never read as its first number.
 
 // A number field of a record as a reader names it: its name in messages and
-// its columns (1-based, inclusive).
+// its columns (1-based, inclusive). `open_after`: the column after the field
+// belongs to no number field (column 12 is blank, 27 holds the insertion
+// code, a letter, 67 is blank), so that a number's digit there is one the
+// field lost: the record was written a column to the right. After x, y, z
+// and the occupancy the next number field starts at once, and it is that
+// field that holds the lost digit.
 struct tpdbcolumns {
   std::string_view name;
   size_t first = 0;
   size_t last = 0;
+  bool open_after = false;
 };
-inline constexpr tpdbcolumns kPdbSerialColumns{"serial number", 7, 11};
-inline constexpr tpdbcolumns kPdbResidueColumns{"residue number", 23, 26};
+inline constexpr tpdbcolumns kPdbSerialColumns{"serial number", 7, 11, true};
+inline constexpr tpdbcolumns kPdbResidueColumns{"residue number", 23, 26, true};
 inline constexpr tpdbcolumns kPdbXColumns{"x", 31, 38};
 inline constexpr tpdbcolumns kPdbYColumns{"y", 39, 46};
 inline constexpr tpdbcolumns kPdbZColumns{"z", 47, 54};
 inline constexpr tpdbcolumns kPdbOccupancyColumns{"occupancy", 55, 60};
-inline constexpr tpdbcolumns kPdbTempFactorColumns{"temperature factor", 61, 66};
+inline constexpr tpdbcolumns kPdbTempFactorColumns{"temperature factor", 61, 66, true};
 
 // What a field holds: one number (a plain or exponent form, kit::parse_r8 and
 // its kin, finite), blanks alone (or nothing: the line ends before it), one
-// word that is no number, or more than one word.
-enum class tpdbfieldcontent { number, blank, not_a_number, not_one_number };
+// word that is no number, more than one word, or (a field `open_after`) a
+// number that runs on past its last column.
+enum class tpdbfieldcontent { number, blank, not_a_number, not_one_number, runs_on };
 
 // The field's columns as the line holds them: fewer where the line ends
 // inside the field, none where it ends before it.
@@ -135,7 +142,9 @@ tpdbfieldcontent readpdbfield(std::string_view line, const tpdbcolumns& columns,
 // Why a field that holds no number is refused, for a message naming the line
 // before it: "the record holds no y (columns 39-46)", "y (columns 39-46)
 // '     abc' is not a number", "y (columns 39-46) '7  -1.84' is not one
-// number". `content` is what readpdbfield found (not number).
+// number", "temperature factor (columns 61-66) '   0.0' runs on into column
+// 67 ('0'), which no number field takes: the record stands a column to the
+// right of its fields". `content` is what readpdbfield found (not number).
 std::string pdbfieldfault(std::string_view line, const tpdbcolumns& columns, tpdbfieldcontent content);
 
 // ---- Where an atom record stands ----------------------------------------------

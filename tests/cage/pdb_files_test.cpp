@@ -644,6 +644,12 @@ TEST(PdbReader, BadFieldsAndResidueNumbersStop) {
 TEST(PdbReader, RecordsOffTheirColumnsStop) {
   const std::string first = atom_line(1, " P", "DA", 'A', 1, 0, 0, 0) + "\n";
   const std::string fixed_columns = "the fields of a record are read from fixed columns";
+  std::string late_temp = atom_line(1, " P", "DA", 'A', 1, 0, 0, 0, " P", 1.0, 12.25);
+  late_temp.insert(60, " ");
+  std::string late_serial = atom_line(25, " P", "DA", 'A', 1, 0, 0, 0);
+  late_serial.replace(6, 6, "    25");
+  std::string late_record = first + atom_line(25, " OP1", "DA", 'A', 1, 0, 0, 0) + "\n";
+  late_record.insert(first.size() + 6, " ");
   const BadLineCase cases[] = {
       // Line 2 moved off column 1 by a blank.
       {"indented.pdb", first + " " + atom_line(2, " OP1", "DA", 'A', 1, 0, 0, 0) + "\n",
@@ -657,6 +663,22 @@ TEST(PdbReader, RecordsOffTheirColumnsStop) {
       {"single.pdb", first + "ATOM 2 OP1 DA A 1 1.108 -0.911 0.345 1.00 0.00 O\n",
        "single.pdb line 2: columns 1-6 hold 'ATOM 2', not the record name ATOM and two blanks; " + fixed_columns +
            ", the serial number from 7-11"},
+      // The temperature factor 12.25 written a column to the right: its own
+      // columns hold 12.2, and its 5 stands in the blank column 67. It was
+      // copied into the cage as 12.20, the element a column off.
+      {"late_temp.pdb", late_temp,
+       "late_temp.pdb line 1: temperature factor (columns 61-66) '  12.2' runs on into column 67 ('5'), which no "
+       "number field takes: the record stands a column to the right of its fields"},
+      // The serial 25 written a column to the right, into the blank column 12.
+      {"late_serial.pdb", late_serial,
+       "late_serial.pdb line 1: serial number (columns 7-11) '    2' runs on into column 12 ('5'), which no number "
+       "field takes: the record stands a column to the right of its fields"},
+      // Line 2 written a column to the right from its serial on: its chain
+      // letter stands in column 23, and it was passed over as a record of no
+      // chain.
+      {"late_record.pdb", late_record,
+       "late_record.pdb line 2: serial number (columns 7-11) '    2' runs on into column 12 ('5'), which no number "
+       "field takes: the record stands a column to the right of its fields"},
   };
   for (const BadLineCase& c : cases) expect_bad_line_stops(c);
 }

@@ -92,6 +92,20 @@ TEST(ReadyModelRun, PdbAndDatGiveTheSameShuffledShapeFile) {
     EXPECT_EQ(dir.read("Shape_pair001.pdb"), shape);
   }
 
+  // A temperature factor that fills its columns right after the occupancy,
+  // or none at all: the same two beads.
+  for (const std::string& after_occupancy : {std::string("100.00           P"), std::string()}) {
+    std::filesystem::remove(dir.file("Shape_pair001.pdb"));
+    dir.write("configure.dat", job("Input_Model\nfile_in: pair.pdb\n"));
+    std::string beads = kPairPdb;
+    for (size_t at = 0; at < beads.size(); at = beads.find('\n', at) + 1)
+      beads.replace(at + 60, beads.find('\n', at) - at - 60, after_occupancy);
+    dir.write("pair.pdb", beads);
+    const auto filled = kvtest::run_program({kProgram}, dir.path());
+    EXPECT_EQ(filled.status, 0) << after_occupancy << filled.out << filled.err;
+    EXPECT_EQ(dir.read("Shape_pair001.pdb"), shape) << after_occupancy;
+  }
+
   // A byte-order mark before the first bead: the PDB model lost its first
   // record, the table was refused.
   for (const std::string model : {"pair.pdb", "pair.dat"}) {
@@ -166,6 +180,13 @@ TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {
        {{"pair.pdb", pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
                          pdbrecord(2, "   0.000   0.000  10.0000", "  1.00")}},
        {}, "file_in: pair.pdb line 2: occupancy (columns 55-60) '0  1.0' is not one number"},
+      // The occupancy 1.25 written a column to the right: its columns hold
+      // 1.2, which was read as the bead's ratio, its 5 the temperature
+      // factor's first column.
+      {"occupancy a column to the right", job(pdb),
+       {{"pair.pdb", pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
+                         pdbrecord(2, "   0.000   0.000  10.000", "  1.25").insert(54, " ")}},
+       {}, "file_in: pair.pdb line 2: temperature factor (columns 61-66) '5  1.0' is not one number"},
       // The third of three beads one blank off column 1: read by its
       // columns it would be another bead, and it was passed over as no
       // record (two beads in the Shape file).

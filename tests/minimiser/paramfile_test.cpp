@@ -164,6 +164,12 @@ TEST(Reader, KeyLines) {
   l = two_edge_lines();
   l.insert(l.begin() + 21, "# the temperatures");
   EXPECT_EQ(describe(read_text(kvtest::join_lines(l))), describe(read_text(whole))) << "a comment line";
+  // Closing lines of words, rules or comments are no rows: none is read.
+  for (const std::string closing : {"", "end", "  ---------------------------------", "# end of the block"}) {
+    l = two_edge_lines();
+    for (const size_t at : {8, 12, 16, 20, 23, 26}) l[at] = closing;
+    EXPECT_EQ(describe(read_text(kvtest::join_lines(l))), describe(read_text(whole))) << "closing '" << closing << "'";
+  }
 
   // The writer's layout with the flag 1: the counts and blocks are passed
   // over and the automatic matrices stand with the caller's edge count.
@@ -455,6 +461,19 @@ TEST(ReaderErrors, BrokenManualFiles) {
        "parm_modelage.in: the file ends before row 2 of the maska: block, which holds 2 rows (n_parameters: 2)"},
       {"the file ends at a temperature block's header", edit([](auto& l) { l.resize(25); }),
        "parm_modelage.in: the file ends before row 1 of the temp_max: block, which holds 1 row, for every edge"},
+      // A row past a block's rows stands where its closing line stands,
+      // which is not read: the row was passed over.
+      {"a third row of two", edit([](auto& l) { l[8] = "  3       1.0000000E+001  0.0000000E+000  0.0000000E+000  0.0000000E+000 "; }),
+       "parm_modelage.in line 9: '  3       1.0000000E+001  0.0000000E+000  0.0000000E+000  0.0000000E+000' is a row "
+       "more than the parameters: block holds, 2 rows (n_parameters: 2); the line after its last row closes it and is "
+       "not read"},
+      {"a third mask row", edit([](auto& l) { l[20] = "  3      F F F F "; }),
+       "parm_modelage.in line 21: '  3      F F F F' is a row more than the maska: block holds, 2 rows (n_parameters: "
+       "2); the line after its last row closes it and is not read"},
+      {"a second temperature row", edit([](auto& l) { l[23] = "  2       5.0000000E+000  1.0000000E+001  1.0000000E+001  1.0000000E+001"; }),
+       "parm_modelage.in line 24: '  2       5.0000000E+000  1.0000000E+001  1.0000000E+001  1.0000000E+001' is a row "
+       "more than the temp_min: block holds, 1 row, for every edge; the line after its last row closes it and is not "
+       "read"},
       {"a threshold of one million", edit([](auto& l) { l[1] = "fit_restriction: 1000000"; }), "fit_restriction: 1000000" + kFieldRange},
       {"a threshold of minus 100000", edit([](auto& l) { l[1] = "fit_restriction: -100000"; }), "fit_restriction: -100000" + kFieldRange},
       // No finite threshold: NaN never ends an annealing early, infinity

@@ -279,6 +279,63 @@ TEST(PdbFieldReader, IntegerAndSinglePrecisionFields) {
   EXPECT_EQ(y, -1.843f);
 }
 
+// A field whose next column belongs to no number field (12 after the
+// serial, the insertion code's 27 after the residue number, 67 after the
+// temperature factor) holds a number that ends in its own columns: a record
+// written a column to the right leaves the number's last digit there, and
+// the field alone would read the number cut. Where the next number field
+// starts at once (after x, y, z and the occupancy) a digit there is that
+// field's.
+TEST(PdbFieldReader, ANumberRunningPastItsFieldIntoAColumnNoFieldTakes) {
+  using C = g::tpdbfieldcontent;
+  // kRecord with the characters from column `column` on replaced by `text`.
+  const auto from_column = [](size_t column, const std::string& text) { return kRecord.substr(0, column - 1) + text; };
+  const std::string right = ", which no number field takes: the record stands a column to the right of its fields";
+  struct Case {
+    const char* what;
+    std::string line;
+    const g::tpdbcolumns& columns;
+    C content;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {"a temperature factor a column to the right", from_column(55, "  1.00  12.34"), g::kPdbTempFactorColumns,
+       C::runs_on, "temperature factor (columns 61-66) '  12.3' runs on into column 67 ('4')" + right},
+      {"a temperature factor 0.00 a column to the right", from_column(55, "  1.00   0.00           C"),
+       g::kPdbTempFactorColumns, C::runs_on, "temperature factor (columns 61-66) '   0.0' runs on into column 67 ('0')" + right},
+      {"a serial a column to the right", "ATOM      25 C   BEA A   1", g::kPdbSerialColumns, C::runs_on,
+       "serial number (columns 7-11) '    2' runs on into column 12 ('5')" + right},
+      {"a residue number a column to the right", from_column(23, "  120"), g::kPdbResidueColumns, C::runs_on,
+       "residue number (columns 23-26) '  12' runs on into column 27 ('0')" + right},
+      // Read as written: a blank or a letter after the field, the line
+      // ending with it, or a field that ends in a blank.
+      {"a temperature factor and the element", from_column(55, "  1.00 12.34           C"), g::kPdbTempFactorColumns,
+       C::number, ""},
+      {"a temperature factor ending the line", from_column(55, "  1.00 12.34"), g::kPdbTempFactorColumns, C::number, ""},
+      {"a temperature factor filling its field", from_column(55, "  1.00100.00           C"),
+       g::kPdbTempFactorColumns, C::number, ""},
+      {"a residue number and its insertion code", from_column(23, "  12A"), g::kPdbResidueColumns, C::number, ""},
+      {"a residue number left in its field", from_column(23, " 12 0"), g::kPdbResidueColumns, C::number, ""},
+      // The occupancy runs into the temperature factor's columns, which
+      // then hold no number of their own.
+      {"an occupancy before a temperature factor of 100", from_column(55, "  1.00100.00"), g::kPdbOccupancyColumns,
+       C::number, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    double v = -7.0;
+    const C content = g::readpdbfield(c.line, c.columns, v);
+    EXPECT_EQ(content, c.content);
+    if (c.content == C::number)
+      EXPECT_NE(v, -7.0);
+    else
+      EXPECT_EQ(g::pdbfieldfault(c.line, c.columns, content), c.fault);
+  }
+  int32_t serial = -7;
+  EXPECT_EQ(g::readpdbfield("ATOM      25 C   BEA A   1", g::kPdbSerialColumns, serial), C::runs_on);
+  EXPECT_EQ(serial, -7) << "a field whose number runs on gives no value";
+}
+
 // A line that opens an atom record names it by its first word, after any
 // blanks or tabs: the record name alone or followed directly by its serial.
 // Moved off column 1, such a record is named with where it starts; any other
