@@ -28,6 +28,14 @@ std::string file_name(std::string_view title) { return std::string(kit::trim_tra
 // Columns from..to (1-based, inclusive) of a line already padded to 100.
 std::string_view cols(std::string_view line, size_t from, size_t to) { return line.substr(from - 1, to - from + 1); }
 
+// Whether the charge columns of a record hold a charge as it is copied into
+// the cage file: blank, or digits and a sign ("1-", "2+"; some writers put
+// the sign first). A letter there is an element written a column to the
+// right, which the cage would carry as a charge.
+bool ischargefield(std::string_view charge) {
+  return charge.find_first_not_of("0123456789+- ") == std::string_view::npos;
+}
+
 // The atom of a padded ATOM line; returns the fault, or "" when every number
 // field holds its number. The serial field is read only when no serial is
 // supplied.
@@ -71,6 +79,10 @@ std::string parse_atom(std::string_view line, tatom& a, std::optional<int32_t> s
   copiedfield(g::kPdbTempFactorColumns, a.temp_factor, g::kPdbBlankTempFactor);
   a.elem_symbol = std::string(cols(line, 77, 78));
   a.charge = std::string(cols(line, 79, 80));
+  if (fault.empty() && !ischargefield(a.charge))
+    fault = "charge (columns 79-80) '" + a.charge +
+            "' is no charge (a digit and its sign, such as 1-, or blank): the element (columns 77-78) or a field "
+            "before it stands a column to the right";
   return fault;
 }
 

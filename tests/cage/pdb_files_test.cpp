@@ -529,6 +529,23 @@ TEST(PdbReader, BlankCopiedFieldsAndHybrid36Serials) {
   EXPECT_EQ(polyhedra::pdbatomline(*m.res_aid(1).next->next, 1, "cage.pdb").substr(54, 12), "  1.00  0.00");
 }
 
+// A charge as writers put it, its sign after or before its digit, is read and
+// copied as written.
+TEST(PdbReader, ChargesAreCopiedAsWritten) {
+  kvtest::TempDir dir;
+  const std::string p = atom_line(1, " P", "DA", 'A', 1, 1, 2, 3) + "1-";
+  const std::string op1 = atom_line(2, " OP1", "DA", 'A', 1, 1, 2, 3, " O") + "+1";
+  dir.write("t.pdb", p + "\n" + op1 + "\n");
+  tlistresatom m;
+  polyhedra::readpdbatom(m, dir.file("t.pdb"), 1);
+  ASSERT_EQ(m.n_atoms_in_ares(1), 2);
+  // The chain runs backwards through the file.
+  const tatom& second = *m.res_aid(1).next;
+  EXPECT_EQ(second.charge, "+1");
+  EXPECT_EQ(second.next->charge, "1-");
+  EXPECT_EQ(polyhedra::pdbatomline(*second.next, 1, "cage.pdb").substr(76, 4), " P1-");
+}
+
 TEST(PdbReader, BlocksClosedByEnd) {
   kvtest::TempDir dir;
   std::string text;
@@ -650,6 +667,8 @@ TEST(PdbReader, RecordsOffTheirColumnsStop) {
   late_serial.replace(6, 6, "    25");
   std::string late_record = first + atom_line(25, " OP1", "DA", 'A', 1, 0, 0, 0) + "\n";
   late_record.insert(first.size() + 6, " ");
+  std::string late_element = atom_line(1, " P", "DA", 'A', 1, 0, 0, 0);
+  late_element.insert(76, " ");
   const BadLineCase cases[] = {
       // Line 2 moved off column 1 by a blank.
       {"indented.pdb", first + " " + atom_line(2, " OP1", "DA", 'A', 1, 0, 0, 0) + "\n",
@@ -676,6 +695,11 @@ TEST(PdbReader, RecordsOffTheirColumnsStop) {
       // Line 2 written a column to the right from its serial on: its chain
       // letter stands in column 23, and it was passed over as a record of no
       // chain.
+      // The element P written a column to the right: it stands in the
+      // charge columns and was copied into the cage as a charge.
+      {"late_element.pdb", late_element,
+       "late_element.pdb line 1: charge (columns 79-80) 'P ' is no charge (a digit and its sign, such as 1-, or "
+       "blank): the element (columns 77-78) or a field before it stands a column to the right"},
       {"late_record.pdb", late_record,
        "late_record.pdb line 2: serial number (columns 7-11) '    2' runs on into column 12 ('5'), which no number "
        "field takes: the record stands a column to the right of its fields"},
