@@ -78,10 +78,25 @@ std::optional<tstepline> dividedline(const tintensity& t, double k, int n, bool 
   return lineof(t, s, e, p);
 }
 
-// The bins of the record's own step.
-int64_t ownbins(const tintensity& t) {
-  return makebinlayout(t.step_histogram, t.start_precision, t.end_precision, t.plus_precision, t.max_distance)
-      .n_cannals;
+// The record's own bins.
+tbinlayout ownlayout(const tintensity& t) {
+  return makebinlayout(t.step_histogram, t.start_precision, t.end_precision, t.plus_precision, t.max_distance);
+}
+
+// A width cut up to kFinestDigits digits grows by less than a unit of its
+// last digit: at most this share of itself.
+constexpr double kFinestCutShare = 1e-2;
+
+// The fewest bins the record's widths divided by k may take, per unit of
+// k, spare bins aside: the regular bins ceil(k dmax / s) are at least
+// k dmax / s, and the fine zone holds at least k n_delta / (1 + kFinestCutShare)
+// steps of its fine width cut up, less half a step where its end moves onto
+// the nearest whole number of them (fineststep counts that half). The
+// record's own count, its regular bins rounded up, would lie above this by
+// up to a bin per k: among a few hundred bins more than the unit of a
+// width's third digit, which would pass over the finest width.
+double leastbinsperdivision(const tintensity& t, const tbinlayout& own) {
+  return t.max_distance / t.step_histogram + static_cast<double>(own.n_delta) / (1.0 + kFinestCutShare);
 }
 
 double tablebytes(const tintensity& t, int64_t bins, const tstepbudget& budget) {
@@ -137,16 +152,17 @@ bool runtakes(const tintensity& t, const tstepline& line, const tstepbudget& bud
 }
 
 std::optional<tstepline> fineststep(const tintensity& t, const tstepbudget& budget, const tmodelpairs* model) {
-  const int64_t own = ownbins(t), most = mostbins(t, budget);
-  // The bins grow with k about as own - 10 do: the ten spare ones stay.
+  const tbinlayout layout = ownlayout(t);
+  const int64_t own = layout.n_cannals, most = mostbins(t, budget);
+  // The ten spare bins stay whatever the widths.
   constexpr int64_t kSpareBins = 10;
   if (most <= own || own <= kSpareBins) return std::nullopt;
-  // Every width of three digits from the finest the budget holds up to the
-  // record's own, finer first: bins that end short of the model's pairs may
-  // hold them again one unit of the third digit coarser, as the last bin's
-  // far edge moves with the width. Some 900 widths a decade, each a few
-  // decimals and a layout.
-  const double finest_k = static_cast<double>(most - kSpareBins) / static_cast<double>(own - kSpareBins);
+  // Every width of three digits from the finest the budget may hold up to
+  // the record's own, finer first: bins that end short of the model's pairs
+  // may hold them again one unit of the third digit coarser, as the last
+  // bin's far edge moves with the width. Some 900 widths a decade, each a few
+  // decimals and a layout. No k above finest_k keeps its bins within most.
+  const double finest_k = (static_cast<double>(most - kSpareBins) + 0.5) / leastbinsperdivision(t, layout);
   double width = 0.0;
   if (!kit::parse_r8(f::decimal_toward(t.step_histogram / finest_k, kFinestDigits, true), width)) return std::nullopt;
   for (; width < t.step_histogram; width = nextfinestwidth(width)) {

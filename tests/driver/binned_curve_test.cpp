@@ -4,8 +4,8 @@
 // that holds, each run through the program and checked against numpy's
 // exact sum over the same beads (reference_exact_curve.py). The bins a
 // notice names are run again: they run, and hold; where it names none, the
-// finest it says the run can take is run again and strays by about what it
-// says.
+// finest it says the run can take is run again, strays by about what it
+// says, and names none finer.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -154,7 +154,7 @@ struct tuple4 {
 // twentieth of it (the figure scales twice the larger of the measured
 // deviation and a lattice's fold, which a random model's finer bins may
 // shrink faster, and counts three standard deviations of what the bins
-// leave whatever their width).
+// leave whatever their width), and names no finer step.
 enum class Then { nothing, rerun_named, rerun_finest };
 
 struct Case {
@@ -313,6 +313,10 @@ TEST(BinnedCurve, EachRunSaysHowFarItsCurveStraysFromTheExactSum) {
     // A figure of two digits rounds by at most 5 % of itself.
     EXPECT_LE(finest.numpy.largest, 1.05 * about) << finer;
     EXPECT_GE(finest.numpy.largest, about / 20.0) << finer;
+    // It is the finest: run at it, the run names no finer step.
+    const std::vector<std::string> again = notices(finest.result.out, kCurveOpening);
+    ASSERT_EQ(again.size(), 1u) << finest.result.out;
+    EXPECT_NE(again[0].find("; no bin width of three digits finer than its own "), std::string::npos) << again[0];
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -508,21 +509,24 @@ TEST(CurveNotices, TheNoticeSaysWhatFinerBinsTake) {
                 "machine's 4 processors).");
   // Twice 40: k 100000, 44660011 bins in 8 x (44660011 + 10 x 44660012 + 4
   // x 44660024 + 16 x 44660011) = 11075683224 bytes, beyond half the memory.
-  // Half of 2 GB holds 4032255 bins: k = 4032245 / 447 = 9020.7, widths of
-  // 5.5428e-6, 5.55e-06 to three digits, 4023434 bins in 997812160 bytes;
-  // there twice 40 leaves at most 80 x 5.55e-6 / 0.05 = 0.00888. Half of 80
+  // Half of 2 GB holds 4032255 bins, 4032245 beside the ten spare ones: at
+  // 5.54e-06 A ceil(22.3300003 / 5.54e-6) + 10 = 4030696 bins in 8 x
+  // (4030696 + 10 x 4030697 + 4 x 4030712 + 16 x 4030696) = 999613200 bytes
+  // (1000 MB to three digits), at 5.53e-06 A 4037985 bins, past them; there
+  // twice 40 leaves at most 80 x 5.54e-6 / 0.05 = 0.00886. Half of 80
   // MB, under a tenth of a GB, holds 54935 bins (64 block slots while 2^24 /
   // (n + 16) passes 64: 8 x (27 n + 10 + 64 (8 ceil((n + 1) / 8) + 8)) =
-  // 39997368 bytes at 54935, 40001680 at 54936): k = 54925 / 447 = 122.87,
-  // widths of 4.0692e-4, 0.000407 to three digits, ceil(22.3300003 /
-  // 0.000407) + 10 = 54875 bins in 8 x (54875 + 10 x 54876 + 64 x 54888 + 16
-  // x 54875) = 39955736 bytes, leaving at most 80 x 0.000407 / 0.05 = 0.651.
+  // 39997368 bytes at 54935, 40001680 at 54936): 0.000406 A takes
+  // ceil(22.3300003 / 0.000406) + 10 = 55011 bins, past them, 0.000407 A
+  // ceil(22.3300003 / 0.000407) + 10 = 54875 bins in 8 x (54875 + 10 x 54876
+  // + 64 x 54888 + 16 x 54875) = 39955736 bytes, leaving at most 80 x
+  // 0.000407 / 0.05 = 0.651.
   d.largest = 40.0;
   const struct {
     double memory;
     std::string half, finest;
   } budgets[] = {
-      {2e9, "2.0 GB", "5.55e-06 0 5.55e-06 (4023434 bins, 998 MB of tables on this machine's 4 processors), should "
+      {2e9, "2.0 GB", "5.54e-06 0 5.54e-06 (4030696 bins, 1000 MB of tables on this machine's 4 processors), should "
                       "leave it off by at most about 0.0089"},
       {8e7, "80.0 MB", "0.000407 0 0.000407 (54875 bins, 40.0 MB of tables on this machine's 4 processors), should "
                        "leave it off by at most about 0.65"},
@@ -534,32 +538,32 @@ TEST(CurveNotices, TheNoticeSaysWhatFinerBinsTake) {
                   "bins, 11.1 GB of tables on this machine's 4 processors, more than half the " + b.half +
                   " of memory of this machine; the finest this run can take, step_histogram: " + b.finest + ".");
   // The fold's share, 0.003: the same bins needed, and the finest leaves at
-  // most 0.00888 and that, 0.0119.
+  // most 0.00886 and that, 0.0119.
   d.departure_floor = 3e-3;
   EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(2e9), heldpair()),
             kOpening + "40" + opening +
                 "no bins this run can take bring it within 1e-3: that needs bins of about 5.0e-07 A, 44660011 bins, "
                 "11.1 GB of tables on this machine's 4 processors, more than half the 2.0 GB of memory of this "
-                "machine; the finest this run can take, step_histogram: 5.55e-06 0 5.55e-06 (4023434 bins, 998 MB "
+                "machine; the finest this run can take, step_histogram: 5.54e-06 0 5.54e-06 (4030696 bins, 1000 MB "
                 "of tables on this machine's 4 processors), should leave it off by at most about 0.012.");
   d.departure_floor = 0.0;
   // Twice 4e5: k 1e9, bins of 5e-11 A, 446600006010 of them; the finest
-  // leaves at most 8e5 x 1.11e-4 = 88.8.
+  // leaves at most 8e5 x 5.54e-6 / 0.05 = 88.6.
   d.largest = 4e5;
   EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(2e9), heldpair()),
             kOpening + "400000" + opening +
                 "no bins the histogram can hold bring it within 1e-3: that needs bins of about 5.0e-11 A, "
                 "446600006010 bins, more than the 2147483631 it can hold; the finest this run can take, "
-                "step_histogram: 5.55e-06 0 5.55e-06 (4023434 bins, 998 MB of tables on this machine's 4 "
+                "step_histogram: 5.54e-06 0 5.54e-06 (4030696 bins, 1000 MB of tables on this machine's 4 "
                 "processors), should leave it off by at most about 89.");
-  // The single-precision floor past 1e-3; the finest leaves 88.8 + 5.8.
+  // The single-precision floor past 1e-3; the finest leaves 88.6 + 5.8.
   d.phase_floor = 5.8;
   EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(2e9), heldpair()),
             kOpening + "400000" + opening +
                 "no bins bring it within 1e-3: the binned sum takes each bin's phase in single precision, and that "
                 "alone leaves this model's curve off by about 5.8 of I(0), whatever its bins; the finest this run "
-                "can take, step_histogram: 5.55e-06 0 5.55e-06 (4023434 bins, 998 MB of tables on this machine's 4 "
-                "processors), should leave it off by at most about 95.");
+                "can take, step_histogram: 5.54e-06 0 5.54e-06 (4030696 bins, 1000 MB of tables on this machine's 4 "
+                "processors), should leave it off by at most about 94.");
   // A budget below the record's own tables (340456 bytes: 64 block slots
   // at 457 bins) leaves no finer bins.
   d.phase_floor = 0.0;
@@ -570,10 +574,46 @@ TEST(CurveNotices, TheNoticeSaysWhatFinerBinsTake) {
   EXPECT_EQ(none.substr(none.size() - ending.size()), ending) << none;
 }
 
+// The finest step a notice names is the finest width of three digits the
+// run takes: the widths one to twenty units of its third digit finer ask
+// for more bins than the budget holds. Each record's finest lies a unit or
+// more finer than its own count of bins, rounded up, would put it: 447 for
+// the 446.6 divisions of 0.05 A in 22.3300003 A, 15 for the 4.47 of 5 A, 230
+// for the 229.3 of a zone of six fine steps beside 0.1 A bins.
+TEST(CurveNotices, TheFinestStepIsTheFinestTheRunTakes) {
+  const struct {
+    const char* what;
+    intensity::tintensity t;
+    double memory;
+  } cases[] = {
+      {"bins of 0.05 A, 2 GB", steprecord(0.05, 0.0, 0.05, {"0.05", "0", "0.05"}), 2e9},
+      {"bins of 5 A, 80 MB", steprecord(5.0, 0.0, 5.0, {"5", "0", "5"}), 8e7},
+      {"fine bins of 0.05 A to 0.3 A, then 0.1 A, 2 GB", steprecord(0.1, 0.3, 0.05, {"0.1", "0.3", "0.05"}), 2e9},
+      {"fine bins of 0.1 A to 1.2 A, then 0.5 A, 80 MB", steprecord(0.5, 1.2, 0.1, {"0.5", "1.2", "0.1"}), 8e7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const intensity::tstepbudget budget = machine(c.memory);
+    const std::optional<intensity::tstepline> finest = intensity::fineststep(c.t, budget, &heldpair());
+    ASSERT_TRUE(finest.has_value());
+    EXPECT_TRUE(intensity::runtakes(c.t, *finest, budget, &heldpair())) << finest->words;
+    // A unit of the width's third digit: 1e-08 for 5.54e-06.
+    const double unit = std::pow(10.0, std::floor(std::log10(finest->s)) - 2.0);
+    for (int units = 1; units <= 20; ++units) {
+      const double finer = finest->s - units * unit;
+      const std::optional<intensity::tstepline> line =
+          intensity::dividedstep(c.t, c.t.step_histogram / finer, 3, true);
+      ASSERT_TRUE(line.has_value()) << finer;
+      ASSERT_LT(line->s, finest->s) << line->words;
+      EXPECT_FALSE(intensity::runtakes(c.t, *line, budget, &heldpair())) << finest->words << " and " << line->words;
+    }
+  }
+}
+
 // A named step's tables are counted for every processor of the machine, or
 // for the run's threads where these are more (OMP_NUM_THREADS past the
 // processors the process may run on): the run fills them on that many. The
-// deviation of 40 in half of 2 GB, as above: on 4 processors 5.55e-06, on 1
+// deviation of 40 in half of 2 GB, as above: on 4 processors 5.54e-06, on 1
 // processor and 1 thread, whose tables hold 4 orientation slots and not 8, a
 // finer width.
 TEST(CurveNotices, TheTablesAreCountedForTheThreadsTheRunTakes) {
@@ -588,8 +628,8 @@ TEST(CurveNotices, TheTablesAreCountedForTheThreadsTheRunTakes) {
         .memory = {.bytes = 2e9, .run_limit = false}, .processors = processors, .threads = threads};
     return intensity::curvedeviationnotice(d, example, budget, heldpair());
   };
-  const std::string finest = "the finest this run can take, step_histogram: 5.55e-06 0 5.55e-06 (4023434 bins, "
-                             "998 MB of tables on ";
+  const std::string finest = "the finest this run can take, step_histogram: 5.54e-06 0 5.54e-06 (4030696 bins, "
+                             "1000 MB of tables on ";
   // Up to the processors the threads change nothing.
   for (const int threads : {1, 2, 4})
     EXPECT_NE(notice(4, threads).find(finest + "this machine's 4 processors), should leave it off by at most about "
