@@ -543,7 +543,7 @@ def face_lines(lines):
         elif key == "n_sequences:" and face_part_number(line) is not None:
             count = face_part_number(line)
         elif key == "max_residues:" and header is not None:
-            return list(enumerate(lines))[i + 1:i + 1 + max(count or 0, 0)]
+            return [(j, lines[j]) for j in range(i + 1, min(len(lines), i + 1 + (count or 0)))]
     return []
 
 
