@@ -154,6 +154,11 @@ kind_linker_model: 1
 R_expand: 60.0
 FACES_SEQUENCES:
 seq_automatic:    0
+n_sequences:    2
+max_residues:    6
+face:    1: /AATAAT/
+face:    2: /AATAAT/
+ 
 FACES_STENCIL_SEQUENCES:
 face:    1 DNA / DS001A:    1-    2, SS001L:    3-    3, DS002A:    4-    5, SS002L:    6-    6 /
 face:    2 DNA / DS002B:    7-    8, SS003L:    9-    9, DS001B:   10-   11, SS004L:   12-   12 /
@@ -398,7 +403,7 @@ class BondNeighbourhood(unittest.TestCase):
 class EdgeCases(unittest.TestCase):
     def test_face_without_closing_linker_is_an_open_strand(self):
         residues = [r for r in fixture_residues() if r[0] != 12]
-        conf = CONFIGURE.replace(", SS004L:   12-   12", "")
+        conf = CONFIGURE.replace(", SS004L:   12-   12", "").replace("face:    2: /AATAAT/", "face:    2: /AATAA/")
         with Fixture(residues, ter_after=(6, 11), configure=conf) as fx:
             c = fx.check()
         face2 = [(l.res_from, l.res_to) for l in c.links if l.face == 2]
@@ -582,15 +587,16 @@ class TerRecords(unittest.TestCase):
                 self.assertEqual(json.loads(r.stdout)["failed"], ["ter records"])
                 self.assertIn("FAILED ter records: 1\n  %s\n" % named, r.stderr)
 
-    def test_a_ter_record_naming_the_residue_before_splits_the_face_there(self):
-        # Residue 5 named where residue 6 is closed: the faces split after residue 5, and the TER record is
-        # named among the faults of the split cage.
+    def test_a_ter_record_naming_the_residue_before_closes_the_face_where_it_stands(self):
+        # Residue 5 named where residue 6 is closed: the face ends where the record stands, after residue 6, and
+        # only its naming is at fault.
         sound = pdb_text(sound_residues(), {6, 12}).split("\n")
         cage = "\n".join(sound[:30] + ["TER      31       DT A   5"] + sound[31:])
         with Fixture(sound_residues(), clashes=SOUND_CLASHES, cage=cage) as fx:
+            self.assertEqual([[r.seq for r in face] for face in fx.check().faces], [list(range(1, 7)), list(range(7, 13))])
             r = run_command(fx)
         self.assertEqual(r.returncode, 1, r.stderr)
-        self.assertIn("ter records", json.loads(r.stdout)["failed"])
+        self.assertEqual(json.loads(r.stdout)["failed"], ["ter records"])
         self.assertIn("line 31 names residue number '   5' where the ATOM record before it has '   6'", r.stderr)
 
 
@@ -713,8 +719,10 @@ def stencil_line(face, first):
 
 def faces_configure(n_faces):
     """The configure file of six_faces(n_faces)."""
-    return ("tip_modelage: 2\nFACES_SEQUENCES:\nseq_automatic:    0\nFACES_STENCIL_SEQUENCES:\n" +
-            "".join(stencil_line(k, 6 * k - 5) for k in range(1, n_faces + 1)))
+    faces = range(1, n_faces + 1)
+    return ("tip_modelage: 2\nFACES_SEQUENCES:\nseq_automatic:    0\nn_sequences:%5d\nmax_residues:    6\n" % n_faces
+            + "".join("face:%5d: /AATAAT/\n" % k for k in faces) + " \nFACES_STENCIL_SEQUENCES:\n"
+            + "".join(stencil_line(k, 6 * k - 5) for k in faces))
 
 
 def faces_junctions(n_faces):
@@ -731,19 +739,27 @@ def without(residues, *numbers):
 
 class DesignCounts(unittest.TestCase):
     """Faces, residues and linkers are counted against the stencil lines of the configure file: a cage that
-    lacks any fails, whatever else it passes."""
+    lacks any fails, whatever else it passes. The residue numbers check names where the file's numbers skip
+    the missing ones: in the six-face cage face k takes 31 lines (six residues of five atoms, its TER record),
+    so residue 30, the last of face 5, starts on line 150; in the sound cage without residue 5 (or 3), residue 6
+    (or 4) takes its lines, from line 21 (or 11)."""
 
     CASES = [
         # what, residues, TER after, configure, failed checks, the texts the failure names
         ("the six-face cage whole", six_faces(), range(6, 37, 6), SIX_FACES_CONFIGURE, [], []),
         ("the six-face cage cut after its fifth TER record", without(six_faces(), *range(31, 37)), range(6, 31, 6),
-         SIX_FACES_CONFIGURE, ["faces", "residues", "linkers"],
+         SIX_FACES_CONFIGURE, ["faces", "residues", "residue numbers", "linkers"],
          ["the cage has 5 faces, the design 6", "face 6: residues 31-36 missing", "SS011L (residue 33) missing",
-          "SS012L (residue 36) missing"]),
+          "SS012L (residue 36) missing", "line 150: the cage ends with residue 30, where the design has residue 31 "
+          "after it"]),
         ("a double-strand residue missing", without(sound_residues(), 5), (6, 12), CONFIGURE,
-         ["residues", "linker links"], ["face 1: residue 5 missing", "face 1 4->6 "]),
-        ("a linker missing", without(sound_residues(), 3), (6, 12), CONFIGURE, ["residues", "linkers", "duplex links"],
-         ["face 1: residue 3 missing", "SS001L (residue 3) missing", "face 1 2->4 "]),
+         ["residues", "residue numbers", "linker links"],
+         ["face 1: residue 5 missing", "face 1 4->6 ", "line 21: residue 6 follows residue 4, where the design has "
+          "residue 5"]),
+        ("a linker missing", without(sound_residues(), 3), (6, 12), CONFIGURE,
+         ["residues", "residue numbers", "linkers", "duplex links"],
+         ["face 1: residue 3 missing", "SS001L (residue 3) missing", "face 1 2->4 ",
+          "line 11: residue 4 follows residue 2, where the design has residue 3"]),
         ("a residue the design does not hold, on a face of its own",
          sound_residues() + [(13, "DA", {a: x + np.array([0.0, 0.0, 50.0]) for a, x in ring()[0].items()})],
          (6, 12, 13), CONFIGURE, ["faces", "residues"], ["the cage has 3 faces, the design 2",
@@ -788,6 +804,231 @@ class DesignCounts(unittest.TestCase):
             s = json.loads(run_command(fx).stdout)
         self.assertEqual((s["faces"], s["residues"], s["linkers"]), (5, 30, 10))
         self.assertEqual((s["design_faces"], s["design_residues"], s["design_linkers"]), (6, 36, 12))
+
+
+def rewritten(text, line_numbers, columns, value):
+    """The text with the columns (first, last; 1-based, inclusive) of the lines numbered (1-based) replaced by
+    value, of the same width."""
+    first, last = columns
+    assert len(value) == last - first + 1
+    lines = text.split("\n")
+    for n in line_numbers:
+        lines[n - 1] = lines[n - 1][:first - 1] + value + lines[n - 1][last:]
+    return "\n".join(lines)
+
+
+RESIDUE_NUMBER, INSERTION_CODE, RESIDUE_NAME = (23, 26), (27, 27), (18, 20)
+
+
+def lines_of(residue):
+    """The lines of a residue of the sound cage's file: residue k of face 1 takes lines 5k-4 to 5k, the TER
+    record line 31, residue k of face 2 lines 5k-3 to 5k+1."""
+    first = 5 * residue - 4 if residue <= 6 else 5 * residue - 3
+    return range(first, first + 5)
+
+
+def exchanged(text, a, b):
+    """The cage file with the residue numbers of residues a and b exchanged in place (columns 23-26)."""
+    text = rewritten(text, lines_of(a), RESIDUE_NUMBER, "%4d" % b)
+    return rewritten(text, lines_of(b), RESIDUE_NUMBER, "%4d" % a)
+
+
+SOUND_CAGE = pdb_text(sound_residues(), {6, 12})
+
+
+class ResidueNumbers(unittest.TestCase):
+    """The residue numbers of the file, in file order, run as the design lays them (1 to 6 on face 1, 7 to 12
+    on face 2), each once, without an insertion code; and every link is judged between the residues the
+    numbers name. Each case rewrites the sound cage's residue number columns (23-26) or insertion code (27)
+    in place (lines_of gives the lines of each residue)."""
+
+    CASES = [
+        # what, the cage file, the faults of "residue numbers"
+        ("residues 1 and 2 exchanged", exchanged(SOUND_CAGE, 1, 2),
+         ["line 1: the cage starts with residue 2, the design with residue 1",
+          "line 6: residue 1 follows residue 2, where the design has residue 3",
+          "line 11: residue 3 follows residue 1, where the design has residue 2"]),
+        # The last residue of the design written before the one the design lays before it (the TER record after
+        # residue 12 now closes residue 11).
+        ("residues 11 and 12 exchanged", exchanged(SOUND_CAGE, 11, 12),
+         ["line 52: residue 12 follows residue 10, where the design has residue 11",
+          "line 57: residue 11 follows residue 12, where the design has no residue after it, the last of the design",
+          "line 57: the cage ends with residue 11, where the design has residue 12 after it"]),
+        ("residue 5 numbered 4", rewritten(SOUND_CAGE, lines_of(5), RESIDUE_NUMBER, "   4"),
+         ["line 21: residue 4 again, after line 16", "line 26: residue 6 follows residue 4, where the design has "
+          "residue 5"]),
+        ("residue 5 numbered 13, which the design does not hold",
+         rewritten(SOUND_CAGE, lines_of(5), RESIDUE_NUMBER, "  13"),
+         ["line 26: residue 6 follows residue 4, where the design has residue 5"]),
+        ("residue 5 with an insertion code", rewritten(SOUND_CAGE, lines_of(5), INSERTION_CODE, "A"),
+         ["line 21: residue 5A has the insertion code 'A', which no residue of the design has",
+          "line 26: residue 6 follows residue 4, where the design has residue 5"]),
+    ]
+
+    def test_numbers_out_of_the_design_order(self):
+        for what, cage, faults in self.CASES:
+            with self.subTest(what), Fixture(sound_residues(), clashes=SOUND_CLASHES, cage=cage) as fx:
+                self.assertEqual(fx.check().numbers, faults)
+                r = run_command(fx)
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertIn("residue numbers", json.loads(r.stdout)["failed"])
+
+    def test_the_sound_cage_runs_as_the_design(self):
+        with Fixture(sound_residues(), clashes=SOUND_CLASHES) as fx:
+            c = fx.check()
+        self.assertEqual((c.numbers, c.names), ([], []))
+
+    def test_two_residues_exchanged_in_place(self):
+        """Residues 9 (the linker SS003L, DT) and 10 (DS001B, DA) of face 2 with their numbers exchanged in columns
+        23-26: every atom where it was, the file's neighbours still bonded, but by their numbers residue 9 is the
+        DA written on lines 47-51 and 10 the DT on lines 42-46. The links by number, 8->9, 9->10 and 10->11, join
+        residues two places apart on the ring or the wrong way round; the O3'-P pairs of the file's neighbours
+        (1.600 A, no longer a bond's) are close pairs the clash list does not hold, and the close pairs the run's
+        line counts (1) are four; the CONECT record of O3' 8 to the P written after it draws residue 10's P,
+        no junction of a linker."""
+        with Fixture(sound_residues(), clashes=SOUND_CLASHES, stdout=SOUND_STDOUT,
+                     cage=exchanged(SOUND_CAGE, 9, 10)) as fx:
+            c = fx.check()
+            r = run_command(fx)
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertEqual(json.loads(r.stdout)["failed"], ["residue numbers", "residue names", "conect records",
+                                                          "clash list", "linker links", "duplex links",
+                                                          "closing lines"])
+        self.assertEqual(c.numbers, ["line 42: residue 10 follows residue 8, where the design has residue 9",
+                                     "line 47: residue 9 follows residue 10, where the design has residue 11",
+                                     "line 52: residue 11 follows residue 9, where the design has residue 10"])
+        self.assertEqual(c.names, ["line 42: residue 10 is DT, where the design's letter is A (DA)",
+                                   "line 47: residue 9 is DA, where the design's letter is T (DT)"])
+        # The lengths by number, from the ring as built: O3' of one residue to the P of another.
+        face2 = sound_faces()[1]  # residue k of face 2 is face2[k - 7]
+        links = {(l.res_from, l.res_to): l.length for l in c.links}
+        for (o3, p), (o3_at, p_at) in (((8, 9), (8, 10)), ((9, 10), (10, 9)), ((10, 11), (9, 11))):
+            want = float(np.linalg.norm(face2[o3_at - 7]["O3'"] - face2[p_at - 7]["P"]))
+            self.assertAlmostEqual(links[(o3, p)], want, delta=0.002)
+            self.assertGreater(want, BOND[1] + 1.0)
+        unlisted = [(p.res1, p.atom1, p.res2, p.atom2) for p in c.missing_from_list(2.0)]
+        self.assertEqual(unlisted, [(8, "O3'", 10, "P"), (9, "P", 10, "O3'"), (9, "O3'", 11, "P")])
+
+    def test_numbers_past_9999_in_hybrid_36(self):
+        # Residues 9998, 9999, 10001 (A001) and 10000 (A000) in this order, one P each, a design of 9998-10001.
+        numbers = ("9998", "9999", "A001", "A000")
+        lines = ["ATOM  %5d  P    DA A%s    %8.3f   0.000   0.000  1.00  0.00           P" % (k, n, 5.0 * k)
+                 for k, n in enumerate(numbers, start=1)]
+        design = [[cage_check.Segment("DS", "DS001A", 9998, 10001)]]
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "cage.pdb")
+            with open(path, "w") as f:
+                f.write("\n".join(lines) + "\n")
+            faults = cage_check.numbering_faults(cage_check.read_cage(path), design)
+        self.assertEqual(faults, ["line 3: residue 10001 follows residue 9999, where the design has residue 10000",
+                                  "line 4: residue 10000 follows residue 10001, where the design has no residue after "
+                                  "it, the last of the design",
+                                  "line 4: the cage ends with residue 10000, where the design has residue 10001 after "
+                                  "it"])
+
+
+def renamed(text, residue, name, lines=None):
+    """The cage file with the residue name (columns 18-20) of the residue's lines (or of those given) replaced."""
+    return rewritten(text, lines or lines_of(residue), RESIDUE_NAME, "%3s" % name)
+
+
+def with_letters(face1, face2, configure=CONFIGURE):
+    """CONFIGURE with the letters of its two face lines replaced."""
+    return configure.replace("face:    1: /AATAAT/", "face:    1: /%s/" % face1).replace(
+        "face:    2: /AATAAT/", "face:    2: /%s/" % face2)
+
+
+COPIED_LINKERS = CONFIGURE.replace("kind_linker_model: 1", "kind_linker_model: 2")
+
+
+class ResidueNames(unittest.TestCase):
+    """Each residue is named as its design letter: the k-th face line holds the letters of the k-th stencil line's
+    residues in the order of their numbers, but a B strand's letters stand there in its partner's order, so its
+    residues carry them backwards. The sound cage's residues are DA but the linkers 3, 6, 9 and 12 (DT), its face
+    lines AATAAT. With linkers copied from linker_input.pdb (kind_linker_model: 2) a linker keeps that file's
+    bases: its residues need only be nucleotides."""
+
+    CASES = [
+        # what, the cage file, configure.dat, the faults of "residue names"
+        ("residue 5 renamed DT", renamed(SOUND_CAGE, 5, "DT"), CONFIGURE,
+         ["line 21: residue 5 is DT, where the design's letter is A (DA)"]),
+        ("the OP1 of residue 5 renamed DT", renamed(SOUND_CAGE, 5, "DT", [22]), CONFIGURE,
+         ["line 22: residue 5 is DT, where the design's letter is A (DA)"]),
+        ("the linker residue 3 renamed DA", renamed(SOUND_CAGE, 3, "DA"), CONFIGURE,
+         ["line 11: residue 3 is DA, where the design's letter is T (DT)"]),
+        ("the design giving residue 5 a G", SOUND_CAGE, with_letters("AATAGT", "AATAAT"),
+         ["line 21: residue 5 is DA, where the design's letter is G (DG)"]),
+        # Residue 1 (DS001A, an A strand) read forward: its T stands first.
+        ("residue 1 DT, the A strand's letters TA", renamed(SOUND_CAGE, 1, "DT"), with_letters("TATAAT", "AATAAT"),
+         []),
+        ("residue 1 DT, the A strand's letters AT", renamed(SOUND_CAGE, 1, "DT"), with_letters("ATTAAT", "AATAAT"),
+         ["line 1: residue 1 is DT, where the design's letter is A (DA)",
+          "line 6: residue 2 is DA, where the design's letter is T (DT)"]),
+        # Residue 7 (DS002B, a B strand) read backwards: its T stands second.
+        ("residue 7 DT, the B strand's letters AT", renamed(SOUND_CAGE, 7, "DT"), with_letters("AATAAT", "ATTAAT"),
+         []),
+        ("residue 7 DT, the B strand's letters TA", renamed(SOUND_CAGE, 7, "DT"), with_letters("AATAAT", "TATAAT"),
+         ["line 32: residue 7 is DT, where the design's letter is A (DA)",
+          "line 37: residue 8 is DA, where the design's letter is T (DT)"]),
+        ("a copied linker's residue 3 DA", renamed(SOUND_CAGE, 3, "DA"), COPIED_LINKERS, []),
+        ("a copied linker's residue 3 DU", renamed(SOUND_CAGE, 3, "DU"), COPIED_LINKERS,
+         ["line 11: residue 3 is DU, no nucleotide (DA, DC, DG, DT)"]),
+        ("residue 5 DT beside copied linkers", renamed(SOUND_CAGE, 5, "DT"), COPIED_LINKERS,
+         ["line 21: residue 5 is DT, where the design's letter is A (DA)"]),
+    ]
+
+    def test_names_against_the_design_letters(self):
+        for what, cage, configure, faults in self.CASES:
+            with self.subTest(what), Fixture(sound_residues(), configure=configure, clashes=SOUND_CLASHES,
+                                             cage=cage) as fx:
+                self.assertEqual(fx.check().names, faults)
+                r = run_checker(fx)  # the residue templates left out: a DU has none
+                self.assertEqual(r.returncode, 1 if faults else 0, r.stderr)
+                self.assertEqual(json.loads(r.stdout)["failed"], ["residue names"] if faults else [])
+
+    def test_the_linker_model_as_the_run_reads_it(self):
+        # The linker residue 3 renamed DA: judged against its letter T only where the linkers are built.
+        cage = renamed(SOUND_CAGE, 3, "DA")
+        for written, judged in (("kind_linker_model: 1", True), ("kind_linker_model: 2", False),
+                                ("kind_linker_model: 1,", True), ("kind_linker_model:\t1", True),
+                                ("kind_linker_model: 1  # the built-in linker", True),
+                                ("kind_linker_model: 2,", False), ("", False)):
+            configure = CONFIGURE.replace("kind_linker_model: 1\n", written + "\n")
+            with self.subTest(written), Fixture(sound_residues(), configure=configure, clashes=SOUND_CLASHES,
+                                                cage=cage) as fx:
+                self.assertEqual(len(fx.check().names), 1 if judged else 0)
+
+
+class DesignLetters(unittest.TestCase):
+    """Face lines the run would not read, or whose letters it draws, leave the names the residues must carry
+    unknown: the checker stops with exit status 2 naming the line. CONFIGURE's face lines are its lines 12 and
+    13."""
+
+    CASES = [
+        # what, configure.dat, the message after "cage_check.py: <configure.dat>"
+        ("a face line a letter short", with_letters("AATAAT", "AATAA"),
+         " line 13: face line 2 holds 5 letters, and stencil line 2 6 residues: the run refuses it"),
+        ("a letter the run draws", with_letters("AA*AAT", "AATAAT"),
+         " line 12: face line 1, position 3: '*' is no base (A, T, C or G): the letters of the cage are not known "
+         "(the configure.dat the run rewrote holds them)"),
+        ("a letter in lower case", with_letters("AATAAT", "AATAaT"),
+         " line 13: face line 2, position 5: 'a' is no base (A, T, C or G): the letters of the cage are not known "
+         "(the configure.dat the run rewrote holds them)"),
+        ("one face line for two stencil lines", CONFIGURE.replace("n_sequences:    2", "n_sequences:    1"),
+         " gives 2 stencil lines and 1 face lines of letters: the run refuses it"),
+        ("no face lines", CONFIGURE.replace("max_residues:    6\n", ""),
+         " gives 2 stencil lines and 0 face lines of letters: the run refuses it"),
+        ("a face line without its closing '/'", with_letters("AATAAT", "AATAAT").replace("/AATAAT/\n ", "/AATAAT\n "),
+         " line 13: face line 2 holds no two '/' around its letters: the run refuses it"),
+    ]
+
+    def test_the_checker_stops_naming_the_line(self):
+        for what, configure, message in self.CASES:
+            with self.subTest(what), Fixture(sound_residues(), configure=configure, clashes=SOUND_CLASHES) as fx:
+                r = run_command(fx)
+                self.assertEqual(r.returncode, 2, r.stderr)
+                self.assertEqual(r.stdout, "")
+                self.assertEqual(r.stderr, "cage_check.py: %s%s\n" % (fx.files["configure.dat"], message))
 
 
 def with_section(*section_lines):
@@ -1153,7 +1394,7 @@ class NotChecked(unittest.TestCase):
                      junctions=faces_junctions(6)) as fx:
             r = run_checker(fx)
         self.assertEqual(r.returncode, 1, r.stderr)
-        self.assertEqual(json.loads(r.stdout)["failed"], ["faces", "residues", "linkers"])
+        self.assertEqual(json.loads(r.stdout)["failed"], ["faces", "residues", "residue numbers", "linkers"])
 
     def test_a_configure_file_without_stencil_lines_stops_the_checker(self):
         configure = CONFIGURE[:CONFIGURE.index("FACES_STENCIL_SEQUENCES:")]

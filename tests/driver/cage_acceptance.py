@@ -39,7 +39,10 @@ Every run, these included, must write a CONECT record each way for every
 junction of a linker that is a bond (its O3'-P link within 1.54-1.78 A as
 the file holds the atoms) and no other, and a TER record after each face
 (after no other residue) that names the residue of the ATOM record before
-it: the checker's "conect records" and "ter records".
+it: the checker's "conect records" and "ter records"; and its residues
+numbered as the design lays them, each named as its letter in the face
+lines (a copied linker's residues as nucleotides): "residue numbers" and
+"residue names".
 
 The cages with copied linkers must list and count every close pair as well:
 their stiff linkers overlap the residues they join, and those overlaps are
@@ -163,6 +166,12 @@ class JudgedRun:
     def test_conect_records_draw_the_junction_bonds(self):
         bad = self.checked().conects
         self.none(bad, "CONECT records other than the linkers' junction bonds: %s" % listed(bad))
+
+    def test_residues_numbered_and_named_as_the_design(self):
+        failed = cage_check.failed_checks(self.checked(), STERIC, cage_check.BOND_TOLERANCE)
+        for check in ("residue numbers", "residue names"):
+            bad = failed.get(check, [])
+            self.none(bad, "%s not as the design gives them: %s" % (check, listed(bad)))
 
     def test_ter_records_close_every_face_naming_its_residue(self):
         bad = ter_faults(cage_file(self.job.dir), self.checked())

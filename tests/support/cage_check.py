@@ -1,19 +1,31 @@
 #!/usr/bin/python3
 """Independent check of a written atomistic cage.
 
-Reads the cage PDB (faces split by TER lines), the stencil lines of the
+Reads the cage PDB (faces split by TER lines; a residue is a run of ATOM
+records of one residue number and insertion code), the stencil lines of the
 run's configure.dat (the residues of every face, and which are linkers; the
 stencil header and the stencil lines, like every key of the face-sequence
-part, read as the run reads them, also after leading blanks or tabs), the
-residue templates the run used, "steric_clashes.out" and, optionally, the
-run's standard output, and reports:
+part, read as the run reads them, also after leading blanks or tabs) and its
+face lines (the letter of every residue: the n_sequences: lines after
+max_residues:, the k-th giving the k-th stencil line's residues in the order
+of their numbers, a B strand's letters backwards), the residue templates the
+run used, "steric_clashes.out" and, optionally, the run's standard output,
+and reports:
 
 - the faces, residues and linkers of the design missing from the cage, and
   the residues it holds that the design does not;
-- per face, every O3'(i)-P(i+1) link of its circular strand (the last
-  residue links to the first when the face ends with a linker), as a linker
-  link (either residue belongs to a linker) or a duplex link, with its
-  C3'(i)-O3'(i)-P(i+1) angle;
+- the residue numbers in file order against the order the design lays them
+  (face by face, each face's numbers in stencil order), and each residue's
+  name against its design letter (DA, DT, DC, DG; with kind_linker_model: 2
+  of the run's first Geometries: section a linker keeps the bases of
+  linker_input.pdb, and its residues need only be nucleotides);
+- per face, every O3'(i)-P(i+1) link of its circular strand, residue i+1
+  being the one the design numbers after residue i wherever the file holds
+  it (the last residue links to the first when the face ends with a
+  linker), as a linker link (either residue belongs to a linker) or a duplex
+  link, with its C3'(i)-O3'(i)-P(i+1) angle; bonded residues, CONECT
+  records, clash pairs and the run's closing lines are likewise judged
+  between the residues the numbers name;
 - every bond of every residue against the same bond in the closest template
   residue of the same name (bonds are the template's atom pairs closer than
   1.9 A), and every residue's atoms against those its name holds in the
@@ -48,6 +60,13 @@ status 1, naming the failed checks on standard error, when
 - the cage lacks a face, a residue or a linker of the design, or holds a
   residue the design does not (faces, residues and linkers counted against
   the stencil lines of --configure);
+- the residue numbers do not run as the design lays them (the check
+  "residue numbers": a residue with an insertion code, a number written
+  again, or a residue that follows another than the one the design lays
+  before it, as a number missing, out of place or exchanged leaves it;
+  each fault names the line), or a residue's name is not that of its design
+  letter ("residue names", naming the line, the residue, its name and the
+  letter);
 - a bond is more than 0.01 A (--bond-tolerance) from its template, or a
   residue has no template (with --template);
 - a residue lacks an atom its name holds in the templates, or holds one
@@ -83,7 +102,11 @@ is named under "not_checked" and judges nothing; the summary values that
 need such an input read "not checked". min_dist_steric: is read as the run
 reads it: on any line of the first Geometries: section (up to the next line
 that opens a section), its value whole after one blank, a comma closing it
-or a comment after it aside. A configure file without stencil lines, or one
+or a comment after it aside. A configure file without stencil lines, one
+whose face lines do not give each residue of its stencil lines a base
+(fewer face lines, a line of more or fewer letters, a character other than
+A, T, C or G, such as the '*' of bases the run draws and writes back into
+the configure.dat it rewrites), or one
 whose min_dist_steric: the run would refuse (read when --steric is not
 given: the key outside that section, a value that is no finite number, a
 second number, a second value that reads otherwise, a value below 0), stops
@@ -168,6 +191,9 @@ class Residue:
     name: str
     atoms: dict  # atom name -> numpy array (3,)
     serials: dict = field(default_factory=dict)  # atom name -> the serial of its ATOM record
+    icode: str = " "  # the insertion code, column 27
+    line: int = 0  # the line of its first ATOM record
+    names: dict = field(default_factory=dict)  # each residue name its records carry -> the first line carrying it
 
 
 @dataclass
@@ -235,37 +261,46 @@ class RunReport:
 
 # ---- readers ---------------------------------------------------------------------
 
+def atom_record(line):
+    """An ATOM or HETATM record: (serial, atom name, residue name, chain, residue number, insertion code,
+    coordinates); the serial and the residue number decimal or hybrid-36."""
+    x = np.array([float(line[30:38]), float(line[38:46]), float(line[46:54])])
+    return (hy36decode(5, line[6:11]), line[12:16].strip(), line[17:20].strip(), line[21],
+            hy36decode(4, line[22:26]), line[26:27] or " ", x)
+
+
 def read_cage(path):
-    """The faces of a cage file: lists of residues in file order, split at TER."""
-    st = gemmi.read_structure(path)
-    by_seq = {}
-    order = []
-    for chain in st[0]:
-        for r in chain:
-            seq = r.seqid.num
-            if seq not in by_seq:
-                order.append(seq)
-                by_seq[seq] = Residue(seq, r.name, {})
-            for a in r:
-                by_seq[seq].atoms[a.name] = np.array([a.pos.x, a.pos.y, a.pos.z])
-                by_seq[seq].serials[a.name] = a.serial
-    ter_after = []
+    """The faces of a cage file: lists of residues in file order, a face closed by each TER record. A residue is
+    a run of ATOM records of one chain, residue number and insertion code; a record naming an atom the run
+    already holds opens another (the residue written twice)."""
+    faces, current, residue, key = [], [], None, None
     with open(path) as f:
-        for line in f:
+        for number, line in enumerate(f, start=1):
             if line.startswith("TER"):
-                text = line[22:26].strip()
-                if text:
-                    ter_after.append(hy36decode(4, line[22:26]))
-    faces, current = [], []
-    ends = set(ter_after)
-    for seq in order:
-        current.append(by_seq[seq])
-        if seq in ends:
-            faces.append(current)
-            current = []
+                if current:
+                    faces.append(current)
+                current, residue = [], None
+            elif line.startswith(("ATOM  ", "HETATM")):
+                serial, atom, name, chain, seq, icode, x = atom_record(line)
+                if residue is None or (chain, seq, icode) != key or atom in residue.atoms:
+                    residue, key = Residue(seq, name, {}, icode=icode, line=number), (chain, seq, icode)
+                    current.append(residue)
+                residue.atoms[atom], residue.serials[atom] = x, serial
+                residue.names.setdefault(name, number)
     if current:
         faces.append(current)
     return faces
+
+
+def by_number(faces):
+    """The residues of a cage by residue number: the first residue of each number written without an insertion
+    code (the residue numbers check names any other)."""
+    out = {}
+    for face in faces:
+        for r in face:
+            if r.icode == " ":
+                out.setdefault(r.seq, r)
+    return out
 
 
 # The columns of an ATOM or TER record that name a residue: its name (18-20), chain (22), number (23-26) and
@@ -382,7 +417,7 @@ def conect_faults(path, faces, design):
     a serial that is no atom of the cage."""
     by_serial = {serial: (r.seq, name, r.atoms[name]) for face in faces for r in face
                  for name, serial in r.serials.items()}
-    residues = {r.seq: r for face in faces for r in face}
+    residues = by_number(faces)
     junctions, bonds = {}, {}
     for o3_res, p_res in linker_junctions(design):
         o3, p = residues.get(o3_res), residues.get(p_res)
@@ -482,6 +517,70 @@ def read_design(configure_path):
                     for m in SEGMENT.finditer(line)]
             faces.append(segs)
     return faces
+
+
+# The residue name of each letter of a face line.
+NUCLEOTIDE = {"A": "DA", "T": "DT", "C": "DC", "G": "DG"}
+
+
+def face_part_number(line):
+    """The whole number of a key line of the face-sequence part: the first word after its colon, one comma
+    closing it aside; None when there is none or it is no whole number (the line keeps the setting it had)."""
+    words = line[line.find(":") + 1:].split()
+    word = without_closing_comma(words[0]) if words else ""
+    return int(word) if re.fullmatch(r"[+-]?\d+", word) else None
+
+
+def face_lines(lines):
+    """The face lines of a configure file as the run finds them, as (0-based line number, line): the
+    n_sequences: lines after the first max_residues: line after the header FACES_SEQUENCES:, n_sequences: taken
+    from its last line with a number before it; none without such a line."""
+    header, count = None, None
+    for i, line in enumerate(lines):
+        key = face_part_key(line)
+        if key == FACE_PART_HEADER and header is None:
+            header = i
+        elif key == "n_sequences:" and face_part_number(line) is not None:
+            count = face_part_number(line)
+        elif key == "max_residues:" and header is not None:
+            return [(j, lines[j]) for j in range(i + 1, min(len(lines), i + 1 + (count or 0)))]
+    return []
+
+
+def design_letters(configure_path, design):
+    """The letter the design gives each residue number: the k-th face line holds the letters of the k-th
+    stencil line's residues, between its first and last "/", one a residue in the order of the face's numbers;
+    a B strand's letters stand there in the order of its partner on the edge, so its residues, numbered along
+    the face, carry them backwards. A configure file whose letters the run would not read (too few face lines,
+    a face line of more or fewer letters than its stencil line has residues, a character other than A, T, C or
+    G: a '*' is drawn by the run and written back into the file it rewrites) raises LettersUnknown."""
+    lines = configure_lines(configure_path)
+    found = face_lines(lines)
+    if len(found) < len(design):
+        raise LettersUnknown("%s gives %d stencil lines and %d face lines of letters: the run refuses it"
+                             % (configure_path, len(design), len(found)))
+    letters = {}
+    for k, (face, (i, line)) in enumerate(zip(design, found), start=1):
+        where = "%s line %d: face line %d" % (configure_path, i + 1, k)
+        if line.count("/") < 2:
+            raise LettersUnknown("%s holds no two '/' around its letters: the run refuses it" % where)
+        text = line[line.index("/") + 1:line.rindex("/")]
+        residues = sum(seg.last - seg.first + 1 for seg in face)
+        if len(text) != residues:
+            raise LettersUnknown("%s holds %d letters, and stencil line %d %d residues: the run refuses it"
+                                 % (where, len(text), k, residues))
+        for position, letter in enumerate(text, start=1):
+            if letter not in NUCLEOTIDE:
+                raise LettersUnknown("%s, position %d: %r is no base (A, T, C or G): the letters of the cage "
+                                     "are not known (the configure.dat the run rewrote holds them)"
+                                     % (where, position, letter))
+        start = 0
+        for seg in face:
+            n = seg.last - seg.first + 1
+            run = text[start:start + n]
+            letters.update(zip(range(seg.first, seg.last + 1), run[::-1] if seg.label.endswith("B") else run))
+            start += n
+    return letters
 
 
 def section_text(line):
@@ -641,6 +740,30 @@ def configured_steric(configure_path):
     return steric
 
 
+# kind_linker_model: 1, the built-in linker: built base by base from the letters the design gives it.
+BUILT_LINKERS = 1
+
+
+def configured_linker_model(configure_path):
+    """kind_linker_model: as the run reads it from its first Geometries: section (geometries_section): the whole
+    number of its first line with a value, a comma closing it aside; None when none reads as one (the run
+    asks for the model on the terminal, and the answer is in no file)."""
+    lines = configure_lines(configure_path)
+    keys = [section_key_value(line) for line in lines]
+    for i in geometries_section(lines, keys):
+        key, window = keys[i]
+        if key != "kind_linker_model:":
+            continue
+        try:
+            written = run_value_word(lines[i], key, window)
+        except RefusedByTheRun:
+            return None
+        if written is not None:
+            word = without_closing_comma(written)
+            return int(word) if re.fullmatch(r"[+-]?\d+", word) else None
+    return None
+
+
 def block_seams(design):
     """Links between base pairs 10 and 11, 20 and 21, ... of a double strand, where the builder stacks
     the template's 10-base-pair blocks, each block with its own tilt and shift: strand A from its
@@ -779,8 +902,16 @@ def _angle(a, b, c):
     return math.degrees(math.acos(max(-1.0, min(1.0, cos))))
 
 
+def design_strands(faces, design):
+    """The strand of every face of the design: the residues the cage holds of the face's numbers (by_number), in
+    the order the design lays them, a residue the cage lacks passed over."""
+    residues = by_number(faces)
+    return [[residues[n] for seg in face for n in range(seg.first, seg.last + 1) if n in residues] for face in design]
+
+
 def face_links(faces, linkers):
-    """Every O3'(i)-P(i+1) link of every face's strand, closed where the face ends with a linker."""
+    """Every O3'(i)-P(i+1) link along every face's strand (design_strands: residue i+1 is the one the design
+    lays after residue i, whatever stands after it in the file), closed where the face ends with a linker."""
     links = []
     for k, face in enumerate(faces, start=1):
         pairs = list(zip(face[:-1], face[1:]))
@@ -883,7 +1014,7 @@ def atom_faults(faces, names):
 def bond_neighbourhood_pairs(faces, links, threshold):
     """The pairs of the bonds' own neighbourhoods closer than threshold, each bond's O3'-P itself apart. Never
     judged as clashes; at a sound bond they are two bonds apart, about 2.2-2.6 A."""
-    res = {r.seq: r for face in faces for r in face}
+    res = by_number(faces)
     out = []
     for pair in bond_neighbourhoods(links):
         (r1, a1), (r2, a2) = sorted(pair)
@@ -959,7 +1090,7 @@ def run_text(first, last):
 
 def design_faults(faces, design):
     """The cage's faces, residues and linkers against the design: check name -> fault texts."""
-    in_cage = {r.seq for face in faces for r in face}
+    in_cage = set(by_number(faces))
     in_design = set()
     missing = []
     for k, face in enumerate(design, start=1):
@@ -979,6 +1110,65 @@ def design_faults(faces, design):
     return {"faces": faces_text, "residues": missing + extra, "linkers": linkers}
 
 
+def design_order(design):
+    """Every residue number of the design, in the order it lays them: face by face, segment by segment."""
+    return [n for face in design for seg in face for n in range(seg.first, seg.last + 1)]
+
+
+def numbering_faults(faces, design):
+    """Where the residue numbers of the cage file, in file order, do not run as the design lays them: a residue
+    with an insertion code (the design numbers none so), a number written again further on, and every residue
+    of the design that follows another than the one the design lays before it (a number missing, out of place
+    or exchanged), the first and the last included. A number the design does not hold is the residues
+    check's."""
+    order = design_order(design)
+    after = dict(zip(order, order[1:]))
+    in_design = set(order)
+    faults, first_line, last = [], {}, None  # last: (number, line) of the design residue before
+    for r in (r for face in faces for r in face):
+        if r.icode != " ":
+            faults.append("line %d: residue %d%s has the insertion code %r, which no residue of the design has"
+                          % (r.line, r.seq, r.icode, r.icode))
+        elif r.seq in first_line:
+            faults.append("line %d: residue %d again, after line %d" % (r.line, r.seq, first_line[r.seq]))
+        elif r.seq in in_design:
+            first_line[r.seq] = r.line
+            if last is None and r.seq != order[0]:
+                faults.append("line %d: the cage starts with residue %d, the design with residue %d"
+                              % (r.line, r.seq, order[0]))
+            elif last is not None and r.seq != after.get(last[0]):
+                expected = ("residue %d" % after[last[0]] if last[0] in after else
+                            "no residue after it, the last of the design")
+                faults.append("line %d: residue %d follows residue %d, where the design has %s"
+                              % (r.line, r.seq, last[0], expected))
+            last = (r.seq, r.line)
+    if last is not None and last[0] in after:
+        faults.append("line %d: the cage ends with residue %d, where the design has residue %d after it"
+                      % (last[1], last[0], after[last[0]]))
+    return faults
+
+
+def name_faults(faces, letters, unlettered):
+    """Residues whose name (columns 18-20 of each of their records) is not their design letter's (NUCLEOTIDE):
+    "residue 9 is DA, where the design's letter is G (DG)". A residue of `unlettered` (a linker copied from a
+    template, whose bases are the template's) must only be named as a nucleotide. Residues with an insertion
+    code or a number the design does not hold are the residue numbers' and residues checks'."""
+    nucleotides = sorted(NUCLEOTIDE.values())
+    faults = []
+    for r in (r for face in faces for r in face):
+        if r.icode != " " or r.seq not in letters:
+            continue
+        for name, line in r.names.items():
+            if r.seq in unlettered:
+                if name not in nucleotides:
+                    faults.append("line %d: residue %d is %s, no nucleotide (%s)" % (line, r.seq, name,
+                                                                                   ", ".join(nucleotides)))
+            elif name != NUCLEOTIDE[letters[r.seq]]:
+                faults.append("line %d: residue %d is %s, where the design's letter is %s (%s)"
+                              % (line, r.seq, name, letters[r.seq], NUCLEOTIDE[letters[r.seq]]))
+    return faults
+
+
 @dataclass
 class Misstated:
     """A pair of steric_clashes.out whose stated distance the cage file does not show."""
@@ -991,7 +1181,8 @@ class Misstated:
 INPUTS = frozenset({"templates", "clashes", "stdout"})
 MISSING = {"templates": "no --template", "clashes": "no --clashes", "stdout": "no --stdout"}
 # Every check of the verdict, in the order of the report, with the optional input it needs.
-CHECK_NEEDS = {"faces": None, "residues": None, "linkers": None, "ter records": None, "conect records": None,
+CHECK_NEEDS = {"faces": None, "residues": None, "residue numbers": None, "residue names": None, "linkers": None,
+               "ter records": None, "conect records": None,
                "atoms": "templates",
                "bonds": "templates", "clash list": "clashes", "linker links": None, "duplex links": None,
                "closing lines": "stdout"}
@@ -1003,6 +1194,11 @@ NOT_CHECKED = "not checked"
 
 class NoDesign(ValueError):
     """The configure file holds no stencil lines: which residues a face holds and which are linkers is unknown."""
+
+
+class LettersUnknown(NoDesign):
+    """The configure file's face lines do not give every residue of its stencil lines a base, as the run reads
+    them: the names the cage's residues must carry are unknown."""
 
 
 @dataclass
@@ -1022,6 +1218,8 @@ class CageCheck:
     run_steric: float = None  # the clash distance the run counted its close pairs at (None: the one judged)
     ters: list = field(default_factory=list)  # TER records naming another residue, faces closed by none
     conects: list = field(default_factory=list)  # CONECT records other than the linkers' junction bonds, each way
+    numbers: list = field(default_factory=list)  # residue numbers not running as the design lays them
+    names: list = field(default_factory=list)  # residues not named as their design letter
 
     def has(self, need):
         """Whether the optional input a check needs (None: none) was given."""
@@ -1066,7 +1264,7 @@ class CageCheck:
     def misstated_listings(self):
         """Listed pairs whose atoms are missing from the cage or lie more than ROUNDING from the distance
         the list states."""
-        atoms = {r.seq: r.atoms for face in self.faces for r in face}
+        atoms = {n: r.atoms for n, r in by_number(self.faces).items()}
         out = []
         for pair, listed in sorted(self.listed.items(), key=lambda kv: sorted(kv[0])):
             (r1, a1), (r2, a2) = sorted(pair)
@@ -1107,7 +1305,7 @@ class CageCheck:
             if n != len(run.open_lines):
                 out.append("'Linkers not closed: %d of %d' above %d linker lines" % (n, m, len(run.open_lines)))
         listed = {k: (target, reached) for k, target, reached in run.open_lines}
-        atoms = {r.seq: r.atoms for face in self.faces for r in face}
+        atoms = {n: r.atoms for n, r in by_number(self.faces).items()}
         for k, seg in sorted(segments.items()):
             links = self.own_links(seg)
             broken = [l for l in links if not BOND_RANGE[0] - ROUNDING <= l.length <= BOND_RANGE[1] + ROUNDING]
@@ -1148,8 +1346,11 @@ def check_cage(pdb, configure, templates, clashes=None, stdout_text=None, max_th
     if not design:
         raise NoDesign("%s holds no stencil lines (FACES_STENCIL_SEQUENCES:): the faces, residues and linkers "
                        "the cage must hold are not known" % configure)
+    letters = design_letters(configure, design)
     linkers = linker_residues(design)
-    links = face_links(faces, linkers)
+    # A linker copied from linker_input.pdb keeps that file's bases, whatever letters the design gives it.
+    unlettered = set() if configured_linker_model(configure) == BUILT_LINKERS else linkers
+    links = face_links(design_strands(faces, design), linkers)
     template_residues = read_templates(templates)
     bonds, missing = bond_deviations(faces, template_residues)
     pairs = close_pairs(faces, links, max_threshold)
@@ -1165,7 +1366,8 @@ def check_cage(pdb, configure, templates, clashes=None, stdout_text=None, max_th
     return CageCheck(faces, design, links, bonds, missing, pairs, open_linkers(design, links),
                      read_run_output(stdout_text or ""), listed,
                      frozenset(read), atom_faults(faces, template_atom_names(template_residues)), clash_file_fault,
-                     ters=ter_faults(pdb) + face_end_faults(pdb, design), conects=conect_faults(pdb, faces, design))
+                     ters=ter_faults(pdb) + face_end_faults(pdb, design), conects=conect_faults(pdb, faces, design),
+                     numbers=numbering_faults(faces, design), names=name_faults(faces, letters, unlettered))
 
 
 def smallest_nonbonded(faces, links, start=2.2, limit=20.0):
@@ -1212,6 +1414,8 @@ def failed_checks(c, steric=2.0, bond_tolerance=BOND_TOLERANCE):
         "bonds": lambda: (["residue %d: no template of its name" % r for r in c.residues_without_template] +
                           [bond_text(b) for b in c.bonds_off(bond_tolerance)]),
         "atoms": lambda: c.atoms,
+        "residue numbers": lambda: c.numbers,
+        "residue names": lambda: c.names,
         "ter records": lambda: c.ters,
         "conect records": lambda: c.conects,
         "clash list": lambda: ([c.clash_file_fault] if c.clash_file_fault else
@@ -1276,7 +1480,7 @@ def summary(c, steric=2.0, bond_tolerance=BOND_TOLERANCE):
         v = [l.angle for l in ls if is_bond(l) and not math.isnan(l.angle)]
         return (min(v), max(v)) if v else (math.nan, math.nan)
 
-    in_cage = {r.seq for face in c.faces for r in face}
+    in_cage = set(by_number(c.faces))
     design_linkers = [seg for face in c.design for seg in face if seg.kind == "SS"]
     figures = {}
 
