@@ -323,6 +323,26 @@ TEST(StopCauses, TemplatesAndTheFitFileAreNamedInTheUsersWords) {
        },
        "parm_modelage.in: the file ends before row 2 of the restriction_min: block, which holds 12 rows "
        "(n_parameters: 12)"},
+      // Rows are read as their labels say: the second row of the block is
+      // labelled 3 (as when rows 2 and 3 are swapped), on line 6.
+      {"parm_modelage.in with rows 2 and 3 swapped", "default",
+       [](Files& f) {
+         f["parm_modelage.in"] = "n_interactions: 50\nopt_automatic: 0\nn_parameters: 12\nrestriction_min:\n"
+                                 "  1      -9.0000000E+001 -1.1000000E+001 -1.1000000E+001 -1.0000000E+001\n"
+                                 "  3      -9.0000000E+001 -1.1000000E+001 -1.1000000E+001 -1.0000000E+001\n";
+       },
+       "parm_modelage.in line 6: restriction_min: the row labelled 3 stands where row 2 belongs; each row starts "
+       "with its number, and the rows of a block are numbered 1 to 12 in order"},
+      // The comment after row 1 is passed over; the block ends there, the
+      // next line blank and then a key.
+      {"parm_modelage.in whose block ends after its first row", "default",
+       [](Files& f) {
+         f["parm_modelage.in"] = "n_interactions: 50\nopt_automatic: 0\nn_parameters: 12\nrestriction_min:\n"
+                                 "  1      -9.0000000E+001 -1.1000000E+001 -1.1000000E+001 -1.0000000E+001\n"
+                                 "# the other edges alike\n \nrestriction_max:\n";
+       },
+       "parm_modelage.in line 6: restriction_min: row 2 is missing: the block ends here after 1 row, and "
+       "n_parameters: 12 asks for 12"},
       // The mask letters stand at characters 10, 12, 14 and 16.
       {"a mask letter X on line 5", "default",
        [](Files& f) {
