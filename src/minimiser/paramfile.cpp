@@ -226,7 +226,8 @@ void close_block(FileReader& in, std::string_view key, int32_t n_rows, bool (*ho
   const size_t last_row = in.number();
   std::string_view line;
   in.line(line);
-  const std::string more = "' is a row more than the " + std::string(key) + " block holds, " + block_rows(key, n_rows);
+  const std::string more =
+      "' is a row more than the " + std::string(key) + " block holds, " + block_rows(key, n_rows);
   if (holds_row(line))
     bad_definition(at_line(in, in.number()) + "'" + std::string(kit::trim_trailing(line)) + more +
                    "; the line after its last row closes it and is not read");
@@ -319,8 +320,9 @@ void readlmatrix(FileReader& in, std::string_view key, kit::MatrixL& m, int32_t 
       } else if (c == 'F' || c == 'f') {
         m(i, j) = false;
       } else {
-        bad_definition(at_line(in, in.number()) + std::string(key) + " row " + std::to_string(i) + " column " + std::to_string(j) + " (character " + std::to_string(at) +
-                       ") holds " + (c == ' ' ? std::string("a blank") : "'" + std::string(1, c) + "'") +
+        bad_definition(at_line(in, in.number()) + std::string(key) + " row " + std::to_string(i) + " column " +
+                       std::to_string(j) + " (character " + std::to_string(at) + ") holds " +
+                       (c == ' ' ? std::string("a blank") : "'" + std::string(1, c) + "'") +
                        "; a mask entry is T (the fit moves it) or F (it keeps it)");
       }
     }
@@ -584,6 +586,12 @@ struct ParamFileContents {
 };
 
 }  // namespace
+
+bool row_labelled(std::string_view line, int32_t row) {
+  const kit::WordSpan w = kit::word_from(line, 0);
+  int32_t label = 0;
+  return w.size > 0 && w.start < kLabelWidth && kit::parse_i4(line.substr(w.start, w.size), label) && label == row;
+}
 
 void automaticparammatrices(int32_t n_rows, kit::MatrixR8& params, kit::MatrixR8& rmin, kit::MatrixR8& rmax,
                             kit::MatrixL& mask, kit::MatrixR8& tmin, kit::MatrixR8& tmax) {

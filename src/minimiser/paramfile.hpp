@@ -22,8 +22,8 @@ namespace nrecipes01 {
 // between them are passed over. A file that cannot be opened, a missing
 // "n_interactions:", a missing or broken block (a row whose label is not its
 // number, or missing), and values the writer could not write back stop the
-// run with a message; no fit runs on a half-read record. in_option (1 for the hull of
-// a point file) changes nothing.
+// run with a message; no fit runs on a half-read record. in_option (1 for
+// the hull of a point file) changes nothing.
 void readparamminfile(tparamadjust& in_param_adjust, std::string_view title,
                       std::optional<int32_t> n_parameters = std::nullopt,
                       std::optional<int32_t> in_option = std::nullopt);
@@ -52,6 +52,11 @@ void writeparamminfile(const tparamadjust& in_param_adjust, std::string_view tit
 // (0 for a threshold it lacks); nullopt when the file cannot be read or has
 // no readable "n_interactions:". Reports nothing.
 std::optional<FitSettings> read_fit_settings(std::string_view title);
+
+// Whether the line of a block's row opens with the label `row`: its first
+// word, starting in characters 1 to 9 (before the first value), reads as
+// that whole number.
+bool row_labelled(std::string_view line, int32_t row);
 
 // The file's text as writeparamminfile writes it, into `buffer` (cleared
 // first; its capacity is kept for the next call).

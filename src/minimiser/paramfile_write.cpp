@@ -97,8 +97,8 @@ int32_t blockrows(size_t block, int32_t n_rows) { return block >= kFirstTemperat
 // reader passes it over, and the rewrite keeps it after as many rows of the
 // block as stood before it.
 struct InsideLine {
-  size_t line = 0;           // from 0
-  int32_t rows_before = 0;   // the block's rows above it
+  size_t line = 0;          // from 0
+  int32_t rows_before = 0;  // the block's rows above it
 };
 
 // What becomes of each line of the old file: kept where it stands, owned
@@ -110,9 +110,10 @@ struct OldLines {
 };
 
 // The block whose header stands on line `header`: its rows, the comment and
-// blank lines between them (those after its last row when it holds n_rows
-// rows, or before a key line, are none of its lines) and one blank line
-// closing it. Returns the block's last line.
+// blank lines between them and one blank line closing it. Such lines are the
+// block's only where the reader passes them over: before the block's last
+// row, the row after them labelled as the next. Returns the block's last
+// line.
 size_t takeblock(const std::vector<std::string_view>& texts, size_t header, size_t block, int32_t n_rows,
                  OldLines& old) {
   const int32_t wanted = blockrows(block, n_rows);
@@ -126,6 +127,7 @@ size_t takeblock(const std::vector<std::string_view>& texts, size_t header, size
       between.push_back({j, rows});
       continue;
     }
+    if (!between.empty() && !row_labelled(texts[j], rows + 1)) break;
     for (const InsideLine& l : between) old.inside[l.line] = true;
     old.inside_of[block].insert(old.inside_of[block].end(), between.begin(), between.end());
     between.clear();

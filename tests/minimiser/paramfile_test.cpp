@@ -774,14 +774,35 @@ TEST(Writer, LinesBetweenABlocksRowsStayBetweenThem) {
     writeparamminfile(r, dir.file("parm_modelage.in"));
     EXPECT_EQ(dir.read("parm_modelage.in"), windows ? mintest::crlf(after) : after) << "written twice";
   }
-  // A comment after a block's last row closes the block as its closing line
-  // would: it stays after the layout, as any line between blocks.
+}
+
+// Lines after a block's last row are none of its lines: they stay where
+// they stand, after the layout, as any line between blocks.
+TEST(Writer, LinesAfterABlocksRowsStayOutsideIt) {
+  const std::string layout = mintest::fixture("two_edges.in");
+  const tparamadjust r = read_text(layout);
+  // A comment in place of the closing line, opening with # or !.
   auto closing = two_edge_lines();
   closing[8] = "# end of the parameters";
-  kvtest::TempDir dir;
-  dir.write("parm_modelage.in", kvtest::join_lines(closing));
-  writeparamminfile(read_text(kvtest::join_lines(closing)), dir.file("parm_modelage.in"));
-  EXPECT_EQ(dir.read("parm_modelage.in"), mintest::fixture("two_edges.in") + "# end of the parameters\n");
+  auto bang = two_edge_lines();
+  bang[8] = "! end of the parameters";
+  // A block of one row that an automatic file leaves unread, its closing
+  // line and a note, which is not the block's next row (labelled 2).
+  const std::string unread = "opt_automatic: 1\nparameters:\n" + two_edge_lines()[6] + "\n \nFitted on Monday\n";
+  const struct {
+    const char* what;
+    std::string before, after;
+  } cases[] = {
+      {"a comment closing a block", kvtest::join_lines(closing), layout + "# end of the parameters\n"},
+      {"a comment with ! closing a block", kvtest::join_lines(bang), layout + "! end of the parameters\n"},
+      {"a note after an unread block", unread, layout + "Fitted on Monday\n"},
+  };
+  for (const auto& c : cases) {
+    kvtest::TempDir dir;
+    dir.write("parm_modelage.in", c.before);
+    writeparamminfile(r, dir.file("parm_modelage.in"));
+    EXPECT_EQ(dir.read("parm_modelage.in"), c.after) << c.what;
+  }
 }
 
 TEST(Writer, RoundTrip) {
