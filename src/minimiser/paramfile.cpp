@@ -105,18 +105,96 @@ std::string block_rows(std::string_view key, int32_t n_rows) {
          ")";
 }
 
-// A block whose row i of n_rows is missing: the file ends inside it.
-std::string missing_row(const FileReader& in, std::string_view key, int32_t i, int32_t n_rows) {
-  return in.file + ": the file ends before row " + std::to_string(i) + " of the " + std::string(key) +
-         " block, which holds " + block_rows(key, n_rows);
-}
-
 // The characters of a row's value in column j (1-based): 10-24, 26-40,
 // 42-56, 58-72.
 constexpr size_t value_from(int32_t j) { return 10 + 16 * static_cast<size_t>(j - 1); }
 constexpr size_t kValueWidth = 15;
 // The character of a mask row's letter in column j: 10, 12, 14, 16.
 constexpr size_t mask_at(int32_t j) { return 10 + 2 * static_cast<size_t>(j - 1); }
+
+// A block whose row i of n_rows is missing: the file ends inside it.
+std::string missing_row(const FileReader& in, std::string_view key, int32_t i, int32_t n_rows) {
+  return in.file + ": the file ends before row " + std::to_string(i) + " of the " + std::string(key) +
+         " block, which holds " + block_rows(key, n_rows);
+}
+
+// "parm_modelage.in line 9: " for line `number` (from 1).
+std::string at_line(const FileReader& in, size_t number) {
+  return in.file + " line " + std::to_string(number) + ": ";
+}
+
+// The rule a block's rows keep, for a message: each opens with its number,
+// its label, and they stand in the order of their labels.
+std::string row_numbering(int32_t n_rows) {
+  return "each row starts with its number, and " +
+         (n_rows == 1 ? std::string("the one row of the block is numbered 1")
+                      : "the rows of a block are numbered 1 to " + std::to_string(n_rows) + " in order");
+}
+
+// Whether a line is passed over inside a block as everywhere in the file:
+// a blank line (empty, or blanks and tabs) or a comment line (its first
+// word opens with "#" or "!").
+bool passed_over(std::string_view line) {
+  const kit::WordSpan w = kit::word_from(line, 0);
+  return w.size == 0 || kit::opens_comment(line.substr(w.start, w.size));
+}
+
+// The characters where a row's label starts: those before its first value.
+constexpr size_t kLabelWidth = value_from(1) - 1;
+
+// The label of row i, the line read last: the line's first word, starting
+// in characters 1 to 9, must be the whole number i (an optional sign and
+// digits). A row read by the place it stands and not by its label would give
+// one edge's values to another.
+void check_label(const FileReader& in, std::string_view key, std::string_view line, int32_t i, int32_t n_rows) {
+  const std::string where = at_line(in, in.number()) + std::string(key) + " ";
+  const kit::WordSpan w = kit::word_from(line, 0);
+  if (w.size == 0 || w.start >= kLabelWidth)
+    bad_definition(where + "row " + std::to_string(i) + " has no number in characters 1 to " +
+                   std::to_string(kLabelWidth) + "; " + row_numbering(n_rows));
+  const std::string_view word = line.substr(w.start, w.size);
+  int32_t label = 0;
+  const bool read = kit::parse_i4(word, label);
+  const bool whole = read || kit::integer_beyond(word, std::numeric_limits<int32_t>::min(),
+                                                 std::numeric_limits<int32_t>::max());
+  if (!whole)
+    bad_definition(where + "row " + std::to_string(i) + " is labelled " + kit::visible(word) +
+                   ", which is not a whole number; " + row_numbering(n_rows));
+  if (!read || label != i)
+    bad_definition(where + "the row labelled " + kit::visible(word) + " stands where row " + std::to_string(i) +
+                   " belongs; " + row_numbering(n_rows));
+}
+
+// A block that ends before its row i: the file ends, or a key line follows
+// the comment and blank lines after row i - 1. The stop names the line after
+// that row, where the block ends.
+[[noreturn]] void block_ends_short(const FileReader& in, std::string_view key, int32_t i, int32_t n_rows,
+                                   size_t after_last_row) {
+  if (after_last_row >= in.lines.size()) bad_definition(missing_row(in, key, i, n_rows));
+  const int32_t rows_read = i - 1;
+  const std::string ends = rows_read == 0 ? std::string("the block ends here without a row")
+                                          : "the block ends here after " + std::to_string(rows_read) +
+                                                (rows_read == 1 ? " row" : " rows");
+  const std::string asks = istemperaturekey(key) ? "the block holds 1 row, for every edge"
+                                                 : "n_parameters: " + std::to_string(n_rows) + " asks for " +
+                                                       std::to_string(n_rows);
+  bad_definition(at_line(in, after_last_row + 1) + std::string(key) + " row " + std::to_string(i) +
+                 " is missing: " + ends + ", and " + asks);
+}
+
+// The line of row i, rows 1 to i - 1 read: comment and blank lines before
+// it are passed over, and its label must be i.
+std::string_view row_line(FileReader& in, std::string_view key, int32_t i, int32_t n_rows) {
+  const size_t after_last_row = in.next;  // from 0
+  std::string_view line;
+  do {
+    if (in.next >= in.lines.size() || kit::key_shape(in.lines[in.next]))
+      block_ends_short(in, key, i, n_rows, after_last_row);
+    in.line(line);
+  } while (passed_over(line));
+  check_label(in, key, line, i, n_rows);
+  return line;
+}
 
 // Whether a line holds a row of a block of values: a number in the
 // characters of its first value.
@@ -140,20 +218,34 @@ bool holds_mask_row(std::string_view line) {
 // The line that closes a block after its n_rows rows; a file may end without
 // it. A line shaped like a key is none: it is left for the key lines. A row
 // in its place, one more than the block holds, would be passed over unread:
-// it stops the run, naming its line.
+// it stops the run, naming its line. So does a row after the comment and
+// blank lines that follow the last row, which a reader takes for one of the
+// block's, as such lines are passed over inside a block.
 void close_block(FileReader& in, std::string_view key, int32_t n_rows, bool (*holds_row)(std::string_view)) {
   if (in.next >= in.lines.size() || kit::key_shape(in.lines[in.next])) return;
+  const size_t last_row = in.number();
   std::string_view line;
   in.line(line);
+  const std::string more =
+      "' is a row more than the " + std::string(key) + " block holds, " + block_rows(key, n_rows);
   if (holds_row(line))
-    bad_definition(in.file + " line " + std::to_string(in.number()) + ": '" +
-                   std::string(kit::trim_trailing(line)) + "' is a row more than the " + std::string(key) +
-                   " block holds, " + block_rows(key, n_rows) +
+    bad_definition(at_line(in, in.number()) + "'" + std::string(kit::trim_trailing(line)) + more +
                    "; the line after its last row closes it and is not read");
+  if (!passed_over(line)) return;
+  for (size_t k = in.next; k < in.lines.size() && !kit::key_shape(in.lines[k]); ++k) {
+    const std::string_view later = in.lines[k];
+    if (passed_over(later)) continue;
+    if (holds_row(later))
+      bad_definition(at_line(in, k + 1) + "'" + std::string(kit::trim_trailing(later)) + more +
+                     ", after the comment and blank lines that follow its last row on line " +
+                     std::to_string(last_row));
+    return;
+  }
 }
 
 // A field of a row line: characters from..to (1-based).
 struct RowField {
+  std::string line;  // "parm_modelage.in line 9: ", where the row stands
   std::string_view key;
   int32_t row = 0;
   int32_t column = 0;
@@ -161,7 +253,7 @@ struct RowField {
   size_t to = 0;
 
   std::string where() const {
-    return std::string(key) + " row " + std::to_string(row) + " column " + std::to_string(column) + ":";
+    return line + std::string(key) + " row " + std::to_string(row) + " column " + std::to_string(column) + ":";
   }
   std::string characters(size_t a, size_t b) const {
     return "characters " + std::to_string(a) + " to " + std::to_string(b);
@@ -200,12 +292,11 @@ double field_number(std::string_view line, const RowField& f, std::string_view& 
 void readmatrix(FileReader& in, std::string_view key, kit::MatrixR8& m, int32_t n_rows, int32_t n_dim,
                 bool positive = false) {
   genericfunctions::allocatematrix(m, n_rows, n_dim);
-  std::string_view line;
   for (int32_t i = 1; i <= n_rows; ++i) {
-    if (!in.line(line)) bad_definition(missing_row(in, key, i, n_rows));
+    const std::string_view line = row_line(in, key, i, n_rows);
     for (int32_t j = 1; j <= n_dim; ++j) {
       const size_t from = value_from(j);
-      const RowField f{key, i, j, from, from + kValueWidth - 1};
+      const RowField f{at_line(in, in.number()), key, i, j, from, from + kValueWidth - 1};
       std::string_view written;
       const double v = field_number(line, f, written);
       if (positive && !(v > 0.0))
@@ -219,9 +310,8 @@ void readmatrix(FileReader& in, std::string_view key, kit::MatrixR8& m, int32_t 
 
 void readlmatrix(FileReader& in, std::string_view key, kit::MatrixL& m, int32_t n_rows, int32_t n_dim) {
   genericfunctions::allocatelmatrix(m, n_rows, n_dim);
-  std::string_view line;
   for (int32_t i = 1; i <= n_rows; ++i) {
-    if (!in.line(line)) bad_definition(missing_row(in, key, i, n_rows));
+    const std::string_view line = row_line(in, key, i, n_rows);
     for (int32_t j = 1; j <= n_dim; ++j) {
       const size_t at = mask_at(j);
       const char c = line.size() >= at ? line[at - 1] : ' ';
@@ -230,9 +320,9 @@ void readlmatrix(FileReader& in, std::string_view key, kit::MatrixL& m, int32_t 
       } else if (c == 'F' || c == 'f') {
         m(i, j) = false;
       } else {
-        bad_definition(in.file + " line " + std::to_string(in.number()) + ": " + std::string(key) + " row " +
-                       std::to_string(i) + " column " + std::to_string(j) + " (character " + std::to_string(at) +
-                       ") holds " + (c == ' ' ? std::string("a blank") : "'" + std::string(1, c) + "'") +
+        bad_definition(at_line(in, in.number()) + std::string(key) + " row " + std::to_string(i) + " column " +
+                       std::to_string(j) + " (character " + std::to_string(at) + ") holds " +
+                       (c == ' ' ? std::string("a blank") : "'" + std::string(1, c) + "'") +
                        "; a mask entry is T (the fit moves it) or F (it keeps it)");
       }
     }
@@ -496,6 +586,12 @@ struct ParamFileContents {
 };
 
 }  // namespace
+
+bool row_labelled(std::string_view line, int32_t row) {
+  const kit::WordSpan w = kit::word_from(line, 0);
+  int32_t label = 0;
+  return w.size > 0 && w.start < kLabelWidth && kit::parse_i4(line.substr(w.start, w.size), label) && label == row;
+}
 
 void automaticparammatrices(int32_t n_rows, kit::MatrixR8& params, kit::MatrixR8& rmin, kit::MatrixR8& rmax,
                             kit::MatrixL& mask, kit::MatrixR8& tmin, kit::MatrixR8& tmax) {

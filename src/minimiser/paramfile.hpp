@@ -18,10 +18,12 @@ namespace nrecipes01 {
 // matrix from the automatic defaults with n_parameters rows (the caller's
 // edge count) and stage 1; a manual file starts at stage 5.
 //
-// A file that cannot be opened, a missing "n_interactions:", a missing or
-// broken block, and values the writer could not write back stop the run with
-// a message; no fit runs on a half-read record. in_option (1 for the hull of
-// a point file) changes nothing.
+// A block's rows are labelled 1, 2, ... in order; comment and blank lines
+// between them are passed over. A file that cannot be opened, a missing
+// "n_interactions:", a missing or broken block (a row whose label is not its
+// number, or missing), and values the writer could not write back stop the
+// run with a message; no fit runs on a half-read record. in_option (1 for
+// the hull of a point file) changes nothing.
 void readparamminfile(tparamadjust& in_param_adjust, std::string_view title,
                       std::optional<int32_t> n_parameters = std::nullopt,
                       std::optional<int32_t> in_option = std::nullopt);
@@ -41,13 +43,20 @@ void automaticparammatrices(int32_t n_rows, kit::MatrixR8& params, kit::MatrixR8
 // its rows and closing line), where the first of them stood; every other
 // line (kind_Min:, n_interactions4temp:, precision:, comments, ...) stays
 // byte for byte, in its order, and the written lines take the file's line
-// end. A failure, or an old file that cannot be read, stops the run.
+// end; a comment or blank line between a block's rows stays between the same
+// rows of the written block. A failure, or an old file that cannot be read,
+// stops the run.
 void writeparamminfile(const tparamadjust& in_param_adjust, std::string_view title);
 
 // The "n_interactions:" and "fit_restriction:" values of a parameter file
 // (0 for a threshold it lacks); nullopt when the file cannot be read or has
 // no readable "n_interactions:". Reports nothing.
 std::optional<FitSettings> read_fit_settings(std::string_view title);
+
+// Whether the line of a block's row opens with the label `row`: its first
+// word, starting in characters 1 to 9 (before the first value), reads as
+// that whole number.
+bool row_labelled(std::string_view line, int32_t row);
 
 // The file's text as writeparamminfile writes it, into `buffer` (cleared
 // first; its capacity is kept for the next call).

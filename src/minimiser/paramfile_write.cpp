@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -67,71 +68,154 @@ bool among(std::string_view key, std::span<const std::string_view> keys) {
   return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
+// The index of the block `key` heads in kWrittenBlocks; none for any other key.
+std::optional<size_t> blockindex(std::string_view key) {
+  const auto at = std::find(kWrittenBlocks.begin(), kWrittenBlocks.end(), key);
+  if (at == kWrittenBlocks.end()) return std::nullopt;
+  return static_cast<size_t>(at - kWrittenBlocks.begin());
+}
+
 bool blank(std::string_view line) {
   return std::all_of(line.begin(), line.end(), [](char c) { return kit::is_blank_or_tab(c); });
 }
 
+bool commentline(std::string_view line) {
+  const kit::WordSpan w = kit::word_from(line, 0);
+  return kit::opens_comment(line.substr(w.start, w.size));
+}
+
 // A row of a block: a line that is neither blank, nor shaped like a key, nor
 // a comment.
-bool blockrow(std::string_view line) {
-  if (blank(line) || kit::key_shape(line)) return false;
-  return kit::trim_leading(line).front() != '#';
+bool blockrow(std::string_view line) { return !blank(line) && !kit::key_shape(line) && !commentline(line); }
+
+// The rows the reader reads in a block: one in a temperature block (the
+// last two of kWrittenBlocks), one for each edge in the others.
+constexpr size_t kFirstTemperatureBlock = 4;
+int32_t blockrows(size_t block, int32_t n_rows) { return block >= kFirstTemperatureBlock ? 1 : n_rows; }
+
+// A comment or blank line of the old file between two rows of a block: the
+// reader passes it over, and the rewrite keeps it after as many rows of the
+// block as stood before it.
+struct InsideLine {
+  size_t line = 0;          // from 0
+  int32_t rows_before = 0;  // the block's rows above it
+};
+
+// What becomes of each line of the old file: kept where it stands, owned
+// (replaced by the layout), or kept inside its block.
+struct OldLines {
+  std::vector<bool> owned;
+  std::vector<bool> inside;
+  std::array<std::vector<InsideLine>, kWrittenBlocks.size()> inside_of;  // in the order of the file
+};
+
+// The block whose header stands on line `header`: its rows, the comment and
+// blank lines between them and one blank line closing it. Such lines are the
+// block's only where the reader passes them over: before the block's last
+// row, the row after them labelled as the next. Returns the block's last
+// line.
+size_t takeblock(const std::vector<std::string_view>& texts, size_t header, size_t block, int32_t n_rows,
+                 OldLines& old) {
+  const int32_t wanted = blockrows(block, n_rows);
+  old.owned[header] = true;
+  size_t last = header;
+  int32_t rows = 0;
+  std::vector<InsideLine> between;
+  for (size_t j = header + 1; j < texts.size() && !kit::key_shape(texts[j]); ++j) {
+    if (!blockrow(texts[j])) {
+      if (rows >= wanted) break;
+      between.push_back({j, rows});
+      continue;
+    }
+    if (!between.empty() && !row_labelled(texts[j], rows + 1)) break;
+    for (const InsideLine& l : between) old.inside[l.line] = true;
+    old.inside_of[block].insert(old.inside_of[block].end(), between.begin(), between.end());
+    between.clear();
+    old.owned[j] = true;
+    ++rows;
+    last = j;
+  }
+  if (last + 1 < texts.size() && blank(texts[last + 1])) old.owned[++last] = true;
+  return last;
 }
 
 // Which lines of the old file the writer owns and replaces: the lines of
 // its settings (and the empty line its layout puts after n_parameters:),
-// and each block: its header, its rows and one blank line closing it. True
-// for each line owned.
-std::vector<bool> ownedlines(const std::vector<std::string_view>& texts) {
-  std::vector<bool> owned(texts.size(), false);
+// and each block: its header, its rows and one blank line closing it. The
+// comment and blank lines between a block's rows are kept inside it.
+OldLines oldlines(const std::vector<std::string_view>& texts, int32_t n_rows) {
+  OldLines old;
+  old.owned.assign(texts.size(), false);
+  old.inside.assign(texts.size(), false);
   for (size_t i = 0; i < texts.size(); ++i) {
     const std::string_view key = kit::split_key_and_rest(texts[i]).key;
     if (among(key, kWrittenSettings)) {
-      owned[i] = true;
-      if (key == "n_parameters:" && i + 1 < texts.size() && texts[i + 1].empty()) owned[++i] = true;
-    } else if (among(key, kWrittenBlocks)) {
-      owned[i] = true;
-      while (i + 1 < texts.size() && blockrow(texts[i + 1])) owned[++i] = true;
-      if (i + 1 < texts.size() && blank(texts[i + 1])) owned[++i] = true;
+      old.owned[i] = true;
+      if (key == "n_parameters:" && i + 1 < texts.size() && texts[i + 1].empty()) old.owned[++i] = true;
+    } else if (const std::optional<size_t> block = blockindex(key)) {
+      i = takeblock(texts, i, *block, n_rows, old);
     }
   }
-  return owned;
+  return old;
 }
 
-// `layout` (lines ending in LF) with `end` as the line end of every line.
-void appendlines(std::string& out, std::string_view layout, std::string_view end) {
-  if (end == "\n") {
-    out += layout;
-    return;
-  }
-  for (char c : layout) {
-    if (c == '\n') {
-      out += end;
-    } else {
-      out += c;
+// The layout (lines ending in LF) with `end` as the line end of every line,
+// and after each row of a block the old file's lines kept inside it below
+// as many rows, each with its own bytes; those below more rows than the
+// layout writes come before the block's closing line.
+void appendlayout(std::string& out, std::string_view layout, std::string_view end, const OldLines& old,
+                  const std::vector<kit::RawLine>& raw, const std::vector<std::string_view>& texts) {
+  constexpr size_t kNoBlock = kWrittenBlocks.size();
+  std::array<size_t, kWrittenBlocks.size()> placed{};  // of each block's inside lines
+  size_t block = kNoBlock;                              // the block being written
+  int32_t rows = 0;
+  auto place_inside = [&](int32_t up_to_rows) {
+    const std::vector<InsideLine>& lines = old.inside_of[block];
+    for (size_t& k = placed[block]; k < lines.size() && lines[k].rows_before <= up_to_rows; ++k) {
+      out += texts[lines[k].line];
+      out += raw[lines[k].line].end;
     }
+  };
+  for (size_t from = 0; from < layout.size();) {
+    const size_t lf = layout.find('\n', from);
+    const std::string_view line = layout.substr(from, lf - from);
+    from = lf == std::string_view::npos ? layout.size() : lf + 1;
+    if (const std::optional<size_t> header = blockindex(kit::split_key_and_rest(line).key)) {
+      block = *header;
+      rows = 0;
+    } else if (block != kNoBlock && blockrow(line)) {
+      ++rows;
+    } else if (block != kNoBlock) {
+      place_inside(std::numeric_limits<int32_t>::max());
+      block = kNoBlock;
+    }
+    out += line;
+    out += end;
+    if (block != kNoBlock) place_inside(rows);
   }
 }
 
 // The new file: the old one with the layout in place of the lines the writer
 // owns (where the first of them stood, or at the end), every other line kept
-// byte for byte, the written lines in the file's own line end, and the
-// byte-order mark the file starts with kept.
-std::string mergedfile(const std::vector<kit::RawLine>& old, std::string_view layout) {
+// byte for byte (those inside a block inside the layout's block), the
+// written lines in the file's own line end, and the byte-order mark the file
+// starts with kept.
+std::string mergedfile(const std::vector<kit::RawLine>& old, std::string_view layout, int32_t n_rows) {
   std::vector<std::string_view> texts;
   texts.reserve(old.size());
   for (const kit::RawLine& l : old) texts.push_back(texts.empty() ? kit::without_byte_order_mark(l.text) : l.text);
   const bool mark = !old.empty() && texts.front().size() != old.front().text.size();
   const std::string_view end = kit::line_end_of(old);
-  const std::vector<bool> owned = ownedlines(texts);
+  const OldLines lines = oldlines(texts, n_rows);
   std::string out;
   if (mark) out += kit::kByteOrderMark;
   bool placed = false;
   for (size_t i = 0; i < texts.size(); ++i) {
     // A file of nothing but a byte-order mark has no line to keep.
     if (texts[i].empty() && old[i].end.empty()) continue;
-    if (owned[i]) {
-      if (!placed) appendlines(out, layout, end);
+    if (lines.inside[i]) continue;  // written with its block
+    if (lines.owned[i]) {
+      if (!placed) appendlayout(out, layout, end, lines, old, texts);
       placed = true;
       continue;
     }
@@ -139,7 +223,7 @@ std::string mergedfile(const std::vector<kit::RawLine>& old, std::string_view la
     // A last line without a line end gets one when the layout follows it.
     out += !old[i].end.empty() ? std::string_view(old[i].end) : (placed ? "" : end);
   }
-  if (!placed) appendlines(out, layout, end);
+  if (!placed) appendlayout(out, layout, end, lines, old, texts);
   return out;
 }
 
@@ -210,7 +294,7 @@ void writeparamminfile(const tparamadjust& in_param_adjust, std::string_view tit
   std::error_code ec;
   std::optional<std::vector<kit::RawLine>> old = kit::read_raw_lines(name);
   if (!old && std::filesystem::exists(name, ec)) kit::stop_unreadable(name);
-  kit::rewrite_file(name, mergedfile(old.value_or(std::vector<kit::RawLine>{}), buffer));
+  kit::rewrite_file(name, mergedfile(old.value_or(std::vector<kit::RawLine>{}), buffer, in_param_adjust.n_params));
 }
 
 }  // namespace nrecipes01

@@ -547,6 +547,40 @@ std::map<std::string, std::string> fitted_example(const std::string& line5) {
   return files;
 }
 
+// The fitted file of the example run again, with a comment between rows 5
+// and 6 of its parameters: block and an empty line between rows 6 and 7 of
+// its mask: both are passed over, so the run gives the cube, the report and
+// the rewritten file of the same file without them, the two lines kept
+// where they stood and the rows around them refitted.
+TEST(CageRoad, LinesBetweenABlocksRowsChangeNothingAndStayWhereTheyStand) {
+  auto files = cagetest::example_files();
+  files["parm_modelage.in"] = example().read("parm_modelage.in");
+  const std::vector<std::string> fitted = lines_of(files.at("parm_modelage.in"));
+  ASSERT_EQ(fitted.size(), 67u) << "twelve rows in each of four blocks";
+  ASSERT_EQ(fitted[5].rfind("parameters:", 0), 0u);  // rows 1 to 12 on lines 7 to 18
+  ASSERT_EQ(fitted[47].rfind("maska:", 0), 0u);      // rows 1 to 12 on lines 49 to 60
+  const CageRun& plain = cagetest::kept_run("refit", files);
+  ASSERT_EQ(plain.result.status, 0) << plain.result.err;
+
+  // The lines at their places: before row 6 of the parameters (line 12)
+  // and, one line further down, before row 7 of the mask (line 56).
+  auto with_lines = [](std::vector<std::string> l) {
+    l.insert(l.begin() + 11, "# edges 6 to 12");
+    l.insert(l.begin() + 55, "");
+    return kvtest::join_lines(l);
+  };
+  auto commented = files;
+  commented["parm_modelage.in"] = with_lines(fitted);
+  const CageRun run = cagetest::fresh_run("refit-commented", commented);
+  ASSERT_EQ(run.result.status, 0) << run.result.err;
+  EXPECT_EQ(run.result.out, plain.result.out);
+  EXPECT_EQ(run.read("cube_atomistic.pdb"), plain.read("cube_atomistic.pdb"));
+  const std::vector<std::string> refitted = lines_of(plain.read("parm_modelage.in"));
+  EXPECT_NE(refitted[6], fitted[6]) << "the second fit moves the first edge";
+  EXPECT_EQ(run.read("parm_modelage.in"), with_lines(refitted));
+  std::filesystem::remove_all(run.dir);
+}
+
 // Without a fit (kind_Min 1 and 3) the cage is built from the fitted matrix as
 // read: every O3'-P link of every linker, read from the written file, is a
 // bond, the parameter file is not rewritten, and the run's report says the

@@ -272,6 +272,12 @@ TEST(StopCauses, TemplatesAndTheFitFileAreNamedInTheUsersWords) {
   const std::string kind2 = "kind_linker_model: 2";
   const std::string numbering = "; a residue starts where the residue number changes, and the residues of a chain "
                                 "are numbered 1, 2, 3, ... in the order of the file";
+  // The head of a file whose blocks hold the cube's 12 rows, up to the
+  // header of restriction_min: on line 4, and a row of that block.
+  const std::string twelve_rows = "n_interactions: 50\nopt_automatic: 0\nn_parameters: 12\nrestriction_min:\n";
+  const auto bound_row = [](const std::string& label) {
+    return label + "      -9.0000000E+001 -1.1000000E+001 -1.1000000E+001 -1.0000000E+001\n";
+  };
   const std::vector<StopCase> cases = {
       // Line 44 of linker_input.pdb, the O5' of residue 3, with its x
       // written one digit too long (6.6577): y's columns 39-46 then hold the
@@ -317,12 +323,23 @@ TEST(StopCauses, TemplatesAndTheFitFileAreNamedInTheUsersWords) {
        "(one for each edge of the cage): write n_parameters: above the blocks"},
       // The cube's 12 edges: a block of 12 rows, of which the file holds one.
       {"parm_modelage.in ending after a block's first row", "default",
-       [](Files& f) {
-         f["parm_modelage.in"] = "n_interactions: 50\nopt_automatic: 0\nn_parameters: 12\nrestriction_min:\n"
-                                 "  1      -9.0000000E+001 -1.1000000E+001 -1.1000000E+001 -1.0000000E+001\n";
-       },
+       [&](Files& f) { f["parm_modelage.in"] = twelve_rows + bound_row("  1"); },
        "parm_modelage.in: the file ends before row 2 of the restriction_min: block, which holds 12 rows "
        "(n_parameters: 12)"},
+      // Rows are read as their labels say: the second row of the block is
+      // labelled 3 (as when rows 2 and 3 are swapped), on line 6.
+      {"parm_modelage.in with rows 2 and 3 swapped", "default",
+       [&](Files& f) { f["parm_modelage.in"] = twelve_rows + bound_row("  1") + bound_row("  3"); },
+       "parm_modelage.in line 6: restriction_min: the row labelled 3 stands where row 2 belongs; each row starts "
+       "with its number, and the rows of a block are numbered 1 to 12 in order"},
+      // The comment after row 1 is passed over; the block ends there, the
+      // next line blank and then a key.
+      {"parm_modelage.in whose block ends after its first row", "default",
+       [&](Files& f) {
+         f["parm_modelage.in"] = twelve_rows + bound_row("  1") + "# the other edges alike\n \nrestriction_max:\n";
+       },
+       "parm_modelage.in line 6: restriction_min: row 2 is missing: the block ends here after 1 row, and "
+       "n_parameters: 12 asks for 12"},
       // The mask letters stand at characters 10, 12, 14 and 16.
       {"a mask letter X on line 5", "default",
        [](Files& f) {

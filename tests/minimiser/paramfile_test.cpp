@@ -346,14 +346,17 @@ TEST(ReaderErrors, RowNumbersStandWholeInTheirFields) {
   blank.replace(25, 15, std::string(15, ' '));
   expect_refused_lines({
       {"shifted right", 6, " " + row1,
-       "parameters: row 1 column 1: 1.2000000E+001 stands in characters 12 to 25, not wholly in characters 10 to 24"},
+       "parm_modelage.in line 7: parameters: row 1 column 1: 1.2000000E+001 stands in characters 12 to 25, not wholly in "
+       "characters 10 to 24"},
       {"shifted left", 7, row2.substr(1),
-       "parameters: row 2 column 1: -8.0000000E+000 stands in characters 9 to 23, not wholly in characters 10 to 24"},
+       "parm_modelage.in line 8: parameters: row 2 column 1: -8.0000000E+000 stands in characters 9 to 23, not wholly in "
+       "characters 10 to 24"},
       {"two numbers in a field", 6, two_numbers,
-       "parameters: row 1 column 1: characters 10 to 24 hold more than one number: 1.0 2.0"},
-      {"a word", 6, word, "parameters: row 1 column 1: abc is not a number"},
-      {"no finite number", 6, nan, "parameters: row 1 column 1: nan is not a finite number"},
-      {"a blank field", 6, blank, "parameters: row 1 column 2: characters 26 to 40 hold no number"},
+       "parm_modelage.in line 7: parameters: row 1 column 1: characters 10 to 24 hold more than one number: 1.0 2.0"},
+      {"a word", 6, word, "parm_modelage.in line 7: parameters: row 1 column 1: abc is not a number"},
+      {"no finite number", 6, nan, "parm_modelage.in line 7: parameters: row 1 column 1: nan is not a finite number"},
+      {"a blank field", 6, blank,
+       "parm_modelage.in line 7: parameters: row 1 column 2: characters 26 to 40 hold no number"},
   });
 }
 
@@ -372,9 +375,10 @@ TEST(ReaderErrors, SettingsAFitCannotUse) {
       {"fewer than none", 0, "n_interactions: -5", "n_interactions: -5" + fewest},
       {"no trial", 4, "n_interactions4temp: 0",
        "n_interactions4temp: 0 is below 1: a temperature level without trials anneals nothing"},
-      {"a final temperature of 0", 22, cold, "temp_min: row 1 column 2: 0.0 is not above 0, as a temperature must be"},
+      {"a final temperature of 0", 22, cold,
+       "parm_modelage.in line 23: temp_min: row 1 column 2: 0.0 is not above 0, as a temperature must be"},
       {"a start temperature below 0", 25, negative,
-       "temp_max: row 1 column 4: -1.0000000E+002 is not above 0, as a temperature must be"},
+       "parm_modelage.in line 26: temp_max: row 1 column 4: -1.0000000E+002 is not above 0, as a temperature must be"},
       {"a length bound", 11, low_length, "restriction_min: row 2 column 4 (20.000) is above restriction_max: (10.000)" + pins},
       {"an angle bound", 10, low_angle, "restriction_min: row 1 column 2 (12.000) is above restriction_max: (11.000)" + pins},
   });
@@ -487,12 +491,179 @@ TEST(ReaderErrors, BrokenManualFiles) {
        "n_parameters: -1 lies outside 0 to 999: the fit writes the row count back in 3 columns"},
       // The temperature as written; what it reads as where that is 0.
       {"a temperature too small for a double", edit([](auto& l) { l[22].replace(l[22].find("1.0000000E+001"), 14, std::string(8, ' ') + "1e-400"); }),
-       "temp_min: row 1 column 1: 1e-400 (read as 0) is not above 0, as a temperature must be"},
+       "parm_modelage.in line 23: temp_min: row 1 column 1: 1e-400 (read as 0) is not above 0, as a temperature must "
+       "be"},
   };
   for (const auto& c : cases) expect_bad_definition(read_in_child(c.text), c.name, c.what);
 
   // The widest threshold the writer's field holds is still taken.
   EXPECT_EQ(read_text(edit([](auto& l) { l[1] = "fit_restriction: 999999.999"; })).fit_rest, 999999.999);
+}
+
+// A file in the writer's layout for the twelve edges of a cube, the
+// two-edge file's headers and settings with n_parameters: 12. Row k of
+// parameters: holds k, -k/10 and k/10 degrees and k/2 angstrom; the bounds,
+// mask and temperatures are those of the two-edge file. Its lines (from 1):
+// the parameters: header on 6, its rows 7 to 18, its closing line 19;
+// restriction_min: 20 (rows 21-32), restriction_max: 34 (35-46), maska: 48
+// (49-60), temp_min: 62 (63), temp_max: 65 (66), the last closing line 67.
+std::string parameter_row(int k) {
+  char row[96];
+  std::snprintf(row, sizeof row, "%3d      %15.7E %15.7E %15.7E %15.7E ", k, 1.0 * k, -0.1 * k, 0.1 * k, 0.5 * k);
+  return row;
+}
+
+std::vector<std::string> twelve_edge_lines() {
+  const auto two = two_edge_lines();
+  std::vector<std::string> l(two.begin(), two.begin() + 5);
+  l[3] = "n_parameters:  12            # number of parameters (same number of edge by geometry) to minimize";
+  auto relabelled = [](const std::string& row1, int k) {
+    char label[8];
+    std::snprintf(label, sizeof label, "%3d", k);
+    return label + row1.substr(3);
+  };
+  l.push_back(two[5]);
+  for (int k = 1; k <= 12; ++k) l.push_back(parameter_row(k));
+  for (const size_t header : {9, 13, 17}) {  // the bounds and the mask
+    l.push_back(two[header - 1]);            // the closing line before it
+    l.push_back(two[header]);
+    for (int k = 1; k <= 12; ++k) l.push_back(relabelled(two[header + 1], k));
+  }
+  l.insert(l.end(), two.begin() + 20, two.end());  // closing line, temp_min:, temp_max:
+  return l;
+}
+
+TEST(BlockRows, TheTwelveEdgeFileIsReadRowByRow) {
+  const auto l = twelve_edge_lines();
+  ASSERT_EQ(l.size(), 67u);  // 4 n + 19
+  ASSERT_EQ(l[47].substr(0, 6), "maska:");
+  const tparamadjust r = read_text(kvtest::join_lines(l), 12);
+  ASSERT_EQ(r.n_params, 12);
+  for (int32_t k = 1; k <= 12; ++k) EXPECT_EQ(r.params_ref_r8(k, 4), 0.5 * k) << "row " << k;
+  EXPECT_EQ(r.mask(12, 1), true);
+}
+
+// Lines a block passes over: the record read is that of the file without
+// them.
+TEST(BlockRows, CommentAndBlankLinesBetweenRowsArePassedOver) {
+  const auto plain = twelve_edge_lines();
+  const std::string expected = describe(read_text(kvtest::join_lines(plain), 12));
+  const struct {
+    const char* what;
+    size_t before;  // the index of the line it goes before
+    std::vector<std::string> added;
+  } cases[] = {
+      {"a comment between rows 5 and 6", 11, {"# edges 6 to 12"}},
+      {"a comment after blanks, opening with !", 11, {"   ! edges 6 to 12"}},
+      {"an empty line", 11, {""}},
+      {"a line of one blank", 11, {" "}},
+      {"a line of a tab", 11, {"\t"}},
+      {"comment and blank lines after the header", 6, {"# edge 1 first", "", "  "}},
+      {"a blank line before the last row", 17, {" "}},
+      {"a comment between the mask's rows 11 and 12", 59, {"# the last edge"}},
+      {"a comment between a temperature block's header and its row", 62, {"# all edges alike"}},
+  };
+  for (const auto& c : cases) {
+    auto l = plain;
+    l.insert(l.begin() + static_cast<std::ptrdiff_t>(c.before), c.added.begin(), c.added.end());
+    EXPECT_EQ(describe(read_text(kvtest::join_lines(l), 12)), expected) << c.what;
+    EXPECT_EQ(describe(read_text(mintest::crlf(kvtest::join_lines(l)), 12)), expected) << c.what << " (CRLF)";
+  }
+}
+
+kvtest::ChildResult read_twelve_in_child(const std::vector<std::string>& lines) {
+  kvtest::TempDir dir;
+  dir.write("parm_modelage.in", kvtest::join_lines(lines));
+  return kvtest::run_child(
+      [] {
+        tparamadjust r;
+        readparamminfile(r, kName, 12);
+      },
+      "", dir.path());
+}
+
+// Each case edits the twelve-edge file; line numbers are those the edited
+// file gives (see twelve_edge_lines).
+TEST(BlockRows, RowsOutOfTheirPlaceOrMissingStopNamingTheLine) {
+  const std::string order = "; each row starts with its number, and the rows of a block are numbered 1 to 12 in order";
+  const std::string one = "; each row starts with its number, and the one row of the block is numbered 1";
+  const std::string row13 = parameter_row(13);
+  using Lines = std::vector<std::string>;
+  auto relabel = [](Lines& l, size_t at, const std::string& label) { l[at].replace(0, 3, label); };
+  const struct {
+    const char* what;
+    std::function<void(Lines&)> edit;
+    std::string name;
+  } cases[] = {
+      {"rows 2 and 3 swapped", [](Lines& l) { std::swap(l[7], l[8]); },
+       "parm_modelage.in line 8: parameters: the row labelled 3 stands where row 2 belongs" + order},
+      {"the rows listed 12 down to 1", [](Lines& l) { std::reverse(l.begin() + 6, l.begin() + 18); },
+       "parm_modelage.in line 7: parameters: the row labelled 12 stands where row 1 belongs" + order},
+      {"the rows numbered 0 to 11",
+       [&](Lines& l) {
+         for (int k = 0; k < 12; ++k) relabel(l, 6 + static_cast<size_t>(k), (k < 10 ? "  " : " ") + std::to_string(k));
+       },
+       "parm_modelage.in line 7: parameters: the row labelled 0 stands where row 1 belongs" + order},
+      {"a middle row left out", [](Lines& l) { l.erase(l.begin() + 12); },
+       "parm_modelage.in line 13: parameters: the row labelled 8 stands where row 7 belongs" + order},
+      {"a label written twice", [&](Lines& l) { relabel(l, 8, "  2"); },
+       "parm_modelage.in line 9: parameters: the row labelled 2 stands where row 3 belongs" + order},
+      {"a mask row swapped", [](Lines& l) { std::swap(l[51], l[52]); },
+       "parm_modelage.in line 52: maska: the row labelled 5 stands where row 4 belongs" + order},
+      {"a temperature row labelled 2", [&](Lines& l) { relabel(l, 62, "  2"); },
+       "parm_modelage.in line 63: temp_min: the row labelled 2 stands where row 1 belongs" + one},
+      {"a label 1.0", [&](Lines& l) { l[6].replace(0, 4, "1.0 "); },
+       "parm_modelage.in line 7: parameters: row 1 is labelled 1.0, which is not a whole number" + order},
+      {"a label a", [&](Lines& l) { relabel(l, 20, "  a"); },
+       "parm_modelage.in line 21: restriction_min: row 1 is labelled a, which is not a whole number" + order},
+      {"no label", [&](Lines& l) { relabel(l, 34, "   "); },
+       "parm_modelage.in line 35: restriction_max: row 1 has no number in characters 1 to 9" + order},
+      {"a note between rows 5 and 6 without the # of a comment",
+       [](Lines& l) { l.insert(l.begin() + 11, "  edges 6 to 12"); },
+       "parm_modelage.in line 12: parameters: row 6 is labelled edges, which is not a whole number" + order},
+      // The last row left out: its closing line takes its place.
+      {"the last row left out", [](Lines& l) { l.erase(l.begin() + 17); },
+       "parm_modelage.in line 18: parameters: row 12 is missing: the block ends here after 11 rows, and "
+       "n_parameters: 12 asks for 12"},
+      {"the last row left out after a comment between rows 5 and 6",
+       [](Lines& l) {
+         l.erase(l.begin() + 17);
+         l.insert(l.begin() + 11, "# edges 6 to 12");
+       },
+       "parm_modelage.in line 19: parameters: row 12 is missing: the block ends here after 11 rows, and "
+       "n_parameters: 12 asks for 12"},
+      // Without the closing line the next block's header ends it.
+      {"the mask's last row and closing line left out", [](Lines& l) { l.erase(l.begin() + 59, l.begin() + 61); },
+       "parm_modelage.in line 60: maska: row 12 is missing: the block ends here after 11 rows, and n_parameters: "
+       "12 asks for 12"},
+      {"a temperature block without its row", [](Lines& l) { l.erase(l.begin() + 62); },
+       "parm_modelage.in line 63: temp_min: row 1 is missing: the block ends here without a row, and the block "
+       "holds 1 row, for every edge"},
+      {"rows running out at the file's end after blank lines",
+       [](Lines& l) {
+         l.resize(17);
+         l.push_back(" ");
+         l.push_back("");
+       },
+       "parm_modelage.in line 18: parameters: row 12 is missing: the block ends here after 11 rows, and "
+       "n_parameters: 12 asks for 12"},
+      // Too few numbers: the row's third field is blank.
+      {"a row with a label and two numbers", [](Lines& l) { l[8].resize(40); },
+       "parm_modelage.in line 9: parameters: row 3 column 3: characters 42 to 56 hold no number"},
+      {"a thirteenth row after a comment below the twelfth",
+       [&](Lines& l) {
+         l.insert(l.begin() + 18, "# one more");
+         l.insert(l.begin() + 19, row13);
+       },
+       "parm_modelage.in line 20: '" + std::string(kit::trim_trailing(row13)) +
+           "' is a row more than the parameters: block holds, 12 rows (n_parameters: 12), after the comment and "
+           "blank lines that follow its last row on line 18"},
+  };
+  for (const auto& c : cases) {
+    auto l = twelve_edge_lines();
+    c.edit(l);
+    expect_bad_definition(read_twelve_in_child(l), c.name, c.what);
+  }
 }
 
 TEST(Writer, TheTwoEdgeFileByteForByte) {
@@ -573,6 +744,65 @@ TEST(Writer, EveryLineItDoesNotOwnStays) {
   tparamadjust back;
   readparamminfile(back, dir.file("parm_modelage.in"), 2);
   EXPECT_EQ(back.n_inter4temp, 300) << "not the default 100";
+}
+
+// A comment or blank line between the rows of a block, which the reader
+// passes over, stays between the same rows when the file is rewritten, byte
+// for byte and with its own line end, while the rows take the record's
+// values.
+TEST(Writer, LinesBetweenABlocksRowsStayBetweenThem) {
+  auto l = two_edge_lines();
+  l.insert(l.begin() + 19, "  ! the second edge keeps its turn");  // between the mask's rows
+  l.insert(l.begin() + 15, "");                                   // between restriction_max:'s rows
+  l.insert(l.begin() + 7, "# edge 2 is the long one");             // between parameters:' rows
+  l.insert(l.begin() + 6, "\t");                                   // between parameters: and its first row
+  const std::string before = kvtest::join_lines(l);
+  tparamadjust r = read_text(before);
+  r.params_ref_r8(2, 4) = 2.25;  // a length: written as it is held
+  // ES15.7E3 of 2.25 in characters 58-72 of row 2.
+  const std::string old_row = "  2      -8.0000000E+000  3.0000000E+000  0.0000000E+000 -5.0000000E-001 ";
+  const std::string new_row = "  2      -8.0000000E+000  3.0000000E+000  0.0000000E+000  2.2500000E+000 ";
+  ASSERT_EQ(l[9], old_row);
+  l[9] = new_row;
+  const std::string after = kvtest::join_lines(l);
+  for (const bool windows : {false, true}) {
+    SCOPED_TRACE(windows ? "CRLF" : "LF");
+    kvtest::TempDir dir;
+    dir.write("parm_modelage.in", windows ? mintest::crlf(before) : before);
+    writeparamminfile(r, dir.file("parm_modelage.in"));
+    EXPECT_EQ(dir.read("parm_modelage.in"), windows ? mintest::crlf(after) : after);
+    writeparamminfile(r, dir.file("parm_modelage.in"));
+    EXPECT_EQ(dir.read("parm_modelage.in"), windows ? mintest::crlf(after) : after) << "written twice";
+  }
+}
+
+// Lines after a block's last row are none of its lines: they stay where
+// they stand, after the layout, as any line between blocks.
+TEST(Writer, LinesAfterABlocksRowsStayOutsideIt) {
+  const std::string layout = mintest::fixture("two_edges.in");
+  const tparamadjust r = read_text(layout);
+  // A comment in place of the closing line, opening with # or !.
+  auto closing = two_edge_lines();
+  closing[8] = "# end of the parameters";
+  auto bang = two_edge_lines();
+  bang[8] = "! end of the parameters";
+  // A block of one row that an automatic file leaves unread, its closing
+  // line and a note, which is not the block's next row (labelled 2).
+  const std::string unread = "opt_automatic: 1\nparameters:\n" + two_edge_lines()[6] + "\n \nFitted on Monday\n";
+  const struct {
+    const char* what;
+    std::string before, after;
+  } cases[] = {
+      {"a comment closing a block", kvtest::join_lines(closing), layout + "# end of the parameters\n"},
+      {"a comment with ! closing a block", kvtest::join_lines(bang), layout + "! end of the parameters\n"},
+      {"a note after an unread block", unread, layout + "Fitted on Monday\n"},
+  };
+  for (const auto& c : cases) {
+    kvtest::TempDir dir;
+    dir.write("parm_modelage.in", c.before);
+    writeparamminfile(r, dir.file("parm_modelage.in"));
+    EXPECT_EQ(dir.read("parm_modelage.in"), c.after) << c.what;
+  }
 }
 
 TEST(Writer, RoundTrip) {
