@@ -380,18 +380,19 @@ void remove_unfinished(Unfinished& u) {
 
 bool set_open_here(const Unfinished& u) { return u.set.id != 0 && u.set.owner == ::getpid(); }
 
-bool in_scratch_directory(const Unfinished& u, const std::string& path) {
-  const std::string absolute = std::filesystem::absolute(path).lexically_normal().string();
-  for (const std::string& dir : u.scratch_directories)
-    if (absolute.starts_with(dir + "/")) return true;
-  return false;
+// `path` absolute and normal: the key a held file is found by, and the form
+// in which a scratch directory is known.
+std::string file_key(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  return (ec ? std::filesystem::path(path) : absolute).lexically_normal().string();
 }
 
-// The key a held file is found by: its target absolute and normal.
-std::string file_key(const std::string& target) {
-  std::error_code ec;
-  const std::filesystem::path absolute = std::filesystem::absolute(target, ec);
-  return (ec ? std::filesystem::path(target) : absolute).lexically_normal().string();
+bool in_scratch_directory(const Unfinished& u, const std::string& path) {
+  const std::string key = file_key(path);
+  for (const std::string& dir : u.scratch_directories)
+    if (key.starts_with(dir + "/")) return true;
+  return false;
 }
 
 // The held file of `key`, or nullptr.
@@ -625,7 +626,9 @@ WriteSet::WriteSet() {
   Unfinished& u = unfinished();
   std::lock_guard<std::mutex> hold(u.lock);
   if (set_open_here(u)) return;
-  discard_set(u);  // one a forked parent left open is not this process's
+  // A set open in the process this one was forked from is not its own: its
+  // files are left to that process.
+  u.set = OpenSet{};
   u.set.id = opened_ = ++u.sets_opened;
   u.set.owner = ::getpid();
 }
@@ -704,7 +707,7 @@ ScratchDirectory::ScratchDirectory(std::string_view stem, std::string_view for_f
   path_ = directory;
   owner_ = ::getpid();
   note_unfinished(u, path_);
-  u.scratch_directories.push_back(fs::absolute(path_).lexically_normal().string());
+  u.scratch_directories.push_back(file_key(path_));
 }
 
 ScratchDirectory::~ScratchDirectory() {
@@ -714,8 +717,7 @@ ScratchDirectory::~ScratchDirectory() {
   Unfinished& u = unfinished();
   std::lock_guard<std::mutex> hold(u.lock);
   forget_unfinished(u, path_);
-  const std::string absolute = std::filesystem::absolute(path_).lexically_normal().string();
-  std::erase(u.scratch_directories, absolute);
+  std::erase(u.scratch_directories, file_key(path_));
   std::erase_if(u.stand_ins, [this](const auto& s) { return s.first.starts_with(path_ + "/"); });
 }
 

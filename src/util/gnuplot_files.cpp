@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -54,6 +55,11 @@ std::string notdrawnreason(const tgnuplotrun& run, const std::string& picture) {
   if (!std::filesystem::is_regular_file(picture, ec)) return "gnuplot wrote no file";
   return "";
 }
+
+// The chunk every PNG file ends with: an empty IEND chunk (length 0, type,
+// and the checksum of the type). A picture cut short, as gnuplot leaves one
+// it could not write whole (a full disk), lacks it.
+constexpr std::string_view kPngEnd{"\0\0\0\0IEND\xAE\x42\x60\x82", 12};
 
 // Puts into `stage`, under its name in the command files, a link to the file
 // that holds the text of `name` as the run wrote it (the text a write set
@@ -233,11 +239,12 @@ void drawpicture(std::string_view title) {
   std::filesystem::create_directories(std::filesystem::path(drawn).parent_path(), ec);
   std::string reason = notdrawnreason(runplotcommands(stage.path()), drawn);
   if (reason.empty()) {
-    if (const std::optional<std::string> bytes = kit::read_whole(drawn)) {
+    const std::optional<std::string> bytes = kit::read_whole(drawn);
+    if (bytes && bytes->ends_with(kPngEnd)) {
       kit::rewrite_file(picture, *bytes);
       return;
     }
-    reason = "gnuplot wrote no file";
+    reason = bytes ? "gnuplot wrote it incomplete" : "gnuplot wrote no file";
   }
   // The older picture of that name goes with the run's files, so that it is
   // not taken for this run's.

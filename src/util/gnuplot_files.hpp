@@ -75,11 +75,14 @@ tgnuplotrun runplotcommands(const std::string& directory = "");
 // run's own that holds links to the command file and the plot's data as the
 // run wrote them (a kit::WriteSet may hold them still), and writes the
 // picture it drew there (kit::rewrite_file, so it lands with the set). When
-// gnuplot failed or drew no picture, the picture an earlier run left under
+// gnuplot failed, drew no picture or one cut short (without the chunk that
+// ends a PNG file, as gnuplot leaves a picture it could not write whole), the
+// picture an earlier run left under
 // that name (a regular file only) is removed (kit::remove_on_commit: with the
 // set) and standard output says that the picture was not drawn and why
 // ("Warning: picture <name> not drawn: gnuplot was not found.", "... ended
-// with exit status N.", "... wrote no file.", ...). The run goes on.
+// with exit status N.", "... wrote no file.", "... wrote it incomplete.",
+// ...). The run goes on.
 void drawpicture(std::string_view title);
 
 }  // namespace genericfunctions
