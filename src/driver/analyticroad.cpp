@@ -1,9 +1,7 @@
 #include "driver/analyticroad.hpp"
 
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "driver/errormensagensinterface.hpp"
@@ -141,6 +139,9 @@ void writecomandsgnu(std::string_view title, bool logscale, std::optional<int32_
 void makemodelsimuanalitic(tmodelsimu& in_shelf) {
   checkanalyticsettings(in_shelf);
   checkanalyticoutputs(in_shelf);
+  // The road's files land together once the last is written: a stop on the
+  // way leaves every file as it was.
+  kit::WriteSet files;
   intensity::tintensity& t = in_shelf.o_intensity;
   const std::string& base = in_shelf.file_pattern_out;
 
@@ -180,11 +181,11 @@ void makemodelsimuanalitic(tmodelsimu& in_shelf) {
   // into "plotIGNU.dat" only when this run wrote the image, so otherwise the
   // file keeps the commands that drew the curve.
   const std::string image = intensity::basefilename("I-Image2D-", base, "log.dat");
-  std::error_code ec;
-  if (t.tip_debye == 8 && std::filesystem::exists(image, ec)) {
+  if (t.tip_debye == 8 && kit::file_exists(image)) {
     genericfunctions::writecomandsgnuimagelinux(image, true);
     genericfunctions::drawpicture(image);
   }
+  files.commit();
 
   genericfunctions::deallocater8array(a_dimensions);
   genericfunctions::deallocater8matrix(dimensions);

@@ -310,13 +310,16 @@ void makemodelsimu(tmodelsimu& in_shelf) {
   }
   noteunusedbeadradius(in_shelf);
   if (mode == 4) checkbeadroadoutputs(in_shelf);
+  // The road's files land together once the last is written: a stop on the
+  // way leaves every file as it was. The cage road lands its own and ends
+  // the run inside its model step.
+  kit::WriteSet files;
   modelstep()(in_shelf);
-  // The cage road ends the run inside its model step.
-  if (mode <= 2) return;
   // A bead run that computes no intensity writes no table, report or image:
   // the files of the last run that did stay as they are.
-  if (mode == 4 && !in_shelf.make_intensity) return;
-  runsimulation(in_shelf);
+  const bool simulates = mode > 2 && !(mode == 4 && !in_shelf.make_intensity);
+  if (simulates) runsimulation(in_shelf);
+  files.commit();
 }
 
 }  // namespace cinterface

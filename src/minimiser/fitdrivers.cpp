@@ -58,7 +58,7 @@ const std::string& scratchparamfile() {
 }
 
 const std::string& heldparamfile() {
-  static const std::string file = scratchdirectory().file("parm_modelage.in");
+  static const std::string file = scratchdirectory().stand_in(kParmName);
   return file;
 }
 

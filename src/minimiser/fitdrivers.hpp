@@ -73,13 +73,16 @@ const std::string& scratchparamfile();
 // road fits into this copy (every write of the fit goes to it) and then
 // hands it on (publishparamfile), so that no stop of the road comes after
 // the user's file was rewritten and an interrupted run leaves it as it was.
+// It stands in for the user's file (kit::ScratchDirectory::stand_in): a
+// write of it that fails names "parm_modelage.in".
 const std::string& heldparamfile();
 // Starts the held copy from the bytes of "parm_modelage.in" (none when that
 // cannot be read: the fit then stops reading it), so that the fit's rewrite
 // keeps every line of the user's file it does not write.
 void holdparamfile();
-// Rewrites "parm_modelage.in" (through a temporary file and a rename) with
-// the held copy, when the fit wrote one that differs from it.
+// Rewrites "parm_modelage.in" (through a temporary file and a rename, with
+// the cage road's write set) with the held copy, when the fit wrote one that
+// differs from it.
 void publishparamfile();
 
 // The fit of one size candidate: anneals a fresh copy of the cage from

@@ -112,8 +112,12 @@ void handonfittedfiles(const polyhedra::tpolyhedra& cage, const std::string& cla
 
 // Fits the cage, rewrites its face sequences, writes its PDB file and ends
 // the run. Every file is written once the cage's PDB text is made, so that
-// a cage its file cannot hold stops the run with every file as it was.
+// a cage its file cannot hold stops the run before any is written; they
+// land together, the cage file last, once that is written, so that a write
+// that fails (a full disk) leaves every file as it was, and a cage file of
+// this run stands only beside the fit and design it was built from.
 [[noreturn]] void buildcage(tmodel& in_model, tshape& s, kit::MatrixR8& best_params) {
+  kit::WriteSet files;
   polyhedra::tpolyhedra& cage = s.o_polyhedra;
   polyhedra::insertoccupationpolyhedra(cage, s.occupation, s.n_linkers);
   int32_t num_shape = 0, n_vertexs = 0, n_edges = 0, n_faces = 0;
@@ -121,7 +125,7 @@ void handonfittedfiles(const polyhedra::tpolyhedra& cage, const std::string& cla
   polyhedra::get_info_polyhedra(cage, num_shape, n_vertexs, n_edges, n_faces, poli_name);
   checkcageoutputs(cage, in_model.sizes_r_expand.allocated());
   const kit::ScratchDirectory aside("kaviteratom-cage");
-  const std::string clash_report = aside.file(polyhedra::kClashReportFile);
+  const std::string clash_report = aside.stand_in(polyhedra::kClashReportFile);
   fitcage(in_model, s, best_params, clash_report);
   const std::string name = atomisticfilename(poli_name);
   const std::string cage_text = polyhedra::polypdbatomistictext(cage, name);
@@ -137,6 +141,7 @@ void handonfittedfiles(const polyhedra::tpolyhedra& cage, const std::string& cla
              " size groups that make_all_models: 1 makes about R_expand: " +
              genericfunctions::pdbvaluetext(s.expansion_factor));
   kit::rewrite_file(name, cage_text);
+  files.commit();
   kit::say(kRule38);
   kit::say("END -  Atomistic program.");
   kit::say(kRule38);

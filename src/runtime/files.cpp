@@ -56,8 +56,10 @@ std::vector<std::string> split_lines(std::string_view text) {
 }
 
 std::optional<std::string> read_whole(const std::string& path) {
-  if (!opens_as_file(path)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
+  // A file the open write set holds is read as the run wrote it.
+  const std::string source = current_text_path(path);
+  if (!opens_as_file(source)) return std::nullopt;
+  std::ifstream in(source, std::ios::binary);
   if (!in) return std::nullopt;
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return std::nullopt;
@@ -77,8 +79,9 @@ void create_configure_when_missing() {
 }  // namespace
 
 bool starts_with_byte_order_mark(const std::string& path) {
-  if (!opens_as_file(path)) return false;
-  std::ifstream in(path, std::ios::binary);
+  const std::string source = current_text_path(path);
+  if (!opens_as_file(source)) return false;
+  std::ifstream in(source, std::ios::binary);
   std::string start(kByteOrderMark.size(), '\0');
   return in.read(start.data(), static_cast<std::streamsize>(start.size())) && start == kByteOrderMark;
 }
@@ -305,36 +308,208 @@ int target_write_status(const std::string& target) {
 }
 
 
-// ---- replacing a file whole ---------------------------------------------------
+// ---- the run's unfinished files -----------------------------------------------
 
-// The temporary files being written at this moment and the scratch
-// directories of the run, removed by a stop that comes before they are
-// complete or removed.
+// A file the open write set holds: its text complete in `temporary`, renamed
+// over `target` at the commit; a removal has no temporary file.
+struct PendingFile {
+  std::string named;      // the path as its writer named it, for a message
+  std::string target;     // the file it lands in (through links)
+  std::string key;        // `target` absolute and normal, to find it again
+  std::string temporary;  // "" for a removal
+};
+
+// The open write set: id 0 when none is open.
+struct OpenSet {
+  uint64_t id = 0;
+  pid_t owner = 0;  // the process that opened it: a forked child writes at once
+  std::vector<PendingFile> files;
+};
+
+// The temporary files being written or held at this moment and the scratch
+// directories of the run, removed by a stop (or SIGINT, SIGTERM) that comes
+// before they are complete or removed; the files that stand in for a user's
+// file; the open write set.
 struct Unfinished {
   std::mutex lock;
   std::vector<std::string> paths;
   std::vector<pid_t> owners;  // the process that made each: a forked child leaves its parent's alone
+  std::vector<std::string> scratch_directories;
+  std::vector<std::pair<std::string, std::string>> stand_ins;  // the scratch file, the user's file
+  OpenSet set;
+  uint64_t sets_opened = 0;
 };
 Unfinished& unfinished() {
   static Unfinished u;
   return u;
 }
 
-// Adds a path; the caller holds the lock.
+// The helpers below that take an Unfinished are called with its lock held.
+
 void note_unfinished(Unfinished& u, const std::string& path) {
   u.paths.push_back(path);
   u.owners.push_back(::getpid());
 }
 
-void forget_unfinished(const std::string& temporary) {
-  Unfinished& u = unfinished();
-  std::lock_guard<std::mutex> hold(u.lock);
+void forget_unfinished(Unfinished& u, const std::string& path) {
   for (size_t i = u.paths.size(); i-- > 0;) {
-    if (u.paths[i] != temporary) continue;
+    if (u.paths[i] != path) continue;
     u.paths.erase(u.paths.begin() + static_cast<std::ptrdiff_t>(i));
     u.owners.erase(u.owners.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }
+
+void forget_unfinished(const std::string& path) {
+  Unfinished& u = unfinished();
+  std::lock_guard<std::mutex> hold(u.lock);
+  forget_unfinished(u, path);
+}
+
+// Removes every path this process noted, and forgets them all.
+void remove_unfinished(Unfinished& u) {
+  const pid_t self = ::getpid();
+  for (size_t i = 0; i < u.paths.size(); ++i) {
+    if (u.owners[i] != self) continue;
+    std::error_code ec;
+    std::filesystem::remove_all(u.paths[i], ec);
+  }
+  u.paths.clear();
+  u.owners.clear();
+  u.set = OpenSet{};
+}
+
+bool set_open_here(const Unfinished& u) { return u.set.id != 0 && u.set.owner == ::getpid(); }
+
+// `path` absolute and normal: the key a held file is found by, and the form
+// in which a scratch directory is known.
+std::string file_key(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  return (ec ? std::filesystem::path(path) : absolute).lexically_normal().string();
+}
+
+bool in_scratch_directory(const Unfinished& u, const std::string& path) {
+  const std::string key = file_key(path);
+  for (const std::string& dir : u.scratch_directories)
+    if (key.starts_with(dir + "/")) return true;
+  return false;
+}
+
+// The held file of `key`, or nullptr.
+const PendingFile* find_pending(const Unfinished& u, const std::string& key) {
+  for (const PendingFile& f : u.set.files)
+    if (f.key == key) return &f;
+  return nullptr;
+}
+
+// Lets go of the held file of `key`, removing its temporary file: a file
+// written again, or removed, replaces what the set held of it.
+void drop_pending(Unfinished& u, const std::string& key) {
+  for (size_t i = u.set.files.size(); i-- > 0;) {
+    const PendingFile& f = u.set.files[i];
+    if (f.key != key) continue;
+    if (!f.temporary.empty()) {
+      ::unlink(f.temporary.c_str());
+      forget_unfinished(u, f.temporary);
+    }
+    u.set.files.erase(u.set.files.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+// Lets go of every held file, removing their temporary files: the set ends
+// without landing anything.
+void discard_set(Unfinished& u) {
+  for (const PendingFile& f : u.set.files) {
+    if (f.temporary.empty()) continue;
+    ::unlink(f.temporary.c_str());
+    forget_unfinished(u, f.temporary);
+  }
+  u.set = OpenSet{};
+}
+
+// ---- the commit of a write set --------------------------------------------------
+
+// What a commit keeps of a file's old state until it ends: the old file under
+// a second name beside it (a hard link for a replacement, the file itself,
+// moved, for a removal), and whether there was an old file at all.
+struct KeptOld {
+  std::string backup;  // "" when none could be made
+  bool existed = false;
+};
+
+KeptOld keep_old(const PendingFile& f) {
+  struct stat st {};
+  if (::lstat(f.target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  if (!f.temporary.empty()) {
+    // The temporary file's name is the run's own, and so is this one beside it.
+    std::string backup = f.temporary + ".old";
+    return {::link(f.target.c_str(), backup.c_str()) == 0 ? backup : "", true};
+  }
+  // A removal: the old file moves to a name made for it, which removes it
+  // from its place in one step.
+  std::string backup = f.target + ".tmpXXXXXX";
+  const int fd = ::mkostemp(backup.data(), O_CLOEXEC);
+  if (fd < 0) return {"", true};
+  ::close(fd);
+  if (::rename(f.target.c_str(), backup.c_str()) != 0) {
+    ::unlink(backup.c_str());
+    return {"", true};
+  }
+  return {backup, true};
+}
+
+// Puts the file in place; the system's error number of a failure, or 0.
+// A removal whose old file could not be moved aside is removed outright,
+// and one that fails is passed over (an old picture left is no fault of the
+// run's files).
+int land(const PendingFile& f, const KeptOld& old) {
+  if (f.temporary.empty()) {
+    if (old.existed && old.backup.empty()) ::unlink(f.target.c_str());
+    return 0;
+  }
+  errno = 0;
+  return ::rename(f.temporary.c_str(), f.target.c_str()) == 0 ? 0 : last_status();
+}
+
+// Undoes what land did: the old file back in place, or no file where there
+// was none. A replacement whose old file could not be kept aside stays.
+void put_back(const PendingFile& f, const KeptOld& old) {
+  if (!old.backup.empty())
+    ::rename(old.backup.c_str(), f.target.c_str());
+  else if (!old.existed && !f.temporary.empty())
+    ::unlink(f.target.c_str());
+}
+
+// A rename of the commit that failed: the file as its writer named it and
+// the system's error number.
+struct CommitFailure {
+  std::string named;
+  int status = 0;
+};
+
+// Lands every held file in order. A failure puts back the files landed
+// before it, so that every file is as it was; the temporary files not
+// landed stay noted, for the stop to remove.
+CommitFailure land_all(Unfinished& u) {
+  std::vector<KeptOld> kept;
+  kept.reserve(u.set.files.size());
+  for (const PendingFile& f : u.set.files) {
+    kept.push_back(keep_old(f));
+    if (const int status = land(f, kept.back()); status != 0) {
+      if (!kept.back().backup.empty()) ::unlink(kept.back().backup.c_str());
+      kept.pop_back();
+      for (size_t j = kept.size(); j-- > 0;) put_back(u.set.files[j], kept[j]);
+      return {f.named, status};
+    }
+  }
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (!kept[i].backup.empty()) ::unlink(kept[i].backup.c_str());
+    if (!u.set.files[i].temporary.empty()) forget_unfinished(u, u.set.files[i].temporary);
+  }
+  return {};
+}
+
+// ---- replacing a file whole ---------------------------------------------------
 
 // A file being replaced: its new text goes to a temporary file beside the
 // file the write lands in, renamed over it once complete. A target that is
@@ -382,10 +557,25 @@ void abandon_replacement(Replacement& r) {
   forget_unfinished(r.temporary);
 }
 
-// Completes a replacement whose text is written: the temporary file, synced
-// and given the mode of the file it replaces (a new file 0644), is renamed
-// over the target. A failure (status 0 when none) leaves the old file.
-WriteFailure finish_replacement(Replacement& r) {
+// Hands a complete replacement of `named` to the open write set, which
+// renames it at its commit; false when no set of this process is open or
+// the file is a scratch file of the run, which lands at once.
+bool hold_in_set(const std::string& named, Replacement& r) {
+  Unfinished& u = unfinished();
+  std::lock_guard<std::mutex> hold(u.lock);
+  if (!set_open_here(u) || in_scratch_directory(u, r.target)) return false;
+  const std::string key = file_key(r.target);
+  drop_pending(u, key);
+  u.set.files.push_back({named, r.target, key, r.temporary});
+  r.temporary.clear();
+  return true;
+}
+
+// Completes a replacement of `named` whose text is written: the temporary
+// file, synced and given the mode of the file it replaces (a new file 0644),
+// is renamed over the target, or held by the open write set. A failure
+// (status 0 when none) leaves the old file.
+WriteFailure finish_replacement(Replacement& r, const std::string& named) {
   namespace fs = std::filesystem;
   const int fd = r.fd;
   r.fd = -1;
@@ -402,6 +592,7 @@ WriteFailure finish_replacement(Replacement& r) {
   std::error_code ec;
   const auto st = fs::status(r.target, ec);
   fs::permissions(r.temporary, !ec && fs::exists(st) ? st.permissions() : kNewFile, ec);
+  if (hold_in_set(named, r)) return {};
   ec.clear();
   fs::rename(r.temporary, r.target, ec);
   if (ec) {
@@ -421,15 +612,83 @@ void discard_unfinished_files() {
   // A stop from a thread that holds the lock (none does across a call out)
   // would wait here for ever; try_lock leaves the files then.
   if (!u.lock.try_lock()) return;
-  const pid_t self = ::getpid();
-  for (size_t i = 0; i < u.paths.size(); ++i) {
-    if (u.owners[i] != self) continue;
-    std::error_code ec;
-    std::filesystem::remove_all(u.paths[i], ec);
-  }
-  u.paths.clear();
-  u.owners.clear();
+  remove_unfinished(u);
   u.lock.unlock();
+}
+
+void discard_unfinished_files_for_good() {
+  Unfinished& u = unfinished();
+  u.lock.lock();  // never unlocked: the process ends by the signal
+  remove_unfinished(u);
+}
+
+WriteSet::WriteSet() {
+  Unfinished& u = unfinished();
+  std::lock_guard<std::mutex> hold(u.lock);
+  if (set_open_here(u)) return;
+  // A set open in the process this one was forked from is not its own: its
+  // files are left to that process.
+  u.set = OpenSet{};
+  u.set.id = opened_ = ++u.sets_opened;
+  u.set.owner = ::getpid();
+}
+
+WriteSet::~WriteSet() {
+  Unfinished& u = unfinished();
+  std::lock_guard<std::mutex> hold(u.lock);
+  if (opened_ != 0 && u.set.id == opened_ && set_open_here(u)) discard_set(u);
+}
+
+void WriteSet::commit() {
+  Unfinished& u = unfinished();
+  std::unique_lock<std::mutex> hold(u.lock);
+  if (!set_open_here(u)) return;
+  const CommitFailure failure = land_all(u);
+  if (failure.status == 0) {
+    u.set = OpenSet{};
+    return;
+  }
+  // The files not landed are removed by the stop, which needs the lock.
+  u.set = OpenSet{};
+  hold.unlock();
+  stop_unwritten(failure.named, system_reason(failure.status));
+}
+
+bool file_exists(const std::string& path) {
+  const WriteTarget target = write_target(path);
+  if (target.status == 0) {
+    Unfinished& u = unfinished();
+    std::lock_guard<std::mutex> hold(u.lock);
+    if (set_open_here(u))
+      if (const PendingFile* f = find_pending(u, file_key(target.path))) return !f->temporary.empty();
+  }
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
+
+void remove_on_commit(const std::string& path) {
+  Unfinished& u = unfinished();
+  std::unique_lock<std::mutex> hold(u.lock);
+  if (set_open_here(u)) {
+    const std::string key = file_key(path);
+    drop_pending(u, key);
+    u.set.files.push_back({path, path, key, ""});
+    return;
+  }
+  hold.unlock();
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)))
+    std::filesystem::remove(path, ec);
+}
+
+std::string current_text_path(const std::string& path) {
+  const WriteTarget target = write_target(path);
+  if (target.status != 0) return path;
+  Unfinished& u = unfinished();
+  std::lock_guard<std::mutex> hold(u.lock);
+  if (!set_open_here(u)) return path;
+  const PendingFile* f = find_pending(u, file_key(target.path));
+  return f != nullptr && !f->temporary.empty() ? f->temporary : path;
 }
 
 ScratchDirectory::ScratchDirectory(std::string_view stem, std::string_view for_file) {
@@ -448,13 +707,34 @@ ScratchDirectory::ScratchDirectory(std::string_view stem, std::string_view for_f
   path_ = directory;
   owner_ = ::getpid();
   note_unfinished(u, path_);
+  u.scratch_directories.push_back(file_key(path_));
 }
 
 ScratchDirectory::~ScratchDirectory() {
   if (::getpid() != owner_) return;
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
-  forget_unfinished(path_);
+  Unfinished& u = unfinished();
+  std::lock_guard<std::mutex> hold(u.lock);
+  forget_unfinished(u, path_);
+  std::erase(u.scratch_directories, file_key(path_));
+  std::erase_if(u.stand_ins, [this](const auto& s) { return s.first.starts_with(path_ + "/"); });
+}
+
+std::string ScratchDirectory::stand_in(std::string_view name) const {
+  std::string path = file(name);
+  Unfinished& u = unfinished();
+  std::lock_guard<std::mutex> hold(u.lock);
+  u.stand_ins.emplace_back(path, std::string(name));
+  return path;
+}
+
+std::string shown_file_name(std::string_view path) {
+  Unfinished& u = unfinished();
+  std::lock_guard<std::mutex> hold(u.lock);
+  for (const auto& [scratch, user] : u.stand_ins)
+    if (scratch == path) return user;
+  return std::string(path);
 }
 
 int write_status(const std::string& path) {
@@ -489,7 +769,7 @@ void rewrite_file(const std::string& path, std::string_view content, const Write
     abandon_replacement(r);
     fail_write(path, report, {status, false});
   }
-  if (const WriteFailure failure = finish_replacement(r); failure.status != 0) fail_write(path, report, failure);
+  if (const WriteFailure failure = finish_replacement(r, path); failure.status != 0) fail_write(path, report, failure);
 }
 
 void rewrite_lines(const std::string& path, const std::vector<std::string>& lines, const WriteFailureReport& report) {
@@ -506,9 +786,8 @@ void stop_unreadable(const std::string& path, const WriteFailureReport& report) 
 }
 
 void replace_last_line(const std::string& path, std::string_view text, const WriteFailureReport& report) {
-  std::error_code ec;
   std::vector<std::string> lines;
-  if (std::filesystem::exists(path, ec)) {
+  if (file_exists(path)) {
     auto old = read_lines(path);
     if (!old) stop_unreadable(path, report);
     lines = std::move(*old);
@@ -573,7 +852,7 @@ void OutFile::close() {
     Replacement r{target_, temporary_, fd_};
     fd_ = -1;
     temporary_.clear();
-    if (const WriteFailure failure = finish_replacement(r); failure.status != 0)
+    if (const WriteFailure failure = finish_replacement(r, path_); failure.status != 0)
       fail_write(path_, report_, failure);
     return;
   }

@@ -7,7 +7,9 @@
 // writes from its start (rewrite_file, OutFile) goes to a temporary file in
 // the same directory that is renamed over the original when complete, so a
 // failed or killed write never leaves half a file (a device or a pipe is
-// written in place). A file the run cannot write stops it.
+// written in place). While a WriteSet is open the renames wait for its
+// commit, so that the files a road writes land together or not at all. A
+// file the run cannot write stops it.
 //
 // The writing rules of every file the run writes: a symbolic link is written
 // through (the file it points to is rewritten, the link stays), and a regular
@@ -16,6 +18,7 @@
 // ("permission denied") as it would stop anyone else.
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -159,22 +162,77 @@ int write_status(const std::string& path);
 void require_writable(const std::string& path);
 
 // Writes `content` to `path` through a temporary file and a rename (into the
-// file a symbolic link points to, the link left as it is). When that fails
-// the old file stays as it was, `report` (when given) reports it and the run
-// stops (stop_unwritten, naming `path` and the system's reason).
+// file a symbolic link points to, the link left as it is; the rename waits
+// for the commit of an open WriteSet). When that fails the old file stays as
+// it was, `report` (when given) reports it and the run stops
+// (stop_unwritten, naming `path` and the system's reason).
 void rewrite_file(const std::string& path, std::string_view content, const WriteFailureReport& report = {});
 
-// Removes the temporary files of replacements not yet complete: a stop
-// calls it, so that a run stopped in the middle of a write leaves the old
-// file and nothing beside it.
+// Removes the temporary files of replacements not yet complete (those the
+// open WriteSet holds among them) and the scratch directories of the run: a
+// stop calls it, so that a run stopped in the middle of a write leaves the
+// old file and nothing beside it.
 void discard_unfinished_files();
+
+// The same for a run that ends by a signal (SIGINT, SIGTERM): it waits for a
+// write or a commit in progress to end and then keeps the kit's lock, so
+// that no temporary file or scratch directory is begun after it.
+void discard_unfinished_files_for_good();
+
+// The files a road writes, landing as one. While a set is open, every file
+// rewrite_file and OutFile (Mode::replace) complete is left whole in its
+// temporary file beside its target (synced, with the mode it will have)
+// instead of being renamed over it; a file written again replaces its
+// pending text. commit() then renames every one into place, in the order
+// they were last written (the file written last, the cage file or the run
+// report with its time line, lands last), and removes those that
+// remove_on_commit names. A set left without commit (a stop, or the end of
+// the opener's scope) removes every temporary file it holds: nothing of the
+// road lands, every file stays as it was.
+//
+// Files inside a ScratchDirectory of the run, and files appended to or
+// written in place (a device, a pipe), are written at once. While a file is
+// held, the readers (read_whole, read_lines, read_raw_lines, replace_last_line
+// and file_exists) see its pending text.
+//
+// One set is open in a process at a time: a WriteSet made while one is open
+// joins it, and the commit of either lands every file of the set. A rename
+// that fails during the commit puts back every file renamed before it (the
+// old file, kept under a second name until the commit ends, or no file where
+// there was none) and stops the run naming the file (stop_unwritten; the
+// writer's own report is not given then). Commit once every file of the set
+// is closed.
+class WriteSet {
+ public:
+  WriteSet();
+  WriteSet(const WriteSet&) = delete;
+  WriteSet& operator=(const WriteSet&) = delete;
+  ~WriteSet();
+
+  void commit();
+
+ private:
+  uint64_t opened_ = 0;  // the set this object opened, 0 when it joined one
+};
+
+// Whether `path` names a file: one the open WriteSet holds, or one on disk.
+bool file_exists(const std::string& path);
+
+// Removes the regular file `path` (a directory or a symbolic link of that
+// name stays) when the open WriteSet commits, or at once when none is open.
+void remove_on_commit(const std::string& path);
+
+// The file that holds the text of `path` as the run has written it: the
+// temporary file of its pending text while the open WriteSet holds it, else
+// `path` itself.
+std::string current_text_path(const std::string& path);
 
 // A directory of the run's own in the system's temporary directory (named
 // `stem` and six random characters), for scratch files no user file may
 // stand in for. The destructor removes it with everything in it, and so does
-// a stop that comes first. One that cannot be made stops the run
-// (stop_unwritten, naming it, or the file `for_file` the run would have
-// written in it).
+// a stop that comes first, or SIGINT or SIGTERM (watch_interrupts). One that
+// cannot be made stops the run (stop_unwritten, naming it, or the file
+// `for_file` the run would have written in it).
 class ScratchDirectory {
  public:
   explicit ScratchDirectory(std::string_view stem, std::string_view for_file = {});
@@ -185,11 +243,19 @@ class ScratchDirectory {
   const std::string& path() const { return path_; }
   // The path of `name` inside it.
   std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+  // The path of `name` inside it, for a file that stands in for the user's
+  // file `name` until the run hands it on: a write of it that fails names
+  // `name` (stop_unwritten), not the scratch path.
+  std::string stand_in(std::string_view name) const;
 
  private:
   std::string path_;
   pid_t owner_ = 0;  // the process that made it: a forked child leaves it to its parent
 };
+
+// The name a message gives the file `path`: the user's file that a stand-in
+// (ScratchDirectory::stand_in) stands for, else `path` as it is.
+std::string shown_file_name(std::string_view path);
 
 // Writes `lines`, each with a line end, through rewrite_file.
 void rewrite_lines(const std::string& path, const std::vector<std::string>& lines,
@@ -205,7 +271,8 @@ void replace_last_line(const std::string& path, std::string_view text, const Wri
 // is not gathered whole first; the writes are gathered in blocks of about a
 // megabyte. Written from its start, it replaces the file as rewrite_file
 // does: the text goes to a temporary file beside it, renamed over the old
-// file at the close, so a run killed on the way leaves the old file whole.
+// file at the close (or at the commit of an open WriteSet), so a run killed
+// on the way leaves the old file whole. Appended to, it is written at once.
 // A file that cannot be opened, a write and a close that fail, all stop the
 // run as rewrite_file does, after `report`. The destructor closes.
 class OutFile {

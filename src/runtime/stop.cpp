@@ -1,9 +1,13 @@
 #include "runtime/stop.hpp"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
+
+#include <pthread.h>
 
 #include "runtime/console.hpp"
 #include "runtime/files.hpp"
@@ -48,9 +52,51 @@ void check_failed(std::string_view what, std::source_location loc) {
 }
 
 void stop_unwritten(std::string_view file, std::string_view reason) {
-  stop_saying("ERROR: File, " + std::string(file) + ", not written: " + std::string(reason) + ".");
+  stop_saying("ERROR: File, " + shown_file_name(file) + ", not written: " + std::string(reason) + ".");
 }
 
 void fail_line(std::string_view line, int status) { finish(line, status); }
+
+namespace {
+
+// The signals that end a run with its scratch removed.
+constexpr int kInterrupts[] = {SIGINT, SIGTERM};
+
+// Ends the process by `signal` as its default action would, after the run's
+// temporary files and scratch directories are removed.
+[[noreturn]] void end_by(int signal) {
+  discard_unfinished_files_for_good();
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  ::sigaction(signal, &default_action, nullptr);
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, signal);
+  ::pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+  ::raise(signal);
+  std::_Exit(128 + signal);  // not reached: the signal ends the process
+}
+
+}  // namespace
+
+void watch_interrupts() {
+  sigset_t watched;
+  sigemptyset(&watched);
+  for (const int signal : kInterrupts) {
+    // A signal the run was started with ignored (nohup, a background job of
+    // a shell) stays ignored.
+    struct sigaction current {};
+    if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+    sigaddset(&watched, signal);
+  }
+  ::pthread_sigmask(SIG_BLOCK, &watched, nullptr);
+  std::thread([watched] {
+    int signal = 0;
+    while (::sigwait(&watched, &signal) != 0) {
+    }
+    end_by(signal);
+  }).detach();
+}
 
 }  // namespace kit

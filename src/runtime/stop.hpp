@@ -47,6 +47,17 @@ inline constexpr std::string_view kAllocationExceedsMemory = "Allocation would e
 // not on disk is never reported as a run that went well.
 [[noreturn]] void stop_unwritten(std::string_view file, std::string_view reason);
 
+// SIGINT and SIGTERM end the run after its temporary files and scratch
+// directories are removed (discard_unfinished_files_for_good), by the same
+// signal, so that the caller sees how the run ended. The two are blocked in
+// the calling thread and waited for by a thread of their own: call it first
+// in main, before any other thread starts, so that every thread inherits the
+// blocked mask (a program the run starts gets the normal mask back). A
+// signal ignored at the start stays ignored. SIGKILL cannot be caught: it
+// leaves the temporary files beside their targets and the scratch
+// directories in the system's temporary directory.
+void watch_interrupts();
+
 // Writes one line on standard error and exits with `status`, with no frame.
 [[noreturn]] void fail_line(std::string_view line, int status);
 

@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -53,12 +56,21 @@ std::string notdrawnreason(const tgnuplotrun& run, const std::string& picture) {
   return "";
 }
 
-// Removes the picture when it is a regular file: a directory or a link of
-// that name stays.
-void removepicture(const std::string& picture) {
+// The chunk every PNG file ends with: an empty IEND chunk (length 0, type,
+// and the checksum of the type). A picture cut short, as gnuplot leaves one
+// it could not write whole (a full disk), lacks it.
+constexpr std::string_view kPngEnd{"\0\0\0\0IEND\xAE\x42\x60\x82", 12};
+
+// Puts into `stage`, under its name in the command files, a link to the file
+// that holds the text of `name` as the run wrote it (the text a write set
+// holds, or the file in the working directory).
+void stagefile(const kit::ScratchDirectory& stage, const std::string& name) {
+  namespace fs = std::filesystem;
+  const fs::path link = stage.file(name);
   std::error_code ec;
-  if (std::filesystem::is_regular_file(std::filesystem::symlink_status(picture, ec)))
-    std::filesystem::remove(picture, ec);
+  fs::create_directories(link.parent_path(), ec);
+  const fs::path text = fs::absolute(kit::current_text_path(name), ec);
+  if (!ec) fs::create_symlink(text, link, ec);
 }
 
 void palette(tcommands& c, std::optional<int32_t> in_color, std::string_view lead) {
@@ -160,8 +172,10 @@ void writecomandsgnumultplot(std::string_view title, bool logscale, std::optiona
 namespace {
 
 // Starts gnuplot with `args` after its name, standard input from the null
-// device, and waits for it.
-tgnuplotrun spawngnuplot(std::vector<std::string> args) {
+// device, in `directory` ("" for the working directory), and waits for it.
+// It gets the normal signal mask back: the run blocks SIGINT and SIGTERM in
+// its own threads (kit::watch_interrupts).
+tgnuplotrun spawngnuplot(std::vector<std::string> args, const std::string& directory = "") {
   kit::flush_out();
   std::string program = "gnuplot";
   std::vector<char*> argv{program.data()};
@@ -170,8 +184,19 @@ tgnuplotrun spawngnuplot(std::vector<std::string> args) {
   posix_spawn_file_actions_t actions;
   if (const int rc = posix_spawn_file_actions_init(&actions); rc != 0) return {rc, 0, 0};
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, kNullDevice, O_RDONLY, 0);
+  if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  posix_spawnattr_t attributes;
+  if (const int rc = posix_spawnattr_init(&attributes); rc != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return {rc, 0, 0};
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
   pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return {rc, 0, 0};
   int status = 0;
@@ -193,18 +218,37 @@ void gnuplot(int32_t tip) {
 
 tgnuplotrun rungnuplot(std::string_view command_file) { return spawngnuplot({std::string(command_file)}); }
 
-tgnuplotrun runplotcommands() {
+tgnuplotrun runplotcommands(const std::string& directory) {
   return spawngnuplot({"-e", "set terminal dumb; set output '" + std::string(kNullDevice) + "'",
-                       std::string(kGnuplotCommands)});
+                       std::string(kGnuplotCommands)},
+                      directory);
 }
 
 void drawpicture(std::string_view title) {
   const std::string picture = picturename(title);
-  removepicture(picture);
-  const std::string reason = notdrawnreason(runplotcommands(), picture);
-  if (reason.empty()) return;
-  // What a failing gnuplot left may be half a picture.
-  removepicture(picture);
+  // gnuplot reads and writes by the names of the command file, in a
+  // directory of the run's own that holds the command file and the data as
+  // this run wrote them (a write set may hold them still): the picture it
+  // draws there is then written as the run's other files are, and lands with
+  // the data it was drawn from.
+  const kit::ScratchDirectory stage("kaviteratom-plot", picture);
+  stagefile(stage, std::string(kGnuplotCommands));
+  stagefile(stage, plotname(title));
+  const std::string drawn = stage.file(picture);
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(drawn).parent_path(), ec);
+  std::string reason = notdrawnreason(runplotcommands(stage.path()), drawn);
+  if (reason.empty()) {
+    const std::optional<std::string> bytes = kit::read_whole(drawn);
+    if (bytes && bytes->ends_with(kPngEnd)) {
+      kit::rewrite_file(picture, *bytes);
+      return;
+    }
+    reason = bytes ? "gnuplot wrote it incomplete" : "gnuplot wrote no file";
+  }
+  // The older picture of that name goes with the run's files, so that it is
+  // not taken for this run's.
+  kit::remove_on_commit(picture);
   kit::say("Warning: picture " + picture + " not drawn: " + reason + ".");
 }
 

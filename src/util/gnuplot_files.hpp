@@ -66,15 +66,23 @@ tgnuplotrun rungnuplot(std::string_view command_file);
 // gnuplot starts on the text terminal writing to the null device: "gnuplot
 // -e \"set terminal dumb; set output '/dev/null'\" plotIGNU.dat". The first
 // drawing goes nowhere without a word, and the file's own terminal and
-// output lines give the picture as before.
-tgnuplotrun runplotcommands();
+// output lines give the picture as before. It runs in `directory` ("" for
+// the working directory).
+tgnuplotrun runplotcommands(const std::string& directory = "");
 
-// Draws the picture of the command file just written for `title`: removes
-// the picture an earlier run left under that name (a regular file only),
-// runs gnuplot on "plotIGNU.dat" (runplotcommands) and, when no picture
-// stands afterwards or gnuplot failed, says on standard output that the
-// picture was not drawn and why ("Warning: picture <name> not drawn: gnuplot was not found.", "...
-// ended with exit status N.", "... wrote no file.", ...). The run goes on.
+// Draws the picture of the command file just written for `title`: runs
+// gnuplot on "plotIGNU.dat" (runplotcommands) in a scratch directory of the
+// run's own that holds links to the command file and the plot's data as the
+// run wrote them (a kit::WriteSet may hold them still), and writes the
+// picture it drew there (kit::rewrite_file, so it lands with the set). When
+// gnuplot failed, drew no picture or one cut short (without the chunk that
+// ends a PNG file, as gnuplot leaves a picture it could not write whole), the
+// picture an earlier run left under
+// that name (a regular file only) is removed (kit::remove_on_commit: with the
+// set) and standard output says that the picture was not drawn and why
+// ("Warning: picture <name> not drawn: gnuplot was not found.", "... ended
+// with exit status N.", "... wrote no file.", "... wrote it incomplete.",
+// ...). The run goes on.
 void drawpicture(std::string_view title);
 
 }  // namespace genericfunctions

@@ -3,10 +3,12 @@
 // symbolic links; a cage its PDB file cannot hold stops the run with every
 // file as it was; a ready model that is a file the run writes stops the run
 // before anything is written; a picture gnuplot did not draw is said on
-// standard output, and no older picture stands in for it.
+// standard output, and no older picture stands in for it; a run interrupted
+// by a signal leaves its files as they were and no scratch.
 #include <sys/stat.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -131,6 +133,40 @@ TEST(KeptFiles, ACageItsPdbFileCannotHoldStopsWithEveryFileAsItWas) {
   }
 }
 
+// The cage example interrupted during its fit, by SIGINT (Ctrl-C) or by
+// SIGTERM, with its scratch directories in a directory of the test's own:
+// the run ends by that signal, as its caller sees, with no scratch directory
+// left and every file of its working directory as it was. The fit is made
+// long (2000 loops), and the signal sent once it has started.
+TEST(KeptFiles, AnInterruptedRunLeavesNoScratchAndEveryFileAsItWas) {
+  auto files = cagetest::example_files();
+  files["parm_modelage.in"] = withline(files.at("parm_modelage.in"), "n_interactions: 50", "n_interactions: 2000");
+  files["steric_clashes.out"] = "the clash report of an earlier run\n";
+  const struct Signal {
+    const char* name;
+    int number;
+  } signals[] = {{"INT", SIGINT}, {"TERM", SIGTERM}};
+  for (const Signal& signal : signals) {
+    SCOPED_TRACE(signal.name);
+    kvtest::TempDir dir, tmp, io;
+    writeall(dir, files);
+    // Job control on, so that the run in the background keeps SIGINT as a
+    // run started from a terminal has it; its output read for the start of
+    // the fit.
+    const std::string out = io.file("out");
+    const std::string run = "set -m\nTMPDIR='" + tmp.path() + "' '" + cagetest::program() + "' > '" + out +
+                            "' &\npid=$!\n"
+                            "for i in $(seq 1200); do grep -q 'Minimization Start' '" + out +
+                            "' && break; sleep 0.05; done\n"
+                            "kill -" + signal.name + " $pid\nwait $pid\necho \"status $?\"\n";
+    const auto r = kvtest::run_program({"/bin/bash", "-c", run}, dir.path());
+    EXPECT_NE(io.read("out").find("Minimization Start"), std::string::npos) << "the fit had started";
+    EXPECT_EQ(r.out, "status " + std::to_string(128 + signal.number) + "\n") << "the run ends by the signal";
+    EXPECT_TRUE(fs::is_empty(tmp.path())) << "no scratch directory is left";
+    cagetest::expect_files_as_they_were(dir.path(), files);
+  }
+}
+
 // A ready model named by file_in: that is a file the run writes (by its
 // name, or through a link) would be replaced: by its own shuffled copy (the
 // Shape file, refused while configure.dat is read) or by a table, the report
@@ -209,9 +245,9 @@ TEST(KeptFiles, ARerunWithoutTheIntensityKeepsTheLastRunsFiles) {
   EXPECT_EQ(dir.read("mine/report.dat"), report);
 }
 
-// The pictures of the analytic curve and of every detector image: an older
-// picture is removed before gnuplot draws, and a picture not drawn is said,
-// naming it and why; the run goes on and ends normally.
+// The pictures of the analytic curve and of every detector image: a picture
+// not drawn is said, naming it and why, and the older picture of that name
+// is removed with the run's files; the run goes on and ends normally.
 TEST(KeptFiles, APictureNotDrawnIsSaidAndNoOlderOneStands) {
   kvtest::TempDir failing;
   failing.write("gnuplot", "#!/bin/sh\nexit 1\n");

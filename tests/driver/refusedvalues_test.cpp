@@ -1068,8 +1068,8 @@ TEST(RefusedValues, HistogramBinsBeyondAnyIndexStopBeforeThePairs) {
   // A. Bins of s A: ceil(22.33 / s) of them and 10 more, and a 32-bit
   // index with the pair loop's 16 spare cells holds 2147483647 - 16 =
   // 2147483631. The bead model is made first (its largest distance sets the
-  // count) and written as its Shape file; no histogram, intensity, image or
-  // report is written.
+  // count), and its Shape file with it, but a stop leaves every file as it
+  // was: no Shape file, histogram, intensity, image or report is written.
   const struct {
     std::string step, asked;
   } cases[] = {
@@ -1090,9 +1090,7 @@ TEST(RefusedValues, HistogramBinsBeyondAnyIndexStopBeforeThePairs) {
                                         "above 0, or the largest distance between its beads measured when it is 0); "
                                         "the most there can be is 2147483631");
     EXPECT_TRUE(r.out.ends_with(frame)) << c.step << "\n" << r.out;
-    Files after = filesof(dir);
-    EXPECT_EQ(after.erase("Shape_sphere001.pdb"), 1u) << "the bead model is written before the bins are judged";
-    EXPECT_EQ(after, files) << "the inputs unchanged and nothing else written";
+    EXPECT_EQ(filesof(dir), files) << "the inputs unchanged and nothing written, the Shape file neither";
   }
 }
 

@@ -1,6 +1,7 @@
 // The files a run leaves, from the outside: a file the run cannot write ends
 // it, before it writes any, with exit status 1 and the file named on standard
-// output; no number in any file it writes is a field of asterisks; a value
+// output, and one that fails on the way leaves every file as it was; no
+// number in any file it writes is a field of asterisks; a value
 // that would make the result meaningless stops the run before the work,
 // naming its key.
 #include <filesystem>
@@ -154,6 +155,73 @@ TEST(ResultFiles, AResultFileThatCannotBeWrittenStopsTheRunBeforeAnyIsWritten) {
   EXPECT_TRUE(r.out.ends_with(" " + stop + "\n")) << r.out;
   EXPECT_EQ(r.out.find("Minimization Start:"), std::string::npos) << "nothing is annealed";
   cagetest::expect_files_as_they_were(dir.path(), before);
+}
+
+// The program in `dir`, allowed to write files of at most `kib` KiB: a full
+// disk's stand-in, the limit set in the shell of the child alone and SIGXFSZ
+// ignored, so that a write past it fails ("file too large"). Its standard
+// output goes through a pipe, which the limit does not cut. Its scratch
+// directories go to `tmp`.
+kvtest::ChildResult runlimited(const std::string& dir, int kib, const std::string& tmp) {
+  const std::string limited = "set -o pipefail; (ulimit -f " + std::to_string(kib) + "; trap '' XFSZ; TMPDIR='" + tmp +
+                              "' exec '" + cagetest::program() + "') | cat";
+  return kvtest::run_program({"/bin/bash", "-c", limited}, dir);
+}
+
+// A write that fails on the way, past every check before the first (a disk
+// that fills during the writes), leaves every file as it was: each road
+// lands its files together only once the last is written. Each case holds
+// an earlier run's result files; the run stops with exit status 1 naming
+// the file as the user knows it (the clash list, written aside during the
+// fit, is named steric_clashes.out), and no file is rewritten: not the
+// fitted parameter file, the clash list or the generated design of a cage
+// never written, not the table and report of images never written, not the
+// analytic report beside no curve. No scratch directory is left.
+TEST(ResultFiles, AWriteThatFailsOnTheWayLeavesEveryFileAsItWas) {
+  const std::vector<std::string> cagefiles{"cube_atomistic.pdb", "steric_clashes.out"};
+  std::vector<std::string> beadfiles{"Shape_sphere001.pdb", "H-sphere.dat", "I-sphere.dat", "parameters_sphere.dat",
+                                     "plotIGNU.dat"};
+  for (const char* plane : {"0000", "0045", "0090"})
+    for (const char* file : {"_.dat", "_log.dat", "_log.png"})
+      beadfiles.push_back(std::string("I-Image2D-sphere") + plane + file);
+  const std::vector<std::string> analyticfiles{"parameters_cs118.dat", "I-cs118.dat", "I-cs118.png", "plotIGNU.dat",
+                                               "Gauss_expan-cs118.dat"};
+  const struct Case {
+    const char* label;
+    const char* example;
+    tsettings settings;
+    std::vector<std::string> earlier;  // the result files of an earlier run
+    int kib;                           // the largest file the run may write
+    const char* named;                 // the file the stop names
+  } cases[] = {
+      // The cage file is some 900 KiB; the fit's files are written first.
+      {"the cage", "default", {}, cagefiles, 200, "cube_atomistic.pdb"},
+      {"the cage of a generated design", "default", {{"seq_automatic:    0", "seq_automatic:    1"}}, cagefiles,
+       200, "cube_atomistic.pdb"},
+      // At 5 A the clash list runs past 1 MiB.
+      {"the clash list", "default", {{"min_dist_steric: 2.0", "min_dist_steric: 5.0"}}, cagefiles, 1000,
+       "steric_clashes.out"},
+      // 100 q points make each image table some 640 KiB, written after the
+      // model, the histogram, the curve and the report.
+      {"an image", "beads", {{"points_profile: 60", "points_profile: 100"}}, beadfiles, 400,
+       "I-Image2D-sphere0000_.dat"},
+      // The curve, 3366 bytes, is written after the report's model part.
+      {"the analytic curve", "analytic-core-shell", {}, analyticfiles, 3, "I-cs118.dat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    kvtest::TempDir dir, tmp;
+    copyexample(c.example, dir, c.settings);
+    for (const std::string& file : c.earlier) dir.write(file, "the " + file + " of an earlier run\n");
+    const auto before = cagetest::files_in(dir.path());
+    const auto r = runlimited(dir.path(), c.kib, tmp.path());
+    const std::string stop = "ERROR: File, " + std::string(c.named) + ", not written: file too large.";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.ends_with(" " + stop + "\n")) << r.out.substr(r.out.size() - std::min<size_t>(600, r.out.size()));
+    EXPECT_EQ(r.err, "STOP " + stop + "\n");
+    cagetest::expect_files_as_they_were(dir.path(), before);
+    EXPECT_TRUE(fs::is_empty(tmp.path()));
+  }
 }
 
 // The lines of the text files in `dir` that hold an asterisk, other than the

@@ -1,10 +1,16 @@
 // Line files: CR handling, the last line without a line end, the rewrite
 // through a temporary file, and "writing a line makes it the file's last".
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -444,6 +450,188 @@ TEST(Numeric, RealToIntAndWrapping) {
   EXPECT_EQ(kit::wrap_add(2147483647, 1), -2147483647 - 1);
   EXPECT_EQ(kit::wrap_mul(65536, 65536), 0);
   EXPECT_EQ(kit::wrap_mul(-2147483647 - 1, -1), -2147483647 - 1);
+}
+
+// ---- write sets ------------------------------------------------------------------
+
+// The names in a directory, sorted: the files a test expects and nothing
+// beside them (no temporary file, no second name of an old file).
+std::vector<std::string> names_in(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// While a set is open nothing lands: the old files stand and a new one is
+// not there, yet the run reads back what it wrote (the run report's time
+// line is put after its pending text). The commit lands every file with its
+// last text and leaves nothing beside them.
+TEST(WriteSets, TheFilesLandTogetherAtTheCommit) {
+  kvtest::TempDir d;
+  d.write("table", "old table\n");
+  d.write("report", "old report\n");
+  {
+    kit::WriteSet set;
+    kit::rewrite_file(d.file("table"), "first\n");
+    kit::rewrite_file(d.file("table"), "second\n");
+    {
+      kit::OutFile out(d.file("new"));
+      out.write("streamed\n");
+    }
+    kit::rewrite_file(d.file("report"), "one\ntwo\n");
+    kit::replace_last_line(d.file("report"), "time");
+    EXPECT_EQ(d.read("table"), "old table\n");
+    EXPECT_EQ(d.read("report"), "old report\n");
+    EXPECT_FALSE(std::filesystem::exists(d.file("new")));
+    EXPECT_TRUE(kit::file_exists(d.file("new")));
+    EXPECT_EQ(kit::read_whole(d.file("table")), "second\n");
+    EXPECT_EQ(kit::read_lines(d.file("report")), (std::vector<std::string>{"one", "time"}));
+    EXPECT_NE(kit::current_text_path(d.file("new")), d.file("new"));
+    set.commit();
+  }
+  EXPECT_EQ(d.read("table"), "second\n");
+  EXPECT_EQ(d.read("new"), "streamed\n");
+  EXPECT_EQ(d.read("report"), "one\ntime\n");
+  EXPECT_EQ(names_in(d.path()), (std::vector<std::string>{"new", "report", "table"}));
+  EXPECT_EQ(kit::current_text_path(d.file("new")), d.file("new")) << "after the commit a file is read in place";
+}
+
+// A set joined by a second one (a road inside a road) is one set: the
+// commit of the inner one lands every file, those written before it too.
+// A set left without a commit lands nothing, and removes what it held.
+TEST(WriteSets, AJoinedSetCommitsEveryFileAndOneLeftUncommittedNone) {
+  kvtest::TempDir d;
+  d.write("kept", "old\n");
+  {
+    kit::WriteSet outer;
+    kit::rewrite_file(d.file("outer"), "outer\n");
+    kit::WriteSet inner;
+    kit::rewrite_file(d.file("inner"), "inner\n");
+    inner.commit();
+    EXPECT_EQ(d.read("outer"), "outer\n");
+    EXPECT_EQ(d.read("inner"), "inner\n");
+  }
+  {
+    kit::WriteSet set;
+    kit::rewrite_file(d.file("kept"), "new\n");
+    kit::rewrite_file(d.file("never"), "new\n");
+  }
+  EXPECT_EQ(d.read("kept"), "old\n");
+  EXPECT_EQ(names_in(d.path()), (std::vector<std::string>{"inner", "kept", "outer"}));
+}
+
+// A file written inside a scratch directory of the run lands at once, set
+// or no set (the fit reads its scratch files back through other readers).
+// A stand-in for a user's file that cannot be written is named as the
+// user's file, never by its scratch path.
+TEST(WriteSets, ScratchFilesLandAtOnceAndAStandInIsNamedAsTheUsersFile) {
+  kvtest::TempDir d, tmp;
+  const auto r = kvtest::run_child([&] {
+    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    kit::WriteSet set;
+    const kit::ScratchDirectory scratch("writesets");
+    kit::rewrite_file(scratch.file("held"), "held\n");
+    std::ifstream in(scratch.file("held"));
+    std::string line;
+    std::getline(in, line);
+    kit::say(line);
+    const std::string stand_in = scratch.stand_in("steric_clashes.out");
+    std::filesystem::create_directory(stand_in);
+    kit::rewrite_file(stand_in, "a clash\n");
+  });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, " held\n ERROR: File, steric_clashes.out, not written: is a directory.\n");
+  EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "the stop removes the scratch directory";
+}
+
+// How a set ends when a write fails: a file larger than the process may
+// write (a full disk's stand-in, the limit set in the child alone), a stop
+// of the run on the way, or a rename of the commit that fails. The stop
+// names the file, and every file of the directory is as it was, with
+// nothing beside it: the files held are removed, and those the commit
+// landed before a failed rename are put back (the old text, or no file
+// where there was none).
+TEST(WriteSets, AFailedWriteOrAStopLeavesEveryFileAsItWas) {
+  const std::string big(64 << 10, 'x');  // above the limit below
+  constexpr rlim_t kLimit = 16 << 10;    // bytes a file may hold
+  using Body = std::function<void(const kvtest::TempDir&)>;
+  const struct Case {
+    const char* name;
+    Body body;
+    std::string out;  // the stop's line, after the directory's path
+  } cases[] = {
+      {"a file too large",
+       [&](const kvtest::TempDir& d) {
+         const rlimit limit{kLimit, kLimit};
+         ::setrlimit(RLIMIT_FSIZE, &limit);
+         ::signal(SIGXFSZ, SIG_IGN);
+         kit::WriteSet set;
+         kit::rewrite_file(d.file("a"), "new a\n");
+         kit::rewrite_file(d.file("fresh"), "new fresh\n");
+         kit::OutFile out(d.file("b"));
+         out.write(big);
+         out.close();
+         set.commit();
+       },
+       "/b, not written: file too large."},
+      {"a stop",
+       [](const kvtest::TempDir& d) {
+         kit::WriteSet set;
+         kit::rewrite_file(d.file("a"), "new a\n");
+         kit::rewrite_file(d.file("fresh"), "new fresh\n");
+         kit::stop_unwritten(d.file("b"), "the coordinate 10000.000 does not fit its PDB field");
+       },
+       "/b, not written: the coordinate 10000.000 does not fit its PDB field."},
+      {"a rename of the commit",
+       [](const kvtest::TempDir& d) {
+         kit::WriteSet set;
+         kit::rewrite_file(d.file("a"), "new a\n");
+         kit::rewrite_file(d.file("fresh"), "new fresh\n");
+         kit::rewrite_file(d.file("c"), "new c\n");
+         kit::rewrite_file(d.file("b"), "new b\n");
+         std::filesystem::create_directory(d.file("c"));  // the rename of c meets it
+         set.commit();
+       },
+       "/c, not written: is a directory."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvtest::TempDir d;
+    d.write("a", "old a\n");
+    d.write("b", "old b\n");
+    const auto r = kvtest::run_child([&] { c.body(d); });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, " ERROR: File, " + d.path() + c.out + "\n");
+    EXPECT_EQ(d.read("a"), "old a\n");
+    EXPECT_EQ(d.read("b"), "old b\n");
+    std::vector<std::string> want{"a", "b"};
+    if (std::filesystem::exists(d.file("c"))) want.push_back("c");
+    EXPECT_EQ(names_in(d.path()), want) << "no new file, no temporary file";
+  }
+}
+
+// A file the set is to remove (an older picture not drawn again) stays until
+// the commit and goes with it; a symbolic link of that name stays. Without a
+// set the file goes at once.
+TEST(WriteSets, AFileRemovedWithTheSetGoesAtTheCommit) {
+  kvtest::TempDir d;
+  d.write("picture", "older\n");
+  d.write("target", "kept\n");
+  std::filesystem::create_symlink("target", d.file("link"));
+  {
+    kit::WriteSet set;
+    kit::rewrite_file(d.file("picture"), "drawn, then not drawn again\n");
+    kit::remove_on_commit(d.file("picture"));
+    kit::remove_on_commit(d.file("link"));
+    EXPECT_EQ(d.read("picture"), "older\n");
+    EXPECT_FALSE(kit::file_exists(d.file("picture")));
+    set.commit();
+  }
+  EXPECT_EQ(names_in(d.path()), (std::vector<std::string>{"link", "target"}));
+  d.write("picture", "older\n");
+  kit::remove_on_commit(d.file("picture"));
+  EXPECT_FALSE(std::filesystem::exists(d.file("picture")));
 }
 
 }  // namespace

@@ -1,10 +1,18 @@
-// Stops: the exit statuses, and a stop raised on an OpenMP worker while other
-// threads print: standard output holds only whole lines.
+// Stops: the exit statuses, a stop raised on an OpenMP worker while other
+// threads print (standard output holds only whole lines), and the end by
+// SIGINT or SIGTERM.
 #include <omp.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "runtime/console.hpp"
+#include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "support/subprocess.hpp"
@@ -68,6 +76,54 @@ TEST(Stop, FromAWorkerWhileOthersPrint) {
     EXPECT_EQ(line.rfind(" thread", 0), 0u) << line;
     EXPECT_NE(line.find("makes interleaving visible"), std::string::npos) << line;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The run is ended by SIGINT or SIGTERM from outside while a scratch
+// directory of its own and a write set's files are there: the process ends
+// by that signal, as its caller must see, and neither the scratch directory
+// nor a temporary file is left; the file the set held stays as it was. A
+// signal the run was started with ignored stays ignored, and the run goes
+// on.
+TEST(Interrupts, ASignalEndsTheRunWithItsScratchRemoved) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    kvtest::TempDir work, tmp;
+    work.write("kept", "old\n");
+    const auto r = kvtest::run_child([&] {
+      ::setenv("TMPDIR", tmp.path().c_str(), 1);
+      kit::watch_interrupts();
+      const kit::ScratchDirectory scratch("interrupted");
+      kit::rewrite_file(scratch.file("scratch file"), "scratch\n");
+      kit::WriteSet set;
+      kit::rewrite_file(work.file("kept"), "new\n");
+      kit::rewrite_file(work.file("made"), "new\n");
+      ::kill(::getpid(), signal);
+      // The watching thread ends the process; a run that went on says so.
+      for (int waited = 0; waited < 100; ++waited) ::usleep(50000);
+      kit::say("the run went on");
+    });
+    EXPECT_EQ(r.signal, signal);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "the scratch directory is removed";
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(work.path())) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"kept"}) << "no temporary file, no file of the set";
+    EXPECT_EQ(work.read("kept"), "old\n");
+  }
+  const auto ignored = kvtest::run_child([] {
+    ::signal(SIGINT, SIG_IGN);
+    kit::watch_interrupts();
+    ::kill(::getpid(), SIGINT);
+    ::usleep(200000);
+    kit::say("the run went on");
+  });
+  EXPECT_EQ(ignored.signal, 0);
+  EXPECT_EQ(ignored.status, 0);
+  EXPECT_EQ(ignored.out, " the run went on\n");
 }
 
 }  // namespace

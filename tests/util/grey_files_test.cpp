@@ -16,7 +16,9 @@
 
 #include "support/matrices.hpp"
 #include "support/subprocess.hpp"
+#include "runtime/files.hpp"
 #include "runtime/format.hpp"
+#include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 #include "util/gnuplot_files.hpp"
 
@@ -285,28 +287,39 @@ TEST_F(FakeGnuplot, RunsDirectlyWithEmptyInputAndWaits) {
   }
 }
 
-// A picture drawn for "I-x.dat" is "I-x.png". The older picture is removed
-// before gnuplot runs, so a picture that stands afterwards is this run's;
-// when none stands, or gnuplot failed, one line says so and why.
+// The shell commands that write `what` and then the chunk that ends every
+// PNG file (an empty IEND chunk) into I-x.png.
+std::string pngcommands(const std::string& what) {
+  return "{ " + what + "; printf '\\0\\0\\0\\0IEND\\256\\102\\140\\202'; } > I-x.png";
+}
+const std::string kPngEnd("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+
+// A picture drawn for "I-x.dat" is "I-x.png". A picture that stands after
+// the run is this run's: when gnuplot failed, drew none or one cut short
+// (gnuplot leaves one it could not write whole so, and ends well), the
+// older one is removed and one line says so and why.
 TEST(Gnuplot, APictureNotDrawnIsSaidAndNoOlderOneStands) {
+  const std::string drawn = pngcommands("echo new");
   const struct Case {
     const char* name;
-    const char* script;  // the fake gnuplot's commands; nullptr: none on PATH
+    std::optional<std::string> script;  // the fake gnuplot's commands; none: none on PATH
     const char* warning;  // "" when the picture is drawn
   } cases[] = {
-      {"drawn", "echo new > I-x.png", ""},
+      {"drawn", drawn, ""},
       {"exit status", "exit 1", " Warning: picture I-x.png not drawn: gnuplot ended with exit status 1.\n"},
       {"no file", "exit 0", " Warning: picture I-x.png not drawn: gnuplot wrote no file.\n"},
-      {"failed after writing", "echo new > I-x.png; exit 2",
+      {"cut short", "printf '\\211PNG' > I-x.png",
+       " Warning: picture I-x.png not drawn: gnuplot wrote it incomplete.\n"},
+      {"failed after writing", drawn + "; exit 2",
        " Warning: picture I-x.png not drawn: gnuplot ended with exit status 2.\n"},
       {"signal", "kill -9 $$", " Warning: picture I-x.png not drawn: gnuplot was ended by signal 9.\n"},
-      {"missing", nullptr, " Warning: picture I-x.png not drawn: gnuplot was not found.\n"},
+      {"missing", std::nullopt, " Warning: picture I-x.png not drawn: gnuplot was not found.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     kvtest::TempDir bin;
-    if (c.script != nullptr) {
-      bin.write("gnuplot", std::string("#!/bin/sh\n") + c.script + "\n");
+    if (c.script) {
+      bin.write("gnuplot", "#!/bin/sh\n" + *c.script + "\n");
       ::chmod(bin.file("gnuplot").c_str(), 0755);
     }
     kvtest::InDir work;
@@ -320,7 +333,7 @@ TEST(Gnuplot, APictureNotDrawnIsSaidAndNoOlderOneStands) {
     // No picture stands unless it was drawn, neither the older one nor what a
     // failing gnuplot left.
     if (*c.warning == '\0')
-      EXPECT_EQ(work.dir().read("I-x.png"), "new\n");
+      EXPECT_EQ(work.dir().read("I-x.png"), "new\n" + kPngEnd);
     else
       EXPECT_FALSE(std::filesystem::exists(work.dir().file("I-x.png")));
   }
@@ -334,6 +347,47 @@ TEST(Gnuplot, APictureNotDrawnIsSaidAndNoOlderOneStands) {
   });
   EXPECT_EQ(r.out, " Warning: picture I-x.png not drawn: gnuplot was not found.\n");
   EXPECT_TRUE(std::filesystem::is_directory(work.dir().file("I-x.png")));
+}
+
+// gnuplot draws from the command file and the data as the run wrote them,
+// while a write set holds them still, and its picture lands with them: not
+// before the commit, and not at all when the set ends without one. It runs
+// with the normal signal mask, though the run blocks SIGINT and SIGTERM in
+// its own threads.
+TEST(Gnuplot, APictureIsDrawnFromTheHeldDataAndLandsWithIt) {
+  kvtest::TempDir bin;
+  const std::string mask = bin.file("mask.txt");
+  bin.write("gnuplot", "#!/bin/sh\ngrep SigBlk /proc/self/status > '" + mask + "'\n" +
+                           pngcommands("cat plotIGNU.dat I-x.dat") + "\n");
+  ::chmod(bin.file("gnuplot").c_str(), 0755);
+  for (const bool committed : {true, false}) {
+    SCOPED_TRACE(committed ? "committed" : "left without a commit");
+    kvtest::InDir work;
+    work.dir().write("I-x.dat", "older data\n");
+    work.dir().write("I-x.png", "older picture");
+    const std::string path = bin.path() + ":" + std::getenv("PATH");
+    const auto r = kvtest::run_child([&] {
+      ::setenv("PATH", path.c_str(), 1);
+      kit::watch_interrupts();
+      kit::WriteSet set;
+      kit::rewrite_file("I-x.dat", "new data\n");
+      genericfunctions::writecommandfile("commands\n", "I-x.dat");
+      genericfunctions::drawpicture("I-x.dat");
+      if (std::filesystem::exists("plotIGNU.dat") || work.dir().read("I-x.png") != "older picture") std::exit(3);
+      if (committed) set.commit();
+    });
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(bin.read("mask.txt"), "SigBlk:\t0000000000000000\n");
+    if (committed) {
+      EXPECT_EQ(work.dir().read("I-x.png"), "commands\nnew data\n" + kPngEnd);
+      EXPECT_EQ(work.dir().read("I-x.dat"), "new data\n");
+    } else {
+      EXPECT_EQ(work.dir().read("I-x.png"), "older picture");
+      EXPECT_EQ(work.dir().read("I-x.dat"), "older data\n");
+      EXPECT_FALSE(std::filesystem::exists(work.dir().file("plotIGNU.dat")));
+    }
+  }
 }
 
 // The directory on PATH that holds an executable gnuplot; "" when none.
