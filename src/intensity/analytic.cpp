@@ -60,10 +60,6 @@ namespace {
 
 bool orientedmode(int32_t mode) { return mode == 7 || mode == 8; }
 
-// The form factors' kind that weighs a body by no power of its volume: the
-// curve of one size.
-constexpr int32_t kUnweighted = 3;
-
 // The stored value of one point of a body: q and the orientation in, the
 // intensity out. Made once per curve or image (with the size rule of an
 // average), so no point allocates.
@@ -91,7 +87,7 @@ class tanalyticpoint {
     // The body scaled by x scatters at q as the body itself at q x.
     double sum = 0.0;
     for (size_t i = 0; i < sizes_.factors.size(); ++i)
-      sum += sizes_.weights[i] * formfactorvolanalitic(q * sizes_.factors[i], dims, dens, geometry_, kUnweighted,
+      sum += sizes_.weights[i] * formfactorvolanalitic(q * sizes_.factors[i], dims, dens, geometry_, kUnweightedKind,
                                                        t_.tip_debye, alpha, beta);
     return t_.background + t_.scale_factor * (sum / sizes_.total);
   }

@@ -232,9 +232,8 @@ std::string bodysizerefusal(kit::View<const double> dims, kit::View<const double
                             const tcurvereach& reach) {
   // A size average takes each size's curve unweighted, 1 at q = 0, and
   // weighs it by ratios of volumes: it divides by no power of the volume.
-  constexpr int32_t kUnweighted = 3;
   std::string refusal =
-      volumerefusal(dims, geometry, reach.averaged ? kUnweighted : kind, amplitudepeak(dims, dens, geometry));
+      volumerefusal(dims, geometry, reach.averaged ? kUnweightedKind : kind, amplitudepeak(dims, dens, geometry));
   if (refusal.empty()) refusal = singledimensionrefusal(dims, geometry);
   if (refusal.empty()) refusal = qproductrefusal(dims, geometry, reach);
   if (refusal.empty()) refusal = semiaxisrefusal(dims, geometry, reach);

@@ -92,7 +92,7 @@ tdecimal shortestdecimal(double v) {
 // exact in double for a thin shell, still carries their rounding, up to an
 // ulp of the radius: 1e-7 A of 999.9999999 to 1000 A only to 6e-7 of
 // itself. Near a match that moves the sum of density x volume, and the
-// curve, by far more (7 % where the parts cancel to 1e-5). The shortest
+// curve, by far more (7 % where the parts cancel to 5e-6). The shortest
 // decimals that read back as the radii are those written (any of up to 15
 // digits), so their difference, worked exactly and rounded once, is the
 // thickness as written. Digits that would not line up in 128 bits (radii

@@ -125,6 +125,10 @@ double largestdimension(kit::View<const double> dimensions, int32_t geometry);
 // 28); 16 leaves room for the shapes between those measured.
 inline constexpr double kOrientationRuleBound = 16.0;
 
+// The polydispersity kind that weighs a body by no power of its volume: its
+// form factor is then the curve of one size, which a size average weighs.
+inline constexpr int32_t kUnweightedKind = 3;
+
 // The weighted form factor at q. mode 7 and 8 take the cylinder, ellipsoid
 // and box at the orientation (alpha, beta); every other mode averages them
 // over all orientations. The densities are read only. A geometry outside
