@@ -6,8 +6,6 @@
 #include <cmath>
 #include <limits>
 
-#include "geometry/constants.hpp"
-#include "geometry/vector.hpp"
 #include "intensity/analytic.hpp"
 #include "intensity/formfactors.hpp"
 #include "intensity/grids.hpp"
@@ -221,10 +219,7 @@ tcurvereach curvereach(const tintensity& t, double inf, double sup) {
     reach.q = lastgridq(t);
   }
   reach.averaged = averagesoversizes(t, inf, sup);
-  if (reach.averaged) {
-    reach.smallest = inf;
-    reach.largest = sup;
-  }
+  if (reach.averaged) reach.largest = sup;
   return reach;
 }
 

@@ -14,12 +14,13 @@
 namespace intensity {
 
 // What the curve of a body is computed over: the largest q it takes, and
-// for a size average (averagesoversizes) its size factors.
+// for a size average (averagesoversizes) its largest size factor, by which
+// it scales q.
 struct tcurvereach {
   double q = 0.0;      // the largest q: the grid's last, the image's largest in intensity mode 8
   std::string q_text;  // "q_max: 0.5", the key that sets it, as written
   bool averaged = false;
-  double smallest = 1.0, largest = 1.0;  // the size factors of the average
+  double largest = 1.0;  // the largest size factor of the average
 };
 
 // The reach of the curve makeanaliticsimu computes from the record t with
