@@ -20,6 +20,9 @@ command -v gnuplot >/dev/null || need+=(gnuplot-nox)
 # the reference values of the analytic form factors (tests/intensity/reference_formfactors.py, run by hand)
 # and the orientation average of the analytic bodies against adaptive quadrature (tests/driver/orientation_average_test.py).
 /usr/bin/python3 -c 'import scipy' 2>/dev/null || need+=(python3-scipy)
+# mpmath: the analytic curves near a contrast match and the size averages against the curve worked in
+# 40-digit arithmetic (tests/driver/reference_analytic_curve.py).
+/usr/bin/python3 -c 'import mpmath' 2>/dev/null || need+=(python3-mpmath)
 command -v qconvex >/dev/null || need+=(qhull-bin)
 if [ ${#need[@]} -gt 0 ]; then
   echo "installing: ${need[*]}"

@@ -53,8 +53,8 @@ void checkbodysizes(const tmodelsimu& in_shelf, const tsizefactors& factors) {
     p = p->next;
   } while (p != first);
   const int32_t n = static_cast<int32_t>(dimensions.size());
-  const intensity::tcurvereach reach = intensity::curvereach(in_shelf.o_intensity, factors.smallest, factors.largest,
-                                                             in_shelf.std, in_shelf.std_shapes);
+  const intensity::tcurvereach reach =
+      intensity::curvereach(in_shelf.o_intensity, factors.smallest, factors.largest);
   const std::string refusal = intensity::bodysizerefusal(kit::View<const double>(dimensions.data(), n),
                                                          kit::View<const double>(densities.data(), n),
                                                          first->num_shape, in_shelf.tip_polydispersion, reach);
@@ -158,7 +158,7 @@ void makemodelsimuanalitic(tmodelsimu& in_shelf) {
     parameters(n + i) = elect_density(i);
   }
   parameters(2 * n + 1) = in_shelf.std;
-  parameters(2 * n + 2) = 0.0;  // carries q during a size average
+  parameters(2 * n + 2) = 0.0;  // a slot no step reads
   parameters(2 * n + 3) = static_cast<double>(in_shelf.tip_polydispersion);
   parameters(2 * n + 4) = static_cast<double>(geometry);
   const tsizefactors factors = sizefactors(in_shelf);

@@ -2,10 +2,11 @@
 
 #include <math.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
-#include "geometry/gauss.hpp"
 #include "geometry/polar_angles.hpp"
 #include "intensity/electdens.hpp"
 #include "intensity/formfactors.hpp"
@@ -21,6 +22,29 @@ namespace intensity {
 
 bool averagesoversizes(const tintensity& t, double inf, double sup) { return t.n_shapes != 1 && inf < sup; }
 
+tsizerule sizerule(double inf, double sup, double dispersion, int32_t kind) {
+  tsizerule rule;
+  const double step = (sup - inf) / static_cast<double>(kSizeSteps);
+  const double sigma = dispersion / 200.0;
+  // x^(3p): V(x) = x^3 V(1), to the power tip_poly: weighs by.
+  const double volume_power = kind == 1 ? 6.0 : (kind == 2 ? 3.0 : 0.0);
+  std::array<double, kSizeSteps> logweights{};
+  double largest = -std::numeric_limits<double>::infinity();
+  for (size_t i = 0; i < logweights.size(); ++i) {
+    const double x = inf + (static_cast<double>(i) + 0.5) * step;
+    const double off = x - 1.0;
+    const double spread = sigma > 0.0 ? (off * off) / (2.0 * (sigma * sigma)) : 0.0;
+    rule.factors[i] = x;
+    logweights[i] = (volume_power > 0.0 ? volume_power * std::log(x) : 0.0) - spread;
+    largest = std::max(largest, logweights[i]);
+  }
+  for (size_t i = 0; i < logweights.size(); ++i) {
+    rule.weights[i] = std::exp(logweights[i] - largest);
+    rule.total += rule.weights[i];
+  }
+  return rule;
+}
+
 std::vector<std::string> analyticsimufiles(const tintensity& in_intensity, std::string_view title) {
   if (in_intensity.tip_debye == 8)
     return {basefilename("I-Image2D-", title, "log.dat"), basefilename("I-Image2D-", title, ".dat")};
@@ -34,59 +58,46 @@ std::vector<std::string> analyticsimufiles(const tintensity& in_intensity, std::
 
 namespace {
 
-// Intervals of the midpoint rule over the size factor.
-constexpr int32_t kSizeIntervals = 100;
-
 bool orientedmode(int32_t mode) { return mode == 7 || mode == 8; }
 
 // The stored value of one point of a body: q and the orientation in, the
-// intensity out. Made once per curve or image; its single-precision
-// parameter vector is updated in place, so no point allocates.
+// intensity out. Made once per curve or image (with the size rule of an
+// average), so no point allocates.
 class tanalyticpoint {
  public:
-  tanalyticpoint(const tintensity& t, kit::ArrayR8& parameters, double inf, double sup)
-      : t_(t), parameters_(parameters), inf_(inf), sup_(sup) {
+  tanalyticpoint(const tintensity& t, const kit::ArrayR8& parameters, double inf, double sup)
+      : t_(t), parameters_(parameters) {
     np_ = parameters.length();
     n_ = (np_ - 4) / 2;
     geometry_ = static_cast<int32_t>(parameters(np_));
     kind_ = static_cast<int32_t>(parameters(np_ - 1));
     average_ = averagesoversizes(t, inf, sup);
-    if (!average_) return;
-    genericfunctions::allocater4array(ext_, np_ + 3);
-    for (int32_t i = 1; i <= np_; ++i) ext_(i) = static_cast<float>(parameters(i));
-    ext_(np_ + 1) = static_cast<float>(t.tip_debye);
-    const kit::View<const float> plain(ext_.data(), np_);
-    norm_ = static_cast<double>(math::integralret(constnormalanaliticpoly, static_cast<float>(inf_),
-                                                  static_cast<float>(sup_), plain, kSizeIntervals));
+    if (average_) sizes_ = sizerule(inf, sup, parameters(np_ - 3), kind_);
   }
 
-  double value(double q, double alpha, double beta) {
+  double value(double q, double alpha, double beta) const {
+    const kit::View<const double> dims(parameters_.data(), n_);
+    const kit::View<const double> dens(parameters_.data() + n_, n_);
     if (!average_) {
-      const kit::View<const double> dims(parameters_.data(), n_);
-      const kit::View<const double> dens(parameters_.data() + n_, n_);
       const double f = formfactorvolanalitic(q, dims, dens, geometry_, kind_, t_.tip_debye, alpha, beta);
       const double v = calculevolume(dims, geometry_);
       const double w = kind_ == 1 ? v * v : (kind_ == 2 ? v : 1.0);
       return t_.background + t_.scale_factor * (f / w);
     }
-    parameters_(np_ - 2) = q;
-    ext_(np_ - 2) = static_cast<float>(q);
-    ext_(np_ + 2) = static_cast<float>(alpha);
-    ext_(np_ + 3) = static_cast<float>(beta);
-    const kit::View<const float> ext(ext_.data(), np_ + 3);
-    const double i = static_cast<double>(math::integralret(intenanaliticpoly, static_cast<float>(inf_),
-                                                           static_cast<float>(sup_), ext, kSizeIntervals));
-    return t_.background + (t_.scale_factor * i) / norm_;
+    // The body scaled by x scatters at q as the body itself at q x.
+    double sum = 0.0;
+    for (size_t i = 0; i < sizes_.factors.size(); ++i)
+      sum += sizes_.weights[i] * formfactorvolanalitic(q * sizes_.factors[i], dims, dens, geometry_, kUnweightedKind,
+                                                       t_.tip_debye, alpha, beta);
+    return t_.background + t_.scale_factor * (sum / sizes_.total);
   }
 
  private:
   const tintensity& t_;
-  kit::ArrayR8& parameters_;
-  double inf_, sup_;
+  const kit::ArrayR8& parameters_;
   int32_t np_ = 0, n_ = 0, geometry_ = 0, kind_ = 0;
   bool average_ = false;
-  kit::ArrayR4 ext_;
-  double norm_ = 1.0;
+  tsizerule sizes_;
 };
 
 // The body must be one the form factors know, with its dimensions, sizes
@@ -110,7 +121,7 @@ void checkbody(const kit::ArrayR8& parameters, const tintensity& t, double inf, 
                                             std::to_string(dimensionsofbody(geometry)));
   const kit::View<const double> dims(parameters.data(), n);
   const kit::View<const double> dens(parameters.data() + n, n);
-  const tcurvereach reach = curvereach(t, inf, sup, parameters(np - 3), t.std_shapes);
+  const tcurvereach reach = curvereach(t, inf, sup);
   for (const std::string& refusal : {bodysizerefusal(dims, dens, geometry, kind, reach),
                                      zerocontrastrefusal(dims, dens, geometry)})
     if (!refusal.empty()) genericfunctions::errormensagens(4, refusal);

@@ -5,15 +5,17 @@
 // "I-Image2D-<base>.dat").
 //
 // The parameter vector of a body holds np = 2n + 4 values: n dimensions, n
-// densities, the dispersion in percent, a slot that carries q during a size
-// average, the polydispersity kind and the geometry number.
+// densities, the dispersion in percent, a slot no step reads, the
+// polydispersity kind and the geometry number.
 //
 // One size (n_shapes 1, or an empty size range inf = sup): I = F / W with
 // W = V^2, V or 1 for kinds 1, 2 and 3, so I = rho^2 P whatever the kind.
-// A size average (inf < sup): the midpoint rule with 100 intervals over
-// [inf, sup] of the weighted form factor of the scaled body times the
-// Gaussian of the size factor, divided by the same rule over the weight
-// alone. The stored value is background + scale_factor I.
+// A size average (inf < sup): the midpoint rule with kSizeSteps intervals
+// over [inf, sup] (sizerule) of the curves of the body scaled by each
+// factor, weighed by the kind's power of its volume times the Gaussian of
+// the factor, over the sum of the weights; all in double. The stored value
+// is background + scale_factor I.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +32,24 @@ namespace intensity {
 // to sup of its size: with more than one size (n_shapes) and a range of
 // factors.
 bool averagesoversizes(const tintensity& t, double inf, double sup);
+
+// Intervals of the midpoint rule over the size factor.
+inline constexpr int32_t kSizeSteps = 100;
+
+// The rule of a size average over the factors inf to sup: the midpoints
+// x_i = inf + (i - 1/2)(sup - inf) / kSizeSteps, each weighed by V(x)^2,
+// V(x) or 1 (kind 1, 2, 3; any other as 3) times the Gaussian of x, mean 1
+// and standard deviation sigma = dispersion / 200 (dispersion in percent).
+// The weights only set ratios: V(x) = x^3 V(1), so each is
+// x^(3p) exp(-(x - 1)^2 / (2 sigma^2)), p = 2, 1, 0, over the largest of
+// them (taken by their logarithms), which is 1. So no
+// weight overflows, whatever the body's volume, and they never all fall to
+// 0, however many standard deviations the rule spans.
+struct tsizerule {
+  std::array<double, kSizeSteps> factors{}, weights{};
+  double total = 0.0;  // the sum of the weights
+};
+tsizerule sizerule(double inf, double sup, double dispersion, int32_t kind);
 
 // The stop text of a body whose intensity at q = 0 is zero to rounding
 // (zerotorounding): "elec_dens:" with the densities (n values, each as

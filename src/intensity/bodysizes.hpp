@@ -14,52 +14,40 @@
 namespace intensity {
 
 // What the curve of a body is computed over: the largest q it takes, and
-// for a size average (averagesoversizes) the size factors and the
-// dispersion that weighs them.
+// for a size average (averagesoversizes) its largest size factor, by which
+// it scales q.
 struct tcurvereach {
   double q = 0.0;      // the largest q: the grid's last, the image's largest in intensity mode 8
   std::string q_text;  // "q_max: 0.5", the key that sets it, as written
   bool averaged = false;
-  double smallest = 1.0, largest = 1.0;  // the size factors of the average
-  double dispersion = 0.0;               // dispersion_radius:, in percent
-  int32_t n_std = 0;                     // n_std:
+  double largest = 1.0;  // the largest size factor of the average
 };
 
 // The reach of the curve makeanaliticsimu computes from the record t with
-// the size factors inf to sup, a dispersion of `dispersion` percent over
-// n_std standard deviations.
-tcurvereach curvereach(const tintensity& t, double inf, double sup, double dispersion, int32_t n_std);
+// the size factors inf to sup.
+tcurvereach curvereach(const tintensity& t, double inf, double sup);
 
 // The stop text of a body whose curve cannot be computed at its sizes over
 // `reach` ("" when it can); the densities are those of the body's parts
 // (any common factor). In this order:
-// - the curve is divided by the power of the volume that tip_poly: `kind`
-//   weighs it by (a shelled sphere's by its sum of density x volume), a
-//   normal double, after its amplitude squared, up to the square of its
-//   peak (the sum of |density| x volume over the sum of density x volume,
-//   above 1 where a shelled sphere's densities differ in sign), was
-//   multiplied by it;
-// - the cylinder, the ellipsoid and the box, and every body averaged over
-//   sizes, take their dimensions in single precision, each a normal float
-//   up to the largest size factor;
-// - a size average whose factors single precision holds as one (its sum
-//   would be 0 / 0), naming dispersion_radius: and n_std:;
+// - the curve of one size is divided by the power of the volume that
+//   tip_poly: `kind` weighs it by (a shelled sphere's, and every shelled
+//   sphere's of a size average, by its sum of density x volume), a normal
+//   double, after its amplitude squared, up to the square of its peak (the
+//   sum of |density| x volume over the sum of density x volume, above 1
+//   where a shelled sphere's densities differ in sign), was multiplied by
+//   it; a size average weighs its sizes by ratios of their volumes (sizerule)
+//   and divides by no power of the volume;
+// - the cylinder, the ellipsoid and the box take their dimensions in single
+//   precision, each a normal float;
 // - the spheres' amplitudes take q x R, the cylinder q x radius and
 //   q x length, the box q x half edge in single precision up to the
-//   largest q and size factor;
-// - the ellipsoid squares its semi-axes in single precision, whatever q;
-// - a shelled sphere averaged over sizes whose sum of density x volume lies
-//   within the rounding of its sizes' single-precision dimensions and
-//   densities, naming elec_dens:;
-// - a size average weighs each size by the power of its volume tip_poly:
-//   names times the Gaussian of its size factor in single precision: the
-//   mean size's power of the volume a normal float, the largest weight
-//   (times the amplitude's peak squared, and the span of the factors where
-//   it passes 1) finite.
+//   largest q and size factor (a size average scales q);
+// - the ellipsoid squares its semi-axes in single precision, whatever q.
 // The text names "R_expand:" with the dimensions, the body, the figure that
 // passes its range (in long double where a double holds it as 0 or
 // infinity) and the range; past a single-precision bound also the q of
-// `reach` and the largest (or smallest) size that holds.
+// `reach` and the largest size that holds.
 std::string bodysizerefusal(kit::View<const double> dimensions, kit::View<const double> dens_elec, int32_t geometry,
                             int32_t kind, const tcurvereach& reach);
 

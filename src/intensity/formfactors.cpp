@@ -2,7 +2,10 @@
 
 #include <math.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstddef>
 
 #include "angles/pi.hpp"
 #include "geometry/constants.hpp"
@@ -17,9 +20,6 @@ namespace {
 
 constexpr float kQuarterTurn = static_cast<float>(math::kRightAngle);  // pi / 2, single
 static_assert(static_cast<double>(kQuarterTurn) == math::kRightAngle);
-
-// The most dimensions any body reads; the integrands copy no more.
-constexpr int32_t kMostDimensions = 3;
 
 // The kind weighting of the squared amplitude p of a body of unit density:
 // p (rho V)^2, rho^2 p V, rho^2 p.
@@ -59,17 +59,91 @@ constexpr double kThinShellShare = 1.0 / 8.0;
 
 bool thinshell(double v_in, double v_out) { return v_out - v_in < kThinShellShare * v_out; }
 
-// The amplitude of a thin shell from r_in to r_out over its volume: the
-// average of sin(q r) / (q r) over the shell, 1 at q = 0. With m the mean
-// radius, t the thickness, M = q m and h = q t / 2, the integral of
-// 3 r^2 sin(q r) / (q r) from r_in to r_out is
+// The decimal digits of a positive double as the shortest text that reads
+// back as it: the value is digits x 10^exponent.
+struct tdecimal {
+  unsigned __int128 digits = 0;
+  int32_t exponent = 0;
+};
+
+tdecimal shortestdecimal(double v) {
+  std::array<char, 40> text{};
+  const auto written = std::to_chars(text.data(), text.data() + text.size(), v, std::chars_format::scientific);
+  tdecimal d;
+  int32_t after_point = 0;
+  bool point = false;
+  const char* c = text.data();
+  for (; c != written.ptr && *c != 'e'; ++c) {
+    if (*c == '.') {
+      point = true;
+      continue;
+    }
+    d.digits = d.digits * 10 + static_cast<unsigned>(*c - '0');
+    if (point) ++after_point;
+  }
+  int32_t power = 0;
+  if (c != written.ptr) std::from_chars(c + 1 + (c[1] == '+' ? 1 : 0), written.ptr, power);
+  d.exponent = power - after_point;
+  return d;
+}
+
+// The thickness of the shell from r_in to r_out as their decimals give it:
+// each radius is the double nearest the decimal written, so r_out - r_in,
+// exact in double for a thin shell, still carries their rounding, up to an
+// ulp of the radius: 1e-7 A of 999.9999999 to 1000 A only to 6e-7 of
+// itself. Near a match that moves the sum of density x volume, and the
+// curve, by far more (7 % where the parts cancel to 5e-6). The shortest
+// decimals that read back as the radii are those written (any of up to 15
+// digits), so their difference, worked exactly and rounded once, is the
+// thickness as written. Digits that would not line up in 128 bits (radii
+// apart by more than a thin shell allows) fall back to r_out - r_in.
+double writtenthickness(double r_in, double r_out) {
+  constexpr int32_t kMostShift = 20;  // 10^20 x 10^17 digits stay below 2^128
+  tdecimal inner = shortestdecimal(r_in), outer = shortestdecimal(r_out);
+  const int32_t common = std::min(inner.exponent, outer.exponent);
+  if (inner.exponent - common > kMostShift || outer.exponent - common > kMostShift) return r_out - r_in;
+  for (; inner.exponent > common; --inner.exponent) inner.digits *= 10;
+  for (; outer.exponent > common; --outer.exponent) outer.digits *= 10;
+  if (outer.digits <= inner.digits) return r_out - r_in;
+  unsigned __int128 difference = outer.digits - inner.digits;
+  std::array<char, 64> text{};
+  size_t length = 0;
+  for (; difference > 0; difference /= 10) text[length++] = static_cast<char>('0' + static_cast<int>(difference % 10));
+  std::reverse(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length));
+  text[length++] = 'e';
+  const auto end = std::to_chars(text.data() + length, text.data() + text.size(), common).ptr;
+  double thickness = r_out - r_in;
+  std::from_chars(text.data(), end, thickness);
+  return thickness;
+}
+
+// The part between r_in and r_out of a layered sphere, whose inner and
+// outer spheres hold v_in and v_out: a thin shell (thinshell) takes its
+// thickness as written and its own volume, 4/3 pi t (r_out^2 + r_out r_in +
+// r_in^2), in which nothing cancels, however thin; any other shell
+// v_out - v_in, which cancels to at most 8 times its rounding.
+struct tshellpart {
+  bool thin = false;
+  double thickness = 0.0;
+  double volume = 0.0;
+};
+
+tshellpart shellpart(double r_in, double r_out, double v_in, double v_out) {
+  if (!thinshell(v_in, v_out)) return {false, r_out - r_in, v_out - v_in};
+  const double t = writtenthickness(r_in, r_out);
+  return {true, t, (t * ((r_out * r_out + r_out * r_in) + r_in * r_in)) * math::kSphereFactor};
+}
+
+// The amplitude of a thin shell from r_in, of thickness t, over its volume:
+// the average of sin(q r) / (q r) over the shell, 1 at q = 0. With m the mean
+// radius, M = q m and h = q t / 2, the integral of 3 r^2 sin(q r) / (q r)
+// over the shell is
 //   3 m^2 t sinc(M) sinc(h) + cos(M) (t^3 / 4) A(h),
 // A the sphere's amplitude, and the shell's volume over 4 pi / 3 is
 // 3 m^2 t + t^3 / 4. The second term is at most (t / m)^2 / 12 of the
 // first, so nothing cancels, however thin the shell.
-double thinshellaverage(double q, double r_in, double r_out) {
-  const double mean = 0.5 * (r_in + r_out);
-  const double thickness = r_out - r_in;
+double thinshellaverage(double q, double r_in, double thickness) {
+  const double mean = r_in + 0.5 * thickness;
   const double middle = 3.0 * (mean * mean) * thickness;
   const double ends = ((thickness * thickness) * thickness) / 4.0;
   const double half = 0.5 * thickness;
@@ -79,11 +153,12 @@ double thinshellaverage(double q, double r_in, double r_out) {
 }
 
 // The scattering of the shell between r_in and r_out of unit density:
-// V_out A_out - V_in A_in, or for a thin shell its volume times its average
-// amplitude.
+// V_out A_out - V_in A_in, or for a thin shell its own volume times its
+// average amplitude.
 double shellamplitude(double q, double r_in, double r_out, double v_in, double a_in) {
   const double v_out = math::volumesphere_r8(r_out);
-  if (thinshell(v_in, v_out)) return (v_out - v_in) * thinshellaverage(q, r_in, r_out);
+  const tshellpart part = shellpart(r_in, r_out, v_in, v_out);
+  if (part.thin) return part.volume * thinshellaverage(q, r_in, part.thickness);
   return v_out * amplitudeanaliticsphere(q, r_out) - v_in * a_in;
 }
 
@@ -263,12 +338,11 @@ tforwardcontrast forwardcontrast(kit::View<const double> d, kit::View<const doub
     c.magnitude = fabs(rho(1)) * v;
     return c;
   }
-  // The core, then each shell: the sphere of its outer radius less the
-  // sphere inside it.
+  // The core, then each shell, as the curve takes its volume at q = 0.
   double inner = 0.0;
   for (int32_t i = 1; i <= dimensionsofbody(geometry); ++i) {
     const double outer = math::volumesphere_r8(d(i));
-    const double part = outer - inner;
+    const double part = i == 1 ? outer : shellpart(d(i - 1), d(i), inner, outer).volume;
     c.sum += rho(i) * part;
     c.magnitude += fabs(rho(i)) * part;
     inner = outer;
@@ -333,55 +407,6 @@ double formfactorvolanalitic(double q, kit::View<const double> d, kit::View<cons
       return weighted(s, rho(1), calculevolume(d, 122), kind);
     }
     default: return 0.0;
-  }
-}
-
-namespace {
-
-// What both integrands read of a parameter vector of np values: the
-// geometry, the kind, the dispersion, and the dimensions scaled by x (each
-// product in single precision, widened; at most three are read).
-struct tscaledbody {
-  int32_t geometry = 0, kind = 0, n = 0, used = 0;
-  float dispersion = 0.0f;
-  std::array<double, kMostDimensions> dims{};
-
-  tscaledbody(float x, kit::View<const float> v, int32_t np) {
-    geometry = static_cast<int32_t>(v(np));
-    kind = static_cast<int32_t>(v(np - 1));
-    dispersion = v(np - 3);
-    n = (np - 4) / 2;
-    used = n < kMostDimensions ? n : kMostDimensions;
-    for (int32_t i = 1; i <= used; ++i) dims[static_cast<size_t>(i - 1)] = static_cast<double>(v(i) * x);
-  }
-  kit::View<const double> dimensions() const { return kit::View<const double>(dims.data(), used); }
-};
-
-}  // namespace
-
-float intenanaliticpoly(float x, kit::View<const float> ext) {
-  const int32_t np = ext.length() - 3;
-  const tscaledbody body(x, ext, np);
-  const int32_t mode = static_cast<int32_t>(ext(np + 1));
-  const double alpha = static_cast<double>(ext(np + 2));
-  const double beta = static_cast<double>(ext(np + 3));
-  const double q = static_cast<double>(ext(np - 2));
-  std::array<double, kMostDimensions> dens{};
-  for (int32_t i = 1; i <= body.used; ++i) dens[static_cast<size_t>(i - 1)] = static_cast<double>(ext(body.n + i));
-  const double w = math::point_normal(x, 1.0f, body.dispersion);
-  const double f = formfactorvolanalitic(q, body.dimensions(), kit::View<const double>(dens.data(), body.used),
-                                         body.geometry, body.kind, mode, alpha, beta);
-  return static_cast<float>(f * w);
-}
-
-float constnormalanaliticpoly(float x, kit::View<const float> params) {
-  const tscaledbody body(x, params, params.length());
-  const double w = math::point_normal(x, 1.0f, body.dispersion);
-  const double v = calculevolume(body.dimensions(), body.geometry);
-  switch (body.kind) {
-    case 1: return static_cast<float>(w * (v * v));
-    case 2: return static_cast<float>(w * v);
-    default: return static_cast<float>(w);
   }
 }
 

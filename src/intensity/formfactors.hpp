@@ -1,6 +1,5 @@
 #pragma once
-// Form factors of the analytic bodies, their volumes and the two integrands
-// of the size average.
+// Form factors of the analytic bodies and their volumes.
 //
 // The bodies are known by their geometry number:
 //   117 sphere                  R                 rho1
@@ -18,8 +17,9 @@
 // cancel (the sphere's amplitude at small q R) the step is done in double.
 // The shelled spheres are normalised by their contrast sum, so their
 // amplitude is 1 at q = 0 and changes continuously with the densities; a
-// shell thin beside its radius is summed as its average of sin(q r) / (q r),
-// where the difference of its two spheres would cancel.
+// shell thin beside its radius is summed as its own volume, from its
+// thickness as its radii were written, times its average of
+// sin(q r) / (q r), where the difference of its two spheres would cancel.
 //
 // The quadrature integrands take a single-precision abscissa (two for the
 // two-dimensional rule) and a single-precision parameter vector, laid out as
@@ -86,10 +86,10 @@ long double widevolume(kit::View<const double> dimensions, int32_t geometry);
 
 // A body at q = 0, where its amplitude is the sum over its parts of density
 // x part volume. The parts of a shelled sphere are its core (V1) and each
-// shell (V2 - V1, V3 - V2); the other bodies are one part of the volume
-// calculevolume gives. `sum` is that signed sum (the body's amplitude at
-// q = 0, so its intensity there is sum^2), `magnitude` the sum of
-// |density| x part volume.
+// shell (V2 - V1, V3 - V2; a thin shell's own volume, as its amplitude takes
+// it); the other bodies are one part of the volume calculevolume gives.
+// `sum` is that signed sum (the body's amplitude at q = 0, so its intensity
+// there is sum^2), `magnitude` the sum of |density| x part volume.
 struct tforwardcontrast {
   double sum = 0.0;
   double magnitude = 0.0;
@@ -107,8 +107,8 @@ inline constexpr double kContrastRounding = std::numeric_limits<float>::epsilon(
 bool zerotorounding(const tforwardcontrast& contrast);
 
 // The contrast sum of a shelled sphere, the denominator of its normalised
-// amplitude: rho1 V1 + rho2 (V2 - V1) for 118, plus rho3 (V3 - V2) for 119
-// (forwardcontrast's sum). 1 for every other geometry.
+// amplitude: forwardcontrast's sum, rho1 V1 + rho2 (V2 - V1) for 118, plus
+// rho3 (V3 - V2) for 119. 1 for every other geometry.
 double contrastsumanalitic(kit::View<const double> dimensions, kit::View<const double> dens_elec, int32_t geometry);
 
 // The largest dimension of a body that is averaged over orientations: the
@@ -125,24 +125,17 @@ double largestdimension(kit::View<const double> dimensions, int32_t geometry);
 // 28); 16 leaves room for the shapes between those measured.
 inline constexpr double kOrientationRuleBound = 16.0;
 
+// The polydispersity kind that weighs a body by no power of its volume: its
+// form factor is then the curve of one size, which a size average weighs.
+inline constexpr int32_t kUnweightedKind = 3;
+
 // The weighted form factor at q. mode 7 and 8 take the cylinder, ellipsoid
 // and box at the orientation (alpha, beta); every other mode averages them
 // over all orientations. The densities are read only. A geometry outside
 // 117 to 122 gives 0; a kind outside 1 to 3 gives the body's value before
-// its weighting.
+// its weighting. Kind 3 weighs by no volume: the curve of the body, 1 at
+// q = 0, for densities of magnitude 1 (as the run normalises one density).
 double formfactorvolanalitic(double q, kit::View<const double> dimensions, kit::View<const double> dens_elec,
                              int32_t geometry, int32_t kind, int32_t mode, double alpha = 0.0, double beta = 0.0);
-
-// Integrand of the size average at the size factor x. parameters_ext holds
-// np + 3 values: n dimensions, n densities, the dispersion in percent, q,
-// the kind, the geometry (np = 2n + 4), then the intensity mode, alpha and
-// beta. The form factor of the body scaled by x times the Gaussian density
-// of x (mean 1, standard deviation dispersion / 200).
-float intenanaliticpoly(float x, kit::View<const float> parameters_ext);
-
-// Integrand of the normalisation of a size average: the Gaussian density of
-// x times V^2, V or 1 by kind (V of the body scaled by x); parameters as
-// above without the last three values. A kind outside 1 to 3 counts as 3.
-float constnormalanaliticpoly(float x, kit::View<const float> parameters);
 
 }  // namespace intensity

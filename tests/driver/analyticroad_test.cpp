@@ -320,23 +320,26 @@ std::vector<std::string> runcs118(const char* label, const std::string& configur
   return filelines(dir, "I-cs118.dat");
 }
 
-// The curve is the body's intensity divided by the power of its volume that
-// tip_poly: weighs it by (1 its square, the default; 2 the volume; 3 none),
-// so that power must be a normal double: a volume from sqrt(2.23e-308) =
-// 1.49e-154 to sqrt(1.80e308) = 1.34e154 A^3 with tip_poly: 1. A sphere of
-// radius R has 4/3 pi R^3 (4.19e-900 at 1e-300, which a double holds as 0;
-// the shell from 1e-300 to 2e-300 holds 7 times that, 2.93e-899). The
-// cylinder, the ellipsoid and the box are averaged over orientation in
-// single precision, which holds a dimension from 1.18e-38 to 3.40e38; a
-// size average weighs its sizes in single precision: the mean size's weight
-// must not fall to 0 nor the largest weight pass the largest float (with
-// dispersion_radius: 10 and n_std: 2 the factors run from 0.9 to 1.1; the
-// sphere of 1e-8 holds 4.19e-24 A^3, whose square lies below 1.18e-38:
-// volumes from sqrt(1.18e-38) = 1.08e-19 A^3, radii from
-// (1.08e-19 / 4.19)^(1/3) = 2.96e-7 A on, cut up). Each stops before
-// anything is written, naming the volume or the dimension, never "no
-// contrast"; just inside each range the run goes on and its curve is 1 (q R
-// below 1e-7, the amplitude's limit).
+// The curve of one size is the body's intensity divided by the power of its
+// volume that tip_poly: weighs it by (1 its square, the default; 2 the
+// volume; 3 none), so that power must be a normal double: a volume from
+// sqrt(2.23e-308) = 1.49e-154 to sqrt(1.80e308) = 1.34e154 A^3 with
+// tip_poly: 1. A sphere of radius R has 4/3 pi R^3 (4.19e-900 at 1e-300,
+// which a double holds as 0; the shell from 1e-300 to 2e-300 holds 7 times
+// that, 2.93e-899). The cylinder, the ellipsoid and the box are averaged
+// over orientation in single precision, which holds a dimension from
+// 1.18e-38 to 3.40e38. A size average weighs its sizes by ratios of their
+// volumes and divides by no power of the volume, but a shelled sphere's by
+// its sum of density x volume, whatever tip_poly:, so the average of the
+// sphere of 1e-8 (4.19e-24 A^3, whose square lies below a single) and of
+// 2e6 A (its weights by the square of the volume pass the largest single
+// 3.40e38 by 28 times), which the program refused when it weighed in single
+// precision, run, and so does that of the shell of 1e-60 to 2e-60 (2.93e-180
+// A^3, whose square lies below a double); the average of the shell of
+// 1e-300 to 2e-300 does not. Each stops before anything is written, naming
+// the volume or the dimension, never "no contrast"; just inside each range
+// the run goes on and its curve is 1 (q R below 1e-7, the amplitude's
+// limit).
 TEST(AnalyticRun, SizesItsCurveCannotBeComputedAtStopBeforeAnything) {
   const std::string& head = kCs118Head;
   const std::string average = "number_shapes: 3\ndispersion_radius: 10\nn_std: 2\n";
@@ -362,22 +365,16 @@ TEST(AnalyticRun, SizesItsCurveCannotBeComputedAtStopBeforeAnything) {
       {"a cylinder of radius 1e-50", head + section(120, "1e-50") + section(120, "1.0") + kIntensity,
        "R_expand: 1e-50, 1 give body 120 a dimension of 1e-50 A: its orientation average works in single "
        "precision, which holds a dimension from 1.18e-38 to 3.40e+38 A only"},
-      {"a size average of a sphere of 1e-8", head + average + section(117, "1e-8") + kIntensity,
-       "R_expand: 1e-08 gives body 117 a volume of 4.19e-24 A^3 at the mean size of its size average, at "
-       "q_max: 0.5 as at any other, which weighs each size by the square of its volume (tip_poly: 1) in single "
-       "precision, holding a volume from 1.08e-19 A^3 on only; the smallest R_expand: that holds is 2.96e-07"},
-      // The weight V(x)^2 g(x), g the Gaussian of sigma = 0.05, is largest
-      // where x (x - 1) = 6 sigma^2: x = (1 + sqrt(1.06)) / 2 = 1.01478, where
-      // x^6 = 1.09203 and g = exp(-0.0147815^2 / 0.005) / (0.05 sqrt(2 pi)) =
-      // 7.63769. 2e6 A holds 4/3 pi 8e18 = 3.35103e19 A^3, so the weight is
-      // 1.12294e39 x 1.09203 x 7.63769 = 9.37e39; it scales with R^6, and
-      // 3.40e38 (less 2^-16 of it) holds up to 2e6 x (3.40e38 / 9.37e39)^(1/6)
-      // = 1.1509e6 A, cut down.
-      {"a size average of a sphere of 2e6", head + average + section(117, "2e6") + kIntensity,
-       "R_expand: 2e+06 gives body 117 a weight of 9.37e+39 at the size factor 1.01 of its size average "
-       "(dispersion_radius: 10), at q_max: 0.5 as at any other: it weighs each size by the square of its volume "
-       "(tip_poly: 1) times the Gaussian of its size factor in single precision, which holds a weight up to "
-       "3.40e+38 only; the largest R_expand: that holds is 1150000"},
+      {"a size average of a shell from 1e-300 to 2e-300",
+       head + average + section(118, "1e-300") + section(118, "2e-300") + kIntensity,
+       "R_expand: 1e-300, 2e-300 give body 118 a volume of 2.93e-899 A^3: its curve is divided by its sum of "
+       "density x volume, " + doubles + "2.23e-308 to 1.80e+308 A^3 only"},
+      {"a size average of a sphere of 1e-8", head + average + section(117, "1e-8") + kIntensity, ""},
+      // q_max: 1e-13 keeps q R at most 2.2e-7 up to the largest factor, 1.1.
+      {"a size average of a sphere of 2e6", head + average + section(117, "2e6") + intensitysection("1e-13", "50"),
+       ""},
+      {"a size average of a shell from 1e-60 to 2e-60",
+       head + average + section(118, "1e-60") + section(118, "2e-60") + kIntensity, ""},
       // Inside: 4.19e-150 A^3, squared 1.75e-299; the sphere that no volume
       // weighs; a cylinder of 1e-37; the average of a sphere of 1e-5
       // (volumes of 3.05e-15 to 5.58e-15 A^3).
@@ -480,23 +477,22 @@ TEST(AnalyticRun, SizesPastSinglePrecisionStopJustInsideRun) {
   }
 }
 
-// A size average sums its sizes in single precision: each dimension times
-// the largest size factor (1.1 with dispersion_radius: 10 and n_std: 2) a
-// single-precision number (3.1e38 x 1.1 = 3.41e38 passes 3.40e38; 3.09e38 x
-// 1.1 = 3.399e38 does not); size factors that single precision tells apart
-// (1 - e lies below 1 in single precision from e above 2^-25 = 2.98023e-8,
-// so n_std x dispersion_radius / 200 must pass it: dispersion_radius: 2.98e-6
-// with n_std: 2 gives 2.98e-8, 2.99e-6 gives 2.99e-8; the least product,
-// 200 x 2^-25 = 5.96046e-6, cut up); and a shelled sphere's sum of density x
-// volume S clear of what the single-precision rounding of each size's radii
-// (twice) and densities (once) moves it by, E = 2^-24 x the sum over the parts
-// of |density| (part volume + 6 x its two spheres' volumes). For the example
-// of core density rho: S = 4/3 pi (98000 + 27000 rho); for rho = -3.6296287,
-// S = 4.18879 x 0.0251 = 0.105, and E = 2^-24 x 4.18879 (3.6296287 x 7 x 27000
-// + 98000 + 6 x 152000) = 0.423: refused; -3.62964 gives S = -1.17 and E =
-// 0.423: it runs. The previous program wrote a curve of NaN for the first
-// two, and for the third a curve 42 times its textbook value at q = 0.00125.
-TEST(AnalyticRun, SizeAveragesSinglePrecisionCannotHoldStopJustInsideRun) {
+// A size average is worked in double precision and takes each size's curve
+// at q times its factor from the body's own dimensions and densities, so it
+// holds what one size holds. The previous program summed its sizes in single
+// precision and refused each of these: the unweighted average of a sphere of
+// 3.1e38 (3.1e38 x 1.1 passes the largest single 3.40e38), a span of the
+// factors single precision takes as one (dispersion_radius: 2.98e-6 with
+// n_std: 2, 1 -/+ 2.98e-8), the example averaged with a core of -3.6296287,
+// whose sum of density x volume (1.07 x 2^-23 of its magnitude, just clear
+// of zero to rounding, ZeroIntensityAtZeroStopsJustAboveItRuns) the rounding
+// of its single-precision sizes could not tell from 0, and the ellipsoid of
+// 1.84e19 A (1.1 times that squared passes a single). What still bounds an
+// average is what one size meets at the largest q times the largest factor:
+// a cylinder of radius 6.2e37 at q_max: 5 forms q x radius 3.10e38 as one
+// size, 3.41e38 at the factor 1.1, and 3.40e38 (less 2^-16 of it) / 5.5 =
+// 6.186e37 A is the largest radius that holds, cut down.
+TEST(AnalyticRun, SizeAveragesHoldWhatOneSizeHolds) {
   const std::string head = kCs118Head + "number_shapes: 3\nn_std: 2\n";
   const std::string example = coreshellexample();
   ASSERT_NE(example.find("file: cs118\n"), std::string::npos);
@@ -508,32 +504,37 @@ TEST(AnalyticRun, SizeAveragesSinglePrecisionCannotHoldStopJustInsideRun) {
   };
   const RunCase cases[] = {
       {"an unweighted average of a sphere of 3.1e38",
-       head + "dispersion_radius: 10\ntip_poly: 3\n" + section(117, "3.1e38") + intensitysection("1e-39", "50"),
-       "R_expand: 3.1e+38 gives body 117 a dimension of 3.1e+38 A, 3.41e+38 A at the largest size factor, 1.1, of "
-       "its size average: its size average works in single precision, which holds a dimension from 1.18e-38 to "
-       "3.40e+38 A only"},
-      {"an unweighted average of a sphere of 3.09e38",
-       head + "dispersion_radius: 10\ntip_poly: 3\n" + section(117, "3.09e38") + intensitysection("1e-39", "50"),
+       head + "dispersion_radius: 10\ntip_poly: 3\n" + section(117, "3.1e38") + intensitysection("1e-39", "50"), ""},
+      {"dispersion_radius: 2.98e-6", head + "dispersion_radius: 2.98e-6\n" + section(117, "50.0") + kIntensity, ""},
+      {"the averaged example with a core of -3.6296287", averagedexample("-3.6296287\n"), ""},
+      {"an averaged ellipsoid of semi-axes 1.84e19, 1, 1",
+       head + "dispersion_radius: 10\n" + section(121, "1.84e19") + section(121, "1") + section(121, "1") +
+           kIntensity,
        ""},
-      {"dispersion_radius: 2.98e-6", head + "dispersion_radius: 2.98e-6\n" + section(117, "50.0") + kIntensity,
-       "dispersion_radius: 2.98e-06 and n_std: 2 span the size factors 0.9999999702 to 1.0000000298, which the size "
-       "average, summed in single precision, takes as the one factor 1, so it would be 0 / 0: it holds for "
-       "dispersion_radius: x n_std: of 5.97e-06 or more"},
-      {"dispersion_radius: 2.99e-6", head + "dispersion_radius: 2.99e-6\n" + section(117, "50.0") + kIntensity, ""},
-      {"the averaged example with a core of -3.6296287", averagedexample("-3.6296287\n"),
-       "elec_dens: -3.6296287, 1 with R_expand: 30, 50 give body 118 a sum over its parts of density x volume, "
-       "1.05e-01, that its size average cannot tell from 0: each size's dimensions and densities are "
-       "single-precision numbers, whose rounding moves that sum by up to 4.23e-01 (2^-24 x the sum over the parts "
-       "of |density| x (part volume + 6 x the volumes of the two spheres that bound it)), so the intensity at "
-       "q = 0, by which the curve is divided, may be zero"},
-      {"the averaged example with a core of -3.62964", averagedexample("-3.62964\n"), ""},
+      {"an averaged cylinder of radius 6.2e37 at q_max: 5",
+       head + "dispersion_radius: 10\n" + section(120, "6.2e37") + section(120, "1") + intensitysection("5", "50"),
+       "R_expand: 6.2e+37, 1 give body 120 a q x dimension of 3.41e+38 at q_max: 5, at its largest dimension, at the "
+       "largest size factor, 1.1, of its size average: its orientation average forms q x radius and q x length in "
+       "single precision, which holds it up to 3.40e+38 only; the largest dimension that holds at that q is "
+       "6.18e+37 A"},
+      {"an averaged cylinder of radius 6.18e37 at q_max: 5",
+       head + "dispersion_radius: 10\n" + section(120, "6.18e37") + section(120, "1") + intensitysection("5", "50"),
+       ""},
   };
   for (const RunCase& c : cases) {
     const std::vector<std::string> table = runcs118(c.label, c.configuration, c.refusal);
     if (!c.refusal.empty()) continue;
     ASSERT_GT(table.size(), 2u) << c.label;
-    for (double v : curvevalues(table)) EXPECT_TRUE(std::isfinite(v)) << c.label;
+    for (double v : curvevalues(table)) EXPECT_TRUE(std::isfinite(v) && v >= 0.0) << c.label;
   }
+  // The narrowest span averages sizes within 3e-8 of one another: the curve
+  // of the one size, to the 9 digits written.
+  const std::vector<std::string> narrow =
+      runcs118("narrow", head + "dispersion_radius: 2.98e-6\n" + section(117, "50.0") + kIntensity, "");
+  const std::vector<std::string> one = runcs118("one size", kCs118Head + section(117, "50.0") + kIntensity, "");
+  ASSERT_EQ(narrow.size(), one.size());
+  for (size_t row = 2; row < one.size(); ++row)
+    EXPECT_NEAR(column2(narrow[row]), column2(one[row]), 1e-6 * column2(one[row])) << one[row];
 }
 
 // The curve is the body's intensity over its intensity at q = 0, the square

@@ -4,6 +4,7 @@
 // checks, the orientation columns of the curve and the point-to-point image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -160,9 +161,9 @@ TEST(AnalyticBodies, SizeAverageOfTheSphere) {
   const tintensity k1 = run(body({50.0}, {1.0}, 117, 1, 10.0), t, 0.85, 1.15);
   expectcurve(k1, {{0.01, 9.495652e-01}, {0.02, 8.112008e-01}, {0.05, 2.398248e-01}, {0.10, 3.830543e-03},
                    {0.20, 4.729202e-04}},
-              1e-4, "kind 1");
-  expectcurve(run(body({50.0}, {1.0}, 117, 2, 10.0), t, 0.85, 1.15), {{0.05, 2.453009e-01}}, 1e-4, "kind 2");
-  expectcurve(run(body({50.0}, {1.0}, 117, 3, 10.0), t, 0.85, 1.15), {{0.05, 2.509280e-01}}, 1e-4, "kind 3");
+              1e-6, "kind 1");
+  expectcurve(run(body({50.0}, {1.0}, 117, 2, 10.0), t, 0.85, 1.15), {{0.05, 2.453009e-01}}, 1e-6, "kind 2");
+  expectcurve(run(body({50.0}, {1.0}, 117, 3, 10.0), t, 0.85, 1.15), {{0.05, 2.509280e-01}}, 1e-6, "kind 3");
 
   // The background is added after the normalisation.
   tintensity tb = t;
@@ -173,6 +174,93 @@ TEST(AnalyticBodies, SizeAverageOfTheSphere) {
   // No dispersion, or no standard deviation: an empty size range is one size.
   expectcurve(run(body({50.0}, {1.0}, 117, 1, 0.0), t, 1.0, 1.0), kSphere50, 1e-5, "dispersion 0");
   expectcurve(run(body({50.0}, {1.0}, 117, 1, 10.0), t, 1.0, 1.0), kSphere50, 1e-5, "0 std");
+}
+
+// The rule of a size average from 0.9 to 1.1 (dispersion_radius: 10, two
+// standard deviations of 0.05): the midpoints 0.901, 0.903, ..., 1.099, each
+// weighed by x^6, x^3 or 1 times exp(-(x - 1)^2 / 0.005) over the largest
+// such product, which lies at the midpoint nearest the maximum of
+// 3p ln x - (x - 1)^2 / 0.005 (x (x - 1) = 3p sigma^2: 1.0148 for p = 2,
+// 1.0075 for p = 1, 1 for none). Worked with mpmath to 40 digits.
+TEST(AnalyticBodies, SizeRuleWeighsByRatiosToTheLargest) {
+  struct Case {
+    int32_t kind;
+    double largest_at, first, last, total;
+  };
+  const Case cases[] = {{1, 1.015, 0.0720761699490852, 0.237371792472065, 58.8894477287507},
+                        {2, 1.007, 0.101868052574866, 0.184865856864397, 59.4967156887184},
+                        {3, 0.999, 0.140858420921045, 0.140858420921045, 59.8272671161894}};
+  for (const Case& c : cases) {
+    const intensity::tsizerule rule = intensity::sizerule(0.9, 1.1, 10.0, c.kind);
+    EXPECT_NEAR(rule.factors.front(), 0.901, 1e-15) << c.kind;
+    EXPECT_NEAR(rule.factors.back(), 1.099, 1e-15) << c.kind;
+    const auto top = std::max_element(rule.weights.begin(), rule.weights.end());
+    EXPECT_EQ(*top, 1.0) << c.kind;
+    EXPECT_NEAR(rule.factors[static_cast<size_t>(top - rule.weights.begin())], c.largest_at, 1e-12) << c.kind;
+    EXPECT_NEAR(rule.weights.front(), c.first, 1e-13) << c.kind;
+    EXPECT_NEAR(rule.weights.back(), c.last, 1e-13) << c.kind;
+    EXPECT_NEAR(rule.total, c.total, 1e-12) << c.kind;
+  }
+  // 10000 standard deviations each side (dispersion_radius: 0.01 from 0.5
+  // to 1.5): the two midpoints next to 1, at 0.995 and 1.005, lie 100
+  // standard deviations out, where the Gaussian is exp(-5000), and the next
+  // 300 out. Taken by their ratio to the largest the two weigh 1 (to the
+  // rounding of x - 1) and the rest 0; the Gaussian itself would be 0 at
+  // every midpoint, and the average 0 / 0.
+  const intensity::tsizerule far = intensity::sizerule(0.5, 1.5, 0.01, 3);
+  EXPECT_NEAR(far.weights[49], 1.0, 1e-9);
+  EXPECT_NEAR(far.weights[50], 1.0, 1e-9);
+  EXPECT_EQ(far.weights[48], 0.0);
+  EXPECT_NEAR(far.total, 2.0, 1e-9);
+}
+
+// A size average of a body of 1e6 A is that of the same body of 50 A at
+// q x 5e-5 (a body scaled by s scatters at q as the body at q s), whatever
+// the kind; here averaged over 3 standard deviations of 1 / 200. Weighed in
+// single precision, the sphere's weights (V^2 x the Gaussian, 1.75e37 x 80
+// at 1e6 A) passed the largest single; the weights are ratios now.
+TEST(AnalyticBodies, SizeAverageOfALargeBodyIsThatOfASmallOneAtScaledQ) {
+  struct Case {
+    const char* label;
+    std::vector<double> small, large;
+    int32_t geometry;
+  };
+  const Case cases[] = {{"sphere", {50.0}, {1e6}, 117},
+                        {"core-shell", {30.0, 50.0}, {6e5, 1e6}, 118},
+                        {"box", {20.0, 30.0, 50.0}, {4e5, 6e5, 1e6}, 122}};
+  for (const Case& c : cases)
+    for (int32_t kind = 1; kind <= 3; ++kind) {
+      const std::vector<double> dens = c.geometry == 118 ? std::vector<double>{0.5, 1.0}
+                                                         : std::vector<double>(c.small.size(), 1.0);
+      tintensity t = curverecord();
+      t.n_shapes = 3;
+      const tintensity small = run(body(c.small, dens, c.geometry, kind, 1.0), t, 0.985, 1.015);
+      t.q_max = 0.5 * 5e-5;
+      const tintensity large = run(body(c.large, dens, c.geometry, kind, 1.0), t, 0.985, 1.015);
+      for (int32_t i = 1; i <= 50; ++i)
+        EXPECT_NEAR(large.intensity3d(i, 1, 1), small.intensity3d(i, 1, 1), 1e-6 * small.intensity3d(1, 1, 1))
+            << c.label << ", kind " << kind << ", point " << i;
+    }
+}
+
+// The example's shell over a core of -3.629, 0.017 % from the density that
+// cancels it, averaged from 0.9 to 1.1 (dispersion_radius: 10, n_std: 2):
+// the midpoint rule over 100 steps with every body's textbook curve, worked
+// with mpmath to 40 digits (tests/driver/reference_analytic_curve.py's
+// averaged()). The curve peaks near 1.07e7 times I(0); within 1e-5 of that
+// peak, the bound of the curves, at every q. Summed in single precision the
+// sizes' rounding moved the core-to-shell ratio: 2.3e-4 of the peak off.
+TEST(AnalyticBodies, SizeAverageNearAContrastMatch) {
+  tintensity t = curverecord();
+  t.n_shapes = 3;
+  const tintensity r = run(body({30.0, 50.0}, {-3.629, 1.0}, 118, 1, 10.0), t, 0.9, 1.1);
+  constexpr double kPeak = 1.07e7;
+  const std::vector<Point> exact = {{0.01, 14044.2161983},
+                                    {0.02, 210839.889117},
+                                    {0.05, 4787355.73359},
+                                    {0.10, 8442446.12302},
+                                    {0.20, 551882.317129}};
+  for (const Point& p : exact) EXPECT_NEAR(at(r, p.q), p.value, 1e-5 * kPeak) << "q = " << p.q;
 }
 
 TEST(AnalyticBodies, EveryOrientationColumnHoldsTheSameAverage) {

@@ -343,8 +343,7 @@ TEST(FormFactorsSmallQ, WholeSphereCurves) {
 
 // The size average of a sphere of 10 % dispersion over 3 standard
 // deviations at q R from 1e-8 to 1e-3: every size's curve is 1 to within
-// 1e-7 there, so their average is 1 to the rounding of the single-precision
-// midpoint rule.
+// 1.4e-7 there (1 - (q R x 1.15)^2 / 10), and so is their average.
 TEST(FormFactorsSmallQ, SizeAverageIsOneAtTheSmallestQR) {
   for (double radius : {10.0, 2000.0}) {
     tintensity t = sphererecord(1e-3 / radius, 5.0);
@@ -354,6 +353,40 @@ TEST(FormFactorsSmallQ, SizeAverageIsOneAtTheSmallestQR) {
     tintensity tiny = sphererecord(1e-8 / radius, 1.0);
     tiny.n_shapes = 3;
     EXPECT_NEAR(runsphere(radius, tiny, 10.0, 0.85, 1.15).intensity3d(1, 1, 1), 1.0, 1e-6) << "R " << radius;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The sums at q = 0 of a shelled sphere, density x part volume and
+// |density| x part volume, with 4/3 pi of the single-precision pi
+// (4.188790446185777), as every volume of the program takes it; worked with
+// mpmath to 40 digits from the radii as written. A thin shell's part is its
+// own volume, 4/3 pi t (R_o^2 + R_o R_i + R_i^2) with t as written: 1e-7 A
+// under 1000 A, where the difference of the two spheres' volumes of the
+// nearest doubles gives 3.4e-7 of the shell less, and a core of
+// -3.0000295240580824e-10 that cancels it to 4.9e-6 a sum 3.5 % off
+// (-1.27985e-5). The example's shell is no thin one: its sum is
+// 4/3 pi (0.5 x 27000 + 98000) as it always was.
+TEST(FormFactorsThinShell, ForwardSumTakesTheShellsOwnVolumeAsWritten) {
+  struct Case {
+    const char* label;
+    std::vector<double> radii, dens;
+    double sum, magnitude, tolerance;  // relative
+  };
+  const Case cases[] = {
+      {"a shell 1e-7 A thick nearly cancelled", {999.9999999, 1000.0}, {-3.0000295240580824e-10, 1.0},
+       -1.23667579117e-5, 2.51328663421805, 1e-8},
+      {"the example", {30.0, 50.0}, {0.5, 1.0}, 467050.13474971416, 467050.13474971416, 1e-15},
+  };
+  for (const Case& c : cases) {
+    const int32_t n = static_cast<int32_t>(c.radii.size());
+    const intensity::tforwardcontrast f = intensity::forwardcontrast(
+        kit::View<const double>(c.radii.data(), n), kit::View<const double>(c.dens.data(), n), 118);
+    EXPECT_NEAR(f.sum, c.sum, c.tolerance * std::fabs(c.sum)) << c.label;
+    EXPECT_NEAR(f.magnitude, c.magnitude, 1e-12 * c.magnitude) << c.label;
   }
 }
 
