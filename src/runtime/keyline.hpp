@@ -62,12 +62,21 @@ enum class KeyForm {
   anywhere,    // after any blanks or tabs, its colon followed by anything
 };
 
+// What a key's line holds after the key: numbers (most keys), a name (of a
+// file), or nothing of its own (a header, which opens a section or a block).
+enum class KeyValue {
+  numbers,
+  name,
+  none,
+};
+
 // A key its reader knows: its text ("q_max:", or a header without a colon
 // such as "Input_Intensity", which no line shaped like a key gives but which
-// may be the nearest key) and its form.
+// may be the nearest key), its form and what its line holds.
 struct KnownKey {
   std::string_view key;
   KeyForm form = KeyForm::column_one;
+  KeyValue value = KeyValue::numbers;
 };
 
 // The parts of a line shaped like a key.

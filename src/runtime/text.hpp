@@ -45,6 +45,12 @@ inline std::string_view trim_leading(std::string_view s) {
 // user wrote quotes it so, and never hands a terminal raw bytes.
 std::string visible(std::string_view text);
 
+// The length of the valid UTF-8 sequence at the start of `s` and the code
+// point it encodes; 0 when `s` starts with no valid sequence (a stray or
+// missing continuation byte, an overlong form, a surrogate, a code point
+// beyond U+10FFFF).
+size_t utf8_sequence(std::string_view s, char32_t& code);
+
 // A character of a text that visible() writes as \xHH: where it stands, its
 // length in bytes (0 when there is none) and what it is.
 struct UnseenCharacter {

@@ -244,10 +244,9 @@ TEST(KeyLineRuns, TabsAndAByteOrderMarkReadAsMeant) {
       {"CRLF line ends", [](const std::string& c) { return withlineend(c, "\r\n"); }},
       {"CR line ends", [](const std::string& c) { return withlineend(c, "\r"); }},
       {"CR line ends behind a byte-order mark", [](const std::string& c) { return kMark + withlineend(c, "\r"); }},
-      // Free text whose first word only starts like a key, or is a key in
-      // another case, is text.
+      // Free text whose first word only starts like a key is text.
       {"free text", [](const std::string& c) {
-         return "files of this run: sphere\nFi 1 in the notes\nnumber of beads 4169\n" +
+         return "files of this run: sphere\nnumber of beads 4169\n" +
                 replaced(c, "fi: 1", "fi: 1\nfit of the sphere, q_maximum 0.6");
        }},
       // Comments and prose that name keys, a word near one, or characters

@@ -107,14 +107,16 @@ TEST(KnownKeys, EachLineIsJudged) {
       {"\tq_max: 0.6", none, "f.dat line 7:  q_max:" + no + " (a key starts in column 1); the nearest key is q_max:"},
       {"q_max:0.6", none, "f.dat line 7: q_max:0.6" + no + " (a blank or a tab follows a key); the nearest key is q_max:"},
       // A known key without its colon as the line's first word would be
-      // read as free text; free text that only starts like a key is text.
+      // read as free text, in its letter case or another; free text that
+      // only starts like a key is text.
       {"q_max 0.6", none, "f.dat line 7: q_max is q_max: written without its colon, which a key line needs"},
+      {"Q_max 0.6", none,
+       "f.dat line 7: Q_max is q_max: written in another letter case and without its colon, which a key line needs"},
       {"\tseq_automatic 1", none,
        "f.dat line 7: seq_automatic is seq_automatic: written without its colon, which a key line needs"},
       {"scale_factor", none, "f.dat line 7: scale_factor is scale_factor: written without its colon, which a key line needs"},
       {"q_maximum 0.6", none, ""},
       {"scale_factor of the curve", none, ""},
-      {"Q_max 0.6", none, ""},
       {"the q_max 0.6", none, ""},
       // An equals sign for the colon was free text too.
       {"q_max=0.6", none, "f.dat line 7: q_max= is q_max: written with an equals sign for its colon, which a key line "
@@ -269,10 +271,13 @@ TEST(KnownKeys, AKeyWithItsColonMistypedIsFound) {
       {"range save data degree: 90 90", "range save data degree:" + no + "range_save_data_degree:"},
       {"Range save-data.degree: 90 90", "Range save-data.degree:" + no + "range_save_data_degree:"},
       {"\tmin  dist \tsteric:\t2.0", " min  dist  steric:" + no + "min_dist_steric:"},
+      // In another letter case as well.
+      {"Elec_dens; 0.5",
+       "Elec_dens; is elec_dens: written in another letter case and with a semicolon" + needs},
       // Free text stays free: a key closing a sentence, a clause after a
-      // key and a comma or a full stop, a file name, a key in another letter
-      // case (as without a colon), prose that names keys, titles with a
-      // full-width colon that name none, words that are no key's name.
+      // key and a comma or a full stop, a file name, prose that names keys,
+      // titles with a full-width colon that name none, words that are no
+      // key's name.
       {"The value is set in q_max.", ""},
       {"q_max.", ""},
       {"q_max. # the largest q", ""},
@@ -284,7 +289,6 @@ TEST(KnownKeys, AKeyWithItsColonMistypedIsFound) {
       {"q_max.dat holds the curve", ""},
       {"R_expand, Gr\xC3\xB6\xC3\x9F" "e der Teile", ""},
       {"R_expand\xE3\x80\x81\xE5\x8D\x8A\xE5\xBE\x84", ""},
-      {"Elec_dens; 0.5", ""},
       {"The value of q_max: below is in 1/\xC3\x85", ""},
       {"see q_max: below", ""},
       {"Radius R_expand: 30", ""},
