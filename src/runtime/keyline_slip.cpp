@@ -325,16 +325,27 @@ bool value_follows(std::string_view text, const AfterName& a, const KnownKey& ke
 
 std::string_view name_of(std::string_view key) { return key.ends_with(':') ? key.substr(0, key.size() - 1) : key; }
 
-// "a list mark", "quotes and markup": the decoration a key stands behind.
+// "a, b and c"; "a and b, and c" where a part before the last holds an
+// "and" of its own.
+std::string joined(const std::vector<std::string>& parts) {
+  const bool inner_and = std::any_of(parts.begin(), parts.end() - (parts.empty() ? 0 : 1),
+                                     [](const std::string& p) { return p.find(" and ") != std::string::npos; });
+  std::string s;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) s += i + 1 < parts.size() ? ", " : inner_and ? ", and " : " and ";
+    s += parts[i];
+  }
+  return s;
+}
+
+// "a list mark", "a quote and markup": the decoration a key stands behind.
 std::string decoration_named(uint8_t kinds) {
   std::vector<std::string> names;
   if (kinds & kListMark) names.emplace_back("a list mark");
   if (kinds & kQuote) names.emplace_back("a quote");
   if (kinds & kMarkup) names.emplace_back("markup");
   if (kinds & kTableBar) names.emplace_back("a table's bar");
-  std::string s;
-  for (size_t i = 0; i < names.size(); ++i) s += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-  return s;
+  return joined(names);
 }
 
 // "with a blank for an underscore", "with hyphens for underscores",
@@ -360,18 +371,16 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-// Whether what stands between a name and its value is what the key's
-// text has there, its colon or nothing (a header without one), blanks and
-// the decoration that closes what opened the line aside ("**q_max:**",
-// "| q_max: |").
-bool as_the_key_has_it(std::string_view between, std::string_view key) {
+// What stands between a name and its value, blanks and decoration aside:
+// ":" of "**q_max:**" and of "| q_max: |", "" of "**q_max**".
+std::string undecorated(std::string_view between) {
   std::string core;
   for (size_t i = 0; i < between.size();) {
     const Character c = character_at(between, i);
     if (c.kind != CharClass::blank && decoration_of(c.code) == 0) core += between.substr(i, c.size);
     i += c.size;
   }
-  return core == (key.ends_with(':') ? ":" : "");
+  return core;
 }
 
 // `text` in single quotes, or in double quotes when it holds a single one.
@@ -380,9 +389,9 @@ std::string quoted(std::string_view text) {
   return mark + tabs_as_blanks(text) + mark;
 }
 
-// What stands in place of the colon: "without its colon", "with a
-// semicolon for its colon", "with 'l' for its colon"; after a header
-// without a colon, "with ';' after it".
+// What stands in place of the colon (`between`, undecorated): "without its
+// colon", "with a semicolon for its colon", "with 'l' for its colon"; after
+// a header without a colon, "with ';' after it".
 std::string colon_named(std::string_view between, std::string_view key) {
   if (!key.ends_with(':')) return "with " + quoted(between) + " after it";
   if (between.empty()) return "without its colon";
@@ -459,11 +468,12 @@ std::optional<KeySlip> find_key_slip(std::string_view text, std::span<const Know
   if (d.kinds != 0) how.push_back("behind " + decoration_named(d.kinds));
   if (found->name.other_case) how.emplace_back("in another letter case");
   if (std::string u = underscores_named(found->name); !u.empty()) how.push_back(std::move(u));
-  const std::string_view between = trimmed(text.substr(slip.name_end, slip.end - slip.name_end));
-  slip.colon_otherwise = how.empty() || !as_the_key_has_it(between, key.key);
+  // Decoration after the name closes what opened the line ("**q_max:**").
+  const std::string_view written = trimmed(text.substr(slip.name_end, slip.end - slip.name_end));
+  const std::string between = d.kinds != 0 ? undecorated(written) : std::string(written);
+  slip.colon_otherwise = how.empty() || between != (key.key.ends_with(':') ? ":" : "");
   if (slip.colon_otherwise) how.push_back(colon_named(between, key.key));
-  for (size_t i = 0; i < how.size(); ++i)
-    slip.how += (i == 0 ? "" : i + 1 == how.size() ? " and " : ", ") + how[i];
+  slip.how = joined(how);
   return slip;
 }
 
