@@ -28,11 +28,9 @@ namespace {
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_word_character(char c) { return is_letter(c) || (c >= '0' && c <= '9') || c == '_'; }
 
-char small(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool same_ignoring_case(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return small(x) == small(y); });
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return small_letter(x) == small_letter(y); });
 }
 
 }  // namespace
@@ -67,7 +65,7 @@ size_t edit_distance_ignoring_case(std::string_view a, std::string_view b) {
     row[0] = i;
     for (size_t j = 1; j <= b.size(); ++j) {
       const size_t above = row[j];
-      const size_t change = diagonal + (small(a[i - 1]) == small(b[j - 1]) ? 0 : 1);
+      const size_t change = diagonal + (small_letter(a[i - 1]) == small_letter(b[j - 1]) ? 0 : 1);
       row[j] = std::min({above + 1, row[j - 1] + 1, change});
       diagonal = above;
     }
@@ -101,10 +99,6 @@ std::optional<std::string_view> key_without_colon(std::string_view word, std::sp
 bool known_key(std::string_view key, std::span<const KnownKey> known) {
   return std::any_of(known.begin(), known.end(), [key](const KnownKey& k) { return k.key == key; });
 }
-
-// A key's name: its text without the colon ("q_max" of "q_max:"; a header
-// such as "Input_Intensity" is its name).
-std::string_view key_name(std::string_view key) { return key.ends_with(':') ? key.substr(0, key.size() - 1) : key; }
 
 // A line as a reader sees it: every character that visible() names as \xHH
 // (a byte that is no part of UTF-8 text, a control character, one that shows

@@ -135,9 +135,9 @@ struct Decorated {
   uint8_t kinds = 0;
 };
 
-// The blanks and the decoration a line opens with. A "*" or "_" glued to
-// what follows opens markup ("**q_max:**", "*q_max*"), followed by a blank
-// it is a list mark.
+// The blanks and the decoration a line opens with. A "*" glued to what
+// follows opens markup ("**q_max:**", "*q_max*"); followed by a blank it is
+// a list mark.
 Decorated leading_decoration(std::string_view text) {
   Decorated d;
   d.start = after_blanks(text, 0);
@@ -160,14 +160,11 @@ Decorated leading_decoration(std::string_view text) {
   return d;
 }
 
-char small(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // How a name stands in the text.
 struct NameMatch {
   size_t end = 0;
   bool other_case = false;
-  size_t underscores = 0;                           // the name's
-  size_t blanks = 0, hyphens = 0, dots = 0, none = 0;  // those written otherwise, by how
+  size_t blanks = 0, hyphens = 0, dots = 0, none = 0;  // its underscores written otherwise, by how
   size_t written_otherwise() const { return blanks + hyphens + dots + none; }
 };
 
@@ -178,7 +175,6 @@ std::optional<NameMatch> match_name(std::string_view text, size_t at, std::strin
   size_t j = at;
   for (const char c : name) {
     if (c == '_') {
-      ++m.underscores;
       if (j < text.size() && text[j] == '_') {
         ++j;
       } else if (is_blank_at(text, j)) {
@@ -195,7 +191,7 @@ std::optional<NameMatch> match_name(std::string_view text, size_t at, std::strin
       }
       continue;
     }
-    if (j >= text.size() || small(text[j]) != small(c)) return std::nullopt;
+    if (j >= text.size() || small_letter(text[j]) != small_letter(c)) return std::nullopt;
     if (text[j] != c) m.other_case = true;
     ++j;
   }
@@ -261,9 +257,10 @@ std::optional<size_t> after_glued_letters(std::string_view text, size_t at, size
 }
 
 // Passes over the marks, glued or as words of their own, and one letter
-// alone, that stand between a name and its value; for a key of numbers a
-// number ends them, for a header a word that opens a comment does.
-AfterName after_name(std::string_view text, size_t from, const KnownKey& key, size_t name_size) {
+// typed for the colon as a word of its own ("elec_dens l 0.5"), that stand
+// between a name and its value; for a key of numbers a number ends them, for
+// a header a word that opens a comment does.
+AfterName after_name(std::string_view text, size_t from, const KnownKey& key) {
   AfterName a;
   a.end = from;
   bool lone_letter_taken = false;
@@ -288,7 +285,7 @@ AfterName after_name(std::string_view text, size_t from, const KnownKey& key, si
     }
     const bool alone = c.kind == CharClass::letter && starts_word &&
                        (i + c.size == text.size() || is_blank_or_tab(text[i + c.size]));
-    if (alone && !lone_letter_taken && may_stand_for_the_colon(c.code, name_size)) {
+    if (alone && !lone_letter_taken && typed_for_the_colon(c.code)) {
       lone_letter_taken = true;
       i += c.size;
       a.end = i;
@@ -322,8 +319,6 @@ bool value_follows(std::string_view text, const AfterName& a, const KnownKey& ke
   }
   return false;
 }
-
-std::string_view name_of(std::string_view key) { return key.ends_with(':') ? key.substr(0, key.size() - 1) : key; }
 
 // "a, b and c"; "a and b, and c" where a part before the last holds an
 // "and" of its own.
@@ -411,7 +406,7 @@ struct Found {
 std::optional<Found> longest_name(std::string_view text, size_t at, std::span<const KnownKey> known) {
   std::optional<Found> best;
   for (size_t k = 0; k < known.size(); ++k) {
-    const std::string_view name = name_of(known[k].key);
+    const std::string_view name = key_name(known[k].key);
     const std::optional<NameMatch> m = match_name(text, at, name);
     if (!m) continue;
     const std::optional<size_t> glued_end = after_glued_letters(text, m->end, name.size());
@@ -428,9 +423,43 @@ bool header_as_read(std::string_view text, const KnownKey& key, const Decorated&
   return text.substr(0, m.end) == key.key && (m.end == text.size() || is_blank_or_tab(text[m.end]));
 }
 
+// Where the characters between a found name and its value end, when a
+// value follows as its key takes one; nullopt for none. A digit glued to
+// the name of a key of numbers is its value glued to it ("elec_dens0.5").
+std::optional<size_t> end_before_value(std::string_view text, const KnownKey& key, const Found& found) {
+  const size_t name_size = key_name(key.key).size();
+  if (is_ascii_digit_at(text, found.glued_end)) {
+    const bool glued_value = key.value == KeyValue::numbers && found.glued_end == found.name.end &&
+                             name_size >= kShortestNameMissed;
+    return glued_value ? std::optional<size_t>(found.name.end) : std::nullopt;
+  }
+  const AfterName a = after_name(text, found.glued_end, key);
+  return value_follows(text, a, key) ? std::optional<size_t>(a.end) : std::nullopt;
+}
+
+// What a slip writes otherwise, joined into its `how`: the decoration it
+// stands behind, another letter case, underscores written otherwise, and
+// what stands in place of its colon, named when it is not the colon (or
+// when nothing else is otherwise). Decoration after the name closes what
+// opened the line ("**q_max:**").
+void describe(KeySlip& slip, std::string_view text, uint8_t decoration, const NameMatch& name,
+              std::string_view key) {
+  std::vector<std::string> how;
+  if (decoration != 0) how.push_back("behind " + decoration_named(decoration));
+  if (name.other_case) how.emplace_back("in another letter case");
+  if (std::string u = underscores_named(name); !u.empty()) how.push_back(std::move(u));
+  const std::string_view written = trimmed(text.substr(slip.name_end, slip.end - slip.name_end));
+  const std::string between = decoration != 0 ? undecorated(written) : std::string(written);
+  slip.colon_otherwise = how.empty() || between != (key.ends_with(':') ? ":" : "");
+  if (slip.colon_otherwise) how.push_back(colon_named(between, key));
+  slip.how = joined(how);
+}
+
 }  // namespace
 
 std::span<const ColonStandIn> colon_stand_ins() { return kColonStandIns; }
+
+std::string_view key_name(std::string_view key) { return key.ends_with(':') ? key.substr(0, key.size() - 1) : key; }
 
 bool opens_comment_line(std::string_view line) {
   const std::string_view text = line.substr(std::min(after_blanks(line, 0), line.size()));
@@ -444,36 +473,16 @@ std::optional<KeySlip> find_key_slip(std::string_view text, std::span<const Know
   const std::optional<Found> found = longest_name(text, d.end, known);
   if (!found) return std::nullopt;
   const KnownKey& key = known[found->known];
-  const std::string_view name = name_of(key.key);
   if (header_as_read(text, key, d, found->name)) return std::nullopt;
-  // A digit glued to a name is a value glued to it.
-  const bool glued_value = key.value == KeyValue::numbers && found->glued_end == found->name.end &&
-                           name.size() >= kShortestNameMissed && is_ascii_digit_at(text, found->name.end);
-  AfterName a;
-  if (glued_value) {
-    a.end = found->name.end;
-  } else {
-    if (is_ascii_digit_at(text, found->glued_end)) return std::nullopt;
-    a = after_name(text, found->glued_end, key, name.size());
-    if (!value_follows(text, a, key)) return std::nullopt;
-  }
-
+  const std::optional<size_t> end = end_before_value(text, key, *found);
+  if (!end) return std::nullopt;
   KeySlip slip;
   slip.known = found->known;
   slip.start = d.start;
   slip.name_start = d.end;
   slip.name_end = found->name.end;
-  slip.end = a.end;
-  std::vector<std::string> how;
-  if (d.kinds != 0) how.push_back("behind " + decoration_named(d.kinds));
-  if (found->name.other_case) how.emplace_back("in another letter case");
-  if (std::string u = underscores_named(found->name); !u.empty()) how.push_back(std::move(u));
-  // Decoration after the name closes what opened the line ("**q_max:**").
-  const std::string_view written = trimmed(text.substr(slip.name_end, slip.end - slip.name_end));
-  const std::string between = d.kinds != 0 ? undecorated(written) : std::string(written);
-  slip.colon_otherwise = how.empty() || between != (key.key.ends_with(':') ? ":" : "");
-  if (slip.colon_otherwise) how.push_back(colon_named(between, key.key));
-  slip.how = joined(how);
+  slip.end = *end;
+  describe(slip, text, d.kinds, found->name, key.key);
   return slip;
 }
 

@@ -31,6 +31,10 @@ struct ColonStandIn {
 };
 std::span<const ColonStandIn> colon_stand_ins();
 
+// A key's name: its text without the colon ("q_max" of "q_max:"; a header
+// such as "Input_Intensity" is its name).
+std::string_view key_name(std::string_view key);
+
 // Whether a line is a comment: after any blanks or tabs it opens with "#",
 // "!", "//", "%", ";" or two hyphens ("--"; a single one followed by a blank
 // is a list mark).
@@ -60,8 +64,9 @@ struct KeySlip {
 // fewer than kShortestNameMissed characters only a letter typed on or
 // beside the colon's key, "fil"); a longer word is another word. Between
 // the name and the value may stand marks, glued or as words of their own
-// (";", "=", ":**", "|", a full-width colon), and one such letter alone. A
-// value follows when the next word
+// (";", "=", ":**", "|", a full-width colon), and one letter typed for the
+// colon as a word of its own ("elec_dens l 0.5"). A value follows when the
+// next word
 // - for a key of numbers, starts as a number does (a digit, or a sign or a
 //   dot and a digit), glued or not ("MIN_DIST_STERIC=2.0");
 // - for a key of a name (file:), is the only word left, a comment and

@@ -18,6 +18,9 @@ std::string fixed(std::string_view s, size_t n);
 // when longer, since a file name is never cut.
 std::string fixed_file_name(std::string_view name);
 
+// The small letter of an ASCII capital; any other byte as it is.
+inline char small_letter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 // The text up to (not including) its first blank; all of it when it has none.
 std::string_view upto_first_blank(std::string_view s);
 
