@@ -96,7 +96,9 @@ bool namesunit(std::string_view word, tunit unit);
 // nothing, its default: a line giving it, or nothing after the key, asks
 // for no work a run mode might not do ("" when every value asks for some).
 // A value of several numbers is idle when each number of `idle` is written,
-// a missing one counting 0.
+// a missing one counting 0. What its line holds after it (numbers, a file's
+// name, nothing for a header) tells a line that writes it otherwise from
+// prose (kit::judge_key_line).
 struct tconfigurekey {
   std::string_view key;
   uint8_t runs = kEveryRun;
@@ -104,6 +106,7 @@ struct tconfigurekey {
   kit::KeyForm form = kit::KeyForm::column_one;
   size_t words = 1;  // the words of its value its reader takes (a key of several numbers, their count)
   tunit unit = tunit::none;
+  kit::KeyValue value = kit::KeyValue::numbers;
 };
 
 // The lines a section reader reads after its header: the 0-based index of

@@ -50,11 +50,18 @@ std::vector<tsectionlines> intensitylines(const std::vector<std::string>& lines,
 }
 
 // The face-sequence part is a cage's design; its reader takes its keys on
-// any line, after blanks or tabs, a value joined to the colon included.
+// any line, after blanks or tabs, a value joined to the colon included. Its
+// headers hold no value; its other keys, the face lines' "face:" included,
+// start with a number.
 std::vector<tconfigurekey> facesequencekeys() {
   std::vector<tconfigurekey> keys;
-  for (std::string_view key : polyhedra::kFaceSequenceKeys)
-    keys.push_back({key, kCageRuns, "", kit::KeyForm::anywhere});
+  for (std::string_view key : polyhedra::kFaceSequenceKeys) {
+    const bool header = key == polyhedra::kDesignHeader || key == polyhedra::kStencilHeader;
+    keys.push_back({.key = key,
+                    .runs = kCageRuns,
+                    .form = kit::KeyForm::anywhere,
+                    .value = header ? kit::KeyValue::none : kit::KeyValue::numbers});
+  }
   return keys;
 }
 
@@ -89,7 +96,7 @@ const tknownkeys& knownkeys() {
     tknownkeys k;
     for (const tkeygroup& g : keygroups()) {
       for (size_t i = 0; i < g.keys.size(); ++i) {
-        k.keys.push_back({g.keys[i].key, g.keys[i].form});
+        k.keys.push_back({g.keys[i].key, g.keys[i].form, g.keys[i].value});
         k.origins.push_back({&g, i});
       }
     }

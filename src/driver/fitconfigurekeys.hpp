@@ -21,15 +21,17 @@ inline constexpr std::string_view kParametersTag = "PARAMETERS:";
 inline constexpr std::string_view kFileOutKey = "file_out:";
 inline constexpr std::string_view kLargestDistanceKey = "d_max:";
 
+// The tags head a block, or stand before a file's name at their column: a
+// tag written otherwise is told from prose only where nothing follows it.
 inline constexpr std::array<tconfigurekey, 8> kFitDriverKeys = {{
-    {kModelageTag, kNoRun, "", kit::KeyForm::anywhere},
-    {kIntensityTag, kNoRun, "", kit::KeyForm::anywhere},
-    {kHistogramTag, kNoRun, "", kit::KeyForm::anywhere},
-    {kFitTag, kNoRun, "", kit::KeyForm::anywhere},
-    {kDataTag, kNoRun, "", kit::KeyForm::anywhere},
-    {kParametersTag, kNoRun, "", kit::KeyForm::anywhere},
-    {kFileOutKey, kNoRun, "", kit::KeyForm::anywhere},
-    {kLargestDistanceKey, kNoRun, "", kit::KeyForm::anywhere},
+    {.key = kModelageTag, .runs = kNoRun, .form = kit::KeyForm::anywhere, .value = kit::KeyValue::none},
+    {.key = kIntensityTag, .runs = kNoRun, .form = kit::KeyForm::anywhere, .value = kit::KeyValue::none},
+    {.key = kHistogramTag, .runs = kNoRun, .form = kit::KeyForm::anywhere, .value = kit::KeyValue::none},
+    {.key = kFitTag, .runs = kNoRun, .form = kit::KeyForm::anywhere, .value = kit::KeyValue::none},
+    {.key = kDataTag, .runs = kNoRun, .form = kit::KeyForm::anywhere, .value = kit::KeyValue::none},
+    {.key = kParametersTag, .runs = kNoRun, .form = kit::KeyForm::anywhere, .value = kit::KeyValue::none},
+    {.key = kFileOutKey, .runs = kNoRun, .form = kit::KeyForm::anywhere, .value = kit::KeyValue::name},
+    {.key = kLargestDistanceKey, .runs = kNoRun, .form = kit::KeyForm::anywhere},
 }};
 
 }  // namespace cinterface

@@ -19,8 +19,8 @@ namespace {
 
 // The header and the keys of the section: a bead run's alone.
 constexpr cinterface::tconfigurekey kInputModelKeys[] = {
-    {"Input_Model", cinterface::kBeadRuns},
-    {"file_in:", cinterface::kBeadRuns},
+    {.key = "Input_Model", .runs = cinterface::kBeadRuns, .value = kit::KeyValue::none},
+    {.key = "file_in:", .runs = cinterface::kBeadRuns, .value = kit::KeyValue::name},
     {"rotate:", cinterface::kBeadRuns, "0 0 0", kit::KeyForm::column_one, 3, cinterface::tunit::degrees},
 };
 

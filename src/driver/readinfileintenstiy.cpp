@@ -318,7 +318,8 @@ constexpr tintensitykey kIntensityKeys[] = {
     {{"num_processors:", kBeadRuns, "0"}, readprocessors},
 };
 
-constexpr cinterface::tconfigurekey kHeader{"Input_Intensity", kAnalyticRuns | kBeadRuns};
+constexpr cinterface::tconfigurekey kHeader{
+    .key = "Input_Intensity", .runs = kAnalyticRuns | kBeadRuns, .value = kit::KeyValue::none};
 
 // One key line of the section into the record; a key it does not know is
 // passed over, and so is a key of the pair histograms in a run that makes

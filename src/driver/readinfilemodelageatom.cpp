@@ -242,7 +242,7 @@ struct tsection {
 // (a cage is atomistic, a bead model brings its own densities), and the
 // occupation and the clash distance shape a cage alone.
 constexpr cinterface::tconfigurekey kGeometriesKeys[] = {
-    {"Geometries:", cinterface::kEveryRun},
+    {.key = "Geometries:", .runs = cinterface::kEveryRun, .value = kit::KeyValue::none},
     {"number:", cinterface::kEveryRun},
     {"elec_dens:", cinterface::kAnalyticRuns, "1"},
     {"len_linkers:", cinterface::kEveryRun},

@@ -108,7 +108,7 @@ constexpr tconfigurekey kGeneralKeys[] = {
     {"calcule_int:", kAnalyticRuns | kBeadRuns, "0"},
     {"make_fit:", kNoRun, "0"},
     {"radius_subunit:", kAnalyticRuns | kBeadRuns, "1", kit::KeyForm::column_one, 1, tunit::angstrom},
-    {"file:", kEveryRun},
+    {.key = "file:", .runs = kEveryRun, .value = kit::KeyValue::name},
     {"tip_poly:", kAnalyticRuns | kBeadRuns, "1"},
     {"make_all_models:", kCageRuns, "0"},
     {"number_shapes:", kSizeGroupRuns | kAnalyticRuns, "1"},

@@ -63,12 +63,13 @@ constexpr std::string_view kColumnsKey = "n_dimensions:";
 constexpr std::array<std::string_view, 8> kSettingKeys = {kKindKey,      kLevelsKey,    kTrialsKey, kThresholdKey,
                                                           kPrecisionKey, kAutomaticKey, kRowsKey,   kColumnsKey};
 
-// Every key of the file: its settings, then its blocks.
+// Every key of the file: its settings, each of one number, then its
+// blocks, whose header line holds no value.
 const std::vector<kit::KnownKey>& paramkeys() {
   static const std::vector<kit::KnownKey> keys = [] {
     std::vector<kit::KnownKey> k;
     for (std::string_view key : kSettingKeys) k.push_back({key});
-    for (std::string_view key : kBlockKeys) k.push_back({key});
+    for (std::string_view key : kBlockKeys) k.push_back({key, kit::KeyForm::column_one, kit::KeyValue::none});
     return k;
   }();
   return keys;

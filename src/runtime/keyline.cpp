@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "runtime/keyline_slip.hpp"
 #include "runtime/read.hpp"
 #include "runtime/text.hpp"
 
@@ -27,11 +28,9 @@ namespace {
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_word_character(char c) { return is_letter(c) || (c >= '0' && c <= '9') || c == '_'; }
 
-char small(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool same_ignoring_case(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return small(x) == small(y); });
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return small_letter(x) == small_letter(y); });
 }
 
 }  // namespace
@@ -66,7 +65,7 @@ size_t edit_distance_ignoring_case(std::string_view a, std::string_view b) {
     row[0] = i;
     for (size_t j = 1; j <= b.size(); ++j) {
       const size_t above = row[j];
-      const size_t change = diagonal + (small(a[i - 1]) == small(b[j - 1]) ? 0 : 1);
+      const size_t change = diagonal + (small_letter(a[i - 1]) == small_letter(b[j - 1]) ? 0 : 1);
       row[j] = std::min({above + 1, row[j - 1] + 1, change});
       diagonal = above;
     }
@@ -100,10 +99,6 @@ std::optional<std::string_view> key_without_colon(std::string_view word, std::sp
 bool known_key(std::string_view key, std::span<const KnownKey> known) {
   return std::any_of(known.begin(), known.end(), [key](const KnownKey& k) { return k.key == key; });
 }
-
-// A key's name: its text without the colon ("q_max" of "q_max:"; a header
-// such as "Input_Intensity" is its name).
-std::string_view key_name(std::string_view key) { return key.ends_with(':') ? key.substr(0, key.size() - 1) : key; }
 
 // A line as a reader sees it: every character that visible() names as \xHH
 // (a byte that is no part of UTF-8 text, a control character, one that shows
@@ -242,27 +237,6 @@ std::string_view leading_name(std::string_view word) {
   return word.substr(0, size);
 }
 
-// The characters a key's colon is mistyped as: the semicolon, on the
-// colon's own key without shift; an equals sign; a full stop and a comma,
-// which also close a clause of prose; and the colons that other keyboards
-// and input methods type.
-struct ColonStandIn {
-  std::string_view text;  // its UTF-8 bytes
-  std::string_view name;  // as a message names it
-  bool closes_clause = false;
-};
-constexpr ColonStandIn kColonStandIns[] = {
-    {";", "a semicolon"},
-    {"=", "an equals sign"},
-    {".", "a full stop", true},
-    {",", "a comma", true},
-    {"\xEF\xBC\x9A", "a full-width colon (U+FF1A)"},
-    {"\xEF\xB9\x95", "a small colon (U+FE55)"},
-    {"\xE2\x88\xB6", "a ratio sign (U+2236)"},
-    {"\xEA\x9E\x89", "a modifier letter colon (U+A789)"},
-    {"\xCB\x90", "a triangular colon (U+02D0)"},
-};
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Whether `word`, written after a key and a full stop or a comma, may be
@@ -293,9 +267,10 @@ std::optional<std::string> key_colon_mistyped(std::string_view line, const SeenL
   const std::optional<std::string_view> key = key_without_colon(word.substr(0, name_size), known);
   if (!key) return std::nullopt;
   const std::string_view after_name = word.substr(name_size);
-  const auto mark = std::find_if(std::begin(kColonStandIns), std::end(kColonStandIns),
+  const std::span<const ColonStandIn> stand_ins = colon_stand_ins();
+  const auto mark = std::find_if(stand_ins.begin(), stand_ins.end(),
                                  [after_name](const ColonStandIn& m) { return after_name.starts_with(m.text); });
-  if (mark == std::end(kColonStandIns)) return std::nullopt;
+  if (mark == stand_ins.end()) return std::nullopt;
   if (mark->closes_clause) {
     const std::string_view glued = after_name.substr(mark->text.size());
     const WordSpan next = word_from(text, first.end());
@@ -342,9 +317,6 @@ std::optional<std::string> header_out_of_form(std::string_view file, std::string
 // first among those missed by the fewest. Empty when there is none.
 std::string_view near_key_name(std::string words, std::span<const KnownKey> known) {
   std::replace_if(words.begin(), words.end(), [](char c) { return c == '-' || c == '.'; }, '_');
-  // A name of fewer characters must be met exactly: of "fi", one character
-  // right ("f)") is too little to tell a key from text.
-  constexpr size_t kShortestNameMissed = 4;
   std::string_view nearest;
   size_t fewest = std::numeric_limits<size_t>::max();
   for (const KnownKey& k : known) {
@@ -394,19 +366,32 @@ std::optional<std::string> key_near_miss(std::string_view file, std::string_view
   return visible(written) + " is not a key of " + std::string(file) + "; the nearest key is " + std::string(nearest);
 }
 
+// A line whose start, its characters set aside, writes a known key in a
+// form its reader passes over (find_key_slip): "* elec_dens: 0.5",
+// "Elec_dens 0.5", "file. sphere". Why it is refused; nullopt for any other
+// line.
+std::optional<std::string> key_slip(std::string_view line, const SeenLine& seen, std::span<const KnownKey> known) {
+  const std::optional<KeySlip> slip = find_key_slip(seen.text, known);
+  if (!slip) return std::nullopt;
+  const std::string_view key = known[slip->known].key;
+  if (const UnseenCharacter* c = seen.set_aside_within(0, seen.from[slip->end]))
+    return hides(line, *c, word_bytes(seen, slip->name_start, slip->name_end - slip->name_start), key,
+                 "in " + std::string(key));
+  return slip_refusal(seen.text, *slip, key);
+}
+
 // Why a line not shaped like a key hides a key of the file, if it does.
-// Free text passes, and so does a line whose first word opens a comment
-// ("# q_max: 0.9 was tried").
+// Free text passes, and so does a comment line ("# q_max: 0.9 was tried",
+// "// R_expand: 40").
 std::optional<std::string> hidden_key(std::string_view file, std::string_view line, std::span<const KnownKey> known) {
   const SeenLine seen = seen_line(line);
-  const WordSpan first = word_from(seen.text, 0);
-  if (first.size == 0 || opens_comment(std::string_view(seen.text).substr(first.start, first.size)))
-    return std::nullopt;
+  if (word_from(seen.text, 0).size == 0 || opens_comment_line(seen.text)) return std::nullopt;
   if (std::optional<std::string> why = hidden_key_line(line, seen, known)) return why;
   if (std::optional<std::string> why = key_missing_colon(line, seen, known)) return why;
   if (std::optional<std::string> why = key_colon_mistyped(line, seen, known)) return why;
   if (std::optional<std::string> why = header_out_of_form(file, line, seen, known)) return why;
-  return key_near_miss(file, line, seen, known);
+  if (std::optional<std::string> why = key_near_miss(file, line, seen, known)) return why;
+  return key_slip(line, seen, known);
 }
 
 }  // namespace

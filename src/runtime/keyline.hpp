@@ -18,10 +18,13 @@
 //   file: read with every character that visible() names as \xHH set aside
 //   (a byte that is no part of UTF-8 text, a control character, a no-break
 //   or zero-width space; the tab stands for a blank), it gives a known key
-//   in another form, its first word is a known key with another character
-//   typed for its colon, or the words before its colon miss a key's name by
-//   one character or write its underscores otherwise (judge_key_line). A
-//   line that opens with "#" or "!" is a comment.
+//   in another form, the words before its colon miss a key's name by one
+//   character, or its first word, after any list mark, quote, markup or
+//   table's bar, is a key's name in any letter case and with any of
+//   blanks, hyphens, dots or nothing for its underscores, followed by
+//   anything other than exactly its colon or with characters glued after
+//   it, where a value follows (judge_key_line, keyline_slip.hpp). A line
+//   that opens with "#", "!", "//", "%", ";" or "--" is a comment.
 // - A value is a word read whole as one value of its key's type
 //   (read_key_word): an integer an optional sign and digits, a real one
 //   free-format number (60, 60.0, 6e1, 6.0d1); "3.0" for an integer, "0,5",
@@ -62,12 +65,21 @@ enum class KeyForm {
   anywhere,    // after any blanks or tabs, its colon followed by anything
 };
 
+// What a key's line holds after the key: numbers (most keys), a name (of a
+// file), or nothing of its own (a header, which opens a section or a block).
+enum class KeyValue {
+  numbers,
+  name,
+  none,
+};
+
 // A key its reader knows: its text ("q_max:", or a header without a colon
 // such as "Input_Intensity", which no line shaped like a key gives but which
-// may be the nearest key) and its form.
+// may be the nearest key), its form and what its line holds.
 struct KnownKey {
   std::string_view key;
   KeyForm form = KeyForm::column_one;
+  KeyValue value = KeyValue::numbers;
 };
 
 // The parts of a line shaped like a key.
@@ -120,12 +132,13 @@ struct KeyLineVerdict {
 //   character set aside stands in the word or after it, "<what> stands
 //   before|in <key>" or "where the colon of <key> should be";
 // - its first word is a known key without its colon, in its letter case,
-//   followed by a character typed for the colon: a semicolon, an equals
-//   sign, a full stop, a comma, or the colon of another keyboard (U+FF1A,
-//   U+FE55, U+2236, U+A789, U+02D0), glued to a value or not ("elec_dens;
-//   0.5", "rotate=0 0 90"): "<word to that character> is <key> written with
-//   <the character named> for its colon, which a key line needs". A full
-//   stop or a comma also closes a clause of prose: after one the line is
+//   followed by a character typed for the colon (colon_stand_ins,
+//   keyline_slip.hpp: a semicolon, an equals sign, a full stop, a comma,
+//   the colon of another keyboard, a full-width key of an input method),
+//   glued to a value or not ("elec_dens; 0.5", "rotate=0 0 90"): "<word to
+//   that character> is <key> written with <the character named> for its
+//   colon, which a key line needs". A full stop or a comma (full-width or
+//   ideographic too) also closes a clause of prose: after one the line is
 //   refused only when a value follows, a word that holds a digit or ends in
 //   a dot and a suffix of letters and digits as a file name does ("rotate,
 //   0 0 90", "file_in, sphere.dat"; not "R_expand, the radius" or "q_max.");
@@ -141,7 +154,13 @@ struct KeyLineVerdict {
 //   written as a blank (a run of blanks or tabs counting one), a hyphen or
 //   a dot: "<as written, to the colon> is not a key of <file>; the nearest
 //   key is <key>" ("min_$ist_steric:", "tip-modelage:", "R expand:", "min
-//   dist steric:").
+//   dist steric:");
+// - its first word, after any decoration, is a known key's name written
+//   otherwise and a value follows it (find_key_slip, keyline_slip.hpp:
+//   "* elec_dens: 0.5", "Elec_dens 0.5", "elec_densl 0.5", "file. sphere",
+//   "Parameters  # the values"): "<as written> is <key> written <how>, which
+//   a key line needs" ("in another letter case and without its colon") or
+//   "..., which a key line does not take" ("behind a list mark").
 // What the line holds as written is shown by visible().
 KeyLineVerdict judge_key_line(std::string_view file, size_t number, std::string_view line,
                               std::span<const KnownKey> known);

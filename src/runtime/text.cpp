@@ -29,12 +29,6 @@ std::string_view without_closing_comma(std::string_view word) {
   return word;
 }
 
-namespace {
-
-// The length of the valid UTF-8 sequence at the start of `s` and the code
-// point it encodes; 0 when `s` starts with no valid sequence (a stray or
-// missing continuation byte, an overlong form, a surrogate, a code point
-// beyond U+10FFFF).
 size_t utf8_sequence(std::string_view s, char32_t& code) {
   const auto byte = [&s](size_t i) { return static_cast<unsigned char>(s[i]); };
   const unsigned char lead = byte(0);
@@ -60,6 +54,8 @@ size_t utf8_sequence(std::string_view s, char32_t& code) {
   const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
   return code < lowest || surrogate || code > 0x10FFFF ? 0 : n;
 }
+
+namespace {
 
 // Control characters, and characters that show as a blank or as nothing
 // without being a blank: spaces of other widths, joiners, direction marks,

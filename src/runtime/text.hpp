@@ -18,6 +18,9 @@ std::string fixed(std::string_view s, size_t n);
 // when longer, since a file name is never cut.
 std::string fixed_file_name(std::string_view name);
 
+// The small letter of an ASCII capital; any other byte as it is.
+inline char small_letter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 // The text up to (not including) its first blank; all of it when it has none.
 std::string_view upto_first_blank(std::string_view s);
 
@@ -44,6 +47,12 @@ inline std::string_view trim_leading(std::string_view s) {
 // valid UTF-8 such as "Å" included, as it is. A message that quotes what a
 // user wrote quotes it so, and never hands a terminal raw bytes.
 std::string visible(std::string_view text);
+
+// The length of the valid UTF-8 sequence at the start of `s` and the code
+// point it encodes; 0 when `s` starts with no valid sequence (a stray or
+// missing continuation byte, an overlong form, a surrogate, a code point
+// beyond U+10FFFF).
+size_t utf8_sequence(std::string_view s, char32_t& code);
 
 // A character of a text that visible() writes as \xHH: where it stands, its
 // length in bytes (0 when there is none) and what it is.

@@ -201,6 +201,99 @@ TEST(KeyLineRuns, KeysWithTheirColonMistypedStopTheExamples) {
   }
 }
 
+TEST(KeyLineRuns, KeysWrittenOtherwiseAtTheLinesStartStopTheExamples) {
+  // Each line was passed over as free text, exit 0 and no word: the
+  // core-shell body ran as a uniform sphere, the cage without its clash test
+  // (no close pair named), the bead run named every result outputfile and
+  // left a stale I-sphere.dat looking current, a header of the face part or
+  // of a parameter block made the run stop at a later line.
+  const std::string needs = ", which a key line needs";
+  const std::string takes = ", which a key line does not take";
+  const std::string stale = "stale curve of an earlier run\n";
+  const struct {
+    std::string road, file, from, to, name;
+  } cases[] = {
+      {"analytic-core-shell", "configure.dat", "elec_dens: 0.5", "elec_dens\xEF\xBC\x9B 0.5",
+       "configure.dat line 6: elec_dens\xEF\xBC\x9B is elec_dens: written with a full-width semicolon (U+FF1B) for its "
+       "colon" + needs},
+      {"analytic-core-shell", "configure.dat", "elec_dens: 0.5", "Elec_dens 0.5",
+       "configure.dat line 6: Elec_dens is elec_dens: written in another letter case and without its colon" + needs},
+      {"analytic-core-shell", "configure.dat", "elec_dens: 0.5", "* elec_dens: 0.5",
+       "configure.dat line 6: * elec_dens: is elec_dens: written behind a list mark" + takes},
+      {"analytic-core-shell", "configure.dat", "elec_dens: 0.5", "| elec_dens: | 0.5 |",
+       "configure.dat line 6: | elec_dens: | is elec_dens: written behind a table's bar" + takes},
+      {"analytic-core-shell", "configure.dat", "elec_dens: 0.5", "elec_densl 0.5",
+       "configure.dat line 6: elec_densl is elec_dens: written with 'l' for its colon" + needs},
+      {"default", "configure.dat", "min_dist_steric: 2.0", "MIN_DIST_STERIC=2.0",
+       "configure.dat line 5: MIN_DIST_STERIC= is min_dist_steric: written in another letter case and with an equals "
+       "sign for its colon" + needs},
+      {"default", "configure.dat", "min_dist_steric: 2.0", "- min_dist_steric: 2.0",
+       "configure.dat line 5: - min_dist_steric: is min_dist_steric: written behind a list mark" + takes},
+      {"default", "configure.dat", "min_dist_steric: 2.0", "min_dist_steric.. 2.0",
+       "configure.dat line 5: min_dist_steric.. is min_dist_steric: written with '..' for its colon" + needs},
+      {"beads", "configure.dat", "fi: 1", "Fi 1 in the notes",
+       "configure.dat line 18: Fi is fi: written in another letter case and without its colon" + needs},
+      // A key of a name takes one word.
+      {"beads", "configure.dat", "file: sphere", "file. sphere",
+       "configure.dat line 3: file. is file: written with a full stop for its colon" + needs},
+      {"beads", "configure.dat", "file: sphere", "file.sphere",
+       "configure.dat line 3: file. is file: written with a full stop for its colon" + needs},
+      {"beads", "configure.dat", "file: sphere", "file, sphere",
+       "configure.dat line 3: file, is file: written with a comma for its colon" + needs},
+      // The face part and its headers.
+      {"default", "configure.dat", "FACES_SEQUENCES:", "**FACES_SEQUENCES:**",
+       "configure.dat line 9: **FACES_SEQUENCES:** is FACES_SEQUENCES: written behind markup" + takes},
+      {"default", "configure.dat", "max_residues:   72", "Max_residues   72",
+       "configure.dat line 12: Max_residues is max_residues: written in another letter case and without its colon" +
+           needs},
+      {"default", "configure.dat", "FACES_STENCIL_SEQUENCES:", "faces stencil sequences",
+       "configure.dat line 20: faces stencil sequences is FACES_STENCIL_SEQUENCES: written in another letter case, "
+       "with blanks for underscores and without its colon" + needs},
+      // The parameter file.
+      {"default", "parm_modelage.in", "opt_automatic: 1", "Opt_automatic 1",
+       "parm_modelage.in line 3: Opt_automatic is opt_automatic: written in another letter case and without its "
+       "colon" + needs},
+      {"default", "parm_modelage.in", "n_interactions: 50", "- n_interactions: 50",
+       "parm_modelage.in line 1: - n_interactions: is n_interactions: written behind a list mark" + takes},
+  };
+  for (const auto& c : cases) {
+    expectrefused(c.to, changedexample(c.road, [&](Files& f) {
+                    f[c.file] = replaced(f[c.file], c.from, c.to);
+                    if (c.road == "beads") f["I-sphere.dat"] = stale;
+                  }),
+                  c.name);
+  }
+}
+
+TEST(KeyLineRuns, BlockHeadersOfAFittedParameterFileWrittenOtherwiseStop) {
+  // The parameter file a fit writes back heads its blocks with a comment
+  // after the key: a header written otherwise was free text, and the run
+  // stopped at its rows.
+  const std::string fitted = cagetest::kept_run("example", cagetest::example_files()).read("parm_modelage.in");
+  const std::vector<std::string> lines = kvtest::lines_of(fitted);
+  ASSERT_GE(lines.size(), 6u);
+  ASSERT_TRUE(lines[5].starts_with("parameters:  #")) << lines[5];
+  const struct {
+    std::string key, written, name;
+  } cases[] = {
+      {"parameters:", "Parameters",
+       "parm_modelage.in line 6: Parameters is parameters: written in another letter case and without its colon, "
+       "which a key line needs"},
+      {"parameters:", "parameters.",
+       "parm_modelage.in line 6: parameters. is parameters: written with a full stop for its colon, which a key line "
+       "needs"},
+      {"parameters:", "- parameters:",
+       "parm_modelage.in line 6: - parameters: is parameters: written behind a list mark, which a key line does not "
+       "take"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> changed = lines;
+    changed[5] = c.written + changed[5].substr(c.key.size());
+    expectrefused(c.written, changedexample("default", [&](Files& f) { f["parm_modelage.in"] = drvtest::join(changed); }),
+                  c.name);
+  }
+}
+
 TEST(KeyLineRuns, SectionKeysOutsideTheirSectionStop) {
   // elec_dens: of the bead example after Input_Model stands in no
   // Geometries: section (lines 5 to 9).
@@ -244,10 +337,9 @@ TEST(KeyLineRuns, TabsAndAByteOrderMarkReadAsMeant) {
       {"CRLF line ends", [](const std::string& c) { return withlineend(c, "\r\n"); }},
       {"CR line ends", [](const std::string& c) { return withlineend(c, "\r"); }},
       {"CR line ends behind a byte-order mark", [](const std::string& c) { return kMark + withlineend(c, "\r"); }},
-      // Free text whose first word only starts like a key, or is a key in
-      // another case, is text.
+      // Free text whose first word only starts like a key is text.
       {"free text", [](const std::string& c) {
-         return "files of this run: sphere\nFi 1 in the notes\nnumber of beads 4169\n" +
+         return "files of this run: sphere\nnumber of beads 4169\n" +
                 replaced(c, "fi: 1", "fi: 1\nfit of the sphere, q_maximum 0.6");
        }},
       // Comments and prose that name keys, a word near one, or characters
@@ -257,6 +349,20 @@ TEST(KeyLineRuns, TabsAndAByteOrderMarkReadAsMeant) {
                 "number of beads: 4169\nThe sphere: q max 0.6 is the largest q\nf(q): the form factor\n"
                 "\xA0the bead model of a sphere, \xC5 for angstrom\n" +
                 replaced(c, "Input_Intensity", "Input_Intensity  # the scattering\nthe Input_Intensity section");
+       }},
+      // Comment lines that switch a key off, sentences and titles that open
+      // with a key and go on with words, in other languages too.
+      {"notes that name keys", [](const std::string& c) {
+         return "# elec_dens: 0.7\n! q_max: 0.6\n// R_expand: 40\n% file: x\n-- q_max: 1\n;; elec_dens: 2\n"
+                "The value of q_max: below is in 1/\xC3\x85\nChanged q_max, 0.4 to 0.5 on Tuesday\n"
+                "Set R_expand = 30 for the core\nR_expand, the radius of each part\nq_max.\n"
+                "scale_factor. It is 1 for absolute units\nnumber of beads 4169\n"
+                "R\xC3\xA9sum\xC3\xA9 : sph\xC3\xA8re c\xC5\x93ur-coquille, R_expand : 30 \xC3\x85\n"
+                "\xE8\xA9\xA6\xE6\x96\x99\xEF\xBC\x9A\xE3\x82\xB3\xE3\x82\xA2\xE3\x82\xB7\xE3\x82\xA7\xE3\x83\xAB"
+                "\xE7\x90\x83\xE3\x80\x81q_max\xEF\xBC\x9A" "0.5\n"
+                "\xD0\x9E\xD0\xB1\xD1\x80\xD0\xB0\xD0\xB7\xD0\xB5\xD1\x86: \xD1\x81\xD1\x84\xD0\xB5\xD1\x80\xD0\xB0, "
+                "q_max. 0.5\n## Sample 7\nSample 7, buffer 2. Measured 12.3.2026.\n" +
+                c;
        }},
       // Prose that opens with a key and a comma or a full stop, or closes
       // with one; other marks after a key in comments; titles in other

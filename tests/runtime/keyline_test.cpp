@@ -107,14 +107,16 @@ TEST(KnownKeys, EachLineIsJudged) {
       {"\tq_max: 0.6", none, "f.dat line 7:  q_max:" + no + " (a key starts in column 1); the nearest key is q_max:"},
       {"q_max:0.6", none, "f.dat line 7: q_max:0.6" + no + " (a blank or a tab follows a key); the nearest key is q_max:"},
       // A known key without its colon as the line's first word would be
-      // read as free text; free text that only starts like a key is text.
+      // read as free text, in its letter case or another; free text that
+      // only starts like a key is text.
       {"q_max 0.6", none, "f.dat line 7: q_max is q_max: written without its colon, which a key line needs"},
+      {"Q_max 0.6", none,
+       "f.dat line 7: Q_max is q_max: written in another letter case and without its colon, which a key line needs"},
       {"\tseq_automatic 1", none,
        "f.dat line 7: seq_automatic is seq_automatic: written without its colon, which a key line needs"},
       {"scale_factor", none, "f.dat line 7: scale_factor is scale_factor: written without its colon, which a key line needs"},
       {"q_maximum 0.6", none, ""},
       {"scale_factor of the curve", none, ""},
-      {"Q_max 0.6", none, ""},
       {"the q_max 0.6", none, ""},
       // An equals sign for the colon was free text too.
       {"q_max=0.6", none, "f.dat line 7: q_max= is q_max: written with an equals sign for its colon, which a key line "
@@ -269,10 +271,13 @@ TEST(KnownKeys, AKeyWithItsColonMistypedIsFound) {
       {"range save data degree: 90 90", "range save data degree:" + no + "range_save_data_degree:"},
       {"Range save-data.degree: 90 90", "Range save-data.degree:" + no + "range_save_data_degree:"},
       {"\tmin  dist \tsteric:\t2.0", " min  dist  steric:" + no + "min_dist_steric:"},
+      // In another letter case as well.
+      {"Elec_dens; 0.5",
+       "Elec_dens; is elec_dens: written in another letter case and with a semicolon" + needs},
       // Free text stays free: a key closing a sentence, a clause after a
-      // key and a comma or a full stop, a file name, a key in another letter
-      // case (as without a colon), prose that names keys, titles with a
-      // full-width colon that name none, words that are no key's name.
+      // key and a comma or a full stop, a file name, prose that names keys,
+      // titles with a full-width colon that name none, words that are no
+      // key's name.
       {"The value is set in q_max.", ""},
       {"q_max.", ""},
       {"q_max. # the largest q", ""},
@@ -284,7 +289,6 @@ TEST(KnownKeys, AKeyWithItsColonMistypedIsFound) {
       {"q_max.dat holds the curve", ""},
       {"R_expand, Gr\xC3\xB6\xC3\x9F" "e der Teile", ""},
       {"R_expand\xE3\x80\x81\xE5\x8D\x8A\xE5\xBE\x84", ""},
-      {"Elec_dens; 0.5", ""},
       {"The value of q_max: below is in 1/\xC3\x85", ""},
       {"see q_max: below", ""},
       {"Radius R_expand: 30", ""},
@@ -299,6 +303,195 @@ TEST(KnownKeys, AKeyWithItsColonMistypedIsFound) {
     const kit::KeyLineVerdict v = kit::judge_key_line("f.dat", 7, c.line, known);
     EXPECT_EQ(v.known, kit::KeyLineVerdict::kNone) << c.line;
     EXPECT_EQ(v.refusal.value_or(""), c.refusal.empty() ? "" : "f.dat line 7: " + c.refusal) << c.line;
+  }
+}
+
+// The keys of the slip tests: keys of numbers, of a name and headers, a
+// name of fewer than four characters, keys of any column.
+constexpr kit::KeyForm kAnywhere = kit::KeyForm::anywhere;
+constexpr kit::KeyForm kColumnOne = kit::KeyForm::column_one;
+const std::array<kit::KnownKey, 16> kSlipKeys = {{{"elec_dens:"},
+                                                  {"min_dist_steric:"},
+                                                  {"number:"},
+                                                  {"number_shapes:"},
+                                                  {"q_max:"},
+                                                  {"R_expand:"},
+                                                  {"scale_factor:"},
+                                                  {"fi:"},
+                                                  {"file:", kColumnOne, kit::KeyValue::name},
+                                                  {"file_in:", kColumnOne, kit::KeyValue::name},
+                                                  {"Geometries:", kColumnOne, kit::KeyValue::none},
+                                                  {"Input_Intensity", kColumnOne, kit::KeyValue::none},
+                                                  {"parameters:", kColumnOne, kit::KeyValue::none},
+                                                  {"FIT:", kAnywhere, kit::KeyValue::none},
+                                                  {"seq_automatic:", kAnywhere},
+                                                  {"face:", kAnywhere}}};
+
+TEST(KnownKeys, AKeyWrittenOtherwiseAtTheLinesStartIsFound) {
+  // Each line was passed over as free text and its key kept its default:
+  // the name in any letter case, its underscores as blanks, hyphens, dots
+  // or nothing, behind decoration, followed by anything but its colon, and
+  // a value after it (for a name one word, for a header nothing).
+  const std::string needs = ", which a key line needs";
+  const std::string takes = ", which a key line does not take";
+  const struct {
+    std::string line, refusal;  // the refusal after "f.dat line 7: "
+  } cases[] = {
+      // The other keys of a CJK input method in full-width mode, and the
+      // colons of other scripts.
+      {"elec_dens\xEF\xBC\x9B 0.5",
+       "elec_dens\xEF\xBC\x9B is elec_dens: written with a full-width semicolon (U+FF1B) for its colon" + needs},
+      {"elec_dens\xEF\xBC\x8C" "0.5",
+       "elec_dens\xEF\xBC\x8C is elec_dens: written with a full-width comma (U+FF0C) for its colon" + needs},
+      {"elec_dens\xEF\xBC\x9D" "0.5",
+       "elec_dens\xEF\xBC\x9D is elec_dens: written with a full-width equals sign (U+FF1D) for its colon" + needs},
+      {"elec_dens\xE3\x80\x82" "0.5",
+       "elec_dens\xE3\x80\x82 is elec_dens: written with an ideographic full stop (U+3002) for its colon" + needs},
+      {"elec_dens\xEF\xB8\x93 0.5",
+       "elec_dens\xEF\xB8\x93 is elec_dens: written with a vertical colon (U+FE13) for its colon" + needs},
+      {"elec_dens\xE2\x81\x9A 0.5",
+       "elec_dens\xE2\x81\x9A is elec_dens: written with a two-dot punctuation (U+205A) for its colon" + needs},
+      {"elec_dens\xE2\x89\x94 0.5",
+       "elec_dens\xE2\x89\x94 is elec_dens: written with a colon-equals sign (U+2254) for its colon" + needs},
+      {"elec_dens\xD6\x89 0.5",
+       "elec_dens\xD6\x89 is elec_dens: written with an Armenian full stop (U+0589) for its colon" + needs},
+      {"elec_dens\xD7\x83 0.5",
+       "elec_dens\xD7\x83 is elec_dens: written with a Hebrew sof pasuq (U+05C3) for its colon" + needs},
+      // The colon's neighbours on the keyboard, glued, after a blank or
+      // struck twice, and other characters glued to the name.
+      {"min_dist_steric\" 2.0", "min_dist_steric\" is min_dist_steric: written with '\"' for its colon" + needs},
+      {"min_dist_steric' 2.0", "min_dist_steric' is min_dist_steric: written with \"'\" for its colon" + needs},
+      {"min_dist_steric? 2.0", "min_dist_steric? is min_dist_steric: written with '?' for its colon" + needs},
+      {"min_dist_steric/ 2.0", "min_dist_steric/ is min_dist_steric: written with '/' for its colon" + needs},
+      {"min_dist_stericl 2.0", "min_dist_stericl is min_dist_steric: written with 'l' for its colon" + needs},
+      {"min_dist_stericL 2.0", "min_dist_stericL is min_dist_steric: written with 'L' for its colon" + needs},
+      {"min_dist_steric! 2.0", "min_dist_steric! is min_dist_steric: written with '!' for its colon" + needs},
+      {"min_dist_steric- 2.0", "min_dist_steric- is min_dist_steric: written with '-' for its colon" + needs},
+      {"elec_dens* 0.5", "elec_dens* is elec_dens: written with '*' for its colon" + needs},
+      {"elec_dens~ 0.5", "elec_dens~ is elec_dens: written with '~' for its colon" + needs},
+      {"elec_dens\xC3\xB6 0.5", "elec_dens\xC3\xB6 is elec_dens: written with '\xC3\xB6' for its colon" + needs},
+      {"elec_dens l 0.5", "elec_dens l is elec_dens: written with 'l' for its colon" + needs},
+      {"Elec_dens ? 0.5", "Elec_dens ? is elec_dens: written in another letter case and with '?' for its colon" +
+                             needs},
+      {"elec_densll 0.5", "elec_densll is elec_dens: written with 'll' for its colon" + needs},
+      {"elec_dens0.5", "elec_dens is elec_dens: written without its colon" + needs},
+      // Two slips at once.
+      {"Min_dist_steric; 2.0",
+       "Min_dist_steric; is min_dist_steric: written in another letter case and with a semicolon for its colon" +
+           needs},
+      {"MIN_DIST_STERIC=2.0",
+       "MIN_DIST_STERIC= is min_dist_steric: written in another letter case and with an equals sign for its colon" +
+           needs},
+      {"Elec_dens, 0.5", "Elec_dens, is elec_dens: written in another letter case and with a comma for its colon" + needs},
+      {"Elec_dens 0.5", "Elec_dens is elec_dens: written in another letter case and without its colon" + needs},
+      {"ELEC_DENS 0.5", "ELEC_DENS is elec_dens: written in another letter case and without its colon" + needs},
+      {"Elec_dens = 0.5",
+       "Elec_dens = is elec_dens: written in another letter case and with an equals sign for its colon" + needs},
+      {"elec-dens = 0.5",
+       "elec-dens = is elec_dens: written with a hyphen for an underscore and with an equals sign for its colon" +
+           needs},
+      {"elec dens= 0.5",
+       "elec dens= is elec_dens: written with a blank for an underscore and with an equals sign for its colon" + needs},
+      {"elecdens = 0.5",
+       "elecdens = is elec_dens: written without an underscore and with an equals sign for its colon" + needs},
+      {"min.dist.steric 2.0",
+       "min.dist.steric is min_dist_steric: written with dots for underscores and without its colon" + needs},
+      // Doubled punctuation.
+      {"min_dist_steric.. 2.0", "min_dist_steric.. is min_dist_steric: written with '..' for its colon" + needs},
+      {"elec_dens,, 0.5", "elec_dens,, is elec_dens: written with ',,' for its colon" + needs},
+      // Behind list marks, quotes, markup and a table's bar.
+      {"- min_dist_steric: 2.0", "- min_dist_steric: is min_dist_steric: written behind a list mark" + takes},
+      {"* elec_dens: 0.5", "* elec_dens: is elec_dens: written behind a list mark" + takes},
+      {"1. elec_dens: 0.5", "1. elec_dens: is elec_dens: written behind a list mark" + takes},
+      {"2) elec_dens: 0.5", "2) elec_dens: is elec_dens: written behind a list mark" + takes},
+      {"> elec_dens: 0.5", "> elec_dens: is elec_dens: written behind markup" + takes},
+      {"| elec_dens: | 0.5 |", "| elec_dens: | is elec_dens: written behind a table's bar" + takes},
+      {"**elec_dens:** 0.5", "**elec_dens:** is elec_dens: written behind markup" + takes},
+      {"\"elec_dens\": 0.5", "\"elec_dens\": is elec_dens: written behind a quote" + takes},
+      {"'elec_dens': 0.5", "'elec_dens': is elec_dens: written behind a quote" + takes},
+      {"- **Elec_dens** 0.5",
+       "- **Elec_dens** is elec_dens: written behind a list mark and markup, in another letter case, and without "
+       "its colon" + needs},
+      {"  - seq_automatic: 1", "- seq_automatic: is seq_automatic: written behind a list mark" + takes},
+      // A key of a name: one word after it.
+      {"file. sphere", "file. is file: written with a full stop for its colon" + needs},
+      {"file.sphere", "file. is file: written with a full stop for its colon" + needs},
+      {"file, sphere", "file, is file: written with a comma for its colon" + needs},
+      {"File sphere # the bead model", "File is file: written in another letter case and without its colon" + needs},
+      {"File in, sphere.dat",
+       "File in, is file_in: written in another letter case, with a blank for an underscore and with a comma for its "
+       "colon" + needs},
+      // A header: nothing after it but marks or a comment.
+      {"parameters.  # the values", "parameters. is parameters: written with a full stop for its colon" + needs},
+      {"Parameters  # the values", "Parameters is parameters: written in another letter case and without its colon" +
+                                       needs},
+      {"- Geometries:", "- Geometries: is Geometries: written behind a list mark" + takes},
+      {"geometries", "geometries is Geometries: written in another letter case and without its colon" + needs},
+      {"Input Intensity", "Input Intensity is Input_Intensity written with a blank for an underscore" + takes},
+      {"| Input_Intensity |", "| Input_Intensity | is Input_Intensity written behind a table's bar" + takes},
+      // The longest name: number_shapes, not number.
+      {"number shapes 3",
+       "number shapes is number_shapes: written with a blank for an underscore and without its colon" + needs},
+      // A name of fewer than four characters: a letter beside the colon.
+      {"fil 1", "fil is fi: written with 'l' for its colon" + needs},
+      {"Fi 1", "Fi is fi: written in another letter case and without its colon" + needs},
+      {"Face    1: /ACGT/", "Face is face: written in another letter case and without its colon" + needs},
+      // Behind a character set aside, the key is hidden.
+      {"\xA0- elec_dens: 0.5",
+       "a byte that is no part of UTF-8 text (\\xA0) stands before elec_dens:, which hides the key"},
+  };
+  for (const auto& c : cases) {
+    const kit::KeyLineVerdict v = kit::judge_key_line("f.dat", 7, c.line, kSlipKeys);
+    EXPECT_EQ(v.known, kit::KeyLineVerdict::kNone) << c.line;
+    EXPECT_EQ(v.refusal.value_or(""), "f.dat line 7: " + c.refusal) << c.line;
+  }
+}
+
+TEST(KnownKeys, CommentsTitlesAndSentencesStayFree) {
+  // A comment line switches a key off; a sentence or a title that opens
+  // with a key goes on with words, not a value; a word that only starts
+  // with a key's name is another word.
+  const std::vector<std::string> lines = {
+      "# elec_dens: 0.7",
+      "! q_max: 0.6",
+      "// R_expand: 40",
+      "% file: x",
+      "-- q_max: 1",
+      ";; elec_dens: 2",
+      ";q_max: 0.6",
+      "The value of q_max: below is in 1/\xC3\x85",
+      "Changed q_max, 0.4 to 0.5 on Tuesday",
+      "Set R_expand = 30 for the core",
+      "R_expand, the radius of each part",
+      "q_max.",
+      "scale_factor. It is 1 for absolute units",
+      "number of beads 4169",
+      "R\xC3\xA9sum\xC3\xA9 : sph\xC3\xA8re c\xC5\x93ur-coquille, R_expand : 30 \xC3\x85",
+      "\xE8\xA9\xA6\xE6\x96\x99\xEF\xBC\x9A\xE3\x82\xB3\xE3\x82\xA2\xE3\x82\xB7\xE3\x82\xA7\xE3\x83\xAB\xE7\x90\x83"
+      "\xE3\x80\x81q_max\xEF\xBC\x9A" "0.5",
+      "\xD0\x9E\xD0\xB1\xD1\x80\xD0\xB0\xD0\xB7\xD0\xB5\xD1\x86: \xD1\x81\xD1\x84\xD0\xB5\xD1\x80\xD0\xB0, q_max. 0.5",
+      "## Sample 7",
+      "Sample 7, buffer 2. Measured 12.3.2026.",
+      "Fig. 3 shows the fit",
+      "Figure 3 shows the fit",
+      "numbering 3 of the shapes",
+      "file index 3",
+      "file_in, the beads",
+      "File sphere.dat was measured",
+      "parameters of the fit",
+      "Fit of the cube",
+      "Input_Intensity # the scattering",
+      "Input_Intensity_2 was the first try",
+      "elec_dens is 0.5 in the core",
+      "q_max.dat holds the curve",
+      "R_expand\xE3\x80\x81\xE5\x8D\x8A\xE5\xBE\x84 30",
+      "- the cage of the paper",
+      "1. Sample 7",
+  };
+  for (const std::string& line : lines) {
+    const kit::KeyLineVerdict v = kit::judge_key_line("f.dat", 7, line, kSlipKeys);
+    EXPECT_EQ(v.known, kit::KeyLineVerdict::kNone) << line;
+    EXPECT_EQ(v.refusal.value_or(""), "") << line;
   }
 }
 

@@ -1,0 +1,495 @@
+#include "runtime/keyline_slip.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "runtime/text.hpp"
+
+namespace kit {
+
+namespace {
+
+constexpr ColonStandIn kColonStandIns[] = {
+    {";", "a semicolon"},
+    {"=", "an equals sign"},
+    {".", "a full stop", true},
+    {",", "a comma", true},
+    {"\xEF\xBC\x9A", "a full-width colon (U+FF1A)"},
+    {"\xEF\xB9\x95", "a small colon (U+FE55)"},
+    {"\xE2\x88\xB6", "a ratio sign (U+2236)"},
+    {"\xEA\x9E\x89", "a modifier letter colon (U+A789)"},
+    {"\xCB\x90", "a triangular colon (U+02D0)"},
+    // The keys an input method types in full-width mode.
+    {"\xEF\xBC\x9B", "a full-width semicolon (U+FF1B)"},
+    {"\xEF\xBC\x9D", "a full-width equals sign (U+FF1D)"},
+    {"\xEF\xBC\x8C", "a full-width comma (U+FF0C)", true},
+    {"\xEF\xBC\x8E", "a full-width full stop (U+FF0E)", true},
+    {"\xE3\x80\x82", "an ideographic full stop (U+3002)", true},
+    {"\xE3\x80\x81", "an ideographic comma (U+3001)", true},
+    // Colons of other scripts and of vertical text, and the colon-equals.
+    {"\xEF\xB8\x93", "a vertical colon (U+FE13)"},
+    {"\xE2\x81\x9A", "a two-dot punctuation (U+205A)"},
+    {"\xE2\x89\x94", "a colon-equals sign (U+2254)"},
+    {"\xD6\x89", "an Armenian full stop (U+0589)"},
+    {"\xD7\x83", "a Hebrew sof pasuq (U+05C3)"},
+};
+
+// What a character around a key's name is to the rule.
+enum class CharClass : uint8_t { blank, digit, letter, underscore, mark };
+
+struct Character {
+  char32_t code = 0;
+  size_t size = 0;  // its bytes; 0 past the text's end
+  CharClass kind = CharClass::blank;
+};
+
+// Marks beyond ASCII: the punctuation and symbols of Latin-1, the modifier
+// letters that stand for a colon, the colons of other scripts, general
+// punctuation, arrows, mathematical and technical signs, shapes, the
+// punctuation of CJK text and the full-width and small forms.
+bool is_mark_beyond_ascii(char32_t c) {
+  return (c >= 0xA1 && c <= 0xBF) || c == 0xD7 || c == 0xF7 || (c >= 0x02B9 && c <= 0x02FF) || c == 0x0589 ||
+         c == 0x05C0 || c == 0x05C3 || (c >= 0x2010 && c <= 0x2027) || (c >= 0x2030 && c <= 0x205E) ||
+         (c >= 0x2190 && c <= 0x23FF) || (c >= 0x2500 && c <= 0x27BF) || (c >= 0x3001 && c <= 0x303F) ||
+         c == 0x30FB || c == 0xA788 || c == 0xA789 || (c >= 0xFE10 && c <= 0xFE1F) || (c >= 0xFE30 && c <= 0xFE6F) ||
+         (c >= 0xFF01 && c <= 0xFF0F) || (c >= 0xFF1A && c <= 0xFF20) || (c >= 0xFF3B && c <= 0xFF40) ||
+         (c >= 0xFF5B && c <= 0xFF65);
+}
+
+CharClass class_of(char32_t c) {
+  if (c == ' ' || c == '\t') return CharClass::blank;
+  if (c >= '0' && c <= '9') return CharClass::digit;
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return CharClass::letter;
+  if (c == '_') return CharClass::underscore;
+  if (c < 0x80) return CharClass::mark;
+  return is_mark_beyond_ascii(c) ? CharClass::mark : CharClass::letter;
+}
+
+Character character_at(std::string_view text, size_t at) {
+  if (at >= text.size()) return {};
+  char32_t code = 0;
+  size_t size = utf8_sequence(text.substr(at), code);
+  if (size == 0) {
+    // No valid UTF-8: one byte, taken as a letter of some other text.
+    size = 1;
+    code = static_cast<unsigned char>(text[at]);
+    return {code, size, CharClass::letter};
+  }
+  return {code, size, class_of(code)};
+}
+
+bool is_blank_at(std::string_view text, size_t at) { return at < text.size() && is_blank_or_tab(text[at]); }
+
+size_t after_blanks(std::string_view text, size_t at) {
+  while (is_blank_at(text, at)) ++at;
+  return at;
+}
+
+bool is_ascii_digit_at(std::string_view text, size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; }
+
+// Whether a number starts at `at`: a digit, or a sign or a dot and a digit
+// ("0.5", "-1.5", ".5", "+.5").
+bool number_starts(std::string_view text, size_t at) {
+  size_t i = at;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (i < text.size() && text[i] == '.') ++i;
+  return is_ascii_digit_at(text, i);
+}
+
+// The kinds of decoration before a key, as a message names them.
+enum Decoration : uint8_t { kListMark = 1, kQuote = 2, kMarkup = 4, kTableBar = 8 };
+
+uint8_t decoration_of(char32_t c) {
+  switch (c) {
+    case '-': case '+': case '*':
+    case 0x00B7: case 0x2013: case 0x2014: case 0x2022: case 0x2023: case 0x2043: case 0x25AA: case 0x25CF:
+    case 0x25E6: case 0x30FB: case 0xFF0A:
+      return kListMark;
+    case '"': case '\'': case '`':
+    case 0x00AB: case 0x00BB: case 0x2018: case 0x2019: case 0x201A: case 0x201C: case 0x201D: case 0x201E:
+    case 0x300C: case 0x300D: case 0x300E: case 0x300F: case 0xFF02: case 0xFF07:
+      return kQuote;
+    case '>': case '_': case '~': case 0xFF1E:
+      return kMarkup;
+    case '|': case 0xFF5C:
+      return kTableBar;
+    default:
+      return 0;
+  }
+}
+
+// An enumerator of a list at `at`: one to three digits, a full stop or a
+// closing bracket and a blank ("1. ", "12) "). Its length; 0 for none.
+size_t enumerator_at(std::string_view text, size_t at) {
+  constexpr size_t kMostDigits = 3;
+  size_t i = at;
+  while (is_ascii_digit_at(text, i) && i - at < kMostDigits) ++i;
+  if (i == at || i >= text.size() || (text[i] != '.' && text[i] != ')')) return 0;
+  return is_blank_at(text, i + 1) ? i + 1 - at : 0;
+}
+
+struct Decorated {
+  size_t start = 0;  // the first character after the line's blanks
+  size_t end = 0;    // the first after its decoration and blanks
+  uint8_t kinds = 0;
+};
+
+// The blanks and the decoration a line opens with. A "*" glued to what
+// follows opens markup ("**q_max:**", "*q_max*"); followed by a blank it is
+// a list mark.
+Decorated leading_decoration(std::string_view text) {
+  Decorated d;
+  d.start = after_blanks(text, 0);
+  size_t i = d.start;
+  for (;;) {
+    i = after_blanks(text, i);
+    if (const size_t n = enumerator_at(text, i)) {
+      d.kinds |= kListMark;
+      i += n;
+      continue;
+    }
+    const Character c = character_at(text, i);
+    uint8_t kind = decoration_of(c.code);
+    if (c.size == 0 || kind == 0) break;
+    if (c.code == '*' && !is_blank_at(text, i + 1)) kind = kMarkup;
+    d.kinds |= kind;
+    i += c.size;
+  }
+  d.end = i;
+  return d;
+}
+
+// How a name stands in the text.
+struct NameMatch {
+  size_t end = 0;
+  bool other_case = false;
+  size_t blanks = 0, hyphens = 0, dots = 0, none = 0;  // its underscores written otherwise, by how
+  size_t written_otherwise() const { return blanks + hyphens + dots + none; }
+};
+
+// `name` at `at`, its letters in any case, each underscore written as
+// "_", a run of blanks, a hyphen, a dot or nothing.
+std::optional<NameMatch> match_name(std::string_view text, size_t at, std::string_view name) {
+  NameMatch m;
+  size_t j = at;
+  for (const char c : name) {
+    if (c == '_') {
+      if (j < text.size() && text[j] == '_') {
+        ++j;
+      } else if (is_blank_at(text, j)) {
+        j = after_blanks(text, j);
+        ++m.blanks;
+      } else if (j < text.size() && text[j] == '-') {
+        ++j;
+        ++m.hyphens;
+      } else if (j < text.size() && text[j] == '.') {
+        ++j;
+        ++m.dots;
+      } else {
+        ++m.none;
+      }
+      continue;
+    }
+    if (j >= text.size() || small_letter(text[j]) != small_letter(c)) return std::nullopt;
+    if (text[j] != c) m.other_case = true;
+    ++j;
+  }
+  m.end = j;
+  return m;
+}
+
+// What stands after a key's name.
+struct AfterName {
+  size_t end = 0;                         // one past the characters before the next word, its blanks aside
+  size_t next = std::string_view::npos;   // where the next word starts; npos for none
+  bool number = false;                    // it starts as a number does (a key of numbers)
+  bool comment = false;                   // it opens a comment (a header)
+};
+
+// The letters typed on the colon's key, or beside it, on the common
+// keyboards: "l" beside it on an English one, and the letter some others put
+// where the English one has its semicolon (German, Swedish and Finnish "ö",
+// Spanish "ñ", Portuguese "ç", Italian "ò", Danish and Norwegian "æ" and
+// "ø", Turkish "ş"), in either case.
+bool typed_for_the_colon(char32_t c) {
+  switch (c) {
+    case 'l': case 'L':
+    case 0x00F6: case 0x00D6: case 0x00F1: case 0x00D1: case 0x00E7: case 0x00C7: case 0x00F2: case 0x00D2:
+    case 0x00E6: case 0x00C6: case 0x00F8: case 0x00D8: case 0x015F: case 0x015E:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether a letter after a name of `name_size` characters may stand for its
+// colon: any letter after a name of kShortestNameMissed characters or more;
+// after a shorter one ("fi"), only one typed on or beside the colon's key,
+// since any other would make a word of prose ("Fig. 3") a key.
+bool may_stand_for_the_colon(char32_t letter, size_t name_size) {
+  return name_size >= kShortestNameMissed || typed_for_the_colon(letter);
+}
+
+// Letters glued to a name: one, or one struck twice ("elec_densl",
+// "elec_densll"), that may stand for its colon. Where they end; nullopt when
+// the word goes on past them (another word, "numbering",
+// "Input_Intensity_2").
+std::optional<size_t> after_glued_letters(std::string_view text, size_t at, size_t name_size) {
+  const Character first = character_at(text, at);
+  if (first.size == 0) return at;
+  if (first.kind == CharClass::underscore) {
+    // Underscores glued to a name are marks, unless a word goes on after them.
+    size_t i = at;
+    while (i < text.size() && text[i] == '_') ++i;
+    const CharClass next = character_at(text, i).kind;
+    if (i < text.size() && (next == CharClass::letter || next == CharClass::digit)) return std::nullopt;
+    return at;
+  }
+  if (first.kind != CharClass::letter) return at;
+  if (!may_stand_for_the_colon(first.code, name_size)) return std::nullopt;
+  size_t i = at + first.size;
+  const Character second = character_at(text, i);
+  if (second.size > 0 && second.code == first.code) i += second.size;
+  const CharClass next = character_at(text, i).kind;
+  if (i < text.size() && next != CharClass::blank && next != CharClass::mark) return std::nullopt;
+  return i;
+}
+
+// Passes over the marks, glued or as words of their own, and one letter
+// typed for the colon as a word of its own ("elec_dens l 0.5"), that stand
+// between a name and its value; for a key of numbers a number ends them, for
+// a header a word that opens a comment does.
+AfterName after_name(std::string_view text, size_t from, const KnownKey& key) {
+  AfterName a;
+  a.end = from;
+  bool lone_letter_taken = false;
+  size_t i = from;
+  for (;;) {
+    i = after_blanks(text, i);
+    if (i >= text.size()) return a;
+    if (key.value == KeyValue::numbers && number_starts(text, i)) {
+      a.number = true;
+      break;
+    }
+    const Character c = character_at(text, i);
+    const bool starts_word = i == 0 || is_blank_or_tab(text[i - 1]);
+    if (key.value == KeyValue::none && starts_word && (c.code == '#' || c.code == '!')) {
+      a.comment = true;
+      break;
+    }
+    if (c.kind == CharClass::mark || c.kind == CharClass::underscore) {
+      i += c.size;
+      a.end = i;
+      continue;
+    }
+    const bool alone = c.kind == CharClass::letter && starts_word &&
+                       (i + c.size == text.size() || is_blank_or_tab(text[i + c.size]));
+    if (alone && !lone_letter_taken && typed_for_the_colon(c.code)) {
+      lone_letter_taken = true;
+      i += c.size;
+      a.end = i;
+      continue;
+    }
+    break;
+  }
+  a.next = i;
+  return a;
+}
+
+// Whether the rest of a line, a comment and closing decoration aside, is
+// one word: a name ("sphere" of "file. sphere", of "| file: | sphere |").
+bool one_word(std::string_view rest) {
+  rest = before_comment(rest);
+  while (!rest.empty()) {
+    const char c = rest.back();
+    const auto byte = static_cast<unsigned char>(c);
+    if (!is_blank_or_tab(c) && (byte >= 0x80 || decoration_of(byte) == 0)) break;
+    rest.remove_suffix(1);
+  }
+  return !rest.empty() && std::none_of(rest.begin(), rest.end(), is_blank_or_tab);
+}
+
+// Whether a value follows a name as its key takes one (find_key_slip).
+bool value_follows(std::string_view text, const AfterName& a, const KnownKey& key) {
+  switch (key.value) {
+    case KeyValue::numbers: return a.number;
+    case KeyValue::name: return a.next != std::string_view::npos && one_word(text.substr(a.next));
+    case KeyValue::none: return a.next == std::string_view::npos || a.comment;
+  }
+  return false;
+}
+
+// "a, b and c"; "a and b, and c" where a part before the last holds an
+// "and" of its own.
+std::string joined(const std::vector<std::string>& parts) {
+  const bool inner_and = std::any_of(parts.begin(), parts.end() - (parts.empty() ? 0 : 1),
+                                     [](const std::string& p) { return p.find(" and ") != std::string::npos; });
+  std::string s;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) s += i + 1 < parts.size() ? ", " : inner_and ? ", and " : " and ";
+    s += parts[i];
+  }
+  return s;
+}
+
+// "a list mark", "a quote and markup": the decoration a key stands behind.
+std::string decoration_named(uint8_t kinds) {
+  std::vector<std::string> names;
+  if (kinds & kListMark) names.emplace_back("a list mark");
+  if (kinds & kQuote) names.emplace_back("a quote");
+  if (kinds & kMarkup) names.emplace_back("markup");
+  if (kinds & kTableBar) names.emplace_back("a table's bar");
+  return joined(names);
+}
+
+// "with a blank for an underscore", "with hyphens for underscores",
+// "without underscores", "with its underscores written otherwise": "" when
+// each is written as one.
+std::string underscores_named(const NameMatch& m) {
+  const size_t n = m.written_otherwise();
+  if (n == 0) return "";
+  const bool one = n == 1;
+  const auto with = [one](std::string_view a, std::string_view many) {
+    return std::string("with ") + std::string(one ? a : many) + (one ? " for an underscore" : " for underscores");
+  };
+  if (m.blanks == n) return with("a blank", "blanks");
+  if (m.hyphens == n) return with("a hyphen", "hyphens");
+  if (m.dots == n) return with("a dot", "dots");
+  if (m.none == n) return one ? "without an underscore" : "without underscores";
+  return "with its underscores written otherwise";
+}
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && is_blank_or_tab(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_blank_or_tab(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// What stands between a name and its value, blanks and decoration aside:
+// ":" of "**q_max:**" and of "| q_max: |", "" of "**q_max**".
+std::string undecorated(std::string_view between) {
+  std::string core;
+  for (size_t i = 0; i < between.size();) {
+    const Character c = character_at(between, i);
+    if (c.kind != CharClass::blank && decoration_of(c.code) == 0) core += between.substr(i, c.size);
+    i += c.size;
+  }
+  return core;
+}
+
+// `text` in single quotes, or in double quotes when it holds a single one.
+std::string quoted(std::string_view text) {
+  const char mark = text.find('\'') == std::string_view::npos ? '\'' : '"';
+  return mark + tabs_as_blanks(text) + mark;
+}
+
+// What stands in place of the colon (`between`, undecorated): "without its
+// colon", "with a semicolon for its colon", "with 'l' for its colon"; after
+// a header without a colon, "with ';' after it".
+std::string colon_named(std::string_view between, std::string_view key) {
+  if (!key.ends_with(':')) return "with " + quoted(between) + " after it";
+  if (between.empty()) return "without its colon";
+  for (const ColonStandIn& s : kColonStandIns)
+    if (between == s.text) return "with " + std::string(s.name) + " for its colon";
+  return "with " + quoted(between) + " for its colon";
+}
+
+// The longest name of a known key that the text writes at `at`, with no
+// word going on after it.
+struct Found {
+  size_t known = 0;
+  NameMatch name;
+  size_t glued_end = 0;
+};
+
+std::optional<Found> longest_name(std::string_view text, size_t at, std::span<const KnownKey> known) {
+  std::optional<Found> best;
+  for (size_t k = 0; k < known.size(); ++k) {
+    const std::string_view name = key_name(known[k].key);
+    const std::optional<NameMatch> m = match_name(text, at, name);
+    if (!m) continue;
+    const std::optional<size_t> glued_end = after_glued_letters(text, m->end, name.size());
+    if (!glued_end) continue;
+    if (!best || m->end > best->name.end) best = Found{k, *m, *glued_end};
+  }
+  return best;
+}
+
+// Whether a header without a colon stands as its reader reads it: from
+// column 1, letter for letter, a blank or the line's end after it.
+bool header_as_read(std::string_view text, const KnownKey& key, const Decorated& d, const NameMatch& m) {
+  if (key.key.ends_with(':') || d.start != 0 || d.kinds != 0) return false;
+  return text.substr(0, m.end) == key.key && (m.end == text.size() || is_blank_or_tab(text[m.end]));
+}
+
+// Where the characters between a found name and its value end, when a
+// value follows as its key takes one; nullopt for none. A digit glued to
+// the name of a key of numbers is its value glued to it ("elec_dens0.5").
+std::optional<size_t> end_before_value(std::string_view text, const KnownKey& key, const Found& found) {
+  const size_t name_size = key_name(key.key).size();
+  if (is_ascii_digit_at(text, found.glued_end)) {
+    const bool glued_value = key.value == KeyValue::numbers && found.glued_end == found.name.end &&
+                             name_size >= kShortestNameMissed;
+    return glued_value ? std::optional<size_t>(found.name.end) : std::nullopt;
+  }
+  const AfterName a = after_name(text, found.glued_end, key);
+  return value_follows(text, a, key) ? std::optional<size_t>(a.end) : std::nullopt;
+}
+
+// What a slip writes otherwise, joined into its `how`: the decoration it
+// stands behind, another letter case, underscores written otherwise, and
+// what stands in place of its colon, named when it is not the colon (or
+// when nothing else is otherwise). Decoration after the name closes what
+// opened the line ("**q_max:**").
+void describe(KeySlip& slip, std::string_view text, uint8_t decoration, const NameMatch& name,
+              std::string_view key) {
+  std::vector<std::string> how;
+  if (decoration != 0) how.push_back("behind " + decoration_named(decoration));
+  if (name.other_case) how.emplace_back("in another letter case");
+  if (std::string u = underscores_named(name); !u.empty()) how.push_back(std::move(u));
+  const std::string_view written = trimmed(text.substr(slip.name_end, slip.end - slip.name_end));
+  const std::string between = decoration != 0 ? undecorated(written) : std::string(written);
+  slip.colon_otherwise = how.empty() || between != (key.ends_with(':') ? ":" : "");
+  if (slip.colon_otherwise) how.push_back(colon_named(between, key));
+  slip.how = joined(how);
+}
+
+}  // namespace
+
+std::span<const ColonStandIn> colon_stand_ins() { return kColonStandIns; }
+
+std::string_view key_name(std::string_view key) { return key.ends_with(':') ? key.substr(0, key.size() - 1) : key; }
+
+bool opens_comment_line(std::string_view line) {
+  const std::string_view text = line.substr(std::min(after_blanks(line, 0), line.size()));
+  return text.starts_with('#') || text.starts_with('!') || text.starts_with("//") || text.starts_with('%') ||
+         text.starts_with(';') || text.starts_with("--");
+}
+
+std::optional<KeySlip> find_key_slip(std::string_view text, std::span<const KnownKey> known) {
+  if (opens_comment_line(text)) return std::nullopt;
+  const Decorated d = leading_decoration(text);
+  const std::optional<Found> found = longest_name(text, d.end, known);
+  if (!found) return std::nullopt;
+  const KnownKey& key = known[found->known];
+  if (header_as_read(text, key, d, found->name)) return std::nullopt;
+  const std::optional<size_t> end = end_before_value(text, key, *found);
+  if (!end) return std::nullopt;
+  KeySlip slip;
+  slip.known = found->known;
+  slip.start = d.start;
+  slip.name_start = d.end;
+  slip.name_end = found->name.end;
+  slip.end = *end;
+  describe(slip, text, d.kinds, found->name, key.key);
+  return slip;
+}
+
+std::string slip_refusal(std::string_view text, const KeySlip& slip, std::string_view key) {
+  const std::string written = tabs_as_blanks(text.substr(slip.start, slip.end - slip.start));
+  return visible(written) + " is " + std::string(key) + " written " + slip.how +
+         (slip.colon_otherwise && key.ends_with(':') ? ", which a key line needs" : ", which a key line does not take");
+}
+
+}  // namespace kit

@@ -1,0 +1,87 @@
+#pragma once
+// A key written at the start of a line in a form its reader passes over as
+// free text (judge_key_line, keyline.hpp): its name, in any letter case and
+// with any of blanks, hyphens, dots or nothing for its underscores, as the
+// line's first word after the characters that only decorate it (list
+// marks, quotes, markup, a table's bar), followed by anything other than
+// its colon, or with characters glued after it; where a value follows, its
+// setting would be lost without a word.
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "runtime/keyline.hpp"
+
+namespace kit {
+
+// A name of fewer characters must be met letter for letter: of "fi", one
+// character right ("f)"), or a letter glued to it ("Fig. 3"), is too little
+// to tell a key from text.
+inline constexpr size_t kShortestNameMissed = 4;
+
+// A character typed for a key's colon: the semicolon on the colon's own
+// key, an equals sign, a full stop and a comma (which also close a clause
+// of prose), and what other keyboards and input methods type there.
+struct ColonStandIn {
+  std::string_view text;  // its UTF-8 bytes
+  std::string_view name;  // as a message names it
+  bool closes_clause = false;
+};
+std::span<const ColonStandIn> colon_stand_ins();
+
+// A key's name: its text without the colon ("q_max" of "q_max:"; a header
+// such as "Input_Intensity" is its name).
+std::string_view key_name(std::string_view key);
+
+// Whether a line is a comment: after any blanks or tabs it opens with "#",
+// "!", "//", "%", ";" or two hyphens ("--"; a single one followed by a blank
+// is a list mark).
+bool opens_comment_line(std::string_view line);
+
+// A key written otherwise at the start of a line.
+struct KeySlip {
+  size_t known = 0;        // the key, its index among the known keys
+  size_t start = 0;        // where the line's text starts, its decoration included
+  size_t name_start = 0;   // where the key's name starts
+  size_t name_end = 0;     // one past its name
+  size_t end = 0;          // one past the characters that stand between the name and its value
+  std::string how;         // "behind a list mark, in another letter case and without its colon"
+  bool colon_otherwise = false;  // its colon missing or another character in its place (after a header
+                                 // without one, a character)
+};
+
+// The key that `text` (a line with the characters a reader does not see
+// set aside) writes otherwise, where a value follows it; nullopt for any
+// other line. Its first word, after any blanks, tabs and decoration (list
+// marks "-", "*", "+", "•" and enumerators "1." or "2)" followed by a blank;
+// quotes; "**", "__" or ">" of markup; a table's "|"), is compared with each
+// known key's name, the longest that matches winning ("number_shapes" over
+// "number"): its letters in any case, each underscore as "_", blanks, a
+// hyphen, a dot or nothing. One letter, or one struck twice, may be glued
+// after it for its colon ("elec_densl", "elec_densll"; after a name of
+// fewer than kShortestNameMissed characters only a letter typed on or
+// beside the colon's key, "fil"); a longer word is another word. Between
+// the name and the value may stand marks, glued or as words of their own
+// (";", "=", ":**", "|", a full-width colon), and one letter typed for the
+// colon as a word of its own ("elec_dens l 0.5"). A value follows when the
+// next word
+// - for a key of numbers, starts as a number does (a digit, or a sign or a
+//   dot and a digit), glued or not ("MIN_DIST_STERIC=2.0");
+// - for a key of a name (file:), is the only word left, a comment and
+//   closing decoration aside;
+// - for a header, which takes no value, is no word at all: nothing, or a
+//   comment, stands after the name and its marks ("parameters;  # ...").
+// A header without a colon written as its reader reads it ("Input_Intensity"
+// from column 1, a blank or the line's end after it) is no slip, nor is a
+// line that opens a comment.
+std::optional<KeySlip> find_key_slip(std::string_view text, std::span<const KnownKey> known);
+
+// What a refusal says of a slip: "<as written> is <key> written <how>,
+// which a key line needs" (of its colon) or "..., which a key line does not
+// take" (a key behind decoration, its colon as it should be; a header
+// without a colon).
+std::string slip_refusal(std::string_view text, const KeySlip& slip, std::string_view key);
+
+}  // namespace kit
