@@ -216,23 +216,26 @@ bool holds_mask_row(std::string_view line) {
   return line.size() >= mask_at(2) && ismaskletter(line[mask_at(1) - 1]) && ismaskletter(line[mask_at(2) - 1]);
 }
 
-// The line that closes a block after its n_rows rows; a file may end without
-// it. A line shaped like a key is none: it is left for the key lines. A row
-// in its place, one more than the block holds, would be passed over unread:
-// it stops the run, naming its line. So does a row after the comment and
-// blank lines that follow the last row, which a reader takes for one of the
-// block's, as such lines are passed over inside a block.
+// The line that closes a block after its n_rows rows, a blank or comment
+// line; a file may end without it. Any other line is left for the key
+// lines, which judge it as every other line of the file (a block header
+// mistyped right after the rows is refused there, not taken for the closing
+// line). A row in its place, one more than the block holds, would be passed
+// over unread: it stops the run, naming its line. So does a row after the
+// comment and blank lines that follow the last row, which a reader takes for
+// one of the block's, as such lines are passed over inside a block.
 void close_block(FileReader& in, std::string_view key, int32_t n_rows, bool (*holds_row)(std::string_view)) {
   if (in.next >= in.lines.size() || kit::key_shape(in.lines[in.next])) return;
   const size_t last_row = in.number();
-  std::string_view line;
-  in.line(line);
   const std::string more =
       "' is a row more than the " + std::string(key) + " block holds, " + block_rows(key, n_rows);
-  if (holds_row(line))
-    bad_definition(at_line(in, in.number()) + "'" + std::string(kit::trim_trailing(line)) + more +
+  const std::string_view after_rows = in.lines[in.next];
+  if (holds_row(after_rows))
+    bad_definition(at_line(in, in.number() + 1) + "'" + std::string(kit::trim_trailing(after_rows)) + more +
                    "; the line after its last row closes it and is not read");
-  if (!passed_over(line)) return;
+  if (!passed_over(after_rows)) return;
+  std::string_view line;
+  in.line(line);
   for (size_t k = in.next; k < in.lines.size() && !kit::key_shape(in.lines[k]); ++k) {
     const std::string_view later = in.lines[k];
     if (passed_over(later)) continue;

@@ -647,6 +647,16 @@ TEST(BlockRows, RowsOutOfTheirPlaceOrMissingStopNamingTheLine) {
        },
        "parm_modelage.in line 18: parameters: row 12 is missing: the block ends here after 11 rows, and "
        "n_parameters: 12 asks for 12"},
+      // A header mistyped right after the last row, where the closing line
+      // was left out, is judged as every key line, not taken for the
+      // closing line and passed over.
+      {"the next header mistyped in place of the closing line",
+       [](Lines& l) {
+         l.erase(l.begin() + 18);
+         l[18] = "restriction_min;  # the lower bounds";
+       },
+       "parm_modelage.in line 19: restriction_min; is restriction_min: written with a semicolon for its colon, "
+       "which a key line needs"},
       // Too few numbers: the row's third field is blank.
       {"a row with a label and two numbers", [](Lines& l) { l[8].resize(40); },
        "parm_modelage.in line 9: parameters: row 3 column 3: characters 42 to 56 hold no number"},
