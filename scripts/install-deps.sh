@@ -13,6 +13,9 @@ command -v gnuplot >/dev/null || need+=(gnuplot-nox)
 [ -x /usr/bin/python3 ] || need+=(python3)  # the catalogue generators' own checks
 # The PDB reader the cage-file tests check the written cage with.
 /usr/bin/python3 -c "import gemmi" 2>/dev/null || need+=(python3-gemmi)
+# Another writer's PDB files, which the atom-record layout check must read as
+# before (tests/util/pdb_fields_test.cpp).
+/usr/bin/python3 -c "import Bio.PDB" 2>/dev/null || need+=(python3-biopython)
 # numpy: the reference values of the linear-system tests (tests/geometry/linear_reference.py)
 # and of the intensity tests (tests/intensity/reference_debye.py).
 /usr/bin/python3 -c 'import numpy' 2>/dev/null || need+=(python3-numpy)

@@ -86,29 +86,6 @@ std::string parse_atom(std::string_view line, tatom& a, std::optional<int32_t> s
   return fault;
 }
 
-// The last column an atom's fields are read from: the charge, 79-80.
-constexpr size_t kLastFieldColumn = 80;
-
-// Why a line that opens an ATOM record cannot be read by its columns: moved
-// off column 1, holding a tab among its fields' columns (one character where
-// the blanks it shows stand for several, so every field after it stands
-// elsewhere), or without the blanks of columns 5-6 after its name. Nothing
-// for a record in its columns or any other line (a HETATM record is passed
-// over here).
-std::optional<std::string> atomrecordlayoutfault(std::string_view line) {
-  namespace g = genericfunctions;
-  if (std::optional<std::string> indented = g::pdbindentedrecordfault(line)) return indented;
-  if (g::pdbatomrecordname(line) != "ATOM") return std::nullopt;
-  constexpr std::string_view kFixedColumns = "the fields of a record are read from fixed columns";
-  if (const size_t tab = cols(line, 1, kLastFieldColumn).find('\t'); tab != std::string_view::npos)
-    return "the ATOM record holds a tab (column " + std::to_string(tab + 1) + "); " + std::string(kFixedColumns) +
-           ", one character each, so a tab in place of blanks moves every field after it: write blanks";
-  if (cols(line, 1, 6) != "ATOM  ")
-    return "columns 1-6 hold '" + std::string(cols(line, 1, 6)) + "', not the record name ATOM and two blanks; " +
-           std::string(kFixedColumns) + ", the serial number from 7-11";
-  return std::nullopt;
-}
-
 void link_in_front(tatom& head, tatom& atom) {
   atom.next = head.next;
   head.next = &atom;
@@ -369,7 +346,9 @@ void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t st
     auto fault = [&](const std::string& what) {
       errormensagenspolyhedra(4, name + " line " + std::to_string(ln + 1) + ": " + what);
     };
-    if (const std::optional<std::string> misplaced = atomrecordlayoutfault(line)) fault(*misplaced);
+    if (const std::optional<std::string> misplaced =
+            genericfunctions::pdbrecordlayoutfault(line, genericfunctions::tpdbserialuse::read))
+      fault(*misplaced);
     if (rec != "ATOM  ") continue;
     if (line[21] != 'A' && line[21] != 'B') {
       // A record of another chain gives the model no atom, but its fields

@@ -40,8 +40,10 @@ namespace polyhedra {
 // allowed), stops the run naming the file, the line and the field
 // (genericfunctions::pdbfieldfault); so does, naming the file and the line,
 // an ATOM or HETATM record that starts after blanks or tabs, not in column
-// 1, or an ATOM record with a tab in columns 1-80 or without the blanks of
-// columns 5-6: its fields are not where they are read from.
+// 1, with a tab in columns 1-80 or a character in the blank columns 28-30
+// before x, or an ATOM record without the blanks of columns 5-6
+// (genericfunctions::pdbrecordlayoutfault): its fields are not where they
+// are read from.
 void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t step);
 
 // The lines of a PDB template file in the working directory, each cut or

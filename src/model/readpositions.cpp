@@ -200,9 +200,10 @@ void pdbbeads(const tbeadfile& f, const tbeadsink& bead) {
   for (const std::string& whole : *lines) {
     ++k;
     const std::string_view line = std::string_view(whole).substr(0, kPdbLineWidth);
-    // A bead record moved off column 1 is no record whose columns can be read.
-    if (const std::optional<std::string> indented = g::pdbindentedrecordfault(line))
-      refuse(f, " line " + std::to_string(k) + ": " + *indented);
+    // A bead record moved off column 1, holding a tab or shifted by a column
+    // from x on is no record whose columns can be read.
+    if (const std::optional<std::string> layout = g::pdbrecordlayoutfault(line, g::tpdbserialuse::passed_over))
+      refuse(f, " line " + std::to_string(k) + ": " + *layout);
     if (!g::pdbatomrecord(line)) {
       extras.modelrecord(line);
       continue;

@@ -46,8 +46,10 @@ void readpositions(tmodel& in_model, kit::MatrixR8& table_positions, kit::Matrix
 // A file that cannot be opened, a PDB record whose x, y, z or occupancy field
 // holds anything but one number with blanks around it (the occupancy may be
 // blank or missing: the ratio 1.0), an ATOM or HETATM record that starts
-// after blanks or tabs instead of in column 1 (its fields would be read from
-// the wrong columns), a table line that is not four numbers, a
+// after blanks or tabs instead of in column 1, holds a tab among columns 1-80
+// or a character in the blank columns 28-30 before x (its fields would be
+// read from the wrong columns: genericfunctions::pdbrecordlayoutfault), a
+// table line that is not four numbers, a
 // file without beads, a bead the Shape file cannot hold and ratios
 // that sum to 0 (within 2^-23 of the sum of their magnitudes: the curve,
 // divided by its value at q = 0, would be undefined) stop the run before

@@ -93,6 +93,17 @@ bool runsonpastfield(std::string_view line, const tpdbcolumns& columns) {
          continuesnumber(line[columns.last]);
 }
 
+// Whether the word of a field `joined_before` starts in its first column
+// against a character of the column before and stops short of the field's
+// last column (or the line ends before it): a right-aligned number that
+// starts in the first column fills the field.
+bool runsinfrombefore(std::string_view line, const tpdbcolumns& columns) {
+  if (!columns.joined_before || line.size() < columns.first) return false;
+  const bool joined = line[columns.first - 2] != ' ' && line[columns.first - 1] != ' ';
+  const bool short_of_last = line.size() < columns.last || line[columns.last - 1] == ' ';
+  return joined && short_of_last;
+}
+
 // The word a field holds between its blanks, or what else it holds.
 tpdbfieldcontent fieldword(std::string_view line, const tpdbcolumns& columns, std::string_view& word) {
   const std::string_view text = pdbcolumnstext(line, columns);
@@ -103,6 +114,7 @@ tpdbfieldcontent fieldword(std::string_view line, const tpdbcolumns& columns, st
     return tpdbfieldcontent::not_one_number;
   word = text.substr(first, end == std::string_view::npos ? std::string_view::npos : end - first);
   if (runsonpastfield(line, columns)) return tpdbfieldcontent::runs_on;
+  if (runsinfrombefore(line, columns)) return tpdbfieldcontent::runs_in;
   return tpdbfieldcontent::number;
 }
 
@@ -161,6 +173,11 @@ std::string pdbfieldfault(std::string_view line, const tpdbcolumns& columns, tpd
       return name + where + quoted + " runs on into column " + std::to_string(columns.last + 1) + " ('" +
              std::string(1, line[columns.last]) +
              "'), which no number field takes: the record stands a column to the right of its fields";
+    case tpdbfieldcontent::runs_in:
+      return name + where + quoted + " runs in from column " + std::to_string(columns.first - 1) + " ('" +
+             std::string(1, line[columns.first - 2]) + "') and stops short of column " + std::to_string(columns.last) +
+             ": a number stands at the right of its field, so the digits of two fields run together here: the "
+             "record is shifted by a column";
     case tpdbfieldcontent::number:
       break;
   }
@@ -217,6 +234,54 @@ std::optional<std::string> pdbindentedrecordfault(std::string_view line) {
                                 : "starts after " + indentwords(indent);
   return "the " + std::string(name) + " record " + where +
          ", not in column 1; the fields of a record are read from fixed columns counted from column 1";
+}
+
+namespace {
+
+// A tab among the columns a record's fields are read from.
+std::optional<std::string> tabfault(std::string_view line, std::string_view name) {
+  const size_t tab = line.substr(0, kPdbLastFieldColumn).find('\t');
+  if (tab == std::string_view::npos) return std::nullopt;
+  return "the " + std::string(name) + " record holds a tab (column " + std::to_string(tab + 1) +
+         "); the fields of a record are read from fixed columns, one character each, so a tab in place of blanks "
+         "moves every field after it: write blanks";
+}
+
+// An ATOM record whose name is not followed by the blanks of columns 5-6: a
+// serial read from columns 7-11 would be read cut.
+std::optional<std::string> recordnamefault(std::string_view line, std::string_view name) {
+  constexpr std::string_view kAtomAndBlanks = "ATOM  ";
+  if (name != kAtomRecord || line.substr(0, kAtomAndBlanks.size()) == kAtomAndBlanks) return std::nullopt;
+  return "columns 1-6 hold '" + std::string(line.substr(0, kAtomAndBlanks.size())) +
+         "', not the record name ATOM and two blanks; the fields of a record are read from fixed columns, the serial "
+         "number from 7-11";
+}
+
+// A character in the columns the format leaves blank before x.
+std::optional<std::string> blankbeforexfault(std::string_view line) {
+  for (size_t column = kPdbBlankBeforeXFirst; column <= kPdbBlankBeforeXLast && column <= line.size(); ++column) {
+    const char c = line[column - 1];
+    if (c == ' ') continue;
+    return "column " + std::to_string(column) + ", which the format leaves blank before x (columns " +
+           std::to_string(kPdbXColumns.first) + "-" + std::to_string(kPdbXColumns.last) + "), holds '" +
+           std::string(1, c) +
+           "', which no field reads: a field written a column off its place leaves a character there and is read "
+           "without it";
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> pdbrecordlayoutfault(std::string_view line, tpdbserialuse serial) {
+  if (std::optional<std::string> indented = pdbindentedrecordfault(line)) return indented;
+  const std::string_view name = pdbatomrecordname(line);
+  if (name.empty()) return std::nullopt;
+  if (std::optional<std::string> tab = tabfault(line, name)) return tab;
+  if (serial == tpdbserialuse::read) {
+    if (std::optional<std::string> unnamed = recordnamefault(line, name)) return unnamed;
+  }
+  return blankbeforexfault(line);
 }
 
 std::string pdbpointrecord(int64_t n, std::string_view residue, double x, double y, double z,

@@ -106,26 +106,41 @@ std::string pdbvaluetext(double value);
 // code, a letter, 67 is blank), so that a number's digit there is one the
 // field lost: the record was written a column to the right. After x, y, z
 // and the occupancy the next number field starts at once, and it is that
-// field that holds the lost digit.
+// field that holds the lost digit. `joined_before`: the field starts at once
+// after another number field's last column (y, z, the occupancy and the
+// temperature factor), which holds a digit whenever that field holds a
+// number; a number of this field that starts in its first column against
+// that digit fills the field to its last column, as right-aligned numbers
+// do, or it holds digits of two fields run together (see tpdbfieldcontent).
 struct tpdbcolumns {
   std::string_view name;
   size_t first = 0;
   size_t last = 0;
   bool open_after = false;
+  bool joined_before = false;
 };
 inline constexpr tpdbcolumns kPdbSerialColumns{"serial number", 7, 11, true};
 inline constexpr tpdbcolumns kPdbResidueColumns{"residue number", 23, 26, true};
 inline constexpr tpdbcolumns kPdbXColumns{"x", 31, 38};
-inline constexpr tpdbcolumns kPdbYColumns{"y", 39, 46};
-inline constexpr tpdbcolumns kPdbZColumns{"z", 47, 54};
-inline constexpr tpdbcolumns kPdbOccupancyColumns{"occupancy", 55, 60};
-inline constexpr tpdbcolumns kPdbTempFactorColumns{"temperature factor", 61, 66, true};
+inline constexpr tpdbcolumns kPdbYColumns{"y", 39, 46, false, true};
+inline constexpr tpdbcolumns kPdbZColumns{"z", 47, 54, false, true};
+inline constexpr tpdbcolumns kPdbOccupancyColumns{"occupancy", 55, 60, false, true};
+inline constexpr tpdbcolumns kPdbTempFactorColumns{"temperature factor", 61, 66, true, true};
 
 // What a field holds: one number (a plain or exponent form, kit::parse_r8 and
 // its kin, finite), blanks alone (or nothing: the line ends before it), one
-// word that is no number, more than one word, or (a field `open_after`) a
-// number that runs on past its last column.
-enum class tpdbfieldcontent { number, blank, not_a_number, not_one_number, runs_on };
+// word that is no number, more than one word, (a field `open_after`) a
+// number that runs on past its last column, or (a field `joined_before`) a
+// word that runs in from the column before and stops short of its last
+// column.
+//
+// The last two are what a shift by one column leaves. Written a column to
+// the right, z leaves its last digit in the occupancy's first column, which
+// a record that ends after z (or leaves the occupancy blank) would read as
+// the occupancy: "   3.456" becomes "    3.45" and an occupancy '6'. Written a
+// column to the left, a y of 2000.000 leaves its 2 in x's last column and
+// holds "000.000 ". A right-aligned number never does either.
+enum class tpdbfieldcontent { number, blank, not_a_number, not_one_number, runs_on, runs_in };
 
 // The field's columns as the line holds them: fewer where the line ends
 // inside the field, none where it ends before it.
@@ -144,7 +159,10 @@ tpdbfieldcontent readpdbfield(std::string_view line, const tpdbcolumns& columns,
 // '     abc' is not a number", "y (columns 39-46) '7  -1.84' is not one
 // number", "temperature factor (columns 61-66) '   0.0' runs on into column
 // 67 ('0'), which no number field takes: the record stands a column to the
-// right of its fields". `content` is what readpdbfield found (not number).
+// right of its fields", "occupancy (columns 55-60) '6' runs in from column 54
+// ('5') and stops short of column 60: a number stands at the right of its
+// field, so the digits of two fields run together here: the record is
+// shifted by a column". `content` is what readpdbfield found (not number).
 std::string pdbfieldfault(std::string_view line, const tpdbcolumns& columns, tpdbfieldcontent content);
 
 // ---- Where an atom record stands ----------------------------------------------
@@ -166,6 +184,45 @@ std::string_view pdbatomrecordname(std::string_view line);
 // column 1" ("starts after a tab, not in column 1" where tabs lead it).
 // Nothing for an atom record from column 1 or any other line.
 std::optional<std::string> pdbindentedrecordfault(std::string_view line);
+
+// The last column an atom record's fields are read from: the charge, 79-80.
+inline constexpr size_t kPdbLastFieldColumn = 80;
+
+// Columns 28-30, which the format leaves blank between the insertion code
+// and x. A record written a column to the left from x on (one blank short
+// before it) leaves x's first character in column 30: an x of -100.000 then
+// holds "100.000 " in its own columns, one number, and the sign would be
+// lost. The other blank columns beside a number field stay free: a shift by
+// a column leaves in 12 (after the serial) or 67 (after the temperature
+// factor) the field's own last digit, found as a number that runs on
+// (readpdbfield), or the character of the column after it, which moves no
+// character out of a number field; 68-72 and 21 (between the residue name
+// and the chain) border no number field.
+inline constexpr size_t kPdbBlankBeforeXFirst = 28;
+inline constexpr size_t kPdbBlankBeforeXLast = 30;
+
+// Whether a reader reads the serial number (columns 7-11): a template's
+// reader does, and an ATOM record must then hold the two blanks of columns
+// 5-6 before it; a bead model's reader does not, and passes over a serial
+// that fills columns 6-11.
+enum class tpdbserialuse { passed_over, read };
+
+// Why a line that opens an atom record (pdbatomrecordname) cannot be read by
+// its columns, the one check of the record's layout that every reader of
+// bead models and templates makes before it reads a field, in this order:
+// moved off column 1 (pdbindentedrecordfault), a tab among columns 1-80
+// ("the ATOM record holds a tab (column 5); the fields of a record are read
+// from fixed columns, one character each, so a tab in place of blanks moves
+// every field after it: write blanks"), where the serial is read an ATOM
+// record without its two blanks ("columns 1-6 hold 'ATOM 2', not the record
+// name ATOM and two blanks; the fields of a record are read from fixed
+// columns, the serial number from 7-11"), or a character in columns 28-30
+// ("column 30, which the format leaves blank before x (columns 31-38), holds
+// '-', which no field reads: a field written a column off its place leaves a
+// character there and is read without it"). Nothing for a record in its
+// columns or any other line. The number fields are judged as each is read
+// (readpdbfield).
+std::optional<std::string> pdbrecordlayoutfault(std::string_view line, tpdbserialuse serial);
 
 // The ATOM record of the phosphorus atom "P" in chain A, serial and residue
 // number n (hybrid-36) and the residue name `residue` (columns 18-20), from

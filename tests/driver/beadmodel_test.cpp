@@ -129,6 +129,10 @@ TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {
   const std::string pdb = "Input_Model\nfile_in: pair.pdb\nrotate: 0 0 0\n";
   const std::string dat = "Input_Model\nfile_in: pair.dat\n";
   const std::string kBeadFileName = " is no bead file name: a name ending in .pdb or .dat, in lower case";
+  // The model: three beads before a fourth at fault.
+  const std::string three_beads = pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
+                                  pdbrecord(2, "   1.000   0.000   0.000", "  1.00") +
+                                  pdbrecord(3, "   0.000   1.000   0.000", "  1.00");
   const std::vector<Case> cases = {
       {"no Input_Model", job(""), {{"pair.pdb", kPairPdb}}, {},
        "file_in: has no Input_Model section to stand in, and run mode 4 reads the bead model it names"},
@@ -201,6 +205,29 @@ TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {
                          kPairPdb}},
        {}, "file_in: pair.pdb line 2: the HETATM record starts after a tab, not in column 1; the fields of a record "
            "are read from fixed columns counted from column 1"},
+      // The fourth bead, x -100.000 written with two blanks before
+      // it, not three: x's columns hold "100.000 ", one number, and its sign
+      // stands in column 30, which no field reads; the bead was read at
+      // x 100. The same bead with a tab for the two blanks after ATOM.
+      {"x of -100.000 a column to the left", job(pdb),
+       {{"pair.pdb", three_beads + "ATOM      4  C   BEA A   1   -100.000   2.000   1.000  1.00  0.00           C\n"}},
+       {}, "file_in: pair.pdb line 4: column 30, which the format leaves blank before x (columns 31-38), holds '-', "
+           "which no field reads: a field written a column off its place leaves a character there and is read "
+           "without it"},
+      {"a tab for the two blanks after ATOM", job(pdb),
+       {{"pair.pdb", three_beads + "ATOM\t    4  C   BEA A   1    -100.000   2.000   1.000  1.00  0.00           C\n"}},
+       {}, "file_in: pair.pdb line 4: the ATOM record holds a tab (column 5); the fields of a record are read from "
+           "fixed columns, one character each, so a tab in place of blanks moves every field after it: write "
+           "blanks"},
+      // A record that ends after z, its z 10.000 written a column to the
+      // right: z's columns hold 10.00, and its last 0 stood in the
+      // occupancy's first column, read as the bead's ratio 0.
+      {"z a column to the right in a record ending after z", job(pdb),
+       {{"pair.pdb", pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
+                         "ATOM      2  P    DA A   2       0.000   0.000   10.000\n"}},
+       {}, "file_in: pair.pdb line 2: occupancy (columns 55-60) '0' runs in from column 54 ('0') and stops short of "
+           "column 60: a number stands at the right of its field, so the digits of two fields run together here: "
+           "the record is shifted by a column"},
       {"short dat line", job(dat), {{"pair.dat", "0 0 0 1\n1 2 3\n4 5 6 1\n"}}, {},
        "file_in: pair.dat line 2: not four numbers"},
       // An empty field between commas read as 0 in its place.

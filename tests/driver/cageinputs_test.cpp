@@ -65,6 +65,13 @@ std::string led(const std::string& pdb, size_t line, const std::string& lead) {
   return kvtest::join_lines(lines);
 }
 
+// A PDB text whose line `line` (from 1) is edited by `edit`.
+std::string with_line(const std::string& pdb, size_t line, const std::function<void(std::string&)>& edit) {
+  std::vector<std::string> lines = lines_of(pdb);
+  edit(lines.at(line - 1));
+  return kvtest::join_lines(lines);
+}
+
 // A PDB text whose ATOM records of residue `residue` have a tab for each run
 // of blanks between their fields.
 std::string tabbed(const std::string& pdb, int residue) {
@@ -191,6 +198,37 @@ TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
                     {{"linker_input.pdb", [](const std::string& t) { return tabbed(t, 5); }}}),
        "linker_input.pdb line 81: the ATOM record holds a tab (column 5); the fields of a record are read from "
        "fixed columns, one character each, so a tab in place of blanks moves every field after it: write blanks"},
+      // The copied linker moved by -105 A along x, where each x fills its
+      // columns, and line 20 (the C7 of residue 1, x -108.430) written with
+      // one blank short before x: x's columns held 108.430, and the run
+      // went on with its linkers closed and 941 close pairs.
+      {"linker_input.pdb line 20 a column to the left",
+       example_with({{"kind_linker_model: 1", kind2}},
+                    {{"linker_input.pdb",
+                      [](const std::string& t) {
+                        return with_line(moved_by(t, -105.0), 20, [](std::string& l) {
+                          EXPECT_EQ(l.substr(27, 11), "   -108.430");
+                          l.erase(29, 1);
+                        });
+                      }}}),
+       "linker_input.pdb line 20: column 30, which the format leaves blank before x (columns 31-38), holds '-', "
+       "which no field reads: a field written a column off its place leaves a character there and is read without "
+       "it"},
+      // Line 41 (z -0.301) cut after z and z written a column to the right:
+      // its columns held -0.30, and the occupancy its 1 (the reader pads a
+      // line with blanks to 100 columns).
+      {"DNA_SS_DB_Z.pdb line 41 z a column to the right, ending after z",
+       example_with({}, {{"DNA_SS_DB_Z.pdb",
+                          [](const std::string& t) {
+                            return with_line(t, 41, [](std::string& l) {
+                              EXPECT_EQ(l.substr(46, 8), "  -0.301");
+                              l.resize(54);
+                              l.insert(46, " ");
+                            });
+                          }}}),
+       "DNA_SS_DB_Z.pdb line 41: occupancy (columns 55-60) '1     ' runs in from column 54 ('0') and stops short of "
+       "column 60: a number stands at the right of its field, so the digits of two fields run together here: the "
+       "record is shifted by a column"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -4,10 +4,14 @@
 // number with blanks around it and nothing else.
 #include "util/pdb_fields.hpp"
 
+#include <cstdio>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -279,6 +283,37 @@ TEST(PdbFieldReader, IntegerAndSinglePrecisionFields) {
   EXPECT_EQ(y, -1.843f);
 }
 
+// kRecord with the characters from column `column` on replaced by `text`.
+std::string from_column(size_t column, const std::string& text) { return kRecord.substr(0, column - 1) + text; }
+
+// A field of a line, what it holds, and the words of its fault where it
+// holds no number.
+struct FieldCase {
+  const char* what;
+  std::string line;
+  const g::tpdbcolumns& columns;
+  g::tpdbfieldcontent content;
+  std::string fault;
+};
+
+// Each case's field read: what it holds, a value where that is a number and
+// none where it is not, and the fault's words.
+template <size_t N>
+void expectfieldcases(const FieldCase (&cases)[N]) {
+  for (const FieldCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    double v = -7.0;
+    const g::tpdbfieldcontent content = g::readpdbfield(c.line, c.columns, v);
+    EXPECT_EQ(content, c.content);
+    if (c.content == g::tpdbfieldcontent::number) {
+      EXPECT_NE(v, -7.0);
+    } else {
+      EXPECT_EQ(v, -7.0) << "a field that holds no number of its own gives no value";
+      EXPECT_EQ(g::pdbfieldfault(c.line, c.columns, content), c.fault);
+    }
+  }
+}
+
 // A field whose next column belongs to no number field (12 after the
 // serial, the insertion code's 27 after the residue number, 67 after the
 // temperature factor) holds a number that ends in its own columns: a record
@@ -288,17 +323,8 @@ TEST(PdbFieldReader, IntegerAndSinglePrecisionFields) {
 // field's.
 TEST(PdbFieldReader, ANumberRunningPastItsFieldIntoAColumnNoFieldTakes) {
   using C = g::tpdbfieldcontent;
-  // kRecord with the characters from column `column` on replaced by `text`.
-  const auto from_column = [](size_t column, const std::string& text) { return kRecord.substr(0, column - 1) + text; };
   const std::string right = ", which no number field takes: the record stands a column to the right of its fields";
-  struct Case {
-    const char* what;
-    std::string line;
-    const g::tpdbcolumns& columns;
-    C content;
-    std::string fault;
-  };
-  const Case cases[] = {
+  const FieldCase cases[] = {
       {"a temperature factor a column to the right", from_column(55, "  1.00  12.34"), g::kPdbTempFactorColumns,
        C::runs_on, "temperature factor (columns 61-66) '  12.3' runs on into column 67 ('4')" + right},
       {"a temperature factor 0.00 a column to the right", from_column(55, "  1.00   0.00           C"),
@@ -321,19 +347,426 @@ TEST(PdbFieldReader, ANumberRunningPastItsFieldIntoAColumnNoFieldTakes) {
       {"an occupancy before a temperature factor of 100", from_column(55, "  1.00100.00"), g::kPdbOccupancyColumns,
        C::number, ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    double v = -7.0;
-    const C content = g::readpdbfield(c.line, c.columns, v);
-    EXPECT_EQ(content, c.content);
-    if (c.content == C::number)
-      EXPECT_NE(v, -7.0);
-    else
-      EXPECT_EQ(g::pdbfieldfault(c.line, c.columns, content), c.fault);
-  }
+  expectfieldcases(cases);
   int32_t serial = -7;
   EXPECT_EQ(g::readpdbfield("ATOM      25 C   BEA A   1", g::kPdbSerialColumns, serial), C::runs_on);
   EXPECT_EQ(serial, -7) << "a field whose number runs on gives no value";
+}
+
+// A field that starts at once after another number field's last column (y,
+// z, the occupancy, the temperature factor) holds a number that starts in
+// its first column only when the number fills it, as a right-aligned number
+// does: a word there that stops short of the field's last column has run in
+// from the field before, as a record shifted by a column leaves it.
+TEST(PdbFieldReader, AWordRunningInFromTheFieldBefore) {
+  using C = g::tpdbfieldcontent;
+  const std::string rule =
+      ": a number stands at the right of its field, so the digits of two fields run together here: the record is "
+      "shifted by a column";
+  // From kRecord: "... 6.657  -1.843   7.156  1.00  0.00".
+  const FieldCase cases[] = {
+      // z 7.156 a column to the right in a record that ends after z: z's
+      // columns hold "    7.15" and its 6 stands in the occupancy's first
+      // column, which read alone would be the occupancy 6.
+      {"z a column to the right, the record ending after it", from_column(47, "    7.156"),
+       g::kPdbOccupancyColumns, C::runs_in,
+       "occupancy (columns 55-60) '6' runs in from column 54 ('5') and stops short of column 60" + rule},
+      {"the occupancy a column to the right, the record ending after it", from_column(55, "   1.00"),
+       g::kPdbTempFactorColumns, C::runs_in,
+       "temperature factor (columns 61-66) '0' runs in from column 60 ('0') and stops short of column 66" + rule},
+      {"the occupancy a column to the right before blank columns", from_column(55, "   1.00      "),
+       g::kPdbTempFactorColumns, C::runs_in,
+       "temperature factor (columns 61-66) '0     ' runs in from column 60 ('0') and stops short of column 66" +
+           rule},
+      // A y of 2000.000 written a column to the left (a blank short before x):
+      // its 2 ends x, and its columns hold the rest.
+      {"y of 2000.000 a column to the left", from_column(31, "  6.6572000.000   7.156"), g::kPdbYColumns, C::runs_in,
+       "y (columns 39-46) '000.000 ' runs in from column 38 ('2') and stops short of column 46" + rule},
+      // Read as written: numbers that fill their fields against the field
+      // before, and a field whose column before is blank.
+      {"y filling its field", from_column(39, "2000.000   7.156"), g::kPdbYColumns, C::number, ""},
+      {"z filling its field", from_column(47, "-100.000  1.00"), g::kPdbZColumns, C::number, ""},
+      {"an occupancy filling its field and ending the line", from_column(55, "100.00"), g::kPdbOccupancyColumns,
+       C::number, ""},
+      {"a temperature factor filling its field", from_column(61, "999.99           C"), g::kPdbTempFactorColumns,
+       C::number, ""},
+      {"y after an x that ends a column early", from_column(31, "  6.657 -1.843   7.156"), g::kPdbYColumns, C::number,
+       ""},
+      // x starts after the blank columns 28-30 (pdbrecordlayoutfault).
+      {"x left in its field", from_column(31, "6.657   "), g::kPdbXColumns, C::number, ""},
+  };
+  expectfieldcases(cases);
+}
+
+// The layout of an atom record, checked before any field is read: in column
+// 1, no tab among columns 1-80, and nothing in the blank columns 28-30
+// before x. The columns other writers fill stay free.
+TEST(PdbRecordLayout, ATabOrACharacterBeforeXIsNamed) {
+  const std::string record = "ATOM      4  C   BEA A   1       6.657  -1.843   7.156  1.00  0.00           C";
+  // `record` with its text from column `column` on overwritten by `text`.
+  const auto put = [&record](size_t column, const std::string& text) {
+    std::string line = record;
+    line.replace(column - 1, text.size(), text);
+    return line;
+  };
+  const std::string no_field =
+      ", which no field reads: a field written a column off its place leaves a character there and is read without "
+      "it";
+  const std::string tab =
+      "; the fields of a record are read from fixed columns, one character each, so a tab in place of blanks moves "
+      "every field after it: write blanks";
+  using S = g::tpdbserialuse;
+  struct Case {
+    const char* what;
+    std::string line;
+    std::optional<std::string> fault;
+    S serial = S::passed_over;
+  };
+  const Case cases[] = {
+      {"as written", record, std::nullopt},
+      {"as written, its serial read", record, std::nullopt, S::read},
+      // The record: x -100.000 one blank short before it.
+      {"x of -100.000 a column to the left",
+       "ATOM      4  C   BEA A   1   -100.000   2.000   1.000  1.00  0.00           C",
+       "column 30, which the format leaves blank before x (columns 31-38), holds '-'" + no_field},
+      {"x of 1000.000 a column to the left", put(30, "1000.000 "),
+       "column 30, which the format leaves blank before x (columns 31-38), holds '1'" + no_field},
+      {"an insertion code a column to the right", put(27, " A"),
+       "column 28, which the format leaves blank before x (columns 31-38), holds 'A'" + no_field},
+      {"a HETATM record", ("HETATM" + put(29, "9").substr(6)),
+       "column 29, which the format leaves blank before x (columns 31-38), holds '9'" + no_field},
+      // A tab for the two blanks after the record name: every field after it
+      // a column to the left.
+      {"a tab after ATOM", "ATOM	    4  C   BEA A   1    -100.000   2.000   1.000  1.00  0.00           C",
+       "the ATOM record holds a tab (column 5)" + tab},
+      {"a tab before x in a HETATM record", "HETATM    4  O   HOH A   1	  6.657  -1.843   7.156",
+       "the HETATM record holds a tab (column 27)" + tab},
+      {"a tab after column 80", record + "   	end", std::nullopt},
+      // A serial that fills columns 6-11: passed over where no serial is
+      // read, named where it is.
+      {"a serial of six digits", "ATOM 100000" + record.substr(11), std::nullopt},
+      {"a serial of six digits, read", "ATOM 100000" + record.substr(11),
+       "columns 1-6 hold 'ATOM 1', not the record name ATOM and two blanks; the fields of a record are read from "
+       "fixed columns, the serial number from 7-11",
+       S::read},
+      {"a HETATM serial of five digits, read", "HETATM12345" + record.substr(11), std::nullopt, S::read},
+      // The layout checked in order: the tab before the record name's
+      // blanks, these before column 30.
+      {"a tab after ATOM, the serial read", "ATOM\t12345" + record.substr(11),
+       "the ATOM record holds a tab (column 5)" + tab, S::read},
+      {"ATOM and one blank, and x a column to the left", "ATOM 12345  C   BEA A   1  -100.000",
+       "columns 1-6 hold 'ATOM 1', not the record name ATOM and two blanks; the fields of a record are read from "
+       "fixed columns, the serial number from 7-11",
+       S::read},
+      {"a record off column 1", " " + record,
+       "the ATOM record starts in column 2, after a blank, not in column 1; the fields of a record are read from "
+       "fixed columns counted from column 1"},
+      // The columns the check leaves free: a four-letter residue name
+      // through column 21, the chain, the insertion
+      // code (27), columns 67-72, the segment identifier (73-76), the element
+      // and the charge.
+      {"the columns left free", put(18, "LIGXB   1A").replace(66, 14, "  0 2 SEG1CL1-"), std::nullopt},
+      {"a record that ends inside columns 28-30", record.substr(0, 28), std::nullopt},
+      // Lines that open no atom record, whatever their columns hold.
+      {"an ANISOU record", "ANISOU    4  C   BEA A   1     100    100    100      0      0      0       C",
+       std::nullopt},
+      {"a REMARK", "REMARK   1 ATOM 4 IS SHIFTED -100.000", std::nullopt},
+      {"a TER record with a tab", "TER	5", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(g::pdbrecordlayoutfault(c.line, c.serial), c.fault);
+  }
+}
+
+// ---- A record shifted by a column ------------------------------------------
+//
+// Each number field of a record written a column to the left or to the
+// right, with everything after it, as one blank too few or too many before it
+// leaves it: read as a bead model's reader reads it (x, y, z, occupancy and
+// temperature factor) and as a template's (the serial and residue number
+// too), the record is refused, or every field reads the number written.
+
+// What a reader of atom records finds: the record's layout, then its number
+// fields in order, each holding one number; the occupancy and the
+// temperature factor may be blank (or the record end before them).
+struct ReadRecord {
+  std::optional<std::string> fault;
+  std::vector<std::optional<double>> values;  // nothing for a blank field
+};
+
+ReadRecord readrecord(const std::string& line, g::tpdbserialuse serial,
+                      std::initializer_list<const g::tpdbcolumns*> fields) {
+  ReadRecord read;
+  read.fault = g::pdbrecordlayoutfault(line, serial);
+  if (read.fault) return read;
+  for (const g::tpdbcolumns* field : fields) {
+    const bool may_be_blank = field == &g::kPdbOccupancyColumns || field == &g::kPdbTempFactorColumns;
+    const bool whole = field == &g::kPdbSerialColumns || field == &g::kPdbResidueColumns;
+    double v = 0.0;
+    int32_t n = 0;
+    const g::tpdbfieldcontent content = whole ? g::readpdbfield(line, *field, n) : g::readpdbfield(line, *field, v);
+    if (whole) v = n;
+    if (content == g::tpdbfieldcontent::number) {
+      read.values.emplace_back(v);
+    } else if (content == g::tpdbfieldcontent::blank && may_be_blank) {
+      read.values.emplace_back(std::nullopt);
+    } else {
+      read.fault = g::pdbfieldfault(line, *field, content);
+      return read;
+    }
+  }
+  return read;
+}
+
+ReadRecord readasbead(const std::string& line) {
+  return readrecord(line, g::tpdbserialuse::passed_over,
+                    {&g::kPdbXColumns, &g::kPdbYColumns, &g::kPdbZColumns, &g::kPdbOccupancyColumns,
+                     &g::kPdbTempFactorColumns});
+}
+
+ReadRecord readastemplate(const std::string& line) {
+  return readrecord(line, g::tpdbserialuse::read,
+                    {&g::kPdbSerialColumns, &g::kPdbResidueColumns, &g::kPdbXColumns, &g::kPdbYColumns,
+                     &g::kPdbZColumns, &g::kPdbOccupancyColumns, &g::kPdbTempFactorColumns});
+}
+
+const std::string kShiftRecord = "ATOM      4  C   BEA A   1       6.657  -1.843   7.156  1.00  0.00           C";
+
+TEST(PdbRecordShift, TheRecordAsWrittenReadsItsNumbers) {
+  const ReadRecord bead = readasbead(kShiftRecord), templ = readastemplate(kShiftRecord);
+  EXPECT_EQ(bead.fault, std::nullopt);
+  EXPECT_EQ(bead.values, (std::vector<std::optional<double>>{6.657, -1.843, 7.156, 1.0, 0.0}));
+  EXPECT_EQ(templ.fault, std::nullopt);
+  EXPECT_EQ(templ.values, (std::vector<std::optional<double>>{4.0, 1.0, 6.657, -1.843, 7.156, 1.0, 0.0}));
+}
+
+TEST(PdbRecordShift, EveryFieldAColumnLeftOrRightIsRefusedOrReadAsWritten) {
+  // `line` with its text from column `column` on overwritten by `text`.
+  const auto put = [](std::string line, size_t column, const std::string& text) {
+    return line.replace(column - 1, text.size(), text);
+  };
+  // S::right: one blank more before column `column`, the text from there a
+  // column to the right. S::left: the blank of column `column` taken out,
+  // the text after it a column to the left; a field that fills its columns
+  // has no blank of its own before its number, and moves with the field
+  // before it.
+  enum class S { left, right };
+  const auto shifted = [](std::string line, S shift, size_t column) {
+    if (shift == S::right) return line.insert(column - 1, " ");
+    EXPECT_EQ(line.at(column - 1), ' ') << line;
+    return line.erase(column - 1, 1);
+  };
+  const std::string& r = kShiftRecord;
+  const std::string to_z = r.substr(0, 54), to_occupancy = r.substr(0, 60);
+  const std::string runs_in =
+      ": a number stands at the right of its field, so the digits of two fields run together here: the record is "
+      "shifted by a column";
+  const std::string no_field =
+      ", which no field reads: a field written a column off its place leaves a character there and is read without "
+      "it";
+  struct Case {
+    const char* what;
+    std::string written;
+    S shift;
+    size_t column;
+    std::optional<std::string> bead;  // the fault; nothing: every number as written
+    std::optional<std::string> templ = bead;
+  };
+  const Case cases[] = {
+      // A column to the right: the field's last digit leaves its columns.
+      // Into the next number field it makes that field two words; into a
+      // column no field takes (12, 27, 67) it is a number that runs on; into
+      // a blank field after it, a word that runs in. The bead reader reads no
+      // serial or residue number, and finds x's last digit in y's columns.
+      {"the serial a column to the right", r, S::right, 7, "y (columns 39-46) '7  -1.84' is not one number",
+       "the record holds no serial number (columns 7-11)"},
+      {"the residue number a column to the right", r, S::right, 23, "y (columns 39-46) '7  -1.84' is not one number",
+       "the record holds no residue number (columns 23-26)"},
+      {"x a column to the right", r, S::right, 31, "y (columns 39-46) '7  -1.84' is not one number"},
+      {"y a column to the right", r, S::right, 39, "z (columns 47-54) '3   7.15' is not one number"},
+      {"z a column to the right", r, S::right, 47, "occupancy (columns 55-60) '6  1.0' is not one number"},
+      {"the occupancy a column to the right", r, S::right, 55,
+       "temperature factor (columns 61-66) '0  0.0' is not one number"},
+      {"the temperature factor a column to the right", r, S::right, 61,
+       "temperature factor (columns 61-66) '   0.0' runs on into column 67 ('0'), which no number field takes: the "
+       "record stands a column to the right of its fields"},
+      {"z a column to the right, the record ending after z", to_z, S::right, 47,
+       "occupancy (columns 55-60) '6' runs in from column 54 ('5') and stops short of column 60" + runs_in},
+      {"the occupancy a column to the right, the record ending after it", to_occupancy, S::right, 55,
+       "temperature factor (columns 61-66) '0' runs in from column 60 ('0') and stops short of column 66" + runs_in},
+      // A column to the left: a number that leaves a blank first in its
+      // field stays in it, and the field's last column takes the blank
+      // before the next field's number.
+      {"the serial a column to the left", r, S::left, 6, std::nullopt},
+      // A serial that fills its field leaves its first digit in column 6,
+      // which a bead model's reader passes over with the serial.
+      {"a serial of 12345 a column to the left", put(r, 7, "12345"), S::left, 6, std::nullopt,
+       "columns 1-6 hold 'ATOM 1', not the record name ATOM and two blanks; the fields of a record are read from "
+       "fixed columns, the serial number from 7-11"},
+      {"the residue number a column to the left", r, S::left, 23, std::nullopt},
+      {"x a column to the left", r, S::left, 30, std::nullopt},
+      {"y a column to the left", r, S::left, 39, std::nullopt},
+      {"z a column to the left", r, S::left, 47, std::nullopt},
+      {"the occupancy a column to the left", r, S::left, 55, std::nullopt},
+      {"the temperature factor a column to the left", r, S::left, 61, std::nullopt},
+      {"z a column to the left, the record ending after z", to_z, S::left, 47, std::nullopt},
+      // A number that fills its field leaves its first character in the
+      // column before: for x the blank column 30, for the others the last
+      // column of the field before, whose number then ends in a sign (no
+      // number) or a digit (a number, and the field's own columns hold a
+      // word that runs in).
+      {"x of -100.000 a column to the left", put(r, 31, "-100.000"), S::left, 30,
+       "column 30, which the format leaves blank before x (columns 31-38), holds '-'" + no_field},
+      {"x of 1000.000 a column to the left", put(r, 31, "1000.000"), S::left, 30,
+       "column 30, which the format leaves blank before x (columns 31-38), holds '1'" + no_field},
+      {"y of -100.000 a column to the left", put(r, 39, "-100.000"), S::left, 31,
+       "x (columns 31-38) '  6.657-' is not a number"},
+      {"y of 2000.000 a column to the left", put(r, 39, "2000.000"), S::left, 31,
+       "y (columns 39-46) '000.000 ' runs in from column 38 ('2') and stops short of column 46" + runs_in},
+      {"z of -100.000 a column to the left", put(r, 47, "-100.000"), S::left, 39,
+       "y (columns 39-46) ' -1.843-' is not a number"},
+      {"z of 3000.000 a column to the left", put(r, 47, "3000.000"), S::left, 39,
+       "z (columns 47-54) '000.000 ' runs in from column 46 ('3') and stops short of column 54" + runs_in},
+      {"z of 3000.000 a column to the left, the record ending after z", put(to_z, 47, "3000.000"), S::left, 39,
+       "z (columns 47-54) '000.000' runs in from column 46 ('3') and stops short of column 54" + runs_in},
+      {"an occupancy of -10.00 a column to the left", put(r, 55, "-10.00"), S::left, 47,
+       "z (columns 47-54) '  7.156-' is not a number"},
+      {"an occupancy of 100.00 a column to the left", put(r, 55, "100.00"), S::left, 47,
+       "occupancy (columns 55-60) '00.00 ' runs in from column 54 ('1') and stops short of column 60" + runs_in},
+      {"a temperature factor of -10.00 a column to the left", put(r, 61, "-10.00"), S::left, 55,
+       "occupancy (columns 55-60) ' 1.00-' is not a number"},
+      {"a temperature factor of 100.00 a column to the left", put(r, 61, "100.00"), S::left, 55,
+       "temperature factor (columns 61-66) '00.00 ' runs in from column 60 ('1') and stops short of column 66" +
+           runs_in},
+      // Not in the table: a residue number of four digits a column to the
+      // left leaves its first digit in the chain's column 22. A bead model's
+      // reader reads neither; a template's residues are numbered 1, 2, 3,
+      // ... as the file runs, and the record of another chain that such a
+      // shift makes leaves its atom missing from its residue.
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReadRecord written_bead = readasbead(c.written), written_templ = readastemplate(c.written);
+    ASSERT_EQ(written_bead.fault, std::nullopt) << c.written;
+    ASSERT_EQ(written_templ.fault, std::nullopt) << c.written;
+    const std::string line = shifted(c.written, c.shift, c.column);
+    const ReadRecord bead = readasbead(line), templ = readastemplate(line);
+    EXPECT_EQ(bead.fault, c.bead) << line;
+    EXPECT_EQ(templ.fault, c.templ) << line;
+    if (!c.bead) {
+      EXPECT_EQ(bead.values, written_bead.values) << line;
+    }
+    if (!c.templ) {
+      EXPECT_EQ(templ.values, written_templ.values) << line;
+    }
+  }
+}
+
+// ---- Records of other writers and of the program ---------------------------
+//
+// The checks refuse only what no writer of the format leaves: the records two
+// PDB libraries write, with numbers that fill their fields against each
+// other, insertion codes and a segment identifier, and the program's own
+// bead records, read as written. (One of them writes a four-letter residue
+// name by moving every field after it a column to the right, a record that
+// no reader of columns takes.)
+
+struct WriterAtom {
+  const char* record;  // ATOM or HETATM
+  const char* residue;
+  int32_t number;
+  const char* icode;
+  const char* name;
+  const char* element;
+  double x, y, z, occupancy, b;
+};
+const WriterAtom kWriterAtoms[] = {
+    {"ATOM", "DA", 1, " ", "P", "P", -999.999, 9999.999, -100.0, 1.0, 0.0},
+    {"ATOM", "DA", 2, " ", "O5'", "O", 1000.0, -100.5, 2000.25, 100.0, 100.0},
+    {"HETATM", "HOH", 9999, "A", "O", "O", -0.001, 0.0, 12.5, 0.5, 999.99},
+    {"HETATM", "LIG", -999, " ", "CL1", "Cl", 1.5, -2.5, 3.5, -9.99, -99.99},
+    {"ATOM", "ALA", 1234, "Z", "HB21", "H", 123.456, 0.0, 9.0, 999.99, 50.0},
+};
+
+// The atoms as a Python list of tuples.
+std::string pythonatoms() {
+  std::string list = "atoms = [\n";
+  for (const WriterAtom& a : kWriterAtoms) {
+    char row[256];
+    std::snprintf(row, sizeof row, "  ('%s', '%s', %d, '%s', \"%s\", '%s', %.3f, %.3f, %.3f, %.2f, %.2f),\n", a.record,
+                  a.residue, a.number, a.icode, a.name, a.element, a.x, a.y, a.z, a.occupancy, a.b);
+    list += row;
+  }
+  return list + "]\n";
+}
+
+// Writes "w.pdb" in a fresh directory with a writer's script and reads its
+// atom records back: each in its columns, its fields the numbers written,
+// serials numbered from 1.
+void expectwriterrecordsread(const std::string& module, const std::string& package, const std::string& writer) {
+  kvtest::TempDir dir;
+  const kvtest::ChildResult found = kvtest::run_program({"/usr/bin/python3", "-c", "import " + module}, dir.path());
+  if (found.status != 0) GTEST_SKIP() << "this check needs Debian's " << package << " (scripts/install-deps.sh)";
+  const kvtest::ChildResult wrote =
+      kvtest::run_program({"/usr/bin/python3", "-c", pythonatoms() + writer}, dir.path());
+  ASSERT_EQ(wrote.status, 0) << wrote.err;
+  std::vector<std::string> records;
+  for (const std::string& line : kvtest::lines_of(dir.read("w.pdb")))
+    if (!g::pdbatomrecordname(line).empty()) records.push_back(line);
+  ASSERT_EQ(records.size(), std::size(kWriterAtoms)) << dir.read("w.pdb");
+  for (size_t k = 0; k < records.size(); ++k) {
+    const WriterAtom& a = kWriterAtoms[k];
+    SCOPED_TRACE(records[k]);
+    EXPECT_EQ(g::pdbatomrecordname(records[k]), a.record);
+    const ReadRecord read = readastemplate(records[k]);
+    EXPECT_EQ(read.fault, std::nullopt);
+    EXPECT_EQ(read.values, (std::vector<std::optional<double>>{static_cast<double>(k + 1), a.number, a.x, a.y, a.z,
+                                                                a.occupancy, a.b}));
+  }
+}
+
+TEST(PdbRecordLayout, GemmiRecordsReadAsWritten) {
+  expectwriterrecordsread("gemmi", "python3-gemmi",
+                          "import gemmi\n"
+                          "st = gemmi.Structure(); m = gemmi.Model('1'); ch = gemmi.Chain('A')\n"
+                          "for rec, rn, num, ic, an, el, x, y, z, occ, b in atoms:\n"
+                          "    r = gemmi.Residue(); r.name = rn; r.seqid = gemmi.SeqId(num, ic)\n"
+                          "    r.het_flag = 'H' if rec == 'HETATM' else 'A'; r.segment = 'SEG1'\n"
+                          "    a = gemmi.Atom(); a.name = an; a.element = gemmi.Element(el)\n"
+                          "    a.pos = gemmi.Position(x, y, z); a.occ = occ; a.b_iso = b\n"
+                          "    r.add_atom(a); ch.add_residue(r)\n"
+                          "m.add_chain(ch); st.add_model(m); st.write_pdb('w.pdb')\n");
+}
+
+TEST(PdbRecordLayout, BiopythonRecordsReadAsWritten) {
+  expectwriterrecordsread("Bio.PDB", "python3-biopython",
+                          "from Bio.PDB.StructureBuilder import StructureBuilder\n"
+                          "from Bio.PDB import PDBIO\n"
+                          "sb = StructureBuilder(); sb.init_structure('s'); sb.init_model(0)\n"
+                          "sb.init_chain('A'); sb.init_seg('SEG1')\n"
+                          "for rec, rn, num, ic, an, el, x, y, z, occ, b in atoms:\n"
+                          "    sb.init_residue(rn, 'H_' + rn if rec == 'HETATM' else ' ', num, ic)\n"
+                          "    sb.init_atom(an, (x, y, z), b, occ, ' ', an if len(an) == 4 else ' ' + an.ljust(3),\n"
+                          "                 element=el.upper())\n"
+                          "io = PDBIO(); io.set_structure(sb.get_structure()); io.save('w.pdb')\n");
+}
+
+TEST(PdbRecordLayout, TheProgramsBeadRecordsReadAsWritten) {
+  const struct {
+    int64_t n;
+    double x, y, z, occupancy;
+  } beads[] = {{1, 0.0, 0.0, 0.0, 1.0},
+               {99999, -999.999, 9999.999, -999.999, 999.99},
+               {100000, 9999.999, -100.0, 1000.0, -99.99},
+               {2436111, -0.001, 0.001, 12.5, 0.5}};
+  for (const auto& b : beads) {
+    const std::string line = g::pdbbeadline(b.n, b.x, b.y, b.z, b.occupancy, "b.pdb");
+    SCOPED_TRACE(line);
+    const ReadRecord read = readasbead(line);
+    EXPECT_EQ(read.fault, std::nullopt);
+    EXPECT_EQ(read.values, (std::vector<std::optional<double>>{b.x, b.y, b.z, b.occupancy, 1.0}));
+  }
 }
 
 // A line that opens an atom record names it by its first word, after any
