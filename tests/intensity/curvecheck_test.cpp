@@ -844,9 +844,9 @@ double pairleaves(double d, double rho2, double beta, bool turned, double step) 
 // (the one at 90 lies across x). There:
 // - 600 A at -0.85, 5 degrees: |v_perp| = 600 sqrt(1 - (sin 5 cos 85)^2)
 //   = 599.98 A, 75.6 x 3.147e-5 = 0.0024: alone past 1e-3, no bins bring the
-//   curve within it (bins of 3.47e-05 A, once named, leave 0.0028);
+//   curve within it (bins of 3.47e-05 A, once named, leave 0.0029);
 // - 800 A at -0.8, 20 degrees: |v_perp| = 799.64 A, 40 x 4.194e-5 = 0.0017,
-//   the same (5e-05 A, once named, leaves 0.00157);
+//   the same (5e-05 A, once named, leaves 0.0020);
 // - 300 A at -0.8, 45 degrees: |v_perp| = 299.43 A, 40 x 1.571e-5 = 6.3e-4,
 //   joined with the phases' 2.6e-4 (three deviations of 2^-24 x 0.8 x 0.6 x
 //   212 A sqrt(1/3) over 0.04) as 6.8e-4: the bins' bound 40 x 0.6 w / 2
