@@ -85,6 +85,34 @@ double departurefloor(const texactbeads& beads, const math::Vec3R8& u, double q)
   return kSpread * q * kFoldExcess * std::sqrt(pp / 2.0) / zero_q;
 }
 
+bool foldpairbypair(int32_t beads, int32_t points) {
+  return beads <= 1 || static_cast<int64_t>(beads) - 1 <= 2 * static_cast<int64_t>(points);
+}
+
+double foldbound(const texactbeads& beads, const math::Vec3R8& u, double q) {
+  const double zero_q = beads.rho_sum * beads.rho_sum;
+  if (!(zero_q > 0.0)) return 0.0;
+  const kit::MatrixR8& p = *beads.positions;
+  double moved = 0.0;
+  for (int32_t a = 1; a < beads.rows; ++a)
+    for (int32_t b = a + 1; b <= beads.rows; ++b) {
+      // The pair's vector as the histogram takes it, from the lower row to
+      // the higher.
+      const math::Vec3R8 v{p(b, 1) - p(a, 1), p(b, 2) - p(a, 2), p(b, 3) - p(a, 3)};
+      const double along = (v[0] * u[0] + v[1] * u[1]) + v[2] * u[2];
+      if (!(along < 0.0)) continue;
+      const double length2 = (v[0] * v[0] + v[1] * v[1]) + v[2] * v[2];
+      // cos(y - s) - cos(y) = sin(y) sin(s) - cos(y) (1 - cos(s)): at most
+      // s |sin(y)| + s^2 / 2, with |sin(y)| at most min(1, y), y = q x the
+      // pair's phase and s = q kFoldExcess |v_perp| its shift; both grow
+      // with q.
+      const double shift = q * kFoldExcess * std::sqrt(std::max(0.0, length2 - along * along));
+      const double phase = q * -along;
+      moved += 2.0 * std::fabs(p(a, 4) * p(b, 4)) * (shift * std::min(1.0, phase) + 0.5 * (shift * shift));
+    }
+  return moved / zero_q;
+}
+
 texactworkspace::texactworkspace() {
   for (kit::ArrayR8* block : {&x, &rho, &c, &s, &step_c, &step_s})
     genericfunctions::allocater8array(*block, kPhaseBlockBeads);
@@ -236,13 +264,16 @@ tcurvedeviation measurecurvedeviation(const tintensity& t, const kit::BlocR8& bi
   tcurvedeviation none;
   none.smallest = std::numeric_limits<double>::infinity();
   std::vector<tcurvedeviation> found(static_cast<size_t>(team), none);
+  const bool pair_by_pair = foldpairbypair(beads.rows, nq);
 #pragma omp parallel for schedule(dynamic, 1) num_threads(team)
   for (int64_t o = 0; o < orientations; ++o) {
     const size_t th = static_cast<size_t>(omp_get_thread_num());
     const int32_t i = static_cast<int32_t>(o % na), b = static_cast<int32_t>(o / na);
     const math::Vec3R8 u = orientationaxis(t, i, b);
     found[th].phase_floor = std::max(found[th].phase_floor, phasefloor(beads, u, t.q_max));
-    found[th].departure_floor = std::max(found[th].departure_floor, departurefloor(beads, u, t.q_max));
+    double fold = departurefloor(beads, u, t.q_max);
+    if (pair_by_pair) fold = std::min(fold, foldbound(beads, u, t.q_max));
+    found[th].departure_floor = std::max(found[th].departure_floor, fold);
     for (int32_t first = 1; first <= nq; first += kExactSegmentPoints) {
       const int32_t n = std::min(kExactSegmentPoints, nq - first + 1);
       exactorientedcurve(beads, u, t.q, first, n, work[th], exact[th]);
@@ -267,6 +298,7 @@ tdeviationparts deviationparts(const tcurvedeviation& d, double q_max, double wi
                          .bound = d.pair_weight * q_max * width / 2.0,
                          .floor = std::hypot(d.phase_floor, d.departure_floor),
                          .phases = d.phase_floor,
+                         .fold = d.departure_floor,
                          .width = width};
 }
 
@@ -280,16 +312,12 @@ double scaledpart(const tdeviationparts& parts, double width) {
 
 }  // namespace
 
-double expecteddeviation(const tdeviationparts& parts, double width) {
-  return scaledpart(parts, width) + parts.phases;
-}
-
 double assureddeviation(const tdeviationparts& parts, double width) { return scaledpart(parts, width) + parts.floor; }
 
 int64_t finerstepdivisor(const tcurvedeviation& d, double q_max, double width) {
   const tdeviationparts parts = deviationparts(d, q_max, width);
-  if (!(parts.phases < kCurveTolerance)) return 0;
-  const double needed = std::min(kStepMargin * parts.scaling, parts.bound) / (kCurveTolerance - parts.phases);
+  if (!(parts.floor < kCurveTolerance)) return 0;
+  const double needed = std::min(kStepMargin * parts.scaling, parts.bound) / (kCurveTolerance - parts.floor);
   constexpr int64_t kSteps[] = {1, 2, 5};
   constexpr int64_t kLargest = int64_t{1} << 62;
   for (int64_t decade = 1; decade <= kLargest / 10; decade *= 10)
@@ -345,6 +373,25 @@ std::string overexpand(const tmodelpairs& model) {
   return "over R_expand: " + f::F_in_sentence(model.modeldistance(), 3);
 }
 
+// What the floor leaves whatever the bins: the single-precision phases
+// alone, the fold of the pairs' angles about the single-precision pi alone,
+// or the two joined, where the floor passes the tolerance.
+std::string floorclause(const tdeviationparts& parts) {
+  const std::string whatever = " of I(0), whatever its bins";
+  const std::string phases = "the binned sum takes each bin's phase in single precision";
+  const std::string fold = "each pair's distance along the axis from its angle to the axis folded about the "
+                           "single-precision pi (short by up to " + f::significant_in_sentence(kFoldExcess, 2) +
+                           " of the pair's extent across the axis)";
+  if (!(parts.phases < kCurveTolerance))
+    return phases + ", and that alone leaves this model's curve off by about " +
+           f::significant_in_sentence(parts.phases, 2) + whatever;
+  if (!(parts.fold < kCurveTolerance))
+    return "the bins take " + fold + ", and that alone leaves this model's curve off by about " +
+           f::significant_in_sentence(parts.fold, 2) + whatever;
+  return phases + " and " + fold + ", and these leave this model's curve off by about " +
+         f::significant_in_sentence(parts.floor, 2) + whatever;
+}
+
 // Why no bins the run can take bring the curve within the tolerance, at
 // divisor k (0: the floor alone passes it), `named` its line where one fits
 // the columns.
@@ -352,10 +399,7 @@ std::string unreachableclause(const tintensity& t, const tdeviationparts& parts,
                               const std::optional<tstepline>& named, const tstepbudget& budget,
                               const tmodelpairs& model) {
   const std::string none = std::string("bring it within ") + kCurveToleranceWords + ": ";
-  if (k == 0)
-    return "no bins " + none +
-           "the binned sum takes each bin's phase in single precision, and that alone leaves this model's curve "
-           "off by about " + f::significant_in_sentence(parts.phases, 2) + " of I(0), whatever its bins";
+  if (k == 0) return "no bins " + none + floorclause(parts);
   // The bins of the line where one fits the columns, else of the widths
   // divided as they are.
   const double kd = static_cast<double>(k);
@@ -409,7 +453,7 @@ std::string finerbinsclause(const tcurvedeviation& d, const tintensity& t, doubl
     if (named && runtakes(t, *named, budget, &model)) return namedclause(t, *named, budget);
   }
   const std::optional<tstepline> finest = fineststep(t, budget, &model);
-  if (k > 0 && finest && expecteddeviation(parts, finest->width) <= kCurveTolerance)
+  if (k > 0 && finest && assureddeviation(parts, finest->width) <= kCurveTolerance)
     return namedclause(t, *finest, budget);
   return unreachableclause(t, parts, k, named, budget, model) + "; " + finestclause(t, finest, parts, budget, model);
 }

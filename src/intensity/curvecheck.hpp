@@ -111,10 +111,12 @@ struct tcurvedeviation {
   // What the binned sum's single-precision phases alone leave at the
   // largest q (phasefloor), the most over the orientations.
   double phase_floor = 0.0;
-  // What the projected distances' fold alone leaves at the largest q
-  // (departurefloor), the most over the orientations, but never more than
-  // the fold can move the curve: pair_weight q kFoldExcess times a bound of
-  // the model's largest distance.
+  // What the projected distances' fold alone leaves at the largest q, the
+  // most over the orientations: along each its three deviations
+  // (departurefloor) or, where the model's pairs are few (foldpairbypair)
+  // and it is less, the most the pairs folded along it can move the curve
+  // (foldbound); never more than any fold can move the curve,
+  // pair_weight q kFoldExcess times a bound of the model's largest distance.
   double departure_floor = 0.0;
 };
 
@@ -156,6 +158,23 @@ double phasefloor(const texactbeads& beads, const math::Vec3R8& u, double q);
 // pairs, a few in ten thousand of a random model's, out.)
 double departurefloor(const texactbeads& beads, const math::Vec3R8& u, double q);
 
+// Whether the measure takes the fold's share pair by pair (foldbound): where
+// the pairs of `beads` beads are no more than the beads times the q
+// `points`, so that it costs no more than the exact sums themselves. Few
+// beads are where the fold's three deviations (departurefloor) pass what it
+// does.
+bool foldpairbypair(int32_t beads, int32_t points);
+
+// The most the fold can move the curve along u up to q, pair by pair: only
+// the pairs whose vector as the histogram takes it (from the lower row of
+// the beads to the higher) lies more than a right angle from u are folded,
+// each shortened by s / q = kFoldExcess |v_perp|, which moves its term
+// 2 rho_i rho_j cos(q x) by at most 2 |rho_i rho_j| (s min(1, q x) + s^2 / 2),
+// over (sum rho)^2. Two beads whose vector lies within a right angle of
+// every axis of the grid are never folded, and a pair across the axis
+// (x near 0) hardly moves.
+double foldbound(const texactbeads& beads, const math::Vec3R8& u, double q);
+
 // The binned curves `binned` (q by in-plane by plane angle, normalised to 1
 // at q = 0, before scale_factor and background) of the record's orientation
 // grid and q grid, each compared with the exact sum of the beads along its
@@ -174,8 +193,9 @@ tcurvedeviation measurecurvedeviation(const tintensity& t, const kit::BlocR8& bi
 // the tolerance (the single-precision floor, the bins the histogram can
 // hold, the columns, bins that end short of the model's pairs over
 // R_expand:, the budget) and the finest step the run takes with the
-// deviation it should leave at most (assureddeviation). "" when the curve
-// holds.
+// deviation it should leave at most (assureddeviation). A step is named
+// only where that deviation, the fold's share counted, stays within the
+// tolerance. "" when the curve holds.
 std::string curvedeviationnotice(const tcurvedeviation& d, const tintensity& t, const tstepbudget& budget,
                                  const tmodelpairs& model);
 
@@ -198,18 +218,16 @@ struct tdeviationparts {
   double bound = 0.0;    // pair_weight q_max w / 2
   double floor = 0.0;    // phase_floor and departure_floor joined
   double phases = 0.0;   // phase_floor, the phases' share
+  double fold = 0.0;     // departure_floor, the fold's share
   double width = 0.0;    // w
 };
 tdeviationparts deviationparts(const tcurvedeviation& d, double q_max, double width);
 
-// The deviation finer bins of widest bin `width` are named by (as bins that
-// should bring the curve within kCurveTolerance): the scaling part taken
-// kStepMargin times, at most the bound, in proportion to the width, and the
-// phases' floor.
-double expecteddeviation(const tdeviationparts& parts, double width);
-
 // The deviation finer bins of widest bin `width` should stay within at
-// most: the same with the whole floor, the phases' and the fold's.
+// most: the scaling part taken kStepMargin times, at most the bound, in
+// proportion to the width, and the whole floor, the phases' and the fold's.
+// Bins are named as bringing the curve within kCurveTolerance only where
+// this does.
 double assureddeviation(const tdeviationparts& parts, double width);
 
 // Deviations measured at bins k times finer (k of 2 to 100) came out up to
@@ -220,13 +238,12 @@ inline constexpr double kStepMargin = 2.0;
 
 // The divisor of the bin widths that should bring a curve within
 // kCurveTolerance: the smallest k of 1, 2, 5, 10, 20, 50, ... whose widths
-// keep expecteddeviation within it; 0 when the phases' floor alone passes
-// it. The fold's share, an upper figure (three deviations, or the most the
-// fold can do), is left to what a finest step should leave at most:
-// counted here it would ask finer bins than those the runs held 1e-3 with
-// (two beads 300 A apart at 1 and -0.8 held it in bins of 5.12e-05 A, with
-// 9.1e-4), and say that none do where bins of 1e-06 A do (1000 beads at 1
-// and 999 at -1 in a 20-A cube, with 7.3e-4). Both
+// keep assureddeviation within it; 0 when the floor alone, the phases' and
+// the fold's share joined, passes it. The fold's share counts here as in
+// what the finest step leaves: left out, it let bins be named that the fold
+// alone kept off 1e-3 (two beads on x 600 A apart at 1 and -0.85, on axes
+// 5 degrees from z, whose fold moves their curve by 0.0024, were named bins
+// of 3.47e-05 A, which left 0.0029). Both
 // widths of step_histogram: divided by k keep a short decimal (0.05 gives
 // 0.025, 0.01, 0.005, ...) and a fine zone of k times its whole number of
 // fine steps.

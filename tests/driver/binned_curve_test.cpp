@@ -236,6 +236,41 @@ std::vector<std::pair<std::string, std::string>> plus(std::vector<std::pair<std:
   return keys;
 }
 
+// The finest step a notice names where no bins bring the curve within 1e-3
+// (`finer`, its clause on finer bins), run again: it runs, still strays, and
+// by no more than the notice says it leaves at most (within the rounding of
+// its two digits) nor by less than a twentieth of it, and names no finer
+// step. Returns the reason the notice gives ("" where it names bins).
+std::string expectfinestasSaid(const std::string& beads, const std::vector<std::pair<std::string, std::string>>& keys,
+                               const std::string& limit_kib, const std::string& finer) {
+  std::smatch m;
+  if (!std::regex_match(finer, m, kNoBins)) {
+    ADD_FAILURE() << finer;
+    return "";
+  }
+  const std::string step = m[3].str();
+  const double about = std::stod(m[7].str());
+  auto finest_keys = keys;
+  finest_keys.erase(std::remove_if(finest_keys.begin(), finest_keys.end(),
+                                   [](const auto& k) { return k.first == "step_histogram:"; }),
+                    finest_keys.end());
+  finest_keys.emplace_back("step_histogram:", step);
+  const CurveRun finest(beads, finest_keys, limit_kib);
+  EXPECT_EQ(finest.result.status, 0) << "step_histogram: " << step << "\n" << finest.result.out;
+  if (finest.result.status != 0) return m[2].str();
+  EXPECT_GT(finest.numpy.largest, kTolerance) << "with step_histogram: " << step;
+  // A figure of two digits rounds by at most 5 % of itself.
+  EXPECT_LE(finest.numpy.largest, 1.05 * about) << finer;
+  EXPECT_GE(finest.numpy.largest, about / 20.0) << finer;
+  // It is the finest: run at it, the run names no finer step.
+  const std::vector<std::string> again = notices(finest.result.out, kCurveOpening);
+  EXPECT_EQ(again.size(), 1u) << finest.result.out;
+  if (again.size() == 1) {
+    EXPECT_NE(again[0].find("; no bin width of three digits finer than its own "), std::string::npos) << again[0];
+  }
+  return m[2].str();
+}
+
 TEST(BinnedCurve, EachRunSaysHowFarItsCurveStraysFromTheExactSum) {
   ASSERT_TRUE(std::filesystem::exists("/usr/bin/python3")) << "needs /usr/bin/python3 (Debian package python3)";
   const Case cases[] = {
@@ -304,19 +339,60 @@ TEST(BinnedCurve, EachRunSaysHowFarItsCurveStraysFromTheExactSum) {
       continue;
     }
     // No bins the run can take: it says why, and what the finest leaves.
-    ASSERT_TRUE(std::regex_match(finer, m, kNoBins)) << finer;
-    const std::string step = m[3].str();
-    const double about = std::stod(m[7].str());
-    const CurveRun finest(c.beads, withstep(c, step), c.limit_kib);
-    ASSERT_EQ(finest.result.status, 0) << "step_histogram: " << step << "\n" << finest.result.out;
-    EXPECT_GT(finest.numpy.largest, kTolerance) << "with step_histogram: " << step;
-    // A figure of two digits rounds by at most 5 % of itself.
-    EXPECT_LE(finest.numpy.largest, 1.05 * about) << finer;
-    EXPECT_GE(finest.numpy.largest, about / 20.0) << finer;
-    // It is the finest: run at it, the run names no finer step.
-    const std::vector<std::string> again = notices(finest.result.out, kCurveOpening);
-    ASSERT_EQ(again.size(), 1u) << finest.result.out;
-    EXPECT_NE(again[0].find("; no bin width of three digits finer than its own "), std::string::npos) << again[0];
+    expectfinestasSaid(c.beads, c.keys, c.limit_kib, finer);
+  }
+}
+
+// Two beads on x d A apart at 1 and rho2, seen along the bead example's 19
+// in-plane angles in the one plane at beta from z: the run holds them from
+// d to 0 (its Shape file lists the far bead first), so that the histogram
+// folds their vector, -d x, about the single-precision pi along every axis
+// but the one across x. That shortens their distance along the axis by
+// 8.74e-8 |v_perp| and moves their curve by up to 2 |rho2| / (1 + rho2)^2 x
+// 0.6 x 8.74e-8 |v_perp| wherever their phase passes 1 rad, most on the
+// axis at 85 degrees in-plane:
+// - 600 A at -0.85, 5 degrees: |v_perp| = 600 sqrt(1 - (sin 5 cos 85)^2) =
+//   599.98 A, 75.6 x 3.147e-5 = 0.0024, alone past 1e-3: no bins bring the
+//   curve within it (bins of 3.47e-05 A, once named, left 0.0029);
+// - 800 A at -0.8, 20 degrees: 799.64 A, 40 x 4.194e-5 = 0.0017, the same
+//   (5e-05 A, once named, left 0.0020);
+// - 300 A at -0.8, 45 degrees: 299.43 A, 40 x 1.571e-5 = 6.3e-4, joined
+//   with the phases' 2.6e-4 as 6.8e-4: bins whose bound 40 x 0.6 w / 2
+//   stays within the 3.2e-4 left, w = 0.05 / 2000 = 2.5e-05 A (5e-05 A, once
+//   named, left 0.00103); in half of the 0.5 GB the run may take, 24360010
+//   bins are too many.
+// Each notice names the finest step the run can take, which leaves no more
+// than it says.
+TEST(BinnedCurve, TheFoldCountsInTheStepANoticeNames) {
+  if (!kvtest::kAddressLimitWorks) GTEST_SKIP() << kvtest::kNoAddressLimit;
+  ASSERT_TRUE(std::filesystem::exists("/usr/bin/python3")) << "needs /usr/bin/python3 (Debian package python3)";
+  const std::string folded = "the bins take each pair's distance along the axis from its angle to the axis folded "
+                             "about the single-precision pi (short by up to 8.7e-08 of the pair's extent across the "
+                             "axis), and that alone leaves this model's curve off by about ";
+  const struct {
+    const char* what;
+    std::string far, plane;
+    std::string says;  // the reason no bins bring the curve within 1e-3
+  } cases[] = {
+      {"600 A at -0.85, 5 degrees", "600 0 0 -0.85", "5 5 0", folded + "0.0024 of I(0), whatever its bins"},
+      {"800 A at -0.8, 20 degrees", "800 0 0 -0.8", "20 20 0", folded + "0.0017 of I(0), whatever its bins"},
+      {"300 A at -0.8, 45 degrees", "300 0 0 -0.8", "45 45 0",
+       "that needs bins of about 2.5e-05 A, 24360010 bins, "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string beads = "0 0 0 1\n" + c.far + "\n";
+    // The one plane: a plane save range of 0, not 90 past its span.
+    const std::vector<std::pair<std::string, std::string>> keys = {
+        {"R_expand:", "0"}, {"plane_angle:", c.plane}, {"range_save_data_degree:", "90 0"}};
+    const CurveRun run(beads, keys, kLimitKib);
+    ASSERT_EQ(run.result.status, 0) << run.result.out << run.result.err;
+    const std::string shape = run.dir.read("Shape_sphere001.pdb");
+    ASSERT_GE(shape.size(), 38u);
+    EXPECT_EQ(std::stod(shape.substr(30, 8)), std::stod(c.far)) << "the far bead first:\n" << shape;
+    const std::string finer = expectsaysasnumpy(run);
+    const std::string why = expectfinestasSaid(beads, keys, kLimitKib, finer);
+    EXPECT_EQ(why.rfind(c.says, 0), 0u) << finer;
   }
 }
 

@@ -266,25 +266,42 @@ kit::BlocR8 binnedpair(const intensity::tintensity& t, const kit::MatrixR8& pos,
   return binned;
 }
 
+// The pair 800 A apart from 800 A to 0: its vector as the histogram takes
+// it, from the lower row to the higher, is -800 x.
+const kit::MatrixR8& farpairturned() {
+  static const kit::MatrixR8 pos = table({{800, 0, 0, -0.9}, {0, 0, 0, 1.0}});
+  return pos;
+}
+
 // The fold's share of the floor against what the fold does: the curve of
-// pairs at their distances as projecteddistance gives them beside the same
-// at |v.u|, phases in double, no bins, each pair's vector taken from the
-// lower row to the higher and the other way (the fold moves only a vector
-// more than a right angle from the axis). Over the 12 axes and 60 q points
-// of the far pair and of 200 beads at 1 and -1.05 in a ball of 10 A, the
-// curve moves by no more than the share the measure keeps and by more than
-// a quarter of it. The pair takes the most the fold can move it,
-// 180 x 0.6 x 8.74e-8 x 800 = 0.0076, where three standard deviations
-// would give half as much again (it moves by 0.0065, at 60 degrees from
-// its axis); the ball takes three standard deviations, far below that
-// bound. The one-pass sums are the pair-by-pair ones, to 1e-9 of I(0).
+// pairs at their distances as projecteddistance gives them, each vector
+// from the lower row to the higher as the histogram takes it, beside the
+// same at |v.u|, phases in double, no bins, over the 12 axes and 60 q
+// points of farpairrecord.
+// - The far pair from 800 A to 0 lies more than a right angle from every
+//   axis but those across x: pair by pair its term moves by at most
+//   180 x 0.6 x 8.74e-8 |v_perp| (its phase passes 1 rad there), most on
+//   the axis at 60 degrees in the 45-degree plane, |v_perp| = 800 sqrt(7/8):
+//   0.00707, below three standard deviations (0.0106) and the most any
+//   pair of the model can move (0.0076). It moves by 0.0065.
+// - From 0 to 800 it lies within a right angle of every axis (those at 90
+//   degrees in-plane lie 4.4e-8 rad past across x, where the fold moves a
+//   phase of 2e-5 rad by 4e-5): it does not move, and its share is nothing.
+// - 200 beads at 1 and -1.05 in a ball of 10 A have more pairs (19900) than
+//   beads times q points (12000): three standard deviations, far below the
+//   most their pairs can move.
+// The curve moves by no more than the share the measure keeps and, where it
+// moves, by more than a quarter of it. The one-pass sums of the three
+// deviations are the pair-by-pair ones, to 1e-9 of I(0).
 TEST(CurveCheck, TheFoldsShareOfTheFloor) {
   const kit::MatrixR8 ball = inttest::ball(200, 10.0, {1.0, -1.05}, 17);
   const struct {
     const char* what;
     const kit::MatrixR8* pos;
-    bool bound;  // the share is the fold's most, not three deviations
-  } cases[] = {{"two beads 800 A apart", &farpair(), true}, {"200 beads of 1 and -1.05", &ball, false}};
+    double share;  // by hand; -1: three deviations
+  } cases[] = {{"two beads from 800 A to 0", &farpairturned(), 0.0070654916},
+               {"two beads from 0 to 800 A", &farpair(), 0.0},
+               {"200 beads of 1 and -1.05", &ball, -1.0}};
   const intensity::tintensity t = farpairrecord(0.05);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -302,23 +319,21 @@ TEST(CurveCheck, TheFoldsShareOfTheFloor) {
         for (int32_t j = 1; j <= t.q.length(); ++j) exact(j, a + 1, b + 1) = direct(j);
         double pp = 0.0;
         for (int32_t j = 1; j <= t.q.length(); ++j) {
-          double move[2] = {0.0, 0.0};  // vectors from the lower row, from the higher
+          double move = 0.0;
           for (int32_t p = 1; p <= n; ++p)
             for (int32_t q = p + 1; q <= n; ++q) {
               const math::Vec3R8 v{pos(q, 1) - pos(p, 1), pos(q, 2) - pos(p, 2), pos(q, 3) - pos(p, 3)};
               const double along = (v[0] * u[0] + v[1] * u[1]) + v[2] * u[2];
               const double length2 = (v[0] * v[0] + v[1] * v[1]) + v[2] * v[2];
               const double w = 2.0 * pos(p, 4) * pos(q, 4);
-              const double cosine = std::cos(t.q(j) * along);
-              move[0] += w * (std::cos(t.q(j) * intensity::projecteddistance(v, u)) - cosine);
-              move[1] += w * (std::cos(t.q(j) * intensity::projecteddistance({-v[0], -v[1], -v[2]}, u)) - cosine);
+              move += w * (std::cos(t.q(j) * intensity::projecteddistance(v, u)) - std::cos(t.q(j) * along));
               if (j == 1) pp += 2.0 * (pos(p, 4) * pos(q, 4)) * (pos(p, 4) * pos(q, 4)) * (length2 - along * along);
               if (j == 1 && a == 0 && b == 0) {
                 weight += std::fabs(w);
                 longest = std::max(longest, std::sqrt(length2));
               }
             }
-          moved = std::max({moved, std::fabs(move[0]) / zero_q, std::fabs(move[1]) / zero_q});
+          moved = std::max(moved, std::fabs(move) / zero_q);
         }
         const double f = intensity::departurefloor(beads, u, t.q_max);
         deviations = std::max(deviations, f);
@@ -326,30 +341,38 @@ TEST(CurveCheck, TheFoldsShareOfTheFloor) {
       }
     const double most = weight / zero_q * t.q_max * intensity::kFoldExcess * longest;
     const double share = intensity::measurecurvedeviation(t, exact, beads, 1).departure_floor;
-    EXPECT_NEAR(share, c.bound ? most : deviations, 1e-9);
-    EXPECT_LT(c.bound ? most : deviations, c.bound ? deviations : most);
-    EXPECT_LE(moved, share);
-    EXPECT_GE(moved, share / 4.0);
+    if (c.share < 0.0) {
+      EXPECT_NEAR(share, deviations, 1e-9);
+      EXPECT_LT(deviations, most);
+    } else {
+      EXPECT_NEAR(share, c.share, 1e-6);
+      EXPECT_LT(share, std::min(deviations, most) + 1e-9);
+    }
+    EXPECT_LE(moved, share + 1e-12);
+    if (c.share != 0.0) {
+      EXPECT_GE(moved, share / 4.0);
+    }
   }
 }
 
 // What the notice says the finest step should leave holds for the far pair,
-// whichever way the run takes its vector: measured in bins of 0.05 A (off
-// by 2.1), the notice's figure for bins of 8.46e-05 A lies at or above what
-// those bins leave, 0.011, of which the fold makes 0.0065.
+// whichever way the run takes its vector (from the lower row to the
+// higher): measured in bins of 0.05 A (off by 2.1), the notice's figure for
+// bins of 8.46e-05 A lies at or above what those bins leave, 0.011, of
+// which the fold makes 0.0065 where the pair lies from 800 A to 0.
 TEST(CurveNotices, TheFinestFiguresHoldForAPairFarApart) {
-  const kit::MatrixR8& pos = farpair();
-  const intensity::texactbeads beads = intensity::exactbeads(pos, 2, false, 1.0);
   const intensity::tintensity own = farpairrecord(0.05), finest = farpairrecord(8.46e-5);
-  for (const double sign : {1.0, -1.0}) {
-    const math::Vec3R8 v{sign * 800.0, 0.0, 0.0};
+  for (const kit::MatrixR8* table : {&farpair(), &farpairturned()}) {
+    const kit::MatrixR8& pos = *table;
+    SCOPED_TRACE(pos(1, 1));
+    const intensity::texactbeads beads = intensity::exactbeads(pos, 2, false, 1.0);
+    const math::Vec3R8 v{pos(2, 1) - pos(1, 1), pos(2, 2) - pos(1, 2), pos(2, 3) - pos(1, 3)};
     const intensity::tcurvedeviation d = intensity::measurecurvedeviation(own, binnedpair(own, pos, v), beads, 1);
     const intensity::tcurvedeviation left =
         intensity::measurecurvedeviation(finest, binnedpair(finest, pos, v), beads, 1);
-    EXPECT_GT(d.largest, 1.0) << sign;
-    EXPECT_GT(left.largest, intensity::kCurveTolerance) << sign;
-    EXPECT_GE(intensity::assureddeviation(intensity::deviationparts(d, own.q_max, 0.05), 8.46e-5), left.largest)
-        << sign;
+    EXPECT_GT(d.largest, 1.0);
+    EXPECT_GT(left.largest, intensity::kCurveTolerance);
+    EXPECT_GE(intensity::assureddeviation(intensity::deviationparts(d, own.q_max, 0.05), 8.46e-5), left.largest);
   }
 }
 
@@ -373,8 +396,9 @@ TEST(CurveCheck, TablesOfTheBins) {
 
 // The divisor is the smallest of 1, 2, 5, 10, ... at or above
 // min(2 max(deviation, q_max w max(1, peak) / (2 pi)), pair_weight q_max w / 2)
-// / (1e-3 - floor), the phases' floor; none (0) where it alone reaches 1e-3.
-// The fold's share leaves it as it is.
+// / (1e-3 - floor), the floor the root of the sum of the squares of the
+// phases' share and the fold's; none (0) where the floor reaches 1e-3,
+// either share alone or the two joined.
 TEST(CurveNotices, DivisorOfTheBins) {
   const struct {
     double largest, peak, pair_weight, floor, q_max, width;
@@ -391,11 +415,18 @@ TEST(CurveNotices, DivisorOfTheBins) {
       {0.002, 0.5, 1e6, 5e-4, 0.01, 0.05, 10},
       // Twice 44 beside the fold's 51.95: 103.9 / 1e-3.
       {44.0, 10880.0, 1e6, 0.0, 0.6, 0.05, 200000},
-      // The floor alone passes 1e-3: no bins do.
+      // The phases' share alone passes 1e-3: no bins do.
       {0.5, 1.0, 1e6, 1.2e-3, 0.6, 0.05, 0},
-      // The fold's 9e-4 beside the phases' 6e-4: twice 0.5 over the 4e-4
-      // these leave, 2500.
-      {0.5, 1.0, 1e6, 6e-4, 0.6, 0.05, 5000, 9e-4},
+      // So does the fold's alone.
+      {0.5, 1.0, 1e6, 0.0, 0.6, 0.05, 0, 1.2e-3},
+      // The phases' 6e-4 and the fold's 9e-4 join past 1e-3 (1.08e-3).
+      {0.5, 1.0, 1e6, 6e-4, 0.6, 0.05, 0, 9e-4},
+      // The phases' 3e-4 and the fold's 4e-4 join as 5e-4, not 7e-4: twice
+      // 0.002 over the 5e-4 left, 8.
+      {0.002, 0.5, 1e6, 3e-4, 0.01, 0.05, 10, 4e-4},
+      // Two beads: the bound 0.0075, as above, over the 4e-4 a fold of 6e-4
+      // leaves: 18.75, where without it 7.5 gives 10.
+      {0.0056, 1.0, 0.5, 0.0, 0.6, 0.05, 20, 6e-4},
   };
   for (const auto& c : cases) {
     intensity::tcurvedeviation d;
@@ -481,6 +512,17 @@ TEST(CurveNotices, TheNoticeNamesALineTheRunTakes) {
                 "0.35000 1/A on, its bins of 0.01234568 A (step_histogram: 0.01234568 0.03703704 0.01234568) "
                 "rounding the model's distances; step_histogram: 0.00123456 0.0370368 0.00123456 should bring it "
                 "within 1e-3.");
+  // Two beads 10 A apart as above whose fold leaves 5e-4 whatever the bins:
+  // the bound 0.0075 over the 5e-4 left, 15, gives 20 where 10 held the
+  // deviation without the fold.
+  d.largest = 0.0056;
+  d.q_from = 0.13;
+  d.departure_floor = 5e-4;
+  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(16e9), heldpair()),
+            kOpening + "0.0056" + kAgainst +
+                "0.13000 1/A on, its bins of 0.05 A (step_histogram: 0.05 0 0.05) rounding the model's distances; "
+                "step_histogram: 0.0025 0 0.0025 should bring it within 1e-3.");
+  d.departure_floor = 0.0;
   // At the tolerance the curve holds: no notice.
   d.largest = 1e-3;
   EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(16e9), heldpair()), "");
@@ -537,15 +579,27 @@ TEST(CurveNotices, TheNoticeSaysWhatFinerBinsTake) {
                   "no bins this run can take bring it within 1e-3: that needs bins of about 5.0e-07 A, 44660011 "
                   "bins, 11.1 GB of tables on this machine's 4 processors, more than half the " + b.half +
                   " of memory of this machine; the finest this run can take, step_histogram: " + b.finest + ".");
-  // The fold's share, 0.003: the same bins needed, and the finest leaves at
-  // most 0.00886 and that, 0.0119.
+  // The fold's share alone, 0.003, passes 1e-3: no bins bring the curve
+  // within it, and the finest leaves at most 0.00886 and that, 0.0119.
+  const std::string folded = "each pair's distance along the axis from its angle to the axis folded about the "
+                             "single-precision pi (short by up to 8.7e-08 of the pair's extent across the axis)";
+  const std::string finest = "; the finest this run can take, step_histogram: 5.54e-06 0 5.54e-06 (4030696 bins, "
+                             "1000 MB of tables on this machine's 4 processors), should leave it off by at most about ";
   d.departure_floor = 3e-3;
   EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(2e9), heldpair()),
+            kOpening + "40" + opening + "no bins bring it within 1e-3: the bins take " + folded +
+                ", and that alone leaves this model's curve off by about 0.0030 of I(0), whatever its bins" + finest +
+                "0.012.");
+  // The phases' 6e-4 and the fold's 9e-4, each below 1e-3, join past it
+  // (1.08e-3); the finest leaves at most 0.00886 and that, 0.00995.
+  d.phase_floor = 6e-4;
+  d.departure_floor = 9e-4;
+  EXPECT_EQ(intensity::curvedeviationnotice(d, example, machine(2e9), heldpair()),
             kOpening + "40" + opening +
-                "no bins this run can take bring it within 1e-3: that needs bins of about 5.0e-07 A, 44660011 bins, "
-                "11.1 GB of tables on this machine's 4 processors, more than half the 2.0 GB of memory of this "
-                "machine; the finest this run can take, step_histogram: 5.54e-06 0 5.54e-06 (4030696 bins, 1000 MB "
-                "of tables on this machine's 4 processors), should leave it off by at most about 0.012.");
+                "no bins bring it within 1e-3: the binned sum takes each bin's phase in single precision and " +
+                folded + ", and these leave this model's curve off by about 0.0011 of I(0), whatever its bins" +
+                finest + "0.0099.");
+  d.phase_floor = 0.0;
   d.departure_floor = 0.0;
   // Twice 4e5: k 1e9, bins of 5e-11 A, 446600006010 of them; the finest
   // leaves at most 8e5 x 5.54e-6 / 0.05 = 88.6.
@@ -716,6 +770,126 @@ TEST(CurveNotices, TheNamedBinsHoldTheModelsPairs) {
                 "9.676 A, short of the model's largest distance, 10.000 A; no bin width of three digits finer than "
                 "its own that fits in half the 16.0 GB of memory of this machine holds the model's pairs over "
                 "R_expand: 4.750 (its largest distance 10.000 A).");
+}
+
+// Two beads d A apart on x, densities 1 and rho2, over the bead example's
+// grid (im_angle: 0 90 5, 60 q points to 0.6 1/A) in the one plane at beta
+// degrees from z and bins of `step` over 2.03 d. `turned` lays the pair
+// from d to 0, its vector -d x, so that the histogram folds it along every
+// axis of the grid; else from 0 to d, never folded.
+struct tfarpair {
+  kit::MatrixR8 pos;
+  intensity::tintensity t;
+  double d = 0.0;
+};
+
+tfarpair examplepair(double d, double rho2, double beta, bool turned, double step) {
+  tfarpair c;
+  c.d = d;
+  c.pos = turned ? table({{d, 0, 0, rho2}, {0, 0, 0, 1.0}}) : table({{0, 0, 0, 1.0}, {d, 0, 0, rho2}});
+  intensity::tintensity& t = c.t;
+  t.n_alpha = 19;
+  t.alpha_step = 5.0 * kPi / 180.0;
+  t.n_beta = 1;
+  t.beta_0 = beta * kPi / 180.0;
+  t.save_alpha = 18;
+  t.save_beta = 1;
+  t.q_max = 0.6;
+  t.n_points_profile = 60;
+  t.q = qgrid(60, 0.6);
+  t.step_histogram = step;
+  t.plus_precision = step;
+  t.max_distance = static_cast<double>(2.03f) * d;  // as the run takes 2.03
+  return c;
+}
+
+// The notice of the pair binned in bins of 0.05 A, on a machine whose run
+// may take 64 GB, and the step it names or the finest it says, with the
+// figure it gives that step.
+struct tpairnotice {
+  std::string text, step;
+  double about = 0.0;
+};
+
+tpairnotice pairnotice(const tfarpair& c) {
+  const math::Vec3R8 v{c.pos(2, 1) - c.pos(1, 1), c.pos(2, 2) - c.pos(1, 2), c.pos(2, 3) - c.pos(1, 3)};
+  intensity::tintensity t = c.t;
+  t.written.step_histogram = {"0.05", "0", "0.05"};
+  const intensity::texactbeads beads = intensity::exactbeads(c.pos, 2, false, 1.0);
+  const intensity::tcurvedeviation d = intensity::measurecurvedeviation(t, binnedpair(t, c.pos, v), beads, 1);
+  tpairnotice n;
+  n.text = intensity::curvedeviationnotice(d, t, machine(64e9), intensity::tmodelpairs(c.pos, c.d));
+  const size_t named = n.text.rfind("; step_histogram: "), finest = n.text.find("can take, step_histogram: ");
+  const size_t at = named != std::string::npos ? named + 18 : finest != std::string::npos ? finest + 26 : 0;
+  if (at == 0) return n;
+  const std::string rest = n.text.substr(at);
+  n.step = rest.substr(0, rest.find(' '));
+  const size_t most = rest.find("at most about ");
+  if (most != std::string::npos) n.about = std::stod(rest.substr(most + 14));
+  return n;
+}
+
+// What bins of `step` leave of the pair's curve, measured.
+double pairleaves(double d, double rho2, double beta, bool turned, double step) {
+  const tfarpair c = examplepair(d, rho2, beta, turned, step);
+  const math::Vec3R8 v{c.pos(2, 1) - c.pos(1, 1), 0.0, 0.0};
+  return intensity::measurecurvedeviation(c.t, binnedpair(c.t, c.pos, v), intensity::exactbeads(c.pos, 2, false, 1.0),
+                                          1)
+      .largest;
+}
+
+// A named step counts the fold in its choice. The pair's fold moves its
+// term, 2 |rho2| / (1 + rho2)^2 of I(0), by up to 0.6 x 8.74e-8 |v_perp|
+// wherever its phase passes 1 rad, most on the axis at 85 degrees in-plane
+// (the one at 90 lies across x). There:
+// - 600 A at -0.85, 5 degrees: |v_perp| = 600 sqrt(1 - (sin 5 cos 85)^2)
+//   = 599.98 A, 75.6 x 3.147e-5 = 0.0024: alone past 1e-3, no bins bring the
+//   curve within it (bins of 3.47e-05 A, once named, leave 0.0029);
+// - 800 A at -0.8, 20 degrees: |v_perp| = 799.64 A, 40 x 4.194e-5 = 0.0017,
+//   the same (5e-05 A, once named, leaves 0.0020);
+// - 300 A at -0.8, 45 degrees: |v_perp| = 299.43 A, 40 x 1.571e-5 = 6.3e-4,
+//   joined with the phases' 2.6e-4 (three deviations of 2^-24 x 0.8 x 0.6 x
+//   212 A sqrt(1/3) over 0.04) as 6.8e-4: the bins' bound 40 x 0.6 w / 2
+//   must stay within the 3.2e-4 left, w = 0.05 / 2000, where 5e-05 A, once
+//   named, leaves 0.00103.
+// The step named, or the finest said, leaves no more than the notice says.
+// Laid from 0 to d the pair is never folded: 300 A at 45 degrees is named
+// 5e-05 A as before, and holds.
+TEST(CurveNotices, TheFoldCountsInTheStepANoticeNames) {
+  const std::string folded = "no bins bring it within 1e-3: the bins take each pair's distance along the axis from "
+                             "its angle to the axis folded about the single-precision pi (short by up to 8.7e-08 of "
+                             "the pair's extent across the axis), and that alone leaves this model's curve off by "
+                             "about ";
+  const struct {
+    double d, rho2, beta;
+    bool turned;
+    const char* says;  // the clause on finer bins opens with it
+    double once_named;  // the step named before the fold counted in the choice
+  } cases[] = {
+      {600.0, -0.85, 5.0, true, "0.0024 of I(0), whatever its bins; the finest this run can take, ", 3.47e-5},
+      {800.0, -0.8, 20.0, true, "0.0017 of I(0), whatever its bins; the finest this run can take, ", 5e-5},
+      {300.0, -0.8, 45.0, true, "step_histogram: 2.5e-05 0 2.5e-05 should bring it within 1e-3 (24360010 bins, ",
+       5e-5},
+      {300.0, -0.8, 45.0, false, "step_histogram: 5e-05 0 5e-05 should bring it within 1e-3 (12180010 bins, ", 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.d) + (c.turned ? " A, turned" : " A"));
+    const tpairnotice n = pairnotice(examplepair(c.d, c.rho2, c.beta, c.turned, 0.05));
+    const bool none = n.about > 0.0;
+    const std::string clause = (none ? folded : "") + c.says;
+    EXPECT_NE(n.text.find("rounding the model's distances; " + clause), std::string::npos) << n.text;
+    ASSERT_FALSE(n.step.empty()) << n.text;
+    const double leaves = pairleaves(c.d, c.rho2, c.beta, c.turned, std::stod(n.step));
+    if (none) {
+      EXPECT_GT(leaves, intensity::kCurveTolerance) << n.step;
+      EXPECT_LE(leaves, 1.05 * n.about) << n.step;
+    } else {
+      EXPECT_LE(leaves, intensity::kCurveTolerance) << n.step;
+    }
+    if (c.once_named > 0.0) {
+      EXPECT_GT(pairleaves(c.d, c.rho2, c.beta, c.turned, c.once_named), intensity::kCurveTolerance);
+    }
+  }
 }
 
 TEST(CurveNotices, TheNoticeOfValuesBelowZero) {
