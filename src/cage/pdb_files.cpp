@@ -301,38 +301,53 @@ std::vector<std::string> dnatemplatelines(const std::string& name) {
   return lines;
 }
 
-void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t step) {
-  tlistresatom& m = in_model_atom;
-  const std::string name = file_name(title);
-  const std::vector<std::string> lines = dnatemplatelines(name);
+namespace {
 
-  if (m.res_aid.allocated() || m.res_bid.allocated()) destroylistresatom(m);
-
-  // Count pass: a residue starts at the first ATOM record and wherever the
-  // residue number changes (a first residue numbered 0 is one too).
+// The residues of chains A and B: a residue starts at the first ATOM record
+// and wherever the residue number changes (a first residue numbered 0 is one
+// too). A residue number that cannot be read counts as 0 here; the reading
+// pass stops at its line.
+struct tresiduecounts {
+  int32_t chain_a = 0;
+  int32_t chain_b = 0;
+};
+tresiduecounts countresidues(const std::vector<std::string>& lines) {
+  tresiduecounts counts;
   std::optional<int32_t> prev;
-  int32_t count_a = 0, count_b = 0;
   for (const auto& line : lines) {
     if (cols(line, 1, 6) != "ATOM  ") continue;
-    // A residue number that cannot be read counts as 0 here; the reading
-    // pass stops at its line.
     int32_t r = 0;
     if (genericfunctions::readpdbfield(line, genericfunctions::kPdbResidueColumns, r) !=
         genericfunctions::tpdbfieldcontent::number)
       r = 0;
     if (prev == r) continue;
     prev = r;
-    if (line[21] == 'A') ++count_a;
-    if (line[21] == 'B') ++count_b;
+    if (line[21] == 'A') ++counts.chain_a;
+    if (line[21] == 'B') ++counts.chain_b;
   }
+  return counts;
+}
 
-  if (!m.res_aid.try_allocate({count_a}) || !m.res_bid.try_allocate({count_b}))
+// The residue heads and atom counts of the model, for `counts` residues.
+void allocateresidues(tlistresatom& m, const tresiduecounts& counts) {
+  if (!m.res_aid.try_allocate({counts.chain_a}) || !m.res_bid.try_allocate({counts.chain_b}))
     kit::check_failed("allocation of residue heads failed");
-  genericfunctions::allocateiarray(m.n_atoms_in_ares, count_a);
-  genericfunctions::allocateiarray(m.n_atoms_in_bres, count_b);
-  m.n_ares = count_a;
-  m.n_bres = count_b;
+  genericfunctions::allocateiarray(m.n_atoms_in_ares, counts.chain_a);
+  genericfunctions::allocateiarray(m.n_atoms_in_bres, counts.chain_b);
+  m.n_ares = counts.chain_a;
+  m.n_bres = counts.chain_b;
   m.n_total_atoms = 0;
+}
+
+}  // namespace
+
+void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t step) {
+  tlistresatom& m = in_model_atom;
+  const std::string name = file_name(title);
+  const std::vector<std::string> lines = dnatemplatelines(name);
+
+  if (m.res_aid.allocated() || m.res_bid.allocated()) destroylistresatom(m);
+  allocateresidues(m, countresidues(lines));
 
   // Reading pass.
   int32_t offset = 0;
