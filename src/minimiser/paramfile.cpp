@@ -132,14 +132,6 @@ std::string row_numbering(int32_t n_rows) {
                       : "the rows of a block are numbered 1 to " + std::to_string(n_rows) + " in order");
 }
 
-// Whether a line is passed over inside a block as everywhere in the file:
-// a blank line (empty, or blanks and tabs) or a comment line (its first
-// word opens with "#" or "!").
-bool passed_over(std::string_view line) {
-  const kit::WordSpan w = kit::word_from(line, 0);
-  return w.size == 0 || kit::opens_comment(line.substr(w.start, w.size));
-}
-
 // The characters where a row's label starts: those before its first value.
 constexpr size_t kLabelWidth = value_from(1) - 1;
 
@@ -192,7 +184,7 @@ std::string_view row_line(FileReader& in, std::string_view key, int32_t i, int32
     if (in.next >= in.lines.size() || kit::key_shape(in.lines[in.next]))
       block_ends_short(in, key, i, n_rows, after_last_row);
     in.line(line);
-  } while (passed_over(line));
+  } while (passed_over_in_block(line));
   check_label(in, key, line, i, n_rows);
   return line;
 }
@@ -233,12 +225,12 @@ void close_block(FileReader& in, std::string_view key, int32_t n_rows, bool (*ho
   if (holds_row(after_rows))
     bad_definition(at_line(in, in.number() + 1) + "'" + std::string(kit::trim_trailing(after_rows)) + more +
                    "; the line after its last row closes it and is not read");
-  if (!passed_over(after_rows)) return;
+  if (!passed_over_in_block(after_rows)) return;
   std::string_view line;
   in.line(line);
   for (size_t k = in.next; k < in.lines.size() && !kit::key_shape(in.lines[k]); ++k) {
     const std::string_view later = in.lines[k];
-    if (passed_over(later)) continue;
+    if (passed_over_in_block(later)) continue;
     if (holds_row(later))
       bad_definition(at_line(in, k + 1) + "'" + std::string(kit::trim_trailing(later)) + more +
                      ", after the comment and blank lines that follow its last row on line " +
@@ -590,6 +582,10 @@ struct ParamFileContents {
 };
 
 }  // namespace
+
+bool passed_over_in_block(std::string_view line) {
+  return kit::word_from(line, 0).size == 0 || kit::opens_comment_line(line);
+}
 
 bool row_labelled(std::string_view line, int32_t row) {
   const kit::WordSpan w = kit::word_from(line, 0);

@@ -79,14 +79,9 @@ bool blank(std::string_view line) {
   return std::all_of(line.begin(), line.end(), [](char c) { return kit::is_blank_or_tab(c); });
 }
 
-bool commentline(std::string_view line) {
-  const kit::WordSpan w = kit::word_from(line, 0);
-  return kit::opens_comment(line.substr(w.start, w.size));
-}
-
-// A row of a block: a line that is neither blank, nor shaped like a key, nor
-// a comment.
-bool blockrow(std::string_view line) { return !blank(line) && !kit::key_shape(line) && !commentline(line); }
+// A row of a block: a line that is neither shaped like a key nor passed over
+// (blank or a comment).
+bool blockrow(std::string_view line) { return !passed_over_in_block(line) && !kit::key_shape(line); }
 
 // The rows the reader reads in a block: one in a temperature block (the
 // last two of kWrittenBlocks), one for each edge in the others.
