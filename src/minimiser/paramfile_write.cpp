@@ -107,8 +107,10 @@ struct OldLines {
 // The block whose header stands on line `header`: its rows, the comment and
 // blank lines between them and one blank line closing it. Such lines are the
 // block's only where the reader passes them over: before the block's last
-// row, the row after them labelled as the next. Returns the block's last
-// line.
+// row, the row after them labelled as the next. After the rows the block
+// holds, only a row labelled as the next is one of its rows: any other line
+// there (a note glued to the last row) is passed over by the reader and
+// kept. Returns the block's last line.
 size_t takeblock(const std::vector<std::string_view>& texts, size_t header, size_t block, int32_t n_rows,
                  OldLines& old) {
   const int32_t wanted = blockrows(block, n_rows);
@@ -122,7 +124,7 @@ size_t takeblock(const std::vector<std::string_view>& texts, size_t header, size
       between.push_back({j, rows});
       continue;
     }
-    if (!between.empty() && !row_labelled(texts[j], rows + 1)) break;
+    if ((!between.empty() || rows >= wanted) && !row_labelled(texts[j], rows + 1)) break;
     for (const InsideLine& l : between) old.inside[l.line] = true;
     old.inside_of[block].insert(old.inside_of[block].end(), between.begin(), between.end());
     between.clear();

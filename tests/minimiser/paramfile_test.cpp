@@ -804,6 +804,10 @@ TEST(Writer, LinesAfterABlocksRowsStayOutsideIt) {
   bang[8] = "! end of the parameters";
   auto slashes = two_edge_lines();
   slashes[8] = "// end of the parameters";
+  // Free text in its place, which the reader passes over as any line
+  // between blocks.
+  auto note = two_edge_lines();
+  note[8] = "Fitted on Monday";
   // A block of one row that an automatic file leaves unread, its closing
   // line and a note, which is not the block's next row (labelled 2).
   const std::string unread = "opt_automatic: 1\nparameters:\n" + two_edge_lines()[6] + "\n \nFitted on Monday\n";
@@ -814,6 +818,7 @@ TEST(Writer, LinesAfterABlocksRowsStayOutsideIt) {
       {"a comment closing a block", kvtest::join_lines(closing), layout + "# end of the parameters\n"},
       {"a comment with ! closing a block", kvtest::join_lines(bang), layout + "! end of the parameters\n"},
       {"a comment with // closing a block", kvtest::join_lines(slashes), layout + "// end of the parameters\n"},
+      {"a note closing a block", kvtest::join_lines(note), layout + "Fitted on Monday\n"},
       {"a note after an unread block", unread, layout + "Fitted on Monday\n"},
   };
   for (const auto& c : cases) {
