@@ -495,9 +495,8 @@ struct ParamFileContents {
       if (key != kBlockKeys[static_cast<size_t>(b)]) continue;
       size_t& first_line = block_line[static_cast<size_t>(b)];
       if (first_line != 0)
-        bad_definition(in.file + " line " + std::to_string(in.number()) + ": " + std::string(key) +
-                       " stands a second time, after its block on line " + std::to_string(first_line) +
-                       "; the run would take one and pass over the other");
+        bad_definition(at_line(in, in.number()) + std::string(key) + " stands a second time, after its block on line " +
+                       std::to_string(first_line) + "; the run would take one and pass over the other");
       first_line = in.number();
       if (r.n_params < 1) refuse_rows_before(in, key);
       switch (b) {
@@ -516,8 +515,7 @@ struct ParamFileContents {
 
   // A block needs its row count: n_parameters:, above it and above 0.
   [[noreturn]] void refuse_rows_before(const FileReader& in, std::string_view key) const {
-    const std::string where =
-        in.file + " line " + std::to_string(in.number()) + ": the " + std::string(key) + " block ";
+    const std::string where = at_line(in, in.number()) + "the " + std::string(key) + " block ";
     if (!have_rows)
       bad_definition(where + "stands before any value of n_parameters:, which gives its rows (one for each edge of "
                              "the cage): write n_parameters: above the blocks");
