@@ -138,8 +138,10 @@ constexpr size_t kLabelWidth = value_from(1) - 1;
 // The label of row i, the line read last: the line's first word, starting
 // in characters 1 to 9, must be the whole number i (an optional sign and
 // digits). A row read by the place it stands and not by its label would give
-// one edge's values to another.
+// one edge's values to another. The label is taken by row_labelled, which
+// the rewrite shares; the rest says why a row fails it.
 void check_label(const FileReader& in, std::string_view key, std::string_view line, int32_t i, int32_t n_rows) {
+  if (row_labelled(line, i)) return;
   const std::string where = at_line(in, in.number()) + std::string(key) + " ";
   const kit::WordSpan w = kit::word_from(line, 0);
   if (w.size == 0 || w.start >= kLabelWidth)
@@ -153,9 +155,8 @@ void check_label(const FileReader& in, std::string_view key, std::string_view li
   if (!whole)
     bad_definition(where + "row " + std::to_string(i) + " is labelled " + kit::visible(word) +
                    ", which is not a whole number; " + row_numbering(n_rows));
-  if (!read || label != i)
-    bad_definition(where + "the row labelled " + kit::visible(word) + " stands where row " + std::to_string(i) +
-                   " belongs; " + row_numbering(n_rows));
+  bad_definition(where + "the row labelled " + kit::visible(word) + " stands where row " + std::to_string(i) +
+                 " belongs; " + row_numbering(n_rows));
 }
 
 // A block that ends before its row i: the file ends, or a key line follows
