@@ -132,22 +132,16 @@ std::string row_numbering(int32_t n_rows) {
                       : "the rows of a block are numbered 1 to " + std::to_string(n_rows) + " in order");
 }
 
-// Whether a line is passed over inside a block as everywhere in the file:
-// a blank line (empty, or blanks and tabs) or a comment line (its first
-// word opens with "#" or "!").
-bool passed_over(std::string_view line) {
-  const kit::WordSpan w = kit::word_from(line, 0);
-  return w.size == 0 || kit::opens_comment(line.substr(w.start, w.size));
-}
-
 // The characters where a row's label starts: those before its first value.
 constexpr size_t kLabelWidth = value_from(1) - 1;
 
 // The label of row i, the line read last: the line's first word, starting
 // in characters 1 to 9, must be the whole number i (an optional sign and
 // digits). A row read by the place it stands and not by its label would give
-// one edge's values to another.
+// one edge's values to another. The label is taken by row_labelled, which
+// the rewrite shares; the rest says why a row fails it.
 void check_label(const FileReader& in, std::string_view key, std::string_view line, int32_t i, int32_t n_rows) {
+  if (row_labelled(line, i)) return;
   const std::string where = at_line(in, in.number()) + std::string(key) + " ";
   const kit::WordSpan w = kit::word_from(line, 0);
   if (w.size == 0 || w.start >= kLabelWidth)
@@ -161,9 +155,8 @@ void check_label(const FileReader& in, std::string_view key, std::string_view li
   if (!whole)
     bad_definition(where + "row " + std::to_string(i) + " is labelled " + kit::visible(word) +
                    ", which is not a whole number; " + row_numbering(n_rows));
-  if (!read || label != i)
-    bad_definition(where + "the row labelled " + kit::visible(word) + " stands where row " + std::to_string(i) +
-                   " belongs; " + row_numbering(n_rows));
+  bad_definition(where + "the row labelled " + kit::visible(word) + " stands where row " + std::to_string(i) +
+                 " belongs; " + row_numbering(n_rows));
 }
 
 // A block that ends before its row i: the file ends, or a key line follows
@@ -192,7 +185,7 @@ std::string_view row_line(FileReader& in, std::string_view key, int32_t i, int32
     if (in.next >= in.lines.size() || kit::key_shape(in.lines[in.next]))
       block_ends_short(in, key, i, n_rows, after_last_row);
     in.line(line);
-  } while (passed_over(line));
+  } while (passed_over_in_block(line));
   check_label(in, key, line, i, n_rows);
   return line;
 }
@@ -233,12 +226,12 @@ void close_block(FileReader& in, std::string_view key, int32_t n_rows, bool (*ho
   if (holds_row(after_rows))
     bad_definition(at_line(in, in.number() + 1) + "'" + std::string(kit::trim_trailing(after_rows)) + more +
                    "; the line after its last row closes it and is not read");
-  if (!passed_over(after_rows)) return;
+  if (!passed_over_in_block(after_rows)) return;
   std::string_view line;
   in.line(line);
   for (size_t k = in.next; k < in.lines.size() && !kit::key_shape(in.lines[k]); ++k) {
     const std::string_view later = in.lines[k];
-    if (passed_over(later)) continue;
+    if (passed_over_in_block(later)) continue;
     if (holds_row(later))
       bad_definition(at_line(in, k + 1) + "'" + std::string(kit::trim_trailing(later)) + more +
                      ", after the comment and blank lines that follow its last row on line " +
@@ -503,9 +496,8 @@ struct ParamFileContents {
       if (key != kBlockKeys[static_cast<size_t>(b)]) continue;
       size_t& first_line = block_line[static_cast<size_t>(b)];
       if (first_line != 0)
-        bad_definition(in.file + " line " + std::to_string(in.number()) + ": " + std::string(key) +
-                       " stands a second time, after its block on line " + std::to_string(first_line) +
-                       "; the run would take one and pass over the other");
+        bad_definition(at_line(in, in.number()) + std::string(key) + " stands a second time, after its block on line " +
+                       std::to_string(first_line) + "; the run would take one and pass over the other");
       first_line = in.number();
       if (r.n_params < 1) refuse_rows_before(in, key);
       switch (b) {
@@ -524,8 +516,7 @@ struct ParamFileContents {
 
   // A block needs its row count: n_parameters:, above it and above 0.
   [[noreturn]] void refuse_rows_before(const FileReader& in, std::string_view key) const {
-    const std::string where =
-        in.file + " line " + std::to_string(in.number()) + ": the " + std::string(key) + " block ";
+    const std::string where = at_line(in, in.number()) + "the " + std::string(key) + " block ";
     if (!have_rows)
       bad_definition(where + "stands before any value of n_parameters:, which gives its rows (one for each edge of "
                              "the cage): write n_parameters: above the blocks");
@@ -590,6 +581,10 @@ struct ParamFileContents {
 };
 
 }  // namespace
+
+bool passed_over_in_block(std::string_view line) {
+  return kit::word_from(line, 0).size == 0 || kit::opens_comment_line(line);
+}
 
 bool row_labelled(std::string_view line, int32_t row) {
   const kit::WordSpan w = kit::word_from(line, 0);

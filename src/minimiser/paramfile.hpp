@@ -53,6 +53,12 @@ void writeparamminfile(const tparamadjust& in_param_adjust, std::string_view tit
 // no readable "n_interactions:". Reports nothing.
 std::optional<FitSettings> read_fit_settings(std::string_view title);
 
+// Whether a block passes over `line` between its rows, as the file's key
+// lines pass it over: a blank line (empty, or blanks and tabs) or a comment
+// line (kit::opens_comment_line). The reader and the rewrite take a block's
+// lines by this one rule.
+bool passed_over_in_block(std::string_view line);
+
 // Whether the line of a block's row opens with the label `row`: its first
 // word, starting in characters 1 to 9 (before the first value), reads as
 // that whole number.

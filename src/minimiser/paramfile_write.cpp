@@ -79,14 +79,9 @@ bool blank(std::string_view line) {
   return std::all_of(line.begin(), line.end(), [](char c) { return kit::is_blank_or_tab(c); });
 }
 
-bool commentline(std::string_view line) {
-  const kit::WordSpan w = kit::word_from(line, 0);
-  return kit::opens_comment(line.substr(w.start, w.size));
-}
-
-// A row of a block: a line that is neither blank, nor shaped like a key, nor
-// a comment.
-bool blockrow(std::string_view line) { return !blank(line) && !kit::key_shape(line) && !commentline(line); }
+// A row of a block: a line that is neither shaped like a key nor passed over
+// (blank or a comment).
+bool blockrow(std::string_view line) { return !passed_over_in_block(line) && !kit::key_shape(line); }
 
 // The rows the reader reads in a block: one in a temperature block (the
 // last two of kWrittenBlocks), one for each edge in the others.
@@ -112,8 +107,10 @@ struct OldLines {
 // The block whose header stands on line `header`: its rows, the comment and
 // blank lines between them and one blank line closing it. Such lines are the
 // block's only where the reader passes them over: before the block's last
-// row, the row after them labelled as the next. Returns the block's last
-// line.
+// row, the row after them labelled as the next. After the rows the block
+// holds, only a row labelled as the next is one of its rows: any other line
+// there (a note glued to the last row) is passed over by the reader and
+// kept. Returns the block's last line.
 size_t takeblock(const std::vector<std::string_view>& texts, size_t header, size_t block, int32_t n_rows,
                  OldLines& old) {
   const int32_t wanted = blockrows(block, n_rows);
@@ -127,7 +124,7 @@ size_t takeblock(const std::vector<std::string_view>& texts, size_t header, size
       between.push_back({j, rows});
       continue;
     }
-    if (!between.empty() && !row_labelled(texts[j], rows + 1)) break;
+    if ((!between.empty() || rows >= wanted) && !row_labelled(texts[j], rows + 1)) break;
     for (const InsideLine& l : between) old.inside[l.line] = true;
     old.inside_of[block].insert(old.inside_of[block].end(), between.begin(), between.end());
     between.clear();

@@ -435,6 +435,12 @@ WordSpan word_from(std::string_view text, size_t from) {
 
 bool opens_comment(std::string_view word) { return !word.empty() && (word.front() == '#' || word.front() == '!'); }
 
+bool opens_comment_line(std::string_view line) {
+  const std::string_view text = line.substr(word_from(line, 0).start);
+  return text.starts_with('#') || text.starts_with('!') || text.starts_with("//") || text.starts_with('%') ||
+         text.starts_with(';') || text.starts_with("--");
+}
+
 std::string_view before_comment(std::string_view rest) {
   for (WordSpan w = word_from(rest, 0); w.size > 0; w = word_from(rest, w.end()))
     if (opens_comment(rest.substr(w.start, w.size))) return rest.substr(0, w.start);

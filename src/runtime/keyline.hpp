@@ -186,6 +186,11 @@ WordSpan word_from(std::string_view text, size_t from);
 // or "!".
 bool opens_comment(std::string_view word);
 
+// Whether a line is a comment line of a file of key lines: after any blanks
+// or tabs it opens with "#", "!", "//", "%", ";" or two hyphens ("--"; a
+// single one followed by a blank is a list mark).
+bool opens_comment_line(std::string_view line);
+
 // `rest`, the text after a key, up to its first word that opens a comment
 // (the blanks before that word kept); all of it when it holds no comment.
 std::string_view before_comment(std::string_view rest);

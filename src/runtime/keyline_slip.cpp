@@ -461,12 +461,6 @@ std::span<const ColonStandIn> colon_stand_ins() { return kColonStandIns; }
 
 std::string_view key_name(std::string_view key) { return key.ends_with(':') ? key.substr(0, key.size() - 1) : key; }
 
-bool opens_comment_line(std::string_view line) {
-  const std::string_view text = line.substr(std::min(after_blanks(line, 0), line.size()));
-  return text.starts_with('#') || text.starts_with('!') || text.starts_with("//") || text.starts_with('%') ||
-         text.starts_with(';') || text.starts_with("--");
-}
-
 std::optional<KeySlip> find_key_slip(std::string_view text, std::span<const KnownKey> known) {
   if (opens_comment_line(text)) return std::nullopt;
   const Decorated d = leading_decoration(text);

@@ -35,11 +35,6 @@ std::span<const ColonStandIn> colon_stand_ins();
 // such as "Input_Intensity" is its name).
 std::string_view key_name(std::string_view key);
 
-// Whether a line is a comment: after any blanks or tabs it opens with "#",
-// "!", "//", "%", ";" or two hyphens ("--"; a single one followed by a blank
-// is a list mark).
-bool opens_comment_line(std::string_view line);
-
 // A key written otherwise at the start of a line.
 struct KeySlip {
   size_t known = 0;        // the key, its index among the known keys

@@ -25,9 +25,11 @@ void writecharfile(std::string_view title, std::string_view char_tx, int32_t in_
   kit::check(in_line >= 1, "writecharfile: in_line below 1");
   const std::string path = matrix_file_path(title);
   // A missing file starts empty; one that exists but cannot be read cannot
-  // keep its other lines, so it is not written and the run stops.
+  // keep its other lines, so it is not written and the run stops. A file the
+  // open write set holds exists as the run wrote it (kit::file_exists).
   std::error_code ec;
-  const bool missing = !std::filesystem::exists(path, ec) && !ec;
+  const bool on_disk = std::filesystem::exists(path, ec);  // ec: the system cannot even look for it
+  const bool missing = !on_disk && !ec && !kit::file_exists(path);
   std::optional<std::vector<kit::RawLine>> read = missing ? std::vector<kit::RawLine>{} : kit::read_raw_lines(path);
   if (!read) kit::stop_unreadable(path, open_failure(title));
   std::vector<kit::RawLine>& lines = *read;

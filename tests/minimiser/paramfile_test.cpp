@@ -555,6 +555,11 @@ TEST(BlockRows, CommentAndBlankLinesBetweenRowsArePassedOver) {
   } cases[] = {
       {"a comment between rows 5 and 6", 11, {"# edges 6 to 12"}},
       {"a comment after blanks, opening with !", 11, {"   ! edges 6 to 12"}},
+      // The other openings of a comment line of the file.
+      {"a comment opening with //", 11, {"// edges 6 to 12"}},
+      {"a comment opening with %", 11, {"% edges 6 to 12"}},
+      {"a comment opening with ;", 11, {"; edges 6 to 12"}},
+      {"a comment opening with --", 11, {"-- edges 6 to 12"}},
       {"an empty line", 11, {""}},
       {"a line of one blank", 11, {" "}},
       {"a line of a tab", 11, {"\t"}},
@@ -764,6 +769,7 @@ TEST(Writer, LinesBetweenABlocksRowsStayBetweenThem) {
   auto l = two_edge_lines();
   l.insert(l.begin() + 19, "  ! the second edge keeps its turn");  // between the mask's rows
   l.insert(l.begin() + 15, "");                                   // between restriction_max:'s rows
+  l.insert(l.begin() + 11, "// the second edge's lower bounds");   // between restriction_min:'s rows
   l.insert(l.begin() + 7, "# edge 2 is the long one");             // between parameters:' rows
   l.insert(l.begin() + 6, "\t");                                   // between parameters: and its first row
   const std::string before = kvtest::join_lines(l);
@@ -791,11 +797,17 @@ TEST(Writer, LinesBetweenABlocksRowsStayBetweenThem) {
 TEST(Writer, LinesAfterABlocksRowsStayOutsideIt) {
   const std::string layout = mintest::fixture("two_edges.in");
   const tparamadjust r = read_text(layout);
-  // A comment in place of the closing line, opening with # or !.
+  // A comment in place of the closing line, opening with #, ! or //.
   auto closing = two_edge_lines();
   closing[8] = "# end of the parameters";
   auto bang = two_edge_lines();
   bang[8] = "! end of the parameters";
+  auto slashes = two_edge_lines();
+  slashes[8] = "// end of the parameters";
+  // Free text in its place, which the reader passes over as any line
+  // between blocks.
+  auto note = two_edge_lines();
+  note[8] = "Fitted on Monday";
   // A block of one row that an automatic file leaves unread, its closing
   // line and a note, which is not the block's next row (labelled 2).
   const std::string unread = "opt_automatic: 1\nparameters:\n" + two_edge_lines()[6] + "\n \nFitted on Monday\n";
@@ -805,6 +817,8 @@ TEST(Writer, LinesAfterABlocksRowsStayOutsideIt) {
   } cases[] = {
       {"a comment closing a block", kvtest::join_lines(closing), layout + "# end of the parameters\n"},
       {"a comment with ! closing a block", kvtest::join_lines(bang), layout + "! end of the parameters\n"},
+      {"a comment with // closing a block", kvtest::join_lines(slashes), layout + "// end of the parameters\n"},
+      {"a note closing a block", kvtest::join_lines(note), layout + "Fitted on Monday\n"},
       {"a note after an unread block", unread, layout + "Fitted on Monday\n"},
   };
   for (const auto& c : cases) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/files.hpp"
 #include "support/subprocess.hpp"
 #include "util/char_files.hpp"
 
@@ -38,6 +39,20 @@ TEST(CharFileWriter, ReplacesOneLineAndKeepsTheOthers) {
   dir.write("short.txt", "a");
   writecharfile(dir.file("short.txt"), tx, 4);
   EXPECT_EQ(dir.read("short.txt"), "a\n\n\n " + tx + "\n") << "a short file is extended with empty lines";
+}
+
+// Inside a write set a file is read back as the run wrote it, so a second
+// line written into a file the set holds, new on disk, keeps the first.
+TEST(CharFileWriter, ASecondLineKeepsTheFirstWhileAWriteSetHoldsTheFile) {
+  kvtest::TempDir dir;
+  const std::string first = text150("first"), second = text150("second");
+  {
+    kit::WriteSet set;
+    writecharfile(dir.file("held.txt"), first, 1);
+    writecharfile(dir.file("held.txt"), second, 2);
+    set.commit();
+  }
+  EXPECT_EQ(dir.read("held.txt"), " " + first + "\n " + second + "\n");
 }
 
 TEST(CharFileReader, FirstTextValueOfTheLine) {
