@@ -518,7 +518,7 @@ std::vector<std::string> twelve_edge_lines() {
   std::vector<std::string> l(two.begin(), two.begin() + 5);
   l[3] = "n_parameters:  12            # number of parameters (same number of edge by geometry) to minimize";
   auto relabelled = [](const std::string& row1, int k) {
-    char label[8];
+    char label[16];  // room for any int, as the compiler counts it
     std::snprintf(label, sizeof label, "%3d", k);
     return label + row1.substr(3);
   };
