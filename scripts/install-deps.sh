@@ -10,6 +10,8 @@ command -v gfortran >/dev/null || need+=(gfortran)
 [ -f /usr/lib/x86_64-linux-gnu/cmake/GTest/GTestConfig.cmake ] || [ -d /usr/src/googletest ] || need+=(libgtest-dev libgmock-dev)
 [ -d /usr/lib/x86_64-linux-gnu/cmake/benchmark ] || need+=(libbenchmark-dev)
 command -v gnuplot >/dev/null || need+=(gnuplot-nox)
+# ICU: the Unicode character properties and compatibility forms the key-line readers compare names with.
+[ -f /usr/include/unicode/uchar.h ] || need+=(libicu-dev)
 [ -x /usr/bin/python3 ] || need+=(python3)  # the catalogue generators' own checks
 # The PDB reader the cage-file tests check the written cage with.
 /usr/bin/python3 -c "import gemmi" 2>/dev/null || need+=(python3-gemmi)

@@ -97,8 +97,11 @@ bool namesunit(std::string_view word, tunit unit);
 // for no work a run mode might not do ("" when every value asks for some).
 // A value of several numbers is idle when each number of `idle` is written,
 // a missing one counting 0. What its line holds after it (numbers, a file's
-// name, nothing for a header) tells a line that writes it otherwise from
-// prose (kit::judge_key_line).
+// name, nothing for a header) tells a line that names it with a value
+// (kit::names_key). `fallback` is what a run that reads the key takes when
+// no line gives it, as a message names it; "" for a key without which the
+// run stops (a section's required keys, a header the run reads, a count the
+// run refuses at 0).
 struct tconfigurekey {
   std::string_view key;
   uint8_t runs = kEveryRun;
@@ -107,6 +110,7 @@ struct tconfigurekey {
   size_t words = 1;  // the words of its value its reader takes (a key of several numbers, their count)
   tunit unit = tunit::none;
   kit::KeyValue value = kit::KeyValue::numbers;
+  std::string_view fallback = "";
 };
 
 // The lines a section reader reads after its header: the 0-based index of

@@ -16,7 +16,9 @@
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/keyline.hpp"
+#include "runtime/keyline_names.hpp"
 #include "runtime/read.hpp"
+#include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 
 namespace cinterface {
@@ -30,12 +32,16 @@ constexpr int32_t kBeadMode = 4;
 using tsectionfinder = std::vector<tsectionlines> (*)(const std::vector<std::string>& lines, int32_t n_lines,
                                                       int32_t tip_modelage);
 
+// The readers of the file.
+enum class treader : uint8_t { general, geometries, inputmodel, intensity, facesequence, fitdriver };
+
 // The keys one reader of the file knows.
 struct tkeygroup {
   std::vector<tconfigurekey> keys;
   bool headed = false;                // keys[0] is its section's header
   tsectionfinder section = nullptr;   // the lines it reads; none for keys read on any line
   bool once = false;                  // it reads its first section alone, in every run mode
+  treader reader = treader::general;
 };
 
 std::vector<tsectionlines> geometrieslines(const std::vector<std::string>& lines, int32_t n_lines,
@@ -60,19 +66,20 @@ std::vector<tconfigurekey> facesequencekeys() {
     keys.push_back({.key = key,
                     .runs = kCageRuns,
                     .form = kit::KeyForm::anywhere,
-                    .value = header ? kit::KeyValue::none : kit::KeyValue::numbers});
+                    .value = header ? kit::KeyValue::none : kit::KeyValue::numbers,
+                    .fallback = key == "seq_automatic:" ? "0" : ""});
   }
   return keys;
 }
 
 const std::vector<tkeygroup>& keygroups() {
   static const std::vector<tkeygroup> groups = {
-      {generalkeys(), false, nullptr},
-      {cmodelage2::geometrieskeys(), true, geometrieslines},
-      {cmodelage2::inputmodelkeys(), true, inputmodellines, true},
-      {intensity::intensitysectionkeys(), true, intensitylines, true},
-      {facesequencekeys(), true, nullptr},
-      {{kFitDriverKeys.begin(), kFitDriverKeys.end()}, false, nullptr},
+      {generalkeys(), false, nullptr, false, treader::general},
+      {cmodelage2::geometrieskeys(), true, geometrieslines, false, treader::geometries},
+      {cmodelage2::inputmodelkeys(), true, inputmodellines, true, treader::inputmodel},
+      {intensity::intensitysectionkeys(), true, intensitylines, true, treader::intensity},
+      {facesequencekeys(), true, nullptr, false, treader::facesequence},
+      {{kFitDriverKeys.begin(), kFitDriverKeys.end()}, false, nullptr, false, treader::fitdriver},
   };
   return groups;
 }
@@ -422,6 +429,229 @@ void noteunreadintensity(const std::vector<std::string>& lines, int32_t n_lines,
   // The section starts on the line after its header.
   kit::say_message("Notice: " + linetext(static_cast<size_t>(section.front().first - 1)) +
                    ": Input_Intensity is not read, since calcule_int: is not 1; the run computes no intensity.");
+}
+
+namespace {
+
+// Lines on which a reader reads its keys, and how a message names them: "the
+// Geometries: section of line 4"; "" for the whole file.
+struct treadspan {
+  size_t first = 0, end = 0;  // 0-based, one past the last
+  std::string name;
+};
+
+bool within(const treadspan& s, size_t i) { return i >= s.first && i < s.end; }
+
+// Whether the run reads the keys of a group at all: the general keys in
+// every run, a section's in the run modes of its header (the intensity
+// section only with calcule_int: 1), the readers no run calls never.
+bool readsgroup(const tkeygroup& g, const trunmode& mode, const truncase& run) {
+  switch (g.reader) {
+    case treader::general: return true;
+    case treader::fitdriver: return false;
+    case treader::intensity:
+      if (!run.reads_intensity) return false;
+      break;
+    default: break;
+  }
+  return (g.keys.front().runs & mode.runs) != 0;
+}
+
+// The face-sequence part as the check reads it: from the line after its
+// header to the next section of the file (or its end), so that a line that
+// ends the design where its reader reads it is judged too. Empty without a
+// header.
+std::vector<treadspan> facesequencespans(const std::vector<std::string>& lines) {
+  const polyhedra::tdesignlines design = polyhedra::finddesign(lines);
+  if (!design.found) return {};
+  size_t end = design.header + 1;
+  while (end < lines.size() && !(issectionheader(lines[end]) && !polyhedra::isdesignkey(
+                                     polyhedra::splitfacesequencekey(lines[end]).key)))
+    ++end;
+  return {{design.header + 1, end,
+           "the face-sequence part of line " + std::to_string(design.header + 1) + " (" +
+               std::string(polyhedra::kDesignHeader) + ")"}};
+}
+
+// The lines the run reads a group's keys on.
+std::vector<treadspan> readspans(const tkeygroup& g, const std::vector<std::string>& lines, int32_t n_lines,
+                                 int32_t tip_modelage) {
+  if (g.reader == treader::general) return {{0, lines.size(), ""}};
+  if (g.reader == treader::facesequence) return facesequencespans(lines);
+  std::vector<treadspan> spans;
+  if (g.section == nullptr) return spans;
+  for (const tsectionlines& s : g.section(lines, n_lines, tip_modelage)) {
+    const auto first = static_cast<size_t>(s.first);
+    spans.push_back({first, first + static_cast<size_t>(s.count),
+                     "the " + std::string(g.keys.front().key) + " section of line " + std::to_string(first)});
+  }
+  return spans;
+}
+
+// Which keys of the face-sequence part a run reads as settings: with a
+// design the run generates ("seq_automatic: 1"), only the switch and the
+// header; "len_res:" is read without effect, and "face:" lines are the
+// design's rows, judged apart (facerowsatstake).
+bool facesettingread(std::string_view key, bool generated) {
+  if (key == "len_res:" || key == polyhedra::kFaceKey) return false;
+  if (!generated) return true;
+  return key == "seq_automatic:" || key == polyhedra::kDesignHeader;
+}
+
+// Whether line i gives `key` a value: a key line of it with a word after
+// the key that is no comment.
+bool givesvalue(const std::vector<std::string>& lines, size_t i, const tgroupkey& key) {
+  const std::optional<tgroupkey> given = givenkey(lines, i);
+  if (!given || given->group != key.group || given->index != key.index) return false;
+  return key.isheader() || !valuewords(lines[i], key.key()).empty();
+}
+
+// What the run does with a key no line of the span gives: takes its
+// fallback there, or stops on it as missing.
+std::string unreadtext(const tconfigurekey& key, const treadspan& span) {
+  if (!key.fallback.empty())
+    return "would take its default " + std::string(key.fallback) + (span.name.empty() ? "" : " in " + span.name);
+  return "is missing from " + (span.name.empty() ? std::string(kConfigureFile) : span.name) +
+         ", and the run cannot go on without it";
+}
+
+// The lines that are no key line: a line that gives a key names no other.
+std::vector<bool> keylines(const std::vector<std::string>& lines) {
+  std::vector<bool> is_key(lines.size(), false);
+  for (size_t i = 0; i < lines.size(); ++i) is_key[i] = givenkey(lines, i).has_value();
+  return is_key;
+}
+
+// Stops the run at the first line, among the lines that are no key line
+// and for which `where` holds, that names a key of `at_stake` with a value.
+template <class Where>
+void refusenamingline(const std::vector<std::string>& lines, const std::vector<bool>& is_key,
+                      const std::vector<kit::KeyAtStake>& at_stake, Where where) {
+  if (at_stake.empty()) return;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (is_key[i] || !where(i)) continue;
+    if (const std::optional<std::string> refusal = kit::refuse_named_key(kConfigureFile, i + 1, lines[i], at_stake))
+      errormensagensinterface(4, *refusal);
+  }
+}
+
+// The keys of one span of a group that the run would leave at their
+// fallback there, or stop on as missing: those it reads in this run mode
+// and no key line of the span gives. Required keys are also named in
+// `required`, for they are at stake on any line of the file.
+struct tspanstakes {
+  std::vector<kit::KeyAtStake> all, required;
+};
+
+// The known key of a group's key, as the judge of key lines knows it.
+const kit::KnownKey& knownkeyof(const tgroupkey& gk) {
+  const tknownkeys& known = knownkeys();
+  for (size_t j = 0; j < known.origins.size(); ++j)
+    if (known.origins[j].group == gk.group && known.origins[j].index == gk.index) return known.keys[j];
+  kit::check_failed("a key of configure.dat is missing from the known keys");
+}
+
+tspanstakes spanstakes(const std::vector<std::string>& lines, const tkeygroup& g, const treadspan& span,
+                       const trunmode& mode, bool generated) {
+  tspanstakes stakes;
+  for (size_t k = g.headed ? 1 : 0; k < g.keys.size(); ++k) {
+    const tconfigurekey& key = g.keys[k];
+    if ((key.runs & mode.runs) == 0) continue;
+    if (g.reader == treader::facesequence && !facesettingread(key.key, generated)) continue;
+    const tgroupkey gk{&g, k};
+    // A setting of the face-sequence part is read wherever it stands
+    // before the design; every other key within its span.
+    const size_t first = g.reader == treader::facesequence ? 0 : span.first;
+    bool given = false;
+    for (size_t i = first; i < span.end && !given; ++i) given = givesvalue(lines, i, gk);
+    if (given) continue;
+    const kit::KeyAtStake stake{&knownkeyof(gk), unreadtext(key, span)};
+    stakes.all.push_back(stake);
+    if (key.fallback.empty()) stakes.required.push_back(stake);
+  }
+  return stakes;
+}
+
+// The "face:" lines are the rows of the design: a line of its part that
+// names face: with a number is a face or stencil line its reader passes
+// over, whatever the others hold.
+std::vector<kit::KeyAtStake> facerowsatstake(const tkeygroup& g) {
+  for (size_t k = 0; k < g.keys.size(); ++k)
+    if (g.keys[k].key == polyhedra::kFaceKey)
+      return {{&knownkeyof({&g, k}),
+               "opens the face and stencil lines of the design, which its reader reads one after another and "
+               "among which this line is none"}};
+  return {};
+}
+
+// A header the run reads whose section the file lacks, at stake on any
+// line: "configure.dat has no Input_Intensity line, and this run reads that
+// section".
+std::vector<kit::KeyAtStake> missingheaders(const std::vector<std::string>& lines, int32_t n_lines,
+                                            const truncase& run, const trunmode& mode) {
+  std::vector<kit::KeyAtStake> stakes;
+  for (const tkeygroup& g : keygroups()) {
+    if (!g.headed || !readsgroup(g, mode, run) || !readspans(g, lines, n_lines, run.tip_modelage).empty()) continue;
+    const std::string header(g.keys.front().key);
+    stakes.push_back({&knownkeyof({&g, 0}), std::string(kConfigureFile) + " has no " + header +
+                                                " line, and this run reads that section"});
+  }
+  return stakes;
+}
+
+// A line that names a section's header where key lines of that section
+// follow it, before the next header of any section: it stands where the
+// header that opens their section should be ("Geometrie:" above the keys of
+// a body's second dimension). A heading above the header itself names it
+// and runs.
+void refuseheaderbeforekeys(const std::vector<std::string>& lines, const std::vector<bool>& is_key,
+                            const tkeygroup& g) {
+  const kit::KnownKey& header = knownkeyof({&g, 0});
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (is_key[i] || !kit::names_key(lines[i], header)) continue;
+    for (size_t j = i + 1; j < lines.size() && !issectionheader(lines[j]); ++j) {
+      const std::optional<tgroupkey> given = givenkey(lines, j);
+      if (!given || given->group != &g) continue;
+      const std::vector<kit::KeyAtStake> stake = {
+          {&header, "the key lines after it, from line " + std::to_string(j + 1) + " on, need it to open their section"}};
+      refusenamingline(lines, is_key, stake, [i](size_t k) { return k == i; });
+    }
+  }
+}
+
+// Whether the file's design is one the run generates ("seq_automatic: 1").
+bool generateddesign(const std::vector<std::string>& lines) {
+  std::string why;
+  return polyhedra::generatingline(lines, why) != 0;
+}
+
+}  // namespace
+
+void refusenamedkeys(const std::vector<std::string>& lines, int32_t n_lines, const truncase& run) {
+  const trunmode mode = runmodeof(run);
+  const std::vector<bool> is_key = keylines(lines);
+  const auto anywhere = [](size_t) { return true; };
+  const bool generated = generateddesign(lines);
+  // The general keys first: they set the run mode, which says what else
+  // the run reads.
+  const tkeygroup& general = keygroups().front();
+  const treadspan whole{0, lines.size(), ""};
+  refusenamingline(lines, is_key, spanstakes(lines, general, whole, mode, generated).all, anywhere);
+  // A section the run reads but the file lacks: a line that names its
+  // header is where it went.
+  refusenamingline(lines, is_key, missingheaders(lines, n_lines, run, mode), anywhere);
+  for (const tkeygroup& g : keygroups())
+    if (g.headed && readsgroup(g, mode, run)) refuseheaderbeforekeys(lines, is_key, g);
+  for (const tkeygroup& g : keygroups()) {
+    if (g.reader == treader::general || !readsgroup(g, mode, run)) continue;
+    for (const treadspan& span : readspans(g, lines, n_lines, run.tip_modelage)) {
+      const auto inspan = [&span](size_t i) { return within(span, i); };
+      const tspanstakes stakes = spanstakes(lines, g, span, mode, generated);
+      refusenamingline(lines, is_key, stakes.all, inspan);
+      if (g.reader == treader::facesequence && !generated) refusenamingline(lines, is_key, facerowsatstake(g), inspan);
+      refusenamingline(lines, is_key, stakes.required, [&span](size_t i) { return !within(span, i); });
+    }
+  }
 }
 
 }  // namespace cinterface

@@ -58,6 +58,19 @@ struct truncase {
   bool reads_intensity = false;
 };
 
+// Stops the run (code 4 of the driver reporter) at a line that is no key
+// line and names, with a value, a key the run would take at its default or
+// stop on as missing (kit::refuse_named_key): a key the run reads in its
+// mode and no key line gives where its reader reads it. Such a key is at
+// stake on the lines its reader reads (a general key on any line, a
+// section's key among its section's lines, a key of the face-sequence part
+// from its header on), and a key without which the run stops (no fallback),
+// as well as a header whose section the run reads and the file lacks, on
+// any line; a "face:" line of a design read from the file is at stake in its
+// part, whatever other face lines hold. A key that has its own key line is
+// not at stake: a line that only names it is prose.
+void refusenamedkeys(const std::vector<std::string>& lines, int32_t n_lines, const truncase& run);
+
 // One notice line on standard output for each key that the run does not
 // use; none in a run mode above 4, which reads no model.
 void noteunusedkeys(const std::vector<std::string>& lines, const truncase& run);

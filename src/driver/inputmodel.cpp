@@ -21,7 +21,8 @@ namespace {
 constexpr cinterface::tconfigurekey kInputModelKeys[] = {
     {.key = "Input_Model", .runs = cinterface::kBeadRuns, .value = kit::KeyValue::none},
     {.key = "file_in:", .runs = cinterface::kBeadRuns, .value = kit::KeyValue::name},
-    {"rotate:", cinterface::kBeadRuns, "0 0 0", kit::KeyForm::column_one, 3, cinterface::tunit::degrees},
+    {.key = "rotate:", .runs = cinterface::kBeadRuns, .idle = "0 0 0", .words = 3, .unit = cinterface::tunit::degrees,
+     .fallback = "0 0 0"},
 };
 
 // The model file must not be the Shape file the run writes the shuffled

@@ -301,21 +301,29 @@ using cinterface::kBeadRuns;
 using cinterface::kNoRun;
 using cinterface::tunit;
 
+// Without its line a key takes its fallback; the scale, the largest q, the
+// count of q points, the plane angles and a bead run's bin width have none
+// a curve can be computed with, and the run stops without them.
 constexpr tintensitykey kIntensityKeys[] = {
-    {{"background:", kAnalyticRuns | kBeadRuns, "0 0", kit::KeyForm::column_one, 2}, readbackground},
+    {{.key = "background:", .runs = kAnalyticRuns | kBeadRuns, .idle = "0 0", .words = 2, .fallback = "0 0"},
+     readbackground},
     {{"scale_factor:", kAnalyticRuns | kBeadRuns, "0"}, readscale},
     // Only echoed in the run report: no computation reads it.
     {{"q_0:", kNoRun, "0", kit::KeyForm::column_one, 1, tunit::per_angstrom}, readmember<&tintensity::q_0>},
     {{"q_max:", kAnalyticRuns | kBeadRuns, "0", kit::KeyForm::column_one, 1, tunit::per_angstrom}, readqmax},
-    {{"fi:", kBeadRuns, "0"}, readmember<&tintensity::diagonal>},
+    {{.key = "fi:", .runs = kBeadRuns, .idle = "0", .fallback = "0"}, readmember<&tintensity::diagonal>},
     {{"points_profile:", kAnalyticRuns | kBeadRuns, "0"}, readmember<&tintensity::n_points_profile>},
-    {{"im_angle:", kAnalyticRuns | kBeadRuns, "", kit::KeyForm::column_one, 3, tunit::degrees}, readinplaneangles},
+    {{.key = "im_angle:", .runs = kAnalyticRuns | kBeadRuns, .words = 3, .unit = tunit::degrees,
+      .fallback = "0 0 0 (one in-plane angle)"},
+     readinplaneangles},
     {{"plane_angle:", kAnalyticRuns | kBeadRuns, "", kit::KeyForm::column_one, 3, tunit::degrees}, readplaneangles},
     {{"step_histogram:", kBeadRuns, "0 0 0", kit::KeyForm::column_one, 3, tunit::angstrom}, readprecision},
-    {{"max_subunits:", kBeadRuns, "0"}, readmember<&tintensity::divisor>},
+    {{.key = "max_subunits:", .runs = kBeadRuns, .idle = "0", .fallback = "0"}, readmember<&tintensity::divisor>},
     {{"start_histogram:", kNoRun, "0"}, readmember<&tintensity::start_histogram>},
-    {{"range_save_data_degree:", kBeadRuns, "0 0", kit::KeyForm::column_one, 2, tunit::degrees}, readsaveranges},
-    {{"num_processors:", kBeadRuns, "0"}, readprocessors},
+    {{.key = "range_save_data_degree:", .runs = kBeadRuns, .idle = "0 0", .words = 2, .unit = tunit::degrees,
+      .fallback = "0 0"},
+     readsaveranges},
+    {{.key = "num_processors:", .runs = kBeadRuns, .idle = "0", .fallback = "0 (every thread)"}, readprocessors},
 };
 
 constexpr cinterface::tconfigurekey kHeader{

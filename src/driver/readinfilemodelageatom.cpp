@@ -244,12 +244,13 @@ struct tsection {
 constexpr cinterface::tconfigurekey kGeometriesKeys[] = {
     {.key = "Geometries:", .runs = cinterface::kEveryRun, .value = kit::KeyValue::none},
     {"number:", cinterface::kEveryRun},
-    {"elec_dens:", cinterface::kAnalyticRuns, "1"},
+    {.key = "elec_dens:", .runs = cinterface::kAnalyticRuns, .idle = "1", .fallback = "1"},
     {"len_linkers:", cinterface::kEveryRun},
     {"kind_linker_model:", cinterface::kEveryRun},
     {"R_expand:", cinterface::kEveryRun, "", kit::KeyForm::column_one, 1, cinterface::tunit::size},
-    {"occupation:", cinterface::kCageRuns, "0.95"},
-    {"min_dist_steric:", cinterface::kCageRuns, "0", kit::KeyForm::column_one, 1, cinterface::tunit::angstrom},
+    {.key = "occupation:", .runs = cinterface::kCageRuns, .idle = "0.95", .fallback = "0.95 (0.75 for shape 116)"},
+    {.key = "min_dist_steric:", .runs = cinterface::kCageRuns, .idle = "0", .unit = cinterface::tunit::angstrom,
+     .fallback = "0"},
 };
 
 // The first line at or after lines_read, within the counted lines, whose key

@@ -104,16 +104,18 @@ void startgeneralsettings(tmodelsimu& in_shelf) {
 // effect. The base name asks for no work: every run takes it without a
 // word, though a cage names its files after its polyhedron.
 constexpr tconfigurekey kGeneralKeys[] = {
-    {"tip_modelage:", kEveryRun},
-    {"calcule_int:", kAnalyticRuns | kBeadRuns, "0"},
-    {"make_fit:", kNoRun, "0"},
-    {"radius_subunit:", kAnalyticRuns | kBeadRuns, "1", kit::KeyForm::column_one, 1, tunit::angstrom},
-    {.key = "file:", .runs = kEveryRun, .value = kit::KeyValue::name},
-    {"tip_poly:", kAnalyticRuns | kBeadRuns, "1"},
-    {"make_all_models:", kCageRuns, "0"},
-    {"number_shapes:", kSizeGroupRuns | kAnalyticRuns, "1"},
-    {"dispersion_radius:", kSizeGroupRuns | kAnalyticRuns, "0", kit::KeyForm::column_one, 1, tunit::size_dispersion},
-    {"n_std:", kSizeGroupRuns | kAnalyticRuns, "0"},
+    {.key = "tip_modelage:", .runs = kEveryRun, .fallback = "2"},
+    {.key = "calcule_int:", .runs = kAnalyticRuns | kBeadRuns, .idle = "0", .fallback = "0"},
+    {.key = "make_fit:", .runs = kNoRun, .idle = "0"},
+    {.key = "radius_subunit:", .runs = kAnalyticRuns | kBeadRuns, .idle = "1", .unit = tunit::angstrom,
+     .fallback = "1"},
+    {.key = "file:", .runs = kEveryRun, .value = kit::KeyValue::name, .fallback = "outputfile"},
+    {.key = "tip_poly:", .runs = kAnalyticRuns | kBeadRuns, .idle = "1", .fallback = "1"},
+    {.key = "make_all_models:", .runs = kCageRuns, .idle = "0", .fallback = "0"},
+    {.key = "number_shapes:", .runs = kSizeGroupRuns | kAnalyticRuns, .idle = "1", .fallback = "1"},
+    {.key = "dispersion_radius:", .runs = kSizeGroupRuns | kAnalyticRuns, .idle = "0",
+     .unit = tunit::size_dispersion, .fallback = "0"},
+    {.key = "n_std:", .runs = kSizeGroupRuns | kAnalyticRuns, .idle = "0", .fallback = "0"},
 };
 
 // Where each size-average key's word stands in tgeneralkeys::size_average_words.
@@ -326,9 +328,10 @@ tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
                                      static_cast<double>(in_shelf.n_shapes) * kSizeGroupRow * sizeof(double));
   setroadflags(in_shelf);
   setdispersions(in_shelf, model_polydispersion, g);
+  const truncase run{in_shelf.tip_modelage, model_polydispersion, in_shelf.make_intensity};
+  refusenamedkeys(*lines, g.n_lines, run);
   refuseplacelesskeys(*lines, g.n_lines, in_shelf.tip_modelage);
   refuserepeatedkeys(*lines, g.n_lines, in_shelf.tip_modelage);
-  const truncase run{in_shelf.tip_modelage, model_polydispersion, in_shelf.make_intensity};
   noteunusedkeys(*lines, run);
   noteunreadwords(*lines, run);
   noteunreadintensity(*lines, g.n_lines, in_shelf.tip_modelage, in_shelf.make_intensity);

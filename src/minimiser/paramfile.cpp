@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/keyline.hpp"
+#include "runtime/keyline_names.hpp"
 #include "runtime/read.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
@@ -580,6 +582,65 @@ struct ParamFileContents {
   }
 };
 
+// What the fit takes for a key no line gives: a setting's default; "" for
+// a key it cannot go without (the temperature levels, and in a file that is
+// not automatic the row count and the blocks).
+std::string key_fallback(std::string_view key) {
+  if (key == kKindKey) return std::to_string(kAnnealingKind);
+  if (key == kTrialsKey) return "100";
+  if (key == kThresholdKey) return "0";
+  if (key == kPrecisionKey) return "6";
+  if (key == kAutomaticKey) return "0";
+  if (key == kColumnsKey) return std::to_string(kColumns);
+  return "";
+}
+
+// Whether the reader reads `key` in a file of this kind: one with
+// opt_automatic: 1 builds its rows and blocks, and reads neither counts nor
+// blocks.
+bool read_in_file(std::string_view key, bool automatic) {
+  return !automatic || !(isblockkey(key) || key == kRowsKey || key == kColumnsKey);
+}
+
+// What the run would do with a key no line gave, in a message's words.
+std::string unread_text(std::string_view file, std::string_view key) {
+  if (isblockkey(key))
+    return std::string(file) + " has no " + std::string(key) + " block, and with opt_automatic: 0 the fit reads all six";
+  const std::string fallback = key_fallback(key);
+  if (!fallback.empty()) return "would take its default " + fallback;
+  return "is missing from " + std::string(file) + ", and the fit cannot go without it";
+}
+
+// Stops the run at the first of the lines `free` (numbers from 1: the lines
+// read as no key line, outside the blocks' rows) that names a key of
+// `at_stake` with a value (kit::refuse_named_key).
+void refuse_naming_lines(const FileReader& in, const std::vector<size_t>& free,
+                         std::span<const kit::KeyAtStake> at_stake) {
+  for (const size_t number : free)
+    if (const auto refusal = kit::refuse_named_key(in.file, number, in.lines[number - 1], at_stake))
+      bad_definition(*refusal);
+}
+
+// The keys the reader would take at their default or stop on as missing:
+// those it reads in this file that no key line gave.
+std::vector<kit::KeyAtStake> keys_at_stake(std::string_view file, const std::vector<bool>& given, bool automatic) {
+  const std::vector<kit::KnownKey>& keys = paramkeys();
+  std::vector<kit::KeyAtStake> at_stake;
+  for (size_t k = 0; k < keys.size(); ++k)
+    if (!given[k] && read_in_file(keys[k].key, automatic)) at_stake.push_back({&keys[k], unread_text(file, keys[k].key)});
+  return at_stake;
+}
+
+// A block before any n_parameters: line stops the run; a line above it
+// that names n_parameters: with a value is where the row count went.
+void refuse_named_row_count(const FileReader& in, const std::vector<size_t>& free, std::string_view block) {
+  const std::vector<kit::KnownKey>& keys = paramkeys();
+  const auto rows = std::find_if(keys.begin(), keys.end(), [](const kit::KnownKey& k) { return k.key == kRowsKey; });
+  const kit::KeyAtStake stake{&*rows, "is missing above the " + std::string(block) + " block of line " +
+                                          std::to_string(in.number()) + ", which takes its rows from it"};
+  refuse_naming_lines(in, free, std::span(&stake, 1));
+}
+
 }  // namespace
 
 bool passed_over_in_block(std::string_view line) {
@@ -618,13 +679,19 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
   ParamFileContents c(r, file, n_parameters);
   FileReader in{lines, file};
   kit::GivenValues given(file);
+  std::vector<bool> key_given(paramkeys().size(), false);
+  std::vector<size_t> free_lines;
   std::string_view line;
   while (in.line(line)) {
     const kit::KeyLineVerdict v = kit::judge_key_line(in.file, in.number(), line, paramkeys());
     if (v.refusal) bad_definition(*v.refusal);
-    if (v.known == kit::KeyLineVerdict::kNone) continue;
+    if (v.known == kit::KeyLineVerdict::kNone) {
+      free_lines.push_back(in.number());
+      continue;
+    }
     const std::string_view key = paramkeys()[v.known].key;
     const std::string_view word = value_word(in, line);
+    if (isblockkey(key) || !word.empty()) key_given[v.known] = true;
     if (const auto refusal = given.take(key, in.number(), isblockkey(key) ? std::string_view() : word))
       bad_definition(*refusal);
     if (c.take_setting(key, word)) continue;
@@ -632,9 +699,11 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
     if (key == kRowsKey || key == kColumnsKey) {
       c.take_count(key, word);
     } else {
+      if (!c.have_rows) refuse_named_row_count(in, free_lines, key);
       c.take_block(in, key);
     }
   }
+  refuse_naming_lines(in, free_lines, keys_at_stake(in.file, key_given, c.automatic == 1));
   c.check_complete();
   c.check_meaning();
   initparamadjust(r, c.mask, c.rmin, c.rmax, c.precision, c.tmin, c.tmax, c.params, &c.params);

@@ -148,14 +148,6 @@ constexpr CharacterName kCharacterNames[] = {
     {0xFEFF, "a byte-order mark"},
 };
 
-// "U+200B": a code point as it is named, at least four hexadecimal digits.
-std::string code_point(char32_t code) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  std::string digits;
-  for (char32_t c = code; c != 0 || digits.size() < 4; c >>= 4) digits.insert(digits.begin(), kHex[c & 0xFu]);
-  return "U+" + digits;
-}
-
 // A character set aside, as a message names it: "a byte that is no part of
 // UTF-8 text (\xA0)", "a control character (\x1A)", "an invisible character
 // (U+200B, a zero-width space)".
@@ -396,16 +388,16 @@ std::optional<std::string> hidden_key(std::string_view file, std::string_view li
 
 }  // namespace
 
+std::optional<std::string> mistyping_account(std::string_view file, std::string_view line, const KnownKey& key) {
+  return hidden_key(file, line, std::span<const KnownKey>(&key, 1));
+}
+
 KeyLineVerdict judge_key_line(std::string_view file, size_t number, std::string_view line,
                               std::span<const KnownKey> known) {
+  const std::optional<KeyShape> s = key_shape(line);
+  if (!s) return {};
   const std::string f(file);
   const std::string at = f + " line " + std::to_string(number) + ": ";
-  const std::optional<KeyShape> s = key_shape(line);
-  if (!s) {
-    if (const std::optional<std::string> hidden = hidden_key(file, line, known))
-      return {KeyLineVerdict::kNone, at + *hidden};
-    return {};
-  }
   const std::string key = std::string(s->word) + ":";
   std::string why;
   for (size_t i = 0; i < known.size() && !s->gap; ++i) {

@@ -14,17 +14,11 @@
 //   exact text with the colon, letter case included, written in the form it
 //   reads them (judge_key_line); any other line shaped like a key is refused,
 //   naming it as written and the known key nearest to it.
-// - A line not shaped like a key is free text, unless it hides a key of the
-//   file: read with every character that visible() names as \xHH set aside
-//   (a byte that is no part of UTF-8 text, a control character, a no-break
-//   or zero-width space; the tab stands for a blank), it gives a known key
-//   in another form, the words before its colon miss a key's name by one
-//   character, or its first word, after any list mark, quote, markup or
-//   table's bar, is a key's name in any letter case and with any of
-//   blanks, hyphens, dots or nothing for its underscores, followed by
-//   anything other than exactly its colon or with characters glued after
-//   it, where a value follows (judge_key_line, keyline_slip.hpp). A line
-//   that opens with "#", "!", "//", "%", ";" or "--" is a comment.
+// - A line not shaped like a key is no key line. Its reader passes it over,
+//   but a key it names with a value is never taken at its default, nor
+//   stopped on as missing, without a word: the reader judges such lines
+//   against the keys it would leave so (keyline_names.hpp). A line that opens
+//   with "#", "!", "//", "%", ";" or "--" is a comment and names no key.
 // - A value is a word read whole as one value of its key's type
 //   (read_key_word): an integer an optional sign and digits, a real one
 //   free-format number (60, 60.0, 6e1, 6.0d1); "3.0" for an integer, "0,5",
@@ -119,51 +113,43 @@ struct KeyLineVerdict {
 // a key is refused: "<file> line <number>: <as written> is not a key of
 // <file>[ (why)]; the nearest key is <key>", the reason given for a known
 // key written out of its form. A line not shaped like a key gives no key and
-// passes, unless it hides one. Read with the characters a reader does not
-// see set aside (a comment line, "# q_max: 0.9", hides none), such a line is
-// refused when
-// - it gives a known key, a character set aside standing before its colon:
-//   "<what> stands before|in <key>, which hides the key", <what> being "a
-//   byte that is no part of UTF-8 text (\xA0)", "a control character
-//   (\x1A)" or "an invisible character (U+200B, a zero-width space)";
-// - its first word is a known key without its colon and no word of letters
-//   follows it ("elec_dens 0.5", not "number of beads"): "<word> is <key>
-//   written without its colon, which a key line needs", or, where a
-//   character set aside stands in the word or after it, "<what> stands
-//   before|in <key>" or "where the colon of <key> should be";
-// - its first word is a known key without its colon, in its letter case,
-//   followed by a character typed for the colon (colon_stand_ins,
-//   keyline_slip.hpp: a semicolon, an equals sign, a full stop, a comma,
-//   the colon of another keyboard, a full-width key of an input method),
-//   glued to a value or not ("elec_dens; 0.5", "rotate=0 0 90"): "<word to
-//   that character> is <key> written with <the character named> for its
-//   colon, which a key line needs". A full stop or a comma (full-width or
-//   ideographic too) also closes a clause of prose: after one the line is
-//   refused only when a value follows, a word that holds a digit or ends in
-//   a dot and a suffix of letters and digits as a file name does ("rotate,
-//   0 0 90", "file_in, sphere.dat"; not "R_expand, the radius" or "q_max.");
-// - its first word starts with a known key without a colon (a header such
-//   as "Input_Intensity") in any letter case, and the line is not that key
-//   from column 1 followed by a blank or its end: "<what> stands
-//   before|in|after <key>, which hides the key", or "<as written> is not a
-//   key of <file>[ (why)]; the nearest key is <key>";
-// - the words before its first colon, a hyphen or a dot read as an
-//   underscore, miss the name of a known key by at most one character
-//   (letter case aside; a name of fewer than four characters must be met
-//   exactly), or are the name of a known key with each of its underscores
-//   written as a blank (a run of blanks or tabs counting one), a hyphen or
-//   a dot: "<as written, to the colon> is not a key of <file>; the nearest
-//   key is <key>" ("min_$ist_steric:", "tip-modelage:", "R expand:", "min
-//   dist steric:");
-// - its first word, after any decoration, is a known key's name written
-//   otherwise and a value follows it (find_key_slip, keyline_slip.hpp:
-//   "* elec_dens: 0.5", "Elec_dens 0.5", "elec_densl 0.5", "file. sphere",
-//   "Parameters  # the values"): "<as written> is <key> written <how>, which
-//   a key line needs" ("in another letter case and without its colon") or
-//   "..., which a key line does not take" ("behind a list mark").
+// passes: whether it names a key the reader would leave at its default is
+// judged once the reader knows which (refuse_named_key, keyline_names.hpp).
 // What the line holds as written is shown by visible().
 KeyLineVerdict judge_key_line(std::string_view file, size_t number, std::string_view line,
                               std::span<const KnownKey> known);
+
+// How a line that names `key` (keyline_names.hpp) writes it otherwise, in
+// the words of the one account that fits; nullopt where none does. Read with
+// every character that visible() names as \xHH set aside (a byte that is no
+// part of UTF-8 text, a control character, a no-break or zero-width space;
+// the tab stands for a blank):
+// - the line is a key line of `key` with such a character before its
+//   colon: "<what> stands before|in <key>, which hides the key", <what>
+//   being "a byte that is no part of UTF-8 text (\xA0)", "a control
+//   character (\x1A)" or "an invisible character (U+200B, a zero-width
+//   space)";
+// - its first word is the key without its colon and no word of letters
+//   follows: "<word> is <key> written without its colon, which a key line
+//   needs" (or where the colon should be, such a character);
+// - its first word is the key followed by a character typed for its colon
+//   (colon_stand_ins, keyline_slip.hpp: a semicolon, an equals sign, a full
+//   stop or a comma before a value, another keyboard's colon): "<word to that
+//   character> is <key> written with <the character named> for its colon,
+//   which a key line needs";
+// - its first word starts with a header without a colon, in any letter
+//   case, written otherwise than from column 1 with a blank or the line's
+//   end after it: "<as written> is not a key of <file>[ (why)]; the nearest
+//   key is <key>";
+// - the words before its first colon miss the key's name by one character
+//   or write its underscores as blanks, hyphens or dots: "<as written, to
+//   the colon> is not a key of <file>; the nearest key is <key>";
+// - its first word, after any decoration, is the key's name written
+//   otherwise (find_key_slip, keyline_slip.hpp): "<as written> is <key>
+//   written <how>, which a key line needs" ("in another letter case and
+//   without its colon") or "..., which a key line does not take" ("behind
+//   a list mark").
+std::optional<std::string> mistyping_account(std::string_view file, std::string_view line, const KnownKey& key);
 
 // A key line read from column 1: the key up to the first blank or tab (""
 // when the line starts with one) and the rest of the line after it.

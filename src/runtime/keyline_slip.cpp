@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/keyline_names.hpp"
 #include "runtime/text.hpp"
 
 namespace kit {
@@ -44,26 +45,13 @@ struct Character {
   CharClass kind = CharClass::blank;
 };
 
-// Marks beyond ASCII: the punctuation and symbols of Latin-1, the modifier
-// letters that stand for a colon, the colons of other scripts, general
-// punctuation, arrows, mathematical and technical signs, shapes, the
-// punctuation of CJK text and the full-width and small forms.
-bool is_mark_beyond_ascii(char32_t c) {
-  return (c >= 0xA1 && c <= 0xBF) || c == 0xD7 || c == 0xF7 || (c >= 0x02B9 && c <= 0x02FF) || c == 0x0589 ||
-         c == 0x05C0 || c == 0x05C3 || (c >= 0x2010 && c <= 0x2027) || (c >= 0x2030 && c <= 0x205E) ||
-         (c >= 0x2190 && c <= 0x23FF) || (c >= 0x2500 && c <= 0x27BF) || (c >= 0x3001 && c <= 0x303F) ||
-         c == 0x30FB || c == 0xA788 || c == 0xA789 || (c >= 0xFE10 && c <= 0xFE1F) || (c >= 0xFE30 && c <= 0xFE6F) ||
-         (c >= 0xFF01 && c <= 0xFF0F) || (c >= 0xFF1A && c <= 0xFF20) || (c >= 0xFF3B && c <= 0xFF40) ||
-         (c >= 0xFF5B && c <= 0xFF65);
-}
-
 CharClass class_of(char32_t c) {
   if (c == ' ' || c == '\t') return CharClass::blank;
   if (c >= '0' && c <= '9') return CharClass::digit;
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return CharClass::letter;
   if (c == '_') return CharClass::underscore;
   if (c < 0x80) return CharClass::mark;
-  return is_mark_beyond_ascii(c) ? CharClass::mark : CharClass::letter;
+  return is_letter_or_digit_character(c) ? CharClass::letter : CharClass::mark;
 }
 
 Character character_at(std::string_view text, size_t at) {
@@ -207,21 +195,6 @@ struct AfterName {
   bool comment = false;                   // it opens a comment (a header)
 };
 
-// The letters typed on the colon's key, or beside it, on the common
-// keyboards: "l" beside it on an English one, and the letter some others put
-// where the English one has its semicolon (German, Swedish and Finnish "ö",
-// Spanish "ñ", Portuguese "ç", Italian "ò", Danish and Norwegian "æ" and
-// "ø", Turkish "ş"), in either case.
-bool typed_for_the_colon(char32_t c) {
-  switch (c) {
-    case 'l': case 'L':
-    case 0x00F6: case 0x00D6: case 0x00F1: case 0x00D1: case 0x00E7: case 0x00C7: case 0x00F2: case 0x00D2:
-    case 0x00E6: case 0x00C6: case 0x00F8: case 0x00D8: case 0x015F: case 0x015E:
-      return true;
-    default:
-      return false;
-  }
-}
 
 // Whether a letter after a name of `name_size` characters may stand for its
 // colon: any letter after a name of kShortestNameMissed characters or more;
@@ -392,7 +365,12 @@ std::string colon_named(std::string_view between, std::string_view key) {
   if (between.empty()) return "without its colon";
   for (const ColonStandIn& s : kColonStandIns)
     if (between == s.text) return "with " + std::string(s.name) + " for its colon";
-  return "with " + quoted(between) + " for its colon";
+  // One character beyond ASCII is named by its code point too: U+037E, the
+  // Greek question mark, shows as a semicolon.
+  char32_t code = 0;
+  const size_t size = utf8_sequence(between, code);
+  const std::string named = size == between.size() && code >= 0x80 ? " (" + code_point(code) + ")" : "";
+  return "with " + quoted(between) + named + " for its colon";
 }
 
 // The longest name of a known key that the text writes at `at`, with no
@@ -458,6 +436,17 @@ void describe(KeySlip& slip, std::string_view text, uint8_t decoration, const Na
 }  // namespace
 
 std::span<const ColonStandIn> colon_stand_ins() { return kColonStandIns; }
+
+bool typed_for_the_colon(char32_t c) {
+  switch (c) {
+    case 'l': case 'L':
+    case 0x00F6: case 0x00D6: case 0x00F1: case 0x00D1: case 0x00E7: case 0x00C7: case 0x00F2: case 0x00D2:
+    case 0x00E6: case 0x00C6: case 0x00F8: case 0x00D8: case 0x015F: case 0x015E:
+      return true;
+    default:
+      return false;
+  }
+}
 
 std::string_view key_name(std::string_view key) { return key.ends_with(':') ? key.substr(0, key.size() - 1) : key; }
 

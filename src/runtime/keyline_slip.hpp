@@ -31,6 +31,13 @@ struct ColonStandIn {
 };
 std::span<const ColonStandIn> colon_stand_ins();
 
+// The letters typed on the colon's key, or beside it, on the common
+// keyboards: "l" beside it on an English one, and the letter some others put
+// where the English one has its semicolon (German, Swedish and Finnish "ö",
+// Spanish "ñ", Portuguese "ç", Italian "ò", Danish and Norwegian "æ" and
+// "ø", Turkish "ş"), in either case.
+bool typed_for_the_colon(char32_t c);
+
 // A key's name: its text without the colon ("q_max" of "q_max:"; a header
 // such as "Input_Intensity" is its name).
 std::string_view key_name(std::string_view key);

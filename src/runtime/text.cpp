@@ -29,6 +29,13 @@ std::string_view without_closing_comma(std::string_view word) {
   return word;
 }
 
+std::string code_point(char32_t code) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::string digits;
+  for (char32_t c = code; c != 0 || digits.size() < 4; c >>= 4) digits.insert(digits.begin(), kHex[c & 0xFu]);
+  return "U+" + digits;
+}
+
 size_t utf8_sequence(std::string_view s, char32_t& code) {
   const auto byte = [&s](size_t i) { return static_cast<unsigned char>(s[i]); };
   const unsigned char lead = byte(0);

@@ -48,6 +48,10 @@ inline std::string_view trim_leading(std::string_view s) {
 // user wrote quotes it so, and never hands a terminal raw bytes.
 std::string visible(std::string_view text);
 
+// "U+200B": a code point as a message names it, at least four hexadecimal
+// digits.
+std::string code_point(char32_t code);
+
 // The length of the valid UTF-8 sequence at the start of `s` and the code
 // point it encodes; 0 when `s` starts with no valid sequence (a stray or
 // missing continuation byte, an overlong form, a surrogate, a code point

@@ -3,6 +3,7 @@
 // naming the nearest key, a section key outside its section's lines stops
 // it, a key the run mode does not use gets one notice line, and a
 // byte-order mark hides no key.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -43,41 +44,52 @@ TEST(ConfigureKeys, LinesShapedLikeAKeyNoReaderKnowsStop) {
   }
 }
 
-TEST(ConfigureKeys, KeysHiddenFromTheReaderStop) {
-  // A line that gives a key of any reader of the file once the characters
-  // a reader does not see are set aside, or whose words before the colon
-  // miss a key by one character, was passed over as free text.
+TEST(ConfigureKeys, KeysHiddenFromTheReaderStopWhereTheRunWouldLoseThem) {
+  // A line that gives a key once the characters a reader does not see are
+  // set aside, or whose words before the colon miss a key by one character,
+  // was passed over as free text. It stops the run where the key would take
+  // its default or is missing in the lines where its reader reads it.
   const std::string hides = ", which hides the key";
   const std::string no = kNoKey + "; the nearest key is ";
+  const std::string section = "Geometries:\nnumber: 1\nlen_linkers: 5\nkind_linker_model: 1\n";
+  const std::string bead_header = "tip_modelage: 4\nGeometries:\nnumber: 1\nlen_linkers: 5\nkind_linker_model: 1\n"
+                                  "R_expand: 11\n";
   const struct {
-    std::string line, name;  // name "" when the line is free text
+    std::string before, line, name;  // the line is the one after `before`; name "" when the line is free text
   } cases[] = {
-      {"\xA0tip_modelage: 4", "a byte that is no part of UTF-8 text (\\xA0) stands before tip_modelage:" + hides},
-      {"\xEF\xBB\xBFq_max: 0.6", "an invisible character (U+FEFF, a byte-order mark) stands before q_max:" + hides},
-      {"n_seq\xE2\x80\x8Buences: 6",
+      {"", "\xA0tip_modelage: 4", "a byte that is no part of UTF-8 text (\\xA0) stands before tip_modelage:" + hides},
+      {"tip_modelage: 2\n", "\xEF\xBB\xBF" "file: cage", "an invisible character (U+FEFF, a byte-order mark) stands before file:" + hides},
+      {"FACES_SEQUENCES:\n", "n_seq\xE2\x80\x8Buences: 6",
        "an invisible character (U+200B, a zero-width space) stands in n_sequences:" + hides},
-      {"file_in\x1A m.pdb", "a control character (\\x1A) stands where the colon of file_in: should be" + hides},
-      {"  Input_Model", "  Input_Model" + kNoKey + " (a key starts in column 1); the nearest key is Input_Model"},
-      {"input_model", "input_model" + no + "Input_Model"},
-      {"len_re$: 5", "len_re$:" + no + "len_res:"},
-      {"R expand: 60", "R expand:" + no + "R_expand:"},
-      {"d-max: 4", "d-max:" + no + "d_max:"},
-      {"", ""},
-      {"# seq_automatic: 1", ""},
-      {"! R_expand: 50 was too small", ""},
-      {"number of shapes: 3", ""},
-      {"q_0 of the old runs: 0.01", ""},
-      {"Fit of the cube, see below: none", ""},
-      {"Cube cage, 60 A: first try", ""},
+      {bead_header + "Input_Model\n", "file_in\x1A m.pdb",
+       "a control character (\\x1A) stands where the colon of file_in: should be" + hides},
+      {bead_header, "  Input_Model",
+       "  Input_Model" + kNoKey + " (a key starts in column 1); the nearest key is Input_Model"},
+      {bead_header, "input_model", "input_model" + no + "Input_Model"},
+      {section, "R expand: 60", "R expand:" + no + "R_expand:"},
+      // The key has its own line, or the run does not read it: the line is
+      // prose and the run goes on with the same bytes.
+      {"tip_modelage: 2\n", "\xA0tip_modelage: 4", ""},
+      {"tip_modelage: 2\n", "\xEF\xBB\xBFq_max: 0.6", ""},
+      {"", "len_re$: 5", ""},
+      {"", "d-max: 4", ""},
+      {"", "", ""},
+      {"", "# seq_automatic: 1", ""},
+      {"", "! R_expand: 50 was too small", ""},
+      {"", "number of shapes: 3", ""},
+      {"", "q_0 of the old runs: 0.01", ""},
+      {"", "Fit of the cube, see below: none", ""},
+      {"", "Cube cage, 60 A: first try", ""},
   };
   for (const auto& c : cases) {
-    const auto r = drvtest::generalrun("tip_modelage: 2\n" + c.line + "\n");
+    const auto r = drvtest::generalrun(c.before + c.line + "\n");
+    const size_t line = static_cast<size_t>(std::count(c.before.begin(), c.before.end(), '\n')) + 1;
     if (c.name.empty()) {
       EXPECT_EQ(r.out, "") << c.line;
       EXPECT_EQ(r.status, 0) << c.line;
       continue;
     }
-    EXPECT_EQ(r.out, drvtest::stopframe("configure.dat line 2: " + c.name)) << c.line;
+    EXPECT_EQ(r.out, drvtest::stopframe("configure.dat line " + std::to_string(line) + ": " + c.name)) << c.line;
     EXPECT_EQ(r.status, 1) << c.line;
   }
 }

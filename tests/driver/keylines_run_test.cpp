@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -291,6 +292,140 @@ TEST(KeyLineRuns, BlockHeadersOfAFittedParameterFileWrittenOtherwiseStop) {
     changed[5] = c.written + changed[5].substr(c.key.size());
     expectrefused(c.written, changedexample("default", [&](Files& f) { f["parm_modelage.in"] = drvtest::join(changed); }),
                   c.name);
+  }
+}
+
+// A line of an example's configure.dat written otherwise: the line `from`
+// of the example of `road` written as `to` stops the run naming `name`.
+struct LineWritten {
+  std::string road, from, to, name;
+};
+
+void expectlinesrefused(std::span<const LineWritten> cases) {
+  for (const LineWritten& c : cases) {
+    expectrefused(c.to, changedexample(c.road, [&c](Files& f) {
+                    f["configure.dat"] = replaced(f["configure.dat"], c.from, c.to);
+                  }),
+                  c.name);
+  }
+}
+
+TEST(KeyLineRuns, ALineThatNamesAKeyAtItsDefaultStopsTheRun) {
+  // Each line ran with exit 0 and no word, the key at its default: the
+  // core-shell body as a uniform sphere, every result named outputfile. The
+  // marks, counters and colons are drawn from whole classes (other scripts'
+  // punctuation, symbols, private-use bullets, full-width forms), which no
+  // list of spellings holds.
+  const std::string at_default =
+      ", while elec_dens: would take its default 1 in the Geometries: section of line 4; write it as a key line: "
+      "elec_dens: 0.5, from column 1";
+  const LineWritten cases[] = {
+      {"analytic-core-shell", "elec_dens: 0.5", "- [x] elec_dens: 0.5",
+       "configure.dat line 6: '- [x] elec_dens: 0.5' names elec_dens: with the value 0.5" + at_default},
+      {"analytic-core-shell", "elec_dens: 0.5", "\xE2\x9C\x93 elec_dens: 0.5",
+       "configure.dat line 6: '\xE2\x9C\x93 elec_dens: 0.5' names elec_dens: with the value 0.5" + at_default},
+      {"analytic-core-shell", "elec_dens: 0.5", "IV. elec_dens: 0.5",
+       "configure.dat line 6: 'IV. elec_dens: 0.5' names elec_dens: with the value 0.5" + at_default},
+      {"analytic-core-shell", "elec_dens: 0.5", "\xEF\x82\xB7 elec_dens: 0.5",
+       "configure.dat line 6: '\xEF\x82\xB7 elec_dens: 0.5' names elec_dens: with the value 0.5" + at_default},
+      {"analytic-core-shell", "elec_dens: 0.5", "<b>elec_dens</b>: 0.5",
+       "configure.dat line 6: '<b>elec_dens</b>: 0.5' names elec_dens: with the value 0.5" + at_default},
+      {"analytic-core-shell", "elec_dens: 0.5",
+       "\xEF\xBD\x85\xEF\xBD\x8C\xEF\xBD\x85\xEF\xBD\x83\xEF\xBC\xBF\xEF\xBD\x84\xEF\xBD\x85\xEF\xBD\x8E\xEF\xBD\x93"
+       "\xEF\xBC\x9A\xEF\xBC\x90\xEF\xBC\x8E\xEF\xBC\x95",
+       "configure.dat line 6: '\xEF\xBD\x85\xEF\xBD\x8C\xEF\xBD\x85\xEF\xBD\x83\xEF\xBC\xBF\xEF\xBD\x84\xEF\xBD\x85"
+       "\xEF\xBD\x8E\xEF\xBD\x93\xEF\xBC\x9A\xEF\xBC\x90\xEF\xBC\x8E\xEF\xBC\x95' names elec_dens: with the value "
+       "0.5" + at_default},
+      {"analytic-core-shell", "elec_dens: 0.5", "elec_dens\xD8\x9B" "0.5",
+       "configure.dat line 6: elec_dens\xD8\x9B is elec_dens: written with '\xD8\x9B' (U+061B) for its colon, which a "
+       "key line needs"},
+      {"analytic-core-shell", "elec_dens: 0.5", "elec_dnes 0.5",
+       "configure.dat line 6: 'elec_dnes 0.5' names elec_dens: with the value 0.5" + at_default},
+      {"analytic-core-shell", "file: cs118", "\xE2\x9C\x93 file: cs118",
+       "configure.dat line 3: '\xE2\x9C\x93 file: cs118' names file: with the value cs118, while file: would take its "
+       "default outputfile; write it as a key line: file: cs118, from column 1"},
+      // The Greek question mark, which shows as a semicolon, is named by its
+      // code point.
+      {"beads", "fi: 1", "fi\xCD\xBE 1",
+       "configure.dat line 18: fi\xCD\xBE is fi: written with '\xCD\xBE' (U+037E) for its colon, which a key line "
+       "needs"},
+      {"beads", "fi: 1", "\xE2\x9C\x93 fi: 1",
+       "configure.dat line 18: '\xE2\x9C\x93 fi: 1' names fi: with the value 1, while fi: would take its default 0 "
+       "in the Input_Intensity section of line 13; write it as a key line: fi: 1, from column 1"},
+  };
+  expectlinesrefused(cases);
+}
+
+TEST(KeyLineRuns, AKeyOrHeaderTheRunWouldStopOnAsMissingIsNamedAtItsLine) {
+  // A required key behind a mark stopped the run as missing, naming no line;
+  // the run mode behind a mark ran a cage from a bead file; a header written
+  // otherwise left its keys outside every section.
+  const LineWritten cases[] = {
+      {"analytic-core-shell", "number: 118", "\xE2\x9C\x93 number: 118",
+       "configure.dat line 5: '\xE2\x9C\x93 number: 118' names number: with the value 118, while number: is missing "
+       "from the Geometries: section of line 4, and the run cannot go on without it; write it as a key line: number: "
+       "118, from column 1"},
+      {"beads", "tip_modelage: 4", "\xE2\x9C\x93 tip_modelage: 4",
+       "configure.dat line 1: '\xE2\x9C\x93 tip_modelage: 4' names tip_modelage: with the value 4, while "
+       "tip_modelage: would take its default 2; write it as a key line: tip_modelage: 4, from column 1"},
+      {"beads", "Input_Intensity", "Input_Itensity",
+       "configure.dat line 13: 'Input_Itensity' names the header Input_Intensity, while configure.dat has no "
+       "Input_Intensity line, and this run reads that section; write it as Input_Intensity from column 1"},
+      {"beads", "Input_Intensity", "nput_Intensity",
+       "configure.dat line 13: 'nput_Intensity' names the header Input_Intensity, while configure.dat has no "
+       "Input_Intensity line, and this run reads that section; write it as Input_Intensity from column 1"},
+      {"beads", "Input_Intensity", "Input intensity",
+       "configure.dat line 13: Input intensity is Input_Intensity written in another letter case and with a blank "
+       "for an underscore, which a key line does not take"},
+      // The core's section of the core-shell body: its keys stood before any
+      // section.
+      {"analytic-core-shell", "Geometries:", "[x] Geometries:",
+       "configure.dat line 4: '[x] Geometries:' names the header Geometries:, while the key lines after it, from "
+       "line 5 on, need it to open their section; write it as Geometries: from column 1"},
+  };
+  expectlinesrefused(cases);
+  // The shell's section: its keys fell into the core's as second values.
+  expectrefused("the second Geometries: header", changedexample("analytic-core-shell", [](Files& f) {
+                  std::vector<std::string> lines = kvtest::lines_of(f["configure.dat"]);
+                  ASSERT_EQ(lines[9], "Geometries:");
+                  lines[9] = "\xE2\x80\xBA Geometries";
+                  f["configure.dat"] = drvtest::join(lines);
+                }),
+                "configure.dat line 10: '\xE2\x80\xBA Geometries' names the header Geometries:, while the key lines "
+                "after it, from line 11 on, need it to open their section; write it as Geometries: from column 1");
+}
+
+TEST(KeyLineRuns, NotesAndHeadingsThatNameAKeyGivenElsewhereRunWithThePlainBytes) {
+  // Prose a careful user writes names keys with numbers; where the key is
+  // not at stake (its section gives it its own line, or the run reads no
+  // such key there) the run is the plain run, byte for byte. Headings named
+  // after tags the run never reads are words.
+  const std::vector<std::string> notes = {
+      "Number 3 shows the fit", "Face 2 is the top face", "Rotate 90 degrees about z to match the paper",
+      "Background 1e-6 was too high", "Scale factor 1 means absolute units", "Numbers 3 and 4 show the fit",
+      "Parameters", "Data", "Fit", "Intensity", "Histogram", "Modelage",
+      "Changed q_max, 0.4 to 0.5 on Tuesday", "Set R_expand = 30 for the core"};
+  const struct {
+    std::string road, after;  // the notes stand after the line `after` ("" at the top)
+  } places[] = {
+      {"beads", ""}, {"beads", "Geometries:"}, {"beads", "Input_Model"}, {"beads", "Input_Intensity"},
+      {"analytic-core-shell", ""},
+  };
+  for (const auto& p : places) {
+    const Files example = cagetest::example_files(p.road);
+    const cagetest::Run plain = cagetest::fresh_run("keylines-notes-plain", example);
+    ASSERT_EQ(plain.result.status, 0) << plain.result.out << plain.result.err;
+    const Files want = written(plain, example);
+    std::string notes_text;
+    for (const std::string& n : notes) notes_text += n + "\n";
+    Files files = example;
+    files["configure.dat"] = p.after.empty() ? notes_text + files["configure.dat"]
+                                             : replaced(files["configure.dat"], p.after, p.after + "\n" + notes_text);
+    // The notes of the Input_Intensity section hold no number a key of that
+    // section would take without its own line.
+    const cagetest::Run run = cagetest::fresh_run("keylines-notes", files);
+    EXPECT_EQ(run.result.status, 0) << p.road << " after '" << p.after << "'\n" << run.result.out;
+    EXPECT_EQ(written(run, files), want) << p.road << " after '" << p.after << "'";
   }
 }
 

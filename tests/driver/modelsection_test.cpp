@@ -488,11 +488,14 @@ TEST(ModelSection, SectionKeysOutsideTheReadLinesStop) {
        "tip_modelage: 2\n" + section + "number_shapes: 3\n#min_dist_steric: 2.0\n" + faces,
        " Notice: configure.dat line 8: number_shapes: 3 is not used in run mode 2, which builds a DNA cage and makes "
        "size groups of its model only with make_all_models: 1; the run goes on without it.\n"},
-      // A key without its colon was one of them: the size line stood for
-      // nothing.
-      {"a key without its colon", "tip_modelage: 2\n" + section + "number_shapes: 3\nR_expand 40\n" + faces,
-       drvtest::stopframe("configure.dat line 9: R_expand is R_expand: written without its colon, which a key line "
-                          "needs")},
+      // A key without its colon was one of them: the clash distance stood
+      // for nothing, and the run went on with its default.
+      {"a key without its colon", "tip_modelage: 2\n" + section + "number_shapes: 3\nmin_dist_steric 2.0\n" + faces,
+       drvtest::stopframe("configure.dat line 9: min_dist_steric is min_dist_steric: written without its colon, which "
+                          "a key line needs")},
+      // Where the section gives the key its own line, such a line is prose.
+      {"a note that names a key the section gives", "tip_modelage: 2\n" + section + "R_expand 40 was too small\n" + faces,
+       ""},
   };
   for (const Case& c : cases) {
     const auto r = drvtest::readrun(c.text);

@@ -1,0 +1,432 @@
+#include "runtime/keyline_names.hpp"
+
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+#include <unicode/utf16.h>
+
+#include <algorithm>
+#include <array>
+
+#include "runtime/keyline_slip.hpp"
+#include "runtime/text.hpp"
+
+namespace kit {
+
+namespace {
+
+// What a character is to the comparison.
+enum class Kind { left_out, blank, letter_or_digit, mark };
+
+Kind kind_of(char32_t c) {
+  switch (u_charType(static_cast<UChar32>(c))) {
+    case U_CONTROL_CHAR: return c == '\t' ? Kind::blank : Kind::left_out;
+    case U_FORMAT_CHAR: return Kind::left_out;
+    case U_SPACE_SEPARATOR:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR: return Kind::blank;
+    case U_UPPERCASE_LETTER:
+    case U_LOWERCASE_LETTER:
+    case U_TITLECASE_LETTER:
+    case U_MODIFIER_LETTER:
+    case U_OTHER_LETTER:
+    case U_NON_SPACING_MARK:  // accents belong to the letter they stand on
+    case U_ENCLOSING_MARK:
+    case U_COMBINING_SPACING_MARK:
+    case U_DECIMAL_DIGIT_NUMBER:
+    case U_LETTER_NUMBER: return Kind::letter_or_digit;
+    default: return Kind::mark;  // punctuation, symbols, other numbers, private use, unassigned
+  }
+}
+
+// The most code points the compatibility form of one character holds
+// (U+FDFA holds 18).
+constexpr int32_t kLongestForm = 32;
+
+// The compatibility form of one character (NFKC); the character itself when
+// the normalizer cannot give it.
+std::u32string compatibility_form(char32_t c) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfkc = unorm2_getNFKCInstance(&status);
+  if (U_FAILURE(status)) return std::u32string(1, c);
+  std::array<UChar, 2> in{};
+  int32_t in_size = 0;
+  U16_APPEND_UNSAFE(in.data(), in_size, static_cast<UChar32>(c));
+  std::array<UChar, kLongestForm> out{};
+  const int32_t size = unorm2_normalize(nfkc, in.data(), in_size, out.data(), kLongestForm, &status);
+  if (U_FAILURE(status)) return std::u32string(1, c);
+  std::u32string form;
+  for (int32_t i = 0; i < size;) {
+    UChar32 code = 0;
+    U16_NEXT_UNSAFE(out.data(), i, code);
+    form += static_cast<char32_t>(code);
+  }
+  return form;
+}
+
+bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
+
+// The folded byte of a letter or digit of a compatibility form.
+char folded_letter_or_digit(char32_t c) {
+  if (is_ascii_letter(c)) return small_letter(static_cast<char>(c));
+  if (c < 0x80) return static_cast<char>(c);
+  switch (kind_of(c)) {
+    case Kind::letter_or_digit: return kOtherLetter;
+    case Kind::blank: return ' ';
+    default: return kOtherMark;
+  }
+}
+
+// Appends the folded bytes of character `c`, which starts at byte `at` of
+// the line.
+void fold_character(char32_t c, size_t at, FoldedLine& folded) {
+  auto put = [&folded, at](char b) {
+    folded.text += b;
+    folded.from.push_back(at);
+  };
+  switch (kind_of(c)) {
+    case Kind::left_out: return;
+    case Kind::blank: put(' '); return;
+    case Kind::letter_or_digit:
+      if (c < 0x80) {
+        put(folded_letter_or_digit(c));
+        return;
+      }
+      for (const char32_t part : compatibility_form(c)) put(folded_letter_or_digit(part));
+      return;
+    case Kind::mark: break;
+  }
+  if (c < 0x80) {
+    put(static_cast<char>(c));
+    return;
+  }
+  // A mark whose compatibility form is one ASCII mark is that mark (a
+  // full-width full stop is a full stop, so "０．５" reads as 0.5); any other
+  // mark, one whose form holds letters among them ("№", "Ⓣ"), stays a mark.
+  const std::u32string form = compatibility_form(c);
+  const bool ascii_mark = form.size() == 1 && form[0] < 0x80 && form[0] > ' ' && !is_ascii_letter(form[0]) &&
+                          !is_ascii_digit(form[0]);
+  put(ascii_mark ? static_cast<char>(form[0]) : kOtherMark);
+}
+
+bool is_letter_or_digit(char b) { return (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == kOtherLetter; }
+bool is_letter(char b) { return (b >= 'a' && b <= 'z') || b == kOtherLetter; }
+bool is_digit(char b) { return b >= '0' && b <= '9'; }
+
+bool letter_or_digit_at(std::string_view text, size_t at) { return at < text.size() && is_letter_or_digit(text[at]); }
+bool letter_at(std::string_view text, size_t at) { return at < text.size() && is_letter(text[at]); }
+bool digit_at(std::string_view text, size_t at) { return at < text.size() && is_digit(text[at]); }
+
+// Whether a number starts at `at`: a digit, or a sign or a dot and a digit
+// ("0.5", "-1.5", ".5", "+.5").
+bool number_starts(std::string_view text, size_t at) {
+  size_t i = at;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (i < text.size() && text[i] == '.') ++i;
+  return digit_at(text, i);
+}
+
+// A key's name as it is compared: small letters, '_' where any run of
+// characters that are no letter or digit may stand, '?' for one letter or
+// digit changed.
+constexpr char kGap = '_';
+constexpr char kAnyLetter = '?';
+
+std::string small_name(std::string_view key) {
+  std::string name(key_name(key));
+  std::transform(name.begin(), name.end(), name.begin(), small_letter);
+  return name;
+}
+
+// The name, and for a name of kShortestLooseName characters or more every form
+// one letter off it: a letter dropped, doubled, changed, or swapped with its
+// neighbour. A gap left at either end is no part of the name.
+std::vector<std::string> name_forms(std::string_view key) {
+  const std::string name = small_name(key);
+  std::vector<std::string> forms{name};
+  if (name.size() < kShortestLooseName) return forms;
+  auto add = [&forms](std::string form) {
+    while (!form.empty() && form.front() == kGap) form.erase(form.begin());
+    while (!form.empty() && form.back() == kGap) form.pop_back();
+    if (!form.empty() && std::find(forms.begin(), forms.end(), form) == forms.end()) forms.push_back(std::move(form));
+  };
+  for (size_t i = 0; i < name.size(); ++i) {
+    add(name.substr(0, i) + name.substr(i + 1));
+    add(name.substr(0, i + 1) + name.substr(i));
+    if (name[i] != kGap) add(name.substr(0, i) + kAnyLetter + name.substr(i + 1));
+    if (i + 1 < name.size() && name[i] != name[i + 1]) {
+      std::string swapped = name;
+      std::swap(swapped[i], swapped[i + 1]);
+      add(swapped);
+    }
+  }
+  return forms;
+}
+
+// Where `form` ends when it stands in `text` from `at`; nullopt when it does
+// not stand there.
+std::optional<size_t> form_end(std::string_view form, std::string_view text, size_t at) {
+  size_t j = at;
+  for (const char c : form) {
+    if (c == kGap) {
+      while (j < text.size() && !is_letter_or_digit(text[j])) ++j;
+      continue;
+    }
+    if (!letter_or_digit_at(text, j) || (c != kAnyLetter && text[j] != c)) return std::nullopt;
+    ++j;
+  }
+  return j;
+}
+
+// A list's counter: a word of up to three digits, one letter, or a Roman
+// numeral of up to four letters ("1", "a", "o", "iv", "xii").
+bool is_counter(std::string_view word) {
+  constexpr size_t kMostDigits = 3, kMostNumeralLetters = 4;
+  if (std::all_of(word.begin(), word.end(), is_digit)) return word.size() <= kMostDigits;
+  if (word.size() == 1) return is_letter(word[0]);
+  return word.size() <= kMostNumeralLetters &&
+         word.find_first_not_of("ivxlc") == std::string_view::npos;
+}
+
+// Whether the text before a header's name holds nothing but marks and a
+// list's counters.
+bool only_marks_and_counters(std::string_view before) {
+  size_t i = 0;
+  while (i < before.size()) {
+    if (!is_letter_or_digit(before[i])) {
+      ++i;
+      continue;
+    }
+    const size_t start = i;
+    while (i < before.size() && is_letter_or_digit(before[i])) ++i;
+    if (!is_counter(before.substr(start, i - start))) return false;
+  }
+  return true;
+}
+
+// Whether `rest` holds no letter or digit before a comment: marks only, up
+// to a "#" or "!" that opens one ("parameters:  # start values",
+// "parameters;# ...").
+bool nothing_but_marks(std::string_view rest) {
+  for (const char c : rest) {
+    if (c == '#' || c == '!') return true;
+    if (is_letter_or_digit(c)) return false;
+  }
+  return true;
+}
+
+size_t word_end(std::string_view text, size_t at) {
+  while (at < text.size() && text[at] != ' ') ++at;
+  return at;
+}
+
+// The folded bytes [start, end) of a value: where it stands and how a key
+// line would hold it.
+struct ValueSpan {
+  size_t start = 0, end = 0;
+};
+
+// The numbers from `at`: the words that start as numbers, one after the
+// other, each up to its last letter or digit.
+ValueSpan numbers_from(std::string_view text, size_t at) {
+  ValueSpan v{at, at};
+  size_t i = at;
+  while (i < text.size() && number_starts(text, i)) {
+    size_t end = word_end(text, i);
+    while (end > i && !is_letter_or_digit(text[end - 1])) --end;
+    v.end = end;
+    i = word_end(text, i);
+    while (i < text.size() && text[i] == ' ') ++i;
+  }
+  return v;
+}
+
+// The letters of a letter typed for the colon at `at`: one, or one struck
+// twice ("elec_densll 0.5"); 0 where a longer word starts there.
+size_t colon_letter_strokes(std::string_view text, size_t at) {
+  const bool twice = at + 1 < text.size() && text[at + 1] == text[at] && text[at] != kOtherLetter;
+  const size_t strokes = twice ? 2 : 1;
+  return letter_at(text, at + strokes) ? 0 : strokes;
+}
+
+// Whether the letter at byte `at` of the folded line is one typed on or
+// beside the colon's key (typed_for_the_colon): "l", "ö", ...
+bool colon_key_letter(std::string_view line, const FoldedLine& folded, size_t at) {
+  char32_t c = 0;
+  return utf8_sequence(line.substr(folded.from[at]), c) > 0 && typed_for_the_colon(c);
+}
+
+// A number after a name that ends at `at`: after characters that are no
+// letter or digit, among which one letter may stand for the colon. After a
+// short name that letter must be glued to it and be one typed for the colon
+// ("fil 1"), or stand glued between the name and a digit ("fiz1"): "Fig. 3"
+// names no key.
+std::optional<ValueSpan> number_after(std::string_view line, const FoldedLine& folded, size_t at, bool short_name) {
+  const std::string_view text = folded.text;
+  size_t colon_letter = std::string_view::npos, colon_end = 0;
+  size_t i = at;
+  while (i < text.size() && !number_starts(text, i)) {
+    if (is_letter(text[i])) {
+      const size_t strokes = colon_letter_strokes(text, i);
+      if (colon_letter != std::string_view::npos || strokes == 0) return std::nullopt;
+      colon_letter = i;
+      colon_end = i + strokes;
+      i = colon_end;
+      continue;
+    }
+    ++i;
+  }
+  if (i >= text.size()) return std::nullopt;
+  if (colon_letter != std::string_view::npos && short_name) {
+    const bool glued_to_digit = colon_letter == at && i == colon_end && digit_at(text, i);
+    const bool typed_for_colon = colon_letter == at && colon_key_letter(line, folded, colon_letter);
+    if (!glued_to_digit && !typed_for_colon) return std::nullopt;
+  }
+  return numbers_from(text, i);
+}
+
+// A name after a key's name that ends at `at`: one word after characters
+// that are no letter or digit, and nothing after it but marks or a comment.
+// One letter may stand for the colon after a name that is not short, apart
+// from the value ("file_inl sphere.dat"); a word glued to the name makes a
+// longer word ("file_inputs.dat").
+std::optional<ValueSpan> word_after(std::string_view text, size_t at, bool short_name) {
+  bool colon_letter = false;
+  size_t i = at;
+  for (;;) {
+    while (i < text.size() && !is_letter_or_digit(text[i])) ++i;
+    if (i >= text.size()) return std::nullopt;
+    const size_t strokes = is_letter(text[i]) ? colon_letter_strokes(text, i) : 0;
+    const bool for_the_colon =
+        strokes > 0 && !colon_letter && !short_name && !letter_or_digit_at(text, i + strokes);
+    if (!for_the_colon) {
+      if (i == at) return std::nullopt;
+      break;
+    }
+    colon_letter = true;
+    i += strokes;
+  }
+  const size_t end = word_end(text, i);
+  if (!nothing_but_marks(text.substr(end))) return std::nullopt;
+  return ValueSpan{i, end};
+}
+
+std::optional<ValueSpan> value_after(std::string_view line, const FoldedLine& folded, size_t at, const KnownKey& key,
+                                     bool short_name) {
+  const std::string_view text = folded.text;
+  switch (key.value) {
+    case KeyValue::numbers: return number_after(line, folded, at, short_name);
+    case KeyValue::name: return word_after(text, at, short_name);
+    case KeyValue::none:
+      if (!nothing_but_marks(text.substr(at))) return std::nullopt;
+      return ValueSpan{at, at};
+  }
+  return std::nullopt;
+}
+
+// The value as a key line would hold it: the folded text where it is all
+// plain ASCII (a full-width number), else the line's own bytes.
+std::string value_text(std::string_view line, const FoldedLine& folded, const ValueSpan& v) {
+  const std::string_view text = std::string_view(folded.text).substr(v.start, v.end - v.start);
+  const bool plain = std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < 0x7F; });
+  if (plain) return std::string(text);
+  return std::string(line.substr(folded.from[v.start], folded.from[v.end] - folded.from[v.start]));
+}
+
+bool word_starts_at(std::string_view text, size_t at) { return at == 0 || !is_letter_or_digit(text[at - 1]); }
+
+// Whether the line opens a comment once what shows as nothing or as a blank
+// before it is passed over ("\xA0# q_max: 0.9"). Only the comment marks
+// themselves open one: a full-width "＃" is no comment mark.
+bool opens_a_comment(std::string_view line) {
+  size_t at = 0;
+  while (at < line.size()) {
+    char32_t c = 0;
+    const size_t size = utf8_sequence(line.substr(at), c);
+    if (size > 0 && kind_of(c) != Kind::left_out && kind_of(c) != Kind::blank) break;
+    at += std::max<size_t>(size, 1);
+  }
+  return opens_comment_line(line.substr(at));
+}
+
+}  // namespace
+
+bool is_letter_or_digit_character(char32_t c) { return kind_of(c) == Kind::letter_or_digit; }
+
+FoldedLine folded_line(std::string_view line) {
+  FoldedLine folded;
+  for (size_t at = 0; at < line.size();) {
+    char32_t c = 0;
+    const size_t size = utf8_sequence(line.substr(at), c);
+    if (size == 0) {
+      ++at;  // a byte that is no part of UTF-8 text shows as no character
+      continue;
+    }
+    fold_character(c, at, folded);
+    at += size;
+  }
+  folded.from.push_back(line.size());
+  return folded;
+}
+
+std::optional<KeyNaming> names_key(std::string_view line, const KnownKey& key) {
+  if (opens_a_comment(line)) return std::nullopt;
+  const FoldedLine folded = folded_line(line);
+  const std::string_view text = folded.text;
+  const bool short_name = key_name(key.key).size() < kShortestLooseName;
+  const std::vector<std::string> forms = name_forms(key.key);
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (!is_letter(text[at]) || !word_starts_at(text, at)) continue;
+    if (key.value == KeyValue::none && !only_marks_and_counters(text.substr(0, at))) continue;
+    for (const std::string& form : forms) {
+      const std::optional<size_t> end = form_end(form, text, at);
+      if (!end) continue;
+      const std::optional<ValueSpan> value = value_after(line, folded, *end, key, short_name);
+      if (!value) continue;
+      KeyNaming n;
+      n.name_start = folded.from[at];
+      n.name_end = folded.from[*end];
+      n.value_start = folded.from[value->start];
+      n.value_end = folded.from[value->end];
+      n.value = value_text(line, folded, *value);
+      return n;
+    }
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// `text` in single quotes, or in double quotes when it holds a single one,
+// as a message shows it.
+std::string quoted_line(std::string_view line) {
+  const std::string shown = visible(trim_trailing(trim_leading(tabs_as_blanks(line))));
+  const char mark = shown.find('\'') == std::string::npos ? '\'' : '"';
+  return mark + shown + mark;
+}
+
+std::string plain_refusal(std::string_view line, const KeyNaming& n, const KeyAtStake& s) {
+  const std::string key(s.key->key);
+  if (s.key->value == KeyValue::none)
+    return quoted_line(line) + " names the header " + key + ", while " + s.unread + "; write it as " + key +
+           " from column 1";
+  const std::string where = s.key->form == KeyForm::column_one ? ", from column 1" : "";
+  return quoted_line(line) + " names " + key + " with the value " + visible(n.value) + ", while " + key + " " +
+         s.unread + "; write it as a key line: " + key + " " + visible(n.value) + where;
+}
+
+}  // namespace
+
+std::optional<std::string> refuse_named_key(std::string_view file, size_t number, std::string_view line,
+                                            std::span<const KeyAtStake> at_stake) {
+  for (const KeyAtStake& s : at_stake) {
+    const std::optional<KeyNaming> n = names_key(line, *s.key);
+    if (!n) continue;
+    const std::string at = std::string(file) + " line " + std::to_string(number) + ": ";
+    if (std::optional<std::string> account = mistyping_account(file, line, *s.key)) return at + *account;
+    return at + plain_refusal(line, *n, s);
+  }
+  return std::nullopt;
+}
+
+}  // namespace kit

@@ -1,0 +1,576 @@
+// Lines that are no key line but name a key with a value: the folding of a
+// line, where a key's name stands in it and what value follows, and the
+// refusal of such a line where its key is at stake, with the account of the
+// slip where one fits.
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runtime/keyline.hpp"
+#include "runtime/keyline_names.hpp"
+
+namespace {
+
+// The refusal of line 7 of "f.dat", every key of `known` at stake at its
+// default; "" when the line names none of them.
+std::string refused(const std::string& line, std::span<const kit::KnownKey> known) {
+  std::vector<kit::KeyAtStake> at_stake;
+  for (const kit::KnownKey& k : known) at_stake.push_back({&k, "would take its default 0"});
+  return kit::refuse_named_key("f.dat", 7, line, at_stake).value_or("");
+}
+
+TEST(NamedKeys, AKeyHiddenFromTheReaderIsNamed) {
+  // A line read as free text lost its key's setting without a word: the key
+  // behind a byte that is no part of UTF-8 text, a control character or an
+  // invisible one, or missed by one character before the colon. The refusal
+  // says so; messages show such characters as \xHH.
+  const std::array<kit::KnownKey, 8> known = {{{"q_max:"},
+                                               {"elec_dens:"},
+                                               {"min_dist_steric:"},
+                                               {"range_save_data_degree:"},
+                                               {"scale_factor:"},
+                                               {"Input_Intensity", kit::KeyForm::column_one, kit::KeyValue::none},
+                                               {"fi:"},
+                                               {"seq_automatic:", kit::KeyForm::anywhere}}};
+  const std::string at = "f.dat line 7: ";
+  const std::string hides = ", which hides the key";
+  const std::string no = " is not a key of f.dat; the nearest key is ";
+  const std::string latin1 = "a byte that is no part of UTF-8 text (\\xA0) stands ";
+  const struct {
+    std::string line, refusal;  // "" the line passes, giving no key
+  } cases[] = {
+      // Set aside, what is left is a key line.
+      {"\xA0" "elec_dens: 0.5", latin1 + "before elec_dens:" + hides},
+      {"  \xA0" "elec_dens: 0.5", latin1 + "before elec_dens:" + hides},
+      {"\xA0\xA0seq_automatic: 1", latin1 + "before seq_automatic:" + hides},
+      {"elec_d\xE2\x80\x8B" "ens: 0.5", "an invisible character (U+200B, a zero-width space) stands in elec_dens:" + hides},
+      {"elec_dens\xE2\x81\xA0: 0.5", "an invisible character (U+2060, a word joiner) stands in elec_dens:" + hides},
+      {"\xE2\x80\x89q_max: 0.6", "an invisible character (U+2009) stands before q_max:" + hides},
+      {"q_max\x7F: 0.6", "a control character (\\x7F) stands in q_max:" + hides},
+      {"range_save_data_degree\x1A: 90 90", "a control character (\\x1A) stands in range_save_data_degree:" + hides},
+      // Set aside, what is left is a key without its colon.
+      {"range_save_data_degree\x1A 90 90",
+       "a control character (\\x1A) stands where the colon of range_save_data_degree: should be" + hides},
+      {"\xA0q_max 0.6", latin1 + "before q_max:" + hides},
+      // A header without a colon, as its reader does not read it.
+      {"  Input_Intensity", "  Input_Intensity is not a key of f.dat (a key starts in column 1); the nearest key is "
+                            "Input_Intensity"},
+      {"\tInput_Intensity", " Input_Intensity is not a key of f.dat (a key starts in column 1); the nearest key is "
+                            "Input_Intensity"},
+      {"input_intensity", "input_intensity" + no + "Input_Intensity"},
+      {"INPUT_INTENSITY  # the scattering", "INPUT_INTENSITY" + no + "Input_Intensity"},
+      {"Input_Intensity,", "Input_Intensity, is not a key of f.dat (a blank or a tab follows a key); the nearest key "
+                           "is Input_Intensity"},
+      {"\xA0Input_Intensity", latin1 + "before Input_Intensity" + hides},
+      {"Input_Intensity\xC2\xA0",
+       "an invisible character (U+00A0, a no-break space) stands after Input_Intensity" + hides},
+      {"Input_Intensity\x1A", "a control character (\\x1A) stands after Input_Intensity" + hides},
+      // The words before the colon one character off a key's name: a
+      // corrupted byte, a blank, a character before the name.
+      {"min_$ist_steric: 2.0", "min_$ist_steric:" + no + "min_dist_steric:"},
+      {"min_dist_st\xC3\xA9ric: 2.0", "min_dist_st\xC3\xA9ric:" + no + "min_dist_steric:"},
+      {"elec dens: 0.5", "elec dens:" + no + "elec_dens:"},
+      {"1q_max: 0.6", "1q_max:" + no + "q_max:"},
+      {"  q_max$: 0.6", "  q_max$:" + no + "q_max:"},
+      {"\xA0scale_factr: 1", "\\xA0scale_factr:" + no + "scale_factor:"},
+      {"Q-MAX: 0.6", "Q-MAX:" + no + "q_max:"},
+      // Free text stays free: comments, prose, words far from every key, and
+      // a short name met only in part. (The header as its reader reads it,
+      // "Input_Intensity" from column 1, is a key line: its readers never
+      // judge it here.)
+      {"# q_max: 0.9 was tried", ""},
+      {"#q_max: 0.9", ""},
+      {"!elec_dens: 0.4", ""},
+      {"\xA0# min_dist_steric: 2", ""},
+      {"number of beads: 4169", ""},
+      {"f(q): the form factor", ""},
+      {"f): the sixth point", ""},
+      {"the Input_Intensity section follows", ""},
+      {"Input_Intensity_2 was the first try", ""},
+      {"\xA0the core of the shell", ""},
+      {"\xA0Title: the cube", ""},
+      {"\xE2\x80\x8B", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(refused(c.line, known), c.refusal.empty() ? "" : at + c.refusal) << c.line;
+  }
+}
+
+TEST(NamedKeys, AKeyWithItsColonMistypedIsNamed) {
+  // Each line was passed over as free text and its key kept its default:
+  // the colon typed as the semicolon on its key, an equals sign, a full stop
+  // or a comma, or a colon of another keyboard; a key's name with its
+  // underscores written as blanks, hyphens or dots.
+  const std::array<kit::KnownKey, 10> known = {{{"q_max:"},
+                                                {"elec_dens:"},
+                                                {"min_dist_steric:"},
+                                                {"range_save_data_degree:"},
+                                                {"rotate:"},
+                                                {"tip_poly:"},
+                                                {"fi:"},
+                                                {"file_in:", kit::KeyForm::column_one, kit::KeyValue::name},
+                                                {"R_expand:"},
+                                                {"seq_automatic:", kit::KeyForm::anywhere}}};
+  const std::string needs = " for its colon, which a key line needs";
+  const std::string no = " is not a key of f.dat; the nearest key is ";
+  const struct {
+    std::string line, refusal;  // "" the line passes, giving no key
+  } cases[] = {
+      {"elec_dens; 0.5", "elec_dens; is elec_dens: written with a semicolon" + needs},
+      {"elec_dens;0.5", "elec_dens; is elec_dens: written with a semicolon" + needs},
+      {"  seq_automatic;\t1", "seq_automatic; is seq_automatic: written with a semicolon" + needs},
+      {"rotate=0 0 90", "rotate= is rotate: written with an equals sign" + needs},
+      {"tip_poly=2", "tip_poly= is tip_poly: written with an equals sign" + needs},
+      {"fi=0", "fi= is fi: written with an equals sign" + needs},
+      {"rotate. 0 0 90", "rotate. is rotate: written with a full stop" + needs},
+      {"rotate, 0 0 90", "rotate, is rotate: written with a comma" + needs},
+      {"rotate,0,0,90", "rotate, is rotate: written with a comma" + needs},
+      {"R_expand. -1.5", "R_expand. is R_expand: written with a full stop" + needs},
+      {"file_in, sphere.dat", "file_in, is file_in: written with a comma" + needs},
+      {"q_max\xEF\xBC\x9A 0.5", "q_max\xEF\xBC\x9A is q_max: written with a full-width colon (U+FF1A)" + needs},
+      {"q_max\xEF\xBC\x9A" "0.5", "q_max\xEF\xBC\x9A is q_max: written with a full-width colon (U+FF1A)" + needs},
+      {"q_max\xEF\xB9\x95 0.5", "q_max\xEF\xB9\x95 is q_max: written with a small colon (U+FE55)" + needs},
+      {"q_max\xE2\x88\xB6 0.5", "q_max\xE2\x88\xB6 is q_max: written with a ratio sign (U+2236)" + needs},
+      {"q_max\xEA\x9E\x89 0.5", "q_max\xEA\x9E\x89 is q_max: written with a modifier letter colon (U+A789)" + needs},
+      {"q_max\xCB\x90 0.5", "q_max\xCB\x90 is q_max: written with a triangular colon (U+02D0)" + needs},
+      // A character set aside before the key is named as it is elsewhere.
+      {"\xA0" "elec_dens; 0.5",
+       "a byte that is no part of UTF-8 text (\\xA0) stands before elec_dens:, which hides the key"},
+      // Every underscore as a blank (blanks and tabs in a run count as one),
+      // a hyphen or a dot, in any letter case.
+      {"min dist steric: 2.0", "min dist steric:" + no + "min_dist_steric:"},
+      {"range save data degree: 90 90", "range save data degree:" + no + "range_save_data_degree:"},
+      {"Range save-data.degree: 90 90", "Range save-data.degree:" + no + "range_save_data_degree:"},
+      {"\tmin  dist \tsteric:\t2.0", " min  dist  steric:" + no + "min_dist_steric:"},
+      // In another letter case as well.
+      {"Elec_dens; 0.5",
+       "Elec_dens; is elec_dens: written in another letter case and with a semicolon" + needs},
+      // Free text stays free: a key closing a sentence, a clause after a
+      // key and a comma or a full stop, a file name, prose that names keys,
+      // titles with a full-width colon that name none, words that are no
+      // key's name.
+      {"The value is set in q_max.", ""},
+      {"q_max.", ""},
+      {"q_max. # the largest q", ""},
+      {"R_expand, the radius of each part", ""},
+      {"R_expand. The radius of each part", ""},
+      {"R_expand, q_max and elec_dens are in angstrom", ""},
+      {"q_max, i.e. the largest q", ""},
+      {"q_max... as before", ""},
+      {"q_max.dat holds the curve", ""},
+      {"R_expand, Gr\xC3\xB6\xC3\x9F" "e der Teile", ""},
+      {"R_expand\xE3\x80\x81\xE5\x8D\x8A\xE5\xBE\x84", ""},
+      {"The value of q_max: below is in 1/\xC3\x85", ""},
+      {"see q_max: below", ""},
+      {"R_expand is the radius of each part", ""},
+      {"\xE7\xAB\x8B\xE6\x96\xB9\xE4\xBD\x93\xEF\xBC\x9A\xE3\x82\xB1\xE3\x83\xBC\xE3\x82\xB8", ""},
+      {"min dist: 2.0 in the old runs", ""},
+      {"f i: 1", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(refused(c.line, known), c.refusal.empty() ? "" : "f.dat line 7: " + c.refusal) << c.line;
+  }
+}
+
+// The keys of the slip tests: keys of numbers, of a name and headers, a
+// name of fewer than four characters, keys of any column.
+constexpr kit::KeyForm kAnywhere = kit::KeyForm::anywhere;
+constexpr kit::KeyForm kColumnOne = kit::KeyForm::column_one;
+const std::array<kit::KnownKey, 16> kSlipKeys = {{{"elec_dens:"},
+                                                  {"min_dist_steric:"},
+                                                  {"number:"},
+                                                  {"number_shapes:"},
+                                                  {"q_max:"},
+                                                  {"R_expand:"},
+                                                  {"scale_factor:"},
+                                                  {"fi:"},
+                                                  {"file:", kColumnOne, kit::KeyValue::name},
+                                                  {"file_in:", kColumnOne, kit::KeyValue::name},
+                                                  {"Geometries:", kColumnOne, kit::KeyValue::none},
+                                                  {"Input_Intensity", kColumnOne, kit::KeyValue::none},
+                                                  {"parameters:", kColumnOne, kit::KeyValue::none},
+                                                  {"FIT:", kAnywhere, kit::KeyValue::none},
+                                                  {"seq_automatic:", kAnywhere},
+                                                  {"face:", kAnywhere}}};
+
+TEST(NamedKeys, AKeyWrittenOtherwiseAtTheLinesStartIsNamedWithHowItWasWritten) {
+  // Each line was passed over as free text and its key kept its default:
+  // the name in any letter case, its underscores as blanks, hyphens, dots
+  // or nothing, behind decoration, followed by anything but its colon, and
+  // a value after it (for a name one word, for a header nothing).
+  const std::string needs = ", which a key line needs";
+  const std::string takes = ", which a key line does not take";
+  const struct {
+    std::string line, refusal;  // the refusal after "f.dat line 7: "
+  } cases[] = {
+      // The other keys of a CJK input method in full-width mode, and the
+      // colons of other scripts.
+      {"elec_dens\xEF\xBC\x9B 0.5",
+       "elec_dens\xEF\xBC\x9B is elec_dens: written with a full-width semicolon (U+FF1B) for its colon" + needs},
+      {"elec_dens\xEF\xBC\x8C" "0.5",
+       "elec_dens\xEF\xBC\x8C is elec_dens: written with a full-width comma (U+FF0C) for its colon" + needs},
+      {"elec_dens\xEF\xBC\x9D" "0.5",
+       "elec_dens\xEF\xBC\x9D is elec_dens: written with a full-width equals sign (U+FF1D) for its colon" + needs},
+      {"elec_dens\xE3\x80\x82" "0.5",
+       "elec_dens\xE3\x80\x82 is elec_dens: written with an ideographic full stop (U+3002) for its colon" + needs},
+      {"elec_dens\xEF\xB8\x93 0.5",
+       "elec_dens\xEF\xB8\x93 is elec_dens: written with a vertical colon (U+FE13) for its colon" + needs},
+      {"elec_dens\xE2\x81\x9A 0.5",
+       "elec_dens\xE2\x81\x9A is elec_dens: written with a two-dot punctuation (U+205A) for its colon" + needs},
+      {"elec_dens\xE2\x89\x94 0.5",
+       "elec_dens\xE2\x89\x94 is elec_dens: written with a colon-equals sign (U+2254) for its colon" + needs},
+      {"elec_dens\xD6\x89 0.5",
+       "elec_dens\xD6\x89 is elec_dens: written with an Armenian full stop (U+0589) for its colon" + needs},
+      {"elec_dens\xD7\x83 0.5",
+       "elec_dens\xD7\x83 is elec_dens: written with a Hebrew sof pasuq (U+05C3) for its colon" + needs},
+      // The colon's neighbours on the keyboard, glued, after a blank or
+      // struck twice, and other characters glued to the name.
+      {"min_dist_steric\" 2.0", "min_dist_steric\" is min_dist_steric: written with '\"' for its colon" + needs},
+      {"min_dist_steric' 2.0", "min_dist_steric' is min_dist_steric: written with \"'\" for its colon" + needs},
+      {"min_dist_steric? 2.0", "min_dist_steric? is min_dist_steric: written with '?' for its colon" + needs},
+      {"min_dist_steric/ 2.0", "min_dist_steric/ is min_dist_steric: written with '/' for its colon" + needs},
+      {"min_dist_stericl 2.0", "min_dist_stericl is min_dist_steric: written with 'l' for its colon" + needs},
+      {"min_dist_stericL 2.0", "min_dist_stericL is min_dist_steric: written with 'L' for its colon" + needs},
+      {"min_dist_steric! 2.0", "min_dist_steric! is min_dist_steric: written with '!' for its colon" + needs},
+      {"min_dist_steric- 2.0", "min_dist_steric- is min_dist_steric: written with '-' for its colon" + needs},
+      {"elec_dens* 0.5", "elec_dens* is elec_dens: written with '*' for its colon" + needs},
+      {"elec_dens~ 0.5", "elec_dens~ is elec_dens: written with '~' for its colon" + needs},
+      {"elec_dens\xC3\xB6 0.5", "elec_dens\xC3\xB6 is elec_dens: written with '\xC3\xB6' (U+00F6) for its colon" + needs},
+      {"elec_dens l 0.5", "elec_dens l is elec_dens: written with 'l' for its colon" + needs},
+      {"Elec_dens ? 0.5", "Elec_dens ? is elec_dens: written in another letter case and with '?' for its colon" +
+                             needs},
+      {"elec_densll 0.5", "elec_densll is elec_dens: written with 'll' for its colon" + needs},
+      {"elec_dens0.5", "elec_dens is elec_dens: written without its colon" + needs},
+      // Two slips at once.
+      {"Min_dist_steric; 2.0",
+       "Min_dist_steric; is min_dist_steric: written in another letter case and with a semicolon for its colon" +
+           needs},
+      {"MIN_DIST_STERIC=2.0",
+       "MIN_DIST_STERIC= is min_dist_steric: written in another letter case and with an equals sign for its colon" +
+           needs},
+      {"Elec_dens, 0.5", "Elec_dens, is elec_dens: written in another letter case and with a comma for its colon" + needs},
+      {"Elec_dens 0.5", "Elec_dens is elec_dens: written in another letter case and without its colon" + needs},
+      {"ELEC_DENS 0.5", "ELEC_DENS is elec_dens: written in another letter case and without its colon" + needs},
+      {"Elec_dens = 0.5",
+       "Elec_dens = is elec_dens: written in another letter case and with an equals sign for its colon" + needs},
+      {"elec-dens = 0.5",
+       "elec-dens = is elec_dens: written with a hyphen for an underscore and with an equals sign for its colon" +
+           needs},
+      {"elec dens= 0.5",
+       "elec dens= is elec_dens: written with a blank for an underscore and with an equals sign for its colon" + needs},
+      {"elecdens = 0.5",
+       "elecdens = is elec_dens: written without an underscore and with an equals sign for its colon" + needs},
+      {"min.dist.steric 2.0",
+       "min.dist.steric is min_dist_steric: written with dots for underscores and without its colon" + needs},
+      // Doubled punctuation.
+      {"min_dist_steric.. 2.0", "min_dist_steric.. is min_dist_steric: written with '..' for its colon" + needs},
+      {"elec_dens,, 0.5", "elec_dens,, is elec_dens: written with ',,' for its colon" + needs},
+      // Behind list marks, quotes, markup and a table's bar.
+      {"- min_dist_steric: 2.0", "- min_dist_steric: is min_dist_steric: written behind a list mark" + takes},
+      {"* elec_dens: 0.5", "* elec_dens: is elec_dens: written behind a list mark" + takes},
+      {"1. elec_dens: 0.5", "1. elec_dens: is elec_dens: written behind a list mark" + takes},
+      {"2) elec_dens: 0.5", "2) elec_dens: is elec_dens: written behind a list mark" + takes},
+      {"> elec_dens: 0.5", "> elec_dens: is elec_dens: written behind markup" + takes},
+      {"| elec_dens: | 0.5 |", "| elec_dens: | is elec_dens: written behind a table's bar" + takes},
+      {"**elec_dens:** 0.5", "**elec_dens:** is elec_dens: written behind markup" + takes},
+      {"\"elec_dens\": 0.5", "\"elec_dens\": is elec_dens: written behind a quote" + takes},
+      {"'elec_dens': 0.5", "'elec_dens': is elec_dens: written behind a quote" + takes},
+      {"- **Elec_dens** 0.5",
+       "- **Elec_dens** is elec_dens: written behind a list mark and markup, in another letter case, and without "
+       "its colon" + needs},
+      {"  - seq_automatic: 1", "- seq_automatic: is seq_automatic: written behind a list mark" + takes},
+      // A key of a name: one word after it.
+      {"file. sphere", "file. is file: written with a full stop for its colon" + needs},
+      {"file.sphere", "file. is file: written with a full stop for its colon" + needs},
+      {"file, sphere", "file, is file: written with a comma for its colon" + needs},
+      {"File sphere # the bead model", "File is file: written in another letter case and without its colon" + needs},
+      {"File in, sphere.dat",
+       "File in, is file_in: written in another letter case, with a blank for an underscore and with a comma for its "
+       "colon" + needs},
+      // A header: nothing after it but marks or a comment.
+      {"parameters.  # the values", "parameters. is parameters: written with a full stop for its colon" + needs},
+      {"Parameters  # the values", "Parameters is parameters: written in another letter case and without its colon" +
+                                       needs},
+      {"- Geometries:", "- Geometries: is Geometries: written behind a list mark" + takes},
+      {"geometries", "geometries is Geometries: written in another letter case and without its colon" + needs},
+      {"Input Intensity", "Input Intensity is Input_Intensity written with a blank for an underscore" + takes},
+      {"| Input_Intensity |", "| Input_Intensity | is Input_Intensity written behind a table's bar" + takes},
+      // The longest name: number_shapes, not number.
+      {"number shapes 3",
+       "number shapes is number_shapes: written with a blank for an underscore and without its colon" + needs},
+      // A name of fewer than four characters: a letter beside the colon.
+      {"fil 1", "fil is fi: written with 'l' for its colon" + needs},
+      {"Fi 1", "Fi is fi: written in another letter case and without its colon" + needs},
+      {"Face    1: /ACGT/", "Face is face: written in another letter case and without its colon" + needs},
+      // Behind a character set aside, the key is hidden.
+      {"\xA0- elec_dens: 0.5",
+       "a byte that is no part of UTF-8 text (\\xA0) stands before elec_dens:, which hides the key"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(refused(c.line, kSlipKeys), "f.dat line 7: " + c.refusal) << c.line;
+  }
+}
+
+TEST(NamedKeys, CommentsTitlesAndSentencesNameNoKey) {
+  // A comment line switches a key off; a sentence or a title that opens
+  // with a key goes on with words, not a value; a word that only starts
+  // with a key's name is another word; a short name is met letter for
+  // letter ("Fig. 3" is no fi:); a header has nothing but marks and a
+  // list's counters around it.
+  const std::vector<std::string> lines = {
+      "# elec_dens: 0.7",
+      "! q_max: 0.6",
+      "// R_expand: 40",
+      "% file: x",
+      "-- q_max: 1",
+      ";; elec_dens: 2",
+      ";q_max: 0.6",
+      "  # q_max: 0.9",
+      "\xA0# min_dist_steric: 2",
+      "\xE2\x80\x8B// R_expand: 40",
+      "The value of q_max: below is in 1/\xC3\x85",
+      "R_expand, the radius of each part",
+      "q_max.",
+      "q_max;",
+      "scale_factor. It is 1 for absolute units",
+      "number of beads 4169",
+      "## Sample 7",
+      "Sample 7, buffer 2. Measured 12.3.2026.",
+      "Fig. 3 shows the fit",
+      "Figure 3 shows the fit",
+      "numbering 3 of the shapes",
+      "Numbers are in angstrom",
+      "file index 3",
+      "file_in, the beads",
+      "File sphere.dat was measured",
+      "Output filenames",
+      "parameters of the fit",
+      "Fit of the cube",
+      "the Geometries: below",
+      "Input_Intensity_2 was the first try",
+      "elec_dens is 0.5 in the core",
+      "q_max.dat holds the curve",
+      "R_expand\xE3\x80\x81\xE5\x8D\x8A\xE5\xBE\x84 30",
+      "- the cage of the paper",
+      "1. Sample 7",
+      "Intensity",
+      "Modelage",
+  };
+  for (const std::string& line : lines) EXPECT_EQ(refused(line, kSlipKeys), "") << line;
+}
+
+TEST(NamedKeys, ProseThatNamesAKeyWithAValueIsRefusedOnlyWhereTheKeyIsAtStake) {
+  // Each line names a key and a value. Where the key has its own line, its
+  // reader leaves it out of the keys at stake and the line is prose; where
+  // the key would take its default, it stops the run.
+  const struct {
+    std::string line;
+    std::string_view key;
+    std::string value;
+  } cases[] = {
+      {"Changed q_max, 0.4 to 0.5 on Tuesday", "q_max:", "0.4"},
+      {"Set R_expand = 30 for the core", "R_expand:", "30"},
+      {"Radius R_expand: 30", "R_expand:", "30"},
+      {"R\xC3\xA9sum\xC3\xA9 : sph\xC3\xA8re c\xC5\x93ur-coquille, R_expand : 30 \xC3\x85", "R_expand:", "30"},
+      {"\xE8\xA9\xA6\xE6\x96\x99\xEF\xBC\x9A\xE3\x82\xB3\xE3\x82\xA2\xE3\x82\xB7\xE3\x82\xA7\xE3\x83\xAB\xE7\x90\x83"
+       "\xE3\x80\x81q_max\xEF\xBC\x9A" "0.5",
+       "q_max:", "0.5"},
+      {"\xD0\x9E\xD0\xB1\xD1\x80\xD0\xB0\xD0\xB7\xD0\xB5\xD1\x86: \xD1\x81\xD1\x84\xD0\xB5\xD1\x80\xD0\xB0, q_max. 0.5",
+       "q_max:", "0.5"},
+      {"The core: elec dens 0.5 is the core density", "elec_dens:", "0.5"},
+      {"Number 3 shows the fit", "number:", "3"},
+      {"Numbers 3 and 4 show the fit", "number:", "3"},
+      {"the file is cs118", "file_in:", "cs118"},
+      {"file_inputs.dat", "file:", "inputs.dat"},
+      {"see fig3", "fi:", "3"},
+      {"Scale factor 1 means absolute units", "scale_factor:", "1"},
+      {"I max: 1.2e5 counts", "q_max:", "1.2e5"},
+  };
+  for (const auto& c : cases) {
+    const auto key = std::find_if(kSlipKeys.begin(), kSlipKeys.end(), [&c](const kit::KnownKey& k) { return k.key == c.key; });
+    ASSERT_NE(key, kSlipKeys.end()) << c.key;
+    const std::optional<kit::KeyNaming> n = kit::names_key(c.line, *key);
+    ASSERT_TRUE(n.has_value()) << c.line;
+    EXPECT_EQ(n->value, c.value) << c.line;
+    const std::vector<kit::KeyAtStake> at_stake = {{&*key, "would take its default 0"}};
+    EXPECT_NE(kit::refuse_named_key("f.dat", 7, c.line, at_stake), std::nullopt) << c.line;
+    std::vector<kit::KeyAtStake> others;
+    for (const kit::KnownKey& k : kSlipKeys)
+      if (&k != &*key) others.push_back({&k, "would take its default 0"});
+    EXPECT_EQ(kit::refuse_named_key("f.dat", 7, c.line, others), std::nullopt) << c.line;
+  }
+}
+
+TEST(NamedKeys, ANameStandsInALineWhateverSurroundsIt) {
+  // The classes of slip, each drawn from its whole class rather than a list:
+  // any punctuation or symbol of any script before the key or for its
+  // colon, glued or not, a private-use bullet, a list's counter, markup, the
+  // name in full-width letters, one letter off, a letter for the colon.
+  const kit::KnownKey elec{"elec_dens:"};
+  const struct {
+    std::string line, value;
+  } cases[] = {
+      {"- [x] elec_dens: 0.5", "0.5"},
+      {"[ ] elec_dens: 0.5", "0.5"},
+      {"\xE2\x9C\x93 elec_dens: 0.5", "0.5"},                // check mark
+      {"\xE2\x86\x92 elec_dens: 0.5", "0.5"},                // arrow
+      {"\xE2\x96\xA0 elec_dens: 0.5", "0.5"},                // black square
+      {"\xEF\x82\xB7 elec_dens: 0.5", "0.5"},                // U+F0B7, a word processor's bullet
+      {"\xE2\x84\x96" "elec_dens: 0.5", "0.5"},              // numero sign, "No" in compatibility form
+      {"\xE2\x93\x89 elec_dens 0.5", "0.5"},                 // circled T, "T" in compatibility form
+      {"a) elec_dens: 0.5", "0.5"},
+      {"(1) elec_dens: 0.5", "0.5"},
+      {"IV. elec_dens: 0.5", "0.5"},
+      {"\xC2\xA7 elec_dens: 0.5", "0.5"},
+      {"o elec_dens: 0.5", "0.5"},
+      {"<b>elec_dens</b>: 0.5", "0.5"},
+      {"**Elec_Dens**=-0.5", "-0.5"},
+      {"\xEF\xBD\x85\xEF\xBD\x8C\xEF\xBD\x85\xEF\xBD\x83\xEF\xBC\xBF\xEF\xBD\x84\xEF\xBD\x85\xEF\xBD\x8E\xEF\xBD\x93: 0.5",
+       "0.5"},
+      {"\xEF\xBD\x85\xEF\xBD\x8C\xEF\xBD\x85\xEF\xBD\x83\xEF\xBC\xBF\xEF\xBD\x84\xEF\xBD\x85\xEF\xBD\x8E\xEF\xBD\x93"
+       "\xEF\xBC\x9A\xEF\xBC\x90\xEF\xBC\x8E\xEF\xBC\x95",
+       "0.5"},                                                   // full-width name, colon and value
+      {"elec_dens\xD8\x9B" "0.5", "0.5"},                      // Arabic semicolon
+      {"elec_dens\xCE\x87" "0.5", "0.5"},                      // Greek ano teleia
+      {"elec_dens\xE0\xA5\xA4" "0.5", "0.5"},                  // Devanagari danda
+      {"elec_dens\xE1\x8D\xA1" "0.5", "0.5"},                  // Ethiopic wordspace
+      {"elec_densl0.5", "0.5"},
+      {"elec_densx0.5", "0.5"},
+      {"elec_densll 0.5", "0.5"},
+      {"elec_dens l 0.5", "0.5"},
+      {"elec_dens0.5", "0.5"},
+      {"elec_dns 0.5", "0.5"},
+      {"elec_dnes 0.5", "0.5"},
+      {"eelec_dens 0.5", "0.5"},
+      {"ele_cdens 0.5", "0.5"},
+      {"elecd_ens 0.5", "0.5"},
+      {"lec_dens 0.5", "0.5"},
+      {"elec_d\xE2\x80\x8B" "ens: 0.5", "0.5"},                // a zero-width space inside
+      {"elec\xC2\xA0" "dens: 0.5", "0.5"},                     // a no-break space for the underscore
+      {"the core's elec_dens 0.5, as measured", "0.5"},
+  };
+  for (const auto& c : cases) {
+    const std::optional<kit::KeyNaming> n = kit::names_key(c.line, elec);
+    ASSERT_TRUE(n.has_value()) << c.line;
+    EXPECT_EQ(n->value, c.value) << c.line;
+  }
+  // A short name takes no letter off, and a letter for its colon only one
+  // typed on or beside the colon's key or glued between name and digit.
+  const kit::KnownKey fi{"fi:"};
+  for (const std::string line : {"fi; 1", "fi\xCD\xBE 1", "fi\xD8\x8C 1", "fi\xD8\x9B 1", "fi\xE1\x8D\xA1 1",
+                                 "fi\xE0\xA5\xA4 1", "fil 1", "fi\xC3\xB6 1", "fiz1", "Fi 1"})
+    EXPECT_TRUE(kit::names_key(line, fi).has_value()) << line;
+  for (const std::string line : {"Fig. 3", "fig 3", "f1 1", "if 1", "Wifi 2"})
+    EXPECT_FALSE(kit::names_key(line, fi).has_value()) << line;
+}
+
+TEST(NamedKeys, AFileNameIsOneWordAndAHeaderNone) {
+  const kit::KnownKey file{"file:", kit::KeyForm::column_one, kit::KeyValue::name};
+  const kit::KnownKey file_in{"file_in:", kit::KeyForm::column_one, kit::KeyValue::name};
+  const kit::KnownKey header{"Input_Intensity", kit::KeyForm::column_one, kit::KeyValue::none};
+  const struct {
+    const kit::KnownKey& key;
+    std::string line;
+    std::optional<std::string> value;  // nullopt: the line names no such key
+  } cases[] = {
+      {file, "\xE2\x9C\x93 file: cs118", "cs118"},
+      {file, "file. sphere", "sphere"},
+      {file, "| file: | sphere |", "sphere"},
+      {file, "File sphere # the bead model", "sphere"},
+      {file, "file sphere model", std::nullopt},
+      {file, "filel sphere", std::nullopt},  // a short name: "l" would start a word
+      {file_in, "file_inl sphere.dat", "sphere.dat"},
+      {file_in, "File in, sphere.dat", "sphere.dat"},
+      {file_in, "file_inxsphere.dat", std::nullopt},
+      {header, "Input_Itensity", ""},
+      {header, "nput_Intensity", ""},
+      {header, "Input intensity", ""},
+      {header, "**INPUT_INTENSITY**  # the scattering", ""},
+      {header, "3. Input_Intensity", ""},
+      {header, "Input_Intensity 2", std::nullopt},
+      {header, "The Input_Intensity", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::optional<kit::KeyNaming> n = kit::names_key(c.line, c.key);
+    EXPECT_EQ(n.has_value(), c.value.has_value()) << c.line;
+    if (n && c.value) {
+      EXPECT_EQ(n->value, *c.value) << c.line;
+    }
+  }
+}
+
+TEST(NamedKeys, ARefusalWithoutAnAccountSaysWhatTheRunWouldDoAndHowToWriteIt) {
+  // A line that fits no account of a mistyped key is named with the key,
+  // its value, what the run would do without it and the key line that gives
+  // it; a header with what the run lacks.
+  const kit::KnownKey elec{"elec_dens:"};
+  const kit::KnownKey face{"face:", kit::KeyForm::anywhere};
+  const kit::KnownKey header{"Input_Intensity", kit::KeyForm::column_one, kit::KeyValue::none};
+  const struct {
+    kit::KeyAtStake stake;
+    std::string line, refusal;
+  } cases[] = {
+      {{&elec, "would take its default 1 in the Geometries: section of line 4"},
+       "\xE2\x9C\x93 elec_dens: 0.5",
+       "c.dat line 6: '\xE2\x9C\x93 elec_dens: 0.5' names elec_dens: with the value 0.5, while elec_dens: would take "
+       "its default 1 in the Geometries: section of line 4; write it as a key line: elec_dens: 0.5, from column 1"},
+      {{&elec, "is missing from the Geometries: section of line 4, and the run cannot go on without it"},
+       "  Note: elec dens 0.5 ",
+       "c.dat line 6: 'Note: elec dens 0.5' names elec_dens: with the value 0.5, while elec_dens: is missing from "
+       "the Geometries: section of line 4, and the run cannot go on without it; write it as a key line: elec_dens: "
+       "0.5, from column 1"},
+      {{&elec, "would take its default 1"},
+       "\xEF\xBD\x85\xEF\xBD\x8C\xEF\xBD\x85\xEF\xBD\x83\xEF\xBC\xBF\xEF\xBD\x84\xEF\xBD\x85\xEF\xBD\x8E\xEF\xBD\x93"
+       "\xEF\xBC\x9A\xEF\xBC\x90\xEF\xBC\x8E\xEF\xBC\x95",
+       "c.dat line 6: '\xEF\xBD\x85\xEF\xBD\x8C\xEF\xBD\x85\xEF\xBD\x83\xEF\xBC\xBF\xEF\xBD\x84\xEF\xBD\x85\xEF\xBD\x8E"
+       "\xEF\xBD\x93\xEF\xBC\x9A\xEF\xBC\x90\xEF\xBC\x8E\xEF\xBC\x95' names elec_dens: with the value 0.5, while "
+       "elec_dens: would take its default 1; write it as a key line: elec_dens: 0.5, from column 1"},
+      {{&face, "stands where the face lines are read"},
+       "\xE2\x9C\x93 face:    2: /ACGT/",
+       "c.dat line 6: '\xE2\x9C\x93 face:    2: /ACGT/' names face: with the value 2, while face: stands where the "
+       "face lines are read; write it as a key line: face: 2"},
+      {{&header, "c.dat has no Input_Intensity line, and this run reads that section"},
+       "Input_Itensity",
+       "c.dat line 6: 'Input_Itensity' names the header Input_Intensity, while c.dat has no Input_Intensity line, "
+       "and this run reads that section; write it as Input_Intensity from column 1"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(kit::refuse_named_key("c.dat", 6, c.line, std::span(&c.stake, 1)).value_or(""), c.refusal) << c.line;
+  }
+}
+
+TEST(FoldedLines, EachCharacterFoldsToItsPlainForm) {
+  // Letters to small ones, full-width and ligature forms to their plain
+  // letters, any space to a blank; what shows as nothing (a zero-width
+  // space, a control, a byte that is no UTF-8) is left out; other letters
+  // and marks beyond ASCII are one byte each, a mark whose form holds
+  // letters ("No" of the numero sign) stays a mark.
+  const std::string o(1, kit::kOtherLetter), m(1, kit::kOtherMark);
+  const struct {
+    std::string line, folded;
+  } cases[] = {
+      {"Elec_Dens: 0.5", "elec_dens: 0.5"},
+      {"\xEF\xBD\x85\xEF\xBC\xBF\xEF\xBC\x9A\xEF\xBC\x90\xEF\xBC\x8E\xEF\xBC\x95", "e_:0.5"},
+      {"\xEF\xAC\x81: 1", "fi: 1"},                              // the ligature fi
+      {"a\xC2\xA0" "b\xE3\x80\x80" "c\td", "a b c d"},            // no-break, ideographic space, tab
+      {"a\xE2\x80\x8B" "b\x1A" "c\xA0" "d", "abcd"},              // zero-width space, control, Latin-1 byte
+      {"\xC3\xA9t\xC3\xA9", o + "t" + o},                         // accented letters
+      {"\xE2\x84\x96" "1", m + "1"},                              // numero sign
+      {"\xD8\x9B\xCE\x87\xEF\x82\xB7", m + m + m},                // Arabic semicolon, ano teleia, private use
+      {"\xCD\xBE", ";"},                                          // Greek question mark: a semicolon
+      {"\xEF\xBC\x91\xEF\xBC\x92", "12"},                         // full-width digits
+  };
+  for (const auto& c : cases) {
+    const kit::FoldedLine f = kit::folded_line(c.line);
+    EXPECT_EQ(f.text, c.folded) << c.line;
+    ASSERT_EQ(f.from.size(), f.text.size() + 1) << c.line;
+    EXPECT_EQ(f.from.back(), c.line.size()) << c.line;
+  }
+}
+
+}  // namespace
