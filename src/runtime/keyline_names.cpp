@@ -27,14 +27,16 @@ Kind kind_of(char32_t c) {
     case U_UPPERCASE_LETTER:
     case U_LOWERCASE_LETTER:
     case U_TITLECASE_LETTER:
-    case U_MODIFIER_LETTER:
     case U_OTHER_LETTER:
     case U_NON_SPACING_MARK:  // accents belong to the letter they stand on
     case U_ENCLOSING_MARK:
     case U_COMBINING_SPACING_MARK:
     case U_DECIMAL_DIGIT_NUMBER:
     case U_LETTER_NUMBER: return Kind::letter_or_digit;
-    default: return Kind::mark;  // punctuation, symbols, other numbers, private use, unassigned
+    // Punctuation, symbols, other numbers, private use, unassigned, and the
+    // modifier letters, which stand for marks (the triangular colon U+02D0,
+    // a length or stress mark, a turned comma).
+    default: return Kind::mark;
   }
 }
 
@@ -241,66 +243,80 @@ ValueSpan numbers_from(std::string_view text, size_t at) {
   return v;
 }
 
-// The letters of a letter typed for the colon at `at`: one, or one struck
-// twice ("elec_densll 0.5"); 0 where a longer word starts there.
-size_t colon_letter_strokes(std::string_view text, size_t at) {
-  const bool twice = at + 1 < text.size() && text[at + 1] == text[at] && text[at] != kOtherLetter;
+// Whether the characters of the line at folded bytes i and j are one and
+// the same.
+bool same_character(std::string_view line, const FoldedLine& folded, size_t i, size_t j) {
+  const std::string_view a = line.substr(folded.from[i], folded.from[i + 1] - folded.from[i]);
+  const std::string_view b = line.substr(folded.from[j], folded.from[j + 1] - folded.from[j]);
+  return folded.text[i] == folded.text[j] && a == b;
+}
+
+// The letters at `at` that may stand for the colon: one letter, or one
+// struck twice ("elec_densll 0.5"), with no letter after it; 0 where a
+// longer word starts there.
+size_t colon_strokes(std::string_view line, const FoldedLine& folded, size_t at) {
+  const std::string_view text = folded.text;
+  if (!letter_at(text, at)) return 0;
+  const bool twice = letter_at(text, at + 1) && same_character(line, folded, at, at + 1);
   const size_t strokes = twice ? 2 : 1;
   return letter_at(text, at + strokes) ? 0 : strokes;
 }
 
-// Whether the letter at byte `at` of the folded line is one typed on or
-// beside the colon's key (typed_for_the_colon): "l", "ö", ...
-bool colon_key_letter(std::string_view line, const FoldedLine& folded, size_t at) {
+// The name a value follows, as the letter for its colon is judged.
+struct NameEnd {
+  size_t at = 0;            // the folded byte after the name
+  bool short_name = false;  // shorter than kShortestLooseName characters
+};
+
+// Whether the letters at [i, i + strokes) stand for the colon after the
+// name: after a name of kShortestLooseName characters or more any letter;
+// after a shorter one a letter typed on or beside the colon's key ("fil 1",
+// "fi l 1"), or one glued between the name and a digit ("fiz1"), so that
+// "Fig. 3" names no key.
+bool stands_for_colon(std::string_view line, const FoldedLine& folded, const NameEnd& name, size_t i,
+                      size_t strokes) {
+  if (!name.short_name) return true;
   char32_t c = 0;
-  return utf8_sequence(line.substr(folded.from[at]), c) > 0 && typed_for_the_colon(c);
+  if (utf8_sequence(line.substr(folded.from[i]), c) > 0 && typed_for_the_colon(c)) return true;
+  return i == name.at && digit_at(folded.text, i + strokes);
 }
 
-// A number after a name that ends at `at`: after characters that are no
-// letter or digit, among which one letter may stand for the colon. After a
-// short name that letter must be glued to it and be one typed for the colon
-// ("fil 1"), or stand glued between the name and a digit ("fiz1"): "Fig. 3"
-// names no key.
-std::optional<ValueSpan> number_after(std::string_view line, const FoldedLine& folded, size_t at, bool short_name) {
+// A number after the name: after characters that are no letter or digit,
+// among which one letter may stand for the colon (stands_for_colon).
+std::optional<ValueSpan> number_after(std::string_view line, const FoldedLine& folded, const NameEnd& name) {
   const std::string_view text = folded.text;
-  size_t colon_letter = std::string_view::npos, colon_end = 0;
-  size_t i = at;
+  bool colon_letter = false;
+  size_t i = name.at;
   while (i < text.size() && !number_starts(text, i)) {
-    if (is_letter(text[i])) {
-      const size_t strokes = colon_letter_strokes(text, i);
-      if (colon_letter != std::string_view::npos || strokes == 0) return std::nullopt;
-      colon_letter = i;
-      colon_end = i + strokes;
-      i = colon_end;
+    if (!is_letter(text[i])) {
+      ++i;
       continue;
     }
-    ++i;
+    const size_t strokes = colon_strokes(line, folded, i);
+    if (colon_letter || strokes == 0 || !stands_for_colon(line, folded, name, i, strokes)) return std::nullopt;
+    colon_letter = true;
+    i += strokes;
   }
   if (i >= text.size()) return std::nullopt;
-  if (colon_letter != std::string_view::npos && short_name) {
-    const bool glued_to_digit = colon_letter == at && i == colon_end && digit_at(text, i);
-    const bool typed_for_colon = colon_letter == at && colon_key_letter(line, folded, colon_letter);
-    if (!glued_to_digit && !typed_for_colon) return std::nullopt;
-  }
   return numbers_from(text, i);
 }
 
-// A name after a key's name that ends at `at`: one word after characters
-// that are no letter or digit, and nothing after it but marks or a comment.
-// One letter may stand for the colon after a name that is not short, apart
-// from the value ("file_inl sphere.dat"); a word glued to the name makes a
-// longer word ("file_inputs.dat").
-std::optional<ValueSpan> word_after(std::string_view text, size_t at, bool short_name) {
+// A name after the key's name: one word after characters that are no
+// letter or digit, and nothing after it but marks or a comment. A letter
+// for the colon must stand apart from the value ("file_inl sphere.dat"): a
+// word glued to the name is a longer word ("file_inputs.dat").
+std::optional<ValueSpan> word_after(std::string_view line, const FoldedLine& folded, const NameEnd& name) {
+  const std::string_view text = folded.text;
   bool colon_letter = false;
-  size_t i = at;
+  size_t i = name.at;
   for (;;) {
     while (i < text.size() && !is_letter_or_digit(text[i])) ++i;
     if (i >= text.size()) return std::nullopt;
-    const size_t strokes = is_letter(text[i]) ? colon_letter_strokes(text, i) : 0;
-    const bool for_the_colon =
-        strokes > 0 && !colon_letter && !short_name && !letter_or_digit_at(text, i + strokes);
+    const size_t strokes = colon_strokes(line, folded, i);
+    const bool for_the_colon = strokes > 0 && !colon_letter && !letter_or_digit_at(text, i + strokes) &&
+                               stands_for_colon(line, folded, name, i, strokes);
     if (!for_the_colon) {
-      if (i == at) return std::nullopt;
+      if (i == name.at) return std::nullopt;
       break;
     }
     colon_letter = true;
@@ -311,15 +327,33 @@ std::optional<ValueSpan> word_after(std::string_view text, size_t at, bool short
   return ValueSpan{i, end};
 }
 
-std::optional<ValueSpan> value_after(std::string_view line, const FoldedLine& folded, size_t at, const KnownKey& key,
-                                     bool short_name) {
+// Nothing after a header's name but marks, a comment and one letter for
+// its colon ("Geometriesl").
+bool nothing_after_header(std::string_view line, const FoldedLine& folded, const NameEnd& name) {
   const std::string_view text = folded.text;
+  bool colon_letter = false;
+  for (size_t i = name.at; i < text.size();) {
+    if (text[i] == '#' || text[i] == '!') return true;
+    if (!is_letter_or_digit(text[i])) {
+      ++i;
+      continue;
+    }
+    const size_t strokes = colon_strokes(line, folded, i);
+    if (colon_letter || strokes == 0 || !stands_for_colon(line, folded, name, i, strokes)) return false;
+    colon_letter = true;
+    i += strokes;
+  }
+  return true;
+}
+
+std::optional<ValueSpan> value_after(std::string_view line, const FoldedLine& folded, const NameEnd& name,
+                                     const KnownKey& key) {
   switch (key.value) {
-    case KeyValue::numbers: return number_after(line, folded, at, short_name);
-    case KeyValue::name: return word_after(text, at, short_name);
+    case KeyValue::numbers: return number_after(line, folded, name);
+    case KeyValue::name: return word_after(line, folded, name);
     case KeyValue::none:
-      if (!nothing_but_marks(text.substr(at))) return std::nullopt;
-      return ValueSpan{at, at};
+      if (!nothing_after_header(line, folded, name)) return std::nullopt;
+      return ValueSpan{name.at, name.at};
   }
   return std::nullopt;
 }
@@ -381,7 +415,7 @@ std::optional<KeyNaming> names_key(std::string_view line, const KnownKey& key) {
     for (const std::string& form : forms) {
       const std::optional<size_t> end = form_end(form, text, at);
       if (!end) continue;
-      const std::optional<ValueSpan> value = value_after(line, folded, *end, key, short_name);
+      const std::optional<ValueSpan> value = value_after(line, folded, NameEnd{*end, short_name}, key);
       if (!value) continue;
       KeyNaming n;
       n.name_start = folded.from[at];

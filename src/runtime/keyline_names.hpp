@@ -15,7 +15,8 @@
 //   such as a zero-width space, a byte that is no part of UTF-8 text) is
 //   left out, a space of any kind is a blank, and every other character that
 //   is no letter or digit (punctuation and symbols of any script, private-use
-//   bullets) is a mark.
+//   bullets, the modifier letters that stand for marks, such as the
+//   triangular colon U+02D0) is a mark.
 // - The key's name stands in the folded line as a word: where a word starts
 //   (at the line's start or after a character that is no letter or digit),
 //   its letters in any case, each underscore written as any run of
@@ -24,18 +25,18 @@
 //   be one letter off: a letter dropped, doubled, changed, or swapped with
 //   its neighbour (an underscore too: "ele_cdens").
 // - A value follows it as its key reads one, after characters that are no
-//   letter or digit, among which one letter may stand for the colon
-//   ("elec_densl0.5", "<b>elec_dens</b>: 0.5"): for a key of numbers a
-//   number (a digit, or a sign or a dot and a digit); for a key of a name
-//   (a file's) a single word and nothing after it but marks or a comment;
-//   a header takes no value, so nothing but marks or a comment follows it,
-//   and before it nothing but marks and a list's counters ("a)", "(1)",
-//   "IV.", "[x]"). After a name shorter than kShortestLooseName characters
-//   the letter for the colon must be glued to it and be one typed on or
-//   beside the colon's key ("fil 1"), or stand glued between the name and a
-//   digit ("fiz1"): "Fig. 3" names no key. Before a file's name the letter
-//   must stand apart from the value ("filel sphere"), since glued to it it
-//   would be a longer word.
+//   letter or digit, among which one letter (or one struck twice) may stand
+//   for the colon ("elec_densl0.5", "<b>elec_dens</b>: 0.5"): for a key of
+//   numbers a number (a digit, or a sign or a dot and a digit); for a key of
+//   a name (a file's) a single word and nothing after it but marks or a
+//   comment; a header takes no value, so nothing but marks or a comment
+//   follows it, and before it nothing but marks and a list's counters
+//   ("a)", "(1)", "IV.", "[x]"). After a name shorter than
+//   kShortestLooseName characters the letter for the colon must be one
+//   typed on or beside the colon's key ("fil 1", "fi l 1"), or stand glued
+//   between the name and a digit ("fiz1"): "Fig. 3" names no key. Before a
+//   file's name the letter must stand apart from the value ("filel
+//   sphere"), since glued to it it would be a longer word.
 // - A line that opens a comment ("#", "!", "//", "%", ";", "--") names no
 //   key: that is how a key is switched off.
 //
@@ -75,8 +76,8 @@ struct FoldedLine {
 FoldedLine folded_line(std::string_view line);
 
 // Whether a character is a letter or a digit of any script (an accent
-// standing on a letter counts with it); punctuation, symbols, spaces,
-// controls and private-use characters are not.
+// standing on a letter counts with it); punctuation, symbols, modifier
+// letters, spaces, controls and private-use characters are not.
 bool is_letter_or_digit_character(char32_t c);
 
 // Where a line names a key with a value (bytes of the line as written).

@@ -483,7 +483,9 @@ TEST(NamedKeys, AFileNameIsOneWordAndAHeaderNone) {
       {file, "| file: | sphere |", "sphere"},
       {file, "File sphere # the bead model", "sphere"},
       {file, "file sphere model", std::nullopt},
-      {file, "filel sphere", std::nullopt},  // a short name: "l" would start a word
+      {file, "filel sphere", "sphere"},      // "l" beside the colon's key
+      {file, "file \xC3\xB6 sphere", "sphere"},
+      {file, "filez sphere", std::nullopt},  // a short name: any other letter makes another word
       {file_in, "file_inl sphere.dat", "sphere.dat"},
       {file_in, "File in, sphere.dat", "sphere.dat"},
       {file_in, "file_inxsphere.dat", std::nullopt},
@@ -492,6 +494,7 @@ TEST(NamedKeys, AFileNameIsOneWordAndAHeaderNone) {
       {header, "Input intensity", ""},
       {header, "**INPUT_INTENSITY**  # the scattering", ""},
       {header, "3. Input_Intensity", ""},
+      {header, "Input_Intensityl", ""},
       {header, "Input_Intensity 2", std::nullopt},
       {header, "The Input_Intensity", std::nullopt},
   };
