@@ -433,6 +433,25 @@ void noteunreadintensity(const std::vector<std::string>& lines, int32_t n_lines,
 
 namespace {
 
+// The key each line of the file gives (givenkey), judged once.
+struct tfilekeys {
+  const std::vector<std::string>& lines;
+  std::vector<std::optional<tgroupkey>> given;
+
+  explicit tfilekeys(const std::vector<std::string>& text) : lines(text), given(text.size()) {
+    for (size_t i = 0; i < text.size(); ++i) given[i] = givenkey(text, i);
+  }
+  // Whether line i gives `key` a value: a key line of it with a word after
+  // the key that is no comment (a header, by standing there).
+  bool givesvalue(size_t i, const tgroupkey& key) const {
+    const std::optional<tgroupkey>& g = given[i];
+    if (!g || g->group != key.group || g->index != key.index) return false;
+    return key.isheader() || !valuewords(lines[i], key.key()).empty();
+  }
+  // Whether line i gives a key of group `g` other than its header.
+  bool giveskeyof(size_t i, const tkeygroup& g) const { return given[i] && given[i]->group == &g && !given[i]->isheader(); }
+};
+
 // Lines on which a reader reads its keys, and how a message names them: "the
 // Geometries: section of line 4"; "" for the whole file.
 struct treadspan {
@@ -465,8 +484,8 @@ std::vector<treadspan> facesequencespans(const std::vector<std::string>& lines) 
   const polyhedra::tdesignlines design = polyhedra::finddesign(lines);
   if (!design.found) return {};
   size_t end = design.header + 1;
-  while (end < lines.size() && !(issectionheader(lines[end]) && !polyhedra::isdesignkey(
-                                     polyhedra::splitfacesequencekey(lines[end]).key)))
+  while (end < lines.size() &&
+         !(issectionheader(lines[end]) && !polyhedra::isdesignkey(polyhedra::splitfacesequencekey(lines[end]).key)))
     ++end;
   return {{design.header + 1, end,
            "the face-sequence part of line " + std::to_string(design.header + 1) + " (" +
@@ -498,41 +517,37 @@ bool facesettingread(std::string_view key, bool generated) {
   return key == "seq_automatic:" || key == polyhedra::kDesignHeader;
 }
 
-// Whether line i gives `key` a value: a key line of it with a word after
-// the key that is no comment.
-bool givesvalue(const std::vector<std::string>& lines, size_t i, const tgroupkey& key) {
-  const std::optional<tgroupkey> given = givenkey(lines, i);
-  if (!given || given->group != key.group || given->index != key.index) return false;
-  return key.isheader() || !valuewords(lines[i], key.key()).empty();
+// Whether the run reads key k of group g as a setting in this run mode.
+bool readssetting(const tkeygroup& g, size_t k, const trunmode& mode, bool generated) {
+  if ((g.keys[k].runs & mode.runs) == 0) return false;
+  return g.reader != treader::facesequence || facesettingread(g.keys[k].key, generated);
 }
 
 // What the run does with a key no line of the span gives: takes its
 // fallback there, or stops on it as missing.
 std::string unreadtext(const tconfigurekey& key, const treadspan& span) {
+  const std::string where = span.name.empty() ? std::string(kConfigureFile) : span.name;
+  if (key.value == kit::KeyValue::none)
+    return where + " has no " + std::string(key.key) + " line, and the run cannot go on without it";
   if (!key.fallback.empty())
     return "would take its default " + std::string(key.fallback) + (span.name.empty() ? "" : " in " + span.name);
-  return "is missing from " + (span.name.empty() ? std::string(kConfigureFile) : span.name) +
-         ", and the run cannot go on without it";
+  return "is missing from " + where + ", and the run cannot go on without it";
 }
 
-// The lines that are no key line: a line that gives a key names no other.
-std::vector<bool> keylines(const std::vector<std::string>& lines) {
-  std::vector<bool> is_key(lines.size(), false);
-  for (size_t i = 0; i < lines.size(); ++i) is_key[i] = givenkey(lines, i).has_value();
-  return is_key;
+// The known key of a group's key, as the judge of key lines knows it.
+const kit::KnownKey& knownkeyof(const tgroupkey& gk) {
+  const tknownkeys& known = knownkeys();
+  for (size_t j = 0; j < known.origins.size(); ++j)
+    if (known.origins[j].group == gk.group && known.origins[j].index == gk.index) return known.keys[j];
+  kit::check_failed("a key of configure.dat is missing from the known keys");
 }
 
-// Stops the run at the first line, among the lines that are no key line
-// and for which `where` holds, that names a key of `at_stake` with a value.
-template <class Where>
-void refusenamingline(const std::vector<std::string>& lines, const std::vector<bool>& is_key,
-                      const std::vector<kit::KeyAtStake>& at_stake, Where where) {
-  if (at_stake.empty()) return;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (is_key[i] || !where(i)) continue;
-    if (const std::optional<std::string> refusal = kit::refuse_named_key(kConfigureFile, i + 1, lines[i], at_stake))
-      errormensagensinterface(4, *refusal);
-  }
+// A key at stake, with its default where that is one plain value, which a
+// line may name without loss.
+kit::KeyAtStake stake(const tgroupkey& gk, std::string unread) {
+  const std::string_view fallback = gk.key().fallback;
+  const bool plain = fallback.find('(') == std::string_view::npos;
+  return {&knownkeyof(gk), std::move(unread), plain ? std::string(fallback) : std::string()};
 }
 
 // The keys of one span of a group that the run would leave at their
@@ -543,31 +558,21 @@ struct tspanstakes {
   std::vector<kit::KeyAtStake> all, required;
 };
 
-// The known key of a group's key, as the judge of key lines knows it.
-const kit::KnownKey& knownkeyof(const tgroupkey& gk) {
-  const tknownkeys& known = knownkeys();
-  for (size_t j = 0; j < known.origins.size(); ++j)
-    if (known.origins[j].group == gk.group && known.origins[j].index == gk.index) return known.keys[j];
-  kit::check_failed("a key of configure.dat is missing from the known keys");
-}
-
-tspanstakes spanstakes(const std::vector<std::string>& lines, const tkeygroup& g, const treadspan& span,
-                       const trunmode& mode, bool generated) {
+tspanstakes spanstakes(const tfilekeys& file, const tkeygroup& g, const treadspan& span, const trunmode& mode,
+                       bool generated) {
   tspanstakes stakes;
   for (size_t k = g.headed ? 1 : 0; k < g.keys.size(); ++k) {
+    if (!readssetting(g, k, mode, generated)) continue;
     const tconfigurekey& key = g.keys[k];
-    if ((key.runs & mode.runs) == 0) continue;
-    if (g.reader == treader::facesequence && !facesettingread(key.key, generated)) continue;
     const tgroupkey gk{&g, k};
     // A setting of the face-sequence part is read wherever it stands
     // before the design; every other key within its span.
     const size_t first = g.reader == treader::facesequence ? 0 : span.first;
     bool given = false;
-    for (size_t i = first; i < span.end && !given; ++i) given = givesvalue(lines, i, gk);
+    for (size_t i = first; i < span.end && !given; ++i) given = file.givesvalue(i, gk);
     if (given) continue;
-    const kit::KeyAtStake stake{&knownkeyof(gk), unreadtext(key, span)};
-    stakes.all.push_back(stake);
-    if (key.fallback.empty()) stakes.required.push_back(stake);
+    stakes.all.push_back(stake(gk, unreadtext(key, span)));
+    if (key.fallback.empty()) stakes.required.push_back(stakes.all.back());
   }
   return stakes;
 }
@@ -578,44 +583,99 @@ tspanstakes spanstakes(const std::vector<std::string>& lines, const tkeygroup& g
 std::vector<kit::KeyAtStake> facerowsatstake(const tkeygroup& g) {
   for (size_t k = 0; k < g.keys.size(); ++k)
     if (g.keys[k].key == polyhedra::kFaceKey)
-      return {{&knownkeyof({&g, k}),
-               "opens the face and stencil lines of the design, which its reader reads one after another and "
-               "among which this line is none"}};
+      return {stake({&g, k}, "opens the face and stencil lines of the design, which its reader reads one after "
+                             "another and among which this line is none")};
   return {};
 }
 
-// A header the run reads whose section the file lacks, at stake on any
-// line: "configure.dat has no Input_Intensity line, and this run reads that
-// section".
-std::vector<kit::KeyAtStake> missingheaders(const std::vector<std::string>& lines, int32_t n_lines,
-                                            const truncase& run, const trunmode& mode) {
+// A section the run reads and the file lacks: its header, and the keys the
+// run cannot go without, are at stake on any line ("configure.dat has no
+// Input_Intensity line, and this run reads that section").
+std::vector<kit::KeyAtStake> missingsections(const std::vector<std::string>& lines, int32_t n_lines,
+                                             const truncase& run, const trunmode& mode, bool generated) {
   std::vector<kit::KeyAtStake> stakes;
   for (const tkeygroup& g : keygroups()) {
     if (!g.headed || !readsgroup(g, mode, run) || !readspans(g, lines, n_lines, run.tip_modelage).empty()) continue;
     const std::string header(g.keys.front().key);
-    stakes.push_back({&knownkeyof({&g, 0}), std::string(kConfigureFile) + " has no " + header +
-                                                " line, and this run reads that section"});
+    const std::string file(kConfigureFile);
+    stakes.push_back(stake({&g, 0}, file + " has no " + header + " line, and this run reads that section"));
+    for (size_t k = 1; k < g.keys.size(); ++k)
+      if (g.keys[k].fallback.empty() && readssetting(g, k, mode, generated))
+        stakes.push_back(stake({&g, k}, "is missing: " + file + " has no " + header + " section to read it in"));
   }
   return stakes;
 }
 
+// Where the words after a key line's own key and value start, which may
+// name another key ("number: 118 elec_dens: 0.5"); the line's end for a
+// face line, whose words are the design's.
+size_t afterkeyandvalue(std::string_view line, const tconfigurekey& key) {
+  if (key.key == polyhedra::kFaceKey) return line.size();
+  const std::string text = kit::tabs_as_blanks(line);
+  const size_t at = text.find(key.key);
+  if (at == std::string::npos) return line.size();
+  size_t from = at + key.key.size();
+  if (key.value == kit::KeyValue::none) return from;
+  for (size_t w = 0; w < key.words; ++w) from = kit::word_from(text, from).end();
+  return from;
+}
+
+// Stops the run at the first line for which `where` holds that names a key
+// of `at_stake` with a value: a line that is no key line, or the words
+// after a key line's own key and value.
+template <class Where>
+void refusenamingline(const tfilekeys& file, const std::vector<kit::KeyAtStake>& at_stake, Where where) {
+  if (at_stake.empty()) return;
+  for (size_t i = 0; i < file.lines.size(); ++i) {
+    if (!where(i)) continue;
+    const size_t from = file.given[i] ? afterkeyandvalue(file.lines[i], file.given[i]->key()) : 0;
+    if (from >= file.lines[i].size()) continue;
+    if (const std::optional<std::string> refusal =
+            kit::refuse_named_key(kConfigureFile, i + 1, file.lines[i], at_stake, from))
+      errormensagensinterface(4, *refusal);
+  }
+}
+
+// For each line, the first later line that gives a key of `g` before the
+// next section header (npos for none).
+std::vector<size_t> nextkeysofgroup(const tfilekeys& file, const tkeygroup& g) {
+  std::vector<size_t> next(file.lines.size(), std::string::npos);
+  size_t found = std::string::npos;
+  for (size_t i = file.lines.size(); i-- > 0;) {
+    next[i] = found;
+    if (issectionheader(file.lines[i])) found = std::string::npos;
+    else if (file.giveskeyof(i, g)) found = i;
+  }
+  return next;
+}
+
+// Whether a key line of `g` after line i, within `span`, gives a key that a
+// key line of the span before line i gives too.
+bool repeatsafter(const tfilekeys& file, const tkeygroup& g, const treadspan& span, size_t i) {
+  for (size_t k = i + 1; k < span.end; ++k) {
+    if (!file.giveskeyof(k, g)) continue;
+    for (size_t j = span.first; j < i; ++j)
+      if (file.giveskeyof(j, g) && file.given[j]->index == file.given[k]->index) return true;
+  }
+  return false;
+}
+
 // A line that names a section's header where key lines of that section
-// follow it, before the next header of any section: it stands where the
-// header that opens their section should be ("Geometrie:" above the keys of
-// a body's second dimension). A heading above the header itself names it
-// and runs.
-void refuseheaderbeforekeys(const std::vector<std::string>& lines, const std::vector<bool>& is_key,
-                            const tkeygroup& g) {
-  const kit::KnownKey& header = knownkeyof({&g, 0});
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (is_key[i] || !kit::names_key(lines[i], header)) continue;
-    for (size_t j = i + 1; j < lines.size() && !issectionheader(lines[j]); ++j) {
-      const std::optional<tgroupkey> given = givenkey(lines, j);
-      if (!given || given->group != &g) continue;
-      const std::vector<kit::KeyAtStake> stake = {
-          {&header, "the key lines after it, from line " + std::to_string(j + 1) + " on, need it to open their section"}};
-      refusenamingline(lines, is_key, stake, [i](size_t k) { return k == i; });
-    }
+// follow it, before the next header of any section, that the header would
+// open a section for: they stand in no section read, or give keys of the
+// section the line stands in a second time ("Geometrie:" above the keys of
+// a body's second dimension). A heading that names the header within the
+// section it opens, or above the header itself, runs.
+void refuseheaderbeforekeys(const tfilekeys& file, const tkeygroup& g, const std::vector<treadspan>& spans) {
+  const std::vector<size_t> next = nextkeysofgroup(file, g);
+  for (size_t i = 0; i < file.lines.size(); ++i) {
+    if (file.given[i] || next[i] == std::string::npos) continue;
+    const auto span = std::find_if(spans.begin(), spans.end(), [i](const treadspan& s) { return within(s, i); });
+    if (span != spans.end() && !repeatsafter(file, g, *span, i)) continue;
+    const std::vector<kit::KeyAtStake> header = {
+        stake({&g, 0}, "the key lines after it, from line " + std::to_string(next[i] + 1) +
+                           " on, need it to open their section")};
+    refusenamingline(file, header, [i](size_t k) { return k == i; });
   }
 }
 
@@ -629,27 +689,30 @@ bool generateddesign(const std::vector<std::string>& lines) {
 
 void refusenamedkeys(const std::vector<std::string>& lines, int32_t n_lines, const truncase& run) {
   const trunmode mode = runmodeof(run);
-  const std::vector<bool> is_key = keylines(lines);
+  const tfilekeys file(lines);
   const auto anywhere = [](size_t) { return true; };
   const bool generated = generateddesign(lines);
   // The general keys first: they set the run mode, which says what else
   // the run reads.
   const tkeygroup& general = keygroups().front();
   const treadspan whole{0, lines.size(), ""};
-  refusenamingline(lines, is_key, spanstakes(lines, general, whole, mode, generated).all, anywhere);
+  refusenamingline(file, spanstakes(file, general, whole, mode, generated).all, anywhere);
   // A section the run reads but the file lacks: a line that names its
-  // header is where it went.
-  refusenamingline(lines, is_key, missingheaders(lines, n_lines, run, mode), anywhere);
-  for (const tkeygroup& g : keygroups())
-    if (g.headed && readsgroup(g, mode, run)) refuseheaderbeforekeys(lines, is_key, g);
+  // header, or a key it cannot go without, is where it went.
+  refusenamingline(file, missingsections(lines, n_lines, run, mode, generated), anywhere);
   for (const tkeygroup& g : keygroups()) {
     if (g.reader == treader::general || !readsgroup(g, mode, run)) continue;
-    for (const treadspan& span : readspans(g, lines, n_lines, run.tip_modelage)) {
-      const auto inspan = [&span](size_t i) { return within(span, i); };
-      const tspanstakes stakes = spanstakes(lines, g, span, mode, generated);
-      refusenamingline(lines, is_key, stakes.all, inspan);
-      if (g.reader == treader::facesequence && !generated) refusenamingline(lines, is_key, facerowsatstake(g), inspan);
-      refusenamingline(lines, is_key, stakes.required, [&span](size_t i) { return !within(span, i); });
+    const std::vector<treadspan> spans = readspans(g, lines, n_lines, run.tip_modelage);
+    if (g.headed) refuseheaderbeforekeys(file, g, spans);
+    for (const treadspan& span : spans) {
+      // The words after a section's header ("Geometries: the core") are
+      // read with its section.
+      const bool headed = g.headed && g.reader != treader::facesequence;
+      const auto inspan = [&span, headed](size_t i) { return within(span, i) || (headed && i + 1 == span.first); };
+      const tspanstakes stakes = spanstakes(file, g, span, mode, generated);
+      refusenamingline(file, stakes.all, inspan);
+      if (g.reader == treader::facesequence && !generated) refusenamingline(file, facerowsatstake(g), inspan);
+      refusenamingline(file, stakes.required, [&span](size_t i) { return !within(span, i); });
     }
   }
 }

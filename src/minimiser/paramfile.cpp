@@ -611,13 +611,26 @@ std::string unread_text(std::string_view file, std::string_view key) {
   return "is missing from " + std::string(file) + ", and the fit cannot go without it";
 }
 
-// Stops the run at the first of the lines `free` (numbers from 1: the lines
-// read as no key line, outside the blocks' rows) that names a key of
+// A line read outside the blocks' rows, where a key may be named: one that
+// is no key line (from 0), or the words of a key line after its own key and
+// value (from there).
+struct ReadLine {
+  size_t number = 0;  // from 1
+  size_t from = 0;
+};
+
+// Where the words after a key line's key and value start.
+size_t after_key_and_value(std::string_view line, std::string_view key) {
+  const size_t from = kit::split_key_and_rest(line).key.size();
+  return isblockkey(key) ? from : kit::word_from(line, from).end();
+}
+
+// Stops the run at the first of the lines `read` that names a key of
 // `at_stake` with a value (kit::refuse_named_key).
-void refuse_naming_lines(const FileReader& in, const std::vector<size_t>& free,
+void refuse_naming_lines(const FileReader& in, const std::vector<ReadLine>& read,
                          std::span<const kit::KeyAtStake> at_stake) {
-  for (const size_t number : free)
-    if (const auto refusal = kit::refuse_named_key(in.file, number, in.lines[number - 1], at_stake))
+  for (const ReadLine& r : read)
+    if (const auto refusal = kit::refuse_named_key(in.file, r.number, in.lines[r.number - 1], at_stake, r.from))
       bad_definition(*refusal);
 }
 
@@ -627,18 +640,21 @@ std::vector<kit::KeyAtStake> keys_at_stake(std::string_view file, const std::vec
   const std::vector<kit::KnownKey>& keys = paramkeys();
   std::vector<kit::KeyAtStake> at_stake;
   for (size_t k = 0; k < keys.size(); ++k)
-    if (!given[k] && read_in_file(keys[k].key, automatic)) at_stake.push_back({&keys[k], unread_text(file, keys[k].key)});
+    if (!given[k] && read_in_file(keys[k].key, automatic))
+      at_stake.push_back({&keys[k], unread_text(file, keys[k].key), key_fallback(keys[k].key)});
   return at_stake;
 }
 
 // A block before any n_parameters: line stops the run; a line above it
 // that names n_parameters: with a value is where the row count went.
-void refuse_named_row_count(const FileReader& in, const std::vector<size_t>& free, std::string_view block) {
+void refuse_named_row_count(const FileReader& in, const std::vector<ReadLine>& read, std::string_view block) {
   const std::vector<kit::KnownKey>& keys = paramkeys();
   const auto rows = std::find_if(keys.begin(), keys.end(), [](const kit::KnownKey& k) { return k.key == kRowsKey; });
-  const kit::KeyAtStake stake{&*rows, "is missing above the " + std::string(block) + " block of line " +
-                                          std::to_string(in.number()) + ", which takes its rows from it"};
-  refuse_naming_lines(in, free, std::span(&stake, 1));
+  const kit::KeyAtStake stake{&*rows,
+                              "is missing above the " + std::string(block) + " block of line " +
+                                  std::to_string(in.number()) + ", which takes its rows from it",
+                              ""};
+  refuse_naming_lines(in, read, std::span(&stake, 1));
 }
 
 }  // namespace
@@ -680,16 +696,17 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
   FileReader in{lines, file};
   kit::GivenValues given(file);
   std::vector<bool> key_given(paramkeys().size(), false);
-  std::vector<size_t> free_lines;
+  std::vector<ReadLine> read_lines;
   std::string_view line;
   while (in.line(line)) {
     const kit::KeyLineVerdict v = kit::judge_key_line(in.file, in.number(), line, paramkeys());
     if (v.refusal) bad_definition(*v.refusal);
     if (v.known == kit::KeyLineVerdict::kNone) {
-      free_lines.push_back(in.number());
+      read_lines.push_back({in.number(), 0});
       continue;
     }
     const std::string_view key = paramkeys()[v.known].key;
+    read_lines.push_back({in.number(), after_key_and_value(line, key)});
     const std::string_view word = value_word(in, line);
     if (isblockkey(key) || !word.empty()) key_given[v.known] = true;
     if (const auto refusal = given.take(key, in.number(), isblockkey(key) ? std::string_view() : word))
@@ -699,11 +716,11 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
     if (key == kRowsKey || key == kColumnsKey) {
       c.take_count(key, word);
     } else {
-      if (!c.have_rows) refuse_named_row_count(in, free_lines, key);
+      if (!c.have_rows) refuse_named_row_count(in, read_lines, key);
       c.take_block(in, key);
     }
   }
-  refuse_naming_lines(in, free_lines, keys_at_stake(in.file, key_given, c.automatic == 1));
+  refuse_naming_lines(in, read_lines, keys_at_stake(in.file, key_given, c.automatic == 1));
   c.check_complete();
   c.check_meaning();
   initparamadjust(r, c.mask, c.rmin, c.rmax, c.precision, c.tmin, c.tmax, c.params, &c.params);

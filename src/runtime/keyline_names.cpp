@@ -18,9 +18,18 @@ namespace {
 enum class Kind { left_out, blank, letter_or_digit, mark };
 
 Kind kind_of(char32_t c) {
-  switch (u_charType(static_cast<UChar32>(c))) {
+  const auto code = static_cast<UChar32>(c);
+  // What shows as nothing: joiners, fillers, variation selectors, the soft
+  // hyphen, a zero-width space.
+  if (c != '\t' && u_hasBinaryProperty(code, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) return Kind::left_out;
+  switch (u_charType(code)) {
     case U_CONTROL_CHAR: return c == '\t' ? Kind::blank : Kind::left_out;
-    case U_FORMAT_CHAR: return Kind::left_out;
+    case U_FORMAT_CHAR:
+    // An accent typed as a character of its own belongs to the letter it
+    // stands on: "e" and U+0301 are "é", which is one letter off "e".
+    case U_NON_SPACING_MARK:
+    case U_ENCLOSING_MARK:
+    case U_COMBINING_SPACING_MARK: return Kind::left_out;
     case U_SPACE_SEPARATOR:
     case U_LINE_SEPARATOR:
     case U_PARAGRAPH_SEPARATOR: return Kind::blank;
@@ -28,9 +37,6 @@ Kind kind_of(char32_t c) {
     case U_LOWERCASE_LETTER:
     case U_TITLECASE_LETTER:
     case U_OTHER_LETTER:
-    case U_NON_SPACING_MARK:  // accents belong to the letter they stand on
-    case U_ENCLOSING_MARK:
-    case U_COMBINING_SPACING_MARK:
     case U_DECIMAL_DIGIT_NUMBER:
     case U_LETTER_NUMBER: return Kind::letter_or_digit;
     // Punctuation, symbols, other numbers, private use, unassigned, and the
@@ -72,6 +78,9 @@ bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 char folded_letter_or_digit(char32_t c) {
   if (is_ascii_letter(c)) return small_letter(static_cast<char>(c));
   if (c < 0x80) return static_cast<char>(c);
+  // A digit of any script is its digit: "٠٫٥" holds a number.
+  if (u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER)
+    return static_cast<char>('0' + u_charDigitValue(static_cast<UChar32>(c)));
   switch (kind_of(c)) {
     case Kind::letter_or_digit: return kOtherLetter;
     case Kind::blank: return ' ';
@@ -80,8 +89,12 @@ char folded_letter_or_digit(char32_t c) {
 }
 
 // Appends the folded bytes of character `c`, which starts at byte `at` of
-// the line.
-void fold_character(char32_t c, size_t at, FoldedLine& folded) {
+// the line. A mark whose compatibility form is one ASCII mark is that mark
+// (a full-width full stop is a full stop, so "０．５" reads as 0.5). A mark
+// whose form holds letters or digits ("Ⓣ", "⁵", "№") is a mark where
+// `symbols` is SymbolForms::marks and its form's letters and digits where it
+// is SymbolForms::letters.
+void fold_character(char32_t c, size_t at, SymbolForms symbols, FoldedLine& folded) {
   auto put = [&folded, at](char b) {
     folded.text += b;
     folded.from.push_back(at);
@@ -102,12 +115,15 @@ void fold_character(char32_t c, size_t at, FoldedLine& folded) {
     put(static_cast<char>(c));
     return;
   }
-  // A mark whose compatibility form is one ASCII mark is that mark (a
-  // full-width full stop is a full stop, so "０．５" reads as 0.5); any other
-  // mark, one whose form holds letters among them ("№", "Ⓣ"), stays a mark.
   const std::u32string form = compatibility_form(c);
-  const bool ascii_mark = form.size() == 1 && form[0] < 0x80 && form[0] > ' ' && !is_ascii_letter(form[0]) &&
-                          !is_ascii_digit(form[0]);
+  const bool holds_letters = std::any_of(form.begin(), form.end(), [](char32_t part) {
+    return is_ascii_letter(part) || is_ascii_digit(part) || (part >= 0x80 && kind_of(part) == Kind::letter_or_digit);
+  });
+  if (holds_letters && symbols == SymbolForms::letters) {
+    for (const char32_t part : form) put(folded_letter_or_digit(part));
+    return;
+  }
+  const bool ascii_mark = form.size() == 1 && form[0] < 0x80 && form[0] > ' ' && !holds_letters;
   put(ascii_mark ? static_cast<char>(form[0]) : kOtherMark);
 }
 
@@ -142,15 +158,15 @@ std::string small_name(std::string_view key) {
 
 // The name, and for a name of kShortestLooseName characters or more every form
 // one letter off it: a letter dropped, doubled, changed, or swapped with its
-// neighbour. A gap left at either end is no part of the name.
+// neighbour. A form that would open or close with an underscore is none: "n"
+// dropped from "n_std" leaves the word "std", "q" from "q_max" "max".
 std::vector<std::string> name_forms(std::string_view key) {
   const std::string name = small_name(key);
   std::vector<std::string> forms{name};
   if (name.size() < kShortestLooseName) return forms;
   auto add = [&forms](std::string form) {
-    while (!form.empty() && form.front() == kGap) form.erase(form.begin());
-    while (!form.empty() && form.back() == kGap) form.pop_back();
-    if (!form.empty() && std::find(forms.begin(), forms.end(), form) == forms.end()) forms.push_back(std::move(form));
+    if (form.empty() || form.front() == kGap || form.back() == kGap) return;
+    if (std::find(forms.begin(), forms.end(), form) == forms.end()) forms.push_back(std::move(form));
   };
   for (size_t i = 0; i < name.size(); ++i) {
     add(name.substr(0, i) + name.substr(i + 1));
@@ -387,7 +403,7 @@ bool opens_a_comment(std::string_view line) {
 
 bool is_letter_or_digit_character(char32_t c) { return kind_of(c) == Kind::letter_or_digit; }
 
-FoldedLine folded_line(std::string_view line) {
+FoldedLine folded_line(std::string_view line, SymbolForms symbols) {
   FoldedLine folded;
   for (size_t at = 0; at < line.size();) {
     char32_t c = 0;
@@ -396,21 +412,24 @@ FoldedLine folded_line(std::string_view line) {
       ++at;  // a byte that is no part of UTF-8 text shows as no character
       continue;
     }
-    fold_character(c, at, folded);
+    fold_character(c, at, symbols, folded);
     at += size;
   }
   folded.from.push_back(line.size());
   return folded;
 }
 
-std::optional<KeyNaming> names_key(std::string_view line, const KnownKey& key) {
-  if (opens_a_comment(line)) return std::nullopt;
-  const FoldedLine folded = folded_line(line);
+namespace {
+
+// Where `key` stands with a value in the folded line, at or after the
+// line's byte `from`.
+std::optional<KeyNaming> named_in(std::string_view line, const FoldedLine& folded, const KnownKey& key,
+                                  size_t from) {
   const std::string_view text = folded.text;
   const bool short_name = key_name(key.key).size() < kShortestLooseName;
   const std::vector<std::string> forms = name_forms(key.key);
   for (size_t at = 0; at < text.size(); ++at) {
-    if (!is_letter(text[at]) || !word_starts_at(text, at)) continue;
+    if (folded.from[at] < from || !is_letter(text[at]) || !word_starts_at(text, at)) continue;
     if (key.value == KeyValue::none && !only_marks_and_counters(text.substr(0, at))) continue;
     for (const std::string& form : forms) {
       const std::optional<size_t> end = form_end(form, text, at);
@@ -427,6 +446,32 @@ std::optional<KeyNaming> names_key(std::string_view line, const KnownKey& key) {
     }
   }
   return std::nullopt;
+}
+
+// A line folded both ways: its symbols as marks ("№elec_dens" a word after
+// a mark), and, where that differs, as the letters and digits of their
+// compatibility forms ("ⓔⓛⓔⓒ_ⓓⓔⓝⓢ", a value of superscript digits).
+struct Foldings {
+  FoldedLine marks;
+  std::optional<FoldedLine> letters;
+
+  explicit Foldings(std::string_view line) : marks(folded_line(line, SymbolForms::marks)) {
+    FoldedLine other = folded_line(line, SymbolForms::letters);
+    if (other.text != marks.text) letters = std::move(other);
+  }
+
+  std::optional<KeyNaming> names(std::string_view line, const KnownKey& key, size_t from) const {
+    if (std::optional<KeyNaming> n = named_in(line, marks, key, from)) return n;
+    if (letters) return named_in(line, *letters, key, from);
+    return std::nullopt;
+  }
+};
+
+}  // namespace
+
+std::optional<KeyNaming> names_key(std::string_view line, const KnownKey& key, size_t from) {
+  if (from == 0 && opens_a_comment(line)) return std::nullopt;
+  return Foldings(line).names(line, key, from);
 }
 
 namespace {
@@ -452,12 +497,18 @@ std::string plain_refusal(std::string_view line, const KeyNaming& n, const KeyAt
 }  // namespace
 
 std::optional<std::string> refuse_named_key(std::string_view file, size_t number, std::string_view line,
-                                            std::span<const KeyAtStake> at_stake) {
+                                            std::span<const KeyAtStake> at_stake, size_t from) {
+  if (at_stake.empty() || from >= line.size() || (from == 0 && opens_a_comment(line))) return std::nullopt;
+  // After a key line's own key and value, a comment ends what is read.
+  const std::string_view read = from == 0 ? line : line.substr(0, from + before_comment(line.substr(from)).size());
+  const Foldings foldings(read);
   for (const KeyAtStake& s : at_stake) {
-    const std::optional<KeyNaming> n = names_key(line, *s.key);
-    if (!n) continue;
+    const std::optional<KeyNaming> n = foldings.names(read, *s.key, from);
+    // The very value the key takes without its line is no loss.
+    if (!n || (!s.default_value.empty() && same_value_as_read(n->value, s.default_value))) continue;
     const std::string at = std::string(file) + " line " + std::to_string(number) + ": ";
-    if (std::optional<std::string> account = mistyping_account(file, line, *s.key)) return at + *account;
+    if (from == 0)
+      if (std::optional<std::string> account = mistyping_account(file, line, *s.key)) return at + *account;
     return at + plain_refusal(line, *n, s);
   }
   return std::nullopt;

@@ -73,7 +73,12 @@ struct FoldedLine {
   std::string text;
   std::vector<size_t> from;  // from[i]: the line's byte where text[i]'s character starts; from[text.size()] is its end
 };
-FoldedLine folded_line(std::string_view line);
+// How a mark whose compatibility form holds letters or digits is folded
+// ("Ⓣ", "⁵", "№", "™"): as a mark, so that a name glued to it is still a
+// word, or as those letters and digits, so that a name or a value written
+// in them reads. A line names a key under either folding.
+enum class SymbolForms { marks, letters };
+FoldedLine folded_line(std::string_view line, SymbolForms symbols = SymbolForms::marks);
 
 // Whether a character is a letter or a digit of any script (an accent
 // standing on a letter counts with it); punctuation, symbols, modifier
@@ -87,9 +92,10 @@ struct KeyNaming {
   std::string value;                      // the value as a key line would hold it ("0.5" of "０．５")
 };
 
-// The first place where `line` names `key` with a value by the rule above;
-// nullopt when it names it nowhere.
-std::optional<KeyNaming> names_key(std::string_view line, const KnownKey& key);
+// The first place where `line` names `key` with a value by the rule above,
+// at or after its byte `from` (the words after a key line's own key and
+// value); nullopt when it names it nowhere.
+std::optional<KeyNaming> names_key(std::string_view line, const KnownKey& key, size_t from = 0);
 
 // A key the run would take at its default, or stop on as missing, and what
 // it would do, in the words of its reader: "would take its default 1 in the
@@ -99,17 +105,26 @@ std::optional<KeyNaming> names_key(std::string_view line, const KnownKey& key);
 struct KeyAtStake {
   const KnownKey* key = nullptr;
   std::string unread;
+  // The value the key takes without a line, where that is one plain value
+  // ("1", "0 0"): a line that names the key with that very value loses
+  // nothing and runs. "" where the default is no such value.
+  std::string default_value;
 };
 
 // Why line `number` (from 1) of `file` stops the run: it names a key at
-// stake with a value; nullopt when it names none of them. The refusal says
+// stake with a value other than its default value; nullopt when it names
+// none of them. The refusal says
 // how the key was mistyped where one account fits (mistyping_account:
 // "Elec_dens; is elec_dens: written in another letter case and with a
 // semicolon for its colon, which a key line needs"); otherwise "'<line>'
 // names <key> with the value <value>, while <key> <unread>; write it as a key
 // line: <key> <value>, from column 1" ("the header <key>, while <unread>;
 // write it as <key> from column 1" for a header).
+// Only the line's bytes from `from` on, up to a word that opens a comment,
+// are looked at where it is not 0: the words after a key line's own key and
+// value ("number: 118 elec_dens: 0.5"); such a line is named without an
+// account of a slip.
 std::optional<std::string> refuse_named_key(std::string_view file, size_t number, std::string_view line,
-                                            std::span<const KeyAtStake> at_stake);
+                                            std::span<const KeyAtStake> at_stake, size_t from = 0);
 
 }  // namespace kit

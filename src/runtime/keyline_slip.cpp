@@ -354,7 +354,7 @@ std::string undecorated(std::string_view between) {
 // `text` in single quotes, or in double quotes when it holds a single one.
 std::string quoted(std::string_view text) {
   const char mark = text.find('\'') == std::string_view::npos ? '\'' : '"';
-  return mark + tabs_as_blanks(text) + mark;
+  return mark + visible(tabs_as_blanks(text)) + mark;
 }
 
 // What stands in place of the colon (`between`, undecorated): "without its

@@ -1,5 +1,7 @@
 #include "runtime/text.hpp"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 
 #include "runtime/stop.hpp"
@@ -66,11 +68,12 @@ namespace {
 
 // Control characters, and characters that show as a blank or as nothing
 // without being a blank: spaces of other widths, joiners, direction marks,
-// the byte-order mark.
+// the byte-order mark, and every other character Unicode holds ignorable in
+// display (fillers, variation selectors, the combining grapheme joiner).
 bool unseen(char32_t c) {
   return c < 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0xAD || c == 0x1680 || c == 0x180E ||
          (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F) || (c >= 0x205F && c <= 0x206F) ||
-         c == 0x3000 || c == 0xFEFF;
+         c == 0x3000 || c == 0xFEFF || u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
 }
 
 void append_escaped(std::string& out, std::string_view bytes) {

@@ -175,7 +175,7 @@ TEST(KeyLineRuns, KeysWithTheirColonMistypedStopTheExamples) {
        "configure.dat line 12: rotate= is rotate: written with an equals sign" + needs},
       {"analytic-core-shell", "configure.dat", "file: cs118", "file: cs118\ntip_poly=2",
        "configure.dat line 4: tip_poly= is tip_poly: written with an equals sign" + needs},
-      {"beads", "configure.dat", "fi: 1", "fi=0", "configure.dat line 18: fi= is fi: written with an equals sign" + needs},
+      {"beads", "configure.dat", "fi: 1", "fi=2", "configure.dat line 18: fi= is fi: written with an equals sign" + needs},
       {"beads", "configure.dat", "rotate: 0 0 0", "rotate. 0 0 90",
        "configure.dat line 12: rotate. is rotate: written with a full stop" + needs},
       {"beads", "configure.dat", "rotate: 0 0 0", "rotate, 0 0 90",
@@ -395,6 +395,31 @@ TEST(KeyLineRuns, AKeyOrHeaderTheRunWouldStopOnAsMissingIsNamedAtItsLine) {
                 "after it, from line 11 on, need it to open their section; write it as Geometries: from column 1");
 }
 
+TEST(KeyLineRuns, TheWordsAfterAKeyLineAndAMissingSectionsKeysAreJudgedToo) {
+  // A second key written after a key line's value, or after a header, was
+  // never read; a required key whose section header is gone stopped the run
+  // naming the section, not the line that holds the key.
+  const std::string named = " names elec_dens: with the value 0.5, while elec_dens: would take its default 1 in the "
+                            "Geometries: section of line 4; write it as a key line: elec_dens: 0.5, from column 1";
+  expectrefused("a key after a key line's value", changedexample("analytic-core-shell", [](Files& f) {
+                  f["configure.dat"] = replacedlines(f["configure.dat"], {{"elec_dens: 0.5", ""},
+                                                                          {"number: 118", "number: 118 elec_dens: 0.5"}});
+                }),
+                "configure.dat line 5: 'number: 118 elec_dens: 0.5'" + named);
+  expectrefused("a key after the header", changedexample("analytic-core-shell", [](Files& f) {
+                  f["configure.dat"] = replacedlines(f["configure.dat"], {{"elec_dens: 0.5", ""},
+                                                                          {"Geometries:", "Geometries: elec_dens: 0.5"}});
+                }),
+                "configure.dat line 4: 'Geometries: elec_dens: 0.5'" + named);
+  expectrefused("the bead model's name without its section", changedexample("beads", [](Files& f) {
+                  f["configure.dat"] = replacedlines(f["configure.dat"], {{"Input_Model", ""},
+                                                                          {"file_in: sphere.dat", "\xE2\x9C\x93 file_in: sphere.dat"}});
+                }),
+                "configure.dat line 11: '\xE2\x9C\x93 file_in: sphere.dat' names file_in: with the value sphere.dat, "
+                "while file_in: is missing: configure.dat has no Input_Model section to read it in; write it as a key "
+                "line: file_in: sphere.dat, from column 1");
+}
+
 TEST(KeyLineRuns, NotesAndHeadingsThatNameAKeyGivenElsewhereRunWithThePlainBytes) {
   // Prose a careful user writes names keys with numbers; where the key is
   // not at stake (its section gives it its own line, or the run reads no
@@ -404,7 +429,10 @@ TEST(KeyLineRuns, NotesAndHeadingsThatNameAKeyGivenElsewhereRunWithThePlainBytes
       "Number 3 shows the fit", "Face 2 is the top face", "Rotate 90 degrees about z to match the paper",
       "Background 1e-6 was too high", "Scale factor 1 means absolute units", "Numbers 3 and 4 show the fit",
       "Parameters", "Data", "Fit", "Intensity", "Histogram", "Modelage",
-      "Changed q_max, 0.4 to 0.5 on Tuesday", "Set R_expand = 30 for the core"};
+      "Changed q_max, 0.4 to 0.5 on Tuesday", "Set R_expand = 30 for the core",
+      // Headings that name a header the file gives, and words a letter off
+      // a short key's name.
+      "[Geometries]", "[Input_Model]", "== Input_Intensity ==", "Std 0.02", "Max 3 iterations"};
   const struct {
     std::string road, after;  // the notes stand after the line `after` ("" at the top)
   } places[] = {

@@ -20,7 +20,7 @@ namespace {
 // default; "" when the line names none of them.
 std::string refused(const std::string& line, std::span<const kit::KnownKey> known) {
   std::vector<kit::KeyAtStake> at_stake;
-  for (const kit::KnownKey& k : known) at_stake.push_back({&k, "would take its default 0"});
+  for (const kit::KnownKey& k : known) at_stake.push_back({&k, "would take its default 0", ""});
   return kit::refuse_named_key("f.dat", 7, line, at_stake).value_or("");
 }
 
@@ -75,7 +75,6 @@ TEST(NamedKeys, AKeyHiddenFromTheReaderIsNamed) {
       {"min_$ist_steric: 2.0", "min_$ist_steric:" + no + "min_dist_steric:"},
       {"min_dist_st\xC3\xA9ric: 2.0", "min_dist_st\xC3\xA9ric:" + no + "min_dist_steric:"},
       {"elec dens: 0.5", "elec dens:" + no + "elec_dens:"},
-      {"1q_max: 0.6", "1q_max:" + no + "q_max:"},
       {"  q_max$: 0.6", "  q_max$:" + no + "q_max:"},
       {"\xA0scale_factr: 1", "\\xA0scale_factr:" + no + "scale_factor:"},
       {"Q-MAX: 0.6", "Q-MAX:" + no + "q_max:"},
@@ -95,6 +94,8 @@ TEST(NamedKeys, AKeyHiddenFromTheReaderIsNamed) {
       {"\xA0the core of the shell", ""},
       {"\xA0Title: the cube", ""},
       {"\xE2\x80\x8B", ""},
+      // A digit glued before a name makes another word.
+      {"1q_max: 0.6", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(refused(c.line, known), c.refusal.empty() ? "" : at + c.refusal) << c.line;
@@ -360,8 +361,15 @@ TEST(NamedKeys, CommentsTitlesAndSentencesNameNoKey) {
       "1. Sample 7",
       "Intensity",
       "Modelage",
+      // A letter dropped must leave the name whole at its ends: "max" is no
+      // q_max:, "std" no n_std:, "expand" no R_expand:.
+      "Max 3 iterations",
+      "expand 20 times",
   };
   for (const std::string& line : lines) EXPECT_EQ(refused(line, kSlipKeys), "") << line;
+  const kit::KnownKey n_std{"n_std:"}, n_dimensions{"n_dimensions:"};
+  EXPECT_FALSE(kit::names_key("Std 0.02", n_std)) << "Std 0.02";
+  EXPECT_FALSE(kit::names_key("Dimensions 4", n_dimensions)) << "Dimensions 4";
 }
 
 TEST(NamedKeys, ProseThatNamesAKeyWithAValueIsRefusedOnlyWhereTheKeyIsAtStake) {
@@ -397,11 +405,11 @@ TEST(NamedKeys, ProseThatNamesAKeyWithAValueIsRefusedOnlyWhereTheKeyIsAtStake) {
     const std::optional<kit::KeyNaming> n = kit::names_key(c.line, *key);
     ASSERT_TRUE(n.has_value()) << c.line;
     EXPECT_EQ(n->value, c.value) << c.line;
-    const std::vector<kit::KeyAtStake> at_stake = {{&*key, "would take its default 0"}};
+    const std::vector<kit::KeyAtStake> at_stake = {{&*key, "would take its default 0", ""}};
     EXPECT_NE(kit::refuse_named_key("f.dat", 7, c.line, at_stake), std::nullopt) << c.line;
     std::vector<kit::KeyAtStake> others;
     for (const kit::KnownKey& k : kSlipKeys)
-      if (&k != &*key) others.push_back({&k, "would take its default 0"});
+      if (&k != &*key) others.push_back({&k, "would take its default 0", ""});
     EXPECT_EQ(kit::refuse_named_key("f.dat", 7, c.line, others), std::nullopt) << c.line;
   }
 }
@@ -453,6 +461,20 @@ TEST(NamedKeys, ANameStandsInALineWhateverSurroundsIt) {
       {"elec_d\xE2\x80\x8B" "ens: 0.5", "0.5"},                // a zero-width space inside
       {"elec\xC2\xA0" "dens: 0.5", "0.5"},                     // a no-break space for the underscore
       {"the core's elec_dens 0.5, as measured", "0.5"},
+      // An accent typed as a character of its own, a filler or a joiner
+      // that shows as nothing, letters and digits written as symbols.
+      {"- ele\xCC\x81" "c_dens: 0.5", "0.5"},                  // e and U+0301
+      {"elec_de\xCC\xB2ns 0.5", "0.5"},                         // a combining underline
+      {"\xE3\x85\xA4" "elec_dens: 0.5", "0.5"},                 // U+3164, a Hangul filler
+      {"elec\xCD\x8F_dens: 0.5", "0.5"},                         // U+034F, the grapheme joiner
+      {"\xE2\x93\x94\xE2\x93\x9B\xE2\x93\x94\xE2\x93\x92_\xE2\x93\x93\xE2\x93\x94\xE2\x93\x9D\xE2\x93\xA2: 0.5",
+       "0.5"},                                                   // circled letters
+      {"\xF0\x9D\x90\x9E\xF0\x9D\x90\xA5\xF0\x9D\x90\x9E\xF0\x9D\x90\x9C_\xF0\x9D\x90\x9D\xF0\x9D\x90\x9E"
+       "\xF0\x9D\x90\xA7\xF0\x9D\x90\xAC 0.5",
+       "0.5"},                                                   // mathematical bold letters
+      {"- elec_dens: \xE2\x81\xB0.\xE2\x81\xB5", "0.5"},       // superscript digits
+      {"\xE2\x84\xA2" "elec_dens: 0.5", "0.5"},                 // a trade mark sign glued before
+      {"elec_dens\xE2\x84\xA2" "0.5", "0.5"},                   // and for the colon
   };
   for (const auto& c : cases) {
     const std::optional<kit::KeyNaming> n = kit::names_key(c.line, elec);
@@ -518,26 +540,26 @@ TEST(NamedKeys, ARefusalWithoutAnAccountSaysWhatTheRunWouldDoAndHowToWriteIt) {
     kit::KeyAtStake stake;
     std::string line, refusal;
   } cases[] = {
-      {{&elec, "would take its default 1 in the Geometries: section of line 4"},
+      {{&elec, "would take its default 1 in the Geometries: section of line 4", ""},
        "\xE2\x9C\x93 elec_dens: 0.5",
        "c.dat line 6: '\xE2\x9C\x93 elec_dens: 0.5' names elec_dens: with the value 0.5, while elec_dens: would take "
        "its default 1 in the Geometries: section of line 4; write it as a key line: elec_dens: 0.5, from column 1"},
-      {{&elec, "is missing from the Geometries: section of line 4, and the run cannot go on without it"},
+      {{&elec, "is missing from the Geometries: section of line 4, and the run cannot go on without it", ""},
        "  Note: elec dens 0.5 ",
        "c.dat line 6: 'Note: elec dens 0.5' names elec_dens: with the value 0.5, while elec_dens: is missing from "
        "the Geometries: section of line 4, and the run cannot go on without it; write it as a key line: elec_dens: "
        "0.5, from column 1"},
-      {{&elec, "would take its default 1"},
+      {{&elec, "would take its default 1", ""},
        "\xEF\xBD\x85\xEF\xBD\x8C\xEF\xBD\x85\xEF\xBD\x83\xEF\xBC\xBF\xEF\xBD\x84\xEF\xBD\x85\xEF\xBD\x8E\xEF\xBD\x93"
        "\xEF\xBC\x9A\xEF\xBC\x90\xEF\xBC\x8E\xEF\xBC\x95",
        "c.dat line 6: '\xEF\xBD\x85\xEF\xBD\x8C\xEF\xBD\x85\xEF\xBD\x83\xEF\xBC\xBF\xEF\xBD\x84\xEF\xBD\x85\xEF\xBD\x8E"
        "\xEF\xBD\x93\xEF\xBC\x9A\xEF\xBC\x90\xEF\xBC\x8E\xEF\xBC\x95' names elec_dens: with the value 0.5, while "
        "elec_dens: would take its default 1; write it as a key line: elec_dens: 0.5, from column 1"},
-      {{&face, "stands where the face lines are read"},
+      {{&face, "stands where the face lines are read", ""},
        "\xE2\x9C\x93 face:    2: /ACGT/",
        "c.dat line 6: '\xE2\x9C\x93 face:    2: /ACGT/' names face: with the value 2, while face: stands where the "
        "face lines are read; write it as a key line: face: 2"},
-      {{&header, "c.dat has no Input_Intensity line, and this run reads that section"},
+      {{&header, "c.dat has no Input_Intensity line, and this run reads that section", ""},
        "Input_Itensity",
        "c.dat line 6: 'Input_Itensity' names the header Input_Intensity, while c.dat has no Input_Intensity line, "
        "and this run reads that section; write it as Input_Intensity from column 1"},
@@ -545,6 +567,23 @@ TEST(NamedKeys, ARefusalWithoutAnAccountSaysWhatTheRunWouldDoAndHowToWriteIt) {
   for (const auto& c : cases) {
     EXPECT_EQ(kit::refuse_named_key("c.dat", 6, c.line, std::span(&c.stake, 1)).value_or(""), c.refusal) << c.line;
   }
+}
+
+TEST(NamedKeys, TheKeysDefaultAndTheWordsAfterAKeyLine) {
+  // A line that names a key with the very value it takes without one loses
+  // nothing; the words after a key line's own key and value may name
+  // another, up to a comment.
+  const kit::KnownKey elec{"elec_dens:"};
+  const std::vector<kit::KeyAtStake> at_stake = {{&elec, "would take its default 1", "1"}};
+  EXPECT_EQ(kit::refuse_named_key("c.dat", 6, "- elec_dens: 1.0", at_stake), std::nullopt);
+  EXPECT_NE(kit::refuse_named_key("c.dat", 6, "- elec_dens: 0.5", at_stake), std::nullopt);
+  const std::string line = "number: 118 elec_dens: 0.5";
+  EXPECT_EQ(kit::refuse_named_key("c.dat", 5, line, at_stake, 11).value_or(""),
+            "c.dat line 5: 'number: 118 elec_dens: 0.5' names elec_dens: with the value 0.5, while elec_dens: would "
+            "take its default 1; write it as a key line: elec_dens: 0.5, from column 1");
+  EXPECT_EQ(kit::refuse_named_key("c.dat", 5, "number: 118  # elec_dens 0.5 was tried", at_stake, 11), std::nullopt);
+  // The key line's own key is no name after it.
+  EXPECT_EQ(kit::refuse_named_key("c.dat", 5, "elec_dens: 0.5", at_stake, 14), std::nullopt);
 }
 
 TEST(FoldedLines, EachCharacterFoldsToItsPlainForm) {
@@ -567,6 +606,10 @@ TEST(FoldedLines, EachCharacterFoldsToItsPlainForm) {
       {"\xD8\x9B\xCE\x87\xEF\x82\xB7", m + m + m},                // Arabic semicolon, ano teleia, private use
       {"\xCD\xBE", ";"},                                          // Greek question mark: a semicolon
       {"\xEF\xBC\x91\xEF\xBC\x92", "12"},                         // full-width digits
+      {"\xD9\xA0\xD9\xA5", "05"},                                   // Arabic-Indic digits
+      {"e\xCC\x81t\xC3\xA9", "et" + o},                          // a combining accent belongs to its letter
+      {"\xE3\x85\xA4" "a\xEF\xB8\x8F", "a"},                   // a filler and a variation selector
+      {"a\xCB\x90" "1", "a" + m + "1"},                          // the triangular colon, a modifier letter
   };
   for (const auto& c : cases) {
     const kit::FoldedLine f = kit::folded_line(c.line);
@@ -574,6 +617,10 @@ TEST(FoldedLines, EachCharacterFoldsToItsPlainForm) {
     ASSERT_EQ(f.from.size(), f.text.size() + 1) << c.line;
     EXPECT_EQ(f.from.back(), c.line.size()) << c.line;
   }
+  // Symbols whose compatibility forms hold letters or digits, folded as
+  // marks and as those letters.
+  EXPECT_EQ(kit::folded_line("\xE2\x84\x96" "1\xC2\xB2").text, m + "1" + m);
+  EXPECT_EQ(kit::folded_line("\xE2\x84\x96" "1\xC2\xB2", kit::SymbolForms::letters).text, "no12");
 }
 
 }  // namespace
