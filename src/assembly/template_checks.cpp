@@ -17,6 +17,7 @@
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
+#include "util/pdb_fields.hpp"
 
 namespace polyhedra {
 
@@ -112,10 +113,27 @@ bool withinbondreach(double distance) {
   return std::round(distance * kShownPerAngstrom) <= std::round(databasedna::kBondedAtomsReach * kShownPerAngstrom);
 }
 
-// An atom for a message: its name and its serial number, by which the file's
-// record is found.
-std::string atomnamed(const tatom& a) {
-  return trimmed(a.atom_name) + " (serial " + std::to_string(a.serial_number) + ")";
+// The line of the file that holds the record of atom `a` of chain A: its
+// serial, atom name and residue number as read. 0 when no record holds them
+// (the model is read from the file, so one always does).
+size_t recordline(std::string_view file, const tatom& a) {
+  namespace g = genericfunctions;
+  const std::vector<std::string> lines = dnatemplatelines(std::string(file));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.compare(0, 6, "ATOM  ") != 0 || line[21] != 'A' || line.compare(12, 4, a.atom_name) != 0) continue;
+    int32_t serial = 0, residue = 0;
+    if (g::readpdbfield(line, g::kPdbSerialColumns, serial) == g::tpdbfieldcontent::number &&
+        g::readpdbfield(line, g::kPdbResidueColumns, residue) == g::tpdbfieldcontent::number &&
+        serial == a.serial_number && residue == a.res_id)
+      return i + 1;
+  }
+  return 0;
+}
+
+// An atom for a message: its name and the line of its record.
+std::string atomnamed(std::string_view file, const tatom& a) {
+  return trimmed(a.atom_name) + " (line " + std::to_string(recordline(file, a)) + ")";
 }
 
 // Residue `res`, the nucleotide `name`, keeps the bonds its nucleotide has in
@@ -133,8 +151,9 @@ void checknucleotidebonds(std::string_view file, const tlistresatom& templ, int3
         if (b->atom_name != bond.second) continue;
         const double apart = atomdistance(*a, *b);
         if (withinbondreach(apart)) continue;
-        templatefault(file, "residue " + std::to_string(res) + " (" + std::string(name) + "): atoms " + atomnamed(*a) +
-                                " and " + atomnamed(*b) + " stand " + kit::fmt::F_in_sentence(apart, 3) +
+        templatefault(file, "residue " + std::to_string(res) + " (" + std::string(name) + "): atoms " +
+                                atomnamed(file, *a) + " and " + atomnamed(file, *b) + " stand " +
+                                kit::fmt::F_in_sentence(apart, 3) +
                                 " A apart; the built-in template holds them bonded, within " +
                                 kit::fmt::F_in_sentence(databasedna::kBondedAtomsReach, 1) +
                                 " A, as every nucleotide of a template must: a coordinate of one of them is mistyped "

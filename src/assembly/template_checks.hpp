@@ -24,7 +24,8 @@
 // (databasedna::nucleotidebonds), stand within 2.0 A (as the distance is
 // shown to three decimals), so that a coordinate mistyped never tears the
 // nucleotide in every linker; the first pair apart stops the run naming the
-// residue, the two atoms with their serials and their distance. A template
+// residue, the two atoms with the lines of their records and their
+// distance. A template
 // is read from its ATOM records only (the PDB rules
 // of the cage module pass over HETATM records): a HETATM record in it, atoms
 // that would be left out without a word, stops the run naming its line. Each

@@ -594,8 +594,8 @@ TEST(LinkerTemplates, NucleotideOutOfItsFrameStopsNamingItAndHowFar) {
 // or a coordinate mistyped, tears its bonds. The first pair torn, in the
 // order of the nucleotide's atoms (P, OP1, OP2, O5', C5', C4', O4', C3',
 // O3', C2', C1', then the base), stops the run naming the residue, the two
-// atoms with their serials and their distance, worked out here from the
-// coordinates as written; a bond of 2.000 A as the distance is shown is
+// atoms with the lines of their records and their distance, worked out from
+// the coordinates as written; a bond of 2.000 A as the distance is shown is
 // kept.
 TEST(LinkerTemplates, ATornNucleotideStopsNamingItsAtomsAndTheirDistance) {
   const std::string names[] = {"", "DA", "DT", "DC", "DG"};
@@ -653,11 +653,11 @@ TEST(LinkerTemplates, ATornNucleotideStopsNamingItsAtomsAndTheirDistance) {
     }
     const Line& a = find(lines, c.residue, c.first);
     const Line& b = find(lines, c.residue, c.second);
-    const auto named = [](const Line& l) {
+    const auto named = [&lines](const Line& l) {
       std::string name;
       for (const char ch : l.name())
         if (ch != ' ') name += ch;
-      return name + " (serial " + std::to_string(std::stoi(l.text.substr(6, 5))) + ")";
+      return name + " (line " + std::to_string(&l - lines.data() + 1) + ")";
     };
     char apart[32];
     std::snprintf(apart, sizeof apart, "%.3f", distance(a, b));

@@ -284,12 +284,12 @@ TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
       // at x -5.591 for -0.591 stands apart from the P it is bonded to.
       {"DNA_SS_DB_Z.pdb line 45 with a digit of x mistyped",
        example_with({}, {{"DNA_SS_DB_Z.pdb", [&](const std::string&) { return torn_o5; }}}),
-       kBuiltTemplate + "residue 3 (DC): atoms P (serial 42) and O5' (serial 45) stand " + torn_o5_apart +
+       kBuiltTemplate + "residue 3 (DC): atoms P (line 42) and O5' (line 45) stand " + torn_o5_apart +
            " A apart" + kBondRule},
       {"linker_input.pdb line 20 with a digit of x mistyped",
        example_with({{"kind_linker_model: 1", kind2}},
                     {{"linker_input.pdb", [&](const std::string&) { return torn_c7; }}}),
-       kCopiedTemplate + "residue 1 (DT): atoms C5 (serial 14) and C7 (serial 20) stand " + torn_c7_apart +
+       kCopiedTemplate + "residue 1 (DT): atoms C5 (line 14) and C7 (line 20) stand " + torn_c7_apart +
            " A apart" + kBondRule},
       // Residue 3 of the built-in template with an insertion code on its O5':
       // the cage would carry it on its residue numbers.
