@@ -18,6 +18,9 @@ command -v gnuplot >/dev/null || need+=(gnuplot-nox)
 # Another writer's PDB files, which the atom-record layout check must read as
 # before (tests/util/pdb_fields_test.cpp).
 /usr/bin/python3 -c "import Bio.PDB" 2>/dev/null || need+=(python3-biopython)
+# A third writer's PDB files, each decimal point in its column as the field
+# reader requires it (tests/util/pdb_fields_test.cpp).
+/usr/bin/python3 -c "from openbabel import openbabel" 2>/dev/null || need+=(python3-openbabel)
 # numpy: the reference values of the linear-system tests (tests/geometry/linear_reference.py)
 # and of the intensity tests (tests/intensity/reference_debye.py).
 /usr/bin/python3 -c 'import numpy' 2>/dev/null || need+=(python3-numpy)

@@ -17,6 +17,7 @@
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
+#include "util/pdb_fields.hpp"
 
 namespace polyhedra {
 
@@ -26,6 +27,7 @@ constexpr int32_t kBuiltInSew = 3;
 constexpr int32_t kNucleotides = 4;  // A, T, C and G: residues 1 to 4 of the built-in linker's template
 constexpr std::array<std::string_view, kNucleotides> kNucleotideNames = {"DA", "DT", "DC", "DG"};
 constexpr std::string_view kLetters = "ATCG";
+constexpr double kShownPerAngstrom = 1000.0;  // the three decimals a distance is shown with
 
 std::string trimmed(std::string_view s) { return std::string(kit::trim_trailing(kit::trim_leading(s))); }
 
@@ -94,6 +96,73 @@ void checknucleotideatoms(std::string_view file, const tlistresatom& templ, int3
                             "atoms only.");
 }
 
+// The atoms of residue `res` in the order of the file (the residue's chain
+// runs backwards through it).
+std::vector<const tatom*> residueatoms(const tlistresatom& templ, int32_t res) {
+  std::vector<const tatom*> atoms;
+  for_each_atom(templ.res_aid(res), templ.n_atoms_in_ares(res), [&](const tatom& a) { atoms.push_back(&a); });
+  return {atoms.rbegin(), atoms.rend()};
+}
+
+// The distance of two atoms, in A, and whether it keeps them bonded as the
+// message shows it, to three decimals: "2.000 A" is never named as a fault.
+double atomdistance(const tatom& a, const tatom& b) {
+  return math::norm(math::sub(math::widen(a.position), math::widen(b.position)));
+}
+bool withinbondreach(double distance) {
+  return std::round(distance * kShownPerAngstrom) <= std::round(databasedna::kBondedAtomsReach * kShownPerAngstrom);
+}
+
+// The line of the file that holds the record of atom `a` of chain A: its
+// serial, atom name and residue number as read. 0 when no record holds them
+// (the model is read from the file, so one always does).
+size_t recordline(std::string_view file, const tatom& a) {
+  namespace g = genericfunctions;
+  const std::vector<std::string> lines = dnatemplatelines(std::string(file));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.compare(0, 6, "ATOM  ") != 0 || line[21] != 'A' || line.compare(12, 4, a.atom_name) != 0) continue;
+    int32_t serial = 0, residue = 0;
+    if (g::readpdbfield(line, g::kPdbSerialColumns, serial) == g::tpdbfieldcontent::number &&
+        g::readpdbfield(line, g::kPdbResidueColumns, residue) == g::tpdbfieldcontent::number &&
+        serial == a.serial_number && residue == a.res_id)
+      return i + 1;
+  }
+  return 0;
+}
+
+// An atom for a message: its name and the line of its record.
+std::string atomnamed(std::string_view file, const tatom& a) {
+  return trimmed(a.atom_name) + " (line " + std::to_string(recordline(file, a)) + ")";
+}
+
+// Residue `res`, the nucleotide `name`, keeps the bonds its nucleotide has in
+// the built-in template: every two of its atoms that the built-in template
+// holds within kBondedAtomsReach stand within it here too. A coordinate
+// mistyped or moved tears its atom from its bonds, and every linker built
+// from the residue would carry the torn nucleotide; the first pair apart, in
+// the order of the built-in template's atoms, stops the run.
+void checknucleotidebonds(std::string_view file, const tlistresatom& templ, int32_t res, std::string_view name) {
+  const std::vector<const tatom*> atoms = residueatoms(templ, res);
+  for (const databasedna::tatompair& bond : databasedna::nucleotidebonds(name)) {
+    for (const tatom* a : atoms) {
+      if (a->atom_name != bond.first) continue;
+      for (const tatom* b : atoms) {
+        if (b->atom_name != bond.second) continue;
+        const double apart = atomdistance(*a, *b);
+        if (withinbondreach(apart)) continue;
+        templatefault(file, "residue " + std::to_string(res) + " (" + std::string(name) + "): atoms " +
+                                atomnamed(file, *a) + " and " + atomnamed(file, *b) + " stand " +
+                                kit::fmt::F_in_sentence(apart, 3) +
+                                " A apart; the built-in template holds them bonded, within " +
+                                kit::fmt::F_in_sentence(databasedna::kBondedAtomsReach, 1) +
+                                " A, as every nucleotide of a template must: a coordinate of one of them is mistyped "
+                                "or moved.");
+      }
+    }
+  }
+}
+
 // ---- The frame of the built-in linker's nucleotides ------------------------
 //
 // The kind-1 builder lays each nucleotide of "DNA_SS_DB_Z.pdb" by moving it
@@ -116,7 +185,6 @@ void checknucleotideatoms(std::string_view file, const tlistresatom& templ, int3
 // 1.78 A), 0.07 A does not. 0.01 A leaves ten times the rounding and eight
 // times less than that.
 constexpr double kFrameTolerance = 0.01;
-constexpr double kShownPerAngstrom = 1000.0;  // the three decimals a distance is shown with
 
 // The distance of a point from the half line of +z: from the axis above the
 // origin, from the origin below it.
@@ -186,6 +254,7 @@ void checkbuiltintemplate(std::string_view file, const tlistresatom& templ) {
                               ", the nucleotide of letter " + std::string(1, kLetters[static_cast<size_t>(r - 1)]) +
                               ".");
     checknucleotideatoms(file, templ, r, want);
+    checknucleotidebonds(file, templ, r, want);
   }
 }
 
@@ -209,6 +278,7 @@ void checkstrandtemplate(std::string_view file, const tlistresatom& templ, int32
       templatefault(file, "residue " + std::to_string(r) + " is " + name +
                               ", which is none of the nucleotides DA, DT, DC and DG.");
     checknucleotideatoms(file, templ, r, name);
+    checknucleotidebonds(file, templ, r, name);
   }
   // The links the copied linker keeps as they stand in the file.
   for (int32_t r = 1; r < templ.n_ares; ++r) {

@@ -19,12 +19,20 @@
 // so that a truncated file, or a residue or atom left out, never gives a cage
 // with atoms missing; and no other atom, so that the linkers carry no atom (a
 // hydrogen, say) that the double strands lack: the first such atom stops the
-// run naming it. A template is read from its ATOM records only (the PDB rules
+// run naming it. Every residue keeps the chemistry of its nucleotide: each
+// two of its atoms that the built-in template holds bonded, within 2.0 A
+// (databasedna::nucleotidebonds), stand within 2.0 A (as the distance is
+// shown to three decimals), so that a coordinate mistyped never tears the
+// nucleotide in every linker; the first pair apart stops the run naming the
+// residue, the two atoms with the lines of their records and their
+// distance. A template
+// is read from its ATOM records only (the PDB rules
 // of the cage module pass over HETATM records): a HETATM record in it, atoms
 // that would be left out without a word, stops the run naming its line. Each
 // number field of an ATOM record holds one number with blanks around it (the
-// occupancy and temperature factor, only copied, may be blank), every record
-// stands in its columns from column 1, and the file is plain text
+// occupancy and temperature factor, only copied, may be blank; a number's
+// decimal point stands in its field's column), every record stands in its
+// columns from column 1 with no insertion code, and the file is plain text
 // (readpdbatom and dnatemplatelines in pdb_files.hpp).
 #include <cstdint>
 #include <string_view>

@@ -328,6 +328,20 @@ tresiduecounts countresidues(const std::vector<std::string>& lines) {
   return counts;
 }
 
+// The insertion code of an ATOM record (column 27): the reader tells a
+// template's residues apart by their numbers alone, so that a residue "16B"
+// would join residue 16, and the cage built from it would carry the code on
+// the residue numbers it gives.
+std::optional<std::string> insertioncodefault(std::string_view line) {
+  constexpr size_t kInsertionCode = 27;
+  const char code = line[kInsertionCode - 1];
+  if (code == ' ') return std::nullopt;
+  return "column 27 holds the insertion code '" + std::string(1, code) + "' of residue " +
+         std::string(kit::trim_leading(cols(line, 23, 26))) +
+         "; a template's residues are told apart by their residue numbers (columns 23-26) alone, and the cage numbers "
+         "its residues itself: leave column 27 blank";
+}
+
 // The residue heads and atom counts of the model, for `counts` residues.
 void allocateresidues(tlistresatom& m, const tresiduecounts& counts) {
   if (!m.res_aid.try_allocate({counts.chain_a}) || !m.res_bid.try_allocate({counts.chain_b}))
@@ -365,19 +379,24 @@ void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t st
             genericfunctions::pdbrecordlayoutfault(line, genericfunctions::tpdbserialuse::read))
       fault(*misplaced);
     if (rec != "ATOM  ") continue;
+    // The record's fields, then its insertion code: a residue number written
+    // a column to the right runs on into column 27, named as such.
+    const auto readrecord = [&](tatom& atom) {
+      if (const std::string bad = parse_atom(line, atom, std::nullopt); !bad.empty()) fault(bad);
+      if (const std::optional<std::string> code = insertioncodefault(line)) fault(*code);
+    };
     if (line[21] != 'A' && line[21] != 'B') {
       // A record of another chain gives the model no atom, but its fields
       // are read all the same: a record written a column to the right has
       // its chain letter in column 23 and would be passed over as one of no
       // chain, its atom then missing from its residue without its line.
       tatom other_chain;
-      if (const std::string bad = parse_atom(line, other_chain, std::nullopt); !bad.empty()) fault(bad);
+      readrecord(other_chain);
       continue;
     }
     const bool strand_a = line[21] == 'A';
     tatom& atom = m.new_atom("insertAtom");
-    const std::string bad = parse_atom(line, atom, std::nullopt);
-    if (!bad.empty()) fault(bad);
+    readrecord(atom);
     const int64_t index = static_cast<int64_t>(offset) + atom.res_id;
     const int32_t residues = strand_a ? m.n_ares : m.n_bres;
     if (index < 1 || index > residues) fault(residueoutside(atom.res_id, line[21], residues));

@@ -37,8 +37,11 @@ namespace polyhedra {
 // whose residue falls outside the counted residues or one of whose number
 // fields (serial, residue number, x, y, z, occupancy, temperature factor)
 // holds anything but one number with blanks around it (or blanks, where
-// allowed), stops the run naming the file, the line and the field
-// (genericfunctions::pdbfieldfault); so does, naming the file and the line,
+// allowed), a coordinate, occupancy or temperature factor whose decimal
+// point stands off its field's column among them, stops the run naming the
+// file, the line and the field (genericfunctions::pdbfieldfault); so does,
+// naming the file and the line, an ATOM record with an insertion code
+// (column 27: the residues are told apart by their numbers alone), and
 // an ATOM or HETATM record that starts after blanks or tabs, not in column
 // 1, with a tab in columns 1-80 or a character in the blank columns 28-30
 // before x, or an ATOM record without the blanks of columns 5-6

@@ -1,34 +1,95 @@
 #include "dnatemplate/nucleotide_atoms.hpp"
 
+#include <array>
 #include <map>
 
 #include "dnatemplate/databasedna.hpp"
+#include "geometry/vec3d.hpp"
+#include "runtime/stop.hpp"
 #include "runtime/text.hpp"
+#include "util/pdb_fields.hpp"
 
 namespace databasedna {
 
 namespace {
 
+// An atom of the built-in template: its name and where it stands.
+struct ttemplateatom {
+  std::string name;
+  math::Vec3d at{};
+};
+
+using tnucleotides = std::map<std::string, std::vector<ttemplateatom>, std::less<>>;
+
+// Where the atom of a record of the built-in template stands; the template
+// holds a number in each coordinate field.
+math::Vec3d recordposition(std::string_view line) {
+  namespace g = genericfunctions;
+  math::Vec3d at{};
+  size_t k = 0;
+  for (const g::tpdbcolumns& axis : {g::kPdbXColumns, g::kPdbYColumns, g::kPdbZColumns}) {
+    if (g::readpdbfield(line, axis, at[k++]) != g::tpdbfieldcontent::number)
+      kit::check_failed("the built-in template holds no " + std::string(axis.name) + " in: " + std::string(line));
+  }
+  return at;
+}
+
 // Every block of the built-in template starts strand A with its own
 // nucleotide (A/T, T/A, C/G and G/C): the atoms of each residue numbered 1 of
 // chain A, by residue name.
-std::map<std::string, std::vector<std::string>, std::less<>> nucleotides_of_template() {
-  std::map<std::string, std::vector<std::string>, std::less<>> atoms;
+tnucleotides nucleotides_of_template() {
+  tnucleotides atoms;
   for (std::string_view line : template_lines()) {
     if (line.substr(0, 6) != "ATOM  " || line.size() < 26 || line[21] != 'A') continue;
     if (kit::trim_leading(line.substr(22, 4)) != "1") continue;
-    atoms[std::string(kit::trim_trailing(kit::trim_leading(line.substr(17, 3))))].push_back(std::string(line.substr(12, 4)));
+    atoms[std::string(kit::trim_trailing(kit::trim_leading(line.substr(17, 3))))].push_back(
+        {std::string(line.substr(12, 4)), recordposition(line)});
   }
   return atoms;
+}
+
+const tnucleotides& template_nucleotides() {
+  static const tnucleotides atoms = nucleotides_of_template();
+  return atoms;
+}
+
+// The pairs of a nucleotide's atoms within kBondedAtomsReach.
+std::vector<tatompair> bondedpairs(const std::vector<ttemplateatom>& atoms) {
+  std::vector<tatompair> bonds;
+  for (size_t i = 0; i < atoms.size(); ++i)
+    for (size_t j = i + 1; j < atoms.size(); ++j)
+      if (math::norm(math::sub(atoms[i].at, atoms[j].at)) <= kBondedAtomsReach)
+        bonds.push_back({atoms[i].name, atoms[j].name});
+  return bonds;
+}
+
+std::string nucleotidename(std::string_view res_name) {
+  return std::string(kit::trim_trailing(kit::trim_leading(res_name)));
 }
 
 }  // namespace
 
 const std::vector<std::string>& nucleotideatoms(std::string_view res_name) {
-  static const auto atoms = nucleotides_of_template();
+  static const auto names = [] {
+    std::map<std::string, std::vector<std::string>, std::less<>> by_nucleotide;
+    for (const auto& [name, atoms] : template_nucleotides())
+      for (const ttemplateatom& a : atoms) by_nucleotide[name].push_back(a.name);
+    return by_nucleotide;
+  }();
   static const std::vector<std::string> none;
-  const auto it = atoms.find(kit::trim_trailing(kit::trim_leading(res_name)));
-  return it != atoms.end() ? it->second : none;
+  const auto it = names.find(nucleotidename(res_name));
+  return it != names.end() ? it->second : none;
+}
+
+const std::vector<tatompair>& nucleotidebonds(std::string_view res_name) {
+  static const auto bonds = [] {
+    std::map<std::string, std::vector<tatompair>, std::less<>> by_nucleotide;
+    for (const auto& [name, atoms] : template_nucleotides()) by_nucleotide[name] = bondedpairs(atoms);
+    return by_nucleotide;
+  }();
+  static const std::vector<tatompair> none;
+  const auto it = bonds.find(nucleotidename(res_name));
+  return it != bonds.end() ? it->second : none;
 }
 
 }  // namespace databasedna

@@ -1,7 +1,8 @@
 #pragma once
 // The atoms of the four DNA nucleotides as the built-in template holds them:
 // what a nucleotide of a linker template must hold so that the cage built
-// from it carries every atom of its residue.
+// from it carries every atom of its residue, and the atoms it holds bonded,
+// which a linker template's nucleotide must keep together.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,5 +14,25 @@ namespace databasedna {
 // built-in template, in its order: the first strand-A residue of the
 // nucleotide's block. Empty for any other name.
 const std::vector<std::string>& nucleotideatoms(std::string_view res_name);
+
+// How far apart two atoms of a nucleotide stand when they are bonded, at
+// most, in angstrom. The covalent bonds of the built-in template's residues
+// are 1.15 to 1.60 A long, and two of their atoms that are not bonded stand
+// at least 2.09 A apart (two bonds apart across an angle), in every one of
+// its 80 residues; 2.0 A tells the two apart.
+inline constexpr double kBondedAtomsReach = 2.0;
+
+// Two atoms of a nucleotide, by their names as nucleotideatoms gives them.
+struct tatompair {
+  std::string first;
+  std::string second;
+};
+
+// The pairs of atoms of the nucleotide res_name that its residue of the
+// built-in template (the one nucleotideatoms reads) holds within
+// kBondedAtomsReach of each other: its bonds, each pair in the order of the
+// template's atoms (the first atom before the second, the pairs of an
+// earlier first atom first). Empty for any other name.
+const std::vector<tatompair>& nucleotidebonds(std::string_view res_name);
 
 }  // namespace databasedna

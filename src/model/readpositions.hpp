@@ -44,7 +44,8 @@ void readpositions(tmodel& in_model, kit::MatrixR8& table_positions, kit::Matrix
 // writes the Shape file of group 1.
 //
 // A file that cannot be opened, a PDB record whose x, y, z or occupancy field
-// holds anything but one number with blanks around it (the occupancy may be
+// holds anything but one number with blanks around it and its decimal point
+// in the field's column (genericfunctions::readpdbfield; the occupancy may be
 // blank or missing: the ratio 1.0), an ATOM or HETATM record that starts
 // after blanks or tabs instead of in column 1, holds a tab among columns 1-80
 // or a character in the blank columns 28-30 before x (its fields would be

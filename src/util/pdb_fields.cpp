@@ -118,8 +118,15 @@ tpdbfieldcontent fieldword(std::string_view line, const tpdbcolumns& columns, st
   return tpdbfieldcontent::number;
 }
 
+// The column of the decimal point a field holds, 0 for none.
+size_t pointcolumn(std::string_view line, const tpdbcolumns& columns) {
+  const size_t point = pdbcolumnstext(line, columns).find('.');
+  return point == std::string_view::npos ? 0 : columns.first + point;
+}
+
 // The field through one of the kit's strict conversions of a whole word; a
-// value that is not finite (nan, inf) is no number a field holds.
+// value that is not finite (nan, inf) is no number a field holds, nor is one
+// of a fixed-point field whose point stands off the field's point column.
 template <class T, class Parse>
 tpdbfieldcontent readword(std::string_view line, const tpdbcolumns& columns, T& value, Parse parse) {
   std::string_view word;
@@ -130,6 +137,7 @@ tpdbfieldcontent readword(std::string_view line, const tpdbcolumns& columns, T& 
   if constexpr (std::is_floating_point_v<T>) {
     if (!std::isfinite(read)) return tpdbfieldcontent::not_a_number;
   }
+  if (columns.point != 0 && pointcolumn(line, columns) != columns.point) return tpdbfieldcontent::point_off;
   value = read;
   return tpdbfieldcontent::number;
 }
@@ -158,6 +166,22 @@ tpdbfieldcontent readpdbfield(std::string_view line, const tpdbcolumns& columns,
   });
 }
 
+namespace {
+
+// Where a fixed-point field's number has its point against where the format
+// puts it.
+std::string pointfaultwords(std::string_view line, const tpdbcolumns& columns) {
+  const std::string format_column = std::to_string(columns.point);
+  const size_t found = pointcolumn(line, columns);
+  if (found == 0)
+    return " has no decimal point, which the format writes in column " + format_column +
+           ": the number reads as another";
+  return " has its decimal point in column " + std::to_string(found) + ", not in column " + format_column +
+         " as the format writes it: a number off its columns reads as other numbers";
+}
+
+}  // namespace
+
 std::string pdbfieldfault(std::string_view line, const tpdbcolumns& columns, tpdbfieldcontent content) {
   const std::string name(columns.name);
   const std::string where = " (columns " + std::to_string(columns.first) + "-" + std::to_string(columns.last) + ")";
@@ -178,6 +202,8 @@ std::string pdbfieldfault(std::string_view line, const tpdbcolumns& columns, tpd
              std::string(1, line[columns.first - 2]) + "') and stops short of column " + std::to_string(columns.last) +
              ": a number stands at the right of its field, so the digits of two fields run together here: the "
              "record is shifted by a column";
+    case tpdbfieldcontent::point_off:
+      return name + where + quoted + pointfaultwords(line, columns);
     case tpdbfieldcontent::number:
       break;
   }

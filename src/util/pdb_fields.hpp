@@ -112,35 +112,52 @@ std::string pdbvaluetext(double value);
 // number; a number of this field that starts in its first column against
 // that digit fills the field to its last column, as right-aligned numbers
 // do, or it holds digits of two fields run together (see tpdbfieldcontent).
+// `point`: the column of the decimal point of a fixed-point field (Fw.d puts
+// it d columns before the last: 35, 43 and 51 for x, y and z, 58 and 64 for
+// the occupancy and the temperature factor), 0 for a whole-number field.
 struct tpdbcolumns {
   std::string_view name;
   size_t first = 0;
   size_t last = 0;
   bool open_after = false;
   bool joined_before = false;
+  size_t point = 0;
 };
+// The column of the decimal point of a fixed-point field that ends in `last`.
+constexpr size_t pdbpointcolumn(size_t last, const tpdbrealfield& field) {
+  return last - static_cast<size_t>(field.decimals);
+}
 inline constexpr tpdbcolumns kPdbSerialColumns{"serial number", 7, 11, true};
 inline constexpr tpdbcolumns kPdbResidueColumns{"residue number", 23, 26, true};
-inline constexpr tpdbcolumns kPdbXColumns{"x", 31, 38};
-inline constexpr tpdbcolumns kPdbYColumns{"y", 39, 46, false, true};
-inline constexpr tpdbcolumns kPdbZColumns{"z", 47, 54, false, true};
-inline constexpr tpdbcolumns kPdbOccupancyColumns{"occupancy", 55, 60, false, true};
-inline constexpr tpdbcolumns kPdbTempFactorColumns{"temperature factor", 61, 66, true, true};
+inline constexpr tpdbcolumns kPdbXColumns{"x", 31, 38, false, false, pdbpointcolumn(38, kPdbCoordinate)};
+inline constexpr tpdbcolumns kPdbYColumns{"y", 39, 46, false, true, pdbpointcolumn(46, kPdbCoordinate)};
+inline constexpr tpdbcolumns kPdbZColumns{"z", 47, 54, false, true, pdbpointcolumn(54, kPdbCoordinate)};
+inline constexpr tpdbcolumns kPdbOccupancyColumns{"occupancy", 55, 60, false, true,
+                                                  pdbpointcolumn(60, kPdbOccupancy)};
+inline constexpr tpdbcolumns kPdbTempFactorColumns{"temperature factor", 61, 66, true, true,
+                                                   pdbpointcolumn(66, kPdbTempFactor)};
 
 // What a field holds: one number (a plain or exponent form, kit::parse_r8 and
 // its kin, finite), blanks alone (or nothing: the line ends before it), one
 // word that is no number, more than one word, (a field `open_after`) a
-// number that runs on past its last column, or (a field `joined_before`) a
+// number that runs on past its last column, (a field `joined_before`) a
 // word that runs in from the column before and stops short of its last
-// column.
+// column, or (a fixed-point field) a number whose decimal point does not
+// stand in the field's `point` column, or that has none.
 //
-// The last two are what a shift by one column leaves. Written a column to
-// the right, z leaves its last digit in the occupancy's first column, which
-// a record that ends after z (or leaves the occupancy blank) would read as
-// the occupancy: "   3.456" becomes "    3.45" and an occupancy '6'. Written a
-// column to the left, a y of 2000.000 leaves its 2 in x's last column and
-// holds "000.000 ". A right-aligned number never does either.
-enum class tpdbfieldcontent { number, blank, not_a_number, not_one_number, runs_on, runs_in };
+// The last three are what a shift by one column, or a character lost or
+// added, leaves. Written a column to the right, z leaves its last digit in
+// the occupancy's first column, which a record that ends after z (or leaves
+// the occupancy blank) would read as the occupancy: "   3.456" becomes
+// "    3.45" and an occupancy '6'. Written a column to the left, a y of
+// 2000.000 leaves its 2 in x's last column and holds "000.000 ". A
+// right-aligned number never does either. A number that fills its field
+// and is written a column to the right over the first column of the next
+// one leaves two numbers, each read whole: y "1000.000" over z "-999.999"
+// reads as y " 1000.00" and z "0999.999", 999.999; and x "-0.591" with its
+// point lost reads as -591. Every writer of the format puts the point of
+// each field in its column, so a point elsewhere, or none, is such a fault.
+enum class tpdbfieldcontent { number, blank, not_a_number, not_one_number, runs_on, runs_in, point_off };
 
 // The field's columns as the line holds them: fewer where the line ends
 // inside the field, none where it ends before it.
@@ -162,7 +179,11 @@ tpdbfieldcontent readpdbfield(std::string_view line, const tpdbcolumns& columns,
 // right of its fields", "occupancy (columns 55-60) '6' runs in from column 54
 // ('5') and stops short of column 60: a number stands at the right of its
 // field, so the digits of two fields run together here: the record is
-// shifted by a column". `content` is what readpdbfield found (not number).
+// shifted by a column", "y (columns 39-46) ' 1000.00' has its decimal point
+// in column 44, not in column 43 as the format writes it: a number off its
+// columns reads as other numbers", "x (columns 31-38) '   -0591' has no
+// decimal point, which the format writes in column 35: the number reads as
+// another". `content` is what readpdbfield found (not number).
 std::string pdbfieldfault(std::string_view line, const tpdbcolumns& columns, tpdbfieldcontent content);
 
 // ---- Where an atom record stands ----------------------------------------------

@@ -587,4 +587,90 @@ TEST(LinkerTemplates, NucleotideOutOfItsFrameStopsNamingItAndHowFar) {
   }
 }
 
+// ---- A nucleotide that keeps its chemistry -----------------------------------
+
+// Each two atoms of a template's nucleotide that are bonded stand within
+// 2.0 A of each other, as the built-in template holds them: an atom moved,
+// or a coordinate mistyped, tears its bonds. The first pair torn, in the
+// order of the nucleotide's atoms (P, OP1, OP2, O5', C5', C4', O4', C3',
+// O3', C2', C1', then the base), stops the run naming the residue, the two
+// atoms with the lines of their records and their distance, worked out from
+// the coordinates as written; a bond of 2.000 A as the distance is shown is
+// kept.
+TEST(LinkerTemplates, ATornNucleotideStopsNamingItsAtomsAndTheirDistance) {
+  const std::string names[] = {"", "DA", "DT", "DC", "DG"};
+  const struct {
+    const char* what;
+    int sew;
+    std::string file;
+    int residue;
+    std::string moved;  // the atom moved
+    // Where it is put: moved by `by` (from `from` of the same residue when
+    // that is given, else from where it stands).
+    std::string from;
+    std::array<double, 3> by;
+    std::string first, second;  // the pair named, "" when the file is taken
+  } cases[] = {
+      // The O5' of the cytosine at x -5.591 for -0.591: its bonds to P and
+      // C5' torn, that to P named first.
+      {"a digit of the O5' of residue 3 mistyped", 3, "DNA_SS_DB_Z.pdb", 3, " O5'", "", {-5.0, 0.0, 0.0}, " P  ",
+       " O5'"},
+      // The C1' of the copied linker's last residue 3 A up: O4' comes
+      // before C2' among the first atoms of its bonds.
+      {"the C1' of residue 5 of the copied linker moved", 4, "linker_input.pdb", 5, " C1'", "", {0.0, 0.0, 3.0}, " O4'",
+       " C1'"},
+      // The methyl of the thymine just beyond the bond reach of its C5, and
+      // just within it.
+      {"the C7 of residue 2 2.001 A from its C5", 3, "DNA_SS_DB_Z.pdb", 2, " C7 ", " C5 ", {2.001, 0.0, 0.0}, " C5 ",
+       " C7 "},
+      {"the C7 of residue 2 2.000 A from its C5", 3, "DNA_SS_DB_Z.pdb", 2, " C7 ", " C5 ", {2.0, 0.0, 0.0}, "", ""},
+      // An atom of the guanine's base moved within its bonds' reach.
+      {"the O6 of residue 4 moved 0.3 A", 3, "DNA_SS_DB_Z.pdb", 4, " O6 ", "", {0.0, 0.3, 0.0}, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvtest::InDir d;
+    prepare(d);
+    std::vector<Line> lines = lines_of_file(d, c.file);
+    const Line from = find(lines, c.residue, c.from.empty() ? c.moved : c.from);
+    for (Line& l : lines) {
+      if (!l.atom() || l.residue() != c.residue || l.name() != c.moved) continue;
+      char xyz[32];
+      std::snprintf(xyz, sizeof xyz, "%8.3f%8.3f%8.3f", from.coord(0) + c.by[0], from.coord(1) + c.by[1],
+                    from.coord(2) + c.by[2]);
+      l.text.replace(30, 24, xyz);
+    }
+    d.dir().write(c.file, text_of(lines));
+    const auto r = kvtest::run_child([&] {
+      polyhedra::tlistresatom templ;
+      polyhedra::readlinkertemplate(c.sew, 5, templ);
+      kit::say("TEMPLATE ACCEPTED");
+    });
+    if (c.first.empty()) {
+      EXPECT_EQ(r.status, 0) << r.out;
+      EXPECT_NE(r.out.find("TEMPLATE ACCEPTED"), std::string::npos) << r.out;
+      continue;
+    }
+    const Line& a = find(lines, c.residue, c.first);
+    const Line& b = find(lines, c.residue, c.second);
+    const auto named = [&lines](const Line& l) {
+      std::string name;
+      for (const char ch : l.name())
+        if (ch != ' ') name += ch;
+      return name + " (line " + std::to_string(&l - lines.data() + 1) + ")";
+    };
+    char apart[32];
+    std::snprintf(apart, sizeof apart, "%.3f", distance(a, b));
+    const std::string residue_name = c.sew == 3 ? names[c.residue] : a.text.substr(17, 2);
+    const std::string message = "Linker template " + c.file + ": residue " + std::to_string(c.residue) + " (" +
+                                residue_name + "): atoms " + named(a) + " and " + named(b) + " stand " + apart +
+                                " A apart; the built-in template holds them bonded, within 2.0 A, as every "
+                                "nucleotide of a template must: a coordinate of one of them is mistyped or moved.";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(asmtest::has_line(r.out, asmtest::code4(message))) << r.out;
+    EXPECT_EQ(r.out.find("TEMPLATE ACCEPTED"), std::string::npos);
+    EXPECT_EQ(r.err, asmtest::kBadVariableStop);
+  }
+}
+
 }  // namespace

@@ -264,9 +264,9 @@ TEST(TemplateReader, WhichLinesAreTaken) {
 
   // Adjacent coordinate windows need no blank between them.
   std::vector<std::string> packed = phosphorus_lines();
-  packed[0].replace(30, 24, "-1546.00-8765.00-1000.00");
+  packed[0].replace(30, 24, "-154.600-876.500-100.000");
   const tdna p = read_template(packed);
-  EXPECT_EQ(row(p.abase, 1), (P3{-1546.0, -8765.0, -1000.0}));
+  EXPECT_EQ(row(p.abase, 1), (P3{-154.6, -876.5, -100.0}));
 }
 
 TEST(TemplateReader, StrandOrientation) {

@@ -703,6 +703,37 @@ TEST(PdbReader, RecordsOffTheirColumnsStop) {
       {"late_record.pdb", late_record,
        "late_record.pdb line 2: serial number (columns 7-11) '    2' runs on into column 12 ('5'), which no number "
        "field takes: the record stands a column to the right of its fields"},
+      // Line 2's x -0.591 with its point deleted and the rest of the line a
+      // column to the left: x's columns hold -0591, read as -591 A.
+      {"no_point.pdb", first + atom_line(2, " O5'", "DA", 'A', 1, -0.591, 0.666, 1.323).erase(34, 1) + "\n",
+       "no_point.pdb line 2: x (columns 31-38) '  -0591 ' has no decimal point, which the format writes in column "
+       "35: the number reads as another"},
+  };
+  for (const BadLineCase& c : cases) expect_bad_line_stops(c);
+}
+
+// A template's residues are told apart by their residue numbers: a record
+// with an insertion code (column 27) is named at its line, in any chain; a
+// digit there is the last of a residue number written a column to the
+// right, named as such.
+TEST(PdbReader, AnInsertionCodeStopsNamingItsLine) {
+  const std::string first = atom_line(1, " P", "DA", 'A', 1, 0, 0, 0) + "\n";
+  const auto coded = [](std::string line, char code) {
+    line[26] = code;
+    return line + "\n";
+  };
+  std::string late_residue = atom_line(2, " P", "DA", 'A', 12, 0, 0, 0);
+  late_residue.replace(22, 5, "   12");
+  const std::string rule = "; a template's residues are told apart by their residue numbers (columns 23-26) alone, "
+                           "and the cage numbers its residues itself: leave column 27 blank";
+  const BadLineCase cases[] = {
+      {"icode.pdb", first + coded(atom_line(2, " OP1", "DA", 'A', 16, 0, 0, 0), 'B'),
+       "icode.pdb line 2: column 27 holds the insertion code 'B' of residue 16" + rule},
+      {"icode_c.pdb", first + coded(atom_line(2, " N1", "DC", 'C', 2, 0, 0, 0), 'A'),
+       "icode_c.pdb line 2: column 27 holds the insertion code 'A' of residue 2" + rule},
+      {"late_residue.pdb", first + late_residue + "\n",
+       "late_residue.pdb line 2: residue number (columns 23-26) '   1' runs on into column 27 ('2'), which no "
+       "number field takes: the record stands a column to the right of its fields"},
   };
   for (const BadLineCase& c : cases) expect_bad_line_stops(c);
 }

@@ -36,6 +36,9 @@ std::string pdbrecord(int n, const std::string& xyz, const std::string& occupanc
          "    " + xyz + occupancy + "  1.00           P\n";
 }
 
+// The rule a number breaks whose decimal point stands off its field's column.
+const std::string kPointRule = " as the format writes it: a number off its columns reads as other numbers";
+
 const std::string kPairPdb = pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
                              pdbrecord(2, "   0.000   0.000  10.000", "  1.00");
 
@@ -186,11 +189,21 @@ TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {
        {}, "file_in: pair.pdb line 2: occupancy (columns 55-60) '0  1.0' is not one number"},
       // The occupancy 1.25 written a column to the right: its columns hold
       // 1.2, which was read as the bead's ratio, its 5 the temperature
-      // factor's first column.
+      // factor's first column; its point stands a column late.
       {"occupancy a column to the right", job(pdb),
        {{"pair.pdb", pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
                          pdbrecord(2, "   0.000   0.000  10.000", "  1.25").insert(54, " ")}},
-       {}, "file_in: pair.pdb line 2: temperature factor (columns 61-66) '5  1.0' is not one number"},
+       {}, "file_in: pair.pdb line 2: occupancy (columns 55-60) '   1.2' has its decimal point in column 59, not in "
+           "column 58" + kPointRule},
+      // The bead: y 1000.000 written a column to the right over the
+      // sign of z -999.999. Each field then held one number, y 1000.00 and
+      // z 999.999, and the bead was read at z +999.999; y's point stands a
+      // column late.
+      {"y a column to the right over z's sign", job(pdb),
+       {{"pair.pdb", pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
+                         "ATOM  99999  C   BEA A1234    1234.567 1000.000999.999100.00100.00           C\n"}},
+       {}, "file_in: pair.pdb line 2: y (columns 39-46) ' 1000.00' has its decimal point in column 44, not in column "
+           "43" + kPointRule},
       // The third of three beads one blank off column 1: read by its
       // columns it would be another bead, and it was passed over as no
       // record (two beads in the Shape file).
@@ -221,13 +234,13 @@ TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {
            "blanks"},
       // A record that ends after z, its z 10.000 written a column to the
       // right: z's columns hold 10.00, and its last 0 stood in the
-      // occupancy's first column, read as the bead's ratio 0.
+      // occupancy's first column, read as the bead's ratio 0. z's point
+      // stands a column late.
       {"z a column to the right in a record ending after z", job(pdb),
        {{"pair.pdb", pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
                          "ATOM      2  P    DA A   2       0.000   0.000   10.000\n"}},
-       {}, "file_in: pair.pdb line 2: occupancy (columns 55-60) '0' runs in from column 54 ('0') and stops short of "
-           "column 60: a number stands at the right of its field, so the digits of two fields run together here: "
-           "the record is shifted by a column"},
+       {}, "file_in: pair.pdb line 2: z (columns 47-54) '   10.00' has its decimal point in column 52, not in column "
+           "51" + kPointRule},
       {"short dat line", job(dat), {{"pair.dat", "0 0 0 1\n1 2 3\n4 5 6 1\n"}}, {},
        "file_in: pair.dat line 2: not four numbers"},
       // An empty field between commas read as 0 in its place.
@@ -266,11 +279,13 @@ TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {
       {"bead below the PDB range", job(dat), {{"pair.dat", "1000 0 0 1\n-1000 0 0 1\n"}}, {},
        "file_in: pair.dat: a bead at -1000.000, 0.000, 0.000 (after rotate:) lies outside the coordinates of a "
        "PDB file (-999.999 to 9999.999 A)"},
+      // A coordinate field of a PDB file holds no bead beyond the range:
+      // 10000.0 in z's columns has its point two columns late.
       {"bead above the PDB range", job(pdb),
        {{"pair.pdb", pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
                          pdbrecord(2, "   0.000   0.000   0.000", "  1.00").replace(46, 8, " 10000.0")}},
-       {}, "file_in: pair.pdb: a bead at 0.000, 0.000, 10000.000 (after rotate:) lies outside the coordinates of "
-           "a PDB file (-999.999 to 9999.999 A)"},
+       {}, "file_in: pair.pdb line 2: z (columns 47-54) ' 10000.0' has its decimal point in column 53, not in column "
+           "51" + kPointRule},
       {"ratio beyond the occupancy", job(dat), {{"pair.dat", "0 0 0 1000\n0 0 10 1000\n"}}, {},
        "file_in: pair.dat: the ratio 1000.000 of a bead does not fit the occupancy of a PDB file (-99.99 to "
        "999.99)"},

@@ -86,16 +86,16 @@ std::string tabbed(const std::string& pdb, int residue) {
   return out;
 }
 
-// A PDB text with every atom moved `dx` A along x, or those of residue
-// `residue` alone where it is not 0.
-std::string moved_by(const std::string& pdb, double dx, int residue = 0) {
+// A PDB text with every atom moved `dx` A along x (and `dy` along y), or
+// those of residue `residue` alone where it is not 0.
+std::string moved_by(const std::string& pdb, double dx, int residue = 0, double dy = 0.0) {
   std::string out;
   for (const auto& l : lines_of(pdb)) {
     std::string line = l;
     if (l.rfind("ATOM  ", 0) == 0 && (residue == 0 || std::stoi(l.substr(22, 4)) == residue)) {
-      char x[16];
-      std::snprintf(x, sizeof x, "%8.3f", std::stod(l.substr(30, 8)) + dx);
-      line.replace(30, 8, x);
+      char xy[24];
+      std::snprintf(xy, sizeof xy, "%8.3f%8.3f", std::stod(l.substr(30, 8)) + dx, std::stod(l.substr(38, 8)) + dy);
+      line.replace(30, 16, xy);
     }
     out += line + "\n";
   }
@@ -133,6 +133,10 @@ void expect_refused(const cagetest::Run& run, const Files& files, const std::str
 
 const std::string kBuiltTemplate = "Linker template DNA_SS_DB_Z.pdb: ";
 const std::string kCopiedTemplate = "Linker template linker_input.pdb: ";
+const std::string kPointRule = " as the format writes it: a number off its columns reads as other numbers";
+const std::string kBondRule =
+    "; the built-in template holds them bonded, within 2.0 A, as every nucleotide of a template must: a coordinate "
+    "of one of them is mistyped or moved.";
 const std::string kFrameRule =
     "; each nucleotide of this file has its P at the origin and its O3' on the +z axis, within 0.010 A, as "
     "make_linker_templates writes it.";
@@ -144,6 +148,25 @@ TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
   char link[32];
   std::snprintf(link, sizeof link, "%.3f", dist(atom_at(moved, 2, " O3'"), atom_at(moved, 3, " P  ")));
   const std::string kind2 = "kind_linker_model: 2";
+  // A digit of x mistyped: the O5' of the built-in template's cytosine
+  // (line 45) at -5.591 for -0.591, the C7 of the copied linker's first
+  // thymine (line 20) at -8.430 for -3.430; their distances from the atoms
+  // they are bonded to as worked out here.
+  const auto mistyped = [](const std::string& pdb, size_t line, const std::string& x, const std::string& typed) {
+    return with_line(pdb, line, [&](std::string& l) {
+      EXPECT_EQ(l.substr(30, 8), x);
+      l.replace(30, 8, typed);
+    });
+  };
+  const auto apart = [](const Xyz& a, const Xyz& b) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", dist(a, b));
+    return std::string(text);
+  };
+  const std::string torn_o5 = mistyped(cagetest::example_files().at("DNA_SS_DB_Z.pdb"), 45, "  -0.591", "  -5.591");
+  const std::string torn_o5_apart = apart(atom_at(torn_o5, 3, " P  "), atom_at(torn_o5, 3, " O5'"));
+  const std::string torn_c7 = mistyped(cagetest::example_files().at("linker_input.pdb"), 20, "  -3.430", "  -8.430");
+  const std::string torn_c7_apart = apart(atom_at(torn_c7, 1, " C5 "), atom_at(torn_c7, 1, " C7 "));
   const struct {
     const char* what;
     Files files;
@@ -216,7 +239,7 @@ TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
        "it"},
       // Line 41 (z -0.301) cut after z and z written a column to the right:
       // its columns held -0.30, and the occupancy its 1 (the reader pads a
-      // line with blanks to 100 columns).
+      // line with blanks to 100 columns); z's point stands a column late.
       {"DNA_SS_DB_Z.pdb line 41 z a column to the right, ending after z",
        example_with({}, {{"DNA_SS_DB_Z.pdb",
                           [](const std::string& t) {
@@ -226,9 +249,61 @@ TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
                               l.insert(46, " ");
                             });
                           }}}),
-       "DNA_SS_DB_Z.pdb line 41: occupancy (columns 55-60) '1     ' runs in from column 54 ('0') and stops short of "
-       "column 60: a number stands at the right of its field, so the digits of two fields run together here: the "
-       "record is shifted by a column"},
+       "DNA_SS_DB_Z.pdb line 41: z (columns 47-54) '   -0.30' has its decimal point in column 52, not in column 51" +
+           kPointRule},
+      // The copied linker moved by -105 A along x and y, where each x and y
+      // fills its columns, and line 20 (the C7 of residue 1, x -108.430)
+      // written a column to the right over y's sign: x's columns held
+      // -108.43 and y's 0109.311, and the run went on with no linker closed
+      // and atoms up to 218.6 A from their place.
+      {"linker_input.pdb line 20 x a column to the right over y's sign",
+       example_with({{"kind_linker_model: 1", kind2}},
+                    {{"linker_input.pdb",
+                      [](const std::string& t) {
+                        return with_line(moved_by(t, -105.0, 0, -105.0), 20, [](std::string& l) {
+                          EXPECT_EQ(l.substr(30, 16), "-108.430-109.311");
+                          l.replace(30, 16, " -108.430109.311");
+                        });
+                      }}}),
+       "linker_input.pdb line 20: x (columns 31-38) ' -108.43' has its decimal point in column 36, not in column 35" +
+           kPointRule},
+      // Line 45 (the O5' of the cytosine, x -0.591) with the point of x
+      // deleted, the rest of the line a column to the left: x read -591,
+      // and every DC of the linkers had its O5' 591 A from its P.
+      {"DNA_SS_DB_Z.pdb line 45 with the point of x deleted",
+       example_with({}, {{"DNA_SS_DB_Z.pdb",
+                          [](const std::string& t) {
+                            return with_line(t, 45, [](std::string& l) {
+                              EXPECT_EQ(l.substr(30, 8), "  -0.591");
+                              l.erase(34, 1);
+                            });
+                          }}}),
+       "DNA_SS_DB_Z.pdb line 45: x (columns 31-38) '  -0591 ' has no decimal point, which the format writes in "
+       "column 35: the number reads as another"},
+      // A digit mistyped, the point in its column: the O5' of the cytosine
+      // at x -5.591 for -0.591 stands apart from the P it is bonded to.
+      {"DNA_SS_DB_Z.pdb line 45 with a digit of x mistyped",
+       example_with({}, {{"DNA_SS_DB_Z.pdb", [&](const std::string&) { return torn_o5; }}}),
+       kBuiltTemplate + "residue 3 (DC): atoms P (line 42) and O5' (line 45) stand " + torn_o5_apart +
+           " A apart" + kBondRule},
+      {"linker_input.pdb line 20 with a digit of x mistyped",
+       example_with({{"kind_linker_model: 1", kind2}},
+                    {{"linker_input.pdb", [&](const std::string&) { return torn_c7; }}}),
+       kCopiedTemplate + "residue 1 (DT): atoms C5 (line 14) and C7 (line 20) stand " + torn_c7_apart +
+           " A apart" + kBondRule},
+      // Residue 3 of the built-in template with an insertion code on its O5':
+      // the cage would carry it on its residue numbers.
+      {"DNA_SS_DB_Z.pdb line 45 with an insertion code",
+       example_with({}, {{"DNA_SS_DB_Z.pdb",
+                          [](const std::string& t) {
+                            return with_line(t, 45, [](std::string& l) {
+                              EXPECT_EQ(l.substr(22, 5), "   3 ");
+                              l[26] = 'B';
+                            });
+                          }}}),
+       "DNA_SS_DB_Z.pdb line 45: column 27 holds the insertion code 'B' of residue 3; a template's residues are told "
+       "apart by their residue numbers (columns 23-26) alone, and the cage numbers its residues itself: leave column "
+       "27 blank"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

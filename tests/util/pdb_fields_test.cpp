@@ -161,6 +161,7 @@ TEST(PdbFieldReader, OneNumberWithBlanksAroundItAndNothingElse) {
   using C = g::tpdbfieldcontent;
   // A record whose columns 31 to 60 are the given text.
   const auto record = [](const std::string& fields) { return kRecord.substr(0, 30) + fields; };
+  const std::string off = " as the format writes it: a number off its columns reads as other numbers";
   struct Case {
     const char* what;
     std::string line;
@@ -188,14 +189,28 @@ TEST(PdbFieldReader, OneNumberWithBlanksAroundItAndNothingElse) {
        "x (columns 31-38) '   1   2' is not one number"},
       {"a number and a word", record("1.5 abc "), g::kPdbXColumns, C::not_one_number, 0.0,
        "x (columns 31-38) '1.5 abc ' is not one number"},
-      // One number, wherever its blanks stand, in any form the strict reals
-      // take.
-      {"left-aligned", record("1.5     "), g::kPdbXColumns, C::number, 1.5, ""},
+      // One number with its decimal point in the field's column (35 for x,
+      // F8.3), wherever its blanks stand, in any form the strict reals take.
       {"centred", record("  -2.25 "), g::kPdbXColumns, C::number, -2.25, ""},
       {"filling the field", record("-999.999"), g::kPdbXColumns, C::number, -999.999, ""},
-      {"an exponent", record("  1.5E+2"), g::kPdbXColumns, C::number, 150.0, ""},
-      {"a whole number", record("      12"), g::kPdbXColumns, C::number, 12.0, ""},
+      {"an exponent", record("   1.5E2"), g::kPdbXColumns, C::number, 150.0, ""},
       {"the line ending inside the field", record("   1.5"), g::kPdbXColumns, C::number, 1.5, ""},
+      // A number whose point stands in another column, or that has none.
+      {"left-aligned", record("1.5     "), g::kPdbXColumns, C::point_off, 0.0,
+       "x (columns 31-38) '1.5     ' has its decimal point in column 32, not in column 35" + off},
+      {"an exponent with its point a column early", record("  1.5E+2"), g::kPdbXColumns, C::point_off, 0.0,
+       "x (columns 31-38) '  1.5E+2' has its decimal point in column 34, not in column 35" + off},
+      {"a whole number", record("      12"), g::kPdbXColumns, C::point_off, 0.0,
+       "x (columns 31-38) '      12' has no decimal point, which the format writes in column 35: the number reads "
+       "as another"},
+      {"the point of x left out", record("   -0591"), g::kPdbXColumns, C::point_off, 0.0,
+       "x (columns 31-38) '   -0591' has no decimal point, which the format writes in column 35: the number reads "
+       "as another"},
+      {"an occupancy a column to the right", kRecord.substr(0, 54) + "   1.0", g::kPdbOccupancyColumns, C::point_off,
+       0.0, "occupancy (columns 55-60) '   1.0' has its decimal point in column 59, not in column 58" + off},
+      {"a temperature factor of three decimals", kRecord.substr(0, 60) + " 0.000", g::kPdbTempFactorColumns,
+       C::point_off, 0.0,
+       "temperature factor (columns 61-66) ' 0.000' has its decimal point in column 63, not in column 64" + off},
       // Nothing: blanks alone, or the line ends before the field.
       {"blanks", record("        "), g::kPdbXColumns, C::blank, 0.0, "the record holds no x (columns 31-38)"},
       {"the line ending before the field", kRecord.substr(0, 54), g::kPdbOccupancyColumns, C::blank, 0.0,
@@ -390,10 +405,12 @@ TEST(PdbFieldReader, AWordRunningInFromTheFieldBefore) {
        C::number, ""},
       {"a temperature factor filling its field", from_column(61, "999.99           C"), g::kPdbTempFactorColumns,
        C::number, ""},
-      {"y after an x that ends a column early", from_column(31, "  6.657 -1.843   7.156"), g::kPdbYColumns, C::number,
-       ""},
-      // x starts after the blank columns 28-30 (pdbrecordlayoutfault).
-      {"x left in its field", from_column(31, "6.657   "), g::kPdbXColumns, C::number, ""},
+      {"y after an x of two decimals", from_column(31, "   6.65 1000.0    7.156"), g::kPdbYColumns, C::number, ""},
+      // x starts after the blank columns 28-30 (pdbrecordlayoutfault), and
+      // its number has its point in column 35 wherever it starts.
+      {"x left in its field", from_column(31, "6.657   "), g::kPdbXColumns, C::point_off,
+       "x (columns 31-38) '6.657   ' has its decimal point in column 32, not in column 35 as the format writes it: a "
+       "number off its columns reads as other numbers"},
   };
   expectfieldcases(cases);
 }
@@ -485,7 +502,10 @@ TEST(PdbRecordLayout, ATabOrACharacterBeforeXIsNamed) {
 // right, with everything after it, as one blank too few or too many before it
 // leaves it: read as a bead model's reader reads it (x, y, z, occupancy and
 // temperature factor) and as a template's (the serial and residue number
-// too), the record is refused, or every field reads the number written.
+// too), the record is refused, naming the first field read that the shift
+// leaves without its own number: a coordinate, occupancy or temperature
+// factor whose point no longer stands in its column, or a field that holds
+// more or less than one number.
 
 // What a reader of atom records finds: the record's layout, then its number
 // fields in order, each holding one number; the occupancy and the
@@ -541,7 +561,7 @@ TEST(PdbRecordShift, TheRecordAsWrittenReadsItsNumbers) {
   EXPECT_EQ(templ.values, (std::vector<std::optional<double>>{4.0, 1.0, 6.657, -1.843, 7.156, 1.0, 0.0}));
 }
 
-TEST(PdbRecordShift, EveryFieldAColumnLeftOrRightIsRefusedOrReadAsWritten) {
+TEST(PdbRecordShift, EveryFieldAColumnLeftOrRightIsRefused) {
   // `line` with its text from column `column` on overwritten by `text`.
   const auto put = [](std::string line, size_t column, const std::string& text) {
     return line.replace(column - 1, text.size(), text);
@@ -559,9 +579,6 @@ TEST(PdbRecordShift, EveryFieldAColumnLeftOrRightIsRefusedOrReadAsWritten) {
   };
   const std::string& r = kShiftRecord;
   const std::string to_z = r.substr(0, 54), to_occupancy = r.substr(0, 60);
-  const std::string runs_in =
-      ": a number stands at the right of its field, so the digits of two fields run together here: the record is "
-      "shifted by a column";
   const std::string no_field =
       ", which no field reads: a field written a column off its place leaves a character there and is read without "
       "it";
@@ -573,49 +590,57 @@ TEST(PdbRecordShift, EveryFieldAColumnLeftOrRightIsRefusedOrReadAsWritten) {
     std::optional<std::string> bead;  // the fault; nothing: every number as written
     std::optional<std::string> templ = bead;
   };
+  // "x (columns 31-38) '    6.65' has its decimal point in column 36, not in
+  // column 35" and its rule.
+  const auto point = [](const std::string& field, const std::string& text, size_t found, size_t format) {
+    return field + " '" + text + "' has its decimal point in column " + std::to_string(found) + ", not in column " +
+           std::to_string(format) + " as the format writes it: a number off its columns reads as other numbers";
+  };
   const Case cases[] = {
-      // A column to the right: the field's last digit leaves its columns.
-      // Into the next number field it makes that field two words; into a
-      // column no field takes (12, 27, 67) it is a number that runs on; into
-      // a blank field after it, a word that runs in. The bead reader reads no
-      // serial or residue number, and finds x's last digit in y's columns.
-      {"the serial a column to the right", r, S::right, 7, "y (columns 39-46) '7  -1.84' is not one number",
+      // A column to the right: each number of the field and after it has its
+      // point a column late, the first field read named. The field's last
+      // digit leaves its columns: into a column no field takes (12, 27, 67)
+      // it is a number that runs on, read before its point. The bead reader
+      // reads no serial or residue number, and finds x's point off.
+      {"the serial a column to the right", r, S::right, 7, point("x (columns 31-38)", "    6.65", 36, 35),
        "the record holds no serial number (columns 7-11)"},
-      {"the residue number a column to the right", r, S::right, 23, "y (columns 39-46) '7  -1.84' is not one number",
+      {"the residue number a column to the right", r, S::right, 23, point("x (columns 31-38)", "    6.65", 36, 35),
        "the record holds no residue number (columns 23-26)"},
-      {"x a column to the right", r, S::right, 31, "y (columns 39-46) '7  -1.84' is not one number"},
-      {"y a column to the right", r, S::right, 39, "z (columns 47-54) '3   7.15' is not one number"},
-      {"z a column to the right", r, S::right, 47, "occupancy (columns 55-60) '6  1.0' is not one number"},
-      {"the occupancy a column to the right", r, S::right, 55,
-       "temperature factor (columns 61-66) '0  0.0' is not one number"},
+      {"x a column to the right", r, S::right, 31, point("x (columns 31-38)", "    6.65", 36, 35)},
+      {"y a column to the right", r, S::right, 39, point("y (columns 39-46)", "   -1.84", 44, 43)},
+      {"z a column to the right", r, S::right, 47, point("z (columns 47-54)", "    7.15", 52, 51)},
+      {"the occupancy a column to the right", r, S::right, 55, point("occupancy (columns 55-60)", "   1.0", 59, 58)},
       {"the temperature factor a column to the right", r, S::right, 61,
        "temperature factor (columns 61-66) '   0.0' runs on into column 67 ('0'), which no number field takes: the "
        "record stands a column to the right of its fields"},
       {"z a column to the right, the record ending after z", to_z, S::right, 47,
-       "occupancy (columns 55-60) '6' runs in from column 54 ('5') and stops short of column 60" + runs_in},
+       point("z (columns 47-54)", "    7.15", 52, 51)},
       {"the occupancy a column to the right, the record ending after it", to_occupancy, S::right, 55,
-       "temperature factor (columns 61-66) '0' runs in from column 60 ('0') and stops short of column 66" + runs_in},
+       point("occupancy (columns 55-60)", "   1.0", 59, 58)},
       // A column to the left: a number that leaves a blank first in its
-      // field stays in it, and the field's last column takes the blank
-      // before the next field's number.
-      {"the serial a column to the left", r, S::left, 6, std::nullopt},
+      // field stays in it, its point a column early; the serial and the
+      // residue number hold no point and are read as written, the field
+      // after them named.
+      {"the serial a column to the left", r, S::left, 6, point("x (columns 31-38)", "  6.657 ", 34, 35)},
       // A serial that fills its field leaves its first digit in column 6,
       // which a bead model's reader passes over with the serial.
-      {"a serial of 12345 a column to the left", put(r, 7, "12345"), S::left, 6, std::nullopt,
+      {"a serial of 12345 a column to the left", put(r, 7, "12345"), S::left, 6,
+       point("x (columns 31-38)", "  6.657 ", 34, 35),
        "columns 1-6 hold 'ATOM 1', not the record name ATOM and two blanks; the fields of a record are read from "
        "fixed columns, the serial number from 7-11"},
-      {"the residue number a column to the left", r, S::left, 23, std::nullopt},
-      {"x a column to the left", r, S::left, 30, std::nullopt},
-      {"y a column to the left", r, S::left, 39, std::nullopt},
-      {"z a column to the left", r, S::left, 47, std::nullopt},
-      {"the occupancy a column to the left", r, S::left, 55, std::nullopt},
-      {"the temperature factor a column to the left", r, S::left, 61, std::nullopt},
-      {"z a column to the left, the record ending after z", to_z, S::left, 47, std::nullopt},
+      {"the residue number a column to the left", r, S::left, 23, point("x (columns 31-38)", "  6.657 ", 34, 35)},
+      {"x a column to the left", r, S::left, 30, point("x (columns 31-38)", "  6.657 ", 34, 35)},
+      {"y a column to the left", r, S::left, 39, point("y (columns 39-46)", " -1.843 ", 42, 43)},
+      {"z a column to the left", r, S::left, 47, point("z (columns 47-54)", "  7.156 ", 50, 51)},
+      {"the occupancy a column to the left", r, S::left, 55, point("occupancy (columns 55-60)", " 1.00 ", 57, 58)},
+      {"the temperature factor a column to the left", r, S::left, 61,
+       point("temperature factor (columns 61-66)", " 0.00 ", 63, 64)},
+      {"z a column to the left, the record ending after z", to_z, S::left, 47,
+       point("z (columns 47-54)", "  7.156", 50, 51)},
       // A number that fills its field leaves its first character in the
       // column before: for x the blank column 30, for the others the last
       // column of the field before, whose number then ends in a sign (no
-      // number) or a digit (a number, and the field's own columns hold a
-      // word that runs in).
+      // number) or a digit (a number whose point stands a column early).
       {"x of -100.000 a column to the left", put(r, 31, "-100.000"), S::left, 30,
        "column 30, which the format leaves blank before x (columns 31-38), holds '-'" + no_field},
       {"x of 1000.000 a column to the left", put(r, 31, "1000.000"), S::left, 30,
@@ -623,22 +648,21 @@ TEST(PdbRecordShift, EveryFieldAColumnLeftOrRightIsRefusedOrReadAsWritten) {
       {"y of -100.000 a column to the left", put(r, 39, "-100.000"), S::left, 31,
        "x (columns 31-38) '  6.657-' is not a number"},
       {"y of 2000.000 a column to the left", put(r, 39, "2000.000"), S::left, 31,
-       "y (columns 39-46) '000.000 ' runs in from column 38 ('2') and stops short of column 46" + runs_in},
+       point("x (columns 31-38)", "  6.6572", 34, 35)},
       {"z of -100.000 a column to the left", put(r, 47, "-100.000"), S::left, 39,
        "y (columns 39-46) ' -1.843-' is not a number"},
       {"z of 3000.000 a column to the left", put(r, 47, "3000.000"), S::left, 39,
-       "z (columns 47-54) '000.000 ' runs in from column 46 ('3') and stops short of column 54" + runs_in},
+       point("y (columns 39-46)", " -1.8433", 42, 43)},
       {"z of 3000.000 a column to the left, the record ending after z", put(to_z, 47, "3000.000"), S::left, 39,
-       "z (columns 47-54) '000.000' runs in from column 46 ('3') and stops short of column 54" + runs_in},
+       point("y (columns 39-46)", " -1.8433", 42, 43)},
       {"an occupancy of -10.00 a column to the left", put(r, 55, "-10.00"), S::left, 47,
        "z (columns 47-54) '  7.156-' is not a number"},
       {"an occupancy of 100.00 a column to the left", put(r, 55, "100.00"), S::left, 47,
-       "occupancy (columns 55-60) '00.00 ' runs in from column 54 ('1') and stops short of column 60" + runs_in},
+       point("z (columns 47-54)", "  7.1561", 50, 51)},
       {"a temperature factor of -10.00 a column to the left", put(r, 61, "-10.00"), S::left, 55,
        "occupancy (columns 55-60) ' 1.00-' is not a number"},
       {"a temperature factor of 100.00 a column to the left", put(r, 61, "100.00"), S::left, 55,
-       "temperature factor (columns 61-66) '00.00 ' runs in from column 60 ('1') and stops short of column 66" +
-           runs_in},
+       point("occupancy (columns 55-60)", " 1.001", 57, 58)},
       // Not in the table: a residue number of four digits a column to the
       // left leaves its first digit in the chain's column 22. A bead model's
       // reader reads neither; a template's residues are numbered 1, 2, 3,
@@ -665,10 +689,10 @@ TEST(PdbRecordShift, EveryFieldAColumnLeftOrRightIsRefusedOrReadAsWritten) {
 
 // ---- Records of other writers and of the program ---------------------------
 //
-// The checks refuse only what no writer of the format leaves: the records two
-// PDB libraries write, with numbers that fill their fields against each
-// other, insertion codes and a segment identifier, and the program's own
-// bead records, read as written. (One of them writes a four-letter residue
+// The checks refuse only what no writer of the format leaves: the records
+// three PDB libraries write, with numbers that fill their fields against each
+// other, insertion codes and a segment identifier, each decimal point in its
+// column, and the program's own bead records, read as written. (One of them writes a four-letter residue
 // name by moving every field after it a column to the right, a record that
 // no reader of columns takes.)
 
@@ -701,10 +725,15 @@ std::string pythonatoms() {
   return list + "]\n";
 }
 
+// What a writer keeps of an atom: its occupancy and temperature factor, or
+// the whole atom (1.00) and none given (0.00) for every atom.
+enum class WriterKeeps { occupancy_and_b, neither };
+
 // Writes "w.pdb" in a fresh directory with a writer's script and reads its
 // atom records back: each in its columns, its fields the numbers written,
 // serials numbered from 1.
-void expectwriterrecordsread(const std::string& module, const std::string& package, const std::string& writer) {
+void expectwriterrecordsread(const std::string& module, const std::string& package, const std::string& writer,
+                             WriterKeeps keeps = WriterKeeps::occupancy_and_b) {
   kvtest::TempDir dir;
   const kvtest::ChildResult found = kvtest::run_program({"/usr/bin/python3", "-c", "import " + module}, dir.path());
   if (found.status != 0) GTEST_SKIP() << "this check needs Debian's " << package << " (scripts/install-deps.sh)";
@@ -721,8 +750,9 @@ void expectwriterrecordsread(const std::string& module, const std::string& packa
     EXPECT_EQ(g::pdbatomrecordname(records[k]), a.record);
     const ReadRecord read = readastemplate(records[k]);
     EXPECT_EQ(read.fault, std::nullopt);
+    const bool kept = keeps == WriterKeeps::occupancy_and_b;
     EXPECT_EQ(read.values, (std::vector<std::optional<double>>{static_cast<double>(k + 1), a.number, a.x, a.y, a.z,
-                                                                a.occupancy, a.b}));
+                                                                kept ? a.occupancy : 1.0, kept ? a.b : 0.0}));
   }
 }
 
@@ -750,6 +780,23 @@ TEST(PdbRecordLayout, BiopythonRecordsReadAsWritten) {
                           "    sb.init_atom(an, (x, y, z), b, occ, ' ', an if len(an) == 4 else ' ' + an.ljust(3),\n"
                           "                 element=el.upper())\n"
                           "io = PDBIO(); io.set_structure(sb.get_structure()); io.save('w.pdb')\n");
+}
+
+// Open Babel writes every atom whole (occupancy 1.00) with no temperature
+// factor given (0.00). Its residues are those given: without the chains
+// marked as perceived it would find residues of its own.
+TEST(PdbRecordLayout, OpenBabelRecordsReadAsWritten) {
+  expectwriterrecordsread("openbabel", "python3-openbabel",
+                          "from openbabel import openbabel as ob\n"
+                          "m = ob.OBMol()\n"
+                          "for rec, rn, num, ic, an, el, x, y, z, occ, b in atoms:\n"
+                          "    a = m.NewAtom(); a.SetAtomicNum(ob.GetAtomicNum(el)); a.SetVector(x, y, z)\n"
+                          "    r = m.NewResidue(); r.SetName(rn); r.SetNum(str(num)); r.SetChain('A')\n"
+                          "    r.SetInsertionCode(ic); r.AddAtom(a); r.SetAtomID(a, an)\n"
+                          "    r.SetHetAtom(a, rec == 'HETATM')\n"
+                          "m.SetChainsPerceived()\n"
+                          "c = ob.OBConversion(); c.SetOutFormat('pdb'); c.WriteFile(m, 'w.pdb')\n",
+                          WriterKeeps::neither);
 }
 
 TEST(PdbRecordLayout, TheProgramsBeadRecordsReadAsWritten) {

@@ -127,9 +127,10 @@ TEST(PdbMatrixReader, AtomLinesRowsAndResult) {
     for (int j = 1; j <= 4; ++j) EXPECT_EQ(t(i, j), expected[i - 1][j - 1]) << i << "," << j;
   EXPECT_EQ(dir.read("in.pdb"), text) << "the input stays byte for byte";
 
-  // Fields that hold no number or stop short give 0; the rest of the record
-  // is still used.
-  dir.write("odd.pdb", rec("ATOM      1", "   abcde   2.000    7.5") + "\nATOM  short\n");
+  // Fields that hold no number give 0; a field the line ends inside holds
+  // its number, its point in the field's column; the rest of the record is
+  // still used.
+  dir.write("odd.pdb", rec("ATOM      1", "   abcde   2.000   7.5") + "\nATOM  short\n");
   EXPECT_EQ(readpdbfile(dir.file("odd.pdb"), t), 2);
   EXPECT_EQ(t(1, 1), 0.0);
   EXPECT_EQ(t(1, 2), 2.0);
