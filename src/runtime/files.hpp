@@ -230,12 +230,16 @@ std::string current_text_path(const std::string& path);
 // A directory of the run's own in the system's temporary directory (named
 // `stem` and six random characters), for scratch files no user file may
 // stand in for. The destructor removes it with everything in it, and so does
-// a stop that comes first, or SIGINT or SIGTERM (watch_interrupts). One that
-// cannot be made stops the run (stop_unwritten, naming it, or the file
-// `for_file` the run would have written in it).
+// a stop that comes first, or a signal that ends the run (watch_interrupts).
+// One that cannot be made stops the run (stop_unwritten, naming it, or the
+// file `for_file` the run would have written in it). `what`, when given,
+// says what that file is, a file of the run's own that stands for no file of
+// the user's ("the run's own copy of the built-in DNA template"): a message
+// about it, the directory not made or the file not written, names it by its
+// path and what it is (shown_file_name).
 class ScratchDirectory {
  public:
-  explicit ScratchDirectory(std::string_view stem, std::string_view for_file = {});
+  explicit ScratchDirectory(std::string_view stem, std::string_view for_file = {}, std::string_view what = {});
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
   ~ScratchDirectory();
@@ -254,7 +258,10 @@ class ScratchDirectory {
 };
 
 // The name a message gives the file `path`: the user's file that a stand-in
-// (ScratchDirectory::stand_in) stands for, else `path` as it is.
+// (ScratchDirectory::stand_in) stands for; for the file of the run's own
+// that a ScratchDirectory says what it is, its path and what it is, "<path>,
+// <what> in the temporary directory ($TMPDIR, else /tmp)"; else `path` as it
+// is.
 std::string shown_file_name(std::string_view path);
 
 // Writes `lines`, each with a line end, through rewrite_file.

@@ -545,6 +545,40 @@ TEST(WriteSets, ScratchFilesLandAtOnceAndAStandInIsNamedAsTheUsersFile) {
   EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "the stop removes the scratch directory";
 }
 
+// A file of the run's own in a scratch directory, one that stands for no
+// file of the user's (the built-in DNA template), is named by its path and
+// what it is when it cannot be written, and when its directory cannot be
+// made (a name too long for the system, whoever runs the test).
+TEST(WriteSets, AFileOfTheRunsOwnIsNamedByItsPathAndWhatItIs) {
+  const std::string what = "the run's own copy of the built-in DNA template";
+  const std::string where = " in the temporary directory ($TMPDIR, else /tmp)";
+  kvtest::TempDir tmp;
+  auto r = kvtest::run_child([&] {
+    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    const kit::ScratchDirectory scratch("own", "dna_db_0.pdb", what);
+    const std::string copy = scratch.file("dna_db_0.pdb");
+    kit::say(copy);
+    std::filesystem::create_directory(copy);
+    kit::rewrite_file(copy, "ATOM\n");
+  });
+  const std::vector<std::string> lines = kvtest::lines_of(r.out);
+  ASSERT_EQ(lines.size(), 2u) << r.out;
+  const std::string copy = lines[0].substr(1);
+  EXPECT_TRUE(copy.starts_with(tmp.path() + "/own")) << copy;
+  EXPECT_EQ(lines[1], " ERROR: File, " + copy + ", " + what + where + ", not written: is a directory.");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "the stop removes the scratch directory";
+
+  const std::string stem(250, 's');  // with six characters more, past the longest name of a file
+  r = kvtest::run_child([&] {
+    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    const kit::ScratchDirectory scratch(stem, "dna_db_0.pdb", what);
+  });
+  EXPECT_EQ(r.out, " ERROR: File, " + tmp.path() + "/" + stem + "XXXXXX/dna_db_0.pdb, " + what + where +
+                       ", not written: file name too long.\n");
+  EXPECT_EQ(r.status, 1);
+}
+
 // How a set ends when a write fails: a file larger than the process may
 // write (a full disk's stand-in, the limit set in the child alone), a stop
 // of the run on the way, or a rename of the commit that fails. The stop
