@@ -775,7 +775,37 @@ std::string unreadable_text(const std::string& path) {
   return "ERROR: File, " + path + ", with problems to be read: " + system_reason(read_status(path)) + ".";
 }
 
+namespace {
+
+// Whether the regular file `target` holds `content` on disk.
+bool holds_on_disk(const std::string& target, std::string_view content) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (static_cast<uint64_t>(st.st_size) != content.size()) return false;
+  std::ifstream in(target, std::ios::binary);
+  if (!in) return false;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return !in.bad() && text == content;
+}
+
+// Whether a rewrite of `path` with `content` would change nothing: the
+// regular file it lands in holds that text already. The file is then left
+// as it is (no write, no rename, so no permission is needed), and a text
+// the open write set held for it is let go: the file is no part of the
+// commit.
+bool left_as_it_is(const std::string& path, std::string_view content) {
+  const WriteTarget target = write_target(path);
+  if (target.status != 0 || !holds_on_disk(target.path, content)) return false;
+  Unfinished& u = unfinished();
+  std::lock_guard<std::mutex> hold(u.lock);
+  if (set_open_here(u)) drop_pending(u, file_key(target.path));
+  return true;
+}
+
+}  // namespace
+
 void rewrite_file(const std::string& path, std::string_view content, const WriteFailureReport& report) {
+  if (left_as_it_is(path, content)) return;
   Replacement r;
   if (const int opened = open_replacement(path, r); opened != 0) fail_write(path, report, {opened, true});
   if (const int status = write_all(r.fd, content); status != 0) {

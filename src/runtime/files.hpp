@@ -165,7 +165,12 @@ void require_writable(const std::string& path);
 // file a symbolic link points to, the link left as it is; the rename waits
 // for the commit of an open WriteSet). When that fails the old file stays as
 // it was, `report` (when given) reports it and the run stops
-// (stop_unwritten, naming `path` and the system's reason).
+// (stop_unwritten, naming `path` and the system's reason). A regular file
+// that holds `content` already is left as it is: nothing is written or
+// renamed, so a file the run may not write (one whose mode gives no one
+// write permission included) passes when its text does not change, and the
+// open WriteSet lets go of a text it held for it (the file is no part of its
+// commit).
 void rewrite_file(const std::string& path, std::string_view content, const WriteFailureReport& report = {});
 
 // Removes the temporary files of replacements not yet complete (those the

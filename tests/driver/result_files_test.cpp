@@ -48,13 +48,16 @@ void copyexample(const std::string& name, const kvtest::TempDir& dir, const tset
 // the first: one that cannot be written (a directory of that name, a file
 // whose mode gives no one write permission, whoever runs the program) stops
 // the run with exit status 1, the file named as not written with the reason
-// on standard output, and every file of the directory as it was.
+// on standard output, and every file of the directory as it was. (A
+// configure.dat whose design is generated is rewritten whatever it holds;
+// one whose design is written back as it stands is no refusal: see below.)
 TEST(ResultFiles, AResultFileThatCannotBeWrittenStopsTheRunBeforeAnyIsWritten) {
   enum class Block { directory, read_only };
   struct Case {
     const char* example;
     std::string file;
     Block block;
+    tsettings settings = {};
   };
   const Case cases[] = {
       {"default", "cube_atomistic.pdb", Block::directory},
@@ -62,7 +65,7 @@ TEST(ResultFiles, AResultFileThatCannotBeWrittenStopsTheRunBeforeAnyIsWritten) {
       {"default", "cube_atomistic.pdb", Block::read_only},
       {"default", "steric_clashes.out", Block::read_only},
       {"default", "parm_modelage.in", Block::read_only},
-      {"default", "configure.dat", Block::read_only},
+      {"default", "configure.dat", Block::read_only, {{"seq_automatic:    0", "seq_automatic:    1"}}},
       {"beads", "Shape_sphere001.pdb", Block::directory},
       {"beads", "parameters_sphere.dat", Block::directory},
       {"beads", "I-sphere.dat", Block::directory},
@@ -81,7 +84,7 @@ TEST(ResultFiles, AResultFileThatCannotBeWrittenStopsTheRunBeforeAnyIsWritten) {
     const bool directory = c.block == Block::directory;
     SCOPED_TRACE(c.file + (directory ? " as a directory" : " read-only"));
     kvtest::TempDir dir;
-    copyexample(c.example, dir);
+    copyexample(c.example, dir, c.settings);
     if (directory) {
       fs::remove(dir.file(c.file));
       fs::create_directory(dir.file(c.file));
@@ -155,6 +158,43 @@ TEST(ResultFiles, AResultFileThatCannotBeWrittenStopsTheRunBeforeAnyIsWritten) {
   EXPECT_TRUE(r.out.ends_with(" " + stop + "\n")) << r.out;
   EXPECT_EQ(r.out.find("Minimization Start:"), std::string::npos) << "nothing is annealed";
   cagetest::expect_files_as_they_were(dir.path(), before);
+}
+
+// The cage road writes its design back into configure.dat: byte for byte
+// the file's own when the design is read as written and stands as the
+// rewrite writes it, as the example's does. A read-only configure.dat is
+// then left as it is, and the run writes what the plain example writes. One
+// whose design stands otherwise (a blank less before a value) would be
+// changed: the run stops at the rewrite, after the fit, naming the file,
+// with every file as it was.
+TEST(ResultFiles, AReadOnlyConfigurationRunsWhenItsRewriteChangesNothing) {
+  const auto example = cagetest::example_files();
+  const cagetest::Run& plain = cagetest::kept_run("example", example);
+  ASSERT_EQ(plain.result.status, 0) << plain.result.out << plain.result.err;
+  ASSERT_EQ(plain.read("configure.dat"), example.at("configure.dat")) << "the example's design is written back as it is";
+  const fs::perms read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  {
+    kvtest::TempDir dir;
+    copyexample("default", dir);
+    fs::permissions(dir.file("configure.dat"), read_only);
+    const auto r = kvtest::run_program({cagetest::program()}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.out.substr(r.out.size() - std::min<size_t>(600, r.out.size())) << r.err;
+    EXPECT_EQ(fs::status(dir.file("configure.dat")).permissions(), read_only);
+    cagetest::expect_files_as_they_were(dir.path(), cagetest::files_in(plain.dir));
+  }
+  {
+    kvtest::TempDir dir;
+    copyexample("default", dir, {{"seq_automatic:    0", "seq_automatic: 0"}});
+    fs::permissions(dir.file("configure.dat"), read_only);
+    const auto before = cagetest::files_in(dir.path());
+    const auto r = kvtest::run_program({cagetest::program()}, dir.path());
+    const std::string stop = "ERROR: File, configure.dat, not written: permission denied.";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.ends_with(" " + stop + "\n")) << r.out.substr(r.out.size() - std::min<size_t>(600, r.out.size()));
+    EXPECT_EQ(r.err, "STOP " + stop + "\n");
+    EXPECT_NE(r.out.find("YES Minimized:"), std::string::npos) << "the stop comes after the fit";
+    cagetest::expect_files_as_they_were(dir.path(), before);
+  }
 }
 
 // The program in `dir`, allowed to write files of at most `kib` KiB: a full
