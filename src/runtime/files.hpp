@@ -179,7 +179,7 @@ void rewrite_file(const std::string& path, std::string_view content, const Write
 // old file and nothing beside it.
 void discard_unfinished_files();
 
-// The same for a run that ends by a signal (SIGINT, SIGTERM): it waits for a
+// The same for a run that ends by a signal (watch_interrupts): it waits for a
 // write or a commit in progress to end and then keeps the kit's lock, so
 // that no temporary file or scratch directory is begun after it.
 void discard_unfinished_files_for_good();

@@ -197,14 +197,19 @@ TEST(ResultFiles, AReadOnlyConfigurationRunsWhenItsRewriteChangesNothing) {
   }
 }
 
+// How the program is started under a file-size limit: with SIGXFSZ ignored,
+// or at its default action, as a shell leaves it.
+enum class tfilesizesignal { ignored, at_default };
+
 // The program in `dir`, allowed to write files of at most `kib` KiB: a full
-// disk's stand-in, the limit set in the shell of the child alone and SIGXFSZ
-// ignored, so that a write past it fails ("file too large"). Its standard
-// output goes through a pipe, which the limit does not cut. Its scratch
-// directories go to `tmp`.
-kvtest::ChildResult runlimited(const std::string& dir, int kib, const std::string& tmp) {
-  const std::string limited = "set -o pipefail; (ulimit -f " + std::to_string(kib) + "; trap '' XFSZ; TMPDIR='" + tmp +
-                              "' exec '" + cagetest::program() + "') | cat";
+// disk's stand-in, the limit set in the shell of the child alone, so that a
+// write past it fails ("file too large"). Its standard output goes through a
+// pipe, which the limit does not cut. Its scratch directories go to `tmp`.
+kvtest::ChildResult runlimited(const std::string& dir, int kib, const std::string& tmp,
+                               tfilesizesignal signal = tfilesizesignal::ignored) {
+  const std::string trap = signal == tfilesizesignal::ignored ? "trap '' XFSZ" : "trap - XFSZ";
+  const std::string limited = "set -o pipefail; (ulimit -f " + std::to_string(kib) + "; " + trap + "; TMPDIR='" +
+                              tmp + "' exec '" + cagetest::program() + "') | cat";
   return kvtest::run_program({"/bin/bash", "-c", limited}, dir);
 }
 
@@ -259,6 +264,58 @@ TEST(ResultFiles, AWriteThatFailsOnTheWayLeavesEveryFileAsItWas) {
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.ends_with(" " + stop + "\n")) << r.out.substr(r.out.size() - std::min<size_t>(600, r.out.size()));
     EXPECT_EQ(r.err, "STOP " + stop + "\n");
+    cagetest::expect_files_as_they_were(dir.path(), before);
+    EXPECT_TRUE(fs::is_empty(tmp.path()));
+  }
+}
+
+// Under a file-size limit (ulimit -f) with SIGXFSZ at its default action, as
+// a shell leaves it, a write past the limit fails as a write: the run stops
+// with exit status 1 naming the file, every file as it was and nothing left
+// beside them or in $TMPDIR. The bead example is run once, then with q_max:
+// 0.55: its Shape file (some 320 KiB) holds the earlier run's text and is
+// left as it is, the histogram, curve and report stay below 100 KiB, and
+// the first image table (some 225 KiB) is the first file past it. The cage
+// example's first file past 100 KiB is the run's own copy of the built-in
+// template (1656 lines of 101 bytes) in $TMPDIR, named by its path and as
+// such.
+TEST(ResultFiles, AFileSizeLimitStopsTheRunAsAWriteThatFails) {
+  const struct Case {
+    const char* example;
+    tsettings rerun;    // the settings of the limited run, after a plain one when given
+    std::string named;  // the file the stop names, below $TMPDIR for the run's own
+    bool in_tmp;
+  } cases[] = {
+      {"beads", {{"q_max: 0.6", "q_max: 0.55"}}, "I-Image2D-sphere0000_.dat", false},
+      {"default", {}, "/dnatemplateXXXXXX/dna_db_0.pdb, the run's own copy of the built-in DNA template in the "
+                      "temporary directory ($TMPDIR, else /tmp)", true},
+  };
+  const std::string prefix = "ERROR: File, ", suffix = ", not written: file too large.";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.example);
+    kvtest::TempDir dir, tmp;
+    copyexample(c.example, dir);
+    if (!c.rerun.empty()) {
+      ASSERT_EQ(kvtest::run_program({cagetest::program()}, dir.path()).status, 0);
+      copyexample(c.example, dir, c.rerun);
+    }
+    const auto before = cagetest::files_in(dir.path());
+    const auto r = runlimited(dir.path(), 100, tmp.path(), tfilesizesignal::at_default);
+    EXPECT_EQ(r.status, 1) << "the run does not end by SIGXFSZ";
+    const std::vector<std::string> lines = kvtest::lines_of(r.out);
+    const std::string stop = lines.empty() ? "" : lines.back().substr(1);
+    EXPECT_EQ(r.err, "STOP " + stop + "\n");
+    ASSERT_TRUE(stop.starts_with(prefix) && stop.ends_with(suffix)) << stop;
+    std::string named = stop.substr(prefix.size(), stop.size() - prefix.size() - suffix.size());
+    if (c.in_tmp) {
+      ASSERT_TRUE(named.starts_with(tmp.path())) << named;
+      named = named.substr(tmp.path().size());
+      // The six random characters of the run's own directory.
+      const size_t random = c.named.find("XXXXXX");
+      ASSERT_GT(named.size(), random + 6);
+      named.replace(random, 6, "XXXXXX");
+    }
+    EXPECT_EQ(named, c.named);
     cagetest::expect_files_as_they_were(dir.path(), before);
     EXPECT_TRUE(fs::is_empty(tmp.path()));
   }
