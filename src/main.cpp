@@ -9,8 +9,10 @@
 #include "runtime/stop.hpp"
 
 int main(int argc, char** argv) {
-  // Before any thread starts: SIGINT and SIGTERM remove the run's scratch.
+  // Before any thread starts: SIGINT, SIGTERM, SIGHUP and SIGQUIT remove the
+  // run's scratch, and a write past `ulimit -f` fails as a write.
   kit::watch_interrupts();
+  kit::set_aside_file_size_signal();
   if (argc > 1) cinterface::refusearguments(std::vector<std::string>(argv + 1, argv + argc));
   cinterface::kaviteratom();
   return 0;

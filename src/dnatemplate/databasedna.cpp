@@ -17,7 +17,9 @@ void writednadb(const std::string& path) {
 void printdnadb_0() { writednadb(std::string(kTemplateFile)); }
 
 void readdnadb(polyhedra::tlistresatom& model) {
-  const kit::ScratchDirectory scratch("dnatemplate", kTemplateFile);
+  // No user made this file: a message about it says whose it is.
+  constexpr std::string_view kWhat = "the run's own copy of the built-in DNA template";
+  const kit::ScratchDirectory scratch("dnatemplate", kTemplateFile, kWhat);
   const std::string file = scratch.file(kTemplateFile);
   writednadb(file);
   polyhedra::readpdbatom(model, file, 10);

@@ -35,7 +35,9 @@ void writednadb(const std::string& path);
 // way of "dna_db_0.pdb" in a temporary directory made for it and removed
 // again: no file of the working directory is written, read or removed, so a
 // user's own "dna_db_0.pdb" there stays as it is. A temporary directory that
-// cannot be made stops the run (stop_unwritten, naming the file).
+// cannot be made, or a copy that cannot be written there (a full disk, a
+// file-size limit), stops the run naming the file by its path as the run's
+// own copy of the built-in DNA template (kit::shown_file_name).
 void readdnadb(polyhedra::tlistresatom& model);
 
 }  // namespace databasedna

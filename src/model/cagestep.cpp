@@ -168,7 +168,15 @@ void checkcageoutputs(const polyhedra::tpolyhedra& in_polyhedra, bool size_searc
   std::string poli_name;
   polyhedra::get_info_polyhedra(in_polyhedra, num_shape, n_vertexs, n_edges, n_faces, poli_name);
   const bool anneals = size_search || nrecipes01::fitanneals(kParmIn, n_edges);
-  for (const std::string& file : cageoutputfiles(num_shape, size_search, anneals)) kit::require_writable(file);
+  // A design read as written is written back as the file holds it (once a
+  // cage run has rewritten it), and a rewrite that changes nothing needs no
+  // permission: configure.dat is checked here only when its design is
+  // generated, which the rewrite always changes. One the run may not write
+  // whose text would change stops the run at its rewrite, every file as it
+  // was.
+  const bool configure_changes = polyhedra::facesequencesgenerated();
+  for (const std::string& file : cageoutputfiles(num_shape, size_search, anneals))
+    if (file != kit::kConfigureFile || configure_changes) kit::require_writable(file);
 }
 
 tcagestepfits& cagestepfits() {

@@ -32,9 +32,12 @@ std::vector<std::string> cageoutputfiles(int32_t num_shape, bool size_search, bo
 // Stops the run (kit::require_writable: "ERROR: File, <name>, not written:
 // <reason>.", exit status 1) when one of the cageoutputfiles of the cage
 // cannot be written; without the size search whether the fit anneals is read
-// from "parm_modelage.in" (nrecipes01::fitanneals). The cage road calls it
-// before the fit (and the size scan before its scan), so a file it could not
-// write leaves every file as it was.
+// from "parm_modelage.in" (nrecipes01::fitanneals). "configure.dat" is
+// checked only when its design is generated: a design read as written is
+// mostly written back byte for byte, which kit::rewrite_file leaves alone, so
+// a read-only "configure.dat" runs; one whose text the rewrite would change
+// stops the run there. The cage road calls it before the fit (and the size
+// scan before its scan), so a file it could not write stops it early.
 void checkcageoutputs(const polyhedra::tpolyhedra& in_polyhedra, bool size_search);
 
 // Builds the cage record of every ring entry of shape number 116 or less at

@@ -327,15 +327,16 @@ struct OpenSet {
 };
 
 // The temporary files being written or held at this moment and the scratch
-// directories of the run, removed by a stop (or SIGINT, SIGTERM) that comes
-// before they are complete or removed; the files that stand in for a user's
-// file; the open write set.
+// directories of the run, removed by a stop (or a signal that ends the run)
+// that comes before they are complete or removed; the names messages give
+// the scratch files that stand in for a user's file or say what they are;
+// the open write set.
 struct Unfinished {
   std::mutex lock;
   std::vector<std::string> paths;
   std::vector<pid_t> owners;  // the process that made each: a forked child leaves its parent's alone
   std::vector<std::string> scratch_directories;
-  std::vector<std::pair<std::string, std::string>> stand_ins;  // the scratch file, the user's file
+  std::vector<std::pair<std::string, std::string>> shown_names;  // a scratch file, its name in messages
   OpenSet set;
   uint64_t sets_opened = 0;
 };
@@ -691,23 +692,35 @@ std::string current_text_path(const std::string& path) {
   return f != nullptr && !f->temporary.empty() ? f->temporary : path;
 }
 
-ScratchDirectory::ScratchDirectory(std::string_view stem, std::string_view for_file) {
+namespace {
+
+// What a message calls the file `path` of the run's own that is `what`.
+std::string own_file_name(std::string_view path, std::string_view what) {
+  return std::string(path) + ", " + std::string(what) + " in the temporary directory ($TMPDIR, else /tmp)";
+}
+
+}  // namespace
+
+ScratchDirectory::ScratchDirectory(std::string_view stem, std::string_view for_file, std::string_view what) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path system = fs::temp_directory_path(ec);
-  std::string directory = ((ec ? fs::path("/tmp") : system) / (std::string(stem) + "XXXXXX")).string();
+  const std::string pattern = ((ec ? fs::path("/tmp") : system) / (std::string(stem) + "XXXXXX")).string();
+  std::string directory = pattern;
   Unfinished& u = unfinished();
   std::unique_lock<std::mutex> hold(u.lock);
   errno = 0;
   if (::mkdtemp(directory.data()) == nullptr) {
     const int status = last_status();
     hold.unlock();
-    stop_unwritten(for_file.empty() ? directory : directory + "/" + std::string(for_file), system_reason(status));
+    const std::string named = for_file.empty() ? pattern : pattern + "/" + std::string(for_file);
+    stop_unwritten(what.empty() ? named : own_file_name(named, what), system_reason(status));
   }
   path_ = directory;
   owner_ = ::getpid();
   note_unfinished(u, path_);
   u.scratch_directories.push_back(file_key(path_));
+  if (!what.empty()) u.shown_names.emplace_back(file(for_file), own_file_name(file(for_file), what));
 }
 
 ScratchDirectory::~ScratchDirectory() {
@@ -718,22 +731,22 @@ ScratchDirectory::~ScratchDirectory() {
   std::lock_guard<std::mutex> hold(u.lock);
   forget_unfinished(u, path_);
   std::erase(u.scratch_directories, file_key(path_));
-  std::erase_if(u.stand_ins, [this](const auto& s) { return s.first.starts_with(path_ + "/"); });
+  std::erase_if(u.shown_names, [this](const auto& s) { return s.first.starts_with(path_ + "/"); });
 }
 
 std::string ScratchDirectory::stand_in(std::string_view name) const {
   std::string path = file(name);
   Unfinished& u = unfinished();
   std::lock_guard<std::mutex> hold(u.lock);
-  u.stand_ins.emplace_back(path, std::string(name));
+  u.shown_names.emplace_back(path, std::string(name));
   return path;
 }
 
 std::string shown_file_name(std::string_view path) {
   Unfinished& u = unfinished();
   std::lock_guard<std::mutex> hold(u.lock);
-  for (const auto& [scratch, user] : u.stand_ins)
-    if (scratch == path) return user;
+  for (const auto& [scratch, shown] : u.shown_names)
+    if (scratch == path) return shown;
   return std::string(path);
 }
 
@@ -762,7 +775,37 @@ std::string unreadable_text(const std::string& path) {
   return "ERROR: File, " + path + ", with problems to be read: " + system_reason(read_status(path)) + ".";
 }
 
+namespace {
+
+// Whether the regular file `target` holds `content` on disk.
+bool holds_on_disk(const std::string& target, std::string_view content) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (static_cast<uint64_t>(st.st_size) != content.size()) return false;
+  std::ifstream in(target, std::ios::binary);
+  if (!in) return false;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return !in.bad() && text == content;
+}
+
+// Whether a rewrite of `path` with `content` would change nothing: the
+// regular file it lands in holds that text already. The file is then left
+// as it is (no write, no rename, so no permission is needed), and a text
+// the open write set held for it is let go: the file is no part of the
+// commit.
+bool left_as_it_is(const std::string& path, std::string_view content) {
+  const WriteTarget target = write_target(path);
+  if (target.status != 0 || !holds_on_disk(target.path, content)) return false;
+  Unfinished& u = unfinished();
+  std::lock_guard<std::mutex> hold(u.lock);
+  if (set_open_here(u)) drop_pending(u, file_key(target.path));
+  return true;
+}
+
+}  // namespace
+
 void rewrite_file(const std::string& path, std::string_view content, const WriteFailureReport& report) {
+  if (left_as_it_is(path, content)) return;
   Replacement r;
   if (const int opened = open_replacement(path, r); opened != 0) fail_write(path, report, {opened, true});
   if (const int status = write_all(r.fd, content); status != 0) {

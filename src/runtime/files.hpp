@@ -165,7 +165,12 @@ void require_writable(const std::string& path);
 // file a symbolic link points to, the link left as it is; the rename waits
 // for the commit of an open WriteSet). When that fails the old file stays as
 // it was, `report` (when given) reports it and the run stops
-// (stop_unwritten, naming `path` and the system's reason).
+// (stop_unwritten, naming `path` and the system's reason). A regular file
+// that holds `content` already is left as it is: nothing is written or
+// renamed, so a file the run may not write (one whose mode gives no one
+// write permission included) passes when its text does not change, and the
+// open WriteSet lets go of a text it held for it (the file is no part of its
+// commit).
 void rewrite_file(const std::string& path, std::string_view content, const WriteFailureReport& report = {});
 
 // Removes the temporary files of replacements not yet complete (those the
@@ -174,7 +179,7 @@ void rewrite_file(const std::string& path, std::string_view content, const Write
 // old file and nothing beside it.
 void discard_unfinished_files();
 
-// The same for a run that ends by a signal (SIGINT, SIGTERM): it waits for a
+// The same for a run that ends by a signal (watch_interrupts): it waits for a
 // write or a commit in progress to end and then keeps the kit's lock, so
 // that no temporary file or scratch directory is begun after it.
 void discard_unfinished_files_for_good();
@@ -230,12 +235,16 @@ std::string current_text_path(const std::string& path);
 // A directory of the run's own in the system's temporary directory (named
 // `stem` and six random characters), for scratch files no user file may
 // stand in for. The destructor removes it with everything in it, and so does
-// a stop that comes first, or SIGINT or SIGTERM (watch_interrupts). One that
-// cannot be made stops the run (stop_unwritten, naming it, or the file
-// `for_file` the run would have written in it).
+// a stop that comes first, or a signal that ends the run (watch_interrupts).
+// One that cannot be made stops the run (stop_unwritten, naming it, or the
+// file `for_file` the run would have written in it). `what`, when given,
+// says what that file is, a file of the run's own that stands for no file of
+// the user's ("the run's own copy of the built-in DNA template"): a message
+// about it, the directory not made or the file not written, names it by its
+// path and what it is (shown_file_name).
 class ScratchDirectory {
  public:
-  explicit ScratchDirectory(std::string_view stem, std::string_view for_file = {});
+  explicit ScratchDirectory(std::string_view stem, std::string_view for_file = {}, std::string_view what = {});
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
   ~ScratchDirectory();
@@ -254,7 +263,10 @@ class ScratchDirectory {
 };
 
 // The name a message gives the file `path`: the user's file that a stand-in
-// (ScratchDirectory::stand_in) stands for, else `path` as it is.
+// (ScratchDirectory::stand_in) stands for; for the file of the run's own
+// that a ScratchDirectory says what it is, its path and what it is, "<path>,
+// <what> in the temporary directory ($TMPDIR, else /tmp)"; else `path` as it
+// is.
 std::string shown_file_name(std::string_view path);
 
 // Writes `lines`, each with a line end, through rewrite_file.

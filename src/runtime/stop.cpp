@@ -59,8 +59,20 @@ void fail_line(std::string_view line, int status) { finish(line, status); }
 
 namespace {
 
-// The signals that end a run with its scratch removed.
-constexpr int kInterrupts[] = {SIGINT, SIGTERM};
+// The signals that end a run with its scratch removed: Ctrl-C, kill's
+// default, a closed terminal, and Ctrl-\.
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// The signals the run set aside that its caller had left at their default:
+// set in main before any other thread starts, read afterwards.
+sigset_t& set_aside() {
+  static sigset_t signals = [] {
+    sigset_t none;
+    sigemptyset(&none);
+    return none;
+  }();
+  return signals;
+}
 
 // Ends the process by `signal` as its default action would, after the run's
 // temporary files and scratch directories are removed.
@@ -98,5 +110,17 @@ void watch_interrupts() {
     end_by(signal);
   }).detach();
 }
+
+void set_aside_file_size_signal() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction before {};
+  // A signal the run was started with ignored is its caller's choice, and
+  // stays ignored for the programs the run starts too.
+  if (::sigaction(SIGXFSZ, &ignore, &before) == 0 && before.sa_handler == SIG_DFL) sigaddset(&set_aside(), SIGXFSZ);
+}
+
+sigset_t signals_set_aside() { return set_aside(); }
 
 }  // namespace kit

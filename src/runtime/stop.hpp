@@ -6,6 +6,8 @@
 //   1  an error stop ("STOP " + its text on standard error),
 //   2  a failed run-time check (index, substring bound, allocation state).
 // All of them flush standard output first and may be called from any thread.
+#include <signal.h>
+
 #include <source_location>
 #include <string_view>
 
@@ -47,16 +49,28 @@ inline constexpr std::string_view kAllocationExceedsMemory = "Allocation would e
 // not on disk is never reported as a run that went well.
 [[noreturn]] void stop_unwritten(std::string_view file, std::string_view reason);
 
-// SIGINT and SIGTERM end the run after its temporary files and scratch
-// directories are removed (discard_unfinished_files_for_good), by the same
-// signal, so that the caller sees how the run ended. The two are blocked in
-// the calling thread and waited for by a thread of their own: call it first
-// in main, before any other thread starts, so that every thread inherits the
-// blocked mask (a program the run starts gets the normal mask back). A
-// signal ignored at the start stays ignored. SIGKILL cannot be caught: it
-// leaves the temporary files beside their targets and the scratch
-// directories in the system's temporary directory.
+// SIGINT, SIGTERM, SIGHUP (a closed terminal) and SIGQUIT end the run after
+// its temporary files and scratch directories are removed
+// (discard_unfinished_files_for_good), by the same signal, so that the
+// caller sees how the run ended. They are blocked in the calling thread and
+// waited for by a thread of their own: call it first in main, before any
+// other thread starts, so that every thread inherits the blocked mask (a
+// program the run starts gets the normal mask back). A signal ignored at the
+// start stays ignored. SIGKILL cannot be caught: it leaves the temporary
+// files beside their targets and the scratch directories in the system's
+// temporary directory.
 void watch_interrupts();
+
+// Sets SIGXFSZ aside (ignored) unless the run was started with it ignored
+// already: a write past the file-size limit (ulimit -f) then fails as a
+// write, with EFBIG, and stops the run naming the file ("file too large"),
+// instead of ending it by the signal with its temporary files left.
+void set_aside_file_size_signal();
+
+// The signals set_aside_file_size_signal ignored that the run was started
+// with at their default action: a program the run starts gets them back at
+// the default (posix_spawnattr_setsigdefault).
+sigset_t signals_set_aside();
 
 // Writes one line on standard error and exits with `status`, with no frame.
 [[noreturn]] void fail_line(std::string_view line, int status);

@@ -18,6 +18,7 @@
 #include "runtime/console.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
+#include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 
 extern char** environ;
@@ -173,8 +174,10 @@ namespace {
 
 // Starts gnuplot with `args` after its name, standard input from the null
 // device, in `directory` ("" for the working directory), and waits for it.
-// It gets the normal signal mask back: the run blocks SIGINT and SIGTERM in
-// its own threads (kit::watch_interrupts).
+// It gets the normal signal mask back (the run blocks SIGINT, SIGTERM, SIGHUP
+// and SIGQUIT in its own threads: kit::watch_interrupts), and the default
+// action of the signals the run set aside (SIGXFSZ:
+// kit::set_aside_file_size_signal).
 tgnuplotrun spawngnuplot(std::vector<std::string> args, const std::string& directory = "") {
   kit::flush_out();
   std::string program = "gnuplot";
@@ -193,7 +196,9 @@ tgnuplotrun spawngnuplot(std::vector<std::string> args, const std::string& direc
   sigset_t none;
   sigemptyset(&none);
   posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  const sigset_t set_aside = kit::signals_set_aside();
+  posix_spawnattr_setsigdefault(&attributes, &set_aside);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);

@@ -114,7 +114,8 @@ TEST(PrintDnaDb, ReadThroughATemporaryDirectoryLeavesTheWorkingDirectory) {
   EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "the temporary directory is removed";
 
   // A temporary place that takes no directory stops the run, naming the file
-  // it could not write.
+  // it could not write by its path, the directory's pattern, and as the run's
+  // own copy: no file of the user's.
   const auto refused = kvtest::run_child(
       [] {
         ::setenv("TMPDIR", "/proc", 1);
@@ -123,8 +124,9 @@ TEST(PrintDnaDb, ReadThroughATemporaryDirectoryLeavesTheWorkingDirectory) {
       },
       "", work.path());
   EXPECT_EQ(refused.status, 1);
-  EXPECT_TRUE(refused.err.starts_with("STOP ERROR: File, /proc/dnatemplate")) << refused.err;
-  EXPECT_TRUE(refused.err.ends_with("/dna_db_0.pdb, not written: no such file or directory.\n")) << refused.err;
+  EXPECT_EQ(refused.err,
+            "STOP ERROR: File, /proc/dnatemplateXXXXXX/dna_db_0.pdb, the run's own copy of the built-in DNA template "
+            "in the temporary directory ($TMPDIR, else /tmp), not written: no such file or directory.\n");
 }
 
 }  // namespace

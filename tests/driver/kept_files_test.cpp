@@ -133,11 +133,12 @@ TEST(KeptFiles, ACageItsPdbFileCannotHoldStopsWithEveryFileAsItWas) {
   }
 }
 
-// The cage example interrupted during its fit, by SIGINT (Ctrl-C) or by
-// SIGTERM, with its scratch directories in a directory of the test's own:
-// the run ends by that signal, as its caller sees, with no scratch directory
-// left and every file of its working directory as it was. The fit is made
-// long (2000 loops), and the signal sent once it has started.
+// The cage example interrupted during its fit, by SIGINT (Ctrl-C), SIGTERM,
+// SIGHUP (a closed terminal) or SIGQUIT (Ctrl-\, no core file made), with
+// its scratch directories in a directory of the test's own: the run ends by
+// that signal, as its caller sees, with no scratch directory left and every
+// file of its working directory as it was. The fit is made long (2000
+// loops), and the signal sent once it has started.
 TEST(KeptFiles, AnInterruptedRunLeavesNoScratchAndEveryFileAsItWas) {
   auto files = cagetest::example_files();
   files["parm_modelage.in"] = withline(files.at("parm_modelage.in"), "n_interactions: 50", "n_interactions: 2000");
@@ -145,7 +146,7 @@ TEST(KeptFiles, AnInterruptedRunLeavesNoScratchAndEveryFileAsItWas) {
   const struct Signal {
     const char* name;
     int number;
-  } signals[] = {{"INT", SIGINT}, {"TERM", SIGTERM}};
+  } signals[] = {{"INT", SIGINT}, {"TERM", SIGTERM}, {"HUP", SIGHUP}, {"QUIT", SIGQUIT}};
   for (const Signal& signal : signals) {
     SCOPED_TRACE(signal.name);
     kvtest::TempDir dir, tmp, io;
@@ -154,7 +155,7 @@ TEST(KeptFiles, AnInterruptedRunLeavesNoScratchAndEveryFileAsItWas) {
     // run started from a terminal has it; its output read for the start of
     // the fit.
     const std::string out = io.file("out");
-    const std::string run = "set -m\nTMPDIR='" + tmp.path() + "' '" + cagetest::program() + "' > '" + out +
+    const std::string run = "set -m\nulimit -c 0\nTMPDIR='" + tmp.path() + "' '" + cagetest::program() + "' > '" + out +
                             "' &\npid=$!\n"
                             "for i in $(seq 1200); do grep -q 'Minimization Start' '" + out +
                             "' && break; sleep 0.05; done\n"

@@ -48,13 +48,16 @@ void copyexample(const std::string& name, const kvtest::TempDir& dir, const tset
 // the first: one that cannot be written (a directory of that name, a file
 // whose mode gives no one write permission, whoever runs the program) stops
 // the run with exit status 1, the file named as not written with the reason
-// on standard output, and every file of the directory as it was.
+// on standard output, and every file of the directory as it was. (A
+// configure.dat whose design is generated is rewritten whatever it holds;
+// one whose design is written back as it stands is no refusal: see below.)
 TEST(ResultFiles, AResultFileThatCannotBeWrittenStopsTheRunBeforeAnyIsWritten) {
   enum class Block { directory, read_only };
   struct Case {
     const char* example;
     std::string file;
     Block block;
+    tsettings settings = {};
   };
   const Case cases[] = {
       {"default", "cube_atomistic.pdb", Block::directory},
@@ -62,7 +65,7 @@ TEST(ResultFiles, AResultFileThatCannotBeWrittenStopsTheRunBeforeAnyIsWritten) {
       {"default", "cube_atomistic.pdb", Block::read_only},
       {"default", "steric_clashes.out", Block::read_only},
       {"default", "parm_modelage.in", Block::read_only},
-      {"default", "configure.dat", Block::read_only},
+      {"default", "configure.dat", Block::read_only, {{"seq_automatic:    0", "seq_automatic:    1"}}},
       {"beads", "Shape_sphere001.pdb", Block::directory},
       {"beads", "parameters_sphere.dat", Block::directory},
       {"beads", "I-sphere.dat", Block::directory},
@@ -81,7 +84,7 @@ TEST(ResultFiles, AResultFileThatCannotBeWrittenStopsTheRunBeforeAnyIsWritten) {
     const bool directory = c.block == Block::directory;
     SCOPED_TRACE(c.file + (directory ? " as a directory" : " read-only"));
     kvtest::TempDir dir;
-    copyexample(c.example, dir);
+    copyexample(c.example, dir, c.settings);
     if (directory) {
       fs::remove(dir.file(c.file));
       fs::create_directory(dir.file(c.file));
@@ -157,14 +160,56 @@ TEST(ResultFiles, AResultFileThatCannotBeWrittenStopsTheRunBeforeAnyIsWritten) {
   cagetest::expect_files_as_they_were(dir.path(), before);
 }
 
+// The cage road writes its design back into configure.dat: byte for byte
+// the file's own when the design is read as written and stands as the
+// rewrite writes it, as the example's does. A read-only configure.dat is
+// then left as it is, and the run writes what the plain example writes. One
+// whose design stands otherwise (a blank less before a value) would be
+// changed: the run stops at the rewrite, after the fit, naming the file,
+// with every file as it was.
+TEST(ResultFiles, AReadOnlyConfigurationRunsWhenItsRewriteChangesNothing) {
+  const auto example = cagetest::example_files();
+  const cagetest::Run& plain = cagetest::kept_run("example", example);
+  ASSERT_EQ(plain.result.status, 0) << plain.result.out << plain.result.err;
+  ASSERT_EQ(plain.read("configure.dat"), example.at("configure.dat")) << "the example's design is written back as it is";
+  const fs::perms read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  {
+    kvtest::TempDir dir;
+    copyexample("default", dir);
+    fs::permissions(dir.file("configure.dat"), read_only);
+    const auto r = kvtest::run_program({cagetest::program()}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.out.substr(r.out.size() - std::min<size_t>(600, r.out.size())) << r.err;
+    EXPECT_EQ(fs::status(dir.file("configure.dat")).permissions(), read_only);
+    cagetest::expect_files_as_they_were(dir.path(), cagetest::files_in(plain.dir));
+  }
+  {
+    kvtest::TempDir dir;
+    copyexample("default", dir, {{"seq_automatic:    0", "seq_automatic: 0"}});
+    fs::permissions(dir.file("configure.dat"), read_only);
+    const auto before = cagetest::files_in(dir.path());
+    const auto r = kvtest::run_program({cagetest::program()}, dir.path());
+    const std::string stop = "ERROR: File, configure.dat, not written: permission denied.";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.ends_with(" " + stop + "\n")) << r.out.substr(r.out.size() - std::min<size_t>(600, r.out.size()));
+    EXPECT_EQ(r.err, "STOP " + stop + "\n");
+    EXPECT_NE(r.out.find("YES Minimized:"), std::string::npos) << "the stop comes after the fit";
+    cagetest::expect_files_as_they_were(dir.path(), before);
+  }
+}
+
+// How the program is started under a file-size limit: with SIGXFSZ ignored,
+// or at its default action, as a shell leaves it.
+enum class tfilesizesignal { ignored, at_default };
+
 // The program in `dir`, allowed to write files of at most `kib` KiB: a full
-// disk's stand-in, the limit set in the shell of the child alone and SIGXFSZ
-// ignored, so that a write past it fails ("file too large"). Its standard
-// output goes through a pipe, which the limit does not cut. Its scratch
-// directories go to `tmp`.
-kvtest::ChildResult runlimited(const std::string& dir, int kib, const std::string& tmp) {
-  const std::string limited = "set -o pipefail; (ulimit -f " + std::to_string(kib) + "; trap '' XFSZ; TMPDIR='" + tmp +
-                              "' exec '" + cagetest::program() + "') | cat";
+// disk's stand-in, the limit set in the shell of the child alone, so that a
+// write past it fails ("file too large"). Its standard output goes through a
+// pipe, which the limit does not cut. Its scratch directories go to `tmp`.
+kvtest::ChildResult runlimited(const std::string& dir, int kib, const std::string& tmp,
+                               tfilesizesignal signal = tfilesizesignal::ignored) {
+  const std::string trap = signal == tfilesizesignal::ignored ? "trap '' XFSZ" : "trap - XFSZ";
+  const std::string limited = "set -o pipefail; (ulimit -f " + std::to_string(kib) + "; " + trap + "; TMPDIR='" +
+                              tmp + "' exec '" + cagetest::program() + "') | cat";
   return kvtest::run_program({"/bin/bash", "-c", limited}, dir);
 }
 
@@ -219,6 +264,58 @@ TEST(ResultFiles, AWriteThatFailsOnTheWayLeavesEveryFileAsItWas) {
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.ends_with(" " + stop + "\n")) << r.out.substr(r.out.size() - std::min<size_t>(600, r.out.size()));
     EXPECT_EQ(r.err, "STOP " + stop + "\n");
+    cagetest::expect_files_as_they_were(dir.path(), before);
+    EXPECT_TRUE(fs::is_empty(tmp.path()));
+  }
+}
+
+// Under a file-size limit (ulimit -f) with SIGXFSZ at its default action, as
+// a shell leaves it, a write past the limit fails as a write: the run stops
+// with exit status 1 naming the file, every file as it was and nothing left
+// beside them or in $TMPDIR. The bead example is run once, then with q_max:
+// 0.55: its Shape file (some 320 KiB) holds the earlier run's text and is
+// left as it is, the histogram, curve and report stay below 100 KiB, and
+// the first image table (some 225 KiB) is the first file past it. The cage
+// example's first file past 100 KiB is the run's own copy of the built-in
+// template (1656 lines of 101 bytes) in $TMPDIR, named by its path and as
+// such.
+TEST(ResultFiles, AFileSizeLimitStopsTheRunAsAWriteThatFails) {
+  const struct Case {
+    const char* example;
+    tsettings rerun;    // the settings of the limited run, after a plain one when given
+    std::string named;  // the file the stop names, below $TMPDIR for the run's own
+    bool in_tmp;
+  } cases[] = {
+      {"beads", {{"q_max: 0.6", "q_max: 0.55"}}, "I-Image2D-sphere0000_.dat", false},
+      {"default", {}, "/dnatemplateXXXXXX/dna_db_0.pdb, the run's own copy of the built-in DNA template in the "
+                      "temporary directory ($TMPDIR, else /tmp)", true},
+  };
+  const std::string prefix = "ERROR: File, ", suffix = ", not written: file too large.";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.example);
+    kvtest::TempDir dir, tmp;
+    copyexample(c.example, dir);
+    if (!c.rerun.empty()) {
+      ASSERT_EQ(kvtest::run_program({cagetest::program()}, dir.path()).status, 0);
+      copyexample(c.example, dir, c.rerun);
+    }
+    const auto before = cagetest::files_in(dir.path());
+    const auto r = runlimited(dir.path(), 100, tmp.path(), tfilesizesignal::at_default);
+    EXPECT_EQ(r.status, 1) << "the run does not end by SIGXFSZ";
+    const std::vector<std::string> lines = kvtest::lines_of(r.out);
+    const std::string stop = lines.empty() ? "" : lines.back().substr(1);
+    EXPECT_EQ(r.err, "STOP " + stop + "\n");
+    ASSERT_TRUE(stop.starts_with(prefix) && stop.ends_with(suffix)) << stop;
+    std::string named = stop.substr(prefix.size(), stop.size() - prefix.size() - suffix.size());
+    if (c.in_tmp) {
+      ASSERT_TRUE(named.starts_with(tmp.path())) << named;
+      named = named.substr(tmp.path().size());
+      // The six random characters of the run's own directory.
+      const size_t random = c.named.find("XXXXXX");
+      ASSERT_GT(named.size(), random + 6);
+      named.replace(random, 6, "XXXXXX");
+    }
+    EXPECT_EQ(named, c.named);
     cagetest::expect_files_as_they_were(dir.path(), before);
     EXPECT_TRUE(fs::is_empty(tmp.path()));
   }

@@ -463,6 +463,77 @@ std::vector<std::string> names_in(const std::string& dir) {
   return names;
 }
 
+// A rewrite that would give a file the text it holds already leaves it as
+// it is: nothing is written or renamed (the file keeps its inode and mode),
+// so a file the run may not write passes, as a read-only configure.dat whose
+// design is written back as it stands must. Inside a write set the text the
+// set held of it, or its removal, is let go: the file is no part of the
+// commit and stands as it was after it.
+TEST(LineFiles, ARewriteThatChangesNothingLeavesTheFileAsItIs) {
+  namespace fs = std::filesystem;
+  using Write = std::function<void(const kvtest::TempDir&)>;
+  const struct Case {
+    const char* name;
+    Write write;
+  } cases[] = {
+      {"rewrite",
+       [](const kvtest::TempDir& d) {
+         kit::rewrite_file(d.file("read_only"), "old\n");
+         kit::rewrite_file(d.file("writable"), "old\n");
+       }},
+      {"through a link", [](const kvtest::TempDir& d) { kit::rewrite_file(d.file("link"), "old\n"); }},
+      {"last line", [](const kvtest::TempDir& d) { kit::replace_last_line(d.file("read_only"), "old"); }},
+      {"in a set, after a text that differs",
+       [](const kvtest::TempDir& d) {
+         kit::WriteSet set;
+         kit::rewrite_file(d.file("writable"), "new\n");
+         kit::rewrite_file(d.file("read_only"), "old\n");
+         kit::rewrite_file(d.file("writable"), "old\n");
+         if (kit::read_whole(d.file("writable")) != "old\n") std::exit(3);
+         set.commit();
+       }},
+      {"in a set, after its removal",
+       [](const kvtest::TempDir& d) {
+         kit::WriteSet set;
+         kit::remove_on_commit(d.file("writable"));
+         kit::rewrite_file(d.file("writable"), "old\n");
+         set.commit();
+       }},
+  };
+  const fs::perms read_only = fs::perms::owner_read | fs::perms::group_read;
+  const fs::perms writable = read_only | fs::perms::owner_write;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kvtest::TempDir d;
+    d.write("read_only", "old\n");
+    d.write("writable", "old\n");
+    fs::permissions(d.file("read_only"), read_only);
+    fs::permissions(d.file("writable"), writable);
+    fs::create_symlink("read_only", d.file("link"));
+    struct stat before_read_only {}, before_writable {};
+    ASSERT_EQ(::stat(d.file("read_only").c_str(), &before_read_only), 0);
+    ASSERT_EQ(::stat(d.file("writable").c_str(), &before_writable), 0);
+    const auto r = kvtest::run_child([&] {
+      c.write(d);
+      kit::say("the run went on");
+    });
+    EXPECT_EQ(r.out, " the run went on\n");
+    EXPECT_EQ(r.status, 0);
+    struct stat after_read_only {}, after_writable {};
+    ASSERT_EQ(::stat(d.file("read_only").c_str(), &after_read_only), 0);
+    ASSERT_EQ(::stat(d.file("writable").c_str(), &after_writable), 0);
+    EXPECT_EQ(after_read_only.st_ino, before_read_only.st_ino) << "not renamed over";
+    EXPECT_EQ(after_writable.st_ino, before_writable.st_ino) << "not renamed over";
+    EXPECT_EQ(fs::status(d.file("read_only")).permissions(), read_only);
+    EXPECT_EQ(fs::status(d.file("writable")).permissions(), writable);
+    EXPECT_EQ(d.read("read_only"), "old\n");
+    EXPECT_EQ(d.read("writable"), "old\n");
+    EXPECT_TRUE(fs::is_symlink(d.file("link")));
+    EXPECT_EQ(names_in(d.path()), (std::vector<std::string>{"link", "read_only", "writable"}))
+        << "no temporary file is left behind";
+  }
+}
+
 // While a set is open nothing lands: the old files stand and a new one is
 // not there, yet the run reads back what it wrote (the run report's time
 // line is put after its pending text). The commit lands every file with its
@@ -543,6 +614,40 @@ TEST(WriteSets, ScratchFilesLandAtOnceAndAStandInIsNamedAsTheUsersFile) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, " held\n ERROR: File, steric_clashes.out, not written: is a directory.\n");
   EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "the stop removes the scratch directory";
+}
+
+// A file of the run's own in a scratch directory, one that stands for no
+// file of the user's (the built-in DNA template), is named by its path and
+// what it is when it cannot be written, and when its directory cannot be
+// made (a name too long for the system, whoever runs the test).
+TEST(WriteSets, AFileOfTheRunsOwnIsNamedByItsPathAndWhatItIs) {
+  const std::string what = "the run's own copy of the built-in DNA template";
+  const std::string where = " in the temporary directory ($TMPDIR, else /tmp)";
+  kvtest::TempDir tmp;
+  auto r = kvtest::run_child([&] {
+    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    const kit::ScratchDirectory scratch("own", "dna_db_0.pdb", what);
+    const std::string copy = scratch.file("dna_db_0.pdb");
+    kit::say(copy);
+    std::filesystem::create_directory(copy);
+    kit::rewrite_file(copy, "ATOM\n");
+  });
+  const std::vector<std::string> lines = kvtest::lines_of(r.out);
+  ASSERT_EQ(lines.size(), 2u) << r.out;
+  const std::string copy = lines[0].substr(1);
+  EXPECT_TRUE(copy.starts_with(tmp.path() + "/own")) << copy;
+  EXPECT_EQ(lines[1], " ERROR: File, " + copy + ", " + what + where + ", not written: is a directory.");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(std::filesystem::is_empty(tmp.path())) << "the stop removes the scratch directory";
+
+  const std::string stem(250, 's');  // with six characters more, past the longest name of a file
+  r = kvtest::run_child([&] {
+    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    const kit::ScratchDirectory scratch(stem, "dna_db_0.pdb", what);
+  });
+  EXPECT_EQ(r.out, " ERROR: File, " + tmp.path() + "/" + stem + "XXXXXX/dna_db_0.pdb, " + what + where +
+                       ", not written: file name too long.\n");
+  EXPECT_EQ(r.status, 1);
 }
 
 // How a set ends when a write fails: a file larger than the process may

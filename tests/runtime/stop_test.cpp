@@ -1,7 +1,8 @@
 // Stops: the exit statuses, a stop raised on an OpenMP worker while other
-// threads print (standard output holds only whole lines), and the end by
-// SIGINT or SIGTERM.
+// threads print (standard output holds only whole lines), the end by SIGINT,
+// SIGTERM, SIGHUP or SIGQUIT, and a write past the file-size limit.
 #include <omp.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -82,18 +83,21 @@ TEST(Stop, FromAWorkerWhileOthersPrint) {
 
 namespace {
 
-// The run is ended by SIGINT or SIGTERM from outside while a scratch
-// directory of its own and a write set's files are there: the process ends
-// by that signal, as its caller must see, and neither the scratch directory
-// nor a temporary file is left; the file the set held stays as it was. A
-// signal the run was started with ignored stays ignored, and the run goes
-// on.
+// The run is ended by SIGINT, SIGTERM, SIGHUP (a closed terminal) or
+// SIGQUIT from outside while a scratch directory of its own and a write
+// set's files are there: the process ends by that signal, as its caller must
+// see, and neither the scratch directory nor a temporary file is left; the
+// file the set held stays as it was. A signal the run was started with
+// ignored stays ignored, and the run goes on.
 TEST(Interrupts, ASignalEndsTheRunWithItsScratchRemoved) {
-  for (const int signal : {SIGINT, SIGTERM}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(signal);
     kvtest::TempDir work, tmp;
     work.write("kept", "old\n");
     const auto r = kvtest::run_child([&] {
+      // SIGQUIT's default action dumps core: none is made here.
+      const rlimit no_core{0, 0};
+      ::setrlimit(RLIMIT_CORE, &no_core);
       ::setenv("TMPDIR", tmp.path().c_str(), 1);
       kit::watch_interrupts();
       const kit::ScratchDirectory scratch("interrupted");
@@ -124,6 +128,50 @@ TEST(Interrupts, ASignalEndsTheRunWithItsScratchRemoved) {
   EXPECT_EQ(ignored.signal, 0);
   EXPECT_EQ(ignored.status, 0);
   EXPECT_EQ(ignored.out, " the run went on\n");
+}
+
+// A write past the file-size limit (ulimit -f) of a run started with
+// SIGXFSZ at its default action: the run sets the signal aside, so the
+// write fails as a write and stops the run naming the file ("file too
+// large", exit status 1), the old file kept and nothing left beside it,
+// instead of the signal ending the process. A run started with SIGXFSZ
+// ignored leaves it to its caller: a program it starts keeps it ignored;
+// one set aside by the run goes back to the default action there.
+TEST(Interrupts, AWritePastTheFileSizeLimitFailsAsAWrite) {
+  constexpr rlim_t kLimit = 16 << 10;  // bytes a file may hold
+  kvtest::TempDir d;
+  d.write("kept", "old\n");
+  const auto r = kvtest::run_child([&] {
+    ::signal(SIGXFSZ, SIG_DFL);
+    const rlimit limit{kLimit, kLimit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    kit::set_aside_file_size_signal();
+    kit::rewrite_file(d.file("kept"), std::string(4 * kLimit, 'x'));
+    kit::say("the run went on");
+  });
+  const std::string text = "ERROR: File, " + d.file("kept") + ", not written: file too large.";
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, " " + text + "\n");
+  EXPECT_EQ(r.err, "STOP " + text + "\n");
+  EXPECT_EQ(d.read("kept"), "old\n");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(d.path())) names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"kept"}) << "no temporary file is left";
+
+  for (const bool ignored_at_start : {false, true}) {
+    SCOPED_TRACE(ignored_at_start ? "ignored at the start" : "at its default at the start");
+    const auto set_aside = kvtest::run_child([&] {
+      ::signal(SIGXFSZ, ignored_at_start ? SIG_IGN : SIG_DFL);
+      kit::set_aside_file_size_signal();
+      struct sigaction now {};
+      ::sigaction(SIGXFSZ, nullptr, &now);
+      const sigset_t back_to_default = kit::signals_set_aside();
+      kit::say(std::string(now.sa_handler == SIG_IGN ? "ignored" : "not ignored") + " " +
+               (sigismember(&back_to_default, SIGXFSZ) == 1 ? "given back" : "kept"));
+    });
+    EXPECT_EQ(set_aside.out, ignored_at_start ? " ignored kept\n" : " ignored given back\n");
+  }
 }
 
 }  // namespace

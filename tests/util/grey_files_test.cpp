@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -352,12 +353,15 @@ TEST(Gnuplot, APictureNotDrawnIsSaidAndNoOlderOneStands) {
 // gnuplot draws from the command file and the data as the run wrote them,
 // while a write set holds them still, and its picture lands with them: not
 // before the commit, and not at all when the set ends without one. It runs
-// with the normal signal mask, though the run blocks SIGINT and SIGTERM in
-// its own threads.
+// with the normal signal mask, though the run blocks SIGINT, SIGTERM, SIGHUP
+// and SIGQUIT in its own threads, and with SIGXFSZ at its default action,
+// though the run sets it aside.
 TEST(Gnuplot, APictureIsDrawnFromTheHeldDataAndLandsWithIt) {
   kvtest::TempDir bin;
   const std::string mask = bin.file("mask.txt");
+  const std::string ignored = bin.file("ignored.txt");
   bin.write("gnuplot", "#!/bin/sh\ngrep SigBlk /proc/self/status > '" + mask + "'\n" +
+                           "grep SigIgn /proc/self/status > '" + ignored + "'\n" +
                            pngcommands("cat plotIGNU.dat I-x.dat") + "\n");
   ::chmod(bin.file("gnuplot").c_str(), 0755);
   for (const bool committed : {true, false}) {
@@ -368,7 +372,9 @@ TEST(Gnuplot, APictureIsDrawnFromTheHeldDataAndLandsWithIt) {
     const std::string path = bin.path() + ":" + std::getenv("PATH");
     const auto r = kvtest::run_child([&] {
       ::setenv("PATH", path.c_str(), 1);
+      ::signal(SIGXFSZ, SIG_DFL);
       kit::watch_interrupts();
+      kit::set_aside_file_size_signal();
       kit::WriteSet set;
       kit::rewrite_file("I-x.dat", "new data\n");
       genericfunctions::writecommandfile("commands\n", "I-x.dat");
@@ -379,6 +385,11 @@ TEST(Gnuplot, APictureIsDrawnFromTheHeldDataAndLandsWithIt) {
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(bin.read("mask.txt"), "SigBlk:\t0000000000000000\n");
+    // The set of ignored signals, in hexadecimal: signal n is bit n - 1.
+    const std::string ignored_line = bin.read("ignored.txt");
+    ASSERT_TRUE(ignored_line.starts_with("SigIgn:\t")) << ignored_line;
+    const unsigned long long ignored_signals = std::stoull(ignored_line.substr(8), nullptr, 16);
+    EXPECT_EQ((ignored_signals >> (SIGXFSZ - 1)) & 1u, 0u) << "SIGXFSZ is ignored in gnuplot: " << ignored_line;
     if (committed) {
       EXPECT_EQ(work.dir().read("I-x.png"), "commands\nnew data\n" + kPngEnd);
       EXPECT_EQ(work.dir().read("I-x.dat"), "new data\n");
