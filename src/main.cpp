@@ -15,5 +15,5 @@ int main(int argc, char** argv) {
   kit::set_aside_file_size_signal();
   if (argc > 1) cinterface::refusearguments(std::vector<std::string>(argv + 1, argv + argc));
   cinterface::kaviteratom();
-  return 0;
+  return kit::normal_end();
 }

@@ -15,12 +15,20 @@
 namespace kit {
 
 namespace {
+// Whether every message went to standard output: a write past a file-size
+// limit, with SIGXFSZ set aside, or onto a full disk fails without ending
+// the run.
+bool standard_output_whole() { return std::fflush(stdout) == 0 && std::ferror(stdout) == 0; }
+
 [[noreturn]] void finish(std::string_view err_line, int status) {
   // Held until the process ends: no other thread writes a line after this.
   console_mutex().lock();
   // A file half replaced keeps its old text, and its temporary file goes.
   discard_unfinished_files();
-  std::fflush(stdout);
+  if (!standard_output_whole() && status == kExitNormal) {
+    err_line = kStandardOutputCut;
+    status = kExitStop;
+  }
   std::string line(err_line);
   line.push_back('\n');
   std::fwrite(line.data(), 1, line.size(), stderr);
@@ -43,6 +51,15 @@ void stop_out_of_memory(std::string_view line) {
 
 void stop_normal(std::string_view text) {
   finish(std::string("STOP ") + std::string(text), kExitNormal);
+}
+
+int normal_end() {
+  const std::lock_guard<std::recursive_mutex> lock(console_mutex());
+  if (standard_output_whole()) return kExitNormal;
+  std::fwrite(kStandardOutputCut.data(), 1, kStandardOutputCut.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+  return kExitStop;
 }
 
 void check_failed(std::string_view what, std::source_location loc) {

@@ -35,8 +35,18 @@ inline constexpr int kExitCheck = 2;
 // no reporter of the caller's own names it.
 inline constexpr std::string_view kAllocationExceedsMemory = "Allocation would exceed memory limit";
 
-// A stop that ends a run that went well: "STOP " + text, exit status 0.
+// A stop that ends a run that went well: "STOP " + text, exit status 0. A
+// run whose messages standard output could not take whole (a full disk, a
+// file-size limit on the file it goes to) did not go well: it ends with exit
+// status 1 and kStandardOutputCut on standard error instead.
 [[noreturn]] void stop_normal(std::string_view text);
+
+inline constexpr std::string_view kStandardOutputCut =
+    "STOP ERROR: standard output not written whole: the file or device it goes to refused the run's messages.";
+
+// The end of main after a run that went well: 0, or 1 with
+// kStandardOutputCut on standard error when standard output lost messages.
+int normal_end();
 
 // A failed run-time check: "<file>:<line>: run-time check failed: <what>" on
 // standard error, exit status 2.

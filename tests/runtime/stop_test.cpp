@@ -174,4 +174,41 @@ TEST(Interrupts, AWritePastTheFileSizeLimitFailsAsAWrite) {
   }
 }
 
+TEST(Interrupts, ARunWhoseMessagesStandardOutputCouldNotTakeEndsAsAStop) {
+  // Standard output sent to a file under a file-size limit, SIGXFSZ set
+  // aside: its writes fail without ending the run, which then must not end
+  // as a run that went well.
+  constexpr rlim_t kLimit = 4 << 10;  // bytes the file may hold
+  const std::string line(99, 'm');    // a message of 100 bytes with its line end
+  const struct {
+    const char* how;
+    int messages;  // lines of 100 bytes written
+    bool by_stop;  // the run ends by stop_normal, else by returning from main
+    int status;
+    std::string err;
+  } cases[] = {
+      {"a stop past the limit", 100, true, 1, std::string(kit::kStandardOutputCut) + "\n"},
+      {"main's end past the limit", 100, false, 1, std::string(kit::kStandardOutputCut) + "\n"},
+      {"a stop within the limit", 10, true, 0, "STOP done\n"},
+      {"main's end within the limit", 10, false, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    kvtest::TempDir d;
+    const auto r = kvtest::run_child([&] {
+      ::signal(SIGXFSZ, SIG_DFL);
+      if (std::freopen(d.file("out.txt").c_str(), "w", stdout) == nullptr) std::_Exit(9);
+      const rlimit limit{kLimit, kLimit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      kit::set_aside_file_size_signal();
+      for (int k = 0; k < c.messages; ++k) kit::out(line);
+      if (c.by_stop) kit::stop_normal("done");
+      std::_Exit(kit::normal_end());
+    });
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
 }  // namespace
