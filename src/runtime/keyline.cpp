@@ -372,24 +372,18 @@ std::optional<std::string> key_slip(std::string_view line, const SeenLine& seen,
   return slip_refusal(seen.text, *slip, key);
 }
 
-// Why a line not shaped like a key hides a key of the file, if it does.
-// Free text passes, and so does a comment line ("# q_max: 0.9 was tried",
-// "// R_expand: 40").
-std::optional<std::string> hidden_key(std::string_view file, std::string_view line, std::span<const KnownKey> known) {
+}  // namespace
+
+std::optional<std::string> mistyping_account(std::string_view file, std::string_view line, const KnownKey& key) {
   const SeenLine seen = seen_line(line);
   if (word_from(seen.text, 0).size == 0 || opens_comment_line(seen.text)) return std::nullopt;
+  const std::span<const KnownKey> known(&key, 1);
   if (std::optional<std::string> why = hidden_key_line(line, seen, known)) return why;
   if (std::optional<std::string> why = key_missing_colon(line, seen, known)) return why;
   if (std::optional<std::string> why = key_colon_mistyped(line, seen, known)) return why;
   if (std::optional<std::string> why = header_out_of_form(file, line, seen, known)) return why;
   if (std::optional<std::string> why = key_near_miss(file, line, seen, known)) return why;
   return key_slip(line, seen, known);
-}
-
-}  // namespace
-
-std::optional<std::string> mistyping_account(std::string_view file, std::string_view line, const KnownKey& key) {
-  return hidden_key(file, line, std::span<const KnownKey>(&key, 1));
 }
 
 KeyLineVerdict judge_key_line(std::string_view file, size_t number, std::string_view line,

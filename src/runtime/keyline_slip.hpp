@@ -1,11 +1,12 @@
 #pragma once
-// A key written at the start of a line in a form its reader passes over as
-// free text (judge_key_line, keyline.hpp): its name, in any letter case and
-// with any of blanks, hyphens, dots or nothing for its underscores, as the
-// line's first word after the characters that only decorate it (list
-// marks, quotes, markup, a table's bar), followed by anything other than
-// its colon, or with characters glued after it; where a value follows, its
-// setting would be lost without a word.
+// How a key written at the start of a line in a form its reader passes
+// over was written, for the account a refusal gives of it
+// (mistyping_account, keyline.hpp): its name, in any letter case and with
+// any of blanks, hyphens, dots or nothing for its underscores, as the line's
+// first word after the characters that only decorate it (list marks,
+// quotes, markup, a table's bar), followed by anything other than its
+// colon, or with characters glued after it. Whether such a line stops the
+// run is the naming rule's (keyline_names.hpp); this only names the slip.
 #include <cstddef>
 #include <optional>
 #include <span>
