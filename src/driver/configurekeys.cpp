@@ -442,11 +442,12 @@ struct tfilekeys {
     for (size_t i = 0; i < text.size(); ++i) given[i] = givenkey(text, i);
   }
   // Whether line i gives `key` a value: a key line of it with a word after
-  // the key that is no comment (a header, by standing there).
+  // the key that is no comment (a header, which takes none, by standing
+  // there).
   bool givesvalue(size_t i, const tgroupkey& key) const {
     const std::optional<tgroupkey>& g = given[i];
     if (!g || g->group != key.group || g->index != key.index) return false;
-    return key.isheader() || !valuewords(lines[i], key.key()).empty();
+    return key.key().value == kit::KeyValue::none || !valuewords(lines[i], key.key()).empty();
   }
   // Whether line i gives a key of group `g` other than its header.
   bool giveskeyof(size_t i, const tkeygroup& g) const { return given[i] && given[i]->group == &g && !given[i]->isheader(); }
@@ -542,12 +543,16 @@ const kit::KnownKey& knownkeyof(const tgroupkey& gk) {
   kit::check_failed("a key of configure.dat is missing from the known keys");
 }
 
-// A key at stake, with its default where that is one plain value, which a
-// line may name without loss.
+// A key at stake, with its default where that is a value as its line would
+// write it ("1", "0 0", "outputfile"), which a line may name without loss.
 kit::KeyAtStake stake(const tgroupkey& gk, std::string unread) {
-  const std::string_view fallback = gk.key().fallback;
-  const bool plain = fallback.find('(') == std::string_view::npos;
-  return {&knownkeyof(gk), std::move(unread), plain ? std::string(fallback) : std::string()};
+  const tconfigurekey& key = gk.key();
+  const std::string_view fallback = key.fallback;
+  double number = 0.0;
+  const std::string_view first = fallback.substr(0, kit::word_from(fallback, 0).end());
+  const bool value = fallback.find('(') == std::string_view::npos &&
+                     (key.value == kit::KeyValue::name || kit::parse_r8(first, number));
+  return {&knownkeyof(gk), std::move(unread), value ? std::string(fallback) : std::string()};
 }
 
 // The keys of one span of a group that the run would leave at their
@@ -577,10 +582,26 @@ tspanstakes spanstakes(const tfilekeys& file, const tkeygroup& g, const treadspa
   return stakes;
 }
 
-// The "face:" lines are the rows of the design: a line of its part that
-// names face: with a number is a face or stencil line its reader passes
-// over, whatever the others hold.
-std::vector<kit::KeyAtStake> facerowsatstake(const tkeygroup& g) {
+// The "face:" lines are the rows of the design, a face line and a stencil
+// line for each of its n_sequences: faces. Where the file holds fewer, a
+// line of its part that names face: with a number is one its reader passes
+// over; where it holds them all, such a line is a note ("Face 2 is the top
+// face" after the stencil lines).
+bool facerowsmissing(const tfilekeys& file, const tkeygroup& g) {
+  int32_t faces = -1;
+  size_t rows = 0;
+  for (size_t i = 0; i < file.lines.size(); ++i) {
+    if (!file.giveskeyof(i, g)) continue;
+    const tconfigurekey& key = file.given[i]->key();
+    if (key.key == polyhedra::kFaceKey) ++rows;
+    const std::vector<std::string> words = valuewords(file.lines[i], key);
+    if (key.key == "n_sequences:" && !words.empty()) kit::parse_i4(kit::without_closing_comma(words.front()), faces);
+  }
+  return faces < 0 || rows < 2 * static_cast<size_t>(faces);
+}
+
+std::vector<kit::KeyAtStake> facerowsatstake(const tfilekeys& file, const tkeygroup& g) {
+  if (!facerowsmissing(file, g)) return {};
   for (size_t k = 0; k < g.keys.size(); ++k)
     if (g.keys[k].key == polyhedra::kFaceKey)
       return {stake({&g, k}, "opens the face and stencil lines of the design, which its reader reads one after "
@@ -711,7 +732,8 @@ void refusenamedkeys(const std::vector<std::string>& lines, int32_t n_lines, con
       const auto inspan = [&span, headed](size_t i) { return within(span, i) || (headed && i + 1 == span.first); };
       const tspanstakes stakes = spanstakes(file, g, span, mode, generated);
       refusenamingline(file, stakes.all, inspan);
-      if (g.reader == treader::facesequence && !generated) refusenamingline(file, facerowsatstake(g), inspan);
+      if (g.reader == treader::facesequence && !generated)
+        refusenamingline(file, facerowsatstake(file, g), inspan);
       refusenamingline(file, stakes.required, [&span](size_t i) { return !within(span, i); });
     }
   }

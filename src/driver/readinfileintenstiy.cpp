@@ -314,7 +314,7 @@ constexpr tintensitykey kIntensityKeys[] = {
     {{.key = "fi:", .runs = kBeadRuns, .idle = "0", .fallback = "0"}, readmember<&tintensity::diagonal>},
     {{"points_profile:", kAnalyticRuns | kBeadRuns, "0"}, readmember<&tintensity::n_points_profile>},
     {{.key = "im_angle:", .runs = kAnalyticRuns | kBeadRuns, .words = 3, .unit = tunit::degrees,
-      .fallback = "0 0 0 (one in-plane angle)"},
+      .fallback = "of one in-plane angle at 0 degrees"},
      readinplaneangles},
     {{"plane_angle:", kAnalyticRuns | kBeadRuns, "", kit::KeyForm::column_one, 3, tunit::degrees}, readplaneangles},
     {{"step_histogram:", kBeadRuns, "0 0 0", kit::KeyForm::column_one, 3, tunit::angstrom}, readprecision},

@@ -91,9 +91,9 @@ char folded_letter_or_digit(char32_t c) {
 // Appends the folded bytes of character `c`, which starts at byte `at` of
 // the line. A mark whose compatibility form is one ASCII mark is that mark
 // (a full-width full stop is a full stop, so "０．５" reads as 0.5). A mark
-// whose form holds letters or digits ("Ⓣ", "⁵", "№") is a mark where
-// `symbols` is SymbolForms::marks and its form's letters and digits where it
-// is SymbolForms::letters.
+// whose form holds letters ("Ⓣ", "№", "™") is a mark where `symbols` is
+// SymbolForms::marks and its form's letters where it is
+// SymbolForms::letters; one whose form holds digits ("²", "②") stays a mark.
 void fold_character(char32_t c, size_t at, SymbolForms symbols, FoldedLine& folded) {
   auto put = [&folded, at](char b) {
     folded.text += b;
@@ -116,14 +116,18 @@ void fold_character(char32_t c, size_t at, SymbolForms symbols, FoldedLine& fold
     return;
   }
   const std::u32string form = compatibility_form(c);
-  const bool holds_letters = std::any_of(form.begin(), form.end(), [](char32_t part) {
-    return is_ascii_letter(part) || is_ascii_digit(part) || (part >= 0x80 && kind_of(part) == Kind::letter_or_digit);
-  });
-  if (holds_letters && symbols == SymbolForms::letters) {
+  const auto letter = [](char32_t part) {
+    return is_ascii_letter(part) || (part >= 0x80 && kind_of(part) == Kind::letter_or_digit);
+  };
+  const bool holds_letters = std::any_of(form.begin(), form.end(), letter);
+  const bool holds_digits = std::any_of(form.begin(), form.end(), is_ascii_digit);
+  // Only letters: a digit of a symbol is a footnote, an exponent or a
+  // counter ("background²", "②"), no value.
+  if (holds_letters && !holds_digits && symbols == SymbolForms::letters) {
     for (const char32_t part : form) put(folded_letter_or_digit(part));
     return;
   }
-  const bool ascii_mark = form.size() == 1 && form[0] < 0x80 && form[0] > ' ' && !holds_letters;
+  const bool ascii_mark = form.size() == 1 && form[0] < 0x80 && form[0] > ' ' && !holds_letters && !holds_digits;
   put(ascii_mark ? static_cast<char>(form[0]) : kOtherMark);
 }
 
@@ -156,10 +160,21 @@ std::string small_name(std::string_view key) {
   return name;
 }
 
-// The name, and for a name of kShortestLooseName characters or more every form
-// one letter off it: a letter dropped, doubled, changed, or swapped with its
-// neighbour. A form that would open or close with an underscore is none: "n"
-// dropped from "n_std" leaves the word "std", "q" from "q_max" "max".
+// Whether the letter at `i` of a name stands alone between underscores (the
+// "n" of "n_std", the "q" of "q_max"): such a letter is a word of its own,
+// and changed or dropped it would make the name another ("x std", "I max").
+bool lone_letter(std::string_view name, size_t i) {
+  const bool gap_before = i == 0 || name[i - 1] == kGap;
+  const bool gap_after = i + 1 == name.size() || name[i + 1] == kGap;
+  return name[i] != kGap && gap_before && gap_after;
+}
+
+// The forms a name is met in: the name itself first, then for a name of
+// kShortestLooseName characters or more every form one letter off it (a
+// letter dropped, doubled, changed, or swapped with its neighbour), the
+// letters that stand alone between underscores left as they are. A form
+// that would open or close with an underscore is none: "n" dropped from
+// "n_std" leaves the word "std".
 std::vector<std::string> name_forms(std::string_view key) {
   const std::string name = small_name(key);
   std::vector<std::string> forms{name};
@@ -169,10 +184,13 @@ std::vector<std::string> name_forms(std::string_view key) {
     if (std::find(forms.begin(), forms.end(), form) == forms.end()) forms.push_back(std::move(form));
   };
   for (size_t i = 0; i < name.size(); ++i) {
-    add(name.substr(0, i) + name.substr(i + 1));
-    add(name.substr(0, i + 1) + name.substr(i));
-    if (name[i] != kGap) add(name.substr(0, i) + kAnyLetter + name.substr(i + 1));
-    if (i + 1 < name.size() && name[i] != name[i + 1]) {
+    const bool fixed = lone_letter(name, i);
+    if (!fixed) {
+      add(name.substr(0, i) + name.substr(i + 1));
+      add(name.substr(0, i + 1) + name.substr(i));
+      if (name[i] != kGap) add(name.substr(0, i) + kAnyLetter + name.substr(i + 1));
+    }
+    if (i + 1 < name.size() && name[i] != name[i + 1] && !fixed && !lone_letter(name, i + 1)) {
       std::string swapped = name;
       std::swap(swapped[i], swapped[i + 1]);
       add(swapped);
@@ -422,17 +440,23 @@ FoldedLine folded_line(std::string_view line, SymbolForms symbols) {
 namespace {
 
 // Where `key` stands with a value in the folded line, at or after the
-// line's byte `from`.
-std::optional<KeyNaming> named_in(std::string_view line, const FoldedLine& folded, const KnownKey& key,
-                                  size_t from) {
+// line's byte `from`, other than `passed` (a value read the same as it is
+// passed over, and the search goes on). The name itself counts wherever a
+// word starts; a form one letter off only where the line opens with it,
+// behind marks and a list's counter ("elec_dns 0.5"), so that words of a
+// sentence are not taken for a key ("in angle 10").
+std::optional<KeyNaming> named_in(std::string_view line, const FoldedLine& folded, const KnownKey& key, size_t from,
+                                  std::string_view passed) {
   const std::string_view text = folded.text;
   const bool short_name = key_name(key.key).size() < kShortestLooseName;
   const std::vector<std::string> forms = name_forms(key.key);
   for (size_t at = 0; at < text.size(); ++at) {
     if (folded.from[at] < from || !is_letter(text[at]) || !word_starts_at(text, at)) continue;
-    if (key.value == KeyValue::none && !only_marks_and_counters(text.substr(0, at))) continue;
-    for (const std::string& form : forms) {
-      const std::optional<size_t> end = form_end(form, text, at);
+    const bool opens_line = only_marks_and_counters(text.substr(0, at));
+    if (key.value == KeyValue::none && !opens_line) continue;
+    for (size_t f = 0; f < forms.size(); ++f) {
+      if (f > 0 && !opens_line) break;
+      const std::optional<size_t> end = form_end(forms[f], text, at);
       if (!end) continue;
       const std::optional<ValueSpan> value = value_after(line, folded, NameEnd{*end, short_name}, key);
       if (!value) continue;
@@ -442,6 +466,7 @@ std::optional<KeyNaming> named_in(std::string_view line, const FoldedLine& folde
       n.value_start = folded.from[value->start];
       n.value_end = folded.from[value->end];
       n.value = value_text(line, folded, *value);
+      if (!passed.empty() && same_value_as_read(n.value, passed)) break;
       return n;
     }
   }
@@ -460,9 +485,10 @@ struct Foldings {
     if (other.text != marks.text) letters = std::move(other);
   }
 
-  std::optional<KeyNaming> names(std::string_view line, const KnownKey& key, size_t from) const {
-    if (std::optional<KeyNaming> n = named_in(line, marks, key, from)) return n;
-    if (letters) return named_in(line, *letters, key, from);
+  std::optional<KeyNaming> names(std::string_view line, const KnownKey& key, size_t from,
+                                 std::string_view passed = {}) const {
+    if (std::optional<KeyNaming> n = named_in(line, marks, key, from, passed)) return n;
+    if (letters) return named_in(line, *letters, key, from, passed);
     return std::nullopt;
   }
 };
@@ -503,9 +529,10 @@ std::optional<std::string> refuse_named_key(std::string_view file, size_t number
   const std::string_view read = from == 0 ? line : line.substr(0, from + before_comment(line.substr(from)).size());
   const Foldings foldings(read);
   for (const KeyAtStake& s : at_stake) {
-    const std::optional<KeyNaming> n = foldings.names(read, *s.key, from);
-    // The very value the key takes without its line is no loss.
-    if (!n || (!s.default_value.empty() && same_value_as_read(n->value, s.default_value))) continue;
+    // The very value the key takes without its line is no loss: such a
+    // naming is passed over, and a later one on the line still counts.
+    const std::optional<KeyNaming> n = foldings.names(read, *s.key, from, s.default_value);
+    if (!n) continue;
     const std::string at = std::string(file) + " line " + std::to_string(number) + ": ";
     if (from == 0)
       if (std::optional<std::string> account = mistyping_account(file, line, *s.key)) return at + *account;

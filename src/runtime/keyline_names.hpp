@@ -10,8 +10,10 @@
 //
 // - The line is folded first (folded_line): each character to its
 //   compatibility form (as Unicode's NFKC has it: a full-width letter, digit
-//   or colon is the plain one, a ligature its letters), letters to small
-//   ones; a character that shows as nothing (a control, a format character
+//   or colon is the plain one, a ligature its letters; a symbol whose form
+//   is letters, such as a circled letter, those letters, but a symbol's
+//   digit, a footnote or a counter, no digit), a digit of any script to its
+//   digit, letters to small ones; a character that shows as nothing (a control, a format character
 //   such as a zero-width space, a byte that is no part of UTF-8 text) is
 //   left out, a space of any kind is a blank, and every other character that
 //   is no letter or digit (punctuation and symbols of any script, private-use
@@ -20,10 +22,13 @@
 // - The key's name stands in the folded line as a word: where a word starts
 //   (at the line's start or after a character that is no letter or digit),
 //   its letters in any case, each underscore written as any run of
-//   characters that are no letter or digit or as nothing. A name of
-//   kShortestLooseName characters or more (its underscores counted) may also
-//   be one letter off: a letter dropped, doubled, changed, or swapped with
-//   its neighbour (an underscore too: "ele_cdens").
+//   characters that are no letter or digit or as nothing. Where the line
+//   opens with it (behind marks and a list's counter), a name of
+//   kShortestLooseName characters or more (its underscores counted) may
+//   also be one letter off: a letter dropped, doubled, changed, or swapped
+//   with its neighbour (an underscore too: "ele_cdens"), but for a letter
+//   that stands alone between underscores (the "n" of "n_std"), and so that
+//   no underscore is left at either end ("std" is no n_std:).
 // - A value follows it as its key reads one, after characters that are no
 //   letter or digit, among which one letter (or one struck twice) may stand
 //   for the colon ("elec_densl0.5", "<b>elec_dens</b>: 0.5"): for a key of

@@ -432,7 +432,10 @@ TEST(KeyLineRuns, NotesAndHeadingsThatNameAKeyGivenElsewhereRunWithThePlainBytes
       "Changed q_max, 0.4 to 0.5 on Tuesday", "Set R_expand = 30 for the core",
       // Headings that name a header the file gives, and words a letter off
       // a short key's name.
-      "[Geometries]", "[Input_Model]", "== Input_Intensity ==", "Std 0.02", "Max 3 iterations"};
+      "[Geometries]", "[Input_Model]", "== Input_Intensity ==", "Std 0.02", "Max 3 iterations",
+      // Words one letter off a key inside a sentence, symbols' digits.
+      "Change in angle 10\xC2\xB0", "R std 5 \xC3\x85", "Background\xC2\xB2 subtracted",
+      "\xE2\x91\xA0 background, \xE2\x91\xA1 im angle"};
   const struct {
     std::string road, after;  // the notes stand after the line `after` ("" at the top)
   } places[] = {
@@ -454,6 +457,31 @@ TEST(KeyLineRuns, NotesAndHeadingsThatNameAKeyGivenElsewhereRunWithThePlainBytes
     const cagetest::Run run = cagetest::fresh_run("keylines-notes", files);
     EXPECT_EQ(run.result.status, 0) << p.road << " after '" << p.after << "'\n" << run.result.out;
     EXPECT_EQ(written(run, files), want) << p.road << " after '" << p.after << "'";
+  }
+}
+
+TEST(KeyLineRuns, HeadingsAndNotesAroundTheFacePartOfACageRunWithThePlainBytes) {
+  // The face part gives its stencil header and every face and stencil
+  // line: a heading that names the header, and a note after the design that
+  // names a face, are notes.
+  const Files example = cagetest::example_files("default");
+  const cagetest::Run plain = cagetest::kept_run("example", example);
+  ASSERT_EQ(plain.result.status, 0) << plain.result.out << plain.result.err;
+  const Files want = written(plain, example);
+  const struct {
+    const char* what;
+    std::function<std::string(const std::string&)> configure;
+  } cases[] = {
+      {"a heading at the top", [](const std::string& c) { return "[FACES_STENCIL_SEQUENCES]\n" + c; }},
+      {"a note after the design", [](const std::string& c) { return c + "Face 2 is the top face\n"; }},
+  };
+  for (const auto& c : cases) {
+    Files files = example;
+    files["configure.dat"] = c.configure(files["configure.dat"]);
+    const cagetest::Run run = cagetest::fresh_run("keylines-faces", files);
+    EXPECT_EQ(run.result.status, 0) << c.what << "\n" << run.result.out;
+    Files got = written(run, files);
+    EXPECT_EQ(got, want) << c.what;
   }
 }
 

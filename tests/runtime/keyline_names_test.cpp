@@ -362,12 +362,26 @@ TEST(NamedKeys, CommentsTitlesAndSentencesNameNoKey) {
       "Intensity",
       "Modelage",
       // A letter dropped must leave the name whole at its ends: "max" is no
-      // q_max:, "std" no n_std:, "expand" no R_expand:.
+      // q_max:, "std" no n_std:, "expand" no R_expand:; a letter alone
+      // between underscores is kept ("R std" is no n_std:, "I max" no
+      // q_max:); a name one letter off counts only where it opens the line
+      // ("in angle" in a sentence is no im_angle:).
       "Max 3 iterations",
       "expand 20 times",
+      "R std 5 \xC3\x85",
+      "I max: 1.2e5 counts",
+      "the file is cs118",
+      "Change in angle 10\xC2\xB0",
+      // A symbol's digit is a footnote, an exponent or a counter, no value.
+      "Background\xC2\xB2 subtracted",
+      "See background\xC2\xB9 below",
+      "\xE2\x91\xA0 background, \xE2\x91\xA1 im angle",
+      "- elec_dens: \xE2\x81\xB0.\xE2\x81\xB5",
   };
   for (const std::string& line : lines) EXPECT_EQ(refused(line, kSlipKeys), "") << line;
-  const kit::KnownKey n_std{"n_std:"}, n_dimensions{"n_dimensions:"};
+  const kit::KnownKey n_std{"n_std:"}, n_dimensions{"n_dimensions:"}, im_angle{"im_angle:"};
+  EXPECT_FALSE(kit::names_key("Change in angle 10", im_angle));
+  EXPECT_TRUE(kit::names_key("in angle 10", im_angle)) << "one letter off where it opens the line";
   EXPECT_FALSE(kit::names_key("Std 0.02", n_std)) << "Std 0.02";
   EXPECT_FALSE(kit::names_key("Dimensions 4", n_dimensions)) << "Dimensions 4";
 }
@@ -393,11 +407,9 @@ TEST(NamedKeys, ProseThatNamesAKeyWithAValueIsRefusedOnlyWhereTheKeyIsAtStake) {
       {"The core: elec dens 0.5 is the core density", "elec_dens:", "0.5"},
       {"Number 3 shows the fit", "number:", "3"},
       {"Numbers 3 and 4 show the fit", "number:", "3"},
-      {"the file is cs118", "file_in:", "cs118"},
       {"file_inputs.dat", "file:", "inputs.dat"},
       {"see fig3", "fi:", "3"},
       {"Scale factor 1 means absolute units", "scale_factor:", "1"},
-      {"I max: 1.2e5 counts", "q_max:", "1.2e5"},
   };
   for (const auto& c : cases) {
     const auto key = std::find_if(kSlipKeys.begin(), kSlipKeys.end(), [&c](const kit::KnownKey& k) { return k.key == c.key; });
@@ -472,7 +484,6 @@ TEST(NamedKeys, ANameStandsInALineWhateverSurroundsIt) {
       {"\xF0\x9D\x90\x9E\xF0\x9D\x90\xA5\xF0\x9D\x90\x9E\xF0\x9D\x90\x9C_\xF0\x9D\x90\x9D\xF0\x9D\x90\x9E"
        "\xF0\x9D\x90\xA7\xF0\x9D\x90\xAC 0.5",
        "0.5"},                                                   // mathematical bold letters
-      {"- elec_dens: \xE2\x81\xB0.\xE2\x81\xB5", "0.5"},       // superscript digits
       {"\xE2\x84\xA2" "elec_dens: 0.5", "0.5"},                 // a trade mark sign glued before
       {"elec_dens\xE2\x84\xA2" "0.5", "0.5"},                   // and for the colon
   };
@@ -577,6 +588,9 @@ TEST(NamedKeys, TheKeysDefaultAndTheWordsAfterAKeyLine) {
   const std::vector<kit::KeyAtStake> at_stake = {{&elec, "would take its default 1", "1"}};
   EXPECT_EQ(kit::refuse_named_key("c.dat", 6, "- elec_dens: 1.0", at_stake), std::nullopt);
   EXPECT_NE(kit::refuse_named_key("c.dat", 6, "- elec_dens: 0.5", at_stake), std::nullopt);
+  // A later naming on the line with another value still counts.
+  EXPECT_NE(kit::refuse_named_key("c.dat", 6, "elec_dens 1 gave a poor fit, elec_dens 0.5 fits", at_stake),
+            std::nullopt);
   const std::string line = "number: 118 elec_dens: 0.5";
   EXPECT_EQ(kit::refuse_named_key("c.dat", 5, line, at_stake, 11).value_or(""),
             "c.dat line 5: 'number: 118 elec_dens: 0.5' names elec_dens: with the value 0.5, while elec_dens: would "
@@ -617,10 +631,10 @@ TEST(FoldedLines, EachCharacterFoldsToItsPlainForm) {
     ASSERT_EQ(f.from.size(), f.text.size() + 1) << c.line;
     EXPECT_EQ(f.from.back(), c.line.size()) << c.line;
   }
-  // Symbols whose compatibility forms hold letters or digits, folded as
-  // marks and as those letters.
+  // Symbols whose compatibility forms hold letters, folded as marks and as
+  // those letters; a symbol's digit stays a mark.
   EXPECT_EQ(kit::folded_line("\xE2\x84\x96" "1\xC2\xB2").text, m + "1" + m);
-  EXPECT_EQ(kit::folded_line("\xE2\x84\x96" "1\xC2\xB2", kit::SymbolForms::letters).text, "no12");
+  EXPECT_EQ(kit::folded_line("\xE2\x84\x96" "1\xC2\xB2", kit::SymbolForms::letters).text, "no1" + m);
 }
 
 }  // namespace
