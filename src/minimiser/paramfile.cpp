@@ -35,6 +35,10 @@ constexpr int32_t kColumns = 4;    // a row: three angles and a shift
 // neighbours from level 2 on: fewer levels anneal nothing.
 constexpr int32_t kFewestAnnealingLevels = 2;
 constexpr int32_t kAnnealingKind = 2;  // kind_Min: of the simulated annealing, the default
+// What a fit takes without the line of n_interactions4temp: (trials at each
+// temperature level) and of precision:.
+constexpr int32_t kDefaultTrials = 100;
+constexpr int32_t kDefaultPrecision = 6;
 // The file a fit writes for the next to read: it carries one level on
 // purpose, the fitted matrix read back without annealing again.
 constexpr std::string_view kRunsOwnFile = "parm_modelage.temp";
@@ -418,7 +422,7 @@ struct ParamFileContents {
   std::string file;                     // the file's name, for the messages
   std::optional<int32_t> n_parameters;  // the caller's edge count, for the automatic set-up
   bool runs_own_file = false;           // written by a fit for the next, not by the user
-  int32_t precision = 6;
+  int32_t precision = kDefaultPrecision;
   kit::MatrixR8 params, rmin, rmax, tmin, tmax;
   kit::MatrixL mask;
   std::array<bool, kBlocks> have{};
@@ -587,9 +591,9 @@ struct ParamFileContents {
 // not automatic the row count and the blocks).
 std::string key_fallback(std::string_view key) {
   if (key == kKindKey) return std::to_string(kAnnealingKind);
-  if (key == kTrialsKey) return "100";
+  if (key == kTrialsKey) return std::to_string(kDefaultTrials);
   if (key == kThresholdKey) return "0";
-  if (key == kPrecisionKey) return "6";
+  if (key == kPrecisionKey) return std::to_string(kDefaultPrecision);
   if (key == kAutomaticKey) return "0";
   if (key == kColumnsKey) return std::to_string(kColumns);
   return "";
@@ -687,7 +691,7 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
   tparamadjust& r = in_param_adjust;
   const std::vector<std::string> lines = param_file_lines(title);
   r.kind_min = kAnnealingKind;
-  r.n_inter4temp = 100;
+  r.n_inter4temp = kDefaultTrials;
   r.n_dim = kColumns;
   r.step_auto = 5;
 
