@@ -356,6 +356,36 @@ TEST(KeyLineRuns, ALineThatNamesAKeyAtItsDefaultStopsTheRun) {
   expectlinesrefused(cases);
 }
 
+TEST(KeyLineRuns, ALineThatNamesAKeyWithItsVeryDefaultRunsAsTheKeyLineWould) {
+  // A line that names a key with the value the key takes without its line
+  // loses nothing and runs; that holds only if the default the rule holds
+  // for the key is the one its reader really takes. So each such run must
+  // give the files of the run whose key line is written at that default.
+  // The defaults are the documented ones: elec_dens: 1.0, file: outputfile,
+  // fi: 0, max_subunits: 0, range_save_data_degree: 0 0.
+  const struct {
+    std::string road, line, key_line, naming_line;
+  } cases[] = {
+      {"analytic-core-shell", "elec_dens: 0.5", "elec_dens: 1", "- elec_dens: 1"},
+      {"analytic-core-shell", "file: cs118", "file: outputfile", "\xE2\x9C\x93 file: outputfile"},
+      {"beads", "fi: 1", "fi: 0", "- [x] fi: 0"},
+      {"beads", "max_subunits: 5000", "max_subunits: 0", "* max_subunits: 0"},
+      {"beads", "range_save_data_degree: 90 90", "range_save_data_degree: 0 0", "1) range_save_data_degree: 0 0"},
+  };
+  for (const auto& c : cases) {
+    const auto with_line = [&c](const std::string& to) {
+      return changedexample(c.road, [&](Files& f) { f["configure.dat"] = replaced(f["configure.dat"], c.line, to); });
+    };
+    const Files keyed = with_line(c.key_line);
+    const cagetest::Run by_key_line = cagetest::fresh_run("keylines-default-key", keyed);
+    ASSERT_EQ(by_key_line.result.status, 0) << c.key_line << "\n" << by_key_line.result.out;
+    const Files named = with_line(c.naming_line);
+    const cagetest::Run by_naming = cagetest::fresh_run("keylines-default-named", named);
+    EXPECT_EQ(by_naming.result.status, 0) << c.naming_line << "\n" << by_naming.result.out;
+    EXPECT_EQ(written(by_naming, named), written(by_key_line, keyed)) << c.naming_line;
+  }
+}
+
 TEST(KeyLineRuns, AKeyOrHeaderTheRunWouldStopOnAsMissingIsNamedAtItsLine) {
   // A required key behind a mark stopped the run as missing, naming no line;
   // the run mode behind a mark ran a cage from a bead file; a header written
