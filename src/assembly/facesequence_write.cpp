@@ -226,6 +226,10 @@ void writesequence(const tpolyhedra& in_polyhedra) {
     content += end;
   }
   for (size_t i = keep_after; i < raw->size(); ++i) content += (*raw)[i].text + (*raw)[i].end;
+  // The file ends as it ended: a last line without a line end stays so when
+  // the section is written last, so that an unchanged design leaves the
+  // file as it is.
+  if (!raw->empty() && raw->back().end.empty() && keep_after == raw->size()) content.resize(content.size() - end.size());
   const std::string notice = replacedfacelinesnotice(texts, design);
   kit::rewrite_file(std::string(kit::kConfigureFile), content);
   if (!notice.empty()) kit::say_message(notice);

@@ -39,6 +39,12 @@ std::string cr(std::string s) {
   return s;
 }
 
+// `s` without the line end of its last line.
+std::string without_last_end(std::string s) {
+  if (!s.empty() && s.back() == '\n') s.pop_back();
+  return s;
+}
+
 // T's section after its header line.
 std::string t_body() {
   return kvtest::join_lines(std::vector<std::string>(asmtest::kSectionT.begin() + 1, asmtest::kSectionT.end()));
@@ -84,8 +90,12 @@ TEST(FaceSequenceWriter, KeepsEveryLineOutsideTheDesign) {
        "FACES_SEQUENCES:\n" + t_body() + "\nInput_Intensity\r\nq_min: 0.01"},
       {"an old design between other lines", "tip_modelage: 2\n" + old_design + "\nGeometries:\nnumber: 1\n",
        "tip_modelage: 2\n" + asmtest::section_t() + "\nGeometries:\nnumber: 1\n"},
-      {"no header, last line without end", "number: 3", "number: 3\nFACES_SEQUENCES:\n" + t_body()},
-      {"header without line end", "FACES_SEQUENCES:", asmtest::section_t()},
+      // A file whose last line has no line end ends so again when the design
+      // is its last part: an unchanged design leaves it byte for byte.
+      {"no header, last line without end", "number: 3", without_last_end("number: 3\nFACES_SEQUENCES:\n" + t_body())},
+      {"header without line end", "FACES_SEQUENCES:", without_last_end(asmtest::section_t())},
+      {"the same design, its last line without end", without_last_end(asmtest::section_t()),
+       without_last_end(asmtest::section_t())},
       {"empty file", "", asmtest::section_t()},
   };
   for (const auto& c : cases) {
@@ -97,6 +107,26 @@ TEST(FaceSequenceWriter, KeepsEveryLineOutsideTheDesign) {
     EXPECT_EQ(d.dir().read("configure.dat"), c.after) << c.what << ": written twice";
     EXPECT_EQ(entries(d.dir().path()), 1u) << c.what << ": no temporary file is left";
   }
+}
+
+// The example's configure.dat may be read-only and lack its last line end:
+// its design unchanged, the rewrite writes nothing, so it needs no write
+// permission.
+TEST(FaceSequenceWriter, AnUnchangedDesignWithoutItsLastLineEndLeavesAReadOnlyFile) {
+  tpolyhedra p;
+  read_t(p);
+  kvtest::InDir d;
+  const std::string file = without_last_end(asmtest::section_t());
+  d.configure(file);
+  namespace fs = std::filesystem;
+  fs::permissions(d.dir().file("configure.dat"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EXIT(
+      {
+        polyhedra::writesequence(p);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(d.dir().read("configure.dat"), file);
 }
 
 TEST(FaceSequenceWriter, NoFaces) {
