@@ -111,6 +111,10 @@ struct tconfigurekey {
   tunit unit = tunit::none;
   kit::KeyValue value = kit::KeyValue::numbers;
   std::string_view fallback = "";
+  // The fallback as a key line would write it, where `fallback` says it in
+  // words ("0" of "0 (every thread)"): a line that names the key with a
+  // value that reads the same loses nothing.
+  std::string_view fallback_value = "";
 };
 
 // The lines a section reader reads after its header: the 0-based index of

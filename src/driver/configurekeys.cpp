@@ -552,7 +552,8 @@ kit::KeyAtStake stake(const tgroupkey& gk, std::string unread) {
   const std::string_view first = fallback.substr(0, kit::word_from(fallback, 0).end());
   const bool value = fallback.find('(') == std::string_view::npos &&
                      (key.value == kit::KeyValue::name || kit::parse_r8(first, number));
-  return {&knownkeyof(gk), std::move(unread), value ? std::string(fallback) : std::string()};
+  const std::string_view plain = !key.fallback_value.empty() ? key.fallback_value : value ? fallback : "";
+  return {&knownkeyof(gk), std::move(unread), std::string(plain)};
 }
 
 // The keys of one span of a group that the run would leave at their
@@ -641,18 +642,45 @@ size_t afterkeyandvalue(std::string_view line, const tconfigurekey& key) {
   return from;
 }
 
+// The line after line i where a value wrapped onto it may stand: "" where
+// it is a key line or a section's header, or line i is the last.
+std::string_view wrappingline(const tfilekeys& file, size_t i) {
+  if (i + 1 >= file.lines.size() || file.given[i + 1] || issectionheader(file.lines[i + 1])) return {};
+  return file.lines[i + 1];
+}
+
+// What of line i may name a key, and from where: a line that is no key
+// line whole; a key line that gives its key no value up to its comment,
+// whole, so that a value wrapped onto the next line is found ("elec_dens:"
+// over "0.5"); any other key line the words after its own key and value.
+struct tnamingtext {
+  std::string_view text;
+  size_t from = 0;
+};
+
+tnamingtext namingtext(const tfilekeys& file, size_t i) {
+  const std::string_view line = file.lines[i];
+  if (!file.given[i]) return {line, 0};
+  const tconfigurekey& key = file.given[i]->key();
+  if (key.value != kit::KeyValue::none && key.key != polyhedra::kFaceKey && valuewords(line, key).empty()) {
+    const std::string_view rest = kit::split_key_and_rest(line).rest;
+    return {line.substr(0, line.size() - rest.size() + kit::before_comment(rest).size()), 0};
+  }
+  return {line, afterkeyandvalue(line, key)};
+}
+
 // Stops the run at the first line for which `where` holds that names a key
-// of `at_stake` with a value: a line that is no key line, or the words
-// after a key line's own key and value.
+// of `at_stake` with a value: a line that is no key line, the words after a
+// key line's own key and value, or a value wrapped onto the next line.
 template <class Where>
 void refusenamingline(const tfilekeys& file, const std::vector<kit::KeyAtStake>& at_stake, Where where) {
   if (at_stake.empty()) return;
   for (size_t i = 0; i < file.lines.size(); ++i) {
     if (!where(i)) continue;
-    const size_t from = file.given[i] ? afterkeyandvalue(file.lines[i], file.given[i]->key()) : 0;
-    if (from >= file.lines[i].size()) continue;
-    if (const std::optional<std::string> refusal =
-            kit::refuse_named_key(kConfigureFile, i + 1, file.lines[i], at_stake, from))
+    const tnamingtext naming = namingtext(file, i);
+    if (naming.from >= naming.text.size()) continue;
+    if (const std::optional<std::string> refusal = kit::refuse_named_key(kConfigureFile, i + 1, naming.text, at_stake,
+                                                                         naming.from, wrappingline(file, i)))
       errormensagensinterface(4, *refusal);
   }
 }

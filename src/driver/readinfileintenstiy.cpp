@@ -314,7 +314,7 @@ constexpr tintensitykey kIntensityKeys[] = {
     {{.key = "fi:", .runs = kBeadRuns, .idle = "0", .fallback = "0"}, readmember<&tintensity::diagonal>},
     {{"points_profile:", kAnalyticRuns | kBeadRuns, "0"}, readmember<&tintensity::n_points_profile>},
     {{.key = "im_angle:", .runs = kAnalyticRuns | kBeadRuns, .words = 3, .unit = tunit::degrees,
-      .fallback = "of one in-plane angle at 0 degrees"},
+      .fallback = "of one in-plane angle at 0 degrees", .fallback_value = "0 0 0"},
      readinplaneangles},
     {{"plane_angle:", kAnalyticRuns | kBeadRuns, "", kit::KeyForm::column_one, 3, tunit::degrees}, readplaneangles},
     {{"step_histogram:", kBeadRuns, "0 0 0", kit::KeyForm::column_one, 3, tunit::angstrom}, readprecision},
@@ -323,7 +323,7 @@ constexpr tintensitykey kIntensityKeys[] = {
     {{.key = "range_save_data_degree:", .runs = kBeadRuns, .idle = "0 0", .words = 2, .unit = tunit::degrees,
       .fallback = "0 0"},
      readsaveranges},
-    {{.key = "num_processors:", .runs = kBeadRuns, .idle = "0", .fallback = "0 (every thread)"}, readprocessors},
+    {{.key = "num_processors:", .runs = kBeadRuns, .idle = "0", .fallback = "0 (every thread)", .fallback_value = "0"}, readprocessors},
 };
 
 constexpr cinterface::tconfigurekey kHeader{

@@ -616,12 +616,29 @@ std::string unread_text(std::string_view file, std::string_view key) {
 }
 
 // A line read outside the blocks' rows, where a key may be named: one that
-// is no key line (from 0), or the words of a key line after its own key and
-// value (from there).
+// is no key line (from 0), a key line that gives its key no value (from 0,
+// up to its comment, so that a value wrapped onto the next line is found),
+// or the words of a key line after its own key and value (from there).
 struct ReadLine {
   size_t number = 0;  // from 1
   size_t from = 0;
+  size_t end = std::string_view::npos;  // the bytes judged; npos for the whole line
 };
+
+// The line after line `number` (from 1) where a value wrapped onto it may
+// stand: "" where it is shaped like a key or there is none.
+std::string_view wrapping_line(const FileReader& in, size_t number) {
+  if (number >= in.lines.size()) return {};
+  const std::string_view next = in.lines[number];
+  return kit::key_shape(next) ? std::string_view() : next;
+}
+
+// The key line of a setting that gives it no value, as it is judged: up to
+// its comment.
+ReadLine valueless_setting(size_t number, std::string_view line) {
+  const std::string_view rest = kit::split_key_and_rest(line).rest;
+  return {number, 0, line.size() - rest.size() + kit::before_comment(rest).size()};
+}
 
 // Where the words after a key line's key and value start.
 size_t after_key_and_value(std::string_view line, std::string_view key) {
@@ -633,9 +650,12 @@ size_t after_key_and_value(std::string_view line, std::string_view key) {
 // `at_stake` with a value (kit::refuse_named_key).
 void refuse_naming_lines(const FileReader& in, const std::vector<ReadLine>& read,
                          std::span<const kit::KeyAtStake> at_stake) {
-  for (const ReadLine& r : read)
-    if (const auto refusal = kit::refuse_named_key(in.file, r.number, in.lines[r.number - 1], at_stake, r.from))
+  for (const ReadLine& r : read) {
+    const std::string_view line = std::string_view(in.lines[r.number - 1]).substr(0, r.end);
+    if (const auto refusal =
+            kit::refuse_named_key(in.file, r.number, line, at_stake, r.from, wrapping_line(in, r.number)))
       bad_definition(*refusal);
+  }
 }
 
 // The keys the reader would take at their default or stop on as missing:
@@ -710,8 +730,10 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
       continue;
     }
     const std::string_view key = paramkeys()[v.known].key;
-    read_lines.push_back({in.number(), after_key_and_value(line, key)});
     const std::string_view word = value_word(in, line);
+    const bool valueless_setting_line = word.empty() && !isblockkey(key);
+    read_lines.push_back(valueless_setting_line ? valueless_setting(in.number(), line)
+                                                : ReadLine{in.number(), after_key_and_value(line, key)});
     if (isblockkey(key) || !word.empty()) key_given[v.known] = true;
     if (const auto refusal = given.take(key, in.number(), isblockkey(key) ? std::string_view() : word))
       bad_definition(*refusal);

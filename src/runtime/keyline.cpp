@@ -215,6 +215,8 @@ std::optional<std::string> key_missing_colon(std::string_view line, const SeenLi
   const WordSpan second = word_from(text, first.end());
   const std::string_view next = text.substr(second.start, second.size);
   if (!next.empty() && std::all_of(next.begin(), next.end(), is_letter)) return std::nullopt;
+  // A note in brackets follows the name, and the colon may follow the note.
+  if (!next.empty() && std::string_view("([{<").find(next.front()) != std::string_view::npos) return std::nullopt;
   if (const UnseenCharacter* c = seen.set_aside_within(0, seen.from[first.end()]))
     return hides(line, *c, word_bytes(seen, first.start, first.size), *key,
                  "where the colon of " + std::string(*key) + " should be");

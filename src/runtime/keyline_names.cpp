@@ -1,11 +1,7 @@
 #include "runtime/keyline_names.hpp"
 
-#include <unicode/uchar.h>
-#include <unicode/unorm2.h>
-#include <unicode/utf16.h>
-
 #include <algorithm>
-#include <array>
+#include <cstdint>
 
 #include "runtime/keyline_slip.hpp"
 #include "runtime/text.hpp"
@@ -14,130 +10,34 @@ namespace kit {
 
 namespace {
 
-// What a character is to the comparison.
-enum class Kind { left_out, blank, letter_or_digit, mark };
+// ---------------------------------------------------------------------------
+// The bytes of a folded line.
 
-Kind kind_of(char32_t c) {
-  const auto code = static_cast<UChar32>(c);
-  // What shows as nothing: joiners, fillers, variation selectors, the soft
-  // hyphen, a zero-width space.
-  if (c != '\t' && u_hasBinaryProperty(code, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) return Kind::left_out;
-  switch (u_charType(code)) {
-    case U_CONTROL_CHAR: return c == '\t' ? Kind::blank : Kind::left_out;
-    case U_FORMAT_CHAR:
-    // An accent typed as a character of its own belongs to the letter it
-    // stands on: "e" and U+0301 are "é", which is one letter off "e".
-    case U_NON_SPACING_MARK:
-    case U_ENCLOSING_MARK:
-    case U_COMBINING_SPACING_MARK: return Kind::left_out;
-    case U_SPACE_SEPARATOR:
-    case U_LINE_SEPARATOR:
-    case U_PARAGRAPH_SEPARATOR: return Kind::blank;
-    case U_UPPERCASE_LETTER:
-    case U_LOWERCASE_LETTER:
-    case U_TITLECASE_LETTER:
-    case U_OTHER_LETTER:
-    case U_DECIMAL_DIGIT_NUMBER:
-    case U_LETTER_NUMBER: return Kind::letter_or_digit;
-    // Punctuation, symbols, other numbers, private use, unassigned, and the
-    // modifier letters, which stand for marks (the triangular colon U+02D0,
-    // a length or stress mark, a turned comma).
-    default: return Kind::mark;
-  }
-}
-
-// The most code points the compatibility form of one character holds
-// (U+FDFA holds 18).
-constexpr int32_t kLongestForm = 32;
-
-// The compatibility form of one character (NFKC); the character itself when
-// the normalizer cannot give it.
-std::u32string compatibility_form(char32_t c) {
-  UErrorCode status = U_ZERO_ERROR;
-  const UNormalizer2* nfkc = unorm2_getNFKCInstance(&status);
-  if (U_FAILURE(status)) return std::u32string(1, c);
-  std::array<UChar, 2> in{};
-  int32_t in_size = 0;
-  U16_APPEND_UNSAFE(in.data(), in_size, static_cast<UChar32>(c));
-  std::array<UChar, kLongestForm> out{};
-  const int32_t size = unorm2_normalize(nfkc, in.data(), in_size, out.data(), kLongestForm, &status);
-  if (U_FAILURE(status)) return std::u32string(1, c);
-  std::u32string form;
-  for (int32_t i = 0; i < size;) {
-    UChar32 code = 0;
-    U16_NEXT_UNSAFE(out.data(), i, code);
-    form += static_cast<char32_t>(code);
-  }
-  return form;
-}
-
-bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
-
-// The folded byte of a letter or digit of a compatibility form.
-char folded_letter_or_digit(char32_t c) {
-  if (is_ascii_letter(c)) return small_letter(static_cast<char>(c));
-  if (c < 0x80) return static_cast<char>(c);
-  // A digit of any script is its digit: "٠٫٥" holds a number.
-  if (u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER)
-    return static_cast<char>('0' + u_charDigitValue(static_cast<UChar32>(c)));
-  switch (kind_of(c)) {
-    case Kind::letter_or_digit: return kOtherLetter;
-    case Kind::blank: return ' ';
-    default: return kOtherMark;
-  }
-}
-
-// Appends the folded bytes of character `c`, which starts at byte `at` of
-// the line. A mark whose compatibility form is one ASCII mark is that mark
-// (a full-width full stop is a full stop, so "０．５" reads as 0.5). A mark
-// whose form holds letters ("Ⓣ", "№", "™") is a mark where `symbols` is
-// SymbolForms::marks and its form's letters where it is
-// SymbolForms::letters; one whose form holds digits ("²", "②") stays a mark.
-void fold_character(char32_t c, size_t at, SymbolForms symbols, FoldedLine& folded) {
-  auto put = [&folded, at](char b) {
-    folded.text += b;
-    folded.from.push_back(at);
-  };
-  switch (kind_of(c)) {
-    case Kind::left_out: return;
-    case Kind::blank: put(' '); return;
-    case Kind::letter_or_digit:
-      if (c < 0x80) {
-        put(folded_letter_or_digit(c));
-        return;
-      }
-      for (const char32_t part : compatibility_form(c)) put(folded_letter_or_digit(part));
-      return;
-    case Kind::mark: break;
-  }
-  if (c < 0x80) {
-    put(static_cast<char>(c));
-    return;
-  }
-  const std::u32string form = compatibility_form(c);
-  const auto letter = [](char32_t part) {
-    return is_ascii_letter(part) || (part >= 0x80 && kind_of(part) == Kind::letter_or_digit);
-  };
-  const bool holds_letters = std::any_of(form.begin(), form.end(), letter);
-  const bool holds_digits = std::any_of(form.begin(), form.end(), is_ascii_digit);
-  // Only letters: a digit of a symbol is a footnote, an exponent or a
-  // counter ("background²", "②"), no value.
-  if (holds_letters && !holds_digits && symbols == SymbolForms::letters) {
-    for (const char32_t part : form) put(folded_letter_or_digit(part));
-    return;
-  }
-  const bool ascii_mark = form.size() == 1 && form[0] < 0x80 && form[0] > ' ' && !holds_letters && !holds_digits;
-  put(ascii_mark ? static_cast<char>(form[0]) : kOtherMark);
-}
-
-bool is_letter_or_digit(char b) { return (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == kOtherLetter; }
 bool is_letter(char b) { return (b >= 'a' && b <= 'z') || b == kOtherLetter; }
 bool is_digit(char b) { return b >= '0' && b <= '9'; }
+bool is_letter_or_digit(char b) { return is_letter(b) || is_digit(b); }
 
 bool letter_or_digit_at(std::string_view text, size_t at) { return at < text.size() && is_letter_or_digit(text[at]); }
 bool letter_at(std::string_view text, size_t at) { return at < text.size() && is_letter(text[at]); }
 bool digit_at(std::string_view text, size_t at) { return at < text.size() && is_digit(text[at]); }
+
+bool word_starts_at(std::string_view text, size_t at) { return at == 0 || !is_letter_or_digit(text[at - 1]); }
+
+// Where the run of blanks and marks from `at` ends.
+size_t after_marks(std::string_view text, size_t at) {
+  while (at < text.size() && !is_letter_or_digit(text[at])) ++at;
+  return at;
+}
+
+size_t after_blanks(std::string_view text, size_t at) {
+  while (at < text.size() && text[at] == ' ') ++at;
+  return at;
+}
+
+size_t word_end(std::string_view text, size_t at) {
+  while (at < text.size() && text[at] != ' ') ++at;
+  return at;
+}
 
 // Whether a number starts at `at`: a digit, or a sign or a dot and a digit
 // ("0.5", "-1.5", ".5", "+.5").
@@ -148,71 +48,46 @@ bool number_starts(std::string_view text, size_t at) {
   return digit_at(text, i);
 }
 
-// A key's name as it is compared: small letters, '_' where any run of
-// characters that are no letter or digit may stand, '?' for one letter or
-// digit changed.
-constexpr char kGap = '_';
-constexpr char kAnyLetter = '?';
-
-std::string small_name(std::string_view key) {
-  std::string name(key_name(key));
-  std::transform(name.begin(), name.end(), name.begin(), small_letter);
-  return name;
-}
-
-// Whether the letter at `i` of a name stands alone between underscores (the
-// "n" of "n_std", the "q" of "q_max"): such a letter is a word of its own,
-// and changed or dropped it would make the name another ("x std", "I max").
-bool lone_letter(std::string_view name, size_t i) {
-  const bool gap_before = i == 0 || name[i - 1] == kGap;
-  const bool gap_after = i + 1 == name.size() || name[i + 1] == kGap;
-  return name[i] != kGap && gap_before && gap_after;
-}
-
-// The forms a name is met in: the name itself first, then for a name of
-// kShortestLooseName characters or more every form one letter off it (a
-// letter dropped, doubled, changed, or swapped with its neighbour), the
-// letters that stand alone between underscores left as they are. A form
-// that would open or close with an underscore is none: "n" dropped from
-// "n_std" leaves the word "std".
-std::vector<std::string> name_forms(std::string_view key) {
-  const std::string name = small_name(key);
-  std::vector<std::string> forms{name};
-  if (name.size() < kShortestLooseName) return forms;
-  auto add = [&forms](std::string form) {
-    if (form.empty() || form.front() == kGap || form.back() == kGap) return;
-    if (std::find(forms.begin(), forms.end(), form) == forms.end()) forms.push_back(std::move(form));
+// Whether a folded word is one number in a plain or exponent form, as a key
+// line takes it: an optional sign, digits with an optional decimal point
+// (or a point and digits), and an optional exponent, e or d with an
+// optional sign and digits ("60", "-.5", "6e1", "6.0d-1"; not "29-31").
+bool plain_or_exponent_number(std::string_view word) {
+  size_t i = 0;
+  const auto digits = [&word, &i] {
+    const size_t start = i;
+    while (digit_at(word, i)) ++i;
+    return i - start;
   };
-  for (size_t i = 0; i < name.size(); ++i) {
-    const bool fixed = lone_letter(name, i);
-    if (!fixed) {
-      add(name.substr(0, i) + name.substr(i + 1));
-      add(name.substr(0, i + 1) + name.substr(i));
-      if (name[i] != kGap) add(name.substr(0, i) + kAnyLetter + name.substr(i + 1));
-    }
-    if (i + 1 < name.size() && name[i] != name[i + 1] && !fixed && !lone_letter(name, i + 1)) {
-      std::string swapped = name;
-      std::swap(swapped[i], swapped[i + 1]);
-      add(swapped);
-    }
+  if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
+  size_t mantissa = digits();
+  if (i < word.size() && word[i] == '.') {
+    ++i;
+    mantissa += digits();
   }
-  return forms;
+  if (mantissa == 0) return false;
+  if (i < word.size() && (word[i] == 'e' || word[i] == 'd')) {
+    ++i;
+    if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == word.size();
 }
 
-// Where `form` ends when it stands in `text` from `at`; nullopt when it does
-// not stand there.
-std::optional<size_t> form_end(std::string_view form, std::string_view text, size_t at) {
-  size_t j = at;
-  for (const char c : form) {
-    if (c == kGap) {
-      while (j < text.size() && !is_letter_or_digit(text[j])) ++j;
-      continue;
-    }
-    if (!letter_or_digit_at(text, j) || (c != kAnyLetter && text[j] != c)) return std::nullopt;
-    ++j;
+bool holds_a_letter(std::string_view word) { return std::any_of(word.begin(), word.end(), is_letter); }
+
+// Whether `rest` holds no letter or digit before a comment: marks only, up
+// to a "#" or "!" that opens one ("parameters:  # start values").
+bool nothing_but_marks(std::string_view rest) {
+  for (const char c : rest) {
+    if (c == '#' || c == '!') return true;
+    if (is_letter_or_digit(c)) return false;
   }
-  return j;
+  return true;
 }
+
+// Whether `rest` holds no letter or digit at all (no comment either).
+bool only_marks(std::string_view rest) { return std::none_of(rest.begin(), rest.end(), is_letter_or_digit); }
 
 // A list's counter: a word of up to three digits, one letter, or a Roman
 // numeral of up to four letters ("1", "a", "o", "iv", "xii").
@@ -220,12 +95,11 @@ bool is_counter(std::string_view word) {
   constexpr size_t kMostDigits = 3, kMostNumeralLetters = 4;
   if (std::all_of(word.begin(), word.end(), is_digit)) return word.size() <= kMostDigits;
   if (word.size() == 1) return is_letter(word[0]);
-  return word.size() <= kMostNumeralLetters &&
-         word.find_first_not_of("ivxlc") == std::string_view::npos;
+  return word.size() <= kMostNumeralLetters && word.find_first_not_of("ivxlc") == std::string_view::npos;
 }
 
-// Whether the text before a header's name holds nothing but marks and a
-// list's counters.
+// Whether the text before a word holds nothing but marks and a list's
+// counters: the word opens the line.
 bool only_marks_and_counters(std::string_view before) {
   size_t i = 0;
   while (i < before.size()) {
@@ -240,42 +114,168 @@ bool only_marks_and_counters(std::string_view before) {
   return true;
 }
 
-// Whether `rest` holds no letter or digit before a comment: marks only, up
-// to a "#" or "!" that opens one ("parameters:  # start values",
-// "parameters;# ...").
-bool nothing_but_marks(std::string_view rest) {
-  for (const char c : rest) {
-    if (c == '#' || c == '!') return true;
-    if (is_letter_or_digit(c)) return false;
+// Whether the word at `at` is glued to a word before it by a mark that
+// joins the parts of one name: "_", "-", ".", "/" or "\" with a letter or a
+// digit before it ("cs_elec_dens", "run-elec", "data/run3/background").
+bool glued_to_a_word_before(std::string_view text, size_t at) {
+  if (at < 2) return false;
+  const char joiner = text[at - 1];
+  const bool joins = joiner == '_' || joiner == '-' || joiner == '.' || joiner == '/' || joiner == '\\';
+  return joins && is_letter_or_digit(text[at - 2]);
+}
+
+// ---------------------------------------------------------------------------
+// The key's name, and the slips by which the line's letters may write it.
+
+struct KeyName {
+  std::string letters;            // its small letters and digits, without the underscores
+  std::vector<bool> gap_before;   // gap_before[i]: an underscore stands before letters[i]
+  bool loose = false;             // kShortestLooseName letters or more
+
+  explicit KeyName(std::string_view key) {
+    bool gap = false;
+    for (const char c : key_name(key)) {
+      if (c == '_') {
+        gap = true;
+        continue;
+      }
+      letters += small_letter(c);
+      gap_before.push_back(gap && letters.size() > 1);  // an underscore before the first letter parts nothing
+      gap = false;
+    }
+    loose = letters.size() >= kShortestLooseName;
   }
-  return true;
-}
 
-size_t word_end(std::string_view text, size_t at) {
-  while (at < text.size() && text[at] != ' ') ++at;
-  return at;
-}
+  size_t size() const { return letters.size(); }
 
-// The folded bytes [start, end) of a value: where it stands and how a key
-// line would hold it.
-struct ValueSpan {
-  size_t start = 0, end = 0;
+  // Whether letter i stands alone between underscores or the name's ends
+  // (the "n" of "n_std", the "q" of "q_max"): such a letter is a word of
+  // its own, and changed or dropped it would make the name another ("x
+  // std", "I max", "std").
+  bool lone(size_t i) const {
+    const bool gap_after = i + 1 == size() || gap_before[i + 1];
+    return (i == 0 || gap_before[i]) && gap_after && size() > 1;
+  }
 };
 
-// The numbers from `at`: the words that start as numbers, one after the
-// other, each up to its last letter or digit.
-ValueSpan numbers_from(std::string_view text, size_t at) {
-  ValueSpan v{at, at};
-  size_t i = at;
-  while (i < text.size() && number_starts(text, i)) {
-    size_t end = word_end(text, i);
-    while (end > i && !is_letter_or_digit(text[end - 1])) --end;
-    v.end = end;
-    i = word_end(text, i);
-    while (i < text.size() && text[i] == ' ') ++i;
+// Where a name written from a place of the line ends, and how many slips
+// it took.
+struct NameEnd {
+  size_t at = 0;  // the folded byte after the name
+  uint8_t slips = 0;
+};
+
+// The most slips a name may take where it opens the line; elsewhere it
+// takes none.
+constexpr uint8_t kMostSlips = 1;
+
+// The ends of `name` written from byte `at` of the folded line with at most
+// `most_slips` slips, fewest slips first. The slips are counted by an
+// alignment of the name's letters with the line's: state (i, j) is the
+// first i letters of the name written in the line's bytes [at, at + j).
+class NameAlignment {
+ public:
+  NameAlignment(const KeyName& name, const FoldedLine& folded, size_t at, uint8_t most_slips)
+      : name_(name), folded_(folded), text_(folded.text), at_(at), most_(most_slips),
+        span_(std::min(text_.size() - at, longest_written(name.size()))),
+        slips_((name.size() + 1) * (span_ + 1), kTooMany) {}
+
+  std::vector<NameEnd> ends() {
+    slips(0, 0) = 0;
+    for (size_t j = 0; j <= span_; ++j)
+      for (size_t i = 0; i <= name_.size(); ++i)
+        if (slips(i, j) <= most_) step(i, j, slips(i, j));
+    std::vector<NameEnd> found;
+    for (size_t j = 1; j <= span_; ++j) {
+      const uint8_t s = slips(name_.size(), j);
+      if (s > most_) continue;
+      found.push_back({at_ + j, s});
+      if (s == 0 && name_.loose && most_ > 0) add_letters_at_end(at_ + j, found);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const NameEnd& a, const NameEnd& b) { return a.slips < b.slips; });
+    return found;
   }
-  return v;
-}
+
+ private:
+  static constexpr uint8_t kTooMany = 0xFF;
+
+  // The bytes a name of n letters may take in a line, its blanks and marks
+  // counted: enough for every letter parted from the next by a few.
+  static size_t longest_written(size_t n) { return 4 * n + 16; }
+
+  uint8_t& slips(size_t i, size_t j) { return slips_[i * (span_ + 1) + j]; }
+
+  void relax(size_t i, size_t j, uint8_t s) {
+    if (j <= span_ && s <= most_ && s < slips(i, j)) slips(i, j) = s;
+  }
+
+  void step(size_t i, size_t j, uint8_t s) {
+    const size_t n = name_.size();
+    const bool letter_may_slip = i < n && name_.loose && !name_.lone(i);
+    if (letter_may_slip) relax(i + 1, j, s + 1);  // a letter dropped
+    if (j == span_) return;
+    const size_t t = at_ + j;
+    const char b = text_[t];
+    if (!is_letter_or_digit(b)) {
+      // Blanks and marks inside the name: an underscore written so, or a
+      // slip where the name has none. Before and after the name they are no
+      // part of it.
+      if (i == 0 || i == n) return;
+      relax(i, after_marks(text_, t) - at_, s + (name_.gap_before[i] ? 0 : 1));
+      return;
+    }
+    if (i < n && b == name_.letters[i]) relax(i + 1, j + 1, s);
+    if (is_digit(b)) {
+      if (i == 0) relax(0, j + 1, s + 1);  // a digit glued before the name
+      return;
+    }
+    const bool other_script = folded_.other_script[t];
+    // A letter struck in: one of another layout anywhere, a Latin one
+    // inside a long name (letters added after its end count apart).
+    if (other_script || (name_.loose && i < n)) relax(i, j + 1, s + 1);
+    // A letter changed: for one of another layout, or in a long name.
+    if (i < n && b != name_.letters[i] && !name_.lone(i) && (other_script || name_.loose)) relax(i + 1, j + 1, s + 1);
+    // Two neighbours swapped.
+    if (letter_may_slip && i + 1 < n && !name_.lone(i + 1) && !name_.gap_before[i + 1] && t + 1 < text_.size() &&
+        b == name_.letters[i + 1] && text_[t + 1] == name_.letters[i] && b != text_[t + 1])
+      relax(i + 2, j + 2, s + 1);
+  }
+
+  // Letters added at the end of a long name written as one word
+  // ("elec_density"): the Latin letters glued after it, one slip. Across a
+  // blank the last word is a word of its own ("file index" is no file_in:).
+  void add_letters_at_end(size_t end, std::vector<NameEnd>& found) const {
+    if (text_.substr(at_, end - at_).find(' ') != std::string_view::npos) return;
+    size_t k = end;
+    while (k < text_.size() && text_[k] >= 'a' && text_[k] <= 'z' && !folded_.other_script[k]) ++k;
+    if (k > end) found.push_back({k, 1});
+  }
+
+  const KeyName& name_;
+  const FoldedLine& folded_;
+  std::string_view text_;
+  size_t at_;
+  uint8_t most_;
+  size_t span_;
+  std::vector<uint8_t> slips_;
+};
+
+// ---------------------------------------------------------------------------
+// The value after the name.
+
+// Where a name stands in the line, as its value is judged.
+struct NamePlace {
+  size_t end = 0;           // the folded byte after the name
+  bool short_name = false;  // fewer than kShortestLooseName letters
+  bool opens_line = false;  // behind nothing but marks and a list's counter
+  bool slipped = false;     // written with a slip: then the value ends the line
+};
+
+// The folded bytes [start, end) of a value.
+struct ValueSpan {
+  size_t start = 0, end = 0;
+  bool reads = true;  // every number in a plain or exponent form
+};
 
 // Whether the characters of the line at folded bytes i and j are one and
 // the same.
@@ -296,33 +296,56 @@ size_t colon_strokes(std::string_view line, const FoldedLine& folded, size_t at)
   return letter_at(text, at + strokes) ? 0 : strokes;
 }
 
-// The name a value follows, as the letter for its colon is judged.
-struct NameEnd {
-  size_t at = 0;            // the folded byte after the name
-  bool short_name = false;  // shorter than kShortestLooseName characters
-};
-
 // Whether the letters at [i, i + strokes) stand for the colon after the
-// name: after a name of kShortestLooseName characters or more any letter;
-// after a shorter one a letter typed on or beside the colon's key ("fil 1",
-// "fi l 1"), or one glued between the name and a digit ("fiz1"), so that
-// "Fig. 3" names no key.
-bool stands_for_colon(std::string_view line, const FoldedLine& folded, const NameEnd& name, size_t i,
+// name: after a long name any letter; after a shorter one a letter typed on
+// or beside the colon's key ("fil 1", "fi l 1"), or one glued between the
+// name and a digit ("fiz1"), so that "Fig. 3" names no key.
+bool stands_for_colon(std::string_view line, const FoldedLine& folded, const NamePlace& name, size_t i,
                       size_t strokes) {
   if (!name.short_name) return true;
   char32_t c = 0;
   if (utf8_sequence(line.substr(folded.from[i]), c) > 0 && typed_for_the_colon(c)) return true;
-  return i == name.at && digit_at(folded.text, i + strokes);
+  return i == name.end && digit_at(folded.text, i + strokes);
+}
+
+// The number words from `at`, one after the other, each up to its last
+// letter or digit. Each word must be a number as a key line takes it;
+// where the name opens the line a word with no letter that starts as a
+// number is a number mistyped ("0,5", "29-31"). A word with letters ends
+// the value ("30 A"), and is none where it comes first ("0.01.dat").
+std::optional<ValueSpan> numbers_from(std::string_view text, size_t at, bool opens_line) {
+  ValueSpan v{at, at, true};
+  for (size_t i = at; i < text.size() && number_starts(text, i);) {
+    size_t end = word_end(text, i);
+    while (end > i && !is_letter_or_digit(text[end - 1])) --end;
+    const std::string_view word = text.substr(i, end - i);
+    if (!plain_or_exponent_number(word)) {
+      if (!opens_line || holds_a_letter(word)) break;
+      v.reads = false;
+    }
+    v.end = end;
+    i = after_blanks(text, word_end(text, i));
+  }
+  if (v.end == v.start) return std::nullopt;
+  return v;
 }
 
 // A number after the name: after characters that are no letter or digit,
-// among which one letter may stand for the colon (stands_for_colon).
-std::optional<ValueSpan> number_after(std::string_view line, const FoldedLine& folded, const NameEnd& name) {
+// among which one letter may stand for the colon (stands_for_colon). A sign
+// glued to the name stands for its colon ("elec_dens-0.5"). Where the name
+// does not open the line the value is parted from it by a blank or a mark.
+std::optional<ValueSpan> number_after(std::string_view line, const FoldedLine& folded, const NamePlace& name,
+                                      size_t from) {
   const std::string_view text = folded.text;
-  bool colon_letter = false;
-  size_t i = name.at;
+  bool colon_letter = false, parted = false;
+  size_t i = from;
+  if (i == name.end && i < text.size() && (text[i] == '-' || text[i] == '+') && name.opens_line) {
+    ++i;
+    parted = true;
+  }
   while (i < text.size() && !number_starts(text, i)) {
     if (!is_letter(text[i])) {
+      parted = true;
       ++i;
       continue;
     }
@@ -332,41 +355,47 @@ std::optional<ValueSpan> number_after(std::string_view line, const FoldedLine& f
     i += strokes;
   }
   if (i >= text.size()) return std::nullopt;
-  return numbers_from(text, i);
+  if (!name.opens_line && !parted) return std::nullopt;
+  return numbers_from(text, i, name.opens_line);
 }
 
 // A name after the key's name: one word after characters that are no
 // letter or digit, and nothing after it but marks or a comment. A letter
 // for the colon must stand apart from the value ("file_inl sphere.dat"): a
 // word glued to the name is a longer word ("file_inputs.dat").
-std::optional<ValueSpan> word_after(std::string_view line, const FoldedLine& folded, const NameEnd& name) {
+std::optional<ValueSpan> word_after(std::string_view line, const FoldedLine& folded, const NamePlace& name,
+                                    size_t from) {
   const std::string_view text = folded.text;
   bool colon_letter = false;
-  size_t i = name.at;
+  size_t i = from;
   for (;;) {
-    while (i < text.size() && !is_letter_or_digit(text[i])) ++i;
+    i = after_marks(text, i);
     if (i >= text.size()) return std::nullopt;
     const size_t strokes = colon_strokes(line, folded, i);
     const bool for_the_colon = strokes > 0 && !colon_letter && !letter_or_digit_at(text, i + strokes) &&
                                stands_for_colon(line, folded, name, i, strokes);
     if (!for_the_colon) {
-      if (i == name.at) return std::nullopt;
+      if (i == name.end) return std::nullopt;
       break;
     }
     colon_letter = true;
     i += strokes;
   }
+  // After a name written with a slip, a mark that joins the parts of one
+  // name makes the two one word ("file_inputs.dat" is no file_in: with the
+  // value "dat").
+  if (name.slipped && glued_to_a_word_before(text, i)) return std::nullopt;
   const size_t end = word_end(text, i);
   if (!nothing_but_marks(text.substr(end))) return std::nullopt;
-  return ValueSpan{i, end};
+  return ValueSpan{i, end, true};
 }
 
 // Nothing after a header's name but marks, a comment and one letter for
 // its colon ("Geometriesl").
-bool nothing_after_header(std::string_view line, const FoldedLine& folded, const NameEnd& name) {
+bool nothing_after_header(std::string_view line, const FoldedLine& folded, const NamePlace& name, size_t from) {
   const std::string_view text = folded.text;
   bool colon_letter = false;
-  for (size_t i = name.at; i < text.size();) {
+  for (size_t i = from; i < text.size();) {
     if (text[i] == '#' || text[i] == '!') return true;
     if (!is_letter_or_digit(text[i])) {
       ++i;
@@ -380,28 +409,90 @@ bool nothing_after_header(std::string_view line, const FoldedLine& folded, const
   return true;
 }
 
-std::optional<ValueSpan> value_after(std::string_view line, const FoldedLine& folded, const NameEnd& name,
-                                     const KnownKey& key) {
+// The value on the line from folded byte `from`, as the key takes one; a
+// name written with a slip must end the line with it.
+std::optional<ValueSpan> value_from(std::string_view line, const FoldedLine& folded, const NamePlace& name,
+                                    const KnownKey& key, size_t from) {
+  std::optional<ValueSpan> v;
   switch (key.value) {
-    case KeyValue::numbers: return number_after(line, folded, name);
-    case KeyValue::name: return word_after(line, folded, name);
+    case KeyValue::numbers: v = number_after(line, folded, name, from); break;
+    case KeyValue::name: v = word_after(line, folded, name, from); break;
     case KeyValue::none:
-      if (!nothing_after_header(line, folded, name)) return std::nullopt;
-      return ValueSpan{name.at, name.at};
+      // Nothing but marks follows a header, whatever its name's slips.
+      if (nothing_after_header(line, folded, name, from)) return ValueSpan{name.end, name.end, true};
+      return std::nullopt;
   }
-  return std::nullopt;
+  if (v && name.slipped && !nothing_but_marks(std::string_view(folded.text).substr(v->end))) return std::nullopt;
+  return v;
 }
 
-// The value as a key line would hold it: the folded text where it is all
-// plain ASCII (a full-width number), else the line's own bytes.
-std::string value_text(std::string_view line, const FoldedLine& folded, const ValueSpan& v) {
-  const std::string_view text = std::string_view(folded.text).substr(v.start, v.end - v.start);
-  const bool plain = std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < 0x7F; });
-  if (plain) return std::string(text);
-  return std::string(line.substr(folded.from[v.start], folded.from[v.end] - folded.from[v.start]));
+// Where a note in brackets after the name ends ("(core)", "[e/A3]", "<deg>",
+// "{a.u.}"): one group, blanks before it; nullopt where none follows.
+std::optional<size_t> after_note(std::string_view text, size_t at) {
+  static constexpr std::string_view kOpening = "([{<", kClosing = ")]}>";
+  const size_t open = after_blanks(text, at);
+  if (open >= text.size()) return std::nullopt;
+  const size_t kind = kOpening.find(text[open]);
+  if (kind == std::string_view::npos) return std::nullopt;
+  const size_t close = text.find(kClosing[kind], open + 1);
+  if (close == std::string_view::npos) return std::nullopt;
+  return close + 1;
 }
 
-bool word_starts_at(std::string_view text, size_t at) { return at == 0 || !is_letter_or_digit(text[at - 1]); }
+// A value standing alone on the next line, after nothing but marks ("0.5",
+// ": 0.5", "= 0.5"): numbers, or for a name a single word, and nothing
+// after it but marks or a comment.
+std::optional<ValueSpan> value_alone(const FoldedLine& next, const KnownKey& key) {
+  const std::string_view text = next.text;
+  if (key.value == KeyValue::none) return std::nullopt;
+  size_t i = 0;
+  while (i < text.size() && !is_letter_or_digit(text[i]) && !number_starts(text, i)) {
+    if (text[i] == '#' || text[i] == '!') return std::nullopt;
+    ++i;
+  }
+  if (i >= text.size()) return std::nullopt;
+  std::optional<ValueSpan> v;
+  if (key.value == KeyValue::numbers) {
+    if (!number_starts(text, i)) return std::nullopt;
+    v = numbers_from(text, i, true);
+  } else {
+    v = ValueSpan{i, word_end(text, i), true};
+  }
+  if (v && !nothing_but_marks(text.substr(v->end))) return std::nullopt;
+  return v;
+}
+
+// The value as written, with a digit or a mark of another form in its
+// plain one ("0.5" of "０．５", of "٠٫٥"), and every other character as the
+// line holds it.
+std::string value_as_written(std::string_view line, const FoldedLine& folded, const ValueSpan& v) {
+  std::string out;
+  for (size_t i = v.start; i < v.end; ++i) {
+    const std::string_view character = line.substr(folded.from[i], folded.from[i + 1] - folded.from[i]);
+    const char b = folded.text[i];
+    const bool plain = (is_digit(b) || (b > ' ' && b < 0x7F && !is_letter(b))) && character.size() > 1;
+    if (plain) {
+      out += b;
+      continue;
+    }
+    // A character folded into several bytes is written once.
+    if (i > v.start && folded.from[i] == folded.from[i - 1]) continue;
+    out += character;
+  }
+  return out;
+}
+
+KeyNaming naming_at(const FoldedLine& folded, size_t name_start, size_t name_end, std::string_view value_line,
+                    const FoldedLine& value_folded, const ValueSpan& v) {
+  KeyNaming n;
+  n.name_start = folded.from[name_start];
+  n.name_end = folded.from[name_end];
+  n.value_start = value_folded.from[v.start];
+  n.value_end = value_folded.from[v.end];
+  n.value = value_as_written(value_line, value_folded, v);
+  n.value_reads = v.reads;
+  return n;
+}
 
 // Whether the line opens a comment once what shows as nothing or as a blank
 // before it is passed over ("\xA0# q_max: 0.9"). Only the comment marks
@@ -411,96 +502,109 @@ bool opens_a_comment(std::string_view line) {
   while (at < line.size()) {
     char32_t c = 0;
     const size_t size = utf8_sequence(line.substr(at), c);
-    if (size > 0 && kind_of(c) != Kind::left_out && kind_of(c) != Kind::blank) break;
+    if (size > 0 && !shows_as_nothing_or_blank(c)) break;
     at += std::max<size_t>(size, 1);
   }
   return opens_comment_line(line.substr(at));
 }
 
-}  // namespace
-
-bool is_letter_or_digit_character(char32_t c) { return kind_of(c) == Kind::letter_or_digit; }
-
-FoldedLine folded_line(std::string_view line, SymbolForms symbols) {
-  FoldedLine folded;
-  for (size_t at = 0; at < line.size();) {
-    char32_t c = 0;
-    const size_t size = utf8_sequence(line.substr(at), c);
-    if (size == 0) {
-      ++at;  // a byte that is no part of UTF-8 text shows as no character
-      continue;
-    }
-    fold_character(c, at, symbols, folded);
-    at += size;
+// The line a value may be wrapped onto, folded when it is first asked for.
+class NextLine {
+ public:
+  explicit NextLine(std::string_view line) : line_(line) {}
+  std::string_view line() const { return line_; }
+  const FoldedLine* folded() {
+    if (line_.empty() || opens_a_comment(line_)) return nullptr;
+    if (!folded_) folded_ = folded_line(line_);
+    return &*folded_;
   }
-  folded.from.push_back(line.size());
-  return folded;
-}
 
-namespace {
+ private:
+  std::string_view line_;
+  std::optional<FoldedLine> folded_;
+};
 
-// Where `key` stands with a value in the folded line, at or after the
-// line's byte `from`, other than `passed` (a value read the same as it is
-// passed over, and the search goes on). The name itself counts wherever a
-// word starts; a form one letter off only where the line opens with it,
-// behind marks and a list's counter ("elec_dns 0.5"), so that words of a
-// sentence are not taken for a key ("in angle 10").
-std::optional<KeyNaming> named_in(std::string_view line, const FoldedLine& folded, const KnownKey& key, size_t from,
-                                  std::string_view passed) {
-  const std::string_view text = folded.text;
-  const bool short_name = key_name(key.key).size() < kShortestLooseName;
-  const std::vector<std::string> forms = name_forms(key.key);
-  for (size_t at = 0; at < text.size(); ++at) {
-    if (folded.from[at] < from || !is_letter(text[at]) || !word_starts_at(text, at)) continue;
-    const bool opens_line = only_marks_and_counters(text.substr(0, at));
-    if (key.value == KeyValue::none && !opens_line) continue;
-    for (size_t f = 0; f < forms.size(); ++f) {
-      if (f > 0 && !opens_line) break;
-      const std::optional<size_t> end = form_end(forms[f], text, at);
-      if (!end) continue;
-      const std::optional<ValueSpan> value = value_after(line, folded, NameEnd{*end, short_name}, key);
-      if (!value) continue;
-      KeyNaming n;
-      n.name_start = folded.from[at];
-      n.name_end = folded.from[*end];
-      n.value_start = folded.from[value->start];
-      n.value_end = folded.from[value->end];
-      n.value = value_text(line, folded, *value);
-      if (!passed.empty() && same_value_as_read(n.value, passed)) break;
-      return n;
+// ---------------------------------------------------------------------------
+// Where a key stands with a value.
+
+class NamingSearch {
+ public:
+  NamingSearch(std::string_view line, const FoldedLine& folded, const KnownKey& key, NextLine& next)
+      : line_(line), folded_(folded), text_(folded.text), key_(key), name_(key.key), next_(next) {}
+
+  // The first naming at or after the line's byte `from` whose value does
+  // not read as `passed` (the key's very default: such a naming loses
+  // nothing, and the search goes on).
+  std::optional<KeyNaming> first(size_t from, std::string_view passed) {
+    for (size_t at = 0; at < text_.size(); ++at) {
+      if (folded_.from[at] < from || !letter_or_digit_at(text_, at) || !word_starts_at(text_, at)) continue;
+      const bool opens_line = only_marks_and_counters(text_.substr(0, at));
+      if (!opens_line && (key_.value == KeyValue::none || !letter_at(text_, at) || glued_to_a_word_before(text_, at)))
+        continue;
+      const uint8_t most = opens_line ? kMostSlips : 0;
+      for (const NameEnd& end : NameAlignment(name_, folded_, at, most).ends()) {
+        const NamePlace place{end.at, !name_.loose, opens_line, end.slips > 0};
+        std::optional<KeyNaming> n = value_of(at, place);
+        if (!n) continue;
+        if (!passed.empty() && same_value_as_read(n->value, passed)) break;
+        return n;
+      }
     }
+    return std::nullopt;
   }
-  return std::nullopt;
-}
+
+ private:
+  // The naming whose name stands at [at, place.end): its value on the line,
+  // after a note in brackets, or alone on the next line.
+  std::optional<KeyNaming> value_of(size_t at, const NamePlace& place) {
+    if (std::optional<ValueSpan> v = value_from(line_, folded_, place, key_, place.end))
+      return naming_at(folded_, at, place.end, line_, folded_, *v);
+    const std::optional<size_t> note = after_note(text_, place.end);
+    if (note)
+      if (std::optional<ValueSpan> v = value_from(line_, folded_, place, key_, *note))
+        return naming_at(folded_, at, place.end, line_, folded_, *v);
+    if (!place.opens_line || !only_marks(text_.substr(note.value_or(place.end)))) return std::nullopt;
+    const FoldedLine* next = next_.folded();
+    if (next == nullptr) return std::nullopt;
+    const std::optional<ValueSpan> v = value_alone(*next, key_);
+    if (!v) return std::nullopt;
+    KeyNaming n = naming_at(folded_, at, place.end, next_.line(), *next, *v);
+    n.on_next_line = true;
+    return n;
+  }
+
+  std::string_view line_;
+  const FoldedLine& folded_;
+  std::string_view text_;
+  const KnownKey& key_;
+  KeyName name_;
+  NextLine& next_;
+};
 
 // A line folded both ways: its symbols as marks ("№elec_dens" a word after
-// a mark), and, where that differs, as the letters and digits of their
-// compatibility forms ("ⓔⓛⓔⓒ_ⓓⓔⓝⓢ", a value of superscript digits).
+// a mark), and, where that differs, as the letters of their compatibility
+// forms ("ⓔⓛⓔⓒ_ⓓⓔⓝⓢ").
 struct Foldings {
   FoldedLine marks;
   std::optional<FoldedLine> letters;
+  mutable NextLine next;
 
-  explicit Foldings(std::string_view line) : marks(folded_line(line, SymbolForms::marks)) {
+  Foldings(std::string_view line, std::string_view next_line)
+      : marks(folded_line(line, SymbolForms::marks)), next(next_line) {
     FoldedLine other = folded_line(line, SymbolForms::letters);
     if (other.text != marks.text) letters = std::move(other);
   }
 
   std::optional<KeyNaming> names(std::string_view line, const KnownKey& key, size_t from,
                                  std::string_view passed = {}) const {
-    if (std::optional<KeyNaming> n = named_in(line, marks, key, from, passed)) return n;
-    if (letters) return named_in(line, *letters, key, from, passed);
+    if (std::optional<KeyNaming> n = NamingSearch(line, marks, key, next).first(from, passed)) return n;
+    if (letters) return NamingSearch(line, *letters, key, next).first(from, passed);
     return std::nullopt;
   }
 };
 
-}  // namespace
-
-std::optional<KeyNaming> names_key(std::string_view line, const KnownKey& key, size_t from) {
-  if (from == 0 && opens_a_comment(line)) return std::nullopt;
-  return Foldings(line).names(line, key, from);
-}
-
-namespace {
+// ---------------------------------------------------------------------------
+// The refusal.
 
 // `text` in single quotes, or in double quotes when it holds a single one,
 // as a message shows it.
@@ -510,33 +614,47 @@ std::string quoted_line(std::string_view line) {
   return mark + shown + mark;
 }
 
-std::string plain_refusal(std::string_view line, const KeyNaming& n, const KeyAtStake& s) {
+std::string plain_refusal(std::string_view line, size_t number, const KeyNaming& n, const KeyAtStake& s) {
   const std::string key(s.key->key);
   if (s.key->value == KeyValue::none)
     return quoted_line(line) + " names the header " + key + ", while " + s.unread + "; write it as " + key +
            " from column 1";
+  const std::string value = visible(n.value);
   const std::string where = s.key->form == KeyForm::column_one ? ", from column 1" : "";
-  return quoted_line(line) + " names " + key + " with the value " + visible(n.value) + ", while " + key + " " +
-         s.unread + "; write it as a key line: " + key + " " + visible(n.value) + where;
+  if (n.on_next_line)
+    return quoted_line(line) + " names " + key + ", and line " + std::to_string(number + 1) + " holds its value " +
+           value + " alone, while " + key + " " + s.unread + "; write them as one key line: " + key + " " + value +
+           where;
+  const std::string named = quoted_line(line) + " names " + key + " with the value " + value + ", while " + key + " " +
+                            s.unread + "; ";
+  if (!n.value_reads) return named + value + " is not a number in a plain or exponent form (60, 60.0, 6e1, 6.0d1)";
+  return named + "write it as a key line: " + key + " " + value + where;
 }
 
 }  // namespace
 
+std::optional<KeyNaming> names_key(std::string_view line, const KnownKey& key, size_t from,
+                                   std::string_view next_line) {
+  if (from == 0 && opens_a_comment(line)) return std::nullopt;
+  return Foldings(line, next_line).names(line, key, from);
+}
+
 std::optional<std::string> refuse_named_key(std::string_view file, size_t number, std::string_view line,
-                                            std::span<const KeyAtStake> at_stake, size_t from) {
+                                            std::span<const KeyAtStake> at_stake, size_t from,
+                                            std::string_view next_line) {
   if (at_stake.empty() || from >= line.size() || (from == 0 && opens_a_comment(line))) return std::nullopt;
   // After a key line's own key and value, a comment ends what is read.
   const std::string_view read = from == 0 ? line : line.substr(0, from + before_comment(line.substr(from)).size());
-  const Foldings foldings(read);
+  const Foldings foldings(read, next_line);
   for (const KeyAtStake& s : at_stake) {
     // The very value the key takes without its line is no loss: such a
     // naming is passed over, and a later one on the line still counts.
     const std::optional<KeyNaming> n = foldings.names(read, *s.key, from, s.default_value);
     if (!n) continue;
     const std::string at = std::string(file) + " line " + std::to_string(number) + ": ";
-    if (from == 0)
+    if (from == 0 && !n->on_next_line)
       if (std::optional<std::string> account = mistyping_account(file, line, *s.key)) return at + *account;
-    return at + plain_refusal(line, *n, s);
+    return at + plain_refusal(line, number, *n, s);
   }
   return std::nullopt;
 }

@@ -5,43 +5,46 @@
 // as missing, while such a line names it. What can go wrong is the same
 // whatever the line's spelling: the reader passes the line over and the key
 // keeps a value the user did not write. So the rule does not list
-// spellings; it compares the line with the key's name under every slip of
-// one class at once:
+// spellings; it measures how far the line's letters are from the key's name:
 //
-// - The line is folded first (folded_line): each character to its
-//   compatibility form (as Unicode's NFKC has it: a full-width letter, digit
-//   or colon is the plain one, a ligature its letters; a symbol whose form
-//   is letters, such as a circled letter, those letters, but a symbol's
-//   digit, a footnote or a counter, no digit), a digit of any script to its
-//   digit, letters to small ones; a character that shows as nothing (a control, a format character
-//   such as a zero-width space, a byte that is no part of UTF-8 text) is
-//   left out, a space of any kind is a blank, and every other character that
-//   is no letter or digit (punctuation and symbols of any script, private-use
-//   bullets, the modifier letters that stand for marks, such as the
-//   triangular colon U+02D0) is a mark.
-// - The key's name stands in the folded line as a word: where a word starts
-//   (at the line's start or after a character that is no letter or digit),
-//   its letters in any case, each underscore written as any run of
-//   characters that are no letter or digit or as nothing. Where the line
-//   opens with it (behind marks and a list's counter), a name of
-//   kShortestLooseName characters or more (its underscores counted) may
-//   also be one letter off: a letter dropped, doubled, changed, or swapped
-//   with its neighbour (an underscore too: "ele_cdens"), but for a letter
-//   that stands alone between underscores (the "n" of "n_std"), and so that
-//   no underscore is left at either end ("std" is no n_std:).
-// - A value follows it as its key reads one, after characters that are no
-//   letter or digit, among which one letter (or one struck twice) may stand
-//   for the colon ("elec_densl0.5", "<b>elec_dens</b>: 0.5"): for a key of
-//   numbers a number (a digit, or a sign or a dot and a digit); for a key of
-//   a name (a file's) a single word and nothing after it but marks or a
-//   comment; a header takes no value, so nothing but marks or a comment
-//   follows it, and before it nothing but marks and a list's counters
-//   ("a)", "(1)", "IV.", "[x]"). After a name shorter than
-//   kShortestLooseName characters the letter for the colon must be one
-//   typed on or beside the colon's key ("fil 1", "fi l 1"), or stand glued
-//   between the name and a digit ("fiz1"): "Fig. 3" names no key. Before a
-//   file's name the letter must stand apart from the value ("filel
-//   sphere"), since glued to it it would be a longer word.
+// - The line is folded first (keyline_fold.hpp): letters small and without
+//   their accents, look-alikes of other scripts as the Latin letters they
+//   imitate, full-width and other compatibility forms plain, digits of any
+//   script as digits, what shows as nothing left out, every other character
+//   a mark.
+// - The name is compared letter by letter with the line's letters from the
+//   start of a word; each underscore of the name may be written as any run
+//   of blanks and marks or as nothing. A slip is one of: a run of blanks or
+//   marks struck inside the name where it has no underscore ("elec_de.ns",
+//   "numb er"); a letter of another script struck into it, or standing for
+//   one of its letters ("fi蟰e", "Жelec_dens"); a digit glued before it
+//   ("1file"); and, for a name of kShortestLooseName letters or more, a
+//   letter dropped, struck in, changed, or swapped with its neighbour, or
+//   letters added at its end ("elec_density"). A letter that stands alone
+//   between underscores (the "n" of "n_std") is never dropped or changed.
+// - Where the name opens the line (behind marks and a list's counter, "a)",
+//   "(1)", "IV.", "[x]") it may take one slip; a name with a slip must then
+//   be followed by its value and nothing more but marks or a comment, as a
+//   key line would be. Elsewhere in the line it is met with no slip, as a
+//   word of its own: not glued to the word before it by "_", "-", ".", "/"
+//   or "\" ("cs_elec_dens_0.5.dat", "run-elec-dens-0.5" name no key).
+// - A value follows the name as its key reads one, after marks, at most
+//   one letter for the colon (after a name shorter than kShortestLooseName
+//   letters only one typed on or beside the colon's key, or one glued
+//   between the name and a digit: "Fig. 3" names no key), and at most one
+//   note in brackets ("elec_dens (core): 0.5", "q_max [1/A] 0.6"). For a key
+//   of numbers: number words, read whole. Where the name opens the line a
+//   word that starts as a number and holds no letter is a number mistyped
+//   ("0,5", "29-31"), which names the key too; elsewhere the word must be a
+//   number in a plain or exponent form, parted from the name
+//   ("the elec_dens0.5 file" names no key), and no word with letters is a
+//   value ("background_0.01.dat"). For a key of a name (a file's): a single
+//   word and nothing after it but marks or a comment. A header takes no
+//   value: nothing but marks or a comment follows it, and it names only
+//   where it opens the line.
+// - Where nothing but marks follows the name on its line, the value may
+//   stand alone on the next line ("elec_dens:" then "0.5"): numbers, or a
+//   single word for a name, and nothing else but marks or a comment.
 // - A line that opens a comment ("#", "!", "//", "%", ";", "--") names no
 //   key: that is how a key is switched off.
 //
@@ -57,50 +60,31 @@
 #include <vector>
 
 #include "runtime/keyline.hpp"
+#include "runtime/keyline_fold.hpp"
 
 namespace kit {
 
-// A name of at least this many characters, its underscores counted, is
-// still itself one letter off, and a letter for its colon may stand apart
-// from it; shorter ones are met letter for letter: one letter off "fi" or
-// "file" is another word.
+// A name of at least this many letters (its underscores not counted) is
+// still itself with one letter off or letters added at its end; shorter ones
+// are met letter for letter: one letter off "fi" or "file" is another word.
 inline constexpr size_t kShortestLooseName = 5;
-
-// The bytes of a folded line that stand for a character beyond ASCII: a
-// letter or digit, or a mark.
-inline constexpr char kOtherLetter = '\x01';
-inline constexpr char kOtherMark = '\x02';
-
-// A line folded for the comparison: small letters a-z, digits, ASCII marks,
-// blanks, and kOtherLetter or kOtherMark for every other character, each
-// byte with the place of its character in the line.
-struct FoldedLine {
-  std::string text;
-  std::vector<size_t> from;  // from[i]: the line's byte where text[i]'s character starts; from[text.size()] is its end
-};
-// How a mark whose compatibility form holds letters or digits is folded
-// ("Ⓣ", "⁵", "№", "™"): as a mark, so that a name glued to it is still a
-// word, or as those letters and digits, so that a name or a value written
-// in them reads. A line names a key under either folding.
-enum class SymbolForms { marks, letters };
-FoldedLine folded_line(std::string_view line, SymbolForms symbols = SymbolForms::marks);
-
-// Whether a character is a letter or a digit of any script (an accent
-// standing on a letter counts with it); punctuation, symbols, modifier
-// letters, spaces, controls and private-use characters are not.
-bool is_letter_or_digit_character(char32_t c);
 
 // Where a line names a key with a value (bytes of the line as written).
 struct KeyNaming {
   size_t name_start = 0, name_end = 0;
-  size_t value_start = 0, value_end = 0;  // empty for a header
-  std::string value;                      // the value as a key line would hold it ("0.5" of "０．５")
+  size_t value_start = 0, value_end = 0;  // empty for a header; bytes of the next line where the value stands there
+  std::string value;                      // the value as written, digits and marks in their plain form ("0.5" of "０．５")
+  bool value_reads = true;                // every number of it in a plain or exponent form, as a key line takes it
+  bool on_next_line = false;              // the value stands alone on the next line
 };
 
 // The first place where `line` names `key` with a value by the rule above,
 // at or after its byte `from` (the words after a key line's own key and
-// value); nullopt when it names it nowhere.
-std::optional<KeyNaming> names_key(std::string_view line, const KnownKey& key, size_t from = 0);
+// value); nullopt when it names it nowhere. `next_line` is the line after
+// it, where a value wrapped onto it may stand ("" where the next line is a
+// key line or there is none).
+std::optional<KeyNaming> names_key(std::string_view line, const KnownKey& key, size_t from = 0,
+                                   std::string_view next_line = {});
 
 // A key the run would take at its default, or stop on as missing, and what
 // it would do, in the words of its reader: "would take its default 1 in the
@@ -111,25 +95,33 @@ struct KeyAtStake {
   const KnownKey* key = nullptr;
   std::string unread;
   // The value the key takes without a line, where that is one plain value
-  // ("1", "0 0"): a line that names the key with that very value loses
-  // nothing and runs. "" where the default is no such value.
+  // ("1", "0 0"): a line that names the key with a value that reads the
+  // same (same_value_as_read: "1.0", or "0" for "0 0 0") loses nothing and
+  // runs. "" where the default is no such value.
   std::string default_value;
 };
 
 // Why line `number` (from 1) of `file` stops the run: it names a key at
 // stake with a value other than its default value; nullopt when it names
-// none of them. The refusal says
-// how the key was mistyped where one account fits (mistyping_account:
-// "Elec_dens; is elec_dens: written in another letter case and with a
-// semicolon for its colon, which a key line needs"); otherwise "'<line>'
-// names <key> with the value <value>, while <key> <unread>; write it as a key
-// line: <key> <value>, from column 1" ("the header <key>, while <unread>;
-// write it as <key> from column 1" for a header).
+// none of them. The refusal says how the key was mistyped where one account
+// fits (mistyping_account: "Elec_dens; is elec_dens: written in another
+// letter case and with a semicolon for its colon, which a key line needs");
+// otherwise "'<line>' names <key> with the value <value>, while <key>
+// <unread>; write it as a key line: <key> <value>, from column 1" ("the
+// header <key>, while <unread>; write it as <key> from column 1" for a
+// header; for a value that is no number as a key line takes one, "...;
+// <value> is not a number in a plain or exponent form (60, 60.0, 6e1,
+// 6.0d1)"; for a value on the next line, "'<line>' names <key>, and line
+// <number + 1> holds its value <value> alone, while ...; write them as one
+// key line: ...").
 // Only the line's bytes from `from` on, up to a word that opens a comment,
 // are looked at where it is not 0: the words after a key line's own key and
 // value ("number: 118 elec_dens: 0.5"); such a line is named without an
-// account of a slip.
+// account of a slip. A key line that gives its key no value is judged whole
+// (from 0) up to its comment, so that a value wrapped onto the next line is
+// found.
 std::optional<std::string> refuse_named_key(std::string_view file, size_t number, std::string_view line,
-                                            std::span<const KeyAtStake> at_stake, size_t from = 0);
+                                            std::span<const KeyAtStake> at_stake, size_t from = 0,
+                                            std::string_view next_line = {});
 
 }  // namespace kit

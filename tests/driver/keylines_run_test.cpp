@@ -356,6 +356,86 @@ TEST(KeyLineRuns, ALineThatNamesAKeyAtItsDefaultStopsTheRun) {
   expectlinesrefused(cases);
 }
 
+TEST(KeyLineRuns, ANameWrittenWithASlipStopsTheRunNamingItsLine) {
+  // Each line ran with exit 0 and the key at its default (or stopped on it
+  // as missing, naming no line): a mark or a blank struck inside the name,
+  // a look-alike letter of another script, letters added, a note in
+  // brackets before the colon, the value wrapped onto the next line.
+  const std::string elec_default = ", while elec_dens: would take its default 1 in the Geometries: section of line 4";
+  const LineWritten cases[] = {
+      {"analytic-core-shell", "elec_dens: 0.5", "elec_de.ns: 0.5",
+       "configure.dat line 6: elec_de.ns: is not a key of configure.dat; the nearest key is elec_dens:"},
+      {"analytic-core-shell", "elec_dens: 0.5", "\xD0\xB5le\xD1\x81_dens: 0.5",
+       "configure.dat line 6: '\xD0\xB5le\xD1\x81_dens: 0.5' names elec_dens: with the value 0.5" + elec_default +
+           "; write it as a key line: elec_dens: 0.5, from column 1"},
+      {"analytic-core-shell", "elec_dens: 0.5", "elec_density 0.5",
+       "configure.dat line 6: 'elec_density 0.5' names elec_dens: with the value 0.5" + elec_default +
+           "; write it as a key line: elec_dens: 0.5, from column 1"},
+      {"analytic-core-shell", "elec_dens: 0.5", "elec_dens (core): 0.5",
+       "configure.dat line 6: 'elec_dens (core): 0.5' names elec_dens: with the value 0.5" + elec_default +
+           "; write it as a key line: elec_dens: 0.5, from column 1"},
+      {"analytic-core-shell", "elec_dens: 0.5", "elec_dens:\n0.5",
+       "configure.dat line 6: 'elec_dens:' names elec_dens:, and line 7 holds its value 0.5 alone" + elec_default +
+           "; write them as one key line: elec_dens: 0.5, from column 1"},
+      {"analytic-core-shell", "elec_dens: 0.5", "elec_dens\r: 0.5",
+       "configure.dat line 6: 'elec_dens' names elec_dens:, and line 7 holds its value 0.5 alone" + elec_default +
+           "; write them as one key line: elec_dens: 0.5, from column 1"},
+      {"analytic-core-shell", "file: cs118", "f\xD1\x96l\xD0\xB5: cs118",
+       "configure.dat line 3: 'f\xD1\x96l\xD0\xB5: cs118' names file: with the value cs118, while file: would take "
+       "its default outputfile; write it as a key line: file: cs118, from column 1"},
+      // A required key: it stopped the run as missing, naming no line.
+      {"analytic-core-shell", "R_expand: 30.0", "R_ex\xE6\xB6\x85pand: 30.0",
+       "configure.dat line 9: R_ex\xE6\xB6\x85pand: is not a key of configure.dat; the nearest key is R_expand:"},
+      {"beads", "background: 0 1e-6", "background (cm-1): 0.01 0",
+       "configure.dat line 17: 'background (cm-1): 0.01 0' names background: with the value 0.01 0, while "
+       "background: would take its default 0 0 in the Input_Intensity section of line 13; write it as a key line: "
+       "background: 0.01 0, from column 1"},
+      {"default", "min_dist_steric: 2.0", "min_dist_steric:\n2.0",
+       "configure.dat line 5: 'min_dist_steric:' names min_dist_steric:, and line 6 holds its value 2.0 alone, "
+       "while min_dist_steric: would take its default 0 in the Geometries: section of line 3; write them as one key "
+       "line: min_dist_steric: 2.0, from column 1"},
+  };
+  expectlinesrefused(cases);
+  const auto withparm = [](const std::string& added) {
+    return changedexample("default", [&added](Files& f) { f["parm_modelage.in"] += added; });
+  };
+  expectrefused("kind_Min with a note", withparm("kind_Min (no fit): 1\n"),
+                "parm_modelage.in line 4: 'kind_Min (no fit): 1' names kind_Min: with the value 1, while kind_Min: "
+                "would take its default 2; write it as a key line: kind_Min: 1, from column 1");
+  expectrefused("kind_Min wrapped", withparm("kind_Min:\n1\n"),
+                "parm_modelage.in line 4: 'kind_Min:' names kind_Min:, and line 5 holds its value 1 alone, while "
+                "kind_Min: would take its default 2; write them as one key line: kind_Min: 1, from column 1");
+}
+
+TEST(KeyLineRuns, NotesThatHoldAKeysNameInAWordOrItsDefaultRunWithThePlainBytes) {
+  // A key's name inside a file's name, or glued to a number in a sentence,
+  // names no key; a note that names a key with the value it takes without
+  // its line loses nothing. Each stands where its key is at stake: the
+  // intensity section of the analytic example gives no background:, its
+  // shell section no elec_dens: (its 1.0 is the default), and no line
+  // gives im_angle: or, in the bead example, num_processors: (both at their
+  // defaults).
+  const struct {
+    std::string road, line, notes;  // the notes stand in place of `line`
+  } cases[] = {
+      {"analytic-core-shell", "Input_Intensity", "Input_Intensity\ndata/run3/background_0.01.dat"},
+      {"analytic-core-shell", "elec_dens: 1.0",
+       "see cs_elec_dens_0.7.dat\nrun-elec-dens-0.5\nthe elec_dens0.5 file\ncs_elec_dens_0.5.dat"},
+      {"analytic-core-shell", "tip_modelage: 3", "The in-plane angle: im_angle 0\ntip_modelage: 3"},
+      {"beads", "num_processors: 0", "num_processors 0"},
+  };
+  for (const auto& c : cases) {
+    const Files example = cagetest::example_files(c.road);
+    const cagetest::Run plain = cagetest::fresh_run("keylines-notes-plain", example);
+    ASSERT_EQ(plain.result.status, 0) << plain.result.out << plain.result.err;
+    Files files = example;
+    files["configure.dat"] = replaced(files["configure.dat"], c.line, c.notes);
+    const cagetest::Run run = cagetest::fresh_run("keylines-notes", files);
+    EXPECT_EQ(run.result.status, 0) << c.notes << "\n" << run.result.out;
+    EXPECT_EQ(written(run, files), written(plain, example)) << c.notes;
+  }
+}
+
 TEST(KeyLineRuns, ALineThatNamesAKeyWithItsVeryDefaultRunsAsTheKeyLineWould) {
   // A line that names a key with the value the key takes without its line
   // loses nothing and runs; that holds only if the default the rule holds

@@ -94,8 +94,8 @@ TEST(NamedKeys, AKeyHiddenFromTheReaderIsNamed) {
       {"\xA0the core of the shell", ""},
       {"\xA0Title: the cube", ""},
       {"\xE2\x80\x8B", ""},
-      // A digit glued before a name makes another word.
-      {"1q_max: 0.6", ""},
+      // A digit glued before a name that opens the line is a slip of it.
+      {"1q_max: 0.6", "1q_max:" + no + "q_max:"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(refused(c.line, known), c.refusal.empty() ? "" : at + c.refusal) << c.line;
@@ -171,7 +171,9 @@ TEST(NamedKeys, AKeyWithItsColonMistypedIsNamed) {
       {"R_expand is the radius of each part", ""},
       {"\xE7\xAB\x8B\xE6\x96\xB9\xE4\xBD\x93\xEF\xBC\x9A\xE3\x82\xB1\xE3\x83\xBC\xE3\x82\xB8", ""},
       {"min dist: 2.0 in the old runs", ""},
-      {"f i: 1", ""},
+      // A blank struck inside a short name is a slip of it.
+      {"f i: 1", "'f i: 1' names fi: with the value 1, while fi: would take its default 0; write it as a key line: "
+                 "fi: 1, from column 1"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(refused(c.line, known), c.refusal.empty() ? "" : "f.dat line 7: " + c.refusal) << c.line;
@@ -408,7 +410,6 @@ TEST(NamedKeys, ProseThatNamesAKeyWithAValueIsRefusedOnlyWhereTheKeyIsAtStake) {
       {"Number 3 shows the fit", "number:", "3"},
       {"Numbers 3 and 4 show the fit", "number:", "3"},
       {"file_inputs.dat", "file:", "inputs.dat"},
-      {"see fig3", "fi:", "3"},
       {"Scale factor 1 means absolute units", "scale_factor:", "1"},
   };
   for (const auto& c : cases) {
@@ -580,6 +581,203 @@ TEST(NamedKeys, ARefusalWithoutAnAccountSaysWhatTheRunWouldDoAndHowToWriteIt) {
   }
 }
 
+TEST(NamedKeys, ANameIsFoundThroughTheSlipsPeopleType) {
+  // Each line is a key line with one slip of its name: a blank or a mark
+  // struck inside it, a letter of another layout struck into it or glued to
+  // it, a digit glued before it, a letter with an accent or a look-alike of
+  // another script, letters added to a long name or one struck into it, a
+  // note in brackets before the colon. Each ran with the key at its default.
+  const kit::KnownKey elec{"elec_dens:"}, file{"file:", kColumnOne, kit::KeyValue::name};
+  const kit::KnownKey calcule{"calcule_int:"}, im_angle{"im_angle:"}, range{"range_save_data_degree:"};
+  const kit::KnownKey r_expand{"R_expand:"}, number{"number:"}, interactions{"n_interactions:"};
+  const kit::KnownKey background{"background:"}, steric{"min_dist_steric:"}, kind{"kind_Min:"};
+  const kit::KnownKey parameters{"parameters:", kColumnOne, kit::KeyValue::none};
+  const struct {
+    const kit::KnownKey& key;
+    std::string line, value;
+  } cases[] = {
+      {elec, "elec_de.ns: 0.5", "0.5"},
+      {elec, "ele c_dens: 0.5", "0.5"},
+      {elec, "elec_de,ns: 0.5", "0.5"},
+      {elec, "el;ec_dens: 0.5", "0.5"},
+      {elec, "\xD0\x96" "elec_dens: 0.5", "0.5"},             // Cyrillic zhe glued before
+      {elec, "\xE4\xB8\xAD" "elec_dens: 0.5", "0.5"},         // a Chinese character glued before
+      {elec, "elec_dens\xD0\x96: 0.5", "0.5"},                // and after
+      {elec, "\xE0\xA7\xA7" "elec_dens: 0.5", "0.5"},         // a Bengali digit glued before
+      {elec, "elec_d\xC3\xA9ns: 0.5", "0.5"},
+      {elec, "\xD0\xB5le\xD1\x81_dens: 0.5", "0.5"},          // two Cyrillic look-alikes
+      {elec, "elec_density 0.5", "0.5"},
+      {elec, "elect_dens 0.5", "0.5"},
+      {elec, "elec_dens (core): 0.5", "0.5"},
+      {elec, "elec_dens [e/A3]: 0.5", "0.5"},
+      {elec, "elec_dens<core> 0.5", "0.5"},
+      {file, "fi\xE8\x9F\xB0" "e: cs118", "cs118"},          // a Chinese character struck inside
+      {file, "fil\xD7\x95" "e: cs118", "cs118"},              // a Hebrew letter struck inside
+      {file, "1file: cs118", "cs118"},
+      {file, "fi.le: cs118", "cs118"},
+      {file, "f ile: cs118", "cs118"},
+      {file, "fil\xC3\xA9: cs118", "cs118"},
+      {file, "f\xC3\xAFle: cs118", "cs118"},
+      {file, "f\xC4\xB1le: cs118", "cs118"},                  // the dotless i of a Turkish layout
+      {file, "fil\xD0\xB5: cs118", "cs118"},                  // Cyrillic ie
+      {file, "f\xD1\x96l\xD0\xB5: cs118", "cs118"},           // Cyrillic i and ie
+      {file, "fi\xD3\x80" "e: cs118", "cs118"},               // the Cyrillic palochka for the l
+      {calcule, "calcule_i nt: 1", "1"},
+      {im_angle, "im_ang le: 0 90 5", "0 90 5"},
+      {im_angle, "im_angle (deg): 0 90 5", "0 90 5"},
+      {range, "range_save_data_deg/ree: 90 90", "90 90"},
+      {r_expand, "R_ex\xE6\xB6\x85pand: 30.0", "30.0"},
+      {number, "numb er: 1", "1"},
+      {interactions, "n_interac.tions: 50", "50"},
+      {background, "background (cm-1): 0.01 0", "0.01 0"},
+      {steric, "min_dist_steric [Angstrom]: 2.0", "2.0"},
+      {kind, "kind_Min (no fit): 1", "1"},
+      {parameters, "paramet ers:", ""},
+  };
+  for (const auto& c : cases) {
+    const std::optional<kit::KeyNaming> n = kit::names_key(c.line, c.key);
+    ASSERT_TRUE(n.has_value()) << c.line;
+    EXPECT_EQ(n->value, c.value) << c.line;
+    EXPECT_FALSE(n->on_next_line) << c.line;
+  }
+}
+
+TEST(NamedKeys, ANameWithASlipIsAKeyLinesOnlyWhereItsValueEndsTheLine) {
+  // A name met with a slip names its key only as a key line would stand:
+  // its value, then nothing but marks or a comment. Notes a careful user
+  // writes go on with words, and a long name's last word is not lengthened
+  // across a blank ("file index" is no file_in:).
+  const kit::KnownKey number{"number:"}, elec{"elec_dens:"}, file_in{"file_in:", kColumnOne, kit::KeyValue::name};
+  const kit::KnownKey geometries{"Geometries:", kColumnOne, kit::KeyValue::none};
+  const struct {
+    const kit::KnownKey& key;
+    std::string line;
+  } free_lines[] = {
+      {number, "numbering 3 of the shapes"},
+      {number, "Numbered 3 times, then fitted"},
+      {elec, "elect_dens 0.5 in the old runs"},
+      {elec, "elec dns 0.5 was the shell"},
+      {file_in, "file index 3"},
+      {file_in, "file_inputs.dat"},
+      {geometries, "Geometry of the cage"},
+      {geometries, "Geometries of the cage"},
+  };
+  for (const auto& c : free_lines) EXPECT_FALSE(kit::names_key(c.line, c.key).has_value()) << c.line;
+  EXPECT_TRUE(kit::names_key("elect_dens 0.5  # in the old runs", elec).has_value());
+  EXPECT_TRUE(kit::names_key("Numbered 3", number).has_value());
+}
+
+TEST(NamedKeys, AValueWrappedOntoTheNextLineIsTheKeys) {
+  // Where nothing but marks follows a name that opens its line, the next
+  // line may hold its value alone: numbers, or a single word for a name.
+  const kit::KnownKey elec{"elec_dens:"}, r_expand{"R_expand:"}, background{"background:"};
+  const kit::KnownKey file{"file:", kColumnOne, kit::KeyValue::name};
+  const struct {
+    const kit::KnownKey& key;
+    std::string line, next;
+    std::optional<std::string> value;  // nullopt: the lines name no such key
+  } cases[] = {
+      {elec, "elec_dens", "0.5", "0.5"},
+      {elec, "elec_dens:", "0.5", "0.5"},
+      {elec, "elec_dens", ": 0.5", "0.5"},  // a CR typed before the colon parts the lines
+      {elec, "- elec_dens:", "  0.5  # the core", "0.5"},
+      {r_expand, "R_expand =", "30", "30"},
+      {background, "background:", "0.01 0", "0.01 0"},
+      {file, "file:", "cs118", "cs118"},
+      // The next line is a sentence, a comment or several words; the name's
+      // line goes on with words; the name does not open its line.
+      {elec, "elec_dens:", "0.5 was the core", std::nullopt},
+      {elec, "elec_dens:", "# 0.5", std::nullopt},
+      {file, "file:", "cs118 and cs119", std::nullopt},
+      {elec, "elec_dens: the core", "0.5", std::nullopt},
+      {elec, "The core elec_dens", "0.5", std::nullopt},
+      {elec, "elec_dens:", "", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::optional<kit::KeyNaming> n = kit::names_key(c.line, c.key, 0, c.next);
+    ASSERT_EQ(n.has_value(), c.value.has_value()) << c.line << " / " << c.next;
+    if (!n) continue;
+    EXPECT_TRUE(n->on_next_line) << c.line;
+    EXPECT_EQ(n->value, *c.value) << c.line;
+    EXPECT_EQ(c.next.substr(n->value_start, n->value_end - n->value_start), *c.value) << c.next;
+  }
+}
+
+TEST(NamedKeys, AValueIsReadWholeAsItsKeyTakesOne) {
+  // A name inside a file's name, or a value glued to a name within a
+  // sentence, is no naming: the value read whole is no number. Where the
+  // name opens the line, a number mistyped without letters still names it.
+  const kit::KnownKey elec{"elec_dens:"}, background{"background:"}, fi{"fi:"}, r_expand{"R_expand:"};
+  const struct {
+    const kit::KnownKey& key;
+    std::string line;
+  } free_lines[] = {
+      {background, "data/run3/background_0.01.dat"},
+      {background, "background_0.01.dat"},
+      {elec, "see cs_elec_dens_0.7.dat"},
+      {elec, "cs_elec_dens_0.5.dat"},
+      {elec, "run-elec-dens-0.5"},
+      {elec, "the elec_dens0.5 file"},
+      {fi, "see fig3"},
+      {r_expand, "R_expand 30Å was the first try"},
+  };
+  for (const auto& c : free_lines) EXPECT_FALSE(kit::names_key(c.line, c.key).has_value()) << c.line;
+  const struct {
+    const kit::KnownKey& key;
+    std::string line, value;
+    bool reads;
+  } named[] = {
+      {elec, "elec_dens 0,5", "0,5", false},
+      {r_expand, "- R_expand: 29-31", "29-31", false},
+      {elec, "elec_dens 6.0D-1", "6.0D-1", true},
+      {elec, "Changed: elec_dens 0.5, as measured", "0.5", true},
+  };
+  for (const auto& c : named) {
+    const std::optional<kit::KeyNaming> n = kit::names_key(c.line, c.key);
+    ASSERT_TRUE(n.has_value()) << c.line;
+    EXPECT_EQ(n->value, c.value) << c.line;
+    EXPECT_EQ(n->value_reads, c.reads) << c.line;
+  }
+}
+
+TEST(NamedKeys, ARefusalQuotesWhatTheUserWroteAndProposesOnlyALineThatReads) {
+  const kit::KnownKey elec{"elec_dens:"}, file{"file:", kColumnOne, kit::KeyValue::name};
+  const kit::KnownKey im_angle{"im_angle:"};
+  const struct {
+    kit::KeyAtStake stake;
+    std::string line, next, refusal;
+  } cases[] = {
+      {{&file, "would take its default outputfile", "outputfile"},
+       "\xE2\x9C\x93 file: MyCage_A",
+       "",
+       "c.dat line 6: '\xE2\x9C\x93 file: MyCage_A' names file: with the value MyCage_A, while file: would take its "
+       "default outputfile; write it as a key line: file: MyCage_A, from column 1"},
+      {{&elec, "would take its default 1", "1"},
+       "\xE2\x9C\x93 elec_dens: 0,5",
+       "",
+       "c.dat line 6: '\xE2\x9C\x93 elec_dens: 0,5' names elec_dens: with the value 0,5, while elec_dens: would take "
+       "its default 1; 0,5 is not a number in a plain or exponent form (60, 60.0, 6e1, 6.0d1)"},
+      {{&elec, "would take its default 1", "1"},
+       "elec_dens:",
+       "0.5",
+       "c.dat line 6: 'elec_dens:' names elec_dens:, and line 7 holds its value 0.5 alone, while elec_dens: would "
+       "take its default 1; write them as one key line: elec_dens: 0.5, from column 1"},
+      {{&im_angle, "would take its default of one in-plane angle at 0 degrees", "0 0 0"},
+       "The in-plane angle: im_angle 0 90 5",
+       "",
+       "c.dat line 6: 'The in-plane angle: im_angle 0 90 5' names im_angle: with the value 0 90 5, while im_angle: "
+       "would take its default of one in-plane angle at 0 degrees; write it as a key line: im_angle: 0 90 5, from "
+       "column 1"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(kit::refuse_named_key("c.dat", 6, c.line, std::span(&c.stake, 1), 0, c.next).value_or(""), c.refusal)
+        << c.line;
+  }
+  // A value that reads as the default, in any of its forms, loses nothing.
+  const kit::KeyAtStake angle{&im_angle, "would take its default", "0 0 0"};
+  EXPECT_EQ(kit::refuse_named_key("c.dat", 6, "The in-plane angle: im_angle 0", std::span(&angle, 1)), std::nullopt);
+}
+
 TEST(NamedKeys, TheKeysDefaultAndTheWordsAfterAKeyLine) {
   // A line that names a key with the very value it takes without one loses
   // nothing; the words after a key line's own key and value may name
@@ -598,43 +796,6 @@ TEST(NamedKeys, TheKeysDefaultAndTheWordsAfterAKeyLine) {
   EXPECT_EQ(kit::refuse_named_key("c.dat", 5, "number: 118  # elec_dens 0.5 was tried", at_stake, 11), std::nullopt);
   // The key line's own key is no name after it.
   EXPECT_EQ(kit::refuse_named_key("c.dat", 5, "elec_dens: 0.5", at_stake, 14), std::nullopt);
-}
-
-TEST(FoldedLines, EachCharacterFoldsToItsPlainForm) {
-  // Letters to small ones, full-width and ligature forms to their plain
-  // letters, any space to a blank; what shows as nothing (a zero-width
-  // space, a control, a byte that is no UTF-8) is left out; other letters
-  // and marks beyond ASCII are one byte each, a mark whose form holds
-  // letters ("No" of the numero sign) stays a mark.
-  const std::string o(1, kit::kOtherLetter), m(1, kit::kOtherMark);
-  const struct {
-    std::string line, folded;
-  } cases[] = {
-      {"Elec_Dens: 0.5", "elec_dens: 0.5"},
-      {"\xEF\xBD\x85\xEF\xBC\xBF\xEF\xBC\x9A\xEF\xBC\x90\xEF\xBC\x8E\xEF\xBC\x95", "e_:0.5"},
-      {"\xEF\xAC\x81: 1", "fi: 1"},                              // the ligature fi
-      {"a\xC2\xA0" "b\xE3\x80\x80" "c\td", "a b c d"},            // no-break, ideographic space, tab
-      {"a\xE2\x80\x8B" "b\x1A" "c\xA0" "d", "abcd"},              // zero-width space, control, Latin-1 byte
-      {"\xC3\xA9t\xC3\xA9", o + "t" + o},                         // accented letters
-      {"\xE2\x84\x96" "1", m + "1"},                              // numero sign
-      {"\xD8\x9B\xCE\x87\xEF\x82\xB7", m + m + m},                // Arabic semicolon, ano teleia, private use
-      {"\xCD\xBE", ";"},                                          // Greek question mark: a semicolon
-      {"\xEF\xBC\x91\xEF\xBC\x92", "12"},                         // full-width digits
-      {"\xD9\xA0\xD9\xA5", "05"},                                   // Arabic-Indic digits
-      {"e\xCC\x81t\xC3\xA9", "et" + o},                          // a combining accent belongs to its letter
-      {"\xE3\x85\xA4" "a\xEF\xB8\x8F", "a"},                   // a filler and a variation selector
-      {"a\xCB\x90" "1", "a" + m + "1"},                          // the triangular colon, a modifier letter
-  };
-  for (const auto& c : cases) {
-    const kit::FoldedLine f = kit::folded_line(c.line);
-    EXPECT_EQ(f.text, c.folded) << c.line;
-    ASSERT_EQ(f.from.size(), f.text.size() + 1) << c.line;
-    EXPECT_EQ(f.from.back(), c.line.size()) << c.line;
-  }
-  // Symbols whose compatibility forms hold letters, folded as marks and as
-  // those letters; a symbol's digit stays a mark.
-  EXPECT_EQ(kit::folded_line("\xE2\x84\x96" "1\xC2\xB2").text, m + "1" + m);
-  EXPECT_EQ(kit::folded_line("\xE2\x84\x96" "1\xC2\xB2", kit::SymbolForms::letters).text, "no1" + m);
 }
 
 }  // namespace

@@ -1,0 +1,244 @@
+#include "runtime/keyline_fold.hpp"
+
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+#include <unicode/uscript.h>
+#include <unicode/uspoof.h>
+#include <unicode/utf16.h>
+
+#include <algorithm>
+#include <array>
+
+#include "runtime/text.hpp"
+
+namespace kit {
+
+namespace {
+
+// What a character is to the comparison.
+enum class Kind { left_out, blank, letter_or_digit, mark };
+
+Kind kind_of(char32_t c) {
+  const auto code = static_cast<UChar32>(c);
+  // What shows as nothing: joiners, fillers, variation selectors, the soft
+  // hyphen, a zero-width space.
+  if (c != '\t' && u_hasBinaryProperty(code, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) return Kind::left_out;
+  switch (u_charType(code)) {
+    case U_CONTROL_CHAR: return c == '\t' ? Kind::blank : Kind::left_out;
+    case U_FORMAT_CHAR:
+    // An accent typed as a character of its own belongs to the letter it
+    // stands on: "e" and U+0301 are "é", which reads as "e".
+    case U_NON_SPACING_MARK:
+    case U_ENCLOSING_MARK:
+    case U_COMBINING_SPACING_MARK: return Kind::left_out;
+    case U_SPACE_SEPARATOR:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR: return Kind::blank;
+    case U_UPPERCASE_LETTER:
+    case U_LOWERCASE_LETTER:
+    case U_TITLECASE_LETTER:
+    case U_OTHER_LETTER:
+    case U_DECIMAL_DIGIT_NUMBER:
+    case U_LETTER_NUMBER: return Kind::letter_or_digit;
+    // Punctuation, symbols, other numbers, private use, unassigned, and the
+    // modifier letters, which stand for marks (the triangular colon U+02D0,
+    // a length or stress mark, a turned comma).
+    default: return Kind::mark;
+  }
+}
+
+// The most UTF-16 units the normal or skeleton form of one character holds
+// (U+FDFA holds 18 in its compatibility form).
+constexpr int32_t kLongestForm = 32;
+
+std::u32string code_points(const UChar* units, int32_t size) {
+  std::u32string out;
+  for (int32_t i = 0; i < size;) {
+    UChar32 code = 0;
+    U16_NEXT_UNSAFE(units, i, code);
+    out += static_cast<char32_t>(code);
+  }
+  return out;
+}
+
+// One character as ICU's functions take it.
+struct Utf16Character {
+  std::array<UChar, 2> units{};
+  int32_t size = 0;
+  explicit Utf16Character(char32_t c) { U16_APPEND_UNSAFE(units.data(), size, static_cast<UChar32>(c)); }
+};
+
+// The form of one character under a normalizer (NFKC, NFD); the character
+// itself when the normalizer cannot give it.
+std::u32string normal_form(const UNormalizer2* normalizer, char32_t c) {
+  if (normalizer == nullptr) return std::u32string(1, c);
+  const Utf16Character in(c);
+  std::array<UChar, kLongestForm> out{};
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t size = unorm2_normalize(normalizer, in.units.data(), in.size, out.data(), kLongestForm, &status);
+  if (U_FAILURE(status)) return std::u32string(1, c);
+  return code_points(out.data(), size);
+}
+
+std::u32string compatibility_form(char32_t c) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfkc = unorm2_getNFKCInstance(&status);
+  return normal_form(U_FAILURE(status) ? nullptr : nfkc, c);
+}
+
+std::u32string decomposed_form(char32_t c) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
+  return normal_form(U_FAILURE(status) ? nullptr : nfd, c);
+}
+
+// The Latin letter another script's letter is mistaken for, as ICU's
+// confusable data has it (Cyrillic "е" for "e"); the letter itself where
+// the checker cannot be opened.
+std::u32string confusable_skeleton(char32_t c) {
+  static USpoofChecker* const checker = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    USpoofChecker* opened = uspoof_open(&status);
+    return U_FAILURE(status) ? nullptr : opened;
+  }();
+  if (checker == nullptr) return std::u32string(1, c);
+  const Utf16Character in(c);
+  std::array<UChar, kLongestForm> out{};
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t size = uspoof_getSkeleton(checker, 0, in.units.data(), in.size, out.data(), kLongestForm, &status);
+  if (U_FAILURE(status)) return std::u32string(1, c);
+  return code_points(out.data(), size);
+}
+
+bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
+
+// The plain small letters of a form with its accents left out ("e" of "e"
+// and U+0301); "" when anything else remains.
+std::string plain_letters(const std::u32string& form) {
+  std::string letters;
+  for (const char32_t part : form) {
+    if (kind_of(part) == Kind::left_out) continue;
+    if (!is_ascii_letter(part)) return {};
+    letters += small_letter(static_cast<char>(part));
+  }
+  return letters;
+}
+
+class Folder {
+ public:
+  Folder(FoldedLine& folded, SymbolForms symbols) : folded_(folded), symbols_(symbols) {}
+
+  // Appends the folded bytes of character `c`, which starts at byte `at`.
+  void fold(char32_t c, size_t at) {
+    at_ = at;
+    switch (kind_of(c)) {
+      case Kind::left_out: return;
+      case Kind::blank: put(' '); return;
+      case Kind::letter_or_digit:
+        if (c < 0x80) {
+          put(small_letter(static_cast<char>(c)));
+          return;
+        }
+        for (const char32_t part : compatibility_form(c)) letter_or_digit(part);
+        return;
+      case Kind::mark: mark(c); return;
+    }
+  }
+
+ private:
+  void put(char b, bool other_script = false) {
+    folded_.text += b;
+    folded_.from.push_back(at_);
+    folded_.other_script.push_back(other_script);
+  }
+
+  // A letter or digit of a compatibility form: a digit of any script is its
+  // digit ("٠٫٥" holds a number), a Latin letter its plain small letter, a
+  // letter of another script the Latin letter it looks like or kOtherLetter.
+  void letter_or_digit(char32_t part) {
+    if (part < 0x80) {
+      put(small_letter(static_cast<char>(part)));
+      return;
+    }
+    const auto code = static_cast<UChar32>(part);
+    if (u_charType(code) == U_DECIMAL_DIGIT_NUMBER) {
+      put(static_cast<char>('0' + u_charDigitValue(code)));
+      return;
+    }
+    switch (kind_of(part)) {
+      case Kind::left_out: return;
+      case Kind::blank: put(' '); return;
+      case Kind::mark: put(kOtherMark); return;
+      case Kind::letter_or_digit: break;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const bool latin = uscript_getScript(code, &status) == USCRIPT_LATIN && U_SUCCESS(status);
+    std::string letters = latin ? plain_letters(decomposed_form(part)) : std::string();
+    if (letters.empty()) letters = plain_letters(confusable_skeleton(part));
+    // A letter of another script stands for one Latin letter at the most:
+    // "Ю" looks like no "io" but is one letter struck.
+    if (!latin && letters.size() > 1) letters.clear();
+    if (letters.empty()) {
+      put(kOtherLetter, !latin);
+      return;
+    }
+    for (const char c : letters) put(c, !latin);
+  }
+
+  // A mark whose compatibility form is one ASCII mark is that mark (a
+  // full-width full stop is a full stop, so "０．５" reads as 0.5). A mark
+  // whose form holds letters ("Ⓣ", "№", "™") is a mark, or its form's
+  // letters where symbols_ asks for them; one whose form holds digits ("²",
+  // "②") stays a mark: a footnote, an exponent or a counter, no value.
+  void mark(char32_t c) {
+    if (c < 0x80) {
+      put(static_cast<char>(c));
+      return;
+    }
+    const std::u32string form = compatibility_form(c);
+    const auto letter = [](char32_t part) {
+      return is_ascii_letter(part) || (part >= 0x80 && kind_of(part) == Kind::letter_or_digit);
+    };
+    const bool holds_letters = std::any_of(form.begin(), form.end(), letter);
+    const bool holds_digits = std::any_of(form.begin(), form.end(), is_ascii_digit);
+    if (holds_letters && !holds_digits && symbols_ == SymbolForms::letters) {
+      for (const char32_t part : form) letter_or_digit(part);
+      return;
+    }
+    const bool ascii_mark = form.size() == 1 && form[0] < 0x80 && form[0] > ' ' && !holds_letters && !holds_digits;
+    put(ascii_mark ? static_cast<char>(form[0]) : kOtherMark);
+  }
+
+  FoldedLine& folded_;
+  SymbolForms symbols_;
+  size_t at_ = 0;
+};
+
+}  // namespace
+
+bool is_letter_or_digit_character(char32_t c) { return kind_of(c) == Kind::letter_or_digit; }
+
+bool shows_as_nothing_or_blank(char32_t c) {
+  const Kind k = kind_of(c);
+  return k == Kind::left_out || k == Kind::blank;
+}
+
+FoldedLine folded_line(std::string_view line, SymbolForms symbols) {
+  FoldedLine folded;
+  Folder folder(folded, symbols);
+  for (size_t at = 0; at < line.size();) {
+    char32_t c = 0;
+    const size_t size = utf8_sequence(line.substr(at), c);
+    if (size == 0) {
+      ++at;  // a byte that is no part of UTF-8 text shows as no character
+      continue;
+    }
+    folder.fold(c, at);
+    at += size;
+  }
+  folded.from.push_back(line.size());
+  return folded;
+}
+
+}  // namespace kit

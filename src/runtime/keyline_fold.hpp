@@ -1,0 +1,63 @@
+#pragma once
+// A line of a file a user writes, folded for the comparison with a key's
+// name (keyline_names.hpp): each character as the plain letter, digit or
+// mark a reader takes it for, whatever keyboard, script or word processor
+// wrote it.
+//
+// - Each character is taken in its compatibility form (Unicode's NFKC): a
+//   full-width letter, digit or colon is the plain one, a ligature its
+//   letters, a symbol whose form is letters (a circled letter) those
+//   letters where SymbolForms::letters asks for it.
+// - A letter of the Latin script is its small letter without its accents
+//   ("é", "Ŕ", the dotless "ı" are "e", "r", "i"): a dead key struck before
+//   it, or a layout that types it, leaves the letter a reader sees.
+// - A letter of another script that looks like a Latin one (Cyrillic "е"
+//   and "і", Greek "ο" and "ν": ICU's confusable skeleton) is that letter,
+//   marked as one of another script; every other letter of another script
+//   is kOtherLetter, marked so too.
+// - A digit of any script is its digit.
+// - A character that shows as nothing (a control, a format character such
+//   as a zero-width space, an accent typed as a character of its own, a
+//   byte that is no part of UTF-8 text) is left out; a space of any kind is
+//   a blank; every other character (punctuation and symbols of any script,
+//   private-use bullets, modifier letters such as the triangular colon
+//   U+02D0) is a mark: its own byte where its form is one ASCII mark (the
+//   full-width full stop is "."), kOtherMark otherwise.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kit {
+
+// The bytes of a folded line that stand for a character beyond ASCII with
+// no plain form: a letter or digit, or a mark.
+inline constexpr char kOtherLetter = '\x01';
+inline constexpr char kOtherMark = '\x02';
+
+// A line folded for the comparison: small letters a-z, digits, ASCII marks,
+// blanks, and kOtherLetter or kOtherMark, each byte with the place of its
+// character in the line and whether it is a letter of a script other than
+// the Latin one.
+struct FoldedLine {
+  std::string text;
+  std::vector<size_t> from;         // from[i]: the line's byte where text[i]'s character starts; from[text.size()] is its end
+  std::vector<bool> other_script;   // other_script[i]: text[i] is a letter of another script (a look-alike, or kOtherLetter)
+};
+
+// How a mark whose compatibility form holds letters or digits is folded
+// ("Ⓣ", "⁵", "№", "™"): as a mark, so that a name glued to it is still a
+// word, or as those letters, so that a name written in them reads.
+enum class SymbolForms { marks, letters };
+FoldedLine folded_line(std::string_view line, SymbolForms symbols = SymbolForms::marks);
+
+// Whether a character is a letter or a digit of any script (an accent
+// standing on a letter counts with it); punctuation, symbols, modifier
+// letters, spaces, controls and private-use characters are not.
+bool is_letter_or_digit_character(char32_t c);
+
+// Whether a character shows as nothing or as a blank (a control, a format
+// character, an accent typed apart, a space of any kind).
+bool shows_as_nothing_or_blank(char32_t c);
+
+}  // namespace kit
