@@ -4,7 +4,8 @@
 // README's size average by its midpoint rule over 100 steps, every number
 // as written): size averages near a contrast match, a thin shell over a
 // core that nearly cancels it, and size averages of bodies of 1e6 A. Each
-// holds 1e-5 of the curve's largest value. Where the parts cancel to within
+// holds 1e-5 of the curve's largest value, and the example averaged near a
+// match on its own grid the README's closer figure. Where the parts cancel to within
 // 2^-23 of their magnitude the run stops naming elec_dens:, every file of
 // its directory as it was.
 #include <filesystem>
@@ -51,11 +52,12 @@ struct Average {
 };
 
 struct CurveCase {
-  const char* label;
+  std::string label;
   Average average;
   Body body;
   std::string q_max;
   int points = 0;
+  double bound = kBound;  // of the curve's largest value
 };
 
 // The example's configure.dat with the body's sections in place of its own,
@@ -122,7 +124,7 @@ void expectholds(const CurveCase& c) {
   const Measure m = measure(c, dir);
   EXPECT_EQ(m.rows, c.points);
   EXPECT_GE(m.deviation, 0.0);
-  EXPECT_LE(m.deviation, kBound) << "the largest value " << m.largest << ", the largest deviation at q = "
+  EXPECT_LE(m.deviation, c.bound) << "the largest value " << m.largest << ", the largest deviation at q = "
                                  << m.worst_q;
 }
 
@@ -147,6 +149,25 @@ TEST(AnalyticCurveReference, SizeAveragesNearAContrastMatch) {
       {"body 119 averaged, core -19.0001", kExampleAverage, {119, {"10", "20", "30"}, {"-19.0001", "0", "1"}}, "0.5",
        60},
   };
+  for (const CurveCase& c : cases) expectholds(c);
+}
+
+// The README's figure for the example averaged near a match
+// (number_shapes: 3, dispersion_radius: 10, n_std: 2, the core at
+// elec_dens: -3.629 or -3.6296), on the example's grid, q up to 0.5 on 100
+// points: 3.1e-8 of the curve's largest value under every weighting, and as
+// much for body 119 with its core at -19.0001.
+constexpr double kNearMatchOnTheExampleGrid = 3.1e-8;
+
+TEST(AnalyticCurveReference, TheReadmeFigureNearAMatchHoldsOnTheExampleGrid) {
+  NEED_REFERENCE();
+  std::vector<CurveCase> cases;
+  for (const std::string core : {"-3.629", "-3.6296"})
+    for (const std::string weighting : {"1", "2", "3"})
+      cases.push_back({"core " + core + ", tip_poly: " + weighting, {"3", "10", "2", weighting},
+                       {118, {"30.0", "50.0"}, {core, "1.0"}}, "0.5", 100, kNearMatchOnTheExampleGrid});
+  cases.push_back({"body 119, core -19.0001", kExampleAverage, {119, {"10", "20", "30"}, {"-19.0001", "0", "1"}},
+                   "0.5", 100, kNearMatchOnTheExampleGrid});
   for (const CurveCase& c : cases) expectholds(c);
 }
 

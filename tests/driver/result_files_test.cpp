@@ -6,6 +6,7 @@
 // naming its key.
 #include <filesystem>
 #include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -194,6 +195,82 @@ TEST(ResultFiles, AReadOnlyConfigurationRunsWhenItsRewriteChangesNothing) {
     EXPECT_EQ(r.err, "STOP " + stop + "\n");
     EXPECT_NE(r.out.find("YES Minimized:"), std::string::npos) << "the stop comes after the fit";
     cagetest::expect_files_as_they_were(dir.path(), before);
+  }
+}
+
+// The check before the first write asks every result file for write
+// permission, whatever text the run would give it: a read-only result file
+// that holds the very text the run writes stops the run there, every file
+// as it was, so no long run fails at its end. Each example runs first to
+// give its results; a run from its inputs beside them writes them again
+// byte for byte (the cage fit starts again from the example's
+// parm_modelage.in), which is what makes each a file whose text would not
+// change.
+TEST(ResultFiles, AReadOnlyResultFileStopsTheRunEvenWhenItsTextWouldNotChange) {
+  if (!fs::exists("/usr/bin/gnuplot")) GTEST_SKIP() << "gnuplot (Debian package gnuplot-nox) draws I-cs118.png";
+  const struct {
+    const char* example;
+    std::vector<std::string> files;
+  } cases[] = {
+      {"default", {"cube_atomistic.pdb", "steric_clashes.out"}},
+      {"analytic-core-shell", {"parameters_cs118.dat", "Gauss_expan-cs118.dat", "I-cs118.png"}},
+      {"beads", {"Shape_sphere001.pdb"}},
+  };
+  const fs::perms read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.example);
+    std::map<std::string, std::string> inputs = cagetest::example_files(c.example);
+    {
+      kvtest::TempDir first;
+      copyexample(c.example, first);
+      const auto r = kvtest::run_program({cagetest::program()}, first.path());
+      ASSERT_EQ(r.status, 0) << r.err;
+      for (const std::string& file : c.files) inputs[file] = first.read(file);
+    }
+    {
+      kvtest::TempDir again;
+      for (const auto& [name, text] : inputs) again.write(name, text);
+      ASSERT_EQ(kvtest::run_program({cagetest::program()}, again.path()).status, 0);
+      for (const std::string& file : c.files)
+        ASSERT_EQ(again.read(file), inputs.at(file)) << file << ": the run writes the same text again";
+    }
+    for (const std::string& file : c.files) {
+      SCOPED_TRACE(file + " read-only");
+      kvtest::TempDir dir;
+      for (const auto& [name, text] : inputs) dir.write(name, text);
+      fs::permissions(dir.file(file), read_only);
+      const auto before = cagetest::files_in(dir.path());
+      const auto r = kvtest::run_program({cagetest::program()}, dir.path());
+      const std::string stop = "ERROR: File, " + file + ", not written: permission denied.";
+      EXPECT_EQ(r.status, 1);
+      EXPECT_TRUE(r.out.ends_with(" " + stop + "\n")) << r.out.substr(r.out.size() - std::min<size_t>(600, r.out.size()));
+      EXPECT_EQ(r.err, "STOP " + stop + "\n");
+      EXPECT_EQ(r.out.find("YES Minimized:"), std::string::npos) << "the stop comes before the fit";
+      cagetest::expect_files_as_they_were(dir.path(), before);
+      EXPECT_EQ(fs::status(dir.file(file)).permissions(), read_only);
+    }
+  }
+}
+
+// A run that ends well but whose standard output (here a full device) took
+// none of its messages writes every result file as the plain run does and
+// exits 1, saying so on standard error. (The bead example's run report
+// holds the run's time, so the cage and analytic examples show it.)
+TEST(ResultFiles, ANormalEndWhoseMessagesStandardOutputRefusedWritesEveryFileAndExits1) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (const std::string example : {"default", "analytic-core-shell"}) {
+    SCOPED_TRACE(example);
+    kvtest::TempDir plain, full;
+    copyexample(example, plain);
+    copyexample(example, full);
+    ASSERT_EQ(kvtest::run_program({cagetest::program()}, plain.path()).status, 0);
+    const auto r = kvtest::run_program({"/bin/sh", "-c", "exec '" + cagetest::program() + "' > /dev/full"},
+                                       full.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.starts_with("STOP ERROR: standard output not written whole: ")) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(r.err.ends_with("\n"));
+    cagetest::expect_files_as_they_were(full.path(), cagetest::files_in(plain.path()));
   }
 }
 

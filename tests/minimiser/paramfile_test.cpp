@@ -97,6 +97,27 @@ TEST(Reader, TheTwoEdgeFile) {
   EXPECT_EQ(describe(read_text(cr)), describe(r)) << "a CR alone, as an old Mac ends a line, reads like LF";
 }
 
+// A file written by hand may give its mask in lower case: t and f read as T
+// and F, and the fit writes the letters back as capitals.
+TEST(Reader, ALowerCaseMaskLetterReadsAsItsCapital) {
+  auto lower = two_edge_lines(), upper = two_edge_lines();
+  lower[18] = "  1      t f f f ";
+  lower[19] = "  2      f T t F ";
+  upper[18] = "  1      T F F F ";
+  upper[19] = "  2      F T T F ";
+  const tparamadjust r = read_text(kvtest::join_lines(lower));
+  const bool second_row[] = {false, true, true, false};
+  for (int32_t j = 1; j <= 4; ++j) {
+    EXPECT_EQ(r.mask(1, j), j == 1) << j;
+    EXPECT_EQ(r.mask(2, j), second_row[j - 1]) << j;
+  }
+  EXPECT_EQ(describe(r), describe(read_text(kvtest::join_lines(upper))));
+  kvtest::TempDir dir;
+  dir.write("parm_modelage.in", kvtest::join_lines(lower));
+  writeparamminfile(r, dir.file("parm_modelage.in"));
+  EXPECT_EQ(dir.read("parm_modelage.in"), kvtest::join_lines(upper));
+}
+
 TEST(Reader, TheThreeLineAutomaticFile) {
   const std::string text = "n_interactions: 50\nfit_restriction: 0.0\nopt_automatic: 1\n";
   const tparamadjust r = read_text(text, 6);
