@@ -460,6 +460,102 @@ TEST(CageInputs, TemplatesWithBlankCopiedFieldsGiveTheShippedCage) {
   }
 }
 
+// A PDB library's rewrite of a template (argv 1, the library: gemmi, bio or
+// babel; argv 2 and 3, the file read and the file written), every atom
+// first moved by a rigid motion (argv 4: none; moved, by 12.345, -6.789 and
+// 3.21 A; x90, turned 90 degrees about x; z90, turned 90 degrees about z and
+// moved as above). The turns by 90 degrees map coordinates of three
+// decimals onto such coordinates exactly.
+constexpr const char* kRewrite =
+    "import sys\n"
+    "lib, src, dst, motion = sys.argv[1:5]\n"
+    "def moved(x, y, z):\n"
+    "    if motion == 'x90': return x, -z, y\n"
+    "    if motion == 'z90': x, y = -y, x\n"
+    "    if motion in ('moved', 'z90'): return x + 12.345, y - 6.789, z + 3.21\n"
+    "    return x, y, z\n"
+    "if lib == 'gemmi':\n"
+    "    import gemmi\n"
+    "    st = gemmi.read_structure(src)\n"
+    "    for a in (a for m in st for ch in m for r in ch for a in r):\n"
+    "        a.pos = gemmi.Position(*moved(a.pos.x, a.pos.y, a.pos.z))\n"
+    "    st.write_pdb(dst)\n"
+    "elif lib == 'bio':\n"
+    "    from Bio.PDB import PDBParser, PDBIO\n"
+    "    st = PDBParser(QUIET=True).get_structure('s', src)\n"
+    "    for a in st.get_atoms(): a.set_coord(moved(*(float(c) for c in a.get_coord())))\n"
+    "    io = PDBIO(); io.set_structure(st); io.save(dst)\n"
+    "else:\n"
+    "    from openbabel import openbabel as ob\n"
+    "    c = ob.OBConversion(); c.SetInAndOutFormats('pdb', 'pdb'); m = ob.OBMol(); c.ReadFile(m, src)\n"
+    "    for a in ob.OBMolAtomIter(m): a.SetVector(*moved(a.GetX(), a.GetY(), a.GetZ()))\n"
+    "    c.WriteFile(m, dst)\n";
+
+// A template read and written again by gemmi, Biopython or Open Babel keeps
+// its bonds to the rounding (their lengths within 0.1 A of the built-in
+// template's) and its cage: DNA_SS_DB_Z.pdb as it stands (its frame is
+// fixed), linker_input.pdb also moved or turned whole, which it may be. The
+// cage of a rewritten or moved template holds every atom where the shipped
+// one's does, within the last digit; a turned linker_input.pdb leaves the
+// fit and the double strands as they were and rolls each copied linker
+// about its chord by up to 0.09 A (the turn it takes from the file's
+// orientation, then the steps of 0.01 rad from it).
+TEST(CageInputs, TemplatesRewrittenByPdbLibrariesKeepTheirCage) {
+  for (const char* module : {"gemmi", "Bio.PDB", "openbabel"})
+    if (std::system(("/usr/bin/python3 -c 'import " + std::string(module) + "' 2>/dev/null").c_str()) != 0)
+      GTEST_FAIL() << "this check needs Debian's python3-gemmi, python3-biopython and python3-openbabel "
+                      "(scripts/install-deps.sh)";
+  const std::string kind2 = "kind_linker_model: 2";
+  const struct {
+    const char* lib;
+    const char* file;
+    const char* motion;
+    double linker_off;  // how far a linker atom may stand from the shipped cage's, in A
+  } cases[] = {
+      {"gemmi", "DNA_SS_DB_Z.pdb", "none", 0.0015},      {"bio", "DNA_SS_DB_Z.pdb", "none", 0.0015},
+      {"babel", "DNA_SS_DB_Z.pdb", "none", 0.0015},      {"gemmi", "linker_input.pdb", "moved", 0.0015},
+      {"bio", "linker_input.pdb", "x90", 0.1},           {"babel", "linker_input.pdb", "z90", 0.1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lib) + " " + c.file + " " + c.motion);
+    const bool copied = std::string(c.file) == "linker_input.pdb";
+    const Files shipped = copied ? example_with({{"kind_linker_model: 1", kind2}}) : cagetest::example_files();
+    kvtest::TempDir scratch;
+    scratch.write("in.pdb", shipped.at(c.file));
+    const auto wrote = kvtest::run_program(
+        {"/usr/bin/python3", "-c", kRewrite, c.lib, scratch.file("in.pdb"), scratch.file("out.pdb"), c.motion},
+        scratch.path());
+    ASSERT_EQ(wrote.status, 0) << wrote.err;
+    Files files = shipped;
+    files[c.file] = scratch.read("out.pdb");
+    ASSERT_NE(files[c.file], shipped.at(c.file));
+    const cagetest::Run& was = cagetest::kept_run(copied ? "copied-linkers" : "example", shipped);
+    const cagetest::Run run = cagetest::fresh_run("rewritten-template", files);
+    ASSERT_EQ(run.result.status, 0) << run.result.out.substr(0, 2000);
+    EXPECT_NE(run.result.out.find(" Linkers not closed: 0 of 24\n"), std::string::npos);
+    EXPECT_EQ(run.read("parm_modelage.in"), was.read("parm_modelage.in")) << "the fit";
+    // Every atom by its serial, name and residue (the libraries write a
+    // residue name against column 20, which the cage copies); linker k's
+    // residues are 18k - 4 to 18k, 5 after each 13-base-pair strand.
+    const std::vector<std::string> cage = lines_of(run.read("cube_atomistic.pdb")),
+                                   want = lines_of(was.read("cube_atomistic.pdb"));
+    ASSERT_EQ(cage.size(), want.size());
+    double strand_off = 0.0, linker_off = 0.0;
+    for (size_t i = 0; i < cage.size(); ++i) {
+      if (want[i].rfind("ATOM  ", 0) != 0) continue;
+      ASSERT_EQ(cage[i].substr(0, 16) + cage[i].substr(21, 5), want[i].substr(0, 16) + want[i].substr(21, 5));
+      const Xyz a{std::stod(cage[i].substr(30, 8)), std::stod(cage[i].substr(38, 8)), std::stod(cage[i].substr(46, 8))};
+      const Xyz b{std::stod(want[i].substr(30, 8)), std::stod(want[i].substr(38, 8)), std::stod(want[i].substr(46, 8))};
+      const bool in_linker = std::stoi(want[i].substr(22, 4)) % 18 >= 14 || std::stoi(want[i].substr(22, 4)) % 18 == 0;
+      double& off = in_linker ? linker_off : strand_off;
+      off = std::max(off, dist(a, b));
+    }
+    EXPECT_LE(strand_off, 0.0015);
+    EXPECT_LE(linker_off, c.linker_off);
+    std::filesystem::remove_all(run.dir);
+  }
+}
+
 // The refusal of a linker out of reach, read: the linker, its edges and the
 // distances, and the range named.
 struct OutOfReach {
