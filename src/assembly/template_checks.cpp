@@ -104,13 +104,16 @@ std::vector<const tatom*> residueatoms(const tlistresatom& templ, int32_t res) {
   return {atoms.rbegin(), atoms.rend()};
 }
 
-// The distance of two atoms, in A, and whether it keeps them bonded as the
-// message shows it, to three decimals: "2.000 A" is never named as a fault.
+// The distance of two atoms, in A, and whether it keeps the length of their
+// bond in the built-in template as the message shows both, to three
+// decimals: lengths shown 0.100 A apart are never named as a fault.
 double atomdistance(const tatom& a, const tatom& b) {
   return math::norm(math::sub(math::widen(a.position), math::widen(b.position)));
 }
-bool withinbondreach(double distance) {
-  return std::round(distance * kShownPerAngstrom) <= std::round(databasedna::kBondedAtomsReach * kShownPerAngstrom);
+bool keepsbondlength(double distance, double built_in_length) {
+  const double shown_apart =
+      std::fabs(std::round(distance * kShownPerAngstrom) - std::round(built_in_length * kShownPerAngstrom));
+  return shown_apart <= std::round(databasedna::kBondLengthTolerance * kShownPerAngstrom);
 }
 
 // The line of the file that holds the record of atom `a` of chain A: its
@@ -138,10 +141,11 @@ std::string atomnamed(std::string_view file, const tatom& a) {
 
 // Residue `res`, the nucleotide `name`, keeps the bonds its nucleotide has in
 // the built-in template: every two of its atoms that the built-in template
-// holds within kBondedAtomsReach stand within it here too. A coordinate
-// mistyped or moved tears its atom from its bonds, and every linker built
-// from the residue would carry the torn nucleotide; the first pair apart, in
-// the order of the built-in template's atoms, stops the run.
+// holds bonded stand at the length of that bond, within
+// kBondLengthTolerance. A coordinate mistyped or moved stretches or shortens
+// the bonds of its atom, and every linker built from the residue would
+// carry them; the first bond off, in the order of the built-in template's
+// atoms, stops the run naming both lengths.
 void checknucleotidebonds(std::string_view file, const tlistresatom& templ, int32_t res, std::string_view name) {
   const std::vector<const tatom*> atoms = residueatoms(templ, res);
   for (const databasedna::tatompair& bond : databasedna::nucleotidebonds(name)) {
@@ -150,14 +154,14 @@ void checknucleotidebonds(std::string_view file, const tlistresatom& templ, int3
       for (const tatom* b : atoms) {
         if (b->atom_name != bond.second) continue;
         const double apart = atomdistance(*a, *b);
-        if (withinbondreach(apart)) continue;
+        if (keepsbondlength(apart, bond.length)) continue;
         templatefault(file, "residue " + std::to_string(res) + " (" + std::string(name) + "): atoms " +
                                 atomnamed(file, *a) + " and " + atomnamed(file, *b) + " stand " +
-                                kit::fmt::F_in_sentence(apart, 3) +
-                                " A apart; the built-in template holds them bonded, within " +
-                                kit::fmt::F_in_sentence(databasedna::kBondedAtomsReach, 1) +
-                                " A, as every nucleotide of a template must: a coordinate of one of them is mistyped "
-                                "or moved.");
+                                kit::fmt::F_in_sentence(apart, 3) + " A apart; the built-in template holds them "
+                                "bonded at " + kit::fmt::F_in_sentence(bond.length, 3) + " A, and every nucleotide "
+                                "of a template keeps its bonds within " +
+                                kit::fmt::F_in_sentence(databasedna::kBondLengthTolerance, 1) +
+                                " A of their lengths: a coordinate of one of them is mistyped or moved.");
       }
     }
   }

@@ -20,13 +20,13 @@
 // with atoms missing; and no other atom, so that the linkers carry no atom (a
 // hydrogen, say) that the double strands lack: the first such atom stops the
 // run naming it. Every residue keeps the chemistry of its nucleotide: each
-// two of its atoms that the built-in template holds bonded, within 2.0 A
-// (databasedna::nucleotidebonds), stand within 2.0 A (as the distance is
-// shown to three decimals), so that a coordinate mistyped never tears the
-// nucleotide in every linker; the first pair apart stops the run naming the
-// residue, the two atoms with the lines of their records and their
-// distance. A template
-// is read from its ATOM records only (the PDB rules
+// two of its atoms that the built-in template holds bonded
+// (databasedna::nucleotidebonds) stand within 0.1 A
+// (databasedna::kBondLengthTolerance) of the length of that bond there (both
+// as shown to three decimals), so that a coordinate mistyped never stretches
+// the nucleotide in every linker; the first bond off stops the run naming the
+// residue, the two atoms with the lines of their records, their distance and
+// the built-in length. A template is read from its ATOM records only (the PDB rules
 // of the cage module pass over HETATM records): a HETATM record in it, atoms
 // that would be left out without a word, stops the run naming its line. Each
 // number field of an ATOM record holds one number with blanks around it (the

@@ -53,13 +53,15 @@ const tnucleotides& template_nucleotides() {
   return atoms;
 }
 
-// The pairs of a nucleotide's atoms within kBondedAtomsReach.
+// The pairs of a nucleotide's atoms within kBondedAtomsReach, with their
+// distances.
 std::vector<tatompair> bondedpairs(const std::vector<ttemplateatom>& atoms) {
   std::vector<tatompair> bonds;
   for (size_t i = 0; i < atoms.size(); ++i)
-    for (size_t j = i + 1; j < atoms.size(); ++j)
-      if (math::norm(math::sub(atoms[i].at, atoms[j].at)) <= kBondedAtomsReach)
-        bonds.push_back({atoms[i].name, atoms[j].name});
+    for (size_t j = i + 1; j < atoms.size(); ++j) {
+      const double length = math::norm(math::sub(atoms[i].at, atoms[j].at));
+      if (length <= kBondedAtomsReach) bonds.push_back({atoms[i].name, atoms[j].name, length});
+    }
   return bonds;
 }
 

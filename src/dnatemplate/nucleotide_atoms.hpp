@@ -1,8 +1,9 @@
 #pragma once
 // The atoms of the four DNA nucleotides as the built-in template holds them:
 // what a nucleotide of a linker template must hold so that the cage built
-// from it carries every atom of its residue, and the atoms it holds bonded,
-// which a linker template's nucleotide must keep together.
+// from it carries every atom of its residue, and the atoms it holds bonded
+// with the lengths of their bonds, which a linker template's nucleotide must
+// keep.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,17 +23,33 @@ const std::vector<std::string>& nucleotideatoms(std::string_view res_name);
 // its 80 residues; 2.0 A tells the two apart.
 inline constexpr double kBondedAtomsReach = 2.0;
 
-// Two atoms of a nucleotide, by their names as nucleotideatoms gives them.
+// How far the length of a bond of a linker template's nucleotide may stand
+// from the length the built-in template gives it, in angstrom. The built-in
+// template's 80 residues keep each bond within 0.003 A of the residue
+// nucleotidebonds reads, and a template written from it with three decimals,
+// moved or turned whole, within 0.002 A; the bonds of a nucleotide refined
+// in another structure differ from them by a few hundredths. A digit of the
+// tenths or above of a coordinate mistyped moves its atom 0.1 A or more,
+// which stretches or shortens a bond along that axis by nearly as much: the
+// slips of the example templates' O5' of DA by 0.5 A and of their N9 of DA
+// and OP1 of DT by 1 A put bonds 0.37 to 0.51 A off, within the 2.0 A reach
+// of a bond, and into every linker nucleotide of that base.
+inline constexpr double kBondLengthTolerance = 0.1;
+
+// Two atoms of a nucleotide, by their names as nucleotideatoms gives them,
+// bonded: the length of their bond in the built-in template, in angstrom.
 struct tatompair {
   std::string first;
   std::string second;
+  double length = 0.0;
 };
 
 // The pairs of atoms of the nucleotide res_name that its residue of the
 // built-in template (the one nucleotideatoms reads) holds within
-// kBondedAtomsReach of each other: its bonds, each pair in the order of the
-// template's atoms (the first atom before the second, the pairs of an
-// earlier first atom first). Empty for any other name.
+// kBondedAtomsReach of each other: its bonds, with their lengths there, each
+// pair in the order of the template's atoms (the first atom before the
+// second, the pairs of an earlier first atom first). Empty for any other
+// name.
 const std::vector<tatompair>& nucleotidebonds(std::string_view res_name);
 
 }  // namespace databasedna

@@ -589,15 +589,18 @@ TEST(LinkerTemplates, NucleotideOutOfItsFrameStopsNamingItAndHowFar) {
 
 // ---- A nucleotide that keeps its chemistry -----------------------------------
 
-// Each two atoms of a template's nucleotide that are bonded stand within
-// 2.0 A of each other, as the built-in template holds them: an atom moved,
-// or a coordinate mistyped, tears its bonds. The first pair torn, in the
+// Each two atoms of a template's nucleotide that are bonded keep the length
+// the built-in template gives their bond, within 0.1 A (both lengths as
+// shown, to three decimals): an atom moved, or a digit of a coordinate
+// mistyped, stretches or shortens its bonds. The first bond off, in the
 // order of the nucleotide's atoms (P, OP1, OP2, O5', C5', C4', O4', C3',
 // O3', C2', C1', then the base), stops the run naming the residue, the two
-// atoms with the lines of their records and their distance, worked out from
-// the coordinates as written; a bond of 2.000 A as the distance is shown is
-// kept.
-TEST(LinkerTemplates, ATornNucleotideStopsNamingItsAtomsAndTheirDistance) {
+// atoms with the lines of their records, their distance worked out here from
+// the coordinates as written, and the built-in length. The built-in lengths
+// are those of the built-in template's first residue of each nucleotide
+// (its records give P-O5' 1.5947 A, P-OP1 1.4757, C1'-N9 of DA 1.4874,
+// O4'-C1' of DT 1.4140, C5-C7 1.4988, C6-O6 of DG 1.2317).
+TEST(LinkerTemplates, ANucleotideWhoseBondChangesLengthStopsNamingBothLengths) {
   const std::string names[] = {"", "DA", "DT", "DC", "DG"};
   const struct {
     const char* what;
@@ -605,27 +608,49 @@ TEST(LinkerTemplates, ATornNucleotideStopsNamingItsAtomsAndTheirDistance) {
     std::string file;
     int residue;
     std::string moved;  // the atom moved
-    // Where it is put: moved by `by` (from `from` of the same residue when
-    // that is given, else from where it stands).
+    // Either one coordinate field of the atom's record typed otherwise
+    // (`axis` 0, 1 or 2, its text `was` as the file holds it and `typed`),
+    // or, with `axis` -1, the atom moved by `by` (from `from` of the same
+    // residue when that is given, else from where it stands).
+    int axis;
+    std::string was, typed;
     std::string from;
     std::array<double, 3> by;
     std::string first, second;  // the pair named, "" when the file is taken
+    std::string built_in;       // its length in the built-in template, as named
   } cases[] = {
+      // One digit mistyped, each moving its atom 0.5 or 1 A, and every
+      // bond of the atom still within 2.0 A: the O5' of the adenine (line 4,
+      // y 0.666 typed 0.166), its N9 (line 12, y 1.691 typed 2.691) and the
+      // OP1 of the copied linker's first thymine (line 2, z 0.202 typed
+      // 1.202).
+      {"line 4 of DNA_SS_DB_Z.pdb with y of O5' typed 0.166", 3, "DNA_SS_DB_Z.pdb", 1, " O5'", 1, "   0.666",
+       "   0.166", "", {}, " P  ", " O5'", "1.595"},
+      {"line 12 of DNA_SS_DB_Z.pdb with y of N9 typed 2.691", 3, "DNA_SS_DB_Z.pdb", 1, " N9 ", 1, "   1.691",
+       "   2.691", "", {}, " C1'", " N9 ", "1.487"},
+      {"line 2 of linker_input.pdb with z of OP1 typed 1.202", 4, "linker_input.pdb", 1, " OP1", 2, "   0.202",
+       "   1.202", "", {}, " P  ", " OP1", "1.476"},
       // The O5' of the cytosine at x -5.591 for -0.591: its bonds to P and
       // C5' torn, that to P named first.
-      {"a digit of the O5' of residue 3 mistyped", 3, "DNA_SS_DB_Z.pdb", 3, " O5'", "", {-5.0, 0.0, 0.0}, " P  ",
-       " O5'"},
+      {"a digit of the O5' of residue 3 mistyped", 3, "DNA_SS_DB_Z.pdb", 3, " O5'", 0, "  -0.591", "  -5.591", "", {},
+       " P  ", " O5'", "1.595"},
       // The C1' of the copied linker's last residue 3 A up: O4' comes
       // before C2' among the first atoms of its bonds.
-      {"the C1' of residue 5 of the copied linker moved", 4, "linker_input.pdb", 5, " C1'", "", {0.0, 0.0, 3.0}, " O4'",
-       " C1'"},
-      // The methyl of the thymine just beyond the bond reach of its C5, and
-      // just within it.
-      {"the C7 of residue 2 2.001 A from its C5", 3, "DNA_SS_DB_Z.pdb", 2, " C7 ", " C5 ", {2.001, 0.0, 0.0}, " C5 ",
-       " C7 "},
-      {"the C7 of residue 2 2.000 A from its C5", 3, "DNA_SS_DB_Z.pdb", 2, " C7 ", " C5 ", {2.0, 0.0, 0.0}, "", ""},
-      // An atom of the guanine's base moved within its bonds' reach.
-      {"the O6 of residue 4 moved 0.3 A", 3, "DNA_SS_DB_Z.pdb", 4, " O6 ", "", {0.0, 0.3, 0.0}, "", ""},
+      {"the C1' of residue 5 of the copied linker moved", 4, "linker_input.pdb", 5, " C1'", -1, "", "", "",
+       {0.0, 0.0, 3.0}, " O4'", " C1'", "1.414"},
+      // The methyl of the thymine set along x from its C5, its bond 0.100 A
+      // longer or shorter than 1.499 A (kept) and 0.101 A (named).
+      {"the C7 of residue 2 1.599 A from its C5", 3, "DNA_SS_DB_Z.pdb", 2, " C7 ", -1, "", "", " C5 ", {1.599, 0.0, 0.0},
+       "", "", ""},
+      {"the C7 of residue 2 1.600 A from its C5", 3, "DNA_SS_DB_Z.pdb", 2, " C7 ", -1, "", "", " C5 ", {1.6, 0.0, 0.0},
+       " C5 ", " C7 ", "1.499"},
+      {"the C7 of residue 2 1.399 A from its C5", 3, "DNA_SS_DB_Z.pdb", 2, " C7 ", -1, "", "", " C5 ", {1.399, 0.0, 0.0},
+       "", "", ""},
+      {"the C7 of residue 2 1.398 A from its C5", 3, "DNA_SS_DB_Z.pdb", 2, " C7 ", -1, "", "", " C5 ", {1.398, 0.0, 0.0},
+       " C5 ", " C7 ", "1.499"},
+      // The O6 of the guanine moved 0.3 A across its bond: C6-O6 1.314 A,
+      // 0.083 A longer than in the built-in template.
+      {"the O6 of residue 4 moved 0.3 A", 3, "DNA_SS_DB_Z.pdb", 4, " O6 ", -1, "", "", "", {0.0, 0.3, 0.0}, "", "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -635,6 +660,12 @@ TEST(LinkerTemplates, ATornNucleotideStopsNamingItsAtomsAndTheirDistance) {
     const Line from = find(lines, c.residue, c.from.empty() ? c.moved : c.from);
     for (Line& l : lines) {
       if (!l.atom() || l.residue() != c.residue || l.name() != c.moved) continue;
+      if (c.axis >= 0) {
+        const size_t column = 30 + 8 * static_cast<size_t>(c.axis);
+        ASSERT_EQ(l.text.substr(column, 8), c.was);
+        l.text.replace(column, 8, c.typed);
+        continue;
+      }
       char xyz[32];
       std::snprintf(xyz, sizeof xyz, "%8.3f%8.3f%8.3f", from.coord(0) + c.by[0], from.coord(1) + c.by[1],
                     from.coord(2) + c.by[2]);
@@ -664,8 +695,9 @@ TEST(LinkerTemplates, ATornNucleotideStopsNamingItsAtomsAndTheirDistance) {
     const std::string residue_name = c.sew == 3 ? names[c.residue] : a.text.substr(17, 2);
     const std::string message = "Linker template " + c.file + ": residue " + std::to_string(c.residue) + " (" +
                                 residue_name + "): atoms " + named(a) + " and " + named(b) + " stand " + apart +
-                                " A apart; the built-in template holds them bonded, within 2.0 A, as every "
-                                "nucleotide of a template must: a coordinate of one of them is mistyped or moved.";
+                                " A apart; the built-in template holds them bonded at " + c.built_in +
+                                " A, and every nucleotide of a template keeps its bonds within 0.1 A of their "
+                                "lengths: a coordinate of one of them is mistyped or moved.";
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(asmtest::has_line(r.out, asmtest::code4(message))) << r.out;
     EXPECT_EQ(r.out.find("TEMPLATE ACCEPTED"), std::string::npos);

@@ -106,7 +106,10 @@ TEST(NucleotideBonds, TheCovalentBondsOfTheFourNucleotides) {
 // pairs, both strands) the atoms within the bond reach are the bonded ones
 // of its nucleotide and no others: the reach tells bonds from the atoms two
 // bonds apart in every residue, not in the one the bonds are taken from
-// alone.
+// alone. Each bond has the length given for it within 0.003 A in every
+// residue, a thirtieth of what a template's nucleotide may differ by: no
+// residue of the built-in template, nor a template written from any of
+// them, comes near the tolerance.
 TEST(NucleotideBonds, TheReachTellsBondsApartInEveryResidueOfTheTemplate) {
   const std::map<std::string, std::set<Bond>> want = chemistrybonds();
   struct Atom {
@@ -135,7 +138,12 @@ TEST(NucleotideBonds, TheReachTellsBondsApartInEveryResidueOfTheTemplate) {
       for (size_t j = i + 1; j < atoms.size(); ++j) {
         const double d = std::hypot(atoms[i].at[0] - atoms[j].at[0], atoms[i].at[1] - atoms[j].at[1],
                                     atoms[i].at[2] - atoms[j].at[2]);
-        if (d <= databasedna::kBondedAtomsReach) within.insert({atoms[i].name, atoms[j].name});
+        if (d > databasedna::kBondedAtomsReach) continue;
+        within.insert({atoms[i].name, atoms[j].name});
+        for (const databasedna::tatompair& b : databasedna::nucleotidebonds(name)) {
+          if (Bond{b.first, b.second} != Bond{atoms[i].name, atoms[j].name}) continue;
+          EXPECT_NEAR(d, b.length, 0.003) << atoms[i].name << "-" << atoms[j].name;
+        }
       }
     EXPECT_EQ(within, want.at(name));
   }

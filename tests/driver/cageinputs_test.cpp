@@ -134,9 +134,14 @@ void expect_refused(const cagetest::Run& run, const Files& files, const std::str
 const std::string kBuiltTemplate = "Linker template DNA_SS_DB_Z.pdb: ";
 const std::string kCopiedTemplate = "Linker template linker_input.pdb: ";
 const std::string kPointRule = " as the format writes it: a number off its columns reads as other numbers";
-const std::string kBondRule =
-    "; the built-in template holds them bonded, within 2.0 A, as every nucleotide of a template must: a coordinate "
-    "of one of them is mistyped or moved.";
+// The rule a bond off its length breaks, after the length the built-in
+// template gives it (its first residue of each nucleotide: P-O5' 1.5947 A,
+// P-OP1 1.4757, C1'-N9 of DA 1.4874, C5-C7 of DT 1.4988).
+std::string bond_rule(const std::string& built_in) {
+  return "; the built-in template holds them bonded at " + built_in +
+         " A, and every nucleotide of a template keeps its bonds within 0.1 A of their lengths: a coordinate of one "
+         "of them is mistyped or moved.";
+}
 const std::string kFrameRule =
     "; each nucleotide of this file has its P at the origin and its O3' on the +z axis, within 0.010 A, as "
     "make_linker_templates writes it.";
@@ -148,25 +153,34 @@ TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
   char link[32];
   std::snprintf(link, sizeof link, "%.3f", dist(atom_at(moved, 2, " O3'"), atom_at(moved, 3, " P  ")));
   const std::string kind2 = "kind_linker_model: 2";
-  // A digit of x mistyped: the O5' of the built-in template's cytosine
-  // (line 45) at -5.591 for -0.591, the C7 of the copied linker's first
-  // thymine (line 20) at -8.430 for -3.430; their distances from the atoms
-  // they are bonded to as worked out here.
-  const auto mistyped = [](const std::string& pdb, size_t line, const std::string& x, const std::string& typed) {
+  // A digit of a coordinate mistyped (x, y or z: axis 0, 1 or 2): the O5'
+  // of the built-in template's cytosine (line 45) at x -5.591 for -0.591,
+  // the C7 of the copied linker's first thymine (line 20) at x -8.430 for
+  // -3.430, and three slips that move their atom 0.5 or 1 A, every bond of
+  // it still within 2.0 A: the O5' of the adenine (line 4) at y 0.166 for
+  // 0.666, its N9 (line 12) at y 2.691 for 1.691, the OP1 of the copied
+  // linker's first thymine (line 2) at z 1.202 for 0.202. Their distances
+  // from the atoms they are bonded to as worked out here.
+  const auto mistyped = [](const std::string& pdb, size_t line, int axis, const std::string& was,
+                           const std::string& typed) {
     return with_line(pdb, line, [&](std::string& l) {
-      EXPECT_EQ(l.substr(30, 8), x);
-      l.replace(30, 8, typed);
+      const size_t column = 30 + 8 * static_cast<size_t>(axis);
+      EXPECT_EQ(l.substr(column, 8), was);
+      l.replace(column, 8, typed);
     });
   };
-  const auto apart = [](const Xyz& a, const Xyz& b) {
+  const auto apart = [](const std::string& pdb, int residue, const std::string& a, const std::string& b) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.3f", dist(a, b));
+    std::snprintf(text, sizeof text, "%.3f", dist(atom_at(pdb, residue, a), atom_at(pdb, residue, b)));
     return std::string(text);
   };
-  const std::string torn_o5 = mistyped(cagetest::example_files().at("DNA_SS_DB_Z.pdb"), 45, "  -0.591", "  -5.591");
-  const std::string torn_o5_apart = apart(atom_at(torn_o5, 3, " P  "), atom_at(torn_o5, 3, " O5'"));
-  const std::string torn_c7 = mistyped(cagetest::example_files().at("linker_input.pdb"), 20, "  -3.430", "  -8.430");
-  const std::string torn_c7_apart = apart(atom_at(torn_c7, 1, " C5 "), atom_at(torn_c7, 1, " C7 "));
+  const std::string built_in = cagetest::example_files().at("DNA_SS_DB_Z.pdb");
+  const std::string copied = cagetest::example_files().at("linker_input.pdb");
+  const std::string torn_o5 = mistyped(built_in, 45, 0, "  -0.591", "  -5.591");
+  const std::string torn_c7 = mistyped(copied, 20, 0, "  -3.430", "  -8.430");
+  const std::string slipped_o5 = mistyped(built_in, 4, 1, "   0.666", "   0.166");
+  const std::string slipped_n9 = mistyped(built_in, 12, 1, "   1.691", "   2.691");
+  const std::string slipped_op1 = mistyped(copied, 2, 2, "   0.202", "   1.202");
   const struct {
     const char* what;
     Files files;
@@ -284,13 +298,28 @@ TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
       // at x -5.591 for -0.591 stands apart from the P it is bonded to.
       {"DNA_SS_DB_Z.pdb line 45 with a digit of x mistyped",
        example_with({}, {{"DNA_SS_DB_Z.pdb", [&](const std::string&) { return torn_o5; }}}),
-       kBuiltTemplate + "residue 3 (DC): atoms P (line 42) and O5' (line 45) stand " + torn_o5_apart +
-           " A apart" + kBondRule},
+       kBuiltTemplate + "residue 3 (DC): atoms P (line 42) and O5' (line 45) stand " +
+           apart(torn_o5, 3, " P  ", " O5'") + " A apart" + bond_rule("1.595")},
       {"linker_input.pdb line 20 with a digit of x mistyped",
        example_with({{"kind_linker_model: 1", kind2}},
                     {{"linker_input.pdb", [&](const std::string&) { return torn_c7; }}}),
-       kCopiedTemplate + "residue 1 (DT): atoms C5 (line 14) and C7 (line 20) stand " + torn_c7_apart +
-           " A apart" + kBondRule},
+       kCopiedTemplate + "residue 1 (DT): atoms C5 (line 14) and C7 (line 20) stand " +
+           apart(torn_c7, 1, " C5 ", " C7 ") + " A apart" + bond_rule("1.499")},
+      // Each of these gave a cage with every linker closed and the bonds of
+      // every linker nucleotide of its base 0.37 to 0.51 A off.
+      {"DNA_SS_DB_Z.pdb line 4 with a digit of y mistyped",
+       example_with({}, {{"DNA_SS_DB_Z.pdb", [&](const std::string&) { return slipped_o5; }}}),
+       kBuiltTemplate + "residue 1 (DA): atoms P (line 1) and O5' (line 4) stand " +
+           apart(slipped_o5, 1, " P  ", " O5'") + " A apart" + bond_rule("1.595")},
+      {"DNA_SS_DB_Z.pdb line 12 with a digit of y mistyped",
+       example_with({}, {{"DNA_SS_DB_Z.pdb", [&](const std::string&) { return slipped_n9; }}}),
+       kBuiltTemplate + "residue 1 (DA): atoms C1' (line 11) and N9 (line 12) stand " +
+           apart(slipped_n9, 1, " C1'", " N9 ") + " A apart" + bond_rule("1.487")},
+      {"linker_input.pdb line 2 with a digit of z mistyped",
+       example_with({{"kind_linker_model: 1", kind2}},
+                    {{"linker_input.pdb", [&](const std::string&) { return slipped_op1; }}}),
+       kCopiedTemplate + "residue 1 (DT): atoms P (line 1) and OP1 (line 2) stand " +
+           apart(slipped_op1, 1, " P  ", " OP1") + " A apart" + bond_rule("1.476")},
       // Residue 3 of the built-in template with an insertion code on its O5':
       // the cage would carry it on its residue numbers.
       {"DNA_SS_DB_Z.pdb line 45 with an insertion code",
@@ -427,6 +456,102 @@ TEST(CageInputs, TemplatesWithBlankCopiedFieldsGiveTheShippedCage) {
     const auto atom_records =
         std::count_if(want.begin(), want.end(), [](const std::string& l) { return l.rfind("ATOM  ", 0) == 0; });
     EXPECT_EQ(r.out, std::to_string(atom_records) + " atoms read alike\n");
+    std::filesystem::remove_all(run.dir);
+  }
+}
+
+// A PDB library's rewrite of a template (argv 1, the library: gemmi, bio or
+// babel; argv 2 and 3, the file read and the file written), every atom
+// first moved by a rigid motion (argv 4: none; moved, by 12.345, -6.789 and
+// 3.21 A; x90, turned 90 degrees about x; z90, turned 90 degrees about z and
+// moved as above). The turns by 90 degrees map coordinates of three
+// decimals onto such coordinates exactly.
+constexpr const char* kRewrite =
+    "import sys\n"
+    "lib, src, dst, motion = sys.argv[1:5]\n"
+    "def moved(x, y, z):\n"
+    "    if motion == 'x90': return x, -z, y\n"
+    "    if motion == 'z90': x, y = -y, x\n"
+    "    if motion in ('moved', 'z90'): return x + 12.345, y - 6.789, z + 3.21\n"
+    "    return x, y, z\n"
+    "if lib == 'gemmi':\n"
+    "    import gemmi\n"
+    "    st = gemmi.read_structure(src)\n"
+    "    for a in (a for m in st for ch in m for r in ch for a in r):\n"
+    "        a.pos = gemmi.Position(*moved(a.pos.x, a.pos.y, a.pos.z))\n"
+    "    st.write_pdb(dst)\n"
+    "elif lib == 'bio':\n"
+    "    from Bio.PDB import PDBParser, PDBIO\n"
+    "    st = PDBParser(QUIET=True).get_structure('s', src)\n"
+    "    for a in st.get_atoms(): a.set_coord(moved(*(float(c) for c in a.get_coord())))\n"
+    "    io = PDBIO(); io.set_structure(st); io.save(dst)\n"
+    "else:\n"
+    "    from openbabel import openbabel as ob\n"
+    "    c = ob.OBConversion(); c.SetInAndOutFormats('pdb', 'pdb'); m = ob.OBMol(); c.ReadFile(m, src)\n"
+    "    for a in ob.OBMolAtomIter(m): a.SetVector(*moved(a.GetX(), a.GetY(), a.GetZ()))\n"
+    "    c.WriteFile(m, dst)\n";
+
+// A template read and written again by gemmi, Biopython or Open Babel keeps
+// its bonds to the rounding (their lengths within 0.1 A of the built-in
+// template's) and its cage: DNA_SS_DB_Z.pdb as it stands (its frame is
+// fixed), linker_input.pdb also moved or turned whole, which it may be. The
+// cage of a rewritten or moved template holds every atom where the shipped
+// one's does, within the last digit; a turned linker_input.pdb leaves the
+// fit and the double strands as they were and rolls each copied linker
+// about its chord by up to 0.09 A (the turn it takes from the file's
+// orientation, then the steps of 0.01 rad from it).
+TEST(CageInputs, TemplatesRewrittenByPdbLibrariesKeepTheirCage) {
+  for (const char* module : {"gemmi", "Bio.PDB", "openbabel"})
+    if (std::system(("/usr/bin/python3 -c 'import " + std::string(module) + "' 2>/dev/null").c_str()) != 0)
+      GTEST_FAIL() << "this check needs Debian's python3-gemmi, python3-biopython and python3-openbabel "
+                      "(scripts/install-deps.sh)";
+  const std::string kind2 = "kind_linker_model: 2";
+  const struct {
+    const char* lib;
+    const char* file;
+    const char* motion;
+    double linker_off;  // how far a linker atom may stand from the shipped cage's, in A
+  } cases[] = {
+      {"gemmi", "DNA_SS_DB_Z.pdb", "none", 0.0015},      {"bio", "DNA_SS_DB_Z.pdb", "none", 0.0015},
+      {"babel", "DNA_SS_DB_Z.pdb", "none", 0.0015},      {"gemmi", "linker_input.pdb", "moved", 0.0015},
+      {"bio", "linker_input.pdb", "x90", 0.1},           {"babel", "linker_input.pdb", "z90", 0.1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.lib) + " " + c.file + " " + c.motion);
+    const bool copied = std::string(c.file) == "linker_input.pdb";
+    const Files shipped = copied ? example_with({{"kind_linker_model: 1", kind2}}) : cagetest::example_files();
+    kvtest::TempDir scratch;
+    scratch.write("in.pdb", shipped.at(c.file));
+    const auto wrote = kvtest::run_program(
+        {"/usr/bin/python3", "-c", kRewrite, c.lib, scratch.file("in.pdb"), scratch.file("out.pdb"), c.motion},
+        scratch.path());
+    ASSERT_EQ(wrote.status, 0) << wrote.err;
+    Files files = shipped;
+    files[c.file] = scratch.read("out.pdb");
+    ASSERT_NE(files[c.file], shipped.at(c.file));
+    const cagetest::Run& was = cagetest::kept_run(copied ? "copied-linkers" : "example", shipped);
+    const cagetest::Run run = cagetest::fresh_run("rewritten-template", files);
+    ASSERT_EQ(run.result.status, 0) << run.result.out.substr(0, 2000);
+    EXPECT_NE(run.result.out.find(" Linkers not closed: 0 of 24\n"), std::string::npos);
+    EXPECT_EQ(run.read("parm_modelage.in"), was.read("parm_modelage.in")) << "the fit";
+    // Every atom by its serial, name and residue (the libraries write a
+    // residue name against column 20, which the cage copies); linker k's
+    // residues are 18k - 4 to 18k, 5 after each 13-base-pair strand.
+    const std::vector<std::string> cage = lines_of(run.read("cube_atomistic.pdb")),
+                                   want = lines_of(was.read("cube_atomistic.pdb"));
+    ASSERT_EQ(cage.size(), want.size());
+    double strand_off = 0.0, linker_off = 0.0;
+    for (size_t i = 0; i < cage.size(); ++i) {
+      if (want[i].rfind("ATOM  ", 0) != 0) continue;
+      ASSERT_EQ(cage[i].substr(0, 16) + cage[i].substr(21, 5), want[i].substr(0, 16) + want[i].substr(21, 5));
+      const Xyz a{std::stod(cage[i].substr(30, 8)), std::stod(cage[i].substr(38, 8)), std::stod(cage[i].substr(46, 8))};
+      const Xyz b{std::stod(want[i].substr(30, 8)), std::stod(want[i].substr(38, 8)), std::stod(want[i].substr(46, 8))};
+      const bool in_linker = std::stoi(want[i].substr(22, 4)) % 18 >= 14 || std::stoi(want[i].substr(22, 4)) % 18 == 0;
+      double& off = in_linker ? linker_off : strand_off;
+      off = std::max(off, dist(a, b));
+    }
+    EXPECT_LE(strand_off, 0.0015);
+    EXPECT_LE(linker_off, c.linker_off);
     std::filesystem::remove_all(run.dir);
   }
 }

@@ -799,6 +799,46 @@ TEST(PdbRecordLayout, OpenBabelRecordsReadAsWritten) {
                           WriterKeeps::neither);
 }
 
+// From residue 10000 on Open Babel writes the residue number's five digits
+// into columns 23-27 and every field after it a column to the right, and
+// the record is refused where the record of residue 9999 before it reads as
+// written: as a bead, x's columns (31-38) hold "    1.50" of an x of 1.500,
+// its point in column 36; as a template record, whose residue number is
+// read, the number's last digit stands in column 27.
+TEST(PdbRecordLayout, OpenBabelRecordsFromResidue10000AreRefused) {
+  kvtest::TempDir dir;
+  if (kvtest::run_program({"/usr/bin/python3", "-c", "import openbabel"}, dir.path()).status != 0)
+    GTEST_SKIP() << "this check needs Debian's python3-openbabel (scripts/install-deps.sh)";
+  const kvtest::ChildResult wrote = kvtest::run_program(
+      {"/usr/bin/python3", "-c",
+       "from openbabel import openbabel as ob\n"
+       "m = ob.OBMol()\n"
+       "for num in (9999, 10000):\n"
+       "    a = m.NewAtom(); a.SetAtomicNum(6); a.SetVector(1.5, -2.25, 3.125)\n"
+       "    r = m.NewResidue(); r.SetName('BEA'); r.SetNum(str(num)); r.SetChain('A')\n"
+       "    r.AddAtom(a); r.SetAtomID(a, 'C'); r.SetHetAtom(a, False)\n"
+       "m.SetChainsPerceived()\n"
+       "c = ob.OBConversion(); c.SetOutFormat('pdb'); c.WriteFile(m, 'w.pdb')\n"},
+      dir.path());
+  ASSERT_EQ(wrote.status, 0) << wrote.err;
+  std::vector<std::string> records;
+  for (const std::string& line : kvtest::lines_of(dir.read("w.pdb")))
+    if (!g::pdbatomrecordname(line).empty()) records.push_back(line);
+  ASSERT_EQ(records.size(), 2u) << dir.read("w.pdb");
+  EXPECT_EQ(readasbead(records[0]).values, (std::vector<std::optional<double>>{1.5, -2.25, 3.125, 1.0, 0.0}));
+  const struct {
+    ReadRecord read;
+    std::string fault;
+  } reads[] = {
+      {readasbead(records[1]), "x (columns 31-38) '    1.50' has its decimal point in column 36, not in column 35"},
+      {readastemplate(records[1]), "residue number (columns 23-26) '1000' runs on into column 27 ('0')"},
+  };
+  for (const auto& r : reads) {
+    ASSERT_TRUE(r.read.fault.has_value()) << records[1];
+    EXPECT_NE(r.read.fault->find(r.fault), std::string::npos) << *r.read.fault;
+  }
+}
+
 TEST(PdbRecordLayout, TheProgramsBeadRecordsReadAsWritten) {
   const struct {
     int64_t n;
