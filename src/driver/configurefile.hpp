@@ -115,6 +115,9 @@ struct tconfigurekey {
   // words ("0" of "0 (every thread)"): a line that names the key with a
   // value that reads the same loses nothing.
   std::string_view fallback_value = "";
+  // The fallback value where a Geometries: section builds the hull of the
+  // point file (number: 116), where it is another ("0.75" of occupation:).
+  std::string_view hull_fallback_value = "";
 };
 
 // The lines a section reader reads after its header: the 0-based index of

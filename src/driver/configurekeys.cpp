@@ -13,6 +13,7 @@
 #include "driver/readinfileintenstiy.hpp"
 #include "driver/readinfilemodelageatom.hpp"
 #include "driver/readinfileparametersatom.hpp"
+#include "mesh/shape.hpp"
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/keyline.hpp"
@@ -543,17 +544,24 @@ const kit::KnownKey& knownkeyof(const tgroupkey& gk) {
   kit::check_failed("a key of configure.dat is missing from the known keys");
 }
 
-// A key at stake, with its default where that is a value as its line would
-// write it ("1", "0 0", "outputfile"), which a line may name without loss.
-kit::KeyAtStake stake(const tgroupkey& gk, std::string unread) {
-  const tconfigurekey& key = gk.key();
+// A key's default where that is a value as its line would write it ("1",
+// "0 0", "outputfile"), in a section that builds the hull of the point file
+// or not; "" where it is no such value.
+std::string_view fallbackvalue(const tconfigurekey& key, bool hull) {
+  if (hull && !key.hull_fallback_value.empty()) return key.hull_fallback_value;
+  if (!key.fallback_value.empty()) return key.fallback_value;
   const std::string_view fallback = key.fallback;
   double number = 0.0;
   const std::string_view first = fallback.substr(0, kit::word_from(fallback, 0).end());
   const bool value = fallback.find('(') == std::string_view::npos &&
                      (key.value == kit::KeyValue::name || kit::parse_r8(first, number));
-  const std::string_view plain = !key.fallback_value.empty() ? key.fallback_value : value ? fallback : "";
-  return {&knownkeyof(gk), std::move(unread), std::string(plain)};
+  return value ? fallback : "";
+}
+
+// A key at stake, with its default value, which a line may name without
+// loss.
+kit::KeyAtStake stake(const tgroupkey& gk, std::string unread, bool hull = false) {
+  return {&knownkeyof(gk), std::move(unread), std::string(fallbackvalue(gk.key(), hull))};
 }
 
 // The keys of one span of a group that the run would leave at their
@@ -564,9 +572,23 @@ struct tspanstakes {
   std::vector<kit::KeyAtStake> all, required;
 };
 
+// Whether the lines of a span give "number: 116": a Geometries: section that
+// builds the hull of the point file.
+bool buildshull(const tfilekeys& file, const treadspan& span) {
+  for (size_t i = span.first; i < span.end; ++i) {
+    if (!file.given[i] || file.given[i]->key().key != "number:") continue;
+    const std::vector<std::string> words = valuewords(file.lines[i], file.given[i]->key());
+    int32_t shape = 0;
+    if (!words.empty() && kit::parse_i4(kit::without_closing_comma(words.front()), shape) && shape == cshape::kHullShape)
+      return true;
+  }
+  return false;
+}
+
 tspanstakes spanstakes(const tfilekeys& file, const tkeygroup& g, const treadspan& span, const trunmode& mode,
                        bool generated) {
   tspanstakes stakes;
+  const bool hull = buildshull(file, span);
   for (size_t k = g.headed ? 1 : 0; k < g.keys.size(); ++k) {
     if (!readssetting(g, k, mode, generated)) continue;
     const tconfigurekey& key = g.keys[k];
@@ -577,7 +599,7 @@ tspanstakes spanstakes(const tfilekeys& file, const tkeygroup& g, const treadspa
     bool given = false;
     for (size_t i = first; i < span.end && !given; ++i) given = file.givesvalue(i, gk);
     if (given) continue;
-    stakes.all.push_back(stake(gk, unreadtext(key, span)));
+    stakes.all.push_back(stake(gk, unreadtext(key, span), hull));
     if (key.fallback.empty()) stakes.required.push_back(stakes.all.back());
   }
   return stakes;

@@ -16,6 +16,7 @@
 #include "driver/inputmodel.hpp"
 #include "intensity/analytic.hpp"
 #include "intensity/formfactors.hpp"
+#include "mesh/shape.hpp"
 #include "model/electdensity.hpp"
 #include "minimiser/sizescan.hpp"
 #include "model/cagefit.hpp"
@@ -52,7 +53,7 @@ constexpr std::string_view kAutomaticNeedsSize =
 static_assert(kAutomaticNeedsSize.size() == 85);
 constexpr double kReferenceExpansion = 76.0;
 constexpr int32_t kTemplateLinkerSew = 4;  // linkers from "linker_input.pdb"
-constexpr int32_t kHullShape = 116;
+using cshape::kHullShape;
 constexpr int32_t kScanSizes = 35;
 // The scan's radii, as factors of the estimated radius: from the first on,
 // up to but not including the second.
@@ -248,7 +249,8 @@ constexpr cinterface::tconfigurekey kGeometriesKeys[] = {
     {"len_linkers:", cinterface::kEveryRun},
     {"kind_linker_model:", cinterface::kEveryRun},
     {"R_expand:", cinterface::kEveryRun, "", kit::KeyForm::column_one, 1, cinterface::tunit::size},
-    {.key = "occupation:", .runs = cinterface::kCageRuns, .idle = "0.95", .fallback = "0.95 (0.75 for shape 116)"},
+    {.key = "occupation:", .runs = cinterface::kCageRuns, .idle = "0.95", .fallback = "0.95 (0.75 for shape 116)",
+     .fallback_value = "0.95", .hull_fallback_value = "0.75"},
     {.key = "min_dist_steric:", .runs = cinterface::kCageRuns, .idle = "0", .unit = cinterface::tunit::angstrom,
      .fallback = "0"},
 };

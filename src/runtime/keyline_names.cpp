@@ -86,6 +86,15 @@ bool nothing_but_marks(std::string_view rest) {
   return true;
 }
 
+// Whether `rest` ends a key line after its value: nothing but marks, up to
+// a word that opens a comment in any of the ways a comment line opens
+// ("# the core", "// the core", "; the core", "-- the core").
+bool ends_a_key_line(std::string_view rest) {
+  const size_t word = after_blanks(rest, 0);
+  if (opens_comment_line(rest.substr(word))) return true;
+  return nothing_but_marks(rest);
+}
+
 // Whether `rest` holds no letter or digit at all (no comment either).
 bool only_marks(std::string_view rest) { return std::none_of(rest.begin(), rest.end(), is_letter_or_digit); }
 
@@ -422,7 +431,7 @@ std::optional<ValueSpan> value_from(std::string_view line, const FoldedLine& fol
       if (nothing_after_header(line, folded, name, from)) return ValueSpan{name.end, name.end, true};
       return std::nullopt;
   }
-  if (v && name.slipped && !nothing_but_marks(std::string_view(folded.text).substr(v->end))) return std::nullopt;
+  if (v && name.slipped && !ends_a_key_line(std::string_view(folded.text).substr(v->end))) return std::nullopt;
   return v;
 }
 

@@ -94,6 +94,41 @@ TEST(ConfigureKeys, KeysHiddenFromTheReaderStopWhereTheRunWouldLoseThem) {
   }
 }
 
+TEST(ConfigureKeys, ALineNamingAKeyWithTheValueItsSectionTakesWithoutItRuns) {
+  // occupation: takes 0.95 without its line, 0.75 in a section that builds
+  // the hull of the point file: a note that names either value where the
+  // section takes it loses nothing, and the other value stops the run.
+  const std::string cage = "tip_modelage: 2\nGeometries:\nnumber: 1\nlen_linkers: 5\nkind_linker_model: 1\n"
+                           "R_expand: 60.0\n";
+  const std::string hull = "tip_modelage: 2\nGeometries:\nnumber: 116\nlen_linkers: 5\nkind_linker_model: 1\n"
+                           "R_expand: 1.0\n";
+  const std::string refused = "configure.dat line 7: '%s' names occupation: with the value %s, while occupation: "
+                              "would take its default 0.95 (0.75 for shape 116) in the Geometries: section of line "
+                              "2; write it as a key line: occupation: %s, from column 1";
+  const struct {
+    std::string section, note, value;  // value "" where the note runs
+  } cases[] = {
+      {cage, "occupaton 0.95", ""},
+      {cage, "The occupation 0.95 is the default", ""},
+      {cage, "occupation\n0.95", ""},
+      {hull, "occupation (fraction) 0.75", ""},
+      {cage, "occupaton 0.75", "0.75"},
+      {hull, "occupaton 0.95", "0.95"},
+  };
+  for (const auto& c : cases) {
+    const auto r = drvtest::readrun(c.section + c.note + "\n");
+    if (c.value.empty()) {
+      EXPECT_EQ(r.out.find("occupation"), std::string::npos) << c.note << "\n" << r.out;
+      EXPECT_EQ(r.status, 0) << c.note << "\n" << r.out;
+      continue;
+    }
+    std::string name = refused;
+    for (const std::string& part : {c.note, c.value, c.value}) name.replace(name.find("%s"), 2, part);
+    EXPECT_EQ(r.out, drvtest::stopframe(name)) << c.note;
+    EXPECT_EQ(r.status, 1) << c.note;
+  }
+}
+
 TEST(ConfigureKeys, LinesOfEveryReaderPass) {
   // Blank lines, free text, the face part's own lines (indented, a value
   // joined to its colon, the face and stencil lines), the headers and the

@@ -663,7 +663,11 @@ TEST(NamedKeys, ANameWithASlipIsAKeyLinesOnlyWhereItsValueEndsTheLine) {
       {geometries, "Geometries of the cage"},
   };
   for (const auto& c : free_lines) EXPECT_FALSE(kit::names_key(c.line, c.key).has_value()) << c.line;
-  EXPECT_TRUE(kit::names_key("elect_dens 0.5  # in the old runs", elec).has_value());
+  // A comment opened as a comment line opens one ends the line too.
+  for (const std::string line : {"elect_dens 0.5  # in the old runs", "elect_dens 0.5 // in the old runs",
+                                 "elect_dens 0.5 ; in the old runs", "elect_dens 0.5 -- in the old runs",
+                                 "elect_dens 0.5 % in the old runs"})
+    EXPECT_TRUE(kit::names_key(line, elec).has_value()) << line;
   EXPECT_TRUE(kit::names_key("Numbered 3", number).has_value());
 }
 
