@@ -10,9 +10,12 @@
 
 int main(int argc, char** argv) {
   // Before any thread starts: SIGINT, SIGTERM, SIGHUP and SIGQUIT remove the
-  // run's scratch, and a write past `ulimit -f` fails as a write.
+  // run's scratch, a write past `ulimit -f` fails as a write, and so does a
+  // write to a pipe whose reader is gone (standard output's ends the run as
+  // SIGTERM does, by SIGPIPE).
   kit::watch_interrupts();
   kit::set_aside_file_size_signal();
+  kit::set_aside_pipe_signal();
   if (argc > 1) cinterface::refusearguments(std::vector<std::string>(argv + 1, argv + argc));
   cinterface::kaviteratom();
   return kit::normal_end();

@@ -3,7 +3,9 @@
 //
 // Every line goes out whole, in one locked write, so lines written by worker
 // threads never interleave inside a line. Standard output stays buffered; it is
-// flushed before any stop and before the program reads standard input.
+// flushed before any stop and before the program reads standard input. A
+// write whose reader is gone (`KaviterAtom | head`, SIGPIPE set aside) ends
+// the run with its scratch removed, by SIGPIPE (console_write_failed).
 #include <mutex>
 #include <string_view>
 

@@ -1,6 +1,7 @@
 #include "runtime/files.hpp"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -326,13 +328,33 @@ struct OpenSet {
   std::vector<PendingFile> files;
 };
 
+// The kit's lock over the run's unfinished files: a mutex that knows the
+// thread holding it, so that a stop raised by that thread in the middle of
+// the kit's own bookkeeping (a failed check) does not wait for itself.
+class KitLock {
+ public:
+  void lock() {
+    mutex_.lock();
+    holder_.store(std::this_thread::get_id());
+  }
+  void unlock() {
+    holder_.store(std::thread::id());
+    mutex_.unlock();
+  }
+  bool held_here() const { return holder_.load() == std::this_thread::get_id(); }
+
+ private:
+  std::mutex mutex_;
+  std::atomic<std::thread::id> holder_{};
+};
+
 // The temporary files being written or held at this moment and the scratch
 // directories of the run, removed by a stop (or a signal that ends the run)
 // that comes before they are complete or removed; the names messages give
 // the scratch files that stand in for a user's file or say what they are;
 // the open write set.
 struct Unfinished {
-  std::mutex lock;
+  KitLock lock;
   std::vector<std::string> paths;
   std::vector<pid_t> owners;  // the process that made each: a forked child leaves its parent's alone
   std::vector<std::string> scratch_directories;
@@ -340,8 +362,10 @@ struct Unfinished {
   OpenSet set;
   uint64_t sets_opened = 0;
 };
+// Never destroyed: a signal that ends the run while main returns (exit and
+// its destructors) still finds it whole.
 Unfinished& unfinished() {
-  static Unfinished u;
+  static Unfinished& u = *new Unfinished;
   return u;
 }
 
@@ -362,7 +386,7 @@ void forget_unfinished(Unfinished& u, const std::string& path) {
 
 void forget_unfinished(const std::string& path) {
   Unfinished& u = unfinished();
-  std::lock_guard<std::mutex> hold(u.lock);
+  std::lock_guard<KitLock> hold(u.lock);
   forget_unfinished(u, path);
 }
 
@@ -541,7 +565,7 @@ int open_replacement(const std::string& path, Replacement& r) {
   const std::filesystem::path target(r.target);
   std::string tmpl = (target.parent_path() / (target.filename().string() + ".tmpXXXXXX")).string();
   Unfinished& u = unfinished();
-  std::lock_guard<std::mutex> hold(u.lock);
+  std::lock_guard<KitLock> hold(u.lock);
   r.fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
   if (r.fd < 0) return last_status();
   r.temporary = std::move(tmpl);
@@ -563,7 +587,7 @@ void abandon_replacement(Replacement& r) {
 // the file is a scratch file of the run, which lands at once.
 bool hold_in_set(const std::string& named, Replacement& r) {
   Unfinished& u = unfinished();
-  std::lock_guard<std::mutex> hold(u.lock);
+  std::lock_guard<KitLock> hold(u.lock);
   if (!set_open_here(u) || in_scratch_directory(u, r.target)) return false;
   const std::string key = file_key(r.target);
   drop_pending(u, key);
@@ -610,22 +634,21 @@ WriteFailure finish_replacement(Replacement& r, const std::string& named) {
 
 void discard_unfinished_files() {
   Unfinished& u = unfinished();
-  // A stop from a thread that holds the lock (none does across a call out)
-  // would wait here for ever; try_lock leaves the files then.
-  if (!u.lock.try_lock()) return;
+  // A stop raised by the thread that holds the lock, in the middle of the
+  // kit's own bookkeeping, leaves the files: they may be half noted.
+  if (u.lock.held_here()) return;
+  // Never unlocked: the process ends. A thread that comes second (a stop
+  // while a signal ends the run, or the other way round) waits here until
+  // the first has ended the process.
+  u.lock.lock();
   remove_unfinished(u);
-  u.lock.unlock();
 }
 
-void discard_unfinished_files_for_good() {
-  Unfinished& u = unfinished();
-  u.lock.lock();  // never unlocked: the process ends by the signal
-  remove_unfinished(u);
-}
+bool unfinished_files_locked_here() { return unfinished().lock.held_here(); }
 
 WriteSet::WriteSet() {
   Unfinished& u = unfinished();
-  std::lock_guard<std::mutex> hold(u.lock);
+  std::lock_guard<KitLock> hold(u.lock);
   if (set_open_here(u)) return;
   // A set open in the process this one was forked from is not its own: its
   // files are left to that process.
@@ -636,13 +659,13 @@ WriteSet::WriteSet() {
 
 WriteSet::~WriteSet() {
   Unfinished& u = unfinished();
-  std::lock_guard<std::mutex> hold(u.lock);
+  std::lock_guard<KitLock> hold(u.lock);
   if (opened_ != 0 && u.set.id == opened_ && set_open_here(u)) discard_set(u);
 }
 
 void WriteSet::commit() {
   Unfinished& u = unfinished();
-  std::unique_lock<std::mutex> hold(u.lock);
+  std::unique_lock<KitLock> hold(u.lock);
   if (!set_open_here(u)) return;
   const CommitFailure failure = land_all(u);
   if (failure.status == 0) {
@@ -659,7 +682,7 @@ bool file_exists(const std::string& path) {
   const WriteTarget target = write_target(path);
   if (target.status == 0) {
     Unfinished& u = unfinished();
-    std::lock_guard<std::mutex> hold(u.lock);
+    std::lock_guard<KitLock> hold(u.lock);
     if (set_open_here(u))
       if (const PendingFile* f = find_pending(u, file_key(target.path))) return !f->temporary.empty();
   }
@@ -669,7 +692,7 @@ bool file_exists(const std::string& path) {
 
 void remove_on_commit(const std::string& path) {
   Unfinished& u = unfinished();
-  std::unique_lock<std::mutex> hold(u.lock);
+  std::unique_lock<KitLock> hold(u.lock);
   if (set_open_here(u)) {
     const std::string key = file_key(path);
     drop_pending(u, key);
@@ -686,7 +709,7 @@ std::string current_text_path(const std::string& path) {
   const WriteTarget target = write_target(path);
   if (target.status != 0) return path;
   Unfinished& u = unfinished();
-  std::lock_guard<std::mutex> hold(u.lock);
+  std::lock_guard<KitLock> hold(u.lock);
   if (!set_open_here(u)) return path;
   const PendingFile* f = find_pending(u, file_key(target.path));
   return f != nullptr && !f->temporary.empty() ? f->temporary : path;
@@ -708,7 +731,7 @@ ScratchDirectory::ScratchDirectory(std::string_view stem, std::string_view for_f
   const std::string pattern = ((ec ? fs::path("/tmp") : system) / (std::string(stem) + "XXXXXX")).string();
   std::string directory = pattern;
   Unfinished& u = unfinished();
-  std::unique_lock<std::mutex> hold(u.lock);
+  std::unique_lock<KitLock> hold(u.lock);
   errno = 0;
   if (::mkdtemp(directory.data()) == nullptr) {
     const int status = last_status();
@@ -728,7 +751,7 @@ ScratchDirectory::~ScratchDirectory() {
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
   Unfinished& u = unfinished();
-  std::lock_guard<std::mutex> hold(u.lock);
+  std::lock_guard<KitLock> hold(u.lock);
   forget_unfinished(u, path_);
   std::erase(u.scratch_directories, file_key(path_));
   std::erase_if(u.shown_names, [this](const auto& s) { return s.first.starts_with(path_ + "/"); });
@@ -737,14 +760,14 @@ ScratchDirectory::~ScratchDirectory() {
 std::string ScratchDirectory::stand_in(std::string_view name) const {
   std::string path = file(name);
   Unfinished& u = unfinished();
-  std::lock_guard<std::mutex> hold(u.lock);
+  std::lock_guard<KitLock> hold(u.lock);
   u.shown_names.emplace_back(path, std::string(name));
   return path;
 }
 
 std::string shown_file_name(std::string_view path) {
   Unfinished& u = unfinished();
-  std::lock_guard<std::mutex> hold(u.lock);
+  std::lock_guard<KitLock> hold(u.lock);
   for (const auto& [scratch, shown] : u.shown_names)
     if (scratch == path) return shown;
   return std::string(path);
@@ -797,7 +820,7 @@ bool left_as_it_is(const std::string& path, std::string_view content) {
   const WriteTarget target = write_target(path);
   if (target.status != 0 || !holds_on_disk(target.path, content)) return false;
   Unfinished& u = unfinished();
-  std::lock_guard<std::mutex> hold(u.lock);
+  std::lock_guard<KitLock> hold(u.lock);
   if (set_open_here(u)) drop_pending(u, file_key(target.path));
   return true;
 }

@@ -174,15 +174,23 @@ void require_writable(const std::string& path);
 void rewrite_file(const std::string& path, std::string_view content, const WriteFailureReport& report = {});
 
 // Removes the temporary files of replacements not yet complete (those the
-// open WriteSet holds among them) and the scratch directories of the run: a
-// stop calls it, so that a run stopped in the middle of a write leaves the
-// old file and nothing beside it.
+// open WriteSet holds among them) and the scratch directories of the run,
+// on the way to the end of the process: a stop calls it, so that a run
+// stopped in the middle of a write leaves the old file and nothing beside
+// it, and so does the end by a signal (watch_interrupts, and standard output
+// or standard error closed: console_write_failed). It waits for a write or a
+// commit in progress in another thread to end (a commit's renames all
+// complete, so that no set lands by half), then keeps the kit's lock for
+// good, so that no temporary file or scratch directory is begun after it.
+// Of two ends that meet (a stop and a signal), the second waits there for
+// the first to end the process, with nothing left. A stop raised by the
+// thread that holds the lock (a failed check in the kit's own bookkeeping)
+// removes nothing.
 void discard_unfinished_files();
 
-// The same for a run that ends by a signal (watch_interrupts): it waits for a
-// write or a commit in progress to end and then keeps the kit's lock, so
-// that no temporary file or scratch directory is begun after it.
-void discard_unfinished_files_for_good();
+// Whether the calling thread holds the kit's lock over those files: a stop
+// raised there must not wait for another thread to remove them.
+bool unfinished_files_locked_here();
 
 // The files a road writes, landing as one. While a set is open, every file
 // rewrite_file and OutFile (Mode::replace) complete is left whole in its

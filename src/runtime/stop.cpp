@@ -1,5 +1,7 @@
 #include "runtime/stop.hpp"
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include <thread>
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include "runtime/console.hpp"
 #include "runtime/files.hpp"
@@ -17,22 +20,50 @@ namespace kit {
 namespace {
 // Whether every message went to standard output: a write past a file-size
 // limit, with SIGXFSZ set aside, or onto a full disk fails without ending
-// the run.
-bool standard_output_whole() { return std::fflush(stdout) == 0 && std::ferror(stdout) == 0; }
+// the run. A reader gone (SIGPIPE set aside) ends it here.
+bool standard_output_whole() {
+  errno = 0;
+  if (std::fflush(stdout) != 0) {
+    console_write_failed(errno);
+    return false;
+  }
+  return std::ferror(stdout) == 0;
+}
+
+// Writes `line` and a line end on standard error.
+void error_line(std::string_view line) {
+  std::string text(line);
+  text.push_back('\n');
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stderr) != text.size() || std::fflush(stderr) != 0)
+    console_write_failed(errno);
+}
+
+// Set once a signal is to end the run (end_by), before it removes the run's
+// files: a stop or main's end that comes after it leaves the end to it.
+std::atomic<bool> ending_by_signal{false};
+
+// Waits for the signal that is ending the run to end it, when one is: a
+// thread that holds the kit's lock, which the signal's thread needs, never
+// waits for it.
+void leave_the_end_to_a_signal() {
+  if (!ending_by_signal.load() || unfinished_files_locked_here()) return;
+  for (;;) ::pause();
+}
 
 [[noreturn]] void finish(std::string_view err_line, int status) {
   // Held until the process ends: no other thread writes a line after this.
   console_mutex().lock();
+  // A signal received first (one that came during a commit's renames and
+  // waited for them) ends the run; a stop first ends it with its status.
+  leave_the_end_to_a_signal();
   // A file half replaced keeps its old text, and its temporary file goes.
   discard_unfinished_files();
   if (!standard_output_whole() && status == kExitNormal) {
     err_line = kStandardOutputCut;
     status = kExitStop;
   }
-  std::string line(err_line);
-  line.push_back('\n');
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
+  error_line(err_line);
   std::_Exit(status);
 }
 }  // namespace
@@ -55,10 +86,9 @@ void stop_normal(std::string_view text) {
 
 int normal_end() {
   const std::lock_guard<std::recursive_mutex> lock(console_mutex());
+  leave_the_end_to_a_signal();
   if (standard_output_whole()) return kExitNormal;
-  std::fwrite(kStandardOutputCut.data(), 1, kStandardOutputCut.size(), stderr);
-  std::fputc('\n', stderr);
-  std::fflush(stderr);
+  error_line(kStandardOutputCut);
   return kExitStop;
 }
 
@@ -94,7 +124,8 @@ sigset_t& set_aside() {
 // Ends the process by `signal` as its default action would, after the run's
 // temporary files and scratch directories are removed.
 [[noreturn]] void end_by(int signal) {
-  discard_unfinished_files_for_good();
+  ending_by_signal.store(true);
+  discard_unfinished_files();
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
   sigemptyset(&default_action.sa_mask);
@@ -128,14 +159,29 @@ void watch_interrupts() {
   }).detach();
 }
 
-void set_aside_file_size_signal() {
+namespace {
+
+// Ignores `signal`, and notes it set aside when the run was started with it
+// at its default action. A signal the run was started with ignored is its
+// caller's choice, and stays ignored for the programs the run starts too.
+void set_aside_signal(int signal) {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   struct sigaction before {};
-  // A signal the run was started with ignored is its caller's choice, and
-  // stays ignored for the programs the run starts too.
-  if (::sigaction(SIGXFSZ, &ignore, &before) == 0 && before.sa_handler == SIG_DFL) sigaddset(&set_aside(), SIGXFSZ);
+  if (::sigaction(signal, &ignore, &before) == 0 && before.sa_handler == SIG_DFL) sigaddset(&set_aside(), signal);
+}
+
+}  // namespace
+
+void set_aside_file_size_signal() { set_aside_signal(SIGXFSZ); }
+
+void set_aside_pipe_signal() { set_aside_signal(SIGPIPE); }
+
+void console_write_failed(int error) {
+  // The reader of standard output or standard error is gone: the run ends
+  // as the signal set aside would have ended it, its scratch removed.
+  if (error == EPIPE && sigismember(&set_aside(), SIGPIPE) == 1) end_by(SIGPIPE);
 }
 
 sigset_t signals_set_aside() { return set_aside(); }

@@ -61,8 +61,12 @@ int normal_end();
 
 // SIGINT, SIGTERM, SIGHUP (a closed terminal) and SIGQUIT end the run after
 // its temporary files and scratch directories are removed
-// (discard_unfinished_files_for_good), by the same signal, so that the
-// caller sees how the run ended. They are blocked in the calling thread and
+// (discard_unfinished_files), by the same signal, so that the caller sees
+// how the run ended. One that comes during a commit of a WriteSet waits for
+// its renames to complete (the set lands whole), and a stop or the end of
+// main that comes after it was received leaves the end to it; one received
+// once a stop has begun to remove the files leaves the end to the stop,
+// with its status. Nothing is left behind either way. They are blocked in the calling thread and
 // waited for by a thread of their own: call it first in main, before any
 // other thread starts, so that every thread inherits the blocked mask (a
 // program the run starts gets the normal mask back). A signal ignored at the
@@ -77,9 +81,29 @@ void watch_interrupts();
 // instead of ending it by the signal with its temporary files left.
 void set_aside_file_size_signal();
 
-// The signals set_aside_file_size_signal ignored that the run was started
-// with at their default action: a program the run starts gets them back at
-// the default (posix_spawnattr_setsigdefault).
+// Sets SIGPIPE aside (ignored) unless the run was started with it ignored
+// already: a write to a pipe whose reader is gone then fails as a write,
+// with EPIPE, instead of ending the process by the signal where it stands
+// (in whichever thread wrote), with its temporary files and scratch left. A
+// file of the run's that is a pipe (written in place) then stops the run
+// naming the file ("broken pipe"); standard output or standard error closed
+// so (`KaviterAtom | head`) ends the run as SIGTERM does
+// (console_write_failed). Call it first in main, with watch_interrupts.
+void set_aside_pipe_signal();
+
+// For a write to standard output or standard error that failed with the
+// system's error number `error`: EPIPE (its reader is gone), with SIGPIPE
+// set aside by set_aside_pipe_signal, ends the run as SIGPIPE would have
+// had it not been set aside, after its temporary files and scratch
+// directories are removed (discard_unfinished_files): by SIGPIPE raised
+// again at its default action (the shell sees status 141). Any other
+// failure returns: the end of the run reports it (kStandardOutputCut).
+void console_write_failed(int error);
+
+// The signals set_aside_file_size_signal and set_aside_pipe_signal ignored
+// that the run was started with at their default action: a program the run
+// starts (gnuplot) gets them back at the default
+// (posix_spawnattr_setsigdefault).
 sigset_t signals_set_aside();
 
 // Writes one line on standard error and exits with `status`, with no frame.

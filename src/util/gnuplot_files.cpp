@@ -176,8 +176,10 @@ namespace {
 // device, in `directory` ("" for the working directory), and waits for it.
 // It gets the normal signal mask back (the run blocks SIGINT, SIGTERM, SIGHUP
 // and SIGQUIT in its own threads: kit::watch_interrupts), and the default
-// action of the signals the run set aside (SIGXFSZ:
-// kit::set_aside_file_size_signal).
+// action of the signals the run set aside (SIGXFSZ and SIGPIPE:
+// kit::set_aside_file_size_signal, kit::set_aside_pipe_signal), so that a
+// gnuplot whose standard output's reader is gone ends by SIGPIPE as when
+// started by itself.
 tgnuplotrun spawngnuplot(std::vector<std::string> args, const std::string& directory = "") {
   kit::flush_out();
   std::string program = "gnuplot";

@@ -4,8 +4,15 @@
 // file as it was; a ready model that is a file the run writes stops the run
 // before anything is written; a picture gnuplot did not draw is said on
 // standard output, and no older picture stands in for it; a run interrupted
-// by a signal leaves its files as they were and no scratch.
+// by a signal, or whose standard output's reader is gone, leaves its files
+// as they were and no scratch; a signal during the final renames leaves
+// the whole new set and no scratch.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <csignal>
@@ -165,6 +172,107 @@ TEST(KeptFiles, AnInterruptedRunLeavesNoScratchAndEveryFileAsItWas) {
     EXPECT_EQ(r.out, "status " + std::to_string(128 + signal.number) + "\n") << "the run ends by the signal";
     EXPECT_TRUE(fs::is_empty(tmp.path())) << "no scratch directory is left";
     cagetest::expect_files_as_they_were(dir.path(), files);
+  }
+}
+
+// The cage example, and its rerun (the folder as the example's run left it,
+// the fit's parameter file at opt_automatic: 0), piped into `head -n 3`:
+// standard output's reader is gone after three lines, and the run ends as
+// by SIGTERM, by SIGPIPE (the shell sees 141), with no scratch directory
+// left in $TMPDIR (the fit's copy of parm_modelage.in among them) and every
+// file of its working directory as it was. The shell is started with
+// SIGPIPE at its default action, as from a terminal.
+TEST(KeptFiles, ARunWhoseOutputIsCutLeavesNoScratchAndEveryFileAsItWas) {
+  const auto example = cagetest::example_files();
+  const cagetest::Run& plain = cagetest::kept_run("example", example);
+  ASSERT_EQ(plain.result.status, 0) << plain.result.out << plain.result.err;
+  const struct {
+    const char* label;
+    std::map<std::string, std::string> files;
+  } cases[] = {{"the example", example}, {"its rerun", cagetest::files_in(plain.dir)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    kvtest::TempDir dir, tmp;
+    writeall(dir, c.files);
+    const std::string run = "TMPDIR='" + tmp.path() + "' '" + cagetest::program() +
+                            "' | head -n 3\necho \"status ${PIPESTATUS[0]}\"\n";
+    const auto r = kvtest::run_child(
+        [&] {
+          ::signal(SIGPIPE, SIG_DFL);
+          ::execl("/bin/bash", "bash", "-c", run.c_str(), static_cast<char*>(nullptr));
+          std::_Exit(127);
+        },
+        "", dir.path());
+    const std::vector<std::string> lines = kvtest::lines_of(r.out);
+    ASSERT_EQ(lines.size(), 4u) << r.out << r.err;
+    EXPECT_EQ(lines.back(), "status 141") << "the run ends by SIGPIPE";
+    EXPECT_TRUE(fs::is_empty(tmp.path())) << "no scratch directory is left";
+    cagetest::expect_files_as_they_were(dir.path(), c.files);
+  }
+}
+
+// The rerun of the cage example (the folder as the example's run left it)
+// sent SIGTERM or SIGHUP as soon as the first of its files is renamed into
+// place (inotify): the signal lands during the final renames, or just
+// after them. The run ends by the signal or with status 0, and either way
+// the whole new set stands (every file as the rerun writes it, no
+// temporary file) and no scratch directory is left in $TMPDIR.
+TEST(KeptFiles, ASignalDuringTheFinalRenamesLeavesNoScratch) {
+  const auto example = cagetest::example_files();
+  const cagetest::Run& plain = cagetest::kept_run("example", example);
+  ASSERT_EQ(plain.result.status, 0) << plain.result.out << plain.result.err;
+  const auto seed = cagetest::files_in(plain.dir);
+  const cagetest::Run& rerun = cagetest::kept_run("example-rerun", seed);
+  ASSERT_EQ(rerun.result.status, 0) << rerun.result.out << rerun.result.err;
+  const auto landed = cagetest::files_in(rerun.dir);
+  ASSERT_NE(landed, seed) << "the rerun writes new files";
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(std::to_string(signal) + " round " + std::to_string(round));
+      kvtest::TempDir dir, tmp, io;
+      writeall(dir, seed);
+      const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+      ASSERT_GE(watch, 0);
+      ASSERT_GE(::inotify_add_watch(watch, dir.path().c_str(), IN_MOVED_TO), 0);
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        if (::chdir(dir.path().c_str()) != 0) std::_Exit(125);
+        const int out = ::open(io.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(out, STDERR_FILENO);
+        ::setenv("TMPDIR", tmp.path().c_str(), 1);
+        ::execl(cagetest::program().c_str(), "KaviterAtom", static_cast<char*>(nullptr));
+        std::_Exit(127);
+      }
+      // The first file renamed into place: a name that is no temporary one.
+      bool sent = false;
+      int status = 0;
+      bool ended = false;
+      while (!sent && !ended) {
+        pollfd p{watch, POLLIN, 0};
+        if (::poll(&p, 1, 100) > 0) {
+          alignas(inotify_event) char events[4096];
+          const ssize_t size = ::read(watch, events, sizeof events);
+          for (ssize_t at = 0; at < size && !sent;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+            if (e->len > 0 && std::string(e->name).find(".tmp") == std::string::npos) {
+              ::kill(pid, signal);
+              sent = true;
+            }
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+          }
+        } else {
+          ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        }
+      }
+      ::close(watch);
+      if (!ended) ::waitpid(pid, &status, 0);
+      EXPECT_TRUE(sent) << "a file was renamed into place";
+      EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == signal) || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+          << "status " << status;
+      EXPECT_TRUE(fs::is_empty(tmp.path())) << "no scratch directory is left";
+      cagetest::expect_files_as_they_were(dir.path(), landed);
+    }
   }
 }
 

@@ -354,8 +354,8 @@ TEST(Gnuplot, APictureNotDrawnIsSaidAndNoOlderOneStands) {
 // while a write set holds them still, and its picture lands with them: not
 // before the commit, and not at all when the set ends without one. It runs
 // with the normal signal mask, though the run blocks SIGINT, SIGTERM, SIGHUP
-// and SIGQUIT in its own threads, and with SIGXFSZ at its default action,
-// though the run sets it aside.
+// and SIGQUIT in its own threads, and with SIGXFSZ and SIGPIPE at their
+// default action, though the run sets them aside.
 TEST(Gnuplot, APictureIsDrawnFromTheHeldDataAndLandsWithIt) {
   kvtest::TempDir bin;
   const std::string mask = bin.file("mask.txt");
@@ -373,8 +373,10 @@ TEST(Gnuplot, APictureIsDrawnFromTheHeldDataAndLandsWithIt) {
     const auto r = kvtest::run_child([&] {
       ::setenv("PATH", path.c_str(), 1);
       ::signal(SIGXFSZ, SIG_DFL);
+      ::signal(SIGPIPE, SIG_DFL);
       kit::watch_interrupts();
       kit::set_aside_file_size_signal();
+      kit::set_aside_pipe_signal();
       kit::WriteSet set;
       kit::rewrite_file("I-x.dat", "new data\n");
       genericfunctions::writecommandfile("commands\n", "I-x.dat");
@@ -390,6 +392,7 @@ TEST(Gnuplot, APictureIsDrawnFromTheHeldDataAndLandsWithIt) {
     ASSERT_TRUE(ignored_line.starts_with("SigIgn:\t")) << ignored_line;
     const unsigned long long ignored_signals = std::stoull(ignored_line.substr(8), nullptr, 16);
     EXPECT_EQ((ignored_signals >> (SIGXFSZ - 1)) & 1u, 0u) << "SIGXFSZ is ignored in gnuplot: " << ignored_line;
+    EXPECT_EQ((ignored_signals >> (SIGPIPE - 1)) & 1u, 0u) << "SIGPIPE is ignored in gnuplot: " << ignored_line;
     if (committed) {
       EXPECT_EQ(work.dir().read("I-x.png"), "commands\nnew data\n" + kPngEnd);
       EXPECT_EQ(work.dir().read("I-x.dat"), "new data\n");
