@@ -190,6 +190,14 @@ TEST(KeyReaders, ValuesNotReadableAsWrittenStopNamingTheKeyAndTheValue) {
       {"R_expand: 1.5e", 0, "R_expand: 1.5e is not a number"},
       {"q_max: /", 0, "q_max: / is not a number"},
       {"min_dist_steric: 2.0A", 1, "min_dist_steric: 2.0A is not a number"},
+      // A sign is no exponent without its letter, nor Q an exponent letter:
+      // 2.9e-30, 1500, 0.3, 30 and 0 were read.
+      {"R_expand: 29-31", 0, "R_expand: 29-31 is not a number"},
+      {"R_expand: 1.5+3", 0, "R_expand: 1.5+3 is not a number"},
+      {"min_dist_steric: 3-1", 1, "min_dist_steric: 3-1 is not a number"},
+      {"R_expand: 3q1", 0, "R_expand: 3q1 is not a number"},
+      {"number: 118-74", 2, "number: 118-74 is not a whole number"},
+      {"rotate: 0 0-90 0", 3, "rotate: 0-90 is not a number"},
       // Keys of several numbers: each word up to the count.
       {"rotate: 0 abc 0", 3, "rotate: abc is not a number"},
       {"im_angle: 0,90,5", 3, "im_angle: 0,90,5 is not a number"},
@@ -220,7 +228,7 @@ TEST(KeyReaders, ValuesWrittenInTheirFormsReadAsBefore) {
       {"R_expand: 60.0", 60.0},         {"R_expand: 60.0 A", 60.0},   {"R_expand: 60.0 the cage, in A", 60.0},
       {"R_expand: 60.0\tA", 60.0},      {"R_expand: 60", 60.0},       {"R_expand: 6e1", 60.0},
       {"R_expand: 6.0d1", 60.0},        {"R_expand: 6.0D+01", 60.0},  {"R_expand: 6.0E1", 60.0},
-      {"R_expand: +60.", 60.0},         {"R_expand: -.5", -0.5},      {"R_expand: 1.5+3", 1500.0},
+      {"R_expand: +60.", 60.0},         {"R_expand: -.5", -0.5},      {"R_expand: 1.5D+3", 1500.0},
       {"R_expand:  6", 6.0},            {"q_max: 0." + zeros39 + "1", 1e-40},
       // A comma may close the number of a key of one, as it may each of a
       // key of several.
