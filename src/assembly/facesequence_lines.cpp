@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "runtime/files.hpp"
 #include "runtime/keyline.hpp"
 #include "runtime/read.hpp"
 #include "runtime/text.hpp"
@@ -128,7 +129,10 @@ size_t generatingline(const std::vector<std::string>& lines, std::string& why) {
     const tfacesequencekey k = splitfacesequencekey(lines[i]);
     if (k.key != "seq_automatic:") continue;
     why = readseqautomatic(k, seq_automatic);
-    if (!why.empty()) return 0;
+    if (!why.empty()) {
+      why = kit::configure_line_lead(i + 1) + why;
+      return 0;
+    }
     if (seq_automatic == 1) return i + 1;
   }
   return 0;

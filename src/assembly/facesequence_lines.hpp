@@ -10,7 +10,9 @@
 // number is an optional sign and digits, read in full ("1.0", "1abc" and
 // "1,x" are none); as in the rest of "configure.dat", one comma may close
 // the value ("n_sequences: 6,"). A value that is no whole number stops the
-// run, naming the key, the value as written and why. A key line with nothing after its colon, or only a
+// run, naming the line, the key, the value as written and why (the readers
+// lead the reasons below with kit::configure_line_lead). A key line with
+// nothing after its colon, or only a
 // comment (a word that starts with "#" or "!", kit::before_comment), keeps
 // the setting it had.
 //
@@ -77,7 +79,8 @@ bool readfreeinteger(std::string_view text, int32_t& v);
 
 // The line (1-based) of the first "seq_automatic:" line whose value reads 1:
 // the line at which a reading of `lines` generates the design; 0 when none
-// does. A value that is no switch ends the search with 0, and why in `why`.
+// does. A value that is no switch ends the search with 0, and why in `why`,
+// led by its line ("configure.dat line 12: seq_automatic: 2 is neither ...").
 size_t generatingline(const std::vector<std::string>& lines, std::string& why);
 
 // Whether a line holds only blanks (and tabs), or nothing.

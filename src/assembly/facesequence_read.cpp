@@ -89,6 +89,7 @@ struct treading {
   bool generated = false;      // a design is generated at most once per reading
   int32_t seq_automatic = 0;   // a missing key counts as 0
   int32_t n_seq = -1;          // no "n_sequences:" yet
+  size_t n_seq_line = 0;       // the line that gave it, from 1
   int32_t max_res = -1;        // no "max_residues:" yet; then the table's width
 
   // The r-th line of the kind being read and its line in the file (1-based),
@@ -101,7 +102,7 @@ struct treading {
   [[noreturn]] void refuseafterdesign(size_t i) const;
   void checkuntakenlines() const;
   void readkeys(int32_t* max_res2edges);
-  void readmaxresidues(const tfacesequencekey& k);
+  void readmaxresidues(const tfacesequencekey& k, const std::string& lead);
   void readstencilblock(int32_t* max_res2edges);
   void readfacelines();
   void readfaceletters(int32_t r, size_t line_number, const std::string& line);
@@ -112,7 +113,7 @@ struct treading {
   int32_t takefreeface(const std::string& where, int32_t n_segments, kit::ArrayL& mask) const;
   void checkstencilwidth(const std::string& where, const std::vector<tstencilsegment>& segs) const;
   void checkfaceletters(int32_t face, size_t stencil_line, const std::vector<tstencilsegment>& segs) const;
-  void makestencilrecords(int32_t face, const std::vector<tstencilsegment>& segs);
+  void makestencilrecords(int32_t face, size_t line_number, const std::vector<tstencilsegment>& segs);
   int32_t getmaxres2edges();
   void createsequenceribbonsface();
 };
@@ -204,38 +205,43 @@ void treading::checkuntakenlines() const {
   }
 }
 
-// The section's key lines, in file order, each applied as it comes.
+// The section's key lines, in file order, each applied as it comes. A value
+// that is no whole number (or no switch) stops the run naming its line.
 void treading::readkeys(int32_t* max_res2edges) {
   while (at < lines.size()) {
     const tfacesequencekey k = splitfacesequencekey(lines[at++]);
+    const std::string lead = kit::configure_line_lead(at);
     if (k.key == kDesignHeader) {
       block_open = true;
     } else if (k.key == "seq_automatic:") {
-      if (const std::string why = readseqautomatic(k, seq_automatic); !why.empty()) badsection(why);
+      if (const std::string why = readseqautomatic(k, seq_automatic); !why.empty()) badsection(lead + why);
       if (seq_automatic == 1 && option == 0 && !generated) {
         if (table_made) checkreplacedletters();
         createsequenceribbonsface();
         generated = true;
       }
     } else if (k.key == "n_sequences:") {
-      if (const std::string why = readfacesequencevalue(k, n_seq); !why.empty()) badsection(why);
+      if (const std::string why = readfacesequencevalue(k, n_seq); !why.empty()) badsection(lead + why);
+      if (!facesequencevalueword(k).empty()) n_seq_line = at;
     } else if (k.key == "len_res:") {
       // accepted without effect
     } else if (k.key == "max_residues:") {
-      readmaxresidues(k);
+      readmaxresidues(k, lead);
     } else if (k.key == kStencilHeader) {
       readstencilblock(max_res2edges);
     }
   }
 }
 
-// "max_residues:" of an open block of a design that is read, not generated:
-// the face count and the width checked, then the face lines after it.
-void treading::readmaxresidues(const tfacesequencekey& k) {
+// "max_residues:" of an open block of a design that is read, not generated
+// (`lead` names its line): the face count and the width checked, then the
+// face lines after it. A face count other than the mesh's names the line of
+// n_sequences:.
+void treading::readmaxresidues(const tfacesequencekey& k, const std::string& lead) {
   if (!block_open || seq_automatic != 0 || generated) return;
-  if (const std::string why = readfacesequencevalue(k, max_res); !why.empty()) badsection(why);
+  if (const std::string why = readfacesequencevalue(k, max_res); !why.empty()) badsection(lead + why);
   if (n_seq < 0) badsection("n_sequences:");
-  if (n_seq != n_faces_mesh) badsection(std::string(kWrongNumber));
+  if (n_seq != n_faces_mesh) badsection(kit::configure_line_lead(n_seq_line) + std::string(kWrongNumber));
   if (max_res < 0) badsection("max_residues:");
   cage.max_res_faces = max_res;
   readfacelines();
@@ -250,7 +256,7 @@ void treading::readstencilblock(int32_t* max_res2edges) {
   stencil_armed = false;
   if (option == 0) {
     if (!table_made) badsection("max_residues:");
-    if (n_seq != n_faces_mesh) badsection(std::string(kWrongNumber));
+    if (n_seq != n_faces_mesh) badsection(kit::configure_line_lead(n_seq_line) + std::string(kWrongNumber));
     readribbonsface();
   } else if (option == 1) {
     const int32_t longest = getmaxres2edges();
@@ -331,7 +337,7 @@ void treading::readribbonsface() {
     const int32_t face = takefreeface(where, static_cast<int32_t>(segs.size()), mask);
     checkstencilwidth(where, segs);
     checkfaceletters(face, line_number, segs);
-    makestencilrecords(face, segs);
+    makestencilrecords(face, line_number, segs);
   }
   cage.n_residues = cage.n_residues_ds + cage.n_residues_ss;
 }
@@ -424,9 +430,11 @@ void treading::checkfaceletters(int32_t face, size_t stencil_line, const std::ve
   }
 }
 
-// The records of a checked stencil line: each double strand on its border
-// edge, each linker at the corner after it, in the face's border order.
-void treading::makestencilrecords(int32_t face, const std::vector<tstencilsegment>& segs) {
+// The records of a checked stencil line (line_number in the file): each
+// double strand on its border edge, each linker at the corner after it, in
+// the face's border order. A linker segment of another length than
+// len_linkers: stops the run naming the line.
+void treading::makestencilrecords(int32_t face, size_t line_number, const std::vector<tstencilsegment>& segs) {
   tpolyhedra& p = cage;
   kit::ArrayI4 edges, vertices;
   cshape::get_list_edges_face(p.o_shape, face, edges);
@@ -454,7 +462,9 @@ void treading::makestencilrecords(int32_t face, const std::vector<tstencilsegmen
     } else {
       p.n_linkers += 1;
       p.n_residues_ss += len;
-      if (len != p.num_linkers_def) badsection(" Value of len_linkers: is incompatible with the sequence provided. ");
+      if (len != p.num_linkers_def)
+        badsection(kit::configure_line_lead(line_number) +
+                   " Value of len_linkers: is incompatible with the sequence provided. ");
       int32_t linker = 0;
       insertinfostructures2linker(p, edges(k), edges(k % n + 1), g.res_0, g.res_end, prev, next, letters, &linker,
                                   face, draw, &template_length);

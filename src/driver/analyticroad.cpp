@@ -58,14 +58,19 @@ void checkbodysizes(const tmodelsimu& in_shelf, const tsizefactors& factors) {
   const std::string refusal = intensity::bodysizerefusal(kit::View<const double>(dimensions.data(), n),
                                                          kit::View<const double>(densities.data(), n),
                                                          first->num_shape, in_shelf.tip_polydispersion, reach);
-  if (!refusal.empty()) errormensagensinterface(4, refusal);
+  // The refusal names the body's sizes from the first: the line of the
+  // first R_expand: leads it.
+  if (!refusal.empty()) errormensagensinterface(4, kit::configure_line_lead(first->lines.r_expand) + refusal);
 }
 
 void checkanalyticsettings(const tmodelsimu& in_shelf) {
   const intensity::tintensity& t = in_shelf.o_intensity;
+  // A line that gives calcule_int: 0 is named; without one the key is
+  // missing, and the message names it so.
   if (!in_shelf.make_intensity)
-    errormensagensinterface(4, "calcule_int: is not 1, and run mode 3 computes nothing but the intensity of its "
-                               "body from the Input_Intensity section");
+    errormensagensinterface(4, kit::configure_line_lead(in_shelf.general_lines.calcule_int) +
+                                   "calcule_int: is not 1, and run mode 3 computes nothing but the intensity of its "
+                                   "body from the Input_Intensity section");
   checkqmax(t);
   // Intensity mode 7 draws an image of every plane, mode 8 one
   // point-to-point image and its logarithm.
@@ -73,11 +78,14 @@ void checkanalyticsettings(const tmodelsimu& in_shelf) {
   checkqgrid(t, t.tip_debye == 7 ? planeimagematrices(t.n_beta) : (t.tip_debye == 8 ? kPointImageMatrices : 0));
   checkcurvescale(t, "an analytic run");
   if (t.n_shapes < 1)
-    errormensagensinterface(4, "number_shapes: " + std::to_string(t.n_shapes) + " counts no size group");
+    errormensagensinterface(4, kit::configure_line_lead(in_shelf.general_lines.number_shapes) +
+                                   "number_shapes: " + std::to_string(t.n_shapes) + " counts no size group");
   // An intensity averaged over sizes: none may be 0 or below.
   const tsizefactors factors = sizefactors(in_shelf);
   const bool averaged = intensity::averagesoversizes(t, factors.smallest, factors.largest);
-  if (averaged) cmodelage2::checksmallestsizefactor(factors.smallest, in_shelf.std, in_shelf.std_shapes);
+  if (averaged)
+    cmodelage2::checksmallestsizefactor(factors.smallest, in_shelf.std, in_shelf.std_shapes,
+                                        in_shelf.general_lines.dispersion_radius);
   checkbodysizes(in_shelf, factors);
 }
 

@@ -17,9 +17,10 @@
 
 namespace cinterface {
 
-tkeyline splitkeyline(std::string_view line, size_t width) {
+tkeyline splitkeyline(std::string_view line, size_t width, size_t number) {
   std::string l = kit::fixed(kit::tabs_as_blanks(line), width);
   tkeyline k;
+  k.number = number;
   if (l.empty() || l[0] == ' ') return k;
   const size_t blank = l.find(' ');
   if (blank == std::string::npos) {
@@ -43,6 +44,11 @@ tkeyline splitkeyline(std::string_view line, size_t width) {
     k.value = l.substr(start, end - start + 1);
   }
   return k;
+}
+
+void refusekeyline(const tkeyline& k, std::string_view text) {
+  errormensagensinterface(4, configure_line_lead(k.number) + std::string(text));
+  kit::check_failed("code 4 returned");  // not reached: code 4 ends the run
 }
 
 bool issectionheader(std::string_view line) {
@@ -72,7 +78,7 @@ std::string written(const tkeyline& k, const kit::WordSpan& w) {
 void refusewordatwidth(const tkeyline& k, const kit::WordSpan& w) {
   if (w.end() < k.rest.size()) return;
   const size_t width = k.key.size() + 1 + k.rest.size();
-  errormensagensinterface(4, written(k, w) + " runs to column " + std::to_string(width) + ", the last column read");
+  refusekeyline(k, written(k, w) + " runs to column " + std::to_string(width) + ", the last column read");
 }
 
 }  // namespace
@@ -82,8 +88,7 @@ std::string_view keyvaluewritten(const tkeyline& k) {
   if (w.size == 0) return {};
   refusewordatwidth(k, w);
   // The window is the start of the rest: the word must end inside it.
-  if (w.end() > k.value.size())
-    errormensagensinterface(4, written(k, w) + " leaves more than one blank between key and value");
+  if (w.end() > k.value.size()) refusekeyline(k, written(k, w) + " leaves more than one blank between key and value");
   return std::string_view(k.rest).substr(w.start, w.size);
 }
 
@@ -103,18 +108,18 @@ std::vector<std::string_view> keyrestwords(const tkeyline& k, size_t most) {
 namespace {
 
 template <class T>
-void readwordinfull(std::string_view key, std::string_view written, T& v) {
+void readwordinfull(const tkeyline& k, std::string_view written, T& v) {
   if (const std::optional<std::string> refusal =
-          kit::read_key_word(key, kit::without_closing_comma(written), v, written))
-    errormensagensinterface(4, *refusal);
+          kit::read_key_word(k.key, kit::without_closing_comma(written), v, written))
+    refusekeyline(k, *refusal);
 }
 
 }  // namespace
 
-void readkeyword(std::string_view key, std::string_view written, int32_t& v) { readwordinfull(key, written, v); }
-void readkeyword(std::string_view key, std::string_view written, int64_t& v) { readwordinfull(key, written, v); }
-void readkeyword(std::string_view key, std::string_view written, float& v) { readwordinfull(key, written, v); }
-void readkeyword(std::string_view key, std::string_view written, double& v) { readwordinfull(key, written, v); }
+void readkeyword(const tkeyline& k, std::string_view written, int32_t& v) { readwordinfull(k, written, v); }
+void readkeyword(const tkeyline& k, std::string_view written, int64_t& v) { readwordinfull(k, written, v); }
+void readkeyword(const tkeyline& k, std::string_view written, float& v) { readwordinfull(k, written, v); }
+void readkeyword(const tkeyline& k, std::string_view written, double& v) { readwordinfull(k, written, v); }
 
 std::string_view unitname(tunit unit) {
   switch (unit) {
@@ -188,20 +193,19 @@ bool safebasename(std::string_view name) {
   return true;
 }
 
-void refusenonfinite(std::string_view key, std::string_view word, double value, double largest) {
+void refusenonfinite(const tkeyline& k, std::string_view word, double value, double largest) {
   if (std::isfinite(value)) return;
-  const std::string shown = std::string(key) + " " + std::string(word);
+  const std::string shown = k.key + " " + std::string(word);
   // "nan", "inf", "-Infinity" are spelled out; a number such as 1e400 has
   // none of these letters (its exponent is e or d).
-  if (word.find_first_of("nNiI") != std::string_view::npos)
-    errormensagensinterface(4, shown + " is not a finite number");
-  errormensagensinterface(4, shown + " lies beyond the largest number the key holds, " + kit::fmt::shortest(largest));
+  if (word.find_first_of("nNiI") != std::string_view::npos) refusekeyline(k, shown + " is not a finite number");
+  refusekeyline(k, shown + " lies beyond the largest number the key holds, " + kit::fmt::shortest(largest));
 }
 
 void refusevalue(const tkeyline& k, std::string_view rule, size_t words) {
   std::string shown = k.key;
   for (std::string_view word : keyrestwords(k, words)) shown += " " + std::string(word);
-  errormensagensinterface(4, shown + " " + std::string(rule));
+  refusekeyline(k, shown + " " + std::string(rule));
 }
 
 std::string readkeyname(const tkeyline& k) {
@@ -211,15 +215,15 @@ std::string readkeyname(const tkeyline& k) {
   // The name must close with a blank inside the line, and fit its field.
   const size_t longest = std::min(kit::kFileNameLen, rest.size() - 1);
   if (name.empty() || name.size() > longest)
-    errormensagensinterface(4, written(k, kit::word_from(rest, 0)) + " takes a name of at most " +
-                                   std::to_string(longest) + " characters, one blank after the key");
+    refusekeyline(k, written(k, kit::word_from(rest, 0)) + " takes a name of at most " + std::to_string(longest) +
+                         " characters, one blank after the key");
   // "my body" would name the files "my": a word after the name stops the
   // run (a comment after it is blanked already).
   const kit::WordSpan after = kit::word_from(rest, name.size());
   if (after.size > 0)
-    errormensagensinterface(4, written(k, after) + " has a blank after " + std::string(name) +
-                                   "; a name is taken exactly as written and holds no blank (a comment after it "
-                                   "opens with # or !)");
+    refusekeyline(k, written(k, after) + " has a blank after " + std::string(name) +
+                         "; a name is taken exactly as written and holds no blank (a comment after it opens with # "
+                         "or !)");
   return std::string(name);
 }
 
@@ -264,8 +268,8 @@ int32_t readkeynumbers(const tkeyline& k, double* buf, int32_t n) {
   const std::vector<std::string_view> words = keyrestwords(k, static_cast<size_t>(std::max(n, 0)));
   int32_t got = 0;
   for (std::string_view written_word : words) {
-    readkeyword(k.key, written_word, buf[got]);
-    refusenonfinite(k.key, kit::without_closing_comma(written_word), buf[got], std::numeric_limits<double>::max());
+    readkeyword(k, written_word, buf[got]);
+    refusenonfinite(k, kit::without_closing_comma(written_word), buf[got], std::numeric_limits<double>::max());
     ++got;
   }
   refusenumberspast(k, static_cast<size_t>(std::max(n, 0)));

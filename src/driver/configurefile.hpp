@@ -10,7 +10,8 @@
 // like a key that no reader of the file knows has stopped the run before
 // (configurekeys.hpp). What follows the key's blank is read as
 // written, or the run stops (code 4 of the driver reporter, exit 1) naming the
-// key and what is written:
+// line, the key and what is written ("configure.dat line 5: number: 118-74 is
+// not a whole number"; configure_line_lead):
 // - a value is the first word after the key's blank (words are parted by
 //   blanks and tabs); a line whose value part is blank, or only a comment
 //   (a word that starts with "#" or "!", and all after it), keeps the
@@ -21,8 +22,9 @@
 //   after three none (readkeyvalue);
 // - no word a reader takes may run to column W: the line may go on past it;
 // - the word must read in full as one value of the key's type: an integer an
-//   optional sign and digits, a real any free-format number (60, 60.0, 6e1,
-//   6.0d1); "3.0" for an integer, "0,5", "95%" or "abc" are refused. Text
+//   optional sign and digits, a real a number in a plain or an exponent form
+//   of the letter E or D (60, 60.0, 6e1, 6.0d1; kit::parse_written_r8); "3.0"
+//   for an integer, "0,5", "29-31", "3q1", "95%" or "abc" are refused. Text
 //   after the value word (a comment, a unit) is not read: a word there that
 //   may be a unit other than the key's gets a notice (configurekeys.hpp);
 //   a second number there is refused as one past the count of a key of
@@ -54,6 +56,7 @@ inline constexpr size_t kSectionWidth = kit::kSectionLineWidth;
 // Opening "configure.dat" (created empty when missing) and the stop after an
 // unopenable one are shared with the face-sequence reader of the cage; the
 // general keys, read first, stop a run without the file (requireconfigure).
+using kit::configure_line_lead;
 using kit::openconfigure;
 using kit::requireconfigure;
 using kit::stopconfigureunopenable;
@@ -142,9 +145,17 @@ struct tkeyline {
   std::string key;    // empty for a line with a blank first column
   std::string value;  // the value window
   std::string rest;   // the whole line after the key's blank, its comment blanked
+  size_t number = 0;  // the line in the file, from 1; 0 for a line split for its key alone
 };
 
-tkeyline splitkeyline(std::string_view line, size_t width);
+// The key line `line`, line `number` of the file (from 1) when it is read
+// for its value: every stop its value causes names that line.
+tkeyline splitkeyline(std::string_view line, size_t width, size_t number = 0);
+
+// Stops the run (code 4 of the driver reporter) for key line k: its lead
+// (configure_line_lead) and `text`, which names the key and what it
+// refuses.
+[[noreturn]] void refusekeyline(const tkeyline& k, std::string_view text);
 
 // Reads the first value of `text` in free form into v; false (v unchanged)
 // when the text holds no readable value of that type. A field of a data
@@ -160,18 +171,20 @@ bool readvalue(std::string_view text, T& v) {
   return true;
 }
 
-// Stops the run (code 4 of the driver reporter) when `value`, read for
-// `key` from `word`, is NaN or infinite, naming the key, the word and why: a
+// Stops the run (code 4 of the driver reporter) when `value`, read for the
+// key of k from `word`, is NaN or infinite, naming the line, the key, the
+// word and why: a
 // word that spells NaN or an infinity is no finite number, and one such as
 // "1e400" lies beyond `largest`, the largest number of the key's type. No
 // sum, fit or file can use such a value, so it never gets past the reading.
-void refusenonfinite(std::string_view key, std::string_view word, double value, double largest);
+void refusenonfinite(const tkeyline& k, std::string_view word, double value, double largest);
 
 // The value word of a key line as the line holds it: its first word after
 // the key's blank, "" when that part of the line is blank. A word the value
 // window would cut stops the run naming the key and the line as written:
 // one after two or more blanks that is longer than the window leaves, or
-// one that runs to column W.
+// one that runs to column W. Every stop of the readers below names the
+// line (configure_line_lead).
 std::string_view keyvaluewritten(const tkeyline& k);
 
 // The value word of a key line (keyvaluewritten), a comma closing it aside
@@ -182,17 +195,17 @@ std::string_view keyvalueword(const tkeyline& k);
 // word among them that runs to column W stops the run as keyvalueword does.
 std::vector<std::string_view> keyrestwords(const tkeyline& k, size_t most);
 
-// `written`, a word of the value of `key` as the line holds it, read in
-// full as one value of its type into v, a comma closing it aside
+// `written`, a word of the value of key line k as the line holds it, read
+// in full as one value of its type into v, a comma closing it aside
 // (kit::without_closing_comma). A word that is no such value stops the run
-// (code 4) naming the key and the word as written: a whole number beyond
+// (code 4) naming the line, the key and the word as written: a whole number beyond
 // the range of an integer with that range, any other word that "is not a
 // whole number" or "is not a number" ("q_max: 0.5,, is not a number"). A
 // real beyond its range reads as infinite (refusenonfinite).
-void readkeyword(std::string_view key, std::string_view written, int32_t& v);
-void readkeyword(std::string_view key, std::string_view written, int64_t& v);
-void readkeyword(std::string_view key, std::string_view written, float& v);
-void readkeyword(std::string_view key, std::string_view written, double& v);
+void readkeyword(const tkeyline& k, std::string_view written, int32_t& v);
+void readkeyword(const tkeyline& k, std::string_view written, int64_t& v);
+void readkeyword(const tkeyline& k, std::string_view written, float& v);
+void readkeyword(const tkeyline& k, std::string_view written, double& v);
 
 // Stops the run (code 4) when the words of a key line after its key begin
 // with more than `n` numbers one after the other, each read whole as a
@@ -210,7 +223,7 @@ template <class T>
 bool readkeyvalueasis(const tkeyline& k, T& v) {
   const std::string_view written = keyvaluewritten(k);
   if (written.empty()) return false;
-  readkeyword(k.key, written, v);
+  readkeyword(k, written, v);
   refusenumberspast(k, 1);
   return true;
 }
@@ -221,14 +234,14 @@ template <class T>
 bool readkeyvalue(const tkeyline& k, T& v) {
   if (!readkeyvalueasis(k, v)) return false;
   if constexpr (std::is_floating_point_v<T>)
-    refusenonfinite(k.key, keyvalueword(k), static_cast<double>(v),
-                    static_cast<double>(std::numeric_limits<T>::max()));
+    refusenonfinite(k, keyvalueword(k), static_cast<double>(v), static_cast<double>(std::numeric_limits<T>::max()));
   return true;
 }
 
 // Stops the run (code 4 of the driver reporter) for a value the key cannot
-// mean: the key, its first `words` words as written and `rule`, the rule the
-// value breaks ("occupation: 95 lies outside ...").
+// mean: the line, the key, its first `words` words as written and `rule`,
+// the rule the value breaks ("configure.dat line 7: occupation: 95 lies
+// outside ...").
 void refusevalue(const tkeyline& k, std::string_view rule, size_t words = 1);
 
 // The name a key line gives, as written: the word that starts right after

@@ -229,7 +229,7 @@ bool idle(const tconfigurekey& key, const std::vector<std::string>& words) {
     const std::string_view word = kit::without_closing_comma(k < words.size() ? std::string_view(words[k]) : "0");
     double want = 0.0, got = 0.0;
     if (kit::parse_r8(wanted[k], want)) {
-      if (!kit::parse_r8(word, got) || got != want) return false;
+      if (!kit::parse_written_r8(word, got) || got != want) return false;
     } else if (word != wanted[k]) {
       return false;
     }
@@ -299,7 +299,7 @@ namespace {
 std::string_view asread(std::string_view word) {
   const std::string_view number = kit::without_closing_comma(word);
   double ignored = 0.0;
-  return kit::parse_r8(number, ignored) ? number : word;
+  return kit::parse_written_r8(number, ignored) ? number : word;
 }
 
 // The words of line i's value as one text, as many as the reader of the

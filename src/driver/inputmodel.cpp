@@ -11,6 +11,7 @@
 #include "model/beadfiles.hpp"
 #include "model/errormensagens.hpp"
 #include "model/readpositions.hpp"
+#include "runtime/files.hpp"
 #include "runtime/text.hpp"
 
 namespace cmodelage2 {
@@ -33,7 +34,8 @@ void refuseownshapefile(const tmodel& in_model) {
   const std::string shape = shapefilename(in_model.file_modelage, 1);
   std::error_code ec;
   if (name != shape && !std::filesystem::equivalent(name, shape, ec)) return;
-  errormensagens(4, "file_in: " + name + (name == shape ? "" : " (the same file as " + shape + ")") +
+  errormensagens(4, kit::configure_line_lead(in_model.file_modeled_in_line) + "file_in: " + name +
+                        (name == shape ? "" : " (the same file as " + shape + ")") +
                         " is the Shape file this run writes the shuffled model to with file: " +
                         std::string(kit::upto_first_blank(in_model.file_modelage)) +
                         "; the model would be overwritten");
@@ -58,12 +60,13 @@ std::vector<cinterface::tsectionlines> inputmodelsection(const std::vector<std::
   return {cinterface::sectionafter(lines, in_n_lines, header)};
 }
 
-bool readinputmodelline(tmodel& in_model, std::string_view line) {
-  const cinterface::tkeyline k = cinterface::splitkeyline(line, cinterface::kSectionWidth);
+bool readinputmodelline(tmodel& in_model, std::string_view line, size_t number) {
+  const cinterface::tkeyline k = cinterface::splitkeyline(line, cinterface::kSectionWidth, number);
   if (k.key == "file_in:") {
     const std::string name = cinterface::readkeyname(k);
     if (name.empty()) return false;
     in_model.file_modeled_in = kit::fixed(name, kit::kFileNameLen);
+    in_model.file_modeled_in_line = k.number;
     return true;
   }
   if (k.key == "rotate:") {
@@ -84,13 +87,14 @@ void readinputmodel(tmodel& in_model, const std::vector<std::string>& lines, int
   bool named = false;
   const cinterface::tsectionlines& read = section.front();
   for (int32_t i = read.first; i < read.first + read.count; ++i)
-    if (readinputmodelline(in_model, lines[static_cast<size_t>(i)])) named = true;
+    if (readinputmodelline(in_model, lines[static_cast<size_t>(i)], static_cast<size_t>(i) + 1)) named = true;
   if (!named)
     errormensagens(4, "file_in: is missing from the Input_Model section, and run mode 4 reads the bead model it "
                       "names");
   const std::string ext = beadfileextension(in_model.file_modeled_in);
   if (ext != ".pdb" && ext != ".dat")
-    errormensagens(4, "file_in: " + std::string(kit::trim_trailing(in_model.file_modeled_in)) +
+    errormensagens(4, kit::configure_line_lead(in_model.file_modeled_in_line) +
+                          "file_in: " + std::string(kit::trim_trailing(in_model.file_modeled_in)) +
                           " is no bead file name: a name ending in .pdb or .dat, in lower case");
   refuseownshapefile(in_model);
 }

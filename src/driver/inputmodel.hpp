@@ -1,6 +1,7 @@
 #pragma once
 // The "Input_Model" section of "configure.dat": the ready bead model a run
 // reads ("file_in:") and the turn applied to it ("rotate:", degrees).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,14 +29,17 @@ std::vector<cinterface::tsectionlines> inputmodelsection(const std::vector<std::
 // stops the run on a name it could only take changed); "rotate:" reads up to
 // three angles in degrees from the rest of the line (missing ones 0.0, a
 // fourth stops the run: cinterface::readkeynumbers) into angle_rotate as
-// radians. Returns true when the line gave a file name.
-bool readinputmodelline(tmodel& in_model, std::string_view line);
+// radians. `number` is the line's in the file (from 1), which every stop it
+// causes names, and which file_modeled_in_line keeps with the name. Returns
+// true when the line gave a file name.
+bool readinputmodelline(tmodel& in_model, std::string_view line, size_t number = 0);
 
 // The step of run mode 4: the lines of the section, in any order.
 // No header, no readable "file_in:", or a name whose extension is not
 // exactly ".pdb" or ".dat" stops the run (code 4, "file_in:"); so does a
 // model file that is the Shape file the run writes (by name, or the same
-// file through a link), naming "file_in:", the file and why.
+// file through a link), naming "file_in:", the file and why. A stop of a
+// name given names its line.
 void readinputmodel(tmodel& in_model, const std::vector<std::string>& lines, int32_t in_n_lines);
 
 }  // namespace cmodelage2

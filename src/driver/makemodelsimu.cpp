@@ -48,20 +48,30 @@ std::string shownumber(const std::string& word, double v) { return word.empty() 
 }  // namespace
 
 void checkqgrid(const intensity::tintensity& t, int64_t image_matrices) {
+  using kit::configure_line_lead;
+  const intensity::twrittenlines& lines = t.written.lines;
+  const std::string points_key = configure_line_lead(lines.points_profile) + "points_profile:";
   if (t.n_points_profile < 1)
-    refuse("points_profile: " + std::to_string(t.n_points_profile) +
+    refuse(points_key + " " + std::to_string(t.n_points_profile) +
            " is no count of q points: a curve takes at least 1 (the key is missing, or below 1)");
   if (t.n_points_profile > kMostPoints)
-    refuse("points_profile: " + std::to_string(t.n_points_profile) + " is more than the " +
-           std::to_string(kMostPoints) + " q points a detector image holds (2 x points_profile pixels a side)");
+    refuse(points_key + " " + std::to_string(t.n_points_profile) + " is more than the " + std::to_string(kMostPoints) +
+           " q points a detector image holds (2 x points_profile pixels a side)");
   // The angle lines are checked as they are read; the record of a caller
   // that sets its own counts is checked here.
-  if (t.n_alpha < 1) refuse("im_angle: gives " + std::to_string(t.n_alpha) + " in-plane angles, and a grid needs 1");
-  if (t.n_beta < 0) refuse("plane_angle: gives " + std::to_string(t.n_beta) + " plane angles, fewer than none");
+  if (t.n_alpha < 1)
+    refuse(configure_line_lead(lines.im_angle) + "im_angle: gives " + std::to_string(t.n_alpha) +
+           " in-plane angles, and a grid needs 1");
+  if (t.n_beta < 0)
+    refuse(configure_line_lead(lines.plane_angle) + "plane_angle: gives " + std::to_string(t.n_beta) +
+           " plane angles, fewer than none");
   const double n = static_cast<double>(t.n_points_profile);
   const double orientations = static_cast<double>(t.n_alpha) * static_cast<double>(t.n_beta);
+  // A grid of too many orientations names the line of its in-plane angles,
+  // or of its plane angles where no line gives those.
   if (orientations > kMostOrientations)
-    refuse("im_angle: with plane_angle: give " + std::to_string(t.n_alpha) + " x " + std::to_string(t.n_beta) +
+    refuse(configure_line_lead(lines.im_angle != 0 ? lines.im_angle : lines.plane_angle) +
+           "im_angle: with plane_angle: give " + std::to_string(t.n_alpha) + " x " + std::to_string(t.n_beta) +
            " orientations, more than the " + shortest(kMostOrientations) +
            " columns a count of the intensity table holds");
   // Held through the whole run: the q grid and the intensity at every q
@@ -70,11 +80,11 @@ void checkqgrid(const intensity::tintensity& t, int64_t image_matrices) {
   // q point, a column for q and one per orientation) and the images.
   const double grid = kRealBytes * n * (1.0 + orientations);
   const double table = kRealBytes * (n + kTableHeaderRows) * (1.0 + orientations);
-  genericfunctions::checktablememory(
-      orientations > 1.0 ? "points_profile: with im_angle: and plane_angle:" : "points_profile:", grid + table);
+  genericfunctions::checktablememory(points_key + (orientations > 1.0 ? " with im_angle: and plane_angle:" : ""),
+                                     grid + table);
   // Each image matrix: a square twice the q count a side.
   const double side = 2.0 * n;
-  genericfunctions::checktablememory("points_profile: with plane_angle:",
+  genericfunctions::checktablememory(points_key + " with plane_angle:",
                                      grid + kRealBytes * side * side * static_cast<double>(image_matrices));
 }
 
@@ -86,7 +96,8 @@ int64_t planeimagematrices(int64_t planes) {
 }
 
 void checkqmax(const intensity::tintensity& t) {
-  const std::string q_max = "q_max: " + as_written(t.written.q_max, t.q_max);
+  const std::string q_max =
+      kit::configure_line_lead(t.written.lines.q_max) + "q_max: " + as_written(t.written.q_max, t.q_max);
   if (!(t.q_max > 0.0))
     refuse(q_max + " is not above 0: it is the largest q of the grid (the key is missing, or at or below 0)");
   if (!(t.q_max < kMostQ))
@@ -97,7 +108,8 @@ void checkcurvescale(const intensity::tintensity& t, std::string_view run) {
   if (t.n_beta < 1)
     refuse("plane_angle: is missing: " + std::string(run) + " needs at least one plane angle (plane_angle: 0 0 0)");
   if (!(t.scale_factor > 0.0))
-    refuse("scale_factor: " + as_written(t.written.scale_factor, t.scale_factor) +
+    refuse(kit::configure_line_lead(t.written.lines.scale_factor) +
+           "scale_factor: " + as_written(t.written.scale_factor, t.scale_factor) +
            " leaves every curve at its background: it multiplies the intensity, 1 for the intensity as computed "
            "(the key is missing, or 0)");
 }
@@ -190,7 +202,8 @@ void settlefinezone(intensity::tintensity& t) {
 void checkhistogramsteps(const intensity::tintensity& t) {
   const double s = t.step_histogram, e = t.end_precision, p = t.plus_precision;
   const std::array<std::string, 3>& words = t.written.step_histogram;
-  const std::string written = "step_histogram: " + shownumber(words[0], s) + " " + shownumber(words[1], e) + " " +
+  const std::string written = kit::configure_line_lead(t.written.lines.step_histogram) +
+                              "step_histogram: " + shownumber(words[0], s) + " " + shownumber(words[1], e) + " " +
                               shownumber(words[2], p) + ": ";
   const std::string bin = as_written(words[0], s), end = as_written(words[1], e), fine = as_written(words[2], p);
   if (!(s > 0.0)) refuse(written + "the bin width " + bin + " is not above 0 (the key is missing, or at or below 0)");
@@ -213,11 +226,13 @@ void checkintensitysettings(const tmodelsimu& in_shelf) {
   checkqmax(t);
   const std::array<std::string, 2>& background = t.written.background;
   if (!(t.background_img > 0.0))
-    refuse("background: " + shownumber(background[0], t.background) + " " +
+    refuse(kit::configure_line_lead(t.written.lines.background) +
+           "background: " + shownumber(background[0], t.background) + " " +
            shownumber(background[1], t.background_img) + ": the image background " +
            as_written(background[1], t.background_img) + " is not above 0, and the images are drawn on a log scale");
   if (!(in_shelf.radius_physical > 0.0))
-    refuse("radius_subunit: " + as_written(in_shelf.radius_subunit_written, in_shelf.radius_physical) +
+    refuse(kit::configure_line_lead(in_shelf.general_lines.radius_subunit) +
+           "radius_subunit: " + as_written(in_shelf.radius_subunit_written, in_shelf.radius_physical) +
            " is not above 0: it is the radius of a bead");
 }
 
@@ -289,7 +304,8 @@ void refusemodelasoutput(const tmodelsimu& in_shelf, const std::vector<std::stri
   for (const std::string& file : outputs) {
     std::error_code ec;
     if (model != file && !std::filesystem::equivalent(model, file, ec)) continue;
-    refuse("file_in: " + model + (model == file ? "" : " (the same file as " + file + ")") +
+    refuse(kit::configure_line_lead(in_shelf.o_model.file_modeled_in_line) + "file_in: " + model +
+           (model == file ? "" : " (the same file as " + file + ")") +
            " is one of the files this run writes; the model would be overwritten");
   }
 }

@@ -7,6 +7,7 @@
 #include "intensity/tintensity.hpp"
 #include "model/positionlists.hpp"
 #include "model/readpositions.hpp"
+#include "runtime/files.hpp"
 #include "runtime/text.hpp"
 #include "util/allocation.hpp"
 
@@ -20,13 +21,17 @@ void makemodelstep(tmodelsimu& in_shelf) {
     // cannot stops before the Shape file.
     const intensity::tintensity& settings = in_shelf.o_intensity;
     const bool intensity = in_shelf.make_intensity;
+    const cmodelage2::tshape* model_shape = in_shelf.o_model.shapes.next;
+    const size_t r_expand_line = model_shape != nullptr ? model_shape->lines.r_expand : 0;
     cmodelage2::readpositions(in_shelf.o_model, in_shelf.table_positions, in_shelf.shape_total_balls, 1,
                               in_shelf.max_distance, elect_density,
-                              [&settings, intensity](const kit::MatrixR8& table, double max_distance) {
-                                if (intensity) intensity::checkhistogramreach(settings, table, max_distance);
+                              [&settings, intensity, r_expand_line](const kit::MatrixR8& table, double max_distance) {
+                                if (intensity)
+                                  intensity::checkhistogramreach(settings, table, max_distance, r_expand_line);
                               });
     if (!in_shelf.table_positions.allocated() || in_shelf.table_positions.rows() < 1)
-      errormensagensinterface(4, "file_in: " + std::string(kit::trim_trailing(in_shelf.o_model.file_modeled_in)) +
+      errormensagensinterface(4, kit::configure_line_lead(in_shelf.o_model.file_modeled_in_line) +
+                                     "file_in: " + std::string(kit::trim_trailing(in_shelf.o_model.file_modeled_in)) +
                                      " gives no bead, and run mode 4 needs a bead model");
     intensity::changeelectdenstiy(in_shelf.o_intensity, elect_density);
   } else if (mode == 5) {
@@ -38,7 +43,8 @@ void makemodelstep(tmodelsimu& in_shelf) {
                                elect_normal);
     intensity::changeelectdenstiy(in_shelf.o_intensity, elect_normal);
   } else if (mode >= 6) {
-    errormensagensinterface(4, "tip_modelage: " + std::to_string(mode) + " builds no model");
+    errormensagensinterface(4, kit::configure_line_lead(in_shelf.general_lines.tip_modelage) +
+                                   "tip_modelage: " + std::to_string(mode) + " builds no model");
   }
 }
 

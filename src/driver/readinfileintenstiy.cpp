@@ -13,6 +13,7 @@
 #include "driver/configurefile.hpp"
 #include "driver/errormensagensinterface.hpp"
 #include "geometry/angles.hpp"
+#include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/numeric.hpp"
 #include "runtime/text.hpp"
@@ -45,6 +46,7 @@ struct tsection {
   bool have_save = false;
   std::array<double, 2> save_range{};  // degrees: in-plane, plane
   std::string save_written;            // the save line's key and numbers
+  size_t save_line = 0;                // its line in the file, from 1
 };
 
 // What reading two decimal values (degrees as written) can leave of
@@ -92,11 +94,12 @@ int32_t anglecount(const cinterface::tkeyline& k, const tanglerange& a, int32_t 
 // One angle line: start, end and step in degrees, as written into `range`
 // and into radians, the count of orientations, the echo line. The step of a
 // range of one angle is raised to the floor, 1e-6 rad, when it lies below.
-void readangles(const cinterface::tkeyline& k, std::string_view echo, tanglerange& range, double& a0,
-                double& a_end, double& a_step, int32_t& n, std::array<double, 3>& axis) {
+// True when the line gave numbers.
+bool readangles(const cinterface::tkeyline& k, std::string_view echo, tanglerange& range, double& a0, double& a_end,
+                double& a_step, int32_t& n, std::array<double, 3>& axis) {
   double b[3] = {0.0, 0.0, 0.0};
   const int32_t numbers = cinterface::readkeynumbers(k, b, 3);
-  if (numbers == 0) return;
+  if (numbers == 0) return false;
   range = {b[0], b[1], b[2]};
   n = anglecount(k, range, numbers);
   axis = {b[0], b[1], b[2]};
@@ -107,6 +110,7 @@ void readangles(const cinterface::tkeyline& k, std::string_view echo, tanglerang
   const std::string e(echo);
   kit::say(e + "_0:", math::rad2degreer8(a0), e + "_end:", math::rad2degreer8(a_end), e + "_step:",
            math::rad2degreer8(a_step));
+  return true;
 }
 
 // A save step: the range over the angle step in degrees, truncated, at least
@@ -129,8 +133,9 @@ void settlesaverange(tsection& sec, double& save_range, std::string_view which, 
                      std::string_view key) {
   using kit::fmt::shortest;
   if (save_range < 0.0)
-    cinterface::errormensagensinterface(4, sec.save_written + ": the " + std::string(which) + " save range " +
-                                               shortest(save_range) + " lies below 0");
+    cinterface::errormensagensinterface(4, kit::configure_line_lead(sec.save_line) + sec.save_written + ": the " +
+                                               std::string(which) + " save range " + shortest(save_range) +
+                                               " lies below 0");
   const double span = std::max(angles.span(), 0.0);
   if (save_range <= span + readingrounding(angles.start, angles.end)) return;
   kit::say_message("Notice: " + sec.save_written + ": the " + std::string(which) + " save range " +
@@ -212,6 +217,7 @@ void readbackground(tsection& sec, const cinterface::tkeyline& k) {
   sec.t.background_img = b[1];
   sec.t.written.background = {};
   keepnumberwords(k, numbers, sec.t.written.background);
+  if (numbers > 0) sec.t.written.lines.background = k.number;
 }
 
 // "scale_factor:": multiplies the intensity; below 0 it would turn it over.
@@ -219,11 +225,20 @@ void readscale(tsection& sec, const cinterface::tkeyline& k) {
   if (!cinterface::readkeyvalue(k, sec.t.scale_factor)) return;
   if (sec.t.scale_factor < 0.0) cinterface::refusevalue(k, "lies below 0: it multiplies the intensity");
   sec.t.written.scale_factor = std::string(cinterface::keyvalueword(k));
+  sec.t.written.lines.scale_factor = k.number;
 }
 
 // "q_max:": the largest q of the grid, checked once the section is read.
 void readqmax(tsection& sec, const cinterface::tkeyline& k) {
-  if (cinterface::readkeyvalue(k, sec.t.q_max)) sec.t.written.q_max = std::string(cinterface::keyvalueword(k));
+  if (!cinterface::readkeyvalue(k, sec.t.q_max)) return;
+  sec.t.written.q_max = std::string(cinterface::keyvalueword(k));
+  sec.t.written.lines.q_max = k.number;
+}
+
+// "points_profile:": the count of q points, checked once the section is
+// read.
+void readqpoints(tsection& sec, const cinterface::tkeyline& k) {
+  if (cinterface::readkeyvalue(k, sec.t.n_points_profile)) sec.t.written.lines.points_profile = k.number;
 }
 
 // "step_histogram:": the histogram step and the precision's end and
@@ -239,6 +254,7 @@ void readprecision(tsection& sec, const cinterface::tkeyline& k) {
   t.start_precision = 0.0;
   t.written.step_histogram = {};
   keepnumberwords(k, numbers, t.written.step_histogram);
+  t.written.lines.step_histogram = k.number;
   kit::say("precision:", t.step_histogram, t.start_precision, t.end_precision, t.plus_precision);
 }
 
@@ -250,6 +266,7 @@ void readsaveranges(tsection& sec, const cinterface::tkeyline& k) {
   if (numbers == 0) return;
   sec.have_save = true;
   sec.save_range = {b[0], b[1]};
+  sec.save_line = k.number;
   sec.save_written = k.key;
   for (std::string_view word : cinterface::keyrestwords(k, static_cast<size_t>(numbers)))
     sec.save_written += " " + std::string(word);
@@ -262,7 +279,7 @@ void readprocessors(tsection& sec, const cinterface::tkeyline& k) {
   const std::vector<std::string_view> words = cinterface::keyrestwords(k, 1);
   if (words.empty()) return;
   int32_t n = 0;
-  cinterface::readkeyword(k.key, words.front(), n);
+  cinterface::readkeyword(k, words.front(), n);
   cinterface::refusenumberspast(k, 1);
   const int32_t offered = omp_get_max_threads();
   if (n < 1 || n > offered) n = offered;
@@ -273,12 +290,14 @@ void readprocessors(tsection& sec, const cinterface::tkeyline& k) {
 // "im_angle:" and "plane_angle:": the in-plane and the plane orientations.
 void readinplaneangles(tsection& sec, const cinterface::tkeyline& k) {
   tintensity& t = sec.t;
-  readangles(k, "im_angle", sec.in_plane, t.alpha_0, t.alpha_end, t.alpha_step, t.n_alpha, t.axis);
+  if (readangles(k, "im_angle", sec.in_plane, t.alpha_0, t.alpha_end, t.alpha_step, t.n_alpha, t.axis))
+    t.written.lines.im_angle = k.number;
 }
 
 void readplaneangles(tsection& sec, const cinterface::tkeyline& k) {
   tintensity& t = sec.t;
-  readangles(k, "plane_angle", sec.plane, t.beta_0, t.beta_end, t.beta_step, t.n_beta, t.axis);
+  if (readangles(k, "plane_angle", sec.plane, t.beta_0, t.beta_end, t.beta_step, t.n_beta, t.axis))
+    t.written.lines.plane_angle = k.number;
 }
 
 // A key whose value goes into one member as it reads.
@@ -312,7 +331,7 @@ constexpr tintensitykey kIntensityKeys[] = {
     {{"q_0:", kNoRun, "0", kit::KeyForm::column_one, 1, tunit::per_angstrom}, readmember<&tintensity::q_0>},
     {{"q_max:", kAnalyticRuns | kBeadRuns, "0", kit::KeyForm::column_one, 1, tunit::per_angstrom}, readqmax},
     {{.key = "fi:", .runs = kBeadRuns, .idle = "0", .fallback = "0"}, readmember<&tintensity::diagonal>},
-    {{"points_profile:", kAnalyticRuns | kBeadRuns, "0"}, readmember<&tintensity::n_points_profile>},
+    {{"points_profile:", kAnalyticRuns | kBeadRuns, "0"}, readqpoints},
     {{.key = "im_angle:", .runs = kAnalyticRuns | kBeadRuns, .words = 3, .unit = tunit::degrees,
       .fallback = "of one in-plane angle at 0 degrees", .fallback_value = "0 0 0"},
      readinplaneangles},
@@ -385,7 +404,8 @@ bool readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& 
   tsection sec{t, saves_histograms};
   const cinterface::tsectionlines& read = section.front();
   for (int32_t i = read.first; i < read.first + read.count; ++i) {
-    const cinterface::tkeyline k = cinterface::splitkeyline((*text)[static_cast<size_t>(i)], cinterface::kSectionWidth);
+    const cinterface::tkeyline k = cinterface::splitkeyline((*text)[static_cast<size_t>(i)], cinterface::kSectionWidth,
+                                                            static_cast<size_t>(i) + 1);
     if (k.key.empty()) continue;
     readintensitykey(sec, k);
   }

@@ -25,6 +25,7 @@
 #include "model/errormensagens.hpp"
 #include "model/shapes.hpp"
 #include "runtime/ask.hpp"
+#include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/numeric.hpp"
 #include "runtime/stop.hpp"
@@ -71,19 +72,22 @@ void getr_expand(int32_t num_shape, double& r_expand, kit::MatrixR8& sizes_r_exp
   while (file.lines_read < file.n_lines && file.lines_read < available) {
     const std::string& line = (*file.lines)[static_cast<size_t>(file.lines_read)];
     ++file.lines_read;
+    const std::string lead = kit::configure_line_lead(static_cast<size_t>(file.lines_read));
     const polyhedra::tfacesequencekey k = polyhedra::splitfacesequencekey(line);
     if (k.key == "FACES_SEQUENCES:" || k.key == "len_res:") continue;
     if (k.key == "seq_automatic:") {
       const std::string why = polyhedra::readseqautomatic(k, seq_automatic);
-      if (!why.empty()) genericfunctions::errormensagens(4, why);
+      if (!why.empty()) genericfunctions::errormensagens(4, lead + why);
       continue;
     }
     if (k.key == "n_sequences:") {
       const std::string why = polyhedra::readfacesequencevalue(k, n_sequences);
-      if (!why.empty()) genericfunctions::errormensagens(4, why);
+      if (!why.empty()) genericfunctions::errormensagens(4, lead + why);
+      if (!polyhedra::facesequencevalueword(k).empty()) file.n_sequences_line = file.lines_read;
       continue;
     }
-    if (seq_automatic == 1) kit::stop_saying(kAutomaticNeedsSize);
+    // The design has no size to start from: R_expand: 0 is refused.
+    if (seq_automatic == 1) kit::stop_saying(kit::configure_line_lead(kScanLine) + std::string(kAutomaticNeedsSize));
     if (k.key == "FACES_STENCIL_SEQUENCES:" && seq_automatic == 0) {
       readrescalcr_expand(n_sequences, num_shape, r_expand, sizes_r_expand, in_occupation, in_n_linkers, cage_sew,
                           file);
@@ -117,25 +121,23 @@ const std::string& takestencilline(int32_t k, int32_t n_faces, tconfigurefile& f
     genericfunctions::errormensagens(4, bad + "is missing: the file ends before it");
   const std::string& line = (*file.lines)[static_cast<size_t>(file.lines_read)];
   ++file.lines_read;
+  const std::string at = kit::configure_line_lead(static_cast<size_t>(file.lines_read)) + bad;
   if (polyhedra::isblankline(line))
-    genericfunctions::errormensagens(4, bad + "is blank (configure.dat line " + std::to_string(file.lines_read) +
-                                            "): the stencil lines follow FACES_STENCIL_SEQUENCES: one after "
-                                            "another, with no blank line among them");
+    genericfunctions::errormensagens(4, at + "is blank: the stencil lines follow FACES_STENCIL_SEQUENCES: one after "
+                                             "another, with no blank line among them");
   // A comment or a key line where a stencil line should stand is named as
   // what it is, not read for segments it never had.
   if (polyhedra::splitfacesequencekey(line).key != polyhedra::kFaceKey)
-    genericfunctions::errormensagens(4, bad + "is missing: configure.dat line " + std::to_string(file.lines_read) +
-                                            ", '" + line +
-                                            "', is no face: line; the stencil lines follow "
+    genericfunctions::errormensagens(4, at + "is missing: '" + line +
+                                            "' is no face: line; the stencil lines follow "
                                             "FACES_STENCIL_SEQUENCES: one after another, with no other line "
                                             "among them");
   // At least two segments, each with its residue range.
   if (!polyhedra::splitstencilline(line, segments) || segments.size() < 2)
-    genericfunctions::errormensagens(4, bad + "holds fewer than two segments between two slashes");
+    genericfunctions::errormensagens(4, at + "holds fewer than two segments between two slashes");
   for (size_t j = 0; j < segments.size(); ++j) {
     if (!segments[j].has_range) {
-      genericfunctions::errormensagens(4, bad + "holds segment " + std::to_string(j + 1) + ", '" +
-                                              segments[j].text +
+      genericfunctions::errormensagens(4, at + "holds segment " + std::to_string(j + 1) + ", '" + segments[j].text +
                                               "', without a residue range it can read: " + segments[j].fault);
     }
   }
@@ -145,7 +147,8 @@ const std::string& takestencilline(int32_t k, int32_t n_faces, tconfigurefile& f
 // The longest runs over the n_faces stencil lines that follow in the file.
 tlongestruns readlongestruns(int32_t n_faces, tconfigurefile& file) {
   if (n_faces < 1)
-    genericfunctions::errormensagens(4, "n_sequences: " + std::to_string(n_faces) +
+    genericfunctions::errormensagens(4, kit::configure_line_lead(static_cast<size_t>(file.n_sequences_line)) +
+                                            "n_sequences: " + std::to_string(n_faces) +
                                             " gives the size scan of R_expand: 0 no stencil line to size the cage "
                                             "from");
   tlongestruns longest;
@@ -186,7 +189,7 @@ void readrescalcr_expand(int32_t n_faces, int32_t num_shape, double& r_expand, k
   // The scan runs for minutes: a cage that its PDB file could not hold at
   // the largest radius the scan or the search after it may try stops first.
   checkcageradius(num_shape, in_n_linkers, 0.0,
-                  r * static_cast<double>(kScanHighest) * static_cast<double>(kSizeSearchAbove));
+                  r * static_cast<double>(kScanHighest) * static_cast<double>(kSizeSearchAbove), kScanLine);
 
   // Its trial cages copy "linker_input.pdb", and the cage built at the size
   // it finds takes the template of its own sew mode: a fault in either
@@ -217,15 +220,18 @@ void askagainparameter_i(int32_t& in_param, std::string_view in_msn_1) {
 namespace {
 
 // Stops the run through the model builder's reporter (code 4) naming the
-// key of a section line, its value as written and the rule it breaks.
+// line of a section line, its key, its value as written and the rule it
+// breaks.
 void refusesectionvalue(const cinterface::tkeyline& k, std::string_view rule) {
-  errormensagens(4, k.key + " " + std::string(cinterface::keyvalueword(k)) + " " + std::string(rule));
+  errormensagens(4, kit::configure_line_lead(k.number) + k.key + " " + std::string(cinterface::keyvalueword(k)) + " " +
+                        std::string(rule));
 }
 
 // The same for a real key whose value `read` breaks the rule: the value as
 // written, and as read where that is another number (1e-400 reads as 0).
 void refusesectionvalue(const cinterface::tkeyline& k, std::string_view rule, double read) {
-  errormensagens(4, k.key + " " + kit::fmt::as_written(cinterface::keyvalueword(k), read) + " " + std::string(rule));
+  errormensagens(4, kit::configure_line_lead(k.number) + k.key + " " +
+                        kit::fmt::as_written(cinterface::keyvalueword(k), read) + " " + std::string(rule));
 }
 
 // The working shape of one "Geometries:" section and what its lines
@@ -278,7 +284,7 @@ bool readsectionsize(const cinterface::tkeyline& k, bool analytic, bool cage_roa
   if (!cinterface::readkeyvalueasis(k, size)) return false;
   if (size < 0.0) refusesectionvalue(k, "lies below 0, and no size does");
   if (!(cage_road && std::isinf(size)))
-    cinterface::refusenonfinite(k.key, cinterface::keyvalueword(k), size, std::numeric_limits<double>::max());
+    cinterface::refusenonfinite(k, cinterface::keyvalueword(k), size, std::numeric_limits<double>::max());
   if (analytic && size == 0.0) refusesectionvalue(k, "is no dimension of a body, which lies above 0", size);
   return true;
 }
@@ -287,7 +293,7 @@ bool readsectionsize(const cinterface::tkeyline& k, bool analytic, bool cage_roa
 // largest R_expand: that the section's shape and linkers can take.
 void checksectionsize(const tshape& shape, bool cage_road) {
   const double r = shape.expansion_factor;
-  if (cage_road && std::isinf(r)) checkcageradius(shape.num_shape, shape.n_linkers, r, r);
+  if (cage_road && std::isinf(r)) checkcageradius(shape.num_shape, shape.n_linkers, r, r, shape.lines.r_expand);
 }
 
 // "number:" as written, checked: in run mode 3 (`analytic`) one of the
@@ -361,16 +367,26 @@ void readsection(const std::vector<std::string>& lines, const cinterface::tsecti
   const bool cage_road = !analytic && in_model.tip_modelage <= 2;
   for (int32_t i = read.first; i < read.first + read.count; ++i) {
     const int32_t line_number = i + 1;
-    const cinterface::tkeyline k = cinterface::splitkeyline(lines[static_cast<size_t>(i)], cinterface::kSectionWidth);
+    const cinterface::tkeyline k = cinterface::splitkeyline(lines[static_cast<size_t>(i)], cinterface::kSectionWidth,
+                                                            static_cast<size_t>(line_number));
     if (k.key.empty()) continue;
     if (k.key == "number:") {
-      if (readsectionnumber(k, analytic, cage_road, shape.num_shape)) sec.have_number = true;
+      if (readsectionnumber(k, analytic, cage_road, shape.num_shape)) {
+        sec.have_number = true;
+        shape.lines.number = k.number;
+      }
     } else if (k.key == "elec_dens:") {
-      if (cinterface::readkeyvalue(k, shape.elect_density)) sec.density_word = cinterface::keyvalueword(k);
+      if (cinterface::readkeyvalue(k, shape.elect_density)) {
+        sec.density_word = cinterface::keyvalueword(k);
+        shape.lines.elec_dens = k.number;
+      }
     } else if (k.key == "occupation:") {
       if (readoccupation(k, shape.occupation)) have_occupation = true;
     } else if (k.key == "len_linkers:") {
-      if (readlinkerlength(k, shape.n_linkers)) sec.have_linkers = true;
+      if (readlinkerlength(k, shape.n_linkers)) {
+        sec.have_linkers = true;
+        shape.lines.len_linkers = k.number;
+      }
     } else if (k.key == "kind_linker_model:") {
       int32_t kind = 0;
       if (cinterface::readkeyvalue(k, kind)) {
@@ -387,6 +403,7 @@ void readsection(const std::vector<std::string>& lines, const cinterface::tsecti
       if (readsectionsize(k, analytic, cage_road, shape.expansion_factor)) {
         sec.have_r_expand = true;
         sec.size_word = cinterface::keyvalueword(k);
+        shape.lines.r_expand = k.number;
         // A later R_expand: line replaces the size, and the scan with it.
         sec.scan_due = !analytic && shape.expansion_factor == 0.0 && line_number == kScanLine;
       }
@@ -405,39 +422,45 @@ void readsection(const std::vector<std::string>& lines, const cinterface::tsecti
 // sections as the body has dimensions, rising radii for the shelled spheres
 // and one density for the others, and an intensity at q = 0, by which its
 // curve is divided, that is not zero to rounding. Each failure stops the run
-// naming the key, the values and the rule.
+// naming the key, the values and the rule, led by the line of the value it
+// refuses (`lines`, each section's): a number or a size of a later section,
+// a density that differs from the first; the body's number for a count of
+// sections, the first density for no contrast.
 void checkanalyticbody(const std::vector<double>& sizes, const std::vector<double>& densities,
                        const std::vector<int32_t>& numbers, const std::vector<std::string>& size_words,
-                       const std::vector<std::string>& density_words) {
+                       const std::vector<std::string>& density_words, const std::vector<tshapelines>& lines) {
+  using kit::configure_line_lead;
   using kit::fmt::as_written;
   const int32_t number = numbers.front();
   const std::string body = "body " + std::to_string(number);
-  for (int32_t n : numbers)
-    if (n != number)
-      errormensagens(4, "number: " + std::to_string(number) + " and " + std::to_string(n) +
+  for (size_t i = 0; i < numbers.size(); ++i)
+    if (numbers[i] != number)
+      errormensagens(4, configure_line_lead(lines[i].number) + "number: " + std::to_string(number) + " and " +
+                            std::to_string(numbers[i]) +
                             " in the Geometries: sections of one run: every section is a dimension of one body");
   const int32_t dimensions = intensity::dimensionsofbody(number);
   if (static_cast<int32_t>(numbers.size()) != dimensions)
-    errormensagens(4, "Geometries: " + body + " has " + std::to_string(dimensions) +
-                          " dimensions, one Geometries: section each, and the run gives " +
+    errormensagens(4, configure_line_lead(lines.front().number) + "Geometries: " + body + " has " +
+                          std::to_string(dimensions) + " dimensions, one Geometries: section each, and the run gives " +
                           std::to_string(numbers.size()));
   if (number == 118 || number == 119)
     for (size_t i = 1; i < sizes.size(); ++i)
       if (!(sizes[i - 1] < sizes[i]))
-        errormensagens(4, "R_expand: " + as_written(size_words[i], sizes[i]) + " after " +
-                              as_written(size_words[i - 1], sizes[i - 1]) + ": the radii of " + body +
+        errormensagens(4, configure_line_lead(lines[i].r_expand) + "R_expand: " + as_written(size_words[i], sizes[i]) +
+                              " after " + as_written(size_words[i - 1], sizes[i - 1]) + ": the radii of " + body +
                               " rise from section to section, the core's first");
   if (number >= 120)
     for (size_t i = 1; i < densities.size(); ++i)
       if (densities[i] != densities.front())
-        errormensagens(4, "elec_dens: " + as_written(density_words.front(), densities.front()) + " and " +
+        errormensagens(4, configure_line_lead(lines[i].elec_dens) +
+                              "elec_dens: " + as_written(density_words.front(), densities.front()) + " and " +
                               as_written(density_words[i], densities[i]) + ": " + body +
                               " is of one density, the same in every section");
   const int32_t n = static_cast<int32_t>(sizes.size());
   const std::string refusal = intensity::zerocontrastrefusal(kit::View<const double>(sizes.data(), n),
                                                              kit::View<const double>(densities.data(), n), number,
                                                              density_words);
-  if (!refusal.empty()) errormensagens(4, refusal);
+  if (!refusal.empty()) errormensagens(4, configure_line_lead(lines.front().elec_dens) + refusal);
 }
 
 // The sew mode of the cage a run builds at the size the scan finds: that of
@@ -511,6 +534,7 @@ void readinfilemodelageatom(tmodel& in_model, const std::array<double, 3>& model
     std::vector<double> sizes, densities;
     std::vector<int32_t> numbers;
     std::vector<std::string> size_words, density_words;
+    std::vector<tshapelines> key_lines;
     for (const cinterface::tsectionlines& section : sections) {
       tsection sec;
       readsection(*lines, section, true, in_model, sec);
@@ -519,9 +543,10 @@ void readinfilemodelageatom(tmodel& in_model, const std::array<double, 3>& model
       numbers.push_back(sec.shape.num_shape);
       size_words.push_back(sec.size_word);
       density_words.push_back(sec.density_word);
+      key_lines.push_back(sec.shape.lines);
       insertshapesatom(sec.shape, in_model, sec.tip_model, true);
     }
-    checkanalyticbody(sizes, densities, numbers, size_words, density_words);
+    checkanalyticbody(sizes, densities, numbers, size_words, density_words, key_lines);
     in_model.number_dimensions = static_cast<int32_t>(numbers.size());
   } else {
     tsection sec;

@@ -61,12 +61,14 @@ void readinfilemodelagesas2d(tmodel& in_model, const std::array<double, 3>& mode
     const auto i = static_cast<size_t>(at + k);
     return i < text.size() ? std::string_view(text[i]) : std::string_view();
   };
-  readinputmodelline(in_model, line(1));
-  readinputmodelline(in_model, line(2));
+  // The line number of line k after the header, from 1.
+  auto number = [&](int32_t k) { return static_cast<size_t>(at + k) + 1; };
+  readinputmodelline(in_model, line(1), number(1));
+  readinputmodelline(in_model, line(2), number(2));
   if (tip_modelage != 3) in_model.expansionradius_extern = 0.0;
   elect_normal = 0.0;
 
-  const cinterface::tkeyline k = cinterface::splitkeyline(line(3), cinterface::kSectionWidth);
+  const cinterface::tkeyline k = cinterface::splitkeyline(line(3), cinterface::kSectionWidth, number(3));
   double d_max = 0.0;
   if (k.key != cinterface::kLargestDistanceKey || !cinterface::readkeyvalue(k, d_max))
     errormensagens(4, std::string(cinterface::kLargestDistanceKey) +

@@ -25,23 +25,24 @@ namespace {
 constexpr double kSizeGroupRow = 3.0;  // values of a size group's row
 
 // A switch read as a single-precision real: 0 turns it off, 1 on; any other
-// value stops the run naming the key and the value.
-void readswitch(const tkeyline& k, bool& flag) {
+// value stops the run naming the line, the key and the value. True when the
+// line gave a value.
+bool readswitch(const tkeyline& k, bool& flag) {
   float v = 0.0f;
-  if (!readkeyvalue(k, v)) return;
-  if (v != 0.0f && v != 1.0f)
-    errormensagensinterface(4, k.key + " " + std::string(keyvalueword(k)) + " is neither 0 nor 1");
+  if (!readkeyvalue(k, v)) return false;
+  if (v != 0.0f && v != 1.0f) refusekeyline(k, k.key + " " + std::string(keyvalueword(k)) + " is neither 0 nor 1");
   flag = v == 1.0f;
+  return true;
 }
 
 // "file:": the base name of every output file, taken as written
 // (readkeyname's rules) and only of the characters of safebasename; any
-// other stops the run, naming the key and the name.
+// other stops the run, naming the line, the key and the name.
 void readbasename(tmodelsimu& in_shelf, const tkeyline& k) {
   const std::string name = readkeyname(k);
   if (name.empty()) return;
   if (!safebasename(name))
-    errormensagensinterface(4, "file: " + name + " holds a character other than letters, digits, . _ + and -");
+    refusekeyline(k, "file: " + name + " holds a character other than letters, digits, . _ + and -");
   in_shelf.file_pattern_out = kit::fixed(name, kit::kFileNameLen);
 }
 
@@ -123,29 +124,43 @@ constexpr size_t kShapesWord = 0, kWidthWord = 1, kSpanWord = 2;
 
 // One general key line into the shelf; "make_all_models:" sets
 // model_polydispersion, a size-average key keeps its word as written in
-// g, a key it does not know is passed over.
+// g, a key it does not know is passed over. A key checked once every line
+// is read keeps the line that gave its value (tgenerallines).
 void readgeneralkey(tmodelsimu& in_shelf, const tkeyline& k, bool& model_polydispersion, tgeneralkeys& g) {
   auto keepword = [&k, &g](size_t at) { g.size_average_words[at] = std::string(keyvalueword(k)); };
+  tgenerallines& lines = in_shelf.general_lines;
   if (k.key == "tip_modelage:") {
-    readkeyvalue(k, in_shelf.tip_modelage);
+    if (readkeyvalue(k, in_shelf.tip_modelage)) lines.tip_modelage = k.number;
   } else if (k.key == "calcule_int:") {
-    readswitch(k, in_shelf.make_intensity);
+    if (readswitch(k, in_shelf.make_intensity)) lines.calcule_int = k.number;
   } else if (k.key == "make_fit:") {
     // accepted, without effect
   } else if (k.key == "radius_subunit:") {
-    if (readkeyvalue(k, in_shelf.radius_physical)) in_shelf.radius_subunit_written = std::string(keyvalueword(k));
+    if (readkeyvalue(k, in_shelf.radius_physical)) {
+      in_shelf.radius_subunit_written = std::string(keyvalueword(k));
+      lines.radius_subunit = k.number;
+    }
   } else if (k.key == "file:") {
     readbasename(in_shelf, k);
   } else if (k.key == "tip_poly:") {
     readpolydispersionkind(in_shelf, k);
   } else if (k.key == "make_all_models:") {
-    readswitch(k, model_polydispersion);
+    if (readswitch(k, model_polydispersion)) lines.make_all_models = k.number;
   } else if (k.key == "number_shapes:") {
-    if (readsizegroupcount(in_shelf, k)) keepword(kShapesWord);
+    if (readsizegroupcount(in_shelf, k)) {
+      keepword(kShapesWord);
+      lines.number_shapes = k.number;
+    }
   } else if (k.key == "dispersion_radius:") {
-    if (readdispersion(in_shelf, k)) keepword(kWidthWord);
+    if (readdispersion(in_shelf, k)) {
+      keepword(kWidthWord);
+      lines.dispersion_radius = k.number;
+    }
   } else if (k.key == "n_std:") {
-    if (readdispersionspan(in_shelf, k)) keepword(kSpanWord);
+    if (readdispersionspan(in_shelf, k)) {
+      keepword(kSpanWord);
+      lines.n_std = k.number;
+    }
   }
 }
 
@@ -174,30 +189,35 @@ void setdispersions(const tmodelsimu& in_shelf, bool model_polydispersion, tgene
   g.intensity_disp = configured;
   if (model_polydispersion) {
     if (in_shelf.tip_modelage > 2)
-      errormensagensinterface(4, "polidispersity definition: make_all_models: 1 makes the size groups of a DNA cage "
-                                 "(run mode 2, or -1, 0, 1) only, and this run is in run mode " +
-                                     std::to_string(in_shelf.tip_modelage) +
-                                     "; number_shapes:, dispersion_radius: and n_std: average an analytic body's "
-                                     "intensity without it");
+      errormensagensinterface(4,
+                              configure_line_lead(in_shelf.general_lines.make_all_models) +
+                                  "polidispersity definition: make_all_models: 1 makes the size groups of a DNA cage "
+                                  "(run mode 2, or -1, 0, 1) only, and this run is in run mode " +
+                                  std::to_string(in_shelf.tip_modelage) +
+                                  "; number_shapes:, dispersion_radius: and n_std: average an analytic body's "
+                                  "intensity without it");
     g.modelage_disp = configured;
   }
 }
 
-// Stops the run (code 4 of the driver reporter, naming "tip_modelage:") in a
-// run mode that has no road or could only end with an empty result. The
+// Stops the run (code 4 of the driver reporter, naming the line of
+// "tip_modelage:") in a run mode that has no road or could only end with an
+// empty result. The
 // roads are the cage (2, and -1, 0 and 1, which build it alike), the
 // analytic body (3) and the ready bead model (4). Run mode 5 takes its
 // distance histogram from the file "H-<base>.dat", and no intensity mode
 // turns a read histogram into intensities; 6 and above build no model and
 // below -1 none is defined. Called as soon as the run mode is read, before
 // any section is read or any file written.
-void refuserunmodewithoutroad(int32_t tip_modelage) {
+void refuserunmodewithoutroad(int32_t tip_modelage, size_t line) {
   constexpr int32_t kReadHistogramMode = 5;
   constexpr int32_t kLowestMode = -1, kHighestMode = 4;
+  const std::string lead = configure_line_lead(line);
   if (tip_modelage == kReadHistogramMode)
-    errormensagensinterface(4, "tip_modelage: run mode 5 computes no intensity from a read histogram; the run stops");
+    errormensagensinterface(
+        4, lead + "tip_modelage: run mode 5 computes no intensity from a read histogram; the run stops");
   if (tip_modelage < kLowestMode || tip_modelage > kHighestMode)
-    errormensagensinterface(4, "tip_modelage: " + std::to_string(tip_modelage) +
+    errormensagensinterface(4, lead + "tip_modelage: " + std::to_string(tip_modelage) +
                                    " is no run mode: 2 (or -1, 0, 1) builds a DNA cage, 3 the intensity of an "
                                    "analytic body, 4 that of a bead model");
 }
@@ -315,8 +335,8 @@ tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
   g.n_lines = static_cast<int32_t>(lines->size());
   startgeneralsettings(in_shelf);
   bool model_polydispersion = false;
-  for (const std::string& line : *lines) {
-    const tkeyline k = splitkeyline(line, kGeneralWidth);
+  for (size_t i = 0; i < lines->size(); ++i) {
+    const tkeyline k = splitkeyline((*lines)[i], kGeneralWidth, i + 1);
     if (k.key.empty()) continue;
     readgeneralkey(in_shelf, k, model_polydispersion, g);
   }
@@ -324,7 +344,7 @@ tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
 
   // Every size group has a row of size, weight and bead count in the
   // tables of the model and of the intensity.
-  genericfunctions::checktablememory("number_shapes:",
+  genericfunctions::checktablememory(configure_line_lead(in_shelf.general_lines.number_shapes) + "number_shapes:",
                                      static_cast<double>(in_shelf.n_shapes) * kSizeGroupRow * sizeof(double));
   setroadflags(in_shelf);
   setdispersions(in_shelf, model_polydispersion, g);
@@ -362,7 +382,7 @@ void judgesizeaverage(tmodelsimu& in_shelf, tgeneralkeys& g) {
 
 void readinfileparametersatom(tmodelsimu& in_shelf) {
   tgeneralkeys g = readgeneralkeys(in_shelf);
-  refuserunmodewithoutroad(in_shelf.tip_modelage);
+  refuserunmodewithoutroad(in_shelf.tip_modelage, in_shelf.general_lines.tip_modelage);
   judgesizeaverage(in_shelf, g);
   cmodelage2::readinfilemodelageatom(in_shelf.o_model, g.modelage_disp, in_shelf.radius_physical,
                                      in_shelf.file_pattern_out, in_shelf.make_mc, g.n_lines, in_shelf.tip_modelage,

@@ -4,6 +4,7 @@
 // number zero, every flag false, every text empty and every array
 // unallocated, and the configuration reader sets the defaults.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,20 @@ struct tparams {
 };
 
 using ArrayParams = kit::Array<tparams, 1>;
+
+// The lines of "configure.dat" that give the general keys checked once
+// every line is read, from 1 (0 for a key no line gives): a stop such a
+// check makes names the line of the value it refuses
+// (kit::configure_line_lead).
+struct tgenerallines {
+  size_t tip_modelage = 0;
+  size_t calcule_int = 0;
+  size_t radius_subunit = 0;
+  size_t make_all_models = 0;
+  size_t number_shapes = 0;
+  size_t dispersion_radius = 0;
+  size_t n_std = 0;
+};
 
 struct tmodelsimu {
   bool make_modelage = false;
@@ -46,6 +61,7 @@ struct tmodelsimu {
   double max_distance = 0.0;
   double radius_physical = 0.0;  // bead radius
   std::string radius_subunit_written;  // the value of "radius_subunit:" as written; empty when not set
+  tgenerallines general_lines;
   double elect_normal = 0.0;     // normalised electron density of the model
   double std = 0.0;              // size dispersion
   cmodelage2::tmodel o_model;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "util/allocation.hpp"
@@ -60,13 +61,14 @@ double qstep(const tintensity& t) { return t.q_max / static_cast<double>(t.n_poi
 
 }  // namespace
 
-void checkbincount(int64_t n_bins, int64_t most, double cover) {
+void checkbincount(int64_t n_bins, int64_t most, double cover, size_t step_line) {
   if (n_bins <= most) return;
   namespace f = kit::fmt;
   // I_widening grows a field too narrow for its count by a blank before it.
   const std::string asked =
       n_bins < kMostCountedBins ? f::I_widening(n_bins, 1) : " at least" + f::I_widening(kMostCountedBins, 1);
-  genericfunctions::errormensagens(4, "step_histogram: asks for" + asked + " bins over " + f::F_in_sentence(cover, 2) +
+  genericfunctions::errormensagens(4, kit::configure_line_lead(step_line) + "step_histogram: asks for" + asked +
+                                          " bins over " + f::F_in_sentence(cover, 2) +
                                           " A, 2.03 times the model's size of " +
                                           f::F_in_sentence(cover / kDistanceCover, 2) +
                                           " A (R_expand: above 0, or the largest distance between its beads "

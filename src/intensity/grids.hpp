@@ -3,6 +3,7 @@
 // distance, the bin count and width, the q grid, the zeroed intensity arrays
 // and the histogram arrays laid out by intensity mode. Nothing here computes a
 // histogram or an intensity.
+#include <cstddef>
 #include <cstdint>
 
 #include "intensity/tintensity.hpp"
@@ -22,9 +23,11 @@ inline constexpr int64_t kMostCountedBins = 1000000000000000;
 // The bins a histogram step asks for: `n_bins` over `cover`, the distance
 // the histogram covers (kDistanceCover times the model's largest distance).
 // More than `most`, the bins its tables can index, stop the run (code 4
-// naming step_histogram:) with the count asked, both distances and the most
-// there can be; a count from kMostCountedBins on is given as that bound.
-void checkbincount(int64_t n_bins, int64_t most, double cover);
+// naming step_histogram:, led by step_line, the line of configure.dat that
+// gives it, from 1; 0 for none) with the count asked, both distances and the
+// most there can be; a count from kMostCountedBins on is given as that
+// bound.
+void checkbincount(int64_t n_bins, int64_t most, double cover, size_t step_line);
 
 // max_distance := 2.03 in_max_distance; n_positions := total_positions; the
 // bin rule (deterministic: 2N bins over max_distance; Monte Carlo: the

@@ -9,6 +9,7 @@
 #include "geometry/vector.hpp"
 #include "intensity/electdens.hpp"
 #include "intensity/grids.hpp"
+#include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "util/allocation.hpp"
@@ -396,7 +397,7 @@ tbinlayout laydistancehistogram(tintensity& t) {
   const tbinlayout L =
       makebinlayout(t.step_histogram, t.start_precision, t.end_precision, t.plus_precision, t.max_distance);
   t.n_cannals = L.n_cannals;
-  checkbincount(L.n_cannals, std::numeric_limits<int32_t>::max(), t.max_distance);
+  checkbincount(L.n_cannals, std::numeric_limits<int32_t>::max(), t.max_distance, t.written.lines.step_histogram);
   const int32_t n = static_cast<int32_t>(L.n_cannals);
   genericfunctions::allocater8array(t.hist_bins, n);
   genericfunctions::allocater8array(t.hist_distances, n);
@@ -448,9 +449,9 @@ void makeallposhistdistance(tintensity& in_intensity, const kit::MatrixR8& posit
   // Each group's weight comes from its kind; without one the weight is unset.
   if (!knownweighting(tip_polydispersion)) refusepolydispersionkind(tip_polydispersion);
   if (!(t.step_histogram > 0.0))
-    genericfunctions::errormensagens(
-        4, "step_histogram: " + kit::fmt::as_written(t.written.step_histogram[0], t.step_histogram) +
-               ": the bin width is not above 0");
+    genericfunctions::errormensagens(4, kit::configure_line_lead(t.written.lines.step_histogram) + "step_histogram: " +
+                                            kit::fmt::as_written(t.written.step_histogram[0], t.step_histogram) +
+                                            ": the bin width is not above 0");
   const tbinlayout L = laydistancehistogram(t);
   const int32_t n = static_cast<int32_t>(L.n_cannals);
 

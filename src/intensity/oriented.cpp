@@ -19,6 +19,7 @@
 #include "intensity/electdens.hpp"
 #include "intensity/grids.hpp"
 #include "intensity/tables.hpp"
+#include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/numeric.hpp"
 #include "runtime/stop.hpp"
@@ -111,17 +112,17 @@ void checkplanelabels(const tintensity& t) {
     const double beta = static_cast<double>(b) * t.beta_step + t.beta_0;
     const std::string label = planelabel(beta);
     const std::string degrees = kit::fmt::F_in_sentence(math::rad2degreer8(beta), 2);
+    const std::string lead = kit::configure_line_lead(t.written.lines.plane_angle);
     if (label.find('*') != std::string::npos)
-      genericfunctions::errormensagens(4, "plane_angle: the plane at " + degrees +
+      genericfunctions::errormensagens(4, lead + "plane_angle: the plane at " + degrees +
                                               " degrees has no image file label: the labels are the whole degrees "
                                               "0 to 9999");
     const auto same = std::find(seen.begin(), seen.end(), label);
     if (same != seen.end()) {
       const double first = static_cast<double>(same - seen.begin()) * t.beta_step + t.beta_0;
-      genericfunctions::errormensagens(4, "plane_angle: the planes at " +
-                                              kit::fmt::F_in_sentence(math::rad2degreer8(first), 2) + " and " +
-                                              degrees + " degrees share the image file label " + label +
-                                              ": the labels are whole degrees");
+      genericfunctions::errormensagens(
+          4, lead + "plane_angle: the planes at " + kit::fmt::F_in_sentence(math::rad2degreer8(first), 2) + " and " +
+                 degrees + " degrees share the image file label " + label + ": the labels are whole degrees");
     }
     seen.push_back(label);
   }
@@ -303,11 +304,12 @@ tslotcounts slotcounts(int64_t n, int threads, int64_t n_orient, int64_t n_tasks
 // bin count that no 32-bit index holds (with the pair loop's spare cells),
 // or the tables the pass holds on the run's threads (orientedtablebytes)
 // beyond the machine's memory, stop the run naming the step that sets the
-// count.
-void checkbintables(int64_t n_cannals, int64_t saved, int64_t orientations, double cover) {
-  checkbincount(n_cannals, kMostOrientedBins, cover);
+// count (led by step_line, its line in configure.dat).
+void checkbintables(int64_t n_cannals, int64_t saved, int64_t orientations, double cover, size_t step_line) {
+  checkbincount(n_cannals, kMostOrientedBins, cover, step_line);
   genericfunctions::checktablememory(
-      "step_histogram:", orientedtablebytes(n_cannals, saved, std::max(1, omp_get_max_threads()), orientations));
+      kit::configure_line_lead(step_line) + "step_histogram:",
+      orientedtablebytes(n_cannals, saved, std::max(1, omp_get_max_threads()), orientations));
 }
 
 }  // namespace
@@ -834,7 +836,8 @@ void makeallposhistdistanceorientedopti(tintensity& in_intensity, const kit::Mat
       makebinlayout(t.step_histogram, t.start_precision, t.end_precision, t.plus_precision, t.max_distance);
   tgrid grid;
   rankorientations(t, grid);
-  checkbintables(L.n_cannals, grid.saved, static_cast<int64_t>(grid.na) * grid.nbeta, t.max_distance);
+  checkbintables(L.n_cannals, grid.saved, static_cast<int64_t>(grid.na) * grid.nbeta, t.max_distance,
+                 t.written.lines.step_histogram);
   loadhistogramdistancei(t);
   layaxes(t, grid);
   const double radius = many ? kPointBeadRadius : t.radius_ball;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "intensity/grids.hpp"
+#include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "util/errormensagens.hpp"
@@ -151,28 +152,31 @@ double smallestexpand(const tintensity& t, int64_t k) {
 [[noreturn]] void refuseonebin(const tintensity& t, double largest) {
   const bool fine = t.end_precision > t.start_precision && t.plus_precision > 0.0;
   const std::string step = fine ? "fine step" : "step";
-  refuse("step_histogram: a " + step + " of " + f::F_in_sentence(fine ? t.plus_precision : t.step_histogram, 3) +
+  refuse(kit::configure_line_lead(t.written.lines.step_histogram) + "step_histogram: a " + step + " of " +
+         f::F_in_sentence(fine ? t.plus_precision : t.step_histogram, 3) +
          " A puts every pair of the model in the first bin: its largest distance, " + f::F_in_sentence(largest, 3) +
          " A, is below half the " + step + ", and the intensity would be 1 at every q");
 }
 
 // The bins over 2.03 model_distance end before the model's largest distance.
 [[noreturn]] void refusereach(const tintensity& t, const tbinlayout& L, double model_distance, double largest,
-                              int64_t k) {
-  refuse("R_expand: " + f::F_in_sentence(model_distance, 3) + " gives histogram bins that hold distances below " +
-         f::F_in_sentence(histogramreach(L), 3) + " A, short of the model's largest distance, " +
-         f::F_in_sentence(largest, 3) + " A; the smallest R_expand: that holds every pair is " +
-         f::F_in_sentence(smallestexpand(t, k), 3));
+                              int64_t k, size_t r_expand_line) {
+  refuse(kit::configure_line_lead(r_expand_line) + "R_expand: " + f::F_in_sentence(model_distance, 3) +
+         " gives histogram bins that hold distances below " + f::F_in_sentence(histogramreach(L), 3) +
+         " A, short of the model's largest distance, " + f::F_in_sentence(largest, 3) +
+         " A; the smallest R_expand: that holds every pair is " + f::F_in_sentence(smallestexpand(t, k), 3));
 }
 
 }  // namespace
 
-void checkhistogramreach(const tintensity& t, const kit::MatrixR8& positions, double model_distance) {
+void checkhistogramreach(const tintensity& t, const kit::MatrixR8& positions, double model_distance,
+                         size_t r_expand_line) {
   if (positions.rows() < 2) return;
   const tmodelpairs model(positions, model_distance);
   const thistogramfit fit = histogramfit(t.step_histogram, t.start_precision, t.end_precision, t.plus_precision, model);
   if (fit.is == thistogramfit::verdict::first_bin) refuseonebin(t, fit.largest);
-  if (fit.is == thistogramfit::verdict::short_reach) refusereach(t, fit.layout, model_distance, fit.largest, fit.bin);
+  if (fit.is == thistogramfit::verdict::short_reach)
+    refusereach(t, fit.layout, model_distance, fit.largest, fit.bin, r_expand_line);
 }
 
 }  // namespace intensity

@@ -3,6 +3,7 @@
 // the largest distance between two beads from the model's extent, the exact
 // largest distance where the bounds do not decide, and the checks that stop
 // a run whose bins would lose pairs or put them all in the first bin.
+#include <cstddef>
 #include <cstdint>
 
 #include "intensity/histogram.hpp"
@@ -79,8 +80,12 @@ thistogramfit histogramfit(double s, double a, double e, double p, const tmodelp
 // - naming R_expand: when the bins over 2.03 model_distance do not reach the
 //   model's largest distance, with that distance and the smallest R_expand:
 //   whose bins hold every pair.
+// Each names the line of configure.dat that gives the key it names: the
+// record's for step_histogram:, r_expand_line (from 1; 0 for none) for
+// R_expand:.
 // The model's extent decides cheaply; its exact largest distance is measured
 // only where the extent leaves the answer open.
-void checkhistogramreach(const tintensity& t, const kit::MatrixR8& positions, double model_distance);
+void checkhistogramreach(const tintensity& t, const kit::MatrixR8& positions, double model_distance,
+                         size_t r_expand_line = 0);
 
 }  // namespace intensity

@@ -4,6 +4,7 @@
 // scattering code adds. Angles are radians. Without that section every
 // member stays zero (intensity mode 0).
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -17,14 +18,28 @@ struct tinttheo {
   kit::ArrayR8 dens_elect;
 };
 
+// The lines of configure.dat that give the keys of the section checked once
+// it is read, from 1 (0 for a key the section leaves out): a stop of such a
+// check names the line of the value it refuses (kit::configure_line_lead).
+struct twrittenlines {
+  size_t q_max = 0;
+  size_t scale_factor = 0;
+  size_t background = 0;
+  size_t step_histogram = 0;
+  size_t points_profile = 0;
+  size_t im_angle = 0;
+  size_t plane_angle = 0;
+};
+
 // The words the section writes for the values that are checked once it is
 // read, as written, for the messages of those checks: "" for a key (or a
-// number of a key) the section leaves out.
+// number of a key) the section leaves out; and the lines that write them.
 struct twrittenvalues {
   std::string q_max;
   std::string scale_factor;
   std::array<std::string, 2> background;      // the curve's, the image's
   std::array<std::string, 3> step_histogram;  // the bin width, the fine zone's end, the fine width
+  twrittenlines lines;
 };
 
 struct tintensity {

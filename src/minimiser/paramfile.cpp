@@ -125,10 +125,13 @@ std::string missing_row(const FileReader& in, std::string_view key, int32_t i, i
          " block, which holds " + block_rows(key, n_rows);
 }
 
-// "parm_modelage.in line 9: " for line `number` (from 1).
-std::string at_line(const FileReader& in, size_t number) {
-  return in.file + " line " + std::to_string(number) + ": ";
+// "parm_modelage.in line 9: " for line `number` (from 1) of `file`, the
+// lead of every stop that line causes; "" for 0, a value no line gives.
+std::string line_lead(std::string_view file, size_t number) {
+  return number == 0 ? std::string() : std::string(file) + " line " + std::to_string(number) + ": ";
 }
+
+std::string at_line(const FileReader& in, size_t number) { return line_lead(in.file, number); }
 
 // The rule a block's rows keep, for a message: each opens with its number,
 // its label, and they stand in the order of their labels.
@@ -291,12 +294,15 @@ double field_number(std::string_view line, const RowField& f, std::string_view& 
 
 // n_rows row lines of four value fields and the closing line; columns 1 to 3
 // are angles in degrees, turned into radians as product first, then the
-// division. With `positive`, a value at or below 0 stops the run.
+// division. With `positive`, a value at or below 0 stops the run. The line
+// of each row (from 1) goes into row_lines when it is given.
 void readmatrix(FileReader& in, std::string_view key, kit::MatrixR8& m, int32_t n_rows, int32_t n_dim,
-                bool positive = false) {
+                bool positive = false, std::vector<size_t>* row_lines = nullptr) {
   genericfunctions::allocatematrix(m, n_rows, n_dim);
+  if (row_lines != nullptr) row_lines->clear();
   for (int32_t i = 1; i <= n_rows; ++i) {
     const std::string_view line = row_line(in, key, i, n_rows);
+    if (row_lines != nullptr) row_lines->push_back(in.number());
     for (int32_t j = 1; j <= n_dim; ++j) {
       const size_t from = value_from(j);
       const RowField f{at_line(in, in.number()), key, i, j, from, from + kValueWidth - 1};
@@ -391,26 +397,39 @@ std::vector<std::string> param_file_lines(std::string_view title) {
   return std::move(*lines);
 }
 
-// The value of a key line: the first word after the key's blank or tab,
-// wherever it starts; "" when the rest of the line is blank or a comment. A
-// word that runs to the last character seen of a line that goes on past it
-// may be cut, and stops the run.
+// The value of a key line, the line read last: the first word after the
+// key's blank or tab, wherever it starts; "" when the rest of the line is
+// blank or a comment. A word that runs to the last character seen of a line
+// that goes on past it may be cut, and stops the run naming the line.
 std::string_view value_word(const FileReader& in, std::string_view line) {
   const std::string_view rest = kit::before_comment(kit::split_key_and_rest(line).rest);
   const kit::WordSpan w = kit::word_from(rest, 0);
   const std::string_view word = rest.substr(w.start, w.size);
   if (w.size > 0 && w.end() == rest.size() && in.cut())
-    bad_definition(std::string(kit::split_key_and_rest(line).key) + " " + std::string(word) + " runs to column " +
-                   std::to_string(kLineLen) + ", the last column read");
+    bad_definition(at_line(in, in.number()) + std::string(kit::split_key_and_rest(line).key) + " " + std::string(word) +
+                   " runs to column " + std::to_string(kLineLen) + ", the last column read");
   return word;
 }
 
-// `word`, the value of `key`, read whole into v; false (v unchanged) when the
-// value is blank. A word that is no such value stops the run.
+// A key line's key and value word, and the lead of every stop it causes
+// ("parm_modelage.in line 3: ").
+struct SettingLine {
+  std::string_view key;
+  std::string_view word;
+  std::string lead;
+  size_t number = 0;  // from 1
+
+  // Stops the run naming the line: its lead and `text`.
+  [[noreturn]] void refuse(const std::string& text) const { bad_definition(lead + text); }
+};
+
+// The value of the setting line s read whole into v; false (v unchanged)
+// when the value is blank. A word that is no such value stops the run
+// naming the line.
 template <class T>
-bool read_word(std::string_view key, std::string_view word, T& v) {
-  if (word.empty()) return false;
-  if (const std::optional<std::string> refusal = kit::read_key_word(key, word, v)) bad_definition(*refusal);
+bool read_word(const SettingLine& s, T& v) {
+  if (s.word.empty()) return false;
+  if (const std::optional<std::string> refusal = kit::read_key_word(s.key, s.word, v)) s.refuse(*refusal);
   return true;
 }
 
@@ -427,6 +446,8 @@ struct ParamFileContents {
   kit::MatrixL mask;
   std::array<bool, kBlocks> have{};
   std::array<size_t, kBlocks> block_line{};  // where each block read stands, from 1; 0 for none
+  std::vector<size_t> rmin_row_lines;        // where each row of restriction_min: stands, from 1
+  size_t levels_line = 0, trials_line = 0;   // where n_interactions: and n_interactions4temp: stand
   int32_t automatic = 0;
   bool have_inter = false;
   bool have_rows = false;  // n_parameters: read
@@ -434,29 +455,34 @@ struct ParamFileContents {
   ParamFileContents(tparamadjust& record, std::string name, std::optional<int32_t> edges)
       : r(record), file(std::move(name)), n_parameters(edges), runs_own_file(file == kRunsOwnFile) {}
 
-  // The keys honoured in every file; false for any other key.
-  bool take_setting(std::string_view key, std::string_view word) {
+  // The keys honoured in every file; false for any other key. A value a
+  // setting cannot take stops the run naming its line.
+  bool take_setting(const SettingLine& s) {
+    const std::string_view key = s.key, word = s.word;
     if (key == kKindKey) {
-      read_word(key, word, r.kind_min);
+      read_word(s, r.kind_min);
     } else if (key == kLevelsKey) {
-      if (read_word(key, word, r.n_inter)) have_inter = true;
+      if (read_word(s, r.n_inter)) {
+        have_inter = true;
+        levels_line = s.number;
+      }
     } else if (key == kTrialsKey) {
-      read_word(key, word, r.n_inter4temp);
+      if (read_word(s, r.n_inter4temp)) trials_line = s.number;
     } else if (key == kThresholdKey) {
       double v = r.fit_rest;
-      read_word(key, word, v);
+      read_word(s, v);
       // A threshold that is no finite number ends no annealing as meant, and
       // the writer's F10.3 field must be able to give it back.
-      if (!std::isfinite(v)) bad_definition("fit_restriction: " + std::string(word) + " is not a finite number");
+      if (!std::isfinite(v)) s.refuse("fit_restriction: " + std::string(word) + " is not a finite number");
       if (!fits_field(kit::fmt::F(v, 10, 3)))
-        bad_definition("fit_restriction: " + std::string(word) +
-                       " does not fit the 10 columns with 3 decimals the fit writes it back in (-99999.999 to "
-                       "999999.999)");
+        s.refuse("fit_restriction: " + std::string(word) +
+                 " does not fit the 10 columns with 3 decimals the fit writes it back in (-99999.999 to "
+                 "999999.999)");
       r.fit_rest = v;
     } else if (key == kPrecisionKey) {
-      read_word(key, word, precision);
+      read_word(s, precision);
     } else if (key == kAutomaticKey) {
-      take_automatic(key, word);
+      take_automatic(s);
     } else {
       return false;
     }
@@ -465,33 +491,32 @@ struct ParamFileContents {
 
   // The automatic flag; 1 builds every matrix from the automatic defaults
   // with the caller's edge count as rows.
-  void take_automatic(std::string_view key, std::string_view word) {
-    read_word(key, word, automatic);
+  void take_automatic(const SettingLine& s) {
+    read_word(s, automatic);
     r.kind_auto = automatic;
     if (automatic != 0 && automatic != 1)
-      bad_definition("opt_automatic: " + std::string(word) +
-                     " is neither 0 nor 1: 1 builds every block from the automatic defaults, 0 reads the blocks "
-                     "from the file");
+      s.refuse("opt_automatic: " + std::string(s.word) +
+               " is neither 0 nor 1: 1 builds every block from the automatic defaults, 0 reads the blocks from the "
+               "file");
     if (automatic != 1) return;
     kit::check(n_parameters.has_value(), "readParamMinFile: the automatic set-up needs the edge count");
     if (*n_parameters < 1 || *n_parameters > kMaxRows)
-      bad_definition("n_parameters: opt_automatic: 1 makes a row for each of the cage's " +
-                     std::to_string(*n_parameters) + " edges, and a block holds 1 to " + std::to_string(kMaxRows) +
-                     " rows");
+      s.refuse("n_parameters: opt_automatic: 1 makes a row for each of the cage's " + std::to_string(*n_parameters) +
+               " edges, and a block holds 1 to " + std::to_string(kMaxRows) + " rows");
     automatic_setup(r, *n_parameters, params, rmin, rmax, mask, tmin, tmax);
     have.fill(true);
   }
 
   // The row count or the column count.
-  void take_count(std::string_view key, std::string_view word) {
-    const bool rows = key == kRowsKey;
-    if (read_word(key, word, rows ? r.n_params : r.n_dim) && rows) have_rows = true;
+  void take_count(const SettingLine& s) {
+    const bool rows = s.key == kRowsKey;
+    if (read_word(s, rows ? r.n_params : r.n_dim) && rows) have_rows = true;
     if (!rows && r.n_dim != kColumns)
-      bad_definition("n_dimensions: " + std::string(word) + " is not " + std::to_string(kColumns) +
-                     ": every row of a block holds the three angles and the shift of one edge");
+      s.refuse("n_dimensions: " + std::string(s.word) + " is not " + std::to_string(kColumns) +
+               ": every row of a block holds the three angles and the shift of one edge");
     if (rows && (r.n_params < 0 || r.n_params > kMaxRows))
-      bad_definition("n_parameters: " + std::string(word) + " lies outside 0 to " + std::to_string(kMaxRows) +
-                     ": the fit writes the row count back in 3 columns");
+      s.refuse("n_parameters: " + std::string(s.word) + " lies outside 0 to " + std::to_string(kMaxRows) +
+               ": the fit writes the row count back in 3 columns");
   }
 
   // The block the key names, read from the lines that follow it. A second
@@ -508,7 +533,9 @@ struct ParamFileContents {
       if (r.n_params < 1) refuse_rows_before(in, key);
       switch (b) {
         case kParams: readmatrix(in, key, params, r.n_params, r.n_dim); break;
-        case kRestMin: readmatrix(in, key, rmin, r.n_params, r.n_dim); break;
+        case kRestMin:
+          readmatrix(in, key, rmin, r.n_params, r.n_dim, false, &rmin_row_lines);
+          break;
         case kRestMax: readmatrix(in, key, rmax, r.n_params, r.n_dim); break;
         case kMask: readlmatrix(in, key, mask, r.n_params, r.n_dim); break;
         case kTempMin: readtemperature(in, key, tmin, r.n_params, r.n_dim); break;
@@ -564,21 +591,24 @@ struct ParamFileContents {
   // one level of a fit already run; other kinds take the count as
   // generations, or take none), every level must try a neighbour, and no
   // lower bound may stand above its upper bound, which pins the parameter
-  // outside them.
+  // outside them. Each stop names the line of the value it refuses: the
+  // count's, or the row of restriction_min: (none for the automatic bounds).
   void check_meaning() const {
     if (!runs_own_file && r.kind_min == kAnnealingKind && r.n_inter < kFewestAnnealingLevels)
-      bad_definition("n_interactions: " + std::to_string(r.n_inter) + " is below " +
+      bad_definition(line_lead(file, levels_line) + "n_interactions: " + std::to_string(r.n_inter) + " is below " +
                      std::to_string(kFewestAnnealingLevels) +
                      ", the fewest temperature levels that anneal (the first level only starts the fit)");
     if (r.n_inter4temp < 1)
-      bad_definition("n_interactions4temp: " + std::to_string(r.n_inter4temp) +
+      bad_definition(line_lead(file, trials_line) + "n_interactions4temp: " + std::to_string(r.n_inter4temp) +
                      " is below 1: a temperature level without trials anneals nothing");
     for (int32_t i = 1; i <= rmin.rows(); ++i) {
       for (int32_t j = 1; j <= rmin.cols(); ++j) {
         if (!(rmin(i, j) > rmax(i, j))) continue;
         // Angles back in degrees, as the file gives them.
         auto shown = [j](double v) { return kit::fmt::F_in_sentence(j <= 3 ? math::rad2degreer8(v) : v, 3); };
-        bad_definition("restriction_min: row " + std::to_string(i) + " column " + std::to_string(j) + " (" +
+        const size_t row = static_cast<size_t>(i - 1);
+        bad_definition(line_lead(file, row < rmin_row_lines.size() ? rmin_row_lines[row] : 0) +
+                       "restriction_min: row " + std::to_string(i) + " column " + std::to_string(j) + " (" +
                        shown(rmin(i, j)) + ") is above restriction_max: (" + shown(rmax(i, j)) +
                        "); a lower bound above its upper bound pins the parameter");
       }
@@ -737,10 +767,11 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
     if (isblockkey(key) || !word.empty()) key_given[v.known] = true;
     if (const auto refusal = given.take(key, in.number(), isblockkey(key) ? std::string_view() : word))
       bad_definition(*refusal);
-    if (c.take_setting(key, word)) continue;
+    const SettingLine setting{key, word, at_line(in, in.number()), in.number()};
+    if (c.take_setting(setting)) continue;
     if (c.automatic != 0) continue;  // count and block lines are not honoured in an automatic file
     if (key == kRowsKey || key == kColumnsKey) {
-      c.take_count(key, word);
+      c.take_count(setting);
     } else {
       if (!c.have_rows) refuse_named_row_count(in, read_lines, key);
       c.take_block(in, key);
@@ -765,7 +796,7 @@ std::optional<FitSettings> read_fit_settings(std::string_view title) {
     if (k.key == kLevelsKey) {
       have_inter = kit::parse_i4(word, s.n_inter) || have_inter;
     } else if (k.key == kThresholdKey) {
-      kit::parse_r8(word, s.fit_rest);
+      kit::parse_written_r8(word, s.fit_rest);
     }
   }
   if (!have_inter) return std::nullopt;

@@ -17,6 +17,7 @@
 #include "minimiser/paramfile.hpp"
 #include "model/errormensagens.hpp"
 #include "random/ran_state1.hpp"
+#include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
@@ -182,14 +183,15 @@ std::string polyhedronname(const polyhedra::tpolyhedra& laid) {
 
 std::string distance(double d) { return kit::fmt::F_in_sentence(d, 3) + " A"; }
 
-[[noreturn]] void refuseoutofreach(const polyhedra::tlinkerreach& worst, const std::string& polyhedron,
-                                   double r_expand, const treachrange& range) {
-  std::string text = "R_expand: " + genericfunctions::pdbvaluetext(r_expand) + " leaves linker " +
-                     std::to_string(worst.linker) + " of the " + polyhedron + " cage out of reach: its " +
-                     std::to_string(worst.nucleotides) + " nucleotides bridge at most " + distance(worst.reach) +
-                     ", while the strand ends it joins (edges " + std::to_string(worst.edge_prev) + " and " +
-                     std::to_string(worst.edge_next) + ") stand " + distance(worst.ends) +
-                     " apart and the fit can bring them at most " + distance(worst.moves) + " closer; ";
+[[noreturn]] void refuseoutofreach(const polyhedra::tlinkerreach& worst, const std::string& polyhedron, double r_expand,
+                                   size_t r_expand_line, const treachrange& range) {
+  std::string text = kit::configure_line_lead(r_expand_line) + "R_expand: " + genericfunctions::pdbvaluetext(r_expand) +
+                     " leaves linker " + std::to_string(worst.linker) + " of the " + polyhedron +
+                     " cage out of reach: its " + std::to_string(worst.nucleotides) + " nucleotides bridge at most " +
+                     distance(worst.reach) + ", while the strand ends it joins (edges " +
+                     std::to_string(worst.edge_prev) + " and " + std::to_string(worst.edge_next) + ") stand " +
+                     distance(worst.ends) + " apart and the fit can bring them at most " + distance(worst.moves) +
+                     " closer; ";
   text += range.any ? "R_expand: from " + kit::fmt::F_in_sentence(range.lowest, 1) + " to " +
                           kit::fmt::F_in_sentence(range.highest, 1) + " keeps every linker within reach"
                     : "no R_expand: keeps every linker of this design within reach";
@@ -218,7 +220,7 @@ void checklinkerreach(const tshape& shape, double radius_physical, double r_expa
   const treachrange range =
       reachrange(probe, radius, probe.smallestradius(at_radius, radius),
                  polyhedra::largestpdbcageradius(shape.num_shape, shape.n_linkers), per_radius);
-  refuseoutofreach(worst, polyhedronname(at_radius), r_expand, range);
+  refuseoutofreach(worst, polyhedronname(at_radius), r_expand, shape.lines.r_expand, range);
 }
 
 void checklinkertemplates(int32_t sew, int32_t linker_length, bool size_scan) {

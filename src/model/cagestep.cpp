@@ -184,7 +184,7 @@ tcagestepfits& cagestepfits() {
   return fits;
 }
 
-void checkcageradius(int32_t num_shape, int32_t linker_length, double r_expand, double radius) {
+void checkcageradius(int32_t num_shape, int32_t linker_length, double r_expand, double radius, size_t r_expand_line) {
   if (polyhedra::cagefitspdb(num_shape, radius, linker_length)) return;
   double largest = polyhedra::largestpdbcageradius(num_shape, linker_length);
   // Size group 1 of a polydisperse model builds the cage at a fixed multiple
@@ -200,13 +200,13 @@ void checkcageradius(int32_t num_shape, int32_t linker_length, double r_expand, 
                                                std::to_string(linker_length) + " is " + onedecimaldown(largest)
                                          : "no R_expand: fits this shape with len_linkers: " +
                                                std::to_string(linker_length);
-  errormensagens(4, given + " would put atoms of the " + shapename(num_shape) +
-                        " cage outside the coordinates of a PDB file (" +
+  errormensagens(4, kit::configure_line_lead(r_expand_line) + given + " would put atoms of the " +
+                        shapename(num_shape) + " cage outside the coordinates of a PDB file (" +
                         genericfunctions::pdbfieldrange(genericfunctions::kPdbCoordinate) + " A); " + fits);
 }
 
 void checkgenerateddesign(const polyhedra::tpolyhedra& in_polyhedra, int32_t linker_length, double occupation,
-                          double r_expand, double radius) {
+                          double r_expand, double radius, size_t r_expand_line) {
   if (polyhedra::generateddesignsound(in_polyhedra.o_shape, occupation, linker_length)) return;
   if (!polyhedra::facesequencesgenerated()) return;
   kit::check(occupation > 0.0, "checkgenerateddesign: the model keeps the occupation above 0");
@@ -220,8 +220,9 @@ void checkgenerateddesign(const polyhedra::tpolyhedra& in_polyhedra, int32_t lin
   const double per_radius = r_expand > 0.0 && radius > 0.0 ? r_expand / radius : 1.0;
   const double smallest = smallestsoundrexpand(num_shape, occupation, linker_length, per_radius);
   std::string text =
-      "R_expand: " + genericfunctions::pdbvaluetext(r_expand) + " with len_linkers: " + std::to_string(linker_length) +
-      " and occupation: " + occupationtext(occupation) + " is too small for the design that seq_automatic: 1 generates: the shortest edge of the " + shapename(num_shape) +
+      kit::configure_line_lead(r_expand_line) + "R_expand: " + genericfunctions::pdbvaluetext(r_expand) +
+      " with len_linkers: " + std::to_string(linker_length) + " and occupation: " + occupationtext(occupation) +
+      " is too small for the design that seq_automatic: 1 generates: the shortest edge of the " + shapename(num_shape) +
       " cage, " + kit::fmt::F_in_sentence(shortest, 3) + " A, is below the " + kit::fmt::F_in_sentence(needed, 3) +
       " A an edge needs for one base pair beside its linkers; the smallest R_expand: that gives every "
       "edge a double strand is " +
@@ -242,13 +243,14 @@ void makepolyhedras(tmodel& in_model, double radius_physical, int32_t& n_balls, 
     if (p->num_shape <= kLastCageShape) {
       // Before anything is fitted: a cage its PDB file cannot hold stops here.
       if (p->sew >= 2 && !in_model.sizes_r_expand.allocated())
-        checkcageradius(p->num_shape, p->n_linkers, p->expansion_factor, p->expansion_gauss(i_gauss, 1));
+        checkcageradius(p->num_shape, p->n_linkers, p->expansion_factor, p->expansion_gauss(i_gauss, 1),
+                        p->lines.r_expand);
       polyhedra::newpolyhedra(p->o_polyhedra, p->num_shape, p->expansion_gauss(i_gauss, 1), radius_physical, p->sew);
       // A generated design whose edges hold no double strand beside their
       // linkers stops here as well.
       if (p->sew >= 3 && !in_model.sizes_r_expand.allocated())
         checkgenerateddesign(p->o_polyhedra, p->n_linkers, p->occupation, p->expansion_factor,
-                             p->expansion_gauss(i_gauss, 1));
+                             p->expansion_gauss(i_gauss, 1), p->lines.r_expand);
       // The linker templates, and whether every linker can close at that
       // radius, are judged before the fit rewrites any file (the size
       // search chooses its own radius).

@@ -4,6 +4,7 @@
 // configuration scanned the sizes), its face sequences written back to
 // "configure.dat", the cage written as "<polyhedron name>_atomistic.pdb",
 // and the run ends.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -79,8 +80,11 @@ inline constexpr float kSizeSearchAbove = 1.05f;
 // with linkers of linker_length nucleotides, would put atoms outside the
 // coordinates of a PDB file (polyhedra::cagefitspdb) at `radius`: the radius
 // the cage is built at from "R_expand: r_expand", or, with r_expand 0, the
-// largest radius the size scan and search may try.
-void checkcageradius(int32_t num_shape, int32_t linker_length, double r_expand, double radius);
+// largest radius the size scan and search may try. The stop opens with the
+// line of configure.dat that gives R_expand:, r_expand_line (from 1; 0 for
+// none).
+void checkcageradius(int32_t num_shape, int32_t linker_length, double r_expand, double radius,
+                     size_t r_expand_line = 0);
 
 // Stops the run (code 4 of the model reporter, naming "R_expand:", the value
 // given, "len_linkers:" and the smallest value that gives a sound design)
@@ -88,9 +92,10 @@ void checkcageradius(int32_t num_shape, int32_t linker_length, double r_expand, 
 // that design, on the mesh of in_polyhedra (at `radius`, the radius the cage
 // is built at from "R_expand: r_expand"), is not sound
 // (polyhedra::generateddesignsound): its linkers would take whole edges, and
-// the strands of one base pair left on them hold no double strand.
+// the strands of one base pair left on them hold no double strand. The
+// stop opens with the line of R_expand:, r_expand_line, as checkcageradius's.
 void checkgenerateddesign(const polyhedra::tpolyhedra& in_polyhedra, int32_t linker_length, double occupation,
-                          double r_expand, double radius);
+                          double r_expand, double radius, size_t r_expand_line = 0);
 
 // The fits the size search calls, replaceable: the fit of a size candidate
 // (createpolyhedrafit_structures2edge) and the cage's final fit

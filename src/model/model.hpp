@@ -9,6 +9,7 @@
 // (`shapes.next->prev`) is the outermost body. The model owns the entries of
 // its ring and frees them when it ends.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,6 +21,17 @@ namespace cmodelage2 {
 
 // A node of the bead position lists (built with the bead model).
 struct tstructpositions;
+
+// The lines of configure.dat that give the keys of a shape's Geometries:
+// section checked once the section is read, from 1 (0 for a key no line
+// gives): a stop of such a check names the line of the value it refuses
+// (kit::configure_line_lead).
+struct tshapelines {
+  size_t number = 0;
+  size_t r_expand = 0;
+  size_t elec_dens = 0;
+  size_t len_linkers = 0;
+};
 
 struct tshape {
   bool make_exterior = false;  // fill the shell up to the next larger shape with beads
@@ -34,6 +46,7 @@ struct tshape {
   double occupation = 0.0;            // occupation fraction in (0, 1]
   double elect_density = 0.0;         // electron density of the shape
   kit::MatrixR8 expansion_gauss;      // size groups: expansion value, weight
+  tshapelines lines;                  // where its keys stand in configure.dat
   polyhedra::tpolyhedra o_polyhedra;  // the shape's cage record
   tshape* prev = nullptr;
   tshape* next = nullptr;
@@ -43,6 +56,7 @@ struct tmodel {
   bool make_mc = false;          // size groups filled from a random universe of candidate points
   std::string file_modelage;     // base name of the model's output files (50 characters once set)
   std::string file_modeled_in;   // a ready bead model file (50 characters once set)
+  size_t file_modeled_in_line = 0;  // the line of configure.dat that names it (file_in:), from 1; 0 for none
   int32_t tip_modelage = 0;      // the run mode
   int32_t n_shapes_poly = 0;     // number of size groups
   int32_t std_shapes = 0;        // standard deviations on each side of the size sample

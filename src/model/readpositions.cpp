@@ -294,7 +294,8 @@ void checkgivenlargestdistance(const tshape& first) {
   namespace g = genericfunctions;
   const double diagonal = std::sqrt(3.0) * (g::kPdbCoordinateHigh - g::kPdbCoordinateLow);
   if (first.expansion_factor > diagonal)
-    errormensagens(4, "R_expand: " + g::pdbvaluetext(first.expansion_factor) +
+    errormensagens(4, kit::configure_line_lead(first.lines.r_expand) +
+                          "R_expand: " + g::pdbvaluetext(first.expansion_factor) +
                           " is beyond the largest distance of a bead model (" + g::pdbvaluetext(diagonal) +
                           " A, the diagonal of the coordinates of a PDB file)");
 }

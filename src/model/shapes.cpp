@@ -26,6 +26,7 @@ tshape* newentry(const tshape& in) noexcept {
   e->elect_density = in.elect_density;
   e->expansion_factor = in.expansion_factor;
   e->occupation = in.occupation;
+  e->lines = in.lines;
   return e;
 }
 

@@ -9,6 +9,7 @@
 #include "model/errormensagens.hpp"
 #include "model/positionlists.hpp"
 #include "model/positions.hpp"
+#include "runtime/files.hpp"
 #include "util/allocation.hpp"
 #include "util/pdb_fields.hpp"
 
@@ -34,7 +35,8 @@ void checksizegroups(const tshape& shape, const tmodel& in_model) {
   for (int32_t i = 1; i <= in_model.n_shapes_poly; ++i) {
     const double size = shape.expansion_gauss(i, 1);
     if (!(size < 0.0)) continue;
-    errormensagens(4, "R_expand: " + g::pdbvaluetext(shape.expansion_factor) + " with " +
+    errormensagens(4, kit::configure_line_lead(shape.lines.r_expand) +
+                          "R_expand: " + g::pdbvaluetext(shape.expansion_factor) + " with " +
                           dispersiontext(in_model.std, in_model.std_shapes) + " makes a size group of " +
                           g::pdbvaluetext(size) + " A; no size lies below 0");
   }
@@ -42,10 +44,10 @@ void checksizegroups(const tshape& shape, const tmodel& in_model) {
 
 }  // namespace
 
-void checksmallestsizefactor(double smallest_factor, double std, int32_t std_shapes) {
+void checksmallestsizefactor(double smallest_factor, double std, int32_t std_shapes, size_t dispersion_line) {
   if (smallest_factor > 0.0) return;
-  errormensagens(4, dispersiontext(std, std_shapes) + " make a smallest size factor of " +
-                        genericfunctions::pdbvaluetext(smallest_factor) +
+  errormensagens(4, kit::configure_line_lead(dispersion_line) + dispersiontext(std, std_shapes) +
+                        " make a smallest size factor of " + genericfunctions::pdbvaluetext(smallest_factor) +
                         " (1 - n_std x dispersion_radius / 200) in the intensity's size average; no size lies at "
                         "or below 0");
 }

@@ -2,6 +2,7 @@
 // Size groups: every model shape is built in n sizes whose expansion values
 // and weights follow a Gaussian around the configured size; and the model
 // driver that builds the shapes group by group.
+#include <cstddef>
 #include <cstdint>
 
 #include "model/model.hpp"
@@ -26,9 +27,10 @@ void loadshapespolydisp(tmodel& in_model);
 // The size average of an analytic body's intensity runs over the size
 // factors from 1 - n_std x dispersion_radius / 200 up; a smallest factor of 0
 // or below (a body of no size or a negative one) stops the run (code 4
-// naming both keys, their values and the factor), as a size group below 0
-// of the model does.
-void checksmallestsizefactor(double smallest_factor, double std, int32_t std_shapes);
+// naming both keys, their values and the factor, led by dispersion_line,
+// the line of configure.dat that gives dispersion_radius:, from 1; 0 for
+// none), as a size group below 0 of the model does.
+void checksmallestsizefactor(double smallest_factor, double std, int32_t std_shapes, size_t dispersion_line = 0);
 
 // Builds the model: the shapes' size groups, the run's size-group table
 // shape_total_balls (n x 3: size factor around 1.0, weight, bead count 0),

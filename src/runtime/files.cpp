@@ -189,6 +189,11 @@ std::optional<std::string> not_plain_text(const std::string& path, const std::ve
          " holds a NUL byte, which no text holds, and the program reads plain text (ASCII or UTF-8)";
 }
 
+std::string configure_line_lead(size_t number) {
+  if (number == 0) return "";
+  return std::string(kConfigureFile) + " line " + std::to_string(number) + ": ";
+}
+
 std::optional<std::vector<std::string>> openconfigure() {
   create_configure_when_missing();
   return read_lines(std::string(kConfigureFile));

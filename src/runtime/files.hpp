@@ -83,6 +83,11 @@ std::optional<std::string> not_plain_text(const std::string& path, const std::ve
 // The configuration file of the run, in the working directory.
 inline constexpr std::string_view kConfigureFile = "configure.dat";
 
+// "configure.dat line 5: ", the lead of every stop that line `number` (from
+// 1) of the file causes, before the rest of its message; "" for 0, a key no
+// line gives (a stop of a missing key names what it can without it).
+std::string configure_line_lead(size_t number);
+
 // The lines of "configure.dat", which is created empty when it is missing;
 // nullopt when it cannot be opened (a directory of that name included). The
 // main program never meets a missing file here: requireconfigure stops it

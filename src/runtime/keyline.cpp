@@ -466,11 +466,11 @@ std::optional<std::string> read_key_word(std::string_view key, std::string_view 
 }
 std::optional<std::string> read_key_word(std::string_view key, std::string_view word, float& v,
                                          std::optional<std::string_view> written) {
-  return read_whole_word(key, word, v, parse_r4, written);
+  return read_whole_word(key, word, v, parse_written_r4, written);
 }
 std::optional<std::string> read_key_word(std::string_view key, std::string_view word, double& v,
                                          std::optional<std::string_view> written) {
-  return read_whole_word(key, word, v, parse_r8, written);
+  return read_whole_word(key, word, v, parse_written_r8, written);
 }
 
 bool same_value_as_read(std::string_view a, std::string_view b) {

@@ -21,8 +21,9 @@
 //   with "#", "!", "//", "%", ";" or "--" is a comment and names no key.
 // - A value is a word read whole as one value of its key's type
 //   (read_key_word): an integer an optional sign and digits, a real one
-//   free-format number (60, 60.0, 6e1, 6.0d1); "3.0" for an integer, "0,5",
-//   "95%" or "abc" are refused.
+//   number in a plain or an exponent form of the letter E or D (60, 60.0,
+//   6e1, 6.0d1; parse_written_r8); "3.0" for an integer, "0,5", "29-31" (a
+//   range, not 2.9e-30), "3q1", "95%" or "abc" are refused.
 // - A word after the key that starts with "#" or "!" opens a comment, which
 //   runs to the line's end and is not read (before_comment): a key line
 //   whose value is only a comment gives no value, as one with nothing after

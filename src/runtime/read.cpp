@@ -15,6 +15,20 @@ namespace {
 
 bool is_sep(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::string small_letters(std::string_view text) {
+  std::string low;
+  for (char c : text) low.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  return low;
+}
+
+// Whether `low`, a word in small letters after its sign, spells NaN or an
+// infinity as strtod reads them.
+bool spells_non_finite(std::string_view low) {
+  return low == "inf" || low == "infinity" || low == "nan" || (low.starts_with("nan(") && low.ends_with(')'));
+}
+
 // Turns a Fortran real token into a C one: D or Q exponents become E, and an
 // exponent written with its sign alone ("1.5+3") gets its E. Returns false
 // when the token is no real number.
@@ -22,10 +36,8 @@ bool normalise_real(std::string_view tok, std::string& out) {
   out.clear();
   size_t i = 0;
   if (i < tok.size() && (tok[i] == '+' || tok[i] == '-')) out.push_back(tok[i++]);
-  std::string rest(tok.substr(i));
-  std::string low;
-  for (char c : rest) low.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-  if (low == "inf" || low == "infinity" || low == "nan" || (low.rfind("nan(", 0) == 0 && low.back() == ')')) {
+  const std::string low = small_letters(tok.substr(i));
+  if (spells_non_finite(low)) {
     out += low.substr(0, 3);
     return true;
   }
@@ -58,6 +70,31 @@ bool normalise_real(std::string_view tok, std::string& out) {
     out.push_back(tok[i]);
   }
   return true;
+}
+
+// Whether `tok` is a real number in a plain or an exponent form of the
+// letter E or D (parse_written_r8), or a word of NaN or an infinity.
+bool written_real_form(std::string_view tok) {
+  size_t i = 0;
+  if (i < tok.size() && (tok[i] == '+' || tok[i] == '-')) ++i;
+  if (spells_non_finite(small_letters(tok.substr(i)))) return true;
+  const auto digits_from = [tok](size_t& at) {
+    const size_t start = at;
+    while (at < tok.size() && is_digit(tok[at])) ++at;
+    return at - start;
+  };
+  size_t mantissa_digits = digits_from(i);
+  if (i < tok.size() && tok[i] == '.') {
+    ++i;
+    mantissa_digits += digits_from(i);
+  }
+  if (mantissa_digits == 0) return false;
+  if (i == tok.size()) return true;
+  const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(tok[i])));
+  if (letter != 'e' && letter != 'd') return false;
+  ++i;
+  if (i < tok.size() && (tok[i] == '+' || tok[i] == '-')) ++i;
+  return digits_from(i) > 0 && i == tok.size();
 }
 
 enum class WholeNumber { in_range, beyond_range, not_whole };
@@ -232,6 +269,10 @@ bool parse_r4(std::string_view tok, float& v) {
   v = f;
   return true;
 }
+
+bool parse_written_r8(std::string_view tok, double& v) { return written_real_form(tok) && parse_r8(tok, v); }
+
+bool parse_written_r4(std::string_view tok, float& v) { return written_real_form(tok) && parse_r4(tok, v); }
 
 ListReader::ListReader(std::string_view text) : line_(text), have_line_(true) {
   if (!line_.empty() && line_.back() == '\r') line_.pop_back();

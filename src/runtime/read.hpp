@@ -69,6 +69,19 @@ bool parse_i8(std::string_view tok, int64_t& v);
 bool parse_r8(std::string_view tok, double& v);
 bool parse_r4(std::string_view tok, float& v);
 
+// The strict conversions of a real number as a key line of a file a user
+// writes gives it ("configure.dat", "parm_modelage.in"): a plain or an
+// exponent form, an optional sign, digits with or without a decimal point,
+// and an exponent of the letter E or D, in either case, with an optional
+// sign and digits ("60", "60.", "-.5", "6e1", "6.0D+01"); or a word that
+// spells NaN or an infinity, which the readers refuse as no finite number.
+// parse_r8 and parse_r4 also take what data files written by other
+// programs hold: a sign as an exponent without its letter ("1.5+3") and
+// the exponent letter Q. A key line does not: "29-31" is a range, not
+// 2.9e-30, and "3q1" is no number. False (v unchanged) for any other token.
+bool parse_written_r8(std::string_view tok, double& v);
+bool parse_written_r4(std::string_view tok, float& v);
+
 // Whether `tok` is a whole number in the form the integer conversions take
 // (an optional sign and decimal digits) whose value lies outside [low, high]
 // (low <= 0 <= high), however many digits it has: a number that parse_i4 or

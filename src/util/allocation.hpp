@@ -99,8 +99,10 @@ std::string runmemorywords(const trunmemory& memory);
 // all, sized by the counts of configure.dat that `keys` name, need more
 // than the machine's memory or the run's memory limit, whichever is lower:
 // such a run could never finish, and would stop (or be killed) only when it
-// came to fill them, after all the work before. The message names the keys,
-// the size asked and the memory there is ("of memory of this machine", or
+// came to fill them, after all the work before. The message names the keys
+// (led by the line of configure.dat that gives the count, "configure.dat
+// line 3: number_shapes:", where one does), the size asked and the memory
+// there is ("of memory of this machine", or
 // "this run may take (its ulimit)" when the limit is the lower). The caller
 // counts the bytes in double, so that no product of counts overflows.
 void checktablememory(std::string_view keys, double bytes);

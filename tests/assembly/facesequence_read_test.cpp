@@ -261,23 +261,30 @@ TEST(FaceSequenceReader, SectionFaults) {
     std::string section;
     std::vector<std::string> lines;  // whole lines the output must hold
   } cases[] = {
-      // Key values.
+      // Key values, each named with its line; a face count other than the
+      // mesh's with the line of n_sequences:.
       {"seq_automatic 1.0",
        t_with({{1, "seq_automatic:    1.0"}}),
-       {asmtest::code4("seq_automatic: 1.0 is not a whole number")}},
+       {asmtest::code4("configure.dat line 2: seq_automatic: 1.0 is not a whole number")}},
       {"seq_automatic 2",
        t_with({{1, "seq_automatic: 2"}}),
-       {asmtest::code4("seq_automatic: 2 is neither 0 (the design read from the file) nor 1 (a design generated)")}},
+       {asmtest::code4("configure.dat line 2: seq_automatic: 2 is neither 0 (the design read from the file) nor 1 (a "
+                       "design generated)")}},
       {"n_sequences 4.0",
        t_with({{2, "n_sequences:  4.0"}}),
-       {asmtest::code4("n_sequences: 4.0 is not a whole number")}},
+       {asmtest::code4("configure.dat line 3: n_sequences: 4.0 is not a whole number")}},
+      {"n_sequences 4-1",
+       t_with({{2, "n_sequences:  4-1"}}),
+       {asmtest::code4("configure.dat line 3: n_sequences: 4-1 is not a whole number")}},
       {"max_residues 15x",
        t_with({{3, "max_residues: 15x"}}),
-       {asmtest::code4("max_residues: 15x is not a whole number")}},
-      {"n_sequences 5", t_with({{2, "n_sequences:    5"}}), {asmtest::code4(wrong_number)}},
+       {asmtest::code4("configure.dat line 4: max_residues: 15x is not a whole number")}},
+      {"n_sequences 5", t_with({{2, "n_sequences:    5"}}), {asmtest::code4("configure.dat line 3: " + wrong_number)}},
       {"no n_sequences", t_without(2), {asmtest::code4("n_sequences:")}},
       {"no max_residues", t_without(3), {asmtest::code4("max_residues:")}},
-      {"linkers of 3", "", {asmtest::code4(" Value of len_linkers: is incompatible with the sequence provided. ")}},
+      // Named by the first stencil line, whose linkers are of 2.
+      {"linkers of 3", "",
+       {asmtest::code4("configure.dat line 11:  Value of len_linkers: is incompatible with the sequence provided. ")}},
       // Face lines.
       {"face number 2.0",
        t_with({{5, "face:  2.0: /AATGCAGGTACTGGT/"}}),

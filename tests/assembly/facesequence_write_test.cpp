@@ -540,11 +540,14 @@ TEST(GeneratedDesign, KeyLines) {
       {"seq_automatic : 1", none, ""},
       {"SEQ_AUTOMATIC: 1", none, ""},
       {"", none, ""},
-      {"seq_automatic: 1,x", refused, "seq_automatic: 1,x is not a whole number"},
-      {"seq_automatic:       /", refused, "seq_automatic: / is not a whole number"},
-      {"seq_automatic: 1.0", refused, "seq_automatic: 1.0 is not a whole number"},
+      // Named by its line, the second, after FACES_SEQUENCES:.
+      {"seq_automatic: 1,x", refused, "configure.dat line 2: seq_automatic: 1,x is not a whole number"},
+      {"seq_automatic:       /", refused, "configure.dat line 2: seq_automatic: / is not a whole number"},
+      {"seq_automatic: 1.0", refused, "configure.dat line 2: seq_automatic: 1.0 is not a whole number"},
+      {"seq_automatic: 1+0", refused, "configure.dat line 2: seq_automatic: 1+0 is not a whole number"},
       {"seq_automatic: 3", refused,
-       "seq_automatic: 3 is neither 0 (the design read from the file) nor 1 (a design generated)"},
+       "configure.dat line 2: seq_automatic: 3 is neither 0 (the design read from the file) nor 1 (a design "
+       "generated)"},
   };
   for (const auto& c : cases) {
     kvtest::TempDir d;

@@ -1103,6 +1103,9 @@ class StericTheRunRefuses(unittest.TestCase):
          "min_dist_steric:  2.0 is not read as written: the run refuses it"),
         ("a word that is no number", "min_dist_steric: two", "min_dist_steric: two is not a number: the run refuses it"),
         ("a decimal comma", "min_dist_steric: 2,0", "min_dist_steric: 2,0 is not a number: the run refuses it"),
+        # A sign is no exponent without its letter, and Q no exponent letter: 0.3 and 30 were read.
+        ("a range", "min_dist_steric: 3-1", "min_dist_steric: 3-1 is not a number: the run refuses it"),
+        ("an exponent letter Q", "min_dist_steric: 3q1", "min_dist_steric: 3q1 is not a number: the run refuses it"),
         ("not a finite number", "min_dist_steric: nan", "min_dist_steric: nan is not a number: the run refuses it"),
         ("a distance below 0", "min_dist_steric: -2.0", "min_dist_steric: -2.0 lies below 0: the run refuses it"),
         ("the least distance below 0", "min_dist_steric: -1e-30",

@@ -228,9 +228,12 @@ TEST(AnalyticCurveReference, AThinShellCancelledWithin2To23StopsEveryFileAsItWas
     const std::map<std::string, std::string> before = cagetest::files_in(dir.path());
     const auto r = kvtest::run_program({cagetest::program()}, dir.path());
     EXPECT_EQ(r.status, 1);
+    // Named by the core's density line, the sixth: the example's three
+    // general lines, then its section's header and number: line.
     const std::string frame = drvtest::stopframe(
-        "elec_dens: " + c.core + ", 1.0 give body 118 no contrast at q = 0: the sum over its parts of density x "
-        "volume, " + c.sum + ", is zero to single-precision rounding (at most 1.19e-07 x the sum of |density| x "
+        "configure.dat line 6: elec_dens: " + c.core + ", 1.0 give body 118 no contrast at q = 0: the sum over its "
+        "parts of density x volume, "
+        "" + c.sum + ", is zero to single-precision rounding (at most 1.19e-07 x the sum of |density| x "
         "volume, 2.51e+00)" + why);
     ASSERT_GE(r.out.size(), frame.size()) << r.out;
     EXPECT_EQ(r.out.substr(r.out.size() - frame.size()), frame) << r.out;

@@ -292,6 +292,11 @@ std::string intensitysection(const std::string& q_max, const std::string& points
 // The general keys of an analytic run whose files are named cs118.
 const std::string kCs118Head = "tip_modelage: 3\ncalcule_int: 1\nfile: cs118\n";
 
+// After the three general lines of kCs118Head a section's lines are 4 (its
+// header) to 9 (R_expand:), number: on 5 and elec_dens: on 6; a second
+// section's 10 to 15: the lines a stop names (drvtest::lineat).
+using drvtest::lineat;
+
 // A configuration and the stop text it must give ("" when the run goes on).
 struct RunCase {
   const char* label;
@@ -339,7 +344,8 @@ std::vector<std::string> runcs118(const char* label, const std::string& configur
 // 1e-300 to 2e-300 does not. Each stops before anything is written, naming
 // the volume or the dimension, never "no contrast"; just inside each range
 // the run goes on and its curve is 1 (q R below 1e-7, the amplitude's
-// limit).
+// limit). The stop names the line of the first R_expand:, which its text
+// names first.
 TEST(AnalyticRun, SizesItsCurveCannotBeComputedAtStopBeforeAnything) {
   const std::string& head = kCs118Head;
   const std::string average = "number_shapes: 3\ndispersion_radius: 10\nn_std: 2\n";
@@ -348,27 +354,27 @@ TEST(AnalyticRun, SizesItsCurveCannotBeComputedAtStopBeforeAnything) {
                               "1.49e-154 to 1.34e+154 A^3 only";
   const RunCase cases[] = {
       {"a sphere of 1e-300", head + section(117, "1e-300") + kIntensity,
-       "R_expand: 1e-300 gives body 117 a volume of 4.19e-900 A^3" + squared},
+       lineat(9) + "R_expand: 1e-300 gives body 117 a volume of 4.19e-900 A^3" + squared},
       {"a sphere of 1e-60, whose volume squared is below a double", head + section(117, "1e-60") + kIntensity,
-       "R_expand: 1e-60 gives body 117 a volume of 4.19e-180 A^3" + squared},
+       lineat(9) + "R_expand: 1e-60 gives body 117 a volume of 4.19e-180 A^3" + squared},
       {"a sphere of 1e60, whose volume squared is beyond a double", head + section(117, "1e60") + kIntensity,
-       "R_expand: 1e+60 gives body 117 a volume of 4.19e+180 A^3" + squared},
+       lineat(9) + "R_expand: 1e+60 gives body 117 a volume of 4.19e+180 A^3" + squared},
       {"a shell from 1e-300 to 2e-300", head + section(118, "1e-300") + section(118, "2e-300") + kIntensity,
-       "R_expand: 1e-300, 2e-300 give body 118 a volume of 2.93e-899 A^3" + squared},
+       lineat(9) + "R_expand: 1e-300, 2e-300 give body 118 a volume of 2.93e-899 A^3" + squared},
       {"a sphere of 1e-200 weighed by its volume", head + "tip_poly: 2\n" + section(117, "1e-200") + kIntensity,
-       "R_expand: 1e-200 gives body 117 a volume of 4.19e-600 A^3: its curve is divided by its volume "
+       lineat(10) + "R_expand: 1e-200 gives body 117 a volume of 4.19e-600 A^3: its curve is divided by its volume "
        "(tip_poly: 2), " + doubles + "2.23e-308 to 1.80e+308 A^3 only"},
       {"a shell from 1e-300 to 2e-300 weighed by nothing",
        head + "tip_poly: 3\n" + section(118, "1e-300") + section(118, "2e-300") + kIntensity,
-       "R_expand: 1e-300, 2e-300 give body 118 a volume of 2.93e-899 A^3: its curve is divided by its sum of "
-       "density x volume, " + doubles + "2.23e-308 to 1.80e+308 A^3 only"},
+       lineat(10) + "R_expand: 1e-300, 2e-300 give body 118 a volume of 2.93e-899 A^3: its curve is divided by its sum "
+       "of density x volume, " + doubles + "2.23e-308 to 1.80e+308 A^3 only"},
       {"a cylinder of radius 1e-50", head + section(120, "1e-50") + section(120, "1.0") + kIntensity,
-       "R_expand: 1e-50, 1 give body 120 a dimension of 1e-50 A: its orientation average works in single "
+       lineat(9) + "R_expand: 1e-50, 1 give body 120 a dimension of 1e-50 A: its orientation average works in single "
        "precision, which holds a dimension from 1.18e-38 to 3.40e+38 A only"},
       {"a size average of a shell from 1e-300 to 2e-300",
        head + average + section(118, "1e-300") + section(118, "2e-300") + kIntensity,
-       "R_expand: 1e-300, 2e-300 give body 118 a volume of 2.93e-899 A^3: its curve is divided by its sum of "
-       "density x volume, " + doubles + "2.23e-308 to 1.80e+308 A^3 only"},
+       lineat(12) + "R_expand: 1e-300, 2e-300 give body 118 a volume of 2.93e-899 A^3: its curve is divided by its sum "
+       "of density x volume, " + doubles + "2.23e-308 to 1.80e+308 A^3 only"},
       {"a size average of a sphere of 1e-8", head + average + section(117, "1e-8") + kIntensity, ""},
       // q_max: 1e-13 keeps q R at most 2.2e-7 up to the largest factor, 1.1.
       {"a size average of a sphere of 2e6", head + average + section(117, "2e6") + intensitysection("1e-13", "50"),
@@ -393,8 +399,8 @@ TEST(AnalyticRun, SizesItsCurveCannotBeComputedAtStopBeforeAnything) {
       // (at q R below 1e-8, where its curve is 1).
       {"a shell of 1.254e50 cancelling its core to 1e-4",
        head + section(118, "1.14e50", "-0.3309") + section(118, "1.254e50") + kIntensity,
-       "R_expand: 1.14e+50, 1.254e+50 give body 118 a volume of 2.05e+150 A^3: its curve is divided by the square "
-       "of its volume (tip_poly: 1) after its squared amplitude, which the opposite densities of its parts let "
+       lineat(9) + "R_expand: 1.14e+50, 1.254e+50 give body 118 a volume of 2.05e+150 A^3: its curve is divided by the "
+       "square of its volume (tip_poly: 1) after its squared amplitude, which the opposite densities of its parts let "
        "reach 4.38e+07 times its value at q = 0, was multiplied by it, " + doubles + "1.49e-154 to 2.03e+150 A^3 only"},
       {"a shell of 1.243e50 cancelling its core to 1e-4",
        head + section(118, "1.13e50", "-0.3309") + section(118, "1.243e50") + intensitysection("4e-59", "50"), ""},
@@ -433,35 +439,36 @@ TEST(AnalyticRun, SizesPastSinglePrecisionStopJustInsideRun) {
   const std::string projections = " single precision, which holds it up to 3.40e+38 only; the largest ";
   const RunCase cases[] = {
       {"a sphere of 1e40 at q_max: 0.5", head + section(117, "1e40") + kIntensity,
-       "R_expand: 1e+40 gives body 117 a q x R of 5.00e+39 at q_max: 0.5: " + sphere +
+       lineat(9) + "R_expand: 1e+40 gives body 117 a q x R of 5.00e+39 at q_max: 0.5: " + sphere +
            "R_expand: that holds at that q is 6.8e+38"},
       {"a sphere of 6.81e38 at q_max: 0.5", head + section(117, "6.81e38") + kIntensity,
-       "R_expand: 6.81e+38 gives body 117 a q x R of 3.41e+38 at q_max: 0.5: " + sphere +
+       lineat(9) + "R_expand: 6.81e+38 gives body 117 a q x R of 3.41e+38 at q_max: 0.5: " + sphere +
            "R_expand: that holds at that q is 6.8e+38"},
       {"a sphere of 6.8e38 at q_max: 0.5", head + section(117, "6.8e38") + kIntensity, ""},
       {"a core-shell of 1e45 and 2e45", head + section(118, "1e45", "0.5") + section(118, "2e45") + kIntensity,
-       "R_expand: 1e+45, 2e+45 give body 118 a q x R of 1.00e+45 at q_max: 0.5, at its outer radius: " + sphere +
-           "outer radius that holds at that q is 6.8e+38 A"},
+       lineat(9) + "R_expand: 1e+45, 2e+45 give body 118 a q x R of 1.00e+45 at q_max: 0.5, at its outer radius: " +
+           sphere + "outer radius that holds at that q is 6.8e+38 A"},
       {"a core-shell of 1e38 and 6.8e38", head + section(118, "1e38", "0.5") + section(118, "6.8e38") + kIntensity,
        ""},
       {"an ellipsoid of semi-axes 1e20", head + section(121, "1e20") + section(121, "1e20") + section(121, "1e20") +
                                              kIntensity,
-       "R_expand: 1e+20, 1e+20, 1e+20 give body 121 a semi-axis of 1e+20 A: its orientation average squares each "
-       "semi-axis in single precision, which holds a semi-axis up to 1.84e+19 A only, at q_max: 0.5 as at any other; "
-       "the largest semi-axis that holds is 1.84e+19 A"},
+       lineat(9) + "R_expand: 1e+20, 1e+20, 1e+20 give body 121 a semi-axis of 1e+20 A: its orientation average "
+       "squares each semi-axis in single precision, which holds a semi-axis up to 1.84e+19 A only, at q_max: 0.5 as at "
+       "any other; the largest semi-axis that holds is 1.84e+19 A"},
       {"an ellipsoid of semi-axes 1.84e19, 1, 1",
        head + section(121, "1.84e19") + section(121, "1") + section(121, "1") + kIntensity, ""},
       {"a cylinder of radius 6.82e37 at q_max: 5",
        head + section(120, "6.82e37") + section(120, "1") + intensitysection("5", "50"),
-       "R_expand: 6.82e+37, 1 give body 120 a q x dimension of 3.41e+38 at q_max: 5, at its largest dimension: its "
-       "orientation average forms q x radius and q x length in" + projections + "dimension that holds at that q is "
+       lineat(9) + "R_expand: 6.82e+37, 1 give body 120 a q x dimension of 3.41e+38 at q_max: 5, at its largest "
+       "dimension: its orientation average forms q x radius and q x length "
+       "in" + projections + "dimension that holds at that q is "
        "6.8e+37 A"},
       {"a cylinder of length 6.8e37 at q_max: 5",
        head + section(120, "1") + section(120, "6.8e37") + intensitysection("5", "50"), ""},
       {"a box of an edge of 6.82e37 at q_max: 10",
        head + section(122, "6.82e37") + section(122, "1") + section(122, "1") + intensitysection("10", "50"),
-       "R_expand: 6.82e+37, 1, 1 give body 122 a q x half edge of 3.41e+38 at q_max: 10, at its longest edge: its "
-       "orientation average forms q x half edge in" + projections + "edge that holds at that q is 6.8e+37 A"},
+       lineat(9) + "R_expand: 6.82e+37, 1, 1 give body 122 a q x half edge of 3.41e+38 at q_max: 10, at its longest "
+       "edge: its orientation average forms q x half edge in" + projections + "edge that holds at that q is 6.8e+37 A"},
       {"a box of an edge of 6.8e37 at q_max: 10",
        head + section(122, "6.8e37") + section(122, "1") + section(122, "1") + intensitysection("10", "50"), ""},
   };
@@ -513,10 +520,10 @@ TEST(AnalyticRun, SizeAveragesHoldWhatOneSizeHolds) {
        ""},
       {"an averaged cylinder of radius 6.2e37 at q_max: 5",
        head + "dispersion_radius: 10\n" + section(120, "6.2e37") + section(120, "1") + intensitysection("5", "50"),
-       "R_expand: 6.2e+37, 1 give body 120 a q x dimension of 3.41e+38 at q_max: 5, at its largest dimension, at the "
-       "largest size factor, 1.1, of its size average: its orientation average forms q x radius and q x length in "
-       "single precision, which holds it up to 3.40e+38 only; the largest dimension that holds at that q is "
-       "6.18e+37 A"},
+       lineat(12) + "R_expand: 6.2e+37, 1 give body 120 a q x dimension of 3.41e+38 at q_max: 5, at its largest "
+       "dimension, at the largest size factor, 1.1, of its size average: its orientation average forms q x radius and "
+       "q x length in single precision, which holds it up to 3.40e+38 only; the largest dimension that holds at that q "
+       "is 6.18e+37 A"},
       {"an averaged cylinder of radius 6.18e37 at q_max: 5",
        head + "dispersion_radius: 10\n" + section(120, "6.18e37") + section(120, "1") + intensitysection("5", "50"),
        ""},
@@ -566,26 +573,26 @@ TEST(AnalyticRun, ZeroIntensityAtZeroStopsJustAboveItRuns) {
       // S = 4/3 pi (-3.6296296 x 27000 + 98000) = 3.35e-03,
       // T = 4/3 pi (3.6296296 x 27000 + 98000) = 8.21e+05: S / T = 0.034 x 2^-23.
       {"the example at zero mean contrast", withcore("-3.6296296"),
-       "elec_dens: -3.6296296, 1.0 give body 118 no contrast at q = 0: the sum over its parts of density x volume, "
-       "3.35e-03, is zero to single-precision rounding (at most 1.19e-07 x the sum of |density| x volume, "
+       lineat(6) + "elec_dens: -3.6296296, 1.0 give body 118 no contrast at q = 0: the sum over its parts of density x "
+       "volume, 3.35e-03, is zero to single-precision rounding (at most 1.19e-07 x the sum of |density| x volume, "
        "8.21e+05)" + why,
        {}},
       // S / T = 0.96 and -0.89 x 2^-23.
       {"just inside the edge", withcore("-3.6296288"),
-       "elec_dens: -3.6296288, 1.0 give body 118 no contrast at q = 0: the sum over its parts of density x volume, "
-       "9.38e-02, is zero to single-precision rounding (at most 1.19e-07 x the sum of |density| x volume, "
+       lineat(6) + "elec_dens: -3.6296288, 1.0 give body 118 no contrast at q = 0: the sum over its parts of density x "
+       "volume, 9.38e-02, is zero to single-precision rounding (at most 1.19e-07 x the sum of |density| x volume, "
        "8.21e+05)" + why,
        {}},
       {"just inside the other edge", withcore("-3.6296304"),
-       "elec_dens: -3.6296304, 1.0 give body 118 no contrast at q = 0: the sum over its parts of density x volume, "
-       "-8.71e-02, is zero to single-precision rounding (at most 1.19e-07 x the sum of |density| x volume, "
+       lineat(6) + "elec_dens: -3.6296304, 1.0 give body 118 no contrast at q = 0: the sum over its parts of density x "
+       "volume, -8.71e-02, is zero to single-precision rounding (at most 1.19e-07 x the sum of |density| x volume, "
        "8.21e+05)" + why,
        {}},
       {"a sphere of density 0", head + section(117, "30.0", "0") + kIntensity,
-       "elec_dens: 0 gives body 117 no contrast: every density is 0" + why, {}},
+       lineat(6) + "elec_dens: 0 gives body 117 no contrast: every density is 0" + why, {}},
       {"a box of density 0", head + section(122, "10.0", "0") + section(122, "20.0", "0") + section(122, "30.0", "0") +
            kIntensity,
-       "elec_dens: 0, 0, 0 give body 122 no contrast: every density is 0" + why, {}},
+       lineat(6) + "elec_dens: 0, 0, 0 give body 122 no contrast: every density is 0" + why, {}},
       // S / T = 1.07 x 2^-23. (num(q) / S)^2 with the textbook amplitudes
       // 3 (sin x - x cos x) / x^3 at q = 0.01, 0.05, 0.1 and 0.5 (rows 3,
       // 11, 21 and 101: q = (row - 1) / 200), worked with numpy.
@@ -655,6 +662,10 @@ TEST(AnalyticRun, CommandFileFollowsWhatTheRunDrew) {
 }
 
 TEST(AnalyticRun, RefusedSettings) {
+  // Each stop names the line of the value it refuses: a later section's
+  // number, size or density against the first's, the first section's
+  // number for a count of sections, the first density for no contrast, the
+  // line of a key checked once read. A key no line gives names none.
   struct Case {
     const char* label;
     std::string configuration;
@@ -667,35 +678,37 @@ TEST(AnalyticRun, RefusedSettings) {
       " is missing from the Geometries: section of line 10, and has no default";
   const Case cases[] = {
       {"a catalogue shape", head + section(4, "50.0") + kIntensity,
-       "number: 4 is no analytic body: run mode 3 takes 117 to 122"},
+       lineat(5) + "number: 4 is no analytic body: run mode 3 takes 117 to 122"},
       {"118 with one section", head + section(118, "50.0") + kIntensity,
-       "Geometries: body 118 has 2 dimensions, one Geometries: section each, and the run gives 1"},
+       lineat(5) + "Geometries: body 118 has 2 dimensions, one Geometries: section each, and the run gives 1"},
       {"118 with falling radii", head + section(118, "50.0") + section(118, "30.0") + kIntensity,
-       "R_expand: 30.0 after 50.0: the radii of body 118 rise from section to section, the core's first"},
+       lineat(15) + "R_expand: 30.0 after 50.0: the radii of body 118 rise from section to section, the core's first"},
       {"120 with two densities", head + section(120, "20.0", "1.0") + section(120, "100.0", "2.0") + kIntensity,
-       "elec_dens: 1.0 and 2.0: body 120 is of one density, the same in every section"},
+       lineat(12) + "elec_dens: 1.0 and 2.0: body 120 is of one density, the same in every section"},
       {"two bodies", head + section(118, "20.0") + section(119, "30.0") + kIntensity,
-       "number: 118 and 119 in the Geometries: sections of one run: every section is a dimension of one body"},
+       lineat(11) +
+           "number: 118 and 119 in the Geometries: sections of one run: every section is a dimension of one body"},
       // On the sixth line of the file, where the other run modes scan.
       {"size 0", "Geometries:\nnumber: 117\nelec_dens: 1.0\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 0\n" +
                      head + kIntensity,
-       "R_expand: 0 is no dimension of a body, which lies above 0"},
+       lineat(6) + "R_expand: 0 is no dimension of a body, which lies above 0"},
       {"second section without its linker length",
        head + section(118, "30.0") + "Geometries:\nnumber: 118\nkind_linker_model: 1\nR_expand: 50.0\n" +
            kIntensity,
        "len_linkers:" + missing},
       // The kind stopped the run only once the model block was written.
       {"kind 4", "tip_poly: 4\n" + head + section(117, "50.0") + kIntensity,
-       "tip_poly: 4 is no kind of size weight: 1 (the square of the volume), 2 (the volume) or 3 (none)"},
+       lineat(1) + "tip_poly: 4 is no kind of size weight: 1 (the square of the volume), 2 (the volume) or 3 (none)"},
       {"no intensity section", "tip_modelage: 3\nfile: bad\n" + section(117, "50.0"),
        "calcule_int: is not 1, and run mode 3 computes nothing but the intensity of its body from the "
        "Input_Intensity section"},
       {"q_max 0",
        head + section(117, "50.0") + "Input_Intensity\nscale_factor: 1.0\nq_max: 0\npoints_profile: 50\n",
-       "q_max: 0 is not above 0: it is the largest q of the grid (the key is missing, or at or below 0)"},
+       lineat(12) + "q_max: 0 is not above 0: it is the largest q of the grid (the key is missing, or at or below 0)"},
       {"no q points",
        head + section(117, "50.0") + "Input_Intensity\nscale_factor: 1.0\nq_max: 0.5\npoints_profile: 0\n",
-       "points_profile: 0 is no count of q points: a curve takes at least 1 (the key is missing, or below 1)"},
+       lineat(13) +
+           "points_profile: 0 is no count of q points: a curve takes at least 1 (the key is missing, or below 1)"},
       // Each wrote a curve of zeros with exit status 0.
       {"no scale", head + section(117, "50.0") + "Input_Intensity\nq_max: 0.5\npoints_profile: 50\nplane_angle: 0 0 0\n",
        "scale_factor: 0 leaves every curve at its background: it multiplies the intensity, 1 for the intensity as "
@@ -703,10 +716,10 @@ TEST(AnalyticRun, RefusedSettings) {
       {"no plane angle", head + section(117, "50.0") + "Input_Intensity\nscale_factor: 1.0\nq_max: 0.5\npoints_profile: 50\n",
        "plane_angle: is missing: an analytic run needs at least one plane angle (plane_angle: 0 0 0)"},
       {"no size", "number_shapes: -2\n" + head + section(117, "50.0") + kIntensity,
-       "number_shapes: -2 lies below 0: it counts size groups"},
+       lineat(1) + "number_shapes: -2 lies below 0: it counts size groups"},
       {"118 without contrast", head + section(118, "30.0", "0.0") + section(118, "50.0", "0.0") + kIntensity,
-       "elec_dens: 0.0, 0.0 give body 118 no contrast: every density is 0, so the intensity at q = 0, by which the "
-       "curve is divided, is zero"},
+       lineat(6) + "elec_dens: 0.0, 0.0 give body 118 no contrast: every density is 0, so the intensity at q = 0, by "
+       "which the curve is divided, is zero"},
   };
   for (const Case& c : cases) {
     kvtest::TempDir dir;

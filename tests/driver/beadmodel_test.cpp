@@ -132,6 +132,10 @@ TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {
   const std::string pdb = "Input_Model\nfile_in: pair.pdb\nrotate: 0 0 0\n";
   const std::string dat = "Input_Model\nfile_in: pair.dat\n";
   const std::string kBeadFileName = " is no bead file name: a name ending in .pdb or .dat, in lower case";
+  // A stop of the file_in: line of job()'s model lines names it: line 9,
+  // after job()'s seven lines and Input_Model. A fault of the model file
+  // names that file's line, not configure.dat's.
+  const std::string file_in_line = "configure.dat line 9: ";
   // The model: three beads before a fourth at fault.
   const std::string three_beads = pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
                                   pdbrecord(2, "   1.000   0.000   0.000", "  1.00") +
@@ -142,19 +146,21 @@ TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {
       {"no file_in", job("Input_Model\nrotate: 0 0 0\n"), {}, {},
        "file_in: is missing from the Input_Model section, and run mode 4 reads the bead model it names"},
       {"upper-case extension", job("Input_Model\nfile_in: pair.PDB\n"), {{"pair.PDB", kPairPdb}}, {},
-       "file_in: pair.PDB" + kBeadFileName},
-      {"no extension", job("Input_Model\nfile_in: pair\n"), {{"pair", kPairPdb}}, {}, "file_in: pair" + kBeadFileName},
+       file_in_line + "file_in: pair.PDB" + kBeadFileName},
+      {"no extension", job("Input_Model\nfile_in: pair\n"), {{"pair", kPairPdb}}, {},
+       file_in_line + "file_in: pair" + kBeadFileName},
       // The kind is what follows the last dot.
       {"a copy's extension after the kind", job("Input_Model\nfile_in: pair.pdb.bak\n"),
-       {{"pair.pdb.bak", kPairPdb}}, {}, "file_in: pair.pdb.bak" + kBeadFileName},
+       {{"pair.pdb.bak", kPairPdb}}, {}, file_in_line + "file_in: pair.pdb.bak" + kBeadFileName},
       // "file_in: " leaves 41 of the section's 50 columns, the last for the
       // name's closing blank: a name of 41 characters would be read from its
       // first letter, one after two blanks likewise.
       {"41 characters", job("Input_Model\nfile_in: " + std::string(37, 'p') + ".pdb\n"),
        {{std::string(37, 'p') + ".pdb", kPairPdb}}, {},
-       "file_in: " + std::string(37, 'p') + ".pdb takes a name of at most 40 characters, one blank after the key"},
+       file_in_line + "file_in: " + std::string(37, 'p') +
+           ".pdb takes a name of at most 40 characters, one blank after the key"},
       {"two blanks", job("Input_Model\nfile_in:  pair.pdb\n"), {{"pair.pdb", kPairPdb}}, {},
-       "file_in:  pair.pdb takes a name of at most 40 characters, one blank after the key"},
+       file_in_line + "file_in:  pair.pdb takes a name of at most 40 characters, one blank after the key"},
       {"missing file", job(pdb), {}, // The status as a free-format integer: a blank and eleven columns.
        {" File, pair.pdb" + std::string(42, ' ') + ", with problems:  " + " " + std::string(10, ' ') + "2"},
        "file_in: pair.pdb cannot be opened: no such file or directory"},
@@ -272,8 +278,8 @@ TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {
        {}, "file_in: pair.pdb: the density ratios of its 2 beads sum to 0, so the intensity at q = 0 is 0 and the "
            "curve, normalised to its value there, is undefined"},
       {"run mode 6", job("", "6"), {}, {},
-       "tip_modelage: 6 is no run mode: 2 (or -1, 0, 1) builds a DNA cage, 3 the intensity of an analytic body, 4 "
-       "that of a bead model"},
+       "configure.dat line 1: tip_modelage: 6 is no run mode: 2 (or -1, 0, 1) builds a DNA cage, 3 the intensity of an "
+       "analytic body, 4 that of a bead model"},
       // A Shape file holds coordinates from -999.999 to 9999.999 A and
       // ratios (its occupancy) from -99.99 to 999.99.
       {"bead below the PDB range", job(dat), {{"pair.dat", "1000 0 0 1\n-1000 0 0 1\n"}}, {},

@@ -557,14 +557,15 @@ TEST(CageInputs, TemplatesRewrittenByPdbLibrariesKeepTheirCage) {
 }
 
 // The refusal of a linker out of reach, read: the linker, its edges and the
-// distances, and the range named.
+// distances, and the range named. It opens with the line of the example's
+// R_expand:, its eighth.
 struct OutOfReach {
   int linker = 0, edge_prev = 0, edge_next = 0;
   double reach = 0, ends = 0, moves = 0, lowest = 0, highest = 0;
 };
 
 OutOfReach read_refusal(const std::string& out, const std::string& r_expand) {
-  const std::regex message("R_expand: " + r_expand +
+  const std::regex message("configure\\.dat line 8: R_expand: " + r_expand +
                            R"( leaves linker (\d+) of the cube cage out of reach: its 5 nucleotides bridge at most )"
                            R"(([\d.]+) A, while the strand ends it joins \(edges (\d+) and (\d+)\) stand ([\d.]+) A )"
                            R"(apart and the fit can bring them at most ([\d.]+) A closer; R_expand: from ([\d.]+) to )"

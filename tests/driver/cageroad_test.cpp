@@ -831,10 +831,11 @@ TEST(CageRoad, ACageItsPdbFileCannotHoldStopsBeforeTheFit) {
     const CageRun run = cagetest::fresh_run("outside-pdb", files);
     EXPECT_EQ(run.result.status, 1);
     const std::string given = r_expand == "6000.0" ? "6000.000" : "99999999999.000";
-    EXPECT_EQ(run.result.out,
-              kvtest::join_lines({kvtest::rule70(), " ",
-                                  " ******* ERROR: variable definition. *** Name: R_expand: " + given + kOutsidePdb,
-                                  " "}));
+    // Named by the example's R_expand: line, its eighth.
+    EXPECT_EQ(run.result.out, kvtest::join_lines({kvtest::rule70(), " ",
+                                                  " ******* ERROR: variable definition. *** Name: configure.dat line "
+                                                  "8: R_expand: " + given + kOutsidePdb,
+                                                  " "}));
     EXPECT_EQ(run.result.err, "STOP -------------- ERROR: bad variable definition. ---------------------\n");
     expect_nothing_written(run, files);
     std::filesystem::remove_all(run.dir);
@@ -848,8 +849,9 @@ TEST(CageRoad, ACageItsPdbFileCannotHoldStopsBeforeTheFit) {
   scan["configure.dat"] = std::regex_replace(scan_configure(), std::regex("DS001A:    1-   13"), "DS001A:    1-99999");
   const CageRun s = cagetest::fresh_run("outside-pdb-scan", scan);
   EXPECT_EQ(s.result.status, 1);
-  const std::string head = " ******* ERROR: variable definition. *** Name: R_expand: 0 starts the size scan, which "
-                           "tries cage radii up to ";
+  // Named by the line of R_expand: 0, the sixth, which starts the scan.
+  const std::string head = " ******* ERROR: variable definition. *** Name: configure.dat line 6: R_expand: 0 starts "
+                           "the size scan, which tries cage radii up to ";
   const std::string tail = " for these stencil lines; that" + kOutsidePdb;
   const std::vector<std::string> out = lines_of(s.result.out);
   ASSERT_EQ(out.size(), 4u) << s.result.out;
@@ -946,8 +948,11 @@ TEST(CageRoad, AGeneratedDesignWithoutDoubleStrandsStopsBeforeTheFit) {
     }
     const CageRun run = cagetest::fresh_run("design-without-strands", files);
     EXPECT_EQ(run.result.status, 1);
-    EXPECT_EQ(run.result.out, kvtest::join_lines({kvtest::rule70(), " ",
-                                                  " ******* ERROR: variable definition. *** Name: " + c.message, " "}));
+    // Named by the line of R_expand:, the eighth of generated_at's file.
+    EXPECT_EQ(run.result.out,
+              kvtest::join_lines({kvtest::rule70(), " ",
+                                  " ******* ERROR: variable definition. *** Name: configure.dat line 8: " + c.message,
+                                  " "}));
     EXPECT_EQ(run.result.err, "STOP -------------- ERROR: bad variable definition. ---------------------\n");
     expect_nothing_written(run, files);
     std::filesystem::remove_all(run.dir);

@@ -133,6 +133,9 @@ TEST(CageSizeScan, FaultsOfTheFaceSequencePartStop) {
     return "FACES_STENCIL_SEQUENCES: stencil line " + std::to_string(k) +
            " of 2 (n_sequences:) for the size scan of R_expand: 0 ";
   };
+  // The section's six lines come first, R_expand: 0 the sixth; the part
+  // starts on line 7.
+  using drvtest::lineat;
   const std::string bad_variable = "STOP -------------- ERROR: bad variable definition. ---------------------\n";
   struct Case {
     const char* what;
@@ -142,9 +145,12 @@ TEST(CageSizeScan, FaultsOfTheFaceSequencePartStop) {
   const std::vector<Case> cases = {
       {"automatic sequences need a size",
        "FACES_SEQUENCES:\nseq_automatic: 1\nn_sequences: 2\nmax_residues: 40\n",
-       // The reason as a free-format line on standard output, the same text as the stop's.
-       " Bad parameter definition. If 'seq_automatic: 1', is necessary that 'R_expand:' > 4.0.\n",
-       "STOP Bad parameter definition. If 'seq_automatic: 1', is necessary that 'R_expand:' > 4.0.\n"},
+       // The reason as a free-format line on standard output, the same text
+       // as the stop's, led by the line of the R_expand: 0 it refuses.
+       " configure.dat line 6: Bad parameter definition. If 'seq_automatic: 1', is necessary that 'R_expand:' > "
+       "4.0.\n",
+       "STOP configure.dat line 6: Bad parameter definition. If 'seq_automatic: 1', is necessary that 'R_expand:' > "
+       "4.0.\n"},
       {"no stencil header", "FACES_SEQUENCES:\nseq_automatic: 0\nn_sequences: 2\nmax_residues: 40\n",
        frame("FACES_STENCIL_SEQUENCES: is missing, and the size scan of R_expand: 0 sizes the cage from its stencil "
              "lines; R_expand: 0 on the sixth line of configure.dat starts the size scan of a DNA cage's radius, "
@@ -156,41 +162,43 @@ TEST(CageSizeScan, FaultsOfTheFaceSequencePartStop) {
       {"a stencil line without a comma",
        "FACES_SEQUENCES:\nn_sequences: 2\nFACES_STENCIL_SEQUENCES:\nface:    1 DNA / DS001A:    1-   13 /\n" + ok2 +
            "\n",
-       frame(stencilline(1) + "holds fewer than two segments between two slashes"), bad_variable},
+       frame(lineat(10) + stencilline(1) + "holds fewer than two segments between two slashes"), bad_variable},
       {"a segment without its dash",
        "FACES_SEQUENCES:\nn_sequences: 2\nFACES_STENCIL_SEQUENCES:\n" + ok1 +
            "\nface:    2 DNA / DS001A:   19   31, SS002L:   32-   36 /\n",
-       frame(stencilline(2) + "holds segment 1, 'DS001A:   19   31', without a residue range it can read: it has "
-                              "no '-' after its ':'"),
+       frame(lineat(11) + stencilline(2) + "holds segment 1, 'DS001A:   19   31', without a residue range it can read: "
+                              "it has no '-' after its ':'"),
        bad_variable},
       {"a last residue that is no whole number",
        "FACES_SEQUENCES:\nn_sequences: 2\nFACES_STENCIL_SEQUENCES:\n" + ok1 +
            "\nface:    2 DNA / DS001A:   19- 31.0, SS002L:   32-   36 /\n",
-       frame(stencilline(2) + "holds segment 1, 'DS001A:   19- 31.0', without a residue range it can read: its last "
-                              "residue '31.0' is not a whole number"),
+       frame(lineat(11) + stencilline(2) + "holds segment 1, 'DS001A:   19- 31.0', without a residue range it can "
+                              "read: its last residue '31.0' is not a whole number"),
        bad_variable},
       {"seq_automatic that is no whole number", "FACES_SEQUENCES:\nseq_automatic:    0.0\nn_sequences: 2\n",
-       frame("seq_automatic: 0.0 is not a whole number"), bad_variable},
+       frame(lineat(8) + "seq_automatic: 0.0 is not a whole number"), bad_variable},
       {"n_sequences that is no whole number", "FACES_SEQUENCES:\nseq_automatic: 0\nn_sequences:    2.\n",
-       frame("n_sequences: 2. is not a whole number"), bad_variable},
+       frame(lineat(9) + "n_sequences: 2. is not a whole number"), bad_variable},
       {"one stencil line short", "FACES_SEQUENCES:\nn_sequences: 2\nFACES_STENCIL_SEQUENCES:\n" + ok1 + "\n",
        frame(stencilline(2) + "is missing: the file ends before it"), bad_variable},
       // The part starts on line 7, after the six lines of the section.
       {"a blank line between the stencil lines",
        "FACES_SEQUENCES:\nn_sequences: 2\nFACES_STENCIL_SEQUENCES:\n" + ok1 + "\n \t\n" + ok2 + "\n",
-       frame(stencilline(2) + "is blank (configure.dat line 11): the stencil lines follow FACES_STENCIL_SEQUENCES: "
-                              "one after another, with no blank line among them"),
+       frame(lineat(11) + stencilline(2) +
+             "is blank: the stencil lines follow FACES_STENCIL_SEQUENCES: one after another, with no blank line "
+             "among them"),
        bad_variable},
       {"a comment line between the stencil lines",
        "FACES_SEQUENCES:\nn_sequences: 2\nFACES_STENCIL_SEQUENCES:\n" + ok1 + "\n# face 2 / DS, SS /\n" + ok2 + "\n",
-       frame(stencilline(2) + "is missing: configure.dat line 11, '# face 2 / DS, SS /', is no face: line; the "
-                              "stencil lines follow FACES_STENCIL_SEQUENCES: one after another, with no other line "
-                              "among them"),
+       frame(lineat(11) + stencilline(2) +
+             "is missing: '# face 2 / DS, SS /' is no face: line; the stencil lines follow FACES_STENCIL_SEQUENCES: "
+             "one after another, with no other line among them"),
        bad_variable},
       {"a key line in place of the first stencil line",
        "FACES_SEQUENCES:\nn_sequences: 2\nFACES_STENCIL_SEQUENCES:\nlen_res: 5\n" + ok1 + "\n" + ok2 + "\n",
-       frame(stencilline(1) + "is missing: configure.dat line 10, 'len_res: 5', is no face: line; the stencil lines "
-                              "follow FACES_STENCIL_SEQUENCES: one after another, with no other line among them"),
+       frame(lineat(10) + stencilline(1) +
+             "is missing: 'len_res: 5' is no face: line; the stencil lines follow FACES_STENCIL_SEQUENCES: one after "
+             "another, with no other line among them"),
        bad_variable},
   };
   for (const Case& c : cases) {

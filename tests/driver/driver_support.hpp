@@ -62,6 +62,10 @@ inline const std::string kBlankLine = " ";
 inline const std::string kBadVariableStop =
     "STOP -------------- ERROR: bad variable definition. ---------------------\n";
 
+// "configure.dat line 5: ", the lead of a stop that line `number` (from 1)
+// of configure.dat causes.
+inline std::string lineat(int number) { return "configure.dat line " + std::to_string(number) + ": "; }
+
 // The standard output of a code-4 stop of the driver reporter naming `name`.
 inline std::string stopframe(const std::string& name) {
   return join({R70, " ", " ******* ERROR: variable definition. *** Name: " + name, " "});

@@ -57,7 +57,17 @@ TEST(FaceSequencePart, ValuesAndLinesItCannotTakeStopTheRun) {
     std::string name;    // the code-4 report's name
     std::string notice = "";  // what the run says before it stops
   } cases[] = {
-      {"seq_automatic: 1.0", changed({{9, "seq_automatic:    1.0"}}), "seq_automatic: 1.0 is not a whole number"},
+      // A key line's stop names its line.
+      {"seq_automatic: 1.0", changed({{9, "seq_automatic:    1.0"}}),
+       "configure.dat line 10: seq_automatic: 1.0 is not a whole number"},
+      {"n_sequences: 6-1", changed({{10, "n_sequences:    6-1"}}),
+       "configure.dat line 11: n_sequences: 6-1 is not a whole number"},
+      {"max_residues: 7e1", changed({{11, "max_residues:   7e1"}}),
+       "configure.dat line 12: max_residues: 7e1 is not a whole number"},
+      // A face count other than the cube's six names the line that gives it.
+      {"n_sequences: 5", changed({{10, "n_sequences:    5"}}),
+       "configure.dat line 11: Wrong number of sequence. Please check  value of 'n_sequences:' and number of faces "
+       "('face:') "},
       {"a face number 2.5", changed({{13, "face:  2.5" + ex[13].substr(10)}}),
        "Face line 2 in 'configure.dat' (line 14): face: 2.5 is not a whole number."},
       {"a residue range 1-13.0",

@@ -33,6 +33,8 @@ Got general(const std::string& text) {
           shelf->file_pattern_out, shelf->radius_physical};
 }
 
+using drvtest::lineat;
+
 // The general keys of `text` stop the run with the code-4 report naming
 // `name`, exit status 1.
 void expectgeneralstop(const std::string& text, const std::string& name) {
@@ -91,22 +93,24 @@ TEST(GeneralKeys, LineRules) {
 
 TEST(GeneralKeys, ValuesTheLineRulesWouldChangeStop) {
   // Read through the value window these gave another value, or none and
-  // the default; now each stops naming the key and what is written.
+  // the default; now each stops naming the line, the key and what is
+  // written.
   const std::string zeros90(90, '0');
   const std::pair<std::string, std::string> cases[] = {
       // Two blanks: the window held " 3", the value 3.
-      {"n_std:  37\n", "n_std:  37 leaves more than one blank between key and value"},
+      {"n_std:  37\n", lineat(1) + "n_std:  37 leaves more than one blank between key and value"},
       // Three blanks: the window held only blanks, the default 0.
-      {"n_std:   37\n", "n_std:   37 leaves more than one blank between key and value"},
+      {"n_std:   37\n", lineat(1) + "n_std:   37 leaves more than one blank between key and value"},
       // An integer key read nothing of 3.0: the default run mode 2.
-      {"tip_modelage: 3.0\n", "tip_modelage: 3.0 is not a whole number"},
+      {"tip_modelage: 3.0\n", lineat(1) + "tip_modelage: 3.0 is not a whole number"},
       // An unreadable line among others was passed over, and the last
       // readable value stood; the first stops the run.
-      {"n_std: 4\nn_std: abc\nn_std: 6\nn_std: x\n", "n_std: abc is not a whole number"},
+      {"n_std: 4\nn_std: abc\nn_std: 6\nn_std: x\n", lineat(2) + "n_std: abc is not a whole number"},
       // Running to column 100 the window gave the first character, 5, also
       // when the line went on past column 100.
-      {"n_std: 5" + zeros90 + "37\n", "n_std: 5" + zeros90 + "37 runs to column 100, the last column read"},
-      {"n_std: 5" + zeros90 + "37999\n", "n_std: 5" + zeros90 + "37 runs to column 100, the last column read"},
+      {"n_std: 5" + zeros90 + "37\n", lineat(1) + "n_std: 5" + zeros90 + "37 runs to column 100, the last column read"},
+      {"n_std: 5" + zeros90 + "37999\n",
+       lineat(1) + "n_std: 5" + zeros90 + "37 runs to column 100, the last column read"},
   };
   for (const auto& [text, name] : cases) expectgeneralstop(text, name);
 }
@@ -116,7 +120,7 @@ TEST(GeneralKeys, NumberShapesIsMadeOdd) {
   for (const auto& [value, expected] : cases)
     EXPECT_EQ(general(std::string("number_shapes: ") + value + "\n").n_shapes, expected) << value;
   // The default of one size group stood for a value it could not read.
-  expectgeneralstop("number_shapes: abc\n", "number_shapes: abc is not a whole number");
+  expectgeneralstop("number_shapes: abc\n", lineat(1) + "number_shapes: abc is not a whole number");
 }
 
 TEST(GeneralKeys, SizeDispersionValuesThatMeanNothingStop) {
@@ -126,17 +130,17 @@ TEST(GeneralKeys, SizeDispersionValuesThatMeanNothingStop) {
   // rule.
   const std::string kinds = " is no kind of size weight: 1 (the square of the volume), 2 (the volume) or 3 (none)";
   const std::pair<std::string, std::string> refused[] = {
-      {"number_shapes: -2\n", "number_shapes: -2 lies below 0: it counts size groups"},
-      {"number_shapes: -1\n", "number_shapes: -1 lies below 0: it counts size groups"},
-      {"n_std: -1\n", "n_std: -1 lies below 0: it counts the standard deviations the size groups span"},
+      {"number_shapes: -2\n", lineat(1) + "number_shapes: -2 lies below 0: it counts size groups"},
+      {"number_shapes: -1\n", lineat(1) + "number_shapes: -1 lies below 0: it counts size groups"},
+      {"n_std: -1\n", lineat(1) + "n_std: -1 lies below 0: it counts the standard deviations the size groups span"},
       {"dispersion_radius: -0.5\n",
-       "dispersion_radius: -0.5 lies below 0: it is the width of the size dispersion (0 for one size)"},
+       lineat(1) + "dispersion_radius: -0.5 lies below 0: it is the width of the size dispersion (0 for one size)"},
       {"dispersion_radius: -1e-300\n",
-       "dispersion_radius: -1e-300 lies below 0: it is the width of the size dispersion (0 for one size)"},
-      {"tip_poly: 0\n", "tip_poly: 0" + kinds},
-      {"tip_poly: 4\n", "tip_poly: 4" + kinds},
-      {"tip_poly: -1\n", "tip_poly: -1" + kinds},
-      {"tip_poly: 1\ntip_poly: +7\n", "tip_poly: +7" + kinds},
+       lineat(1) + "dispersion_radius: -1e-300 lies below 0: it is the width of the size dispersion (0 for one size)"},
+      {"tip_poly: 0\n", lineat(1) + "tip_poly: 0" + kinds},
+      {"tip_poly: 4\n", lineat(1) + "tip_poly: 4" + kinds},
+      {"tip_poly: -1\n", lineat(1) + "tip_poly: -1" + kinds},
+      {"tip_poly: 1\ntip_poly: +7\n", lineat(2) + "tip_poly: +7" + kinds},
   };
   for (const auto& [text, name] : refused) expectgeneralstop(text, name);
   // The edges of each range are taken.
@@ -160,11 +164,12 @@ TEST(GeneralKeys, CalculeIntIsASwitch) {
   for (const auto& [text, expected] : cases) EXPECT_EQ(general(text).make_intensity, expected) << text;
   // Any other value left the switch as it was (off, or on from an earlier
   // line); now it stops the run.
-  const std::pair<const char*, const char*> refused[] = {
-      {"calcule_int: 2\n", "calcule_int: 2 is neither 0 nor 1"},
-      {"calcule_int: 1\ncalcule_int: 0.5\n", "calcule_int: 0.5 is neither 0 nor 1"},
-      {"calcule_int: 1\ncalcule_int: x\n", "calcule_int: x is not a number"},
-      {"make_all_models: -1\n", "make_all_models: -1 is neither 0 nor 1"},
+  const std::pair<std::string, std::string> refused[] = {
+      {"calcule_int: 2\n", lineat(1) + "calcule_int: 2 is neither 0 nor 1"},
+      {"calcule_int: 1\ncalcule_int: 0.5\n", lineat(2) + "calcule_int: 0.5 is neither 0 nor 1"},
+      {"calcule_int: 1\ncalcule_int: x\n", lineat(2) + "calcule_int: x is not a number"},
+      {"calcule_int: 1\ncalcule_int: 1+0\n", lineat(2) + "calcule_int: 1+0 is not a number"},
+      {"make_all_models: -1\n", lineat(1) + "make_all_models: -1 is neither 0 nor 1"},
       {"calcule_int: 1\ncalcule_int: 0\n",
        "configure.dat line 2: calcule_int: 0 gives calcule_int: a second value, after calcule_int: 1 on line 1; the "
        "run would take one and pass over the other"},
@@ -194,16 +199,16 @@ TEST(GeneralKeys, FileTakesItsNameAsWritten) {
 
 TEST(GeneralKeys, FileRefusesANameItCouldOnlyTakeChanged) {
   // Each stops while the general keys are read: the code-4 report naming
-  // "file:" and the rule, exit status 1.
+  // the line (the first), "file:" and the rule, exit status 1.
   // The name as the line holds it, within its 100 columns.
   const auto toolong = [](const std::string& written) {
-    return "file: " + written + " takes a name of at most 50 characters, one blank after the key";
+    return lineat(1) + "file: " + written + " takes a name of at most 50 characters, one blank after the key";
   };
   const auto badcharacter = [](const std::string& name) {
-    return "file: " + name + " holds a character other than letters, digits, . _ + and -";
+    return lineat(1) + "file: " + name + " holds a character other than letters, digits, . _ + and -";
   };
   const auto blank = [](const std::string& written, const std::string& first) {
-    return "file: " + written + " has a blank after " + first +
+    return lineat(1) + "file: " + written + " has a blank after " + first +
            "; a name is taken exactly as written and holds no blank (a comment after it opens with # or !)";
   };
   const std::pair<std::string, std::string> cases[] = {
@@ -322,7 +327,7 @@ TEST(GeneralKeys, TriplesReachTheSectionReaders) {
 
 TEST(GeneralKeys, PolydispersityWithTheAnalyticOrBeadRoadStops) {
   // make_all_models: builds size groups of a cage only; the stop says so
-  // and names the run mode.
+  // and names the run mode, led by the line of make_all_models:.
   for (const std::string mode : {"3", "4"}) {
     InDir d;
     d.configure("make_all_models: 1\ntip_modelage: " + mode + "\n" + drvtest::geometries());
@@ -331,7 +336,8 @@ TEST(GeneralKeys, PolydispersityWithTheAnalyticOrBeadRoadStops) {
       cinterface::readinfileparametersatom(*shelf);
     });
     EXPECT_EQ(r.out, drvtest::join({drvtest::R70, " ",
-                                    " ******* ERROR: variable definition. *** Name: polidispersity definition: "
+                                    " ******* ERROR: variable definition. *** Name: configure.dat line 1: "
+                                    "polidispersity definition: "
                                     "make_all_models: 1 makes the size groups of a DNA cage (run mode 2, or -1, 0, "
                                     "1) only, and this run is in run mode " +
                                         mode +
@@ -414,7 +420,7 @@ TEST(RoadChoice, RunModesWithoutARoadStopWhileReading) {
       std::exit(0);
     });
     EXPECT_EQ(r.status, 1) << mode;
-    EXPECT_EQ(r.out, drvtest::stopframe("tip_modelage: " + std::to_string(mode) + roads)) << mode;
+    EXPECT_EQ(r.out, drvtest::stopframe(lineat(1) + "tip_modelage: " + std::to_string(mode) + roads)) << mode;
     EXPECT_EQ(r.err, drvtest::kBadVariableStop) << mode;
   }
 }

@@ -44,6 +44,10 @@ std::string echo(const std::string& text) {
   return r.out;
 }
 
+// A key line right after the header "Input_Intensity" stands on line 2,
+// which its stops name (drvtest::lineat).
+using drvtest::lineat;
+
 // Reading the section of `text` stops the run with the code-4 report naming
 // `name`, exit status 1.
 void expectsectionstop(const std::string& text, const std::string& name) {
@@ -139,13 +143,18 @@ TEST(IntensitySection, AngleCountsAndSaveSteps) {
             " " + std::string(19, ' ') + "1 " + std::string(19, ' ') + "1\n");
   EXPECT_EQ(echo("Input_Intensity\nim_angle:\nstep_histogram:\nrange_save_data_degree:\n"), "");
   // Lines that held no readable number changed nothing and echoed nothing;
-  // each stops the run now, naming its key and what is written.
+  // each stops the run now, naming its line, its key and what is written.
+  // So does a range or an exponent by its sign alone, which read as one
+  // number: "0-90" as 0, "90+1" as 900.
   const std::pair<const char*, const char*> refused[] = {
       {"im_angle: abc\n", "im_angle: abc is not a number"},
       {"step_histogram: x\n", "step_histogram: x is not a number"},
       {"range_save_data_degree: /\n", "range_save_data_degree: / is not a number"},
+      {"range_save_data_degree: 0-90\n", "range_save_data_degree: 0-90 is not a number"},
+      {"im_angle: 0 90+1 5\n", "im_angle: 90+1 is not a number"},
   };
-  for (const auto& [line, name] : refused) expectsectionstop(std::string("Input_Intensity\n") + line, name);
+  for (const auto& [line, name] : refused)
+    expectsectionstop(std::string("Input_Intensity\n") + line, lineat(2) + name);
 }
 
 TEST(IntensitySection, AngleRangesThatGiveNoGridStop) {
@@ -169,18 +178,20 @@ TEST(IntensitySection, AngleRangesThatGiveNoGridStop) {
       {"plane_angle: 45\n", "plane_angle: 45 runs backward: its end lies below its start"},
       {"im_angle: 0 1e12 1\n", "im_angle: 0 1e12 1 makes 1000000000001 angles, more than the 2147483647 a count holds"},
   };
-  for (const auto& [line, name] : refused) expectsectionstop(std::string("Input_Intensity\n") + line, name);
+  for (const auto& [line, name] : refused)
+    expectsectionstop(std::string("Input_Intensity\n") + line, lineat(2) + name);
 }
 
 TEST(IntensitySection, SaveRangesBelowZeroStopAndBeyondTheSpanAreTheSpan) {
   // A save range runs from 0 (every orientation) up; -90 saved every
   // orientation. Checked once the section is read, whatever the order of
-  // its lines.
+  // its lines, and named by the save line's, the fourth.
   const std::string angles = "im_angle: 0 180 10\nplane_angle: 0 90 15\n";
   const std::pair<std::string, std::string> refused[] = {
-      {angles + "range_save_data_degree: -90 -90\n", "range_save_data_degree: -90 -90: the in-plane save range -90 lies below 0"},
+      {angles + "range_save_data_degree: -90 -90\n",
+       lineat(4) + "range_save_data_degree: -90 -90: the in-plane save range -90 lies below 0"},
       {angles + "range_save_data_degree: 30 -1e-9\n",
-       "range_save_data_degree: 30 -1e-9: the plane save range -1e-09 lies below 0"},
+       lineat(4) + "range_save_data_degree: 30 -1e-9: the plane save range -1e-09 lies below 0"},
   };
   for (const auto& [text, name] : refused) {
     // After the echo lines of the angles.
@@ -236,7 +247,7 @@ TEST(IntensitySection, ScalesAndBackgroundsBelowZeroStop) {
       {"background: 0 -1e-6\n", "background: 0 -1e-6" + both},
       {"background: -0.5, 1,\n", "background: -0.5, 1," + both},
   };
-  for (const auto& [line, name] : refused) expectsectionstop("Input_Intensity\n" + line, name);
+  for (const auto& [line, name] : refused) expectsectionstop("Input_Intensity\n" + line, lineat(2) + name);
   const auto t = section("Input_Intensity\nscale_factor: 0\nbackground: 0 0\n");
   EXPECT_EQ(t->scale_factor, 0.0);
   EXPECT_EQ(t->background, 0.0);
@@ -258,7 +269,8 @@ TEST(IntensitySection, RestOfLineReadsCountMissingNumbersAsZero) {
   EXPECT_EQ(z->background, 0.0) << "a background line without numbers sets both to 0";
   EXPECT_EQ(z->background_img, 0.0);
   // A line of no readable number set both to 0 as well; now it stops.
-  expectsectionstop("Input_Intensity\nbackground: 3 4\nbackground: abc\n", "background: abc is not a number");
+  expectsectionstop("Input_Intensity\nbackground: 3 4\nbackground: abc\n",
+                    lineat(3) + "background: abc is not a number");
 
   const auto v = section(
       "Input_Intensity\nscale_factor: 2.5\nq_0: 0.01\nq_max: 0.3\nfi: 1\npoints_profile: 300\nmax_subunits: 5000\n"
@@ -285,7 +297,7 @@ TEST(IntensitySection, MoreNumbersThanAKeyTakesStop) {
       {"range_save_data_degree: 90 90 45",
        "range_save_data_degree: 90 90 45 gives 3 numbers, and range_save_data_degree: takes 2"},
   };
-  for (const auto& [line, name] : refused) expectsectionstop("Input_Intensity\n" + line + "\n", name);
+  for (const auto& [line, name] : refused) expectsectionstop("Input_Intensity\n" + line + "\n", lineat(2) + name);
   // Words after the numbers that are none: a comma, a unit, a comment.
   for (const std::string line : {"im_angle: 0 90 5,", "im_angle: 0, 90, 5, ,", "im_angle: 0 90 5 degrees 10",
                                  "im_angle: 0 90 5 # then 10", "im_angle: 0 90 5 rad"}) {
@@ -385,7 +397,7 @@ TEST(IntensitySection, ThreadCount) {
   }
   omp_set_num_threads(4);
   // An unreadable count left the thread count unset; now it stops.
-  expectsectionstop("Input_Intensity\nnum_processors: abc\n", "num_processors: abc is not a whole number");
+  expectsectionstop("Input_Intensity\nnum_processors: abc\n", lineat(2) + "num_processors: abc is not a whole number");
 }
 
 TEST(IntensityAccessors, SmallAccessors) {

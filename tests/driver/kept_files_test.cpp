@@ -321,7 +321,8 @@ TEST(KeptFiles, AModelFileThatTheRunWritesStopsTheRun) {
     const auto before = cagetest::files_in(dir.path());
     const auto r = kvtest::run_program({cagetest::program()}, dir.path());
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.out.ends_with(drvtest::stopframe(c.why))) << r.out;
+    // Named by the file_in: line of the bead example, its eleventh.
+    EXPECT_TRUE(r.out.ends_with(drvtest::stopframe("configure.dat line 11: " + std::string(c.why)))) << r.out;
     EXPECT_EQ(r.err, drvtest::kBadVariableStop);
     cagetest::expect_files_as_they_were(dir.path(), before);
   }
@@ -404,7 +405,7 @@ TEST(KeptFiles, APictureNotDrawnIsSaidAndNoOlderOneStands) {
   dir.write("I-cs118.png", "the picture of the run before");
   const auto r = kvtest::run_program({cagetest::program()}, dir.path());
   EXPECT_EQ(r.status, 1) << r.out << r.err;
-  EXPECT_NE(r.out.find("*** Name: scale_factor: 0 "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("*** Name: configure.dat line 17: scale_factor: 0 "), std::string::npos) << r.out;
   EXPECT_FALSE(fs::exists(dir.file("I-cs118.dat")));
   EXPECT_EQ(dir.read("I-cs118.png"), "the picture of the run before");
 }

@@ -872,13 +872,31 @@ TEST(KeyLineRuns, ParameterFileLinesReadAsWrittenOrRefused) {
     return changedexample("default", [&parm](Files& f) { f["parm_modelage.in"] = parm(f["parm_modelage.in"]); });
   };
   // kind_Min: 1.0 ran the five-stage fit of kind 2; one level annealed
-  // nothing, yet the cage and the file were written as fitted.
+  // nothing, yet the cage and the file were written as fitted. Each stop
+  // names its line: the example's three lines are n_interactions:,
+  // fit_restriction: and opt_automatic:, and a line put after them is the
+  // fourth.
   expectrefused("kind_Min: 1.0", withparm([](const std::string& p) { return p + "kind_Min: 1.0\n"; }),
-                "kind_Min: 1.0 is not a whole number");
+                "parm_modelage.in line 4: kind_Min: 1.0 is not a whole number");
   expectrefused("n_interactions: 1",
                 withparm([](const std::string& p) { return replaced(p, "n_interactions: 50", "n_interactions: 1"); }),
-                "n_interactions: 1 is below 2, the fewest temperature levels that anneal (the first level only starts "
-                "the fit)");
+                "parm_modelage.in line 1: n_interactions: 1 is below 2, the fewest temperature levels that anneal "
+                "(the first level only starts the fit)");
+  // A sign is no exponent without its letter, nor Q an exponent letter: the
+  // threshold 0.5-1 was read as 0.05, the count 5q1 refused as no whole
+  // number only because of its letter.
+  expectrefused("fit_restriction: 0.5-1", withparm([](const std::string& p) {
+                  return replaced(p, "fit_restriction: 0.0", "fit_restriction: 0.5-1");
+                }),
+                "parm_modelage.in line 2: fit_restriction: 0.5-1 is not a number");
+  expectrefused("fit_restriction: 3q1", withparm([](const std::string& p) {
+                  return replaced(p, "fit_restriction: 0.0", "fit_restriction: 3q1");
+                }),
+                "parm_modelage.in line 2: fit_restriction: 3q1 is not a number");
+  expectrefused("n_interactions: 50-1", withparm([](const std::string& p) {
+                  return replaced(p, "n_interactions: 50", "n_interactions: 50-1");
+                }),
+                "parm_modelage.in line 1: n_interactions: 50-1 is not a whole number");
   expectrefused("Kind_Min: 1", withparm([](const std::string& p) { return p + "Kind_Min: 1\n"; }),
                 "parm_modelage.in line 4: Kind_Min: is not a key of parm_modelage.in; the nearest key is kind_Min:");
   expectrefused("kind_Min 1", withparm([](const std::string& p) { return p + "kind_Min 1\n"; }),

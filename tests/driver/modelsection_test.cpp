@@ -36,6 +36,8 @@ std::string notread(int line, const std::string& key, const std::string& lines) 
 const std::string kMissing =
     " is missing from the Geometries: section of line 1, and has no default";
 
+using drvtest::lineat;
+
 // Reading "configure.dat" holding `text` stops with the code-4 report naming
 // `name`, exit status 1.
 void expectreadstop(const std::string& text, const std::string& name) {
@@ -159,7 +161,8 @@ TEST(ModelSection, ExpansionRadiusIsKeptOnlyOnTheAnalyticRoad) {
 TEST(ModelSection, MissingOrUnreadableRequiredKeyStops) {
   // A missing key, or one whose value part is blank, stops naming it once
   // the five lines are read; an unreadable one, which stopped the same way,
-  // now stops at its line, naming the key and what is written.
+  // now stops at its line, naming the line (the header's next but `drop`),
+  // the key and what is written.
   const std::vector<std::pair<std::string, std::string>> keys = {
       {"number:", "4"}, {"len_linkers:", "5"}, {"kind_linker_model:", "1"}, {"R_expand:", "40"}};
   const std::vector<std::string> refusals = {"number: abc is not a whole number",
@@ -188,7 +191,8 @@ TEST(ModelSection, MissingOrUnreadableRequiredKeyStops) {
         auto shelf = std::make_unique<tmodelsimu>();
         cinterface::readinfileparametersatom(*shelf);
       });
-      const std::string name = unreadable ? refusals[drop] : keys[drop].first + kMissing;
+      const std::string name =
+          unreadable ? lineat(static_cast<int>(drop) + 2) + refusals[drop] : keys[drop].first + kMissing;
       EXPECT_EQ(r.out, drvtest::stopframe(name)) << text;
       EXPECT_EQ(r.err, drvtest::kBadVariableStop) << text;
       EXPECT_EQ(r.status, 1) << text;
@@ -214,10 +218,10 @@ TEST(ModelSection, ValuesThatMeanNothingStopAtTheirLine) {
       {"min_dist_steric: -1", "min_dist_steric: -1" + steric},
       {"min_dist_steric: -1e-30", "min_dist_steric: -1e-30" + steric},
   };
-  for (const auto& [line, name] : refused) expectreadstop("Geometries:\n" + line + "\n" + rest, name);
+  for (const auto& [line, name] : refused) expectreadstop("Geometries:\n" + line + "\n" + rest, lineat(2) + name);
   for (const std::string value : {"0", "-3", "-2147483648"})
     expectreadstop("Geometries:\nnumber: 4\nlen_linkers: " + value + "\nkind_linker_model: 1\nR_expand: 40\n",
-                   "len_linkers: " + value + linker);
+                   lineat(3) + "len_linkers: " + value + linker);
   // The ends of each range are taken.
   EXPECT_EQ(only_shape(*readall("Geometries:\noccupation: 1e-9\n" + rest)).occupation, 1e-9);
   EXPECT_EQ(only_shape(*readall("Geometries:\nnumber: 4\nlen_linkers: 1\nmin_dist_steric: 0\n"
@@ -235,7 +239,8 @@ TEST(ModelSection, ANegativeShapeNumberStopsACageRunNamingTheKey) {
   const std::string rest = "\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 40\n";
   for (const std::string mode : {"", "tip_modelage: -1\n", "tip_modelage: 1\n", "tip_modelage: 2\n"})
     for (const std::string value : {"-1", "-116", "-2147483648"})
-      expectreadstop(mode + "Geometries:\nnumber: " + value + rest, "number: " + value + rule);
+      expectreadstop(mode + "Geometries:\nnumber: " + value + rest,
+                     lineat(mode.empty() ? 2 : 3) + "number: " + value + rule);
   // The ends of the range are read as written; a bead run (run mode 4)
   // reads no shape, and its number: stays as it stood.
   EXPECT_EQ(only_shape(*readall("Geometries:\nnumber: 0" + rest)).num_shape, 0);
@@ -248,29 +253,33 @@ TEST(ModelSection, ANegativeShapeNumberStopsACageRunNamingTheKey) {
 TEST(ModelSection, AnAnalyticBodyRefusesWhatNoBodyIs) {
   // Run mode 3: a number outside the bodies 117 to 122 (no shape menu) and a
   // dimension of 0, each at its line; the sections of one body, once all
-  // are read.
+  // are read, at the line of the value refused: a later section's number,
+  // size or density, the first number for a count of sections. A section's
+  // header stands on line 2, 8 or 14, its number: on the next, its
+  // elec_dens: on the next but one and its R_expand: last, on 7, 13 or 19.
   const auto section = [](const std::string& number, const std::string& size, const std::string& density = "1.0") {
     return "Geometries:\nnumber: " + number + "\nelec_dens: " + density +
            "\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: " + size + "\n";
   };
   const std::string mode = "tip_modelage: 3\n";
   const std::pair<std::string, std::string> cases[] = {
-      {mode + section("116", "30"), "number: 116 is no analytic body: run mode 3 takes 117 to 122"},
-      {mode + section("123", "30"), "number: 123 is no analytic body: run mode 3 takes 117 to 122"},
-      {mode + section("117", "0"), "R_expand: 0 is no dimension of a body, which lies above 0"},
-      {mode + section("117", "-0.0"), "R_expand: -0.0 is no dimension of a body, which lies above 0"},
+      {mode + section("116", "30"), lineat(3) + "number: 116 is no analytic body: run mode 3 takes 117 to 122"},
+      {mode + section("123", "30"), lineat(3) + "number: 123 is no analytic body: run mode 3 takes 117 to 122"},
+      {mode + section("117", "0"), lineat(7) + "R_expand: 0 is no dimension of a body, which lies above 0"},
+      {mode + section("117", "-0.0"), lineat(7) + "R_expand: -0.0 is no dimension of a body, which lies above 0"},
       {mode + section("118", "30") + section("119", "50"),
-       "number: 118 and 119 in the Geometries: sections of one run: every section is a dimension of one body"},
+       lineat(9) +
+           "number: 118 and 119 in the Geometries: sections of one run: every section is a dimension of one body"},
       {mode + section("118", "30"),
-       "Geometries: body 118 has 2 dimensions, one Geometries: section each, and the run gives 1"},
+       lineat(3) + "Geometries: body 118 has 2 dimensions, one Geometries: section each, and the run gives 1"},
       {mode + section("117", "30") + section("117", "50"),
-       "Geometries: body 117 has 1 dimensions, one Geometries: section each, and the run gives 2"},
+       lineat(3) + "Geometries: body 117 has 1 dimensions, one Geometries: section each, and the run gives 2"},
       {mode + section("118", "50") + section("118", "30"),
-       "R_expand: 30 after 50: the radii of body 118 rise from section to section, the core's first"},
+       lineat(13) + "R_expand: 30 after 50: the radii of body 118 rise from section to section, the core's first"},
       {mode + section("119", "10") + section("119", "20.5") + section("119", "20.5"),
-       "R_expand: 20.5 after 20.5: the radii of body 119 rise from section to section, the core's first"},
+       lineat(19) + "R_expand: 20.5 after 20.5: the radii of body 119 rise from section to section, the core's first"},
       {mode + section("120", "10", "1.0") + section("120", "40", "0.5"),
-       "elec_dens: 1.0 and 0.5: body 120 is of one density, the same in every section"},
+       lineat(10) + "elec_dens: 1.0 and 0.5: body 120 is of one density, the same in every section"},
   };
   for (const auto& [text, name] : cases) expectreadstop(text, name);
 }
@@ -414,9 +423,9 @@ TEST(ModelSection, AValueNotReadableAsWrittenStopsBeforeTheSizeScan) {
     std::string text, refused, readable, name;
   } cases[] = {
       {head + "occupation: 0.5\nR_expand: 0\nlen_linkers: 6.0\nkind_linker_model: 1\n", "6.0", "6",
-       "len_linkers: 6.0 is not a whole number"},
+       lineat(7) + "len_linkers: 6.0 is not a whole number"},
       {head + "len_linkers: 6\nR_expand: 0\nkind_linker_model: 1\noccupation: 0,5\n", "0,5", "0.5",
-       "occupation: 0,5 is not a number"},
+       lineat(8) + "occupation: 0,5 is not a number"},
   };
   const auto read = [](const std::string& text) {
     InDir d;

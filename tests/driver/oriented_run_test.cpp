@@ -461,25 +461,26 @@ TEST(BeadExample, RadiusSubunitIsNotUsedAndSaysSo) {
 // 401, so 40.6 R > 390 (2.03 in single precision), R above 9.60591. At 9.5
 // the bins are ceil(385.69999) + 10 = 396, holding d / 0.05 below 395.5; at
 // 5, 203 + 10 = 213 bins, below 212.5. A step of 100 A rounds every
-// distance below 50 A to the first bin.
+// distance below 50 A to the first bin. Each stop names the line of its key
+// in the example: R_expand: on line 8, step_histogram: on line 19.
 TEST(BeadExample, BinsThatCannotHoldThePairsStopBeforeAnyFile) {
   struct Case {
     std::string key, value;
     std::string named;  // empty: the run ends normally
   } const cases[] = {
       {"R_expand:", "9.5",
-       "R_expand: 9.500 gives histogram bins that hold distances below 19.775 A, short of the model's largest "
-       "distance, 20.000 A; the smallest R_expand: that holds every pair is 9.606"},
+       "configure.dat line 8: R_expand: 9.500 gives histogram bins that hold distances below 19.775 A, short of the "
+       "model's largest distance, 20.000 A; the smallest R_expand: that holds every pair is 9.606"},
       {"R_expand:", "5",
-       "R_expand: 5.000 gives histogram bins that hold distances below 10.625 A, short of the model's largest "
-       "distance, 20.000 A; the smallest R_expand: that holds every pair is 9.606"},
+       "configure.dat line 8: R_expand: 5.000 gives histogram bins that hold distances below 10.625 A, short of the "
+       "model's largest distance, 20.000 A; the smallest R_expand: that holds every pair is 9.606"},
       {"R_expand:", "9.605",
-       "R_expand: 9.605 gives histogram bins that hold distances below 19.975 A, short of the model's largest "
-       "distance, 20.000 A; the smallest R_expand: that holds every pair is 9.606"},
+       "configure.dat line 8: R_expand: 9.605 gives histogram bins that hold distances below 19.975 A, short of the "
+       "model's largest distance, 20.000 A; the smallest R_expand: that holds every pair is 9.606"},
       {"R_expand:", "9.606", ""},
       {"step_histogram:", "100 0 0",
-       "step_histogram: a step of 100.000 A puts every pair of the model in the first bin: its largest distance, "
-       "20.000 A, is below half the step, and the intensity would be 1 at every q"},
+       "configure.dat line 19: step_histogram: a step of 100.000 A puts every pair of the model in the first bin: its "
+       "largest distance, 20.000 A, is below half the step, and the intensity would be 1 at every q"},
   };
   const auto files = cagetest::example_files("beads");
   for (const Case& c : cases) {

@@ -63,16 +63,16 @@ TEST(Program, CompleteConfigurationRunsWithOnlyItsEchoLines) {
   EXPECT_EQ(dir.read("configure.dat"), kComplete) << "the configuration is left as it was";
 
   // The whole program, on run mode 6 (no road: its code-4 stop before any
-  // section is read).
+  // section is read, naming the line of tip_modelage:, the first).
   std::string six = kComplete;
   six.replace(0, std::string("tip_modelage: 2").size(), "tip_modelage: 6");
   kvtest::TempDir whole;
   whole.write("configure.dat", six);
   const auto plain = kvtest::run_program({kProgram}, whole.path());
   EXPECT_EQ(plain.out, join({drvtest::R70, " ",
-                              " ******* ERROR: variable definition. *** Name: tip_modelage: 6 is no run mode: 2 (or "
-                              "-1, 0, 1) builds a DNA cage, 3 the intensity of an analytic body, 4 that of a bead "
-                              "model",
+                              " ******* ERROR: variable definition. *** Name: configure.dat line 1: tip_modelage: 6 is "
+                              "no run mode: 2 (or -1, 0, 1) builds a DNA cage, 3 the intensity of an analytic body, 4 "
+                              "that of a bead model",
                               " "}));
   EXPECT_EQ(plain.err, drvtest::kBadVariableStop);
   EXPECT_EQ(plain.status, 1);

@@ -35,6 +35,8 @@ using drvtest::stopframe;
 
 const std::string kNamePrefix = " ******* ERROR: variable definition. *** Name: ";
 
+using drvtest::lineat;
+
 // ---- The key readers, in a child process each --------------------------------------------
 
 // The run that reading `line` (a key line of a section, width 50) as one
@@ -190,6 +192,14 @@ TEST(KeyReaders, ValuesNotReadableAsWrittenStopNamingTheKeyAndTheValue) {
       {"R_expand: 1.5e", 0, "R_expand: 1.5e is not a number"},
       {"q_max: /", 0, "q_max: / is not a number"},
       {"min_dist_steric: 2.0A", 1, "min_dist_steric: 2.0A is not a number"},
+      // A sign is no exponent without its letter, nor Q an exponent letter:
+      // 2.9e-30, 1500, 0.3, 30 and 0 were read.
+      {"R_expand: 29-31", 0, "R_expand: 29-31 is not a number"},
+      {"R_expand: 1.5+3", 0, "R_expand: 1.5+3 is not a number"},
+      {"min_dist_steric: 3-1", 1, "min_dist_steric: 3-1 is not a number"},
+      {"R_expand: 3q1", 0, "R_expand: 3q1 is not a number"},
+      {"number: 118-74", 2, "number: 118-74 is not a whole number"},
+      {"rotate: 0 0-90 0", 3, "rotate: 0-90 is not a number"},
       // Keys of several numbers: each word up to the count.
       {"rotate: 0 abc 0", 3, "rotate: abc is not a number"},
       {"im_angle: 0,90,5", 3, "im_angle: 0,90,5 is not a number"},
@@ -209,6 +219,25 @@ TEST(KeyReaders, ValuesNotReadableAsWrittenStopNamingTheKeyAndTheValue) {
   }
 }
 
+TEST(KeyReaders, AStopNamesTheLineOfItsValue) {
+  // A key line read for its value carries its line in the file, which
+  // every stop it causes names first.
+  const auto lineof = [](const std::string& line, size_t number) {
+    return kvtest::run_child([line, number] {
+      double b[3] = {};
+      const cinterface::tkeyline k = cinterface::splitkeyline(line, cinterface::kSectionWidth, number);
+      if (k.key == "im_angle:") cinterface::readkeynumbers(k, b, 3);
+      else cinterface::readkeyvalue(k, b[0]);
+    });
+  };
+  expectkeystop(lineof("q_max: 0.5-1", 18), "configure.dat line 18: q_max: 0.5-1 is not a number", "0.5-1");
+  expectkeystop(lineof("q_max: nan", 3), "configure.dat line 3: q_max: nan" + kNotFinite, "nan");
+  expectkeystop(lineof("im_angle: 0 90 5 10", 21),
+                "configure.dat line 21: im_angle: 0 90 5 10 gives 4 numbers, and im_angle: takes 3", "four");
+  expectkeystop(lineof("R_expand:  60.0", 9),
+                "configure.dat line 9: R_expand:  60.0 leaves more than one blank between key and value", "window");
+}
+
 TEST(KeyReaders, ValuesWrittenInTheirFormsReadAsBefore) {
   using cinterface::kSectionWidth;
   using cinterface::splitkeyline;
@@ -220,7 +249,7 @@ TEST(KeyReaders, ValuesWrittenInTheirFormsReadAsBefore) {
       {"R_expand: 60.0", 60.0},         {"R_expand: 60.0 A", 60.0},   {"R_expand: 60.0 the cage, in A", 60.0},
       {"R_expand: 60.0\tA", 60.0},      {"R_expand: 60", 60.0},       {"R_expand: 6e1", 60.0},
       {"R_expand: 6.0d1", 60.0},        {"R_expand: 6.0D+01", 60.0},  {"R_expand: 6.0E1", 60.0},
-      {"R_expand: +60.", 60.0},         {"R_expand: -.5", -0.5},      {"R_expand: 1.5+3", 1500.0},
+      {"R_expand: +60.", 60.0},         {"R_expand: -.5", -0.5},      {"R_expand: 1.5D+3", 1500.0},
       {"R_expand:  6", 6.0},            {"q_max: 0." + zeros39 + "1", 1e-40},
       // A comma may close the number of a key of one, as it may each of a
       // key of several.
@@ -348,7 +377,8 @@ TEST(KeyReaders, SizeGroupsTheMemoryCannotHoldStopWhileReading) {
     cinterface::readgeneralkeys(*shelf);
   });
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, stopframe("number_shapes: needs tables of 2.4 GB, more than the 1.0 GB of memory of this machine"));
+  EXPECT_EQ(r.out, stopframe(lineat(1) +
+                             "number_shapes: needs tables of 2.4 GB, more than the 1.0 GB of memory of this machine"));
   EXPECT_EQ(r.err, drvtest::kBadVariableStop);
 }
 
@@ -462,34 +492,34 @@ TEST(RefusedValues, NonFiniteRealsStopWhileReading) {
   const RefusedCase cases[] = {
       // The cage road: parm_modelage.in stays as it was, no clash list and
       // no PDB file are written.
-      {"default", "R_expand:", "nan", "R_expand: nan" + kNotFinite},
-      {"default", "R_expand:", "inf", kInfiniteCube},
-      {"default", "R_expand:", "1e400", kInfiniteCube},
-      {"default", "min_dist_steric:", "NaN", "min_dist_steric: NaN" + kNotFinite},
-      {"default", "radius_subunit:", "inf", "radius_subunit: inf" + kNotFinite},
-      {"default", "dispersion_radius:", "-inf", "dispersion_radius: -inf" + kNotFinite},
-      {"default", "make_all_models:", "nan", "make_all_models: nan" + kNotFinite},
+      {"default", "R_expand:", "nan", lineat(8) + "R_expand: nan" + kNotFinite},
+      {"default", "R_expand:", "inf", lineat(8) + kInfiniteCube},
+      {"default", "R_expand:", "1e400", lineat(8) + kInfiniteCube},
+      {"default", "min_dist_steric:", "NaN", lineat(5) + "min_dist_steric: NaN" + kNotFinite},
+      {"default", "radius_subunit:", "inf", lineat(1) + "radius_subunit: inf" + kNotFinite},
+      {"default", "dispersion_radius:", "-inf", lineat(1) + "dispersion_radius: -inf" + kNotFinite},
+      {"default", "make_all_models:", "nan", lineat(1) + "make_all_models: nan" + kNotFinite},
       // The analytic road, its first and its second "Geometries:" section.
-      {"analytic-core-shell", "elec_dens:", "nan", "elec_dens: nan" + kNotFinite},
-      {"analytic-core-shell", "R_expand:", "inf", "R_expand: inf" + kNotFinite},
-      {"analytic-core-shell", "R_expand:", "1e400", "R_expand: 1e400" + kBeyondDouble},
-      {"analytic-core-shell", "calcule_int:", "nan", "calcule_int: nan" + kNotFinite},
-      {"analytic-core-shell", "scale_factor:", "inf", "scale_factor: inf" + kNotFinite},
-      {"analytic-core-shell", "q_max:", "nan", "q_max: nan" + kNotFinite},
-      {"analytic-core-shell", "q_0:", "-inf", "q_0: -inf" + kNotFinite, "Input_Intensity"},
-      {"analytic-core-shell", "plane_angle:", "0 nan 0", "plane_angle: nan" + kNotFinite},
+      {"analytic-core-shell", "elec_dens:", "nan", lineat(6) + "elec_dens: nan" + kNotFinite},
+      {"analytic-core-shell", "R_expand:", "inf", lineat(9) + "R_expand: inf" + kNotFinite},
+      {"analytic-core-shell", "R_expand:", "1e400", lineat(9) + "R_expand: 1e400" + kBeyondDouble},
+      {"analytic-core-shell", "calcule_int:", "nan", lineat(2) + "calcule_int: nan" + kNotFinite},
+      {"analytic-core-shell", "scale_factor:", "inf", lineat(17) + "scale_factor: inf" + kNotFinite},
+      {"analytic-core-shell", "q_max:", "nan", lineat(18) + "q_max: nan" + kNotFinite},
+      {"analytic-core-shell", "q_0:", "-inf", lineat(17) + "q_0: -inf" + kNotFinite, "Input_Intensity"},
+      {"analytic-core-shell", "plane_angle:", "0 nan 0", lineat(20) + "plane_angle: nan" + kNotFinite},
       // The bead road: its model section, "Input_Model" and the intensity.
-      {"beads", "elec_dens:", "nan", "elec_dens: nan" + kNotFinite},
-      {"beads", "R_expand:", "inf", "R_expand: inf" + kNotFinite},
-      {"beads", "rotate:", "0 nan 0", "rotate: nan" + kNotFinite},
-      {"beads", "scale_factor:", "nan", "scale_factor: nan" + kNotFinite},
-      {"beads", "q_max:", "inf", "q_max: inf" + kNotFinite},
-      {"beads", "background:", "0 inf", "background: inf" + kNotFinite},
-      {"beads", "step_histogram:", "1e400 0 0", "step_histogram: 1e400" + kBeyondDouble},
-      {"beads", "max_subunits:", "-inf", "max_subunits: -inf" + kNotFinite},
+      {"beads", "elec_dens:", "nan", lineat(9) + "elec_dens: nan" + kNotFinite},
+      {"beads", "R_expand:", "inf", lineat(8) + "R_expand: inf" + kNotFinite},
+      {"beads", "rotate:", "0 nan 0", lineat(12) + "rotate: nan" + kNotFinite},
+      {"beads", "scale_factor:", "nan", lineat(16) + "scale_factor: nan" + kNotFinite},
+      {"beads", "q_max:", "inf", lineat(14) + "q_max: inf" + kNotFinite},
+      {"beads", "background:", "0 inf", lineat(17) + "background: inf" + kNotFinite},
+      {"beads", "step_histogram:", "1e400 0 0", lineat(19) + "step_histogram: 1e400" + kBeyondDouble},
+      {"beads", "max_subunits:", "-inf", lineat(20) + "max_subunits: -inf" + kNotFinite},
       // The analytic road does not read the save ranges (keylines_run_test).
-      {"beads", "range_save_data_degree:", "1e400 0", "range_save_data_degree: 1e400" + kBeyondDouble},
-      {"beads", "im_angle:", "0 inf 5", "im_angle: inf" + kNotFinite},
+      {"beads", "range_save_data_degree:", "1e400 0", lineat(23) + "range_save_data_degree: 1e400" + kBeyondDouble},
+      {"beads", "im_angle:", "0 inf 5", lineat(21) + "im_angle: inf" + kNotFinite},
   };
   for (const RefusedCase& c : cases) expectrefused(c);
 }
@@ -501,13 +531,13 @@ TEST(RefusedValues, SizesBelowZeroStopWhileReading) {
   // stops on its run mode before any section is read.)
   const std::string below = " lies below 0, and no size does";
   const RefusedCase cases[] = {
-      {"default", "R_expand:", "-60", "R_expand: -60" + below},
-      {"default", "R_expand:", "-60", "R_expand: -60" + below, "", false, "tip_modelage: -1"},
-      {"default", "R_expand:", "-1e-300", "R_expand: -1e-300" + below, "", false, "tip_modelage: 1"},
-      {"default", "R_expand:", "-inf", "R_expand: -inf" + below},
-      {"beads", "R_expand:", "-11", "R_expand: -11" + below},
-      {"beads", "R_expand:", "-inf", "R_expand: -inf" + below},
-      {"analytic-core-shell", "R_expand:", "-30.0", "R_expand: -30.0" + below},
+      {"default", "R_expand:", "-60", lineat(8) + "R_expand: -60" + below},
+      {"default", "R_expand:", "-60", lineat(8) + "R_expand: -60" + below, "", false, "tip_modelage: -1"},
+      {"default", "R_expand:", "-1e-300", lineat(8) + "R_expand: -1e-300" + below, "", false, "tip_modelage: 1"},
+      {"default", "R_expand:", "-inf", lineat(8) + "R_expand: -inf" + below},
+      {"beads", "R_expand:", "-11", lineat(8) + "R_expand: -11" + below},
+      {"beads", "R_expand:", "-inf", lineat(8) + "R_expand: -inf" + below},
+      {"analytic-core-shell", "R_expand:", "-30.0", lineat(9) + "R_expand: -30.0" + below},
   };
   for (const RefusedCase& c : cases) expectrefused(c);
 }
@@ -533,7 +563,7 @@ TEST(RefusedValues, APolydisperseSizeGroupBelowZeroStopsBeforeTheCage) {
   // first: a mirrored cage, were it not refused.
   EXPECT_EQ(refusal("default", {"R_expand: 600", "make_all_models: 1", "number_shapes: 3", "n_std: 4",
                                 "dispersion_radius: 100"}),
-            kNamePrefix +
+            kNamePrefix + lineat(12) +
                 "R_expand: 600.000 with dispersion_radius: 100.000 and n_std: 4 makes a size group of -200.000 A; "
                 "no size lies below 0");
 }
@@ -545,7 +575,7 @@ TEST(RefusedValues, AHugeSizeOfAPolydisperseCageNamesTheLargestThatFits) {
   const std::string message = refusal(
       "default", {"R_expand: 1.7e308", "make_all_models: 1", "number_shapes: 3", "n_std: 2", "dispersion_radius: 10"});
   const std::string tail = kInfiniteCube.substr(std::string("R_expand: Infinity").size());
-  EXPECT_EQ(message.rfind(kNamePrefix + "R_expand: ", 0), 0u) << message;
+  EXPECT_EQ(message.rfind(kNamePrefix + lineat(12) + "R_expand: ", 0), 0u) << message;
   ASSERT_GT(message.size(), tail.size());
   EXPECT_EQ(message.substr(message.size() - tail.size()), tail) << message;
 }
@@ -570,7 +600,7 @@ TEST(RefusedValues, AnIntensitySizeAverageFromAFactorOfZeroOrBelowStops) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(refusal("analytic-core-shell", c.lines),
-              kNamePrefix + c.dispersion + " make a smallest size factor of " + c.factor +
+              kNamePrefix + lineat(1) + c.dispersion + " make a smallest size factor of " + c.factor +
                   " (1 - n_std x dispersion_radius / 200) in the intensity's size average; no size lies at or below 0");
 }
 
@@ -698,15 +728,17 @@ TEST(RefusedValues, IntegersBeyondTheirTypeStopWhileReading) {
   // size group in place of 2147483648, the default run mode, all threads.
   const std::string narrow = " lies beyond the whole numbers the key holds, -2147483648 to 2147483647";
   const RefusedCase cases[] = {
-      {"analytic-core-shell", "number_shapes:", "2147483648", "number_shapes: 2147483648" + narrow},
-      {"analytic-core-shell", "n_std:", "-2147483649", "n_std: -2147483649" + narrow},
-      {"default", "tip_modelage:", "-2147483649", "tip_modelage: -2147483649" + narrow},
-      {"beads", "num_processors:", "2147483648", "num_processors: 2147483648" + narrow},
-      {"beads", "fi:", "99999999999999999999", "fi: 99999999999999999999" + narrow},
-      {"beads", "start_histogram:", "2147483648", "start_histogram: 2147483648" + narrow, "Input_Intensity"},
+      {"analytic-core-shell", "number_shapes:", "2147483648", lineat(1) + "number_shapes: 2147483648" + narrow},
+      {"analytic-core-shell", "n_std:", "-2147483649", lineat(1) + "n_std: -2147483649" + narrow},
+      {"default", "tip_modelage:", "-2147483649", lineat(1) + "tip_modelage: -2147483649" + narrow},
+      {"beads", "num_processors:", "2147483648", lineat(24) + "num_processors: 2147483648" + narrow},
+      {"beads", "fi:", "99999999999999999999", lineat(18) + "fi: 99999999999999999999" + narrow},
+      {"beads", "start_histogram:", "2147483648", lineat(14) + "start_histogram: 2147483648" + narrow,
+       "Input_Intensity"},
       // Past the 64 bits of the q points' count.
       {"beads", "points_profile:", "9223372036854775808",
-       "points_profile: 9223372036854775808 lies beyond the whole numbers the key holds, -9223372036854775808 to "
+       lineat(15) + "points_profile: 9223372036854775808 lies beyond the whole numbers the key holds, "
+       "-9223372036854775808 to "
        "9223372036854775807"},
   };
   for (const RefusedCase& c : cases) expectrefused(c);
@@ -718,18 +750,18 @@ TEST(RefusedValues, ValuesNotReadableAsWrittenStopWhileReading) {
   // no rotation, an intensity left off. Each section, on every road.
   const std::string more = " leaves more than one blank between key and value";
   const RefusedCase cases[] = {
-      {"default", "R_expand:", " 60.0", "R_expand:  60.0" + more},
-      {"default", "tip_modelage:", "2.0", "tip_modelage: 2.0 is not a whole number"},
-      {"default", "min_dist_steric:", "2,0", "min_dist_steric: 2,0 is not a number"},
-      {"beads", "calcule_int:", "2", "calcule_int: 2 is neither 0 nor 1"},
-      {"beads", "elec_dens:", "abc", "elec_dens: abc is not a number"},
-      {"beads", "rotate:", "0 0 x", "rotate: x is not a number"},
-      {"beads", "im_angle:", "0 90 5x", "im_angle: 5x is not a number"},
-      {"beads", "num_processors:", "2.5", "num_processors: 2.5 is not a whole number"},
-      {"analytic-core-shell", "number_shapes:", "1e3", "number_shapes: 1e3 is not a whole number"},
-      {"analytic-core-shell", "make_all_models:", "2", "make_all_models: 2 is neither 0 nor 1"},
-      {"analytic-core-shell", "elec_dens:", " 0.5", "elec_dens:  0.5" + more},
-      {"analytic-core-shell", "q_max:", "0,5", "q_max: 0,5 is not a number"},
+      {"default", "R_expand:", " 60.0", lineat(8) + "R_expand:  60.0" + more},
+      {"default", "tip_modelage:", "2.0", lineat(1) + "tip_modelage: 2.0 is not a whole number"},
+      {"default", "min_dist_steric:", "2,0", lineat(5) + "min_dist_steric: 2,0 is not a number"},
+      {"beads", "calcule_int:", "2", lineat(2) + "calcule_int: 2 is neither 0 nor 1"},
+      {"beads", "elec_dens:", "abc", lineat(9) + "elec_dens: abc is not a number"},
+      {"beads", "rotate:", "0 0 x", lineat(12) + "rotate: x is not a number"},
+      {"beads", "im_angle:", "0 90 5x", lineat(21) + "im_angle: 5x is not a number"},
+      {"beads", "num_processors:", "2.5", lineat(24) + "num_processors: 2.5 is not a whole number"},
+      {"analytic-core-shell", "number_shapes:", "1e3", lineat(1) + "number_shapes: 1e3 is not a whole number"},
+      {"analytic-core-shell", "make_all_models:", "2", lineat(1) + "make_all_models: 2 is neither 0 nor 1"},
+      {"analytic-core-shell", "elec_dens:", " 0.5", lineat(6) + "elec_dens:  0.5" + more},
+      {"analytic-core-shell", "q_max:", "0,5", lineat(18) + "q_max: 0,5 is not a number"},
   };
   for (const RefusedCase& c : cases) expectrefused(c);
 }
@@ -741,17 +773,17 @@ TEST(RefusedValues, NamesTheRunCouldOnlyTakeChangedStopWhileReading) {
   const std::string longer = " takes a name of at most ";
   const RefusedCase cases[] = {
       {"analytic-core-shell", "file:", std::string(60, 'a'),
-       "file: " + std::string(60, 'a') + longer + "50 characters, one blank after the key"},
+       lineat(3) + "file: " + std::string(60, 'a') + longer + "50 characters, one blank after the key"},
       // The name as the line's 100 columns hold it.
       {"analytic-core-shell", "file:", std::string(120, 'a'),
-       "file: " + std::string(94, 'a') + longer + "50 characters, one blank after the key"},
+       lineat(3) + "file: " + std::string(94, 'a') + longer + "50 characters, one blank after the key"},
       {"analytic-core-shell", "file:", "nodir/sphere",
-       "file: nodir/sphere holds a character other than letters, digits, . _ + and -"},
-      {"beads", "file:", " sphere", "file:  sphere" + longer + "50 characters, one blank after the key"},
+       lineat(3) + "file: nodir/sphere holds a character other than letters, digits, . _ + and -"},
+      {"beads", "file:", " sphere", lineat(3) + "file:  sphere" + longer + "50 characters, one blank after the key"},
       // In the 50 columns of the section "file_in: " leaves 41, the last
       // for the name's closing blank.
       {"beads", "file_in:", std::string(37, 's') + ".dat",
-       "file_in: " + std::string(37, 's') + ".dat" + longer + "40 characters, one blank after the key"},
+       lineat(11) + "file_in: " + std::string(37, 's') + ".dat" + longer + "40 characters, one blank after the key"},
   };
   for (const RefusedCase& c : cases) expectrefused(c);
 }
@@ -780,17 +812,18 @@ TEST(RefusedValues, CountsTheMemoryCannotHoldStopAtOnce) {
   const std::string kMostAngles = " makes 1000000000001 angles, more than the 2147483647 a count holds";
   const RefusedCase cases[] = {
       // More q points than the images' 32-bit sides hold (1073741823).
-      {"analytic-core-shell", "points_profile:", "2147483647", "points_profile: 2147483647" + kMostPoints},
-      {"beads", "points_profile:", "2147483647", "points_profile: 2147483647" + kMostPoints},
+      {"analytic-core-shell", "points_profile:", "2147483647", lineat(19) + "points_profile: 2147483647" + kMostPoints},
+      {"beads", "points_profile:", "2147483647", lineat(15) + "points_profile: 2147483647" + kMostPoints},
       // 1e12 degrees in steps of 1: more angles than a count holds.
-      {"analytic-core-shell", "im_angle:", "0 1e12 1", "im_angle: 0 1e12 1" + kMostAngles, "Input_Intensity"},
-      {"beads", "im_angle:", "0 1e12 1", "im_angle: 0 1e12 1" + kMostAngles},
+      {"analytic-core-shell", "im_angle:", "0 1e12 1", lineat(17) + "im_angle: 0 1e12 1" + kMostAngles,
+       "Input_Intensity"},
+      {"beads", "im_angle:", "0 1e12 1", lineat(21) + "im_angle: 0 1e12 1" + kMostAngles},
       // 1e9 + 1 in-plane angles (0 to 1e9 degrees by 1) of the bead
       // example's 3 planes: 3000000003 orientations, more columns than a
       // 32-bit count of the intensity table holds (2147483647, one for q).
       {"beads", "im_angle:", "0 1e9 1",
-       "im_angle: with plane_angle: give 1000000001 x 3 orientations, more than the 2147483646 columns a count of "
-       "the intensity table holds"},
+       lineat(21) + "im_angle: with plane_angle: give 1000000001 x 3 orientations, more than the 2147483646 columns a "
+       "count of the intensity table holds"},
       // Tables no machine holds, whatever its memory. "im_angle: 0
       // 333333332 1" gives 333333333 in-plane angles, of the bead example's
       // 3 planes (0 to 90 by 45), 999999999 orientations. With 1000000000 q
@@ -799,7 +832,7 @@ TEST(RefusedValues, CountsTheMemoryCannotHoldStopAtOnce) {
       // table the intensity file is written from, with its two rows of
       // angles, 8 x (1e9 + 2) x 1e9 = 8.000000016e18 more: 16000000016.0 GB.
       {"beads", "points_profile:", "1000000000",
-       "points_profile: with im_angle: and plane_angle: needs tables of 16000000016.0 GB", "", true,
+       lineat(15) + "points_profile: with im_angle: and plane_angle: needs tables of 16000000016.0 GB", "", true,
        "im_angle: 0 333333332 1"},
       // Two in-plane angles ("0 90 90") of the 3 planes and 10000000 q
       // points: the q grid, the intensities and the file's table take
@@ -808,8 +841,8 @@ TEST(RefusedValues, CountsTheMemoryCannotHoldStopAtOnce) {
       // images of 20000000 x 20000000 pixels, a value and a mask each for 3
       // planes and the picture and its logarithm of the plane written, take
       // 8 x (2e7)^2 x (2 x 3 + 2) = 2.56e16 bytes: 25600000.6 GB.
-      {"beads", "points_profile:", "10000000", "points_profile: with plane_angle: needs tables of 25600000.6 GB", "",
-       true, "im_angle: 0 90 90"},
+      {"beads", "points_profile:", "10000000",
+       lineat(15) + "points_profile: with plane_angle: needs tables of 25600000.6 GB", "", true, "im_angle: 0 90 90"},
   };
   for (const RefusedCase& c : cases) expectrefused(c);
 }
@@ -833,8 +866,9 @@ TEST(RefusedValues, AGridBeyondTheRunsMemoryLimitStopsBeforeAnyFile) {
   EXPECT_EQ(r.err, drvtest::kBadVariableStop);
   const std::vector<std::string> out = kvtest::lines_of(r.out);
   ASSERT_GE(out.size(), 2u) << r.out;
-  EXPECT_EQ(out[out.size() - 2], kNamePrefix + "points_profile: needs tables of 34.4 GB, more than the 4.1 GB this "
-                                               "run may take (its ulimit)");
+  EXPECT_EQ(out[out.size() - 2], kNamePrefix + lineat(19) +
+                                     "points_profile: needs tables of 34.4 GB, more than the 4.1 GB this run may "
+                                     "take (its ulimit)");
   EXPECT_EQ(filesof(dir), files);
 }
 
@@ -864,44 +898,47 @@ TEST(RefusedValues, ValuesThatMeanNothingStopWhileReading) {
   const std::string kinds = " is no kind of size weight: 1 (the square of the volume), 2 (the volume) or 3 (none)";
   const std::string backgrounds = " holds a background below 0: both the curve's and the image's are intensities";
   const struct {
-    std::string road, from, to, name;
+    std::string road;
+    int line;  // of the changed line, which the stop names
+    std::string from, to, name;
   } cases[] = {
-      {"default", "min_dist_steric: 2.0", "occupation: 95", "occupation: 95" + occupation},
-      {"default", "min_dist_steric: 2.0", "occupation: 0", "occupation: 0" + occupation},
-      {"default", "min_dist_steric: 2.0", "occupation: 1.5", "occupation: 1.5" + occupation},
-      {"default", "min_dist_steric: 2.0", "occupation: -0.5", "occupation: -0.5" + occupation},
-      {"default", "min_dist_steric: 2.0", "min_dist_steric: -2.0",
+      {"default", 5, "min_dist_steric: 2.0", "occupation: 95", "occupation: 95" + occupation},
+      {"default", 5, "min_dist_steric: 2.0", "occupation: 0", "occupation: 0" + occupation},
+      {"default", 5, "min_dist_steric: 2.0", "occupation: 1.5", "occupation: 1.5" + occupation},
+      {"default", 5, "min_dist_steric: 2.0", "occupation: -0.5", "occupation: -0.5" + occupation},
+      {"default", 5, "min_dist_steric: 2.0", "min_dist_steric: -2.0",
        "min_dist_steric: -2.0 lies below 0: it is a distance, and 0 turns the clash test off"},
-      {"default", "len_linkers: 5", "len_linkers: 0",
+      {"default", 6, "len_linkers: 5", "len_linkers: 0",
        "len_linkers: 0 lies below 1: a linker holds at least one nucleotide"},
-      {"default", "len_linkers: 5", "len_linkers: -3",
+      {"default", 6, "len_linkers: 5", "len_linkers: -3",
        "len_linkers: -3 lies below 1: a linker holds at least one nucleotide"},
-      {"default", "tip_modelage: 2", "tip_modelage: -2", "tip_modelage: -2" + noroad},
-      {"default", "tip_modelage: 2", "tip_modelage: -100", "tip_modelage: -100" + noroad},
-      {"beads", "tip_modelage: 4", "tip_modelage: 6", "tip_modelage: 6" + noroad},
-      {"default", "file: cube_cage", "n_std: -1",
+      {"default", 1, "tip_modelage: 2", "tip_modelage: -2", "tip_modelage: -2" + noroad},
+      {"default", 1, "tip_modelage: 2", "tip_modelage: -100", "tip_modelage: -100" + noroad},
+      {"beads", 1, "tip_modelage: 4", "tip_modelage: 6", "tip_modelage: 6" + noroad},
+      {"default", 2, "file: cube_cage", "n_std: -1",
        "n_std: -1 lies below 0: it counts the standard deviations the size groups span"},
-      {"default", "file: cube_cage", "dispersion_radius: -5",
+      {"default", 2, "file: cube_cage", "dispersion_radius: -5",
        "dispersion_radius: -5 lies below 0: it is the width of the size dispersion (0 for one size)"},
-      {"analytic-core-shell", "file: cs118", "tip_poly: 4", "tip_poly: 4" + kinds},
-      {"analytic-core-shell", "scale_factor: 1.0", "scale_factor: -1.0",
+      {"analytic-core-shell", 3, "file: cs118", "tip_poly: 4", "tip_poly: 4" + kinds},
+      {"analytic-core-shell", 17, "scale_factor: 1.0", "scale_factor: -1.0",
        "scale_factor: -1.0 lies below 0: it multiplies the intensity"},
-      {"analytic-core-shell", "range_save_data_degree: 0 0", "background: -0.1", "background: -0.1" + backgrounds},
-      {"beads", "background: 0 1e-6", "background: -1 1e-6", "background: -1 1e-6" + backgrounds},
-      {"beads", "range_save_data_degree: 90 90", "range_save_data_degree: -90 -90",
+      {"analytic-core-shell", 21, "range_save_data_degree: 0 0", "background: -0.1", "background: -0.1" + backgrounds},
+      {"beads", 17, "background: 0 1e-6", "background: -1 1e-6", "background: -1 1e-6" + backgrounds},
+      {"beads", 23, "range_save_data_degree: 90 90", "range_save_data_degree: -90 -90",
        "range_save_data_degree: -90 -90: the in-plane save range -90 lies below 0"},
-      {"beads", "im_angle: 0 90 5", "im_angle: 0 90",
+      {"beads", 21, "im_angle: 0 90 5", "im_angle: 0 90",
        "im_angle: 0 90 has no step; the range from 0 to 90 degrees needs one above 0"},
-      {"beads", "im_angle: 0 90 5", "im_angle: 0 90 0",
+      {"beads", 21, "im_angle: 0 90 5", "im_angle: 0 90 0",
        "im_angle: 0 90 0 has a step of 0; the range from 0 to 90 degrees needs one above 0"},
-      {"beads", "im_angle: 0 90 5", "im_angle: 0 90 7",
+      {"beads", 21, "im_angle: 0 90 5", "im_angle: 0 90 7",
        "im_angle: 0 90 7 has a step that does not divide the range from 0 to 90 degrees (12.857 steps)"},
-      {"beads", "plane_angle: 0 90 45", "plane_angle: 0 90 0",
+      {"beads", 22, "plane_angle: 0 90 45", "plane_angle: 0 90 0",
        "plane_angle: 0 90 0 has a step of 0; the range from 0 to 90 degrees needs one above 0"},
-      {"beads", "plane_angle: 0 90 45", "plane_angle: 90 0 45",
+      {"beads", 22, "plane_angle: 0 90 45", "plane_angle: 90 0 45",
        "plane_angle: 90 0 45 runs backward: its end lies below its start"},
   };
-  for (const auto& c : cases) expectrefusedrun(c.road + " " + c.to, c.road, replacing(c.from, c.to), c.name);
+  for (const auto& c : cases)
+    expectrefusedrun(c.road + " " + c.to, c.road, replacing(c.from, c.to), lineat(c.line) + c.name);
 }
 
 TEST(RefusedValues, WordsAndNumbersTheRunWouldDropStopWhileReading) {
@@ -912,40 +949,46 @@ TEST(RefusedValues, WordsAndNumbersTheRunWouldDropStopWhileReading) {
   const std::string blank =
       "; a name is taken exactly as written and holds no blank (a comment after it opens with # or !)";
   const struct {
-    std::string road, from, to, name;
+    std::string road;
+    int line;  // of the changed line, which the stop names
+    std::string from, to, name;
   } cases[] = {
-      {"beads", "file: sphere", "file: my body", "file: my body has a blank after my" + blank},
-      {"analytic-core-shell", "file: cs118", "file: cs 118", "file: cs 118 has a blank after cs" + blank},
-      {"beads", "file_in: sphere.dat", "file_in: my sphere.dat", "file_in: my sphere.dat has a blank after my" + blank},
-      {"beads", "im_angle: 0 90 5", "im_angle: 0 90 5 10",
+      {"beads", 3, "file: sphere", "file: my body", "file: my body has a blank after my" + blank},
+      {"analytic-core-shell", 3, "file: cs118", "file: cs 118", "file: cs 118 has a blank after cs" + blank},
+      {"beads", 11, "file_in: sphere.dat", "file_in: my sphere.dat",
+       "file_in: my sphere.dat has a blank after my" + blank},
+      {"beads", 21, "im_angle: 0 90 5", "im_angle: 0 90 5 10",
        "im_angle: 0 90 5 10 gives 4 numbers, and im_angle: takes 3"},
-      {"beads", "plane_angle: 0 90 45", "plane_angle: 0, 90, 45, 90",
+      {"beads", 22, "plane_angle: 0 90 45", "plane_angle: 0, 90, 45, 90",
        "plane_angle: 0, 90, 45, 90 gives 4 numbers, and plane_angle: takes 3"},
-      {"analytic-core-shell", "plane_angle: 0 0 0", "plane_angle: 0 0 0 0",
+      {"analytic-core-shell", 20, "plane_angle: 0 0 0", "plane_angle: 0 0 0 0",
        "plane_angle: 0 0 0 0 gives 4 numbers, and plane_angle: takes 3"},
-      {"beads", "rotate: 0 0 0", "rotate: 0 0 0 90", "rotate: 0 0 0 90 gives 4 numbers, and rotate: takes 3"},
-      {"beads", "background: 0 1e-6", "background: 0 1e-6 1",
+      {"beads", 12, "rotate: 0 0 0", "rotate: 0 0 0 90", "rotate: 0 0 0 90 gives 4 numbers, and rotate: takes 3"},
+      {"beads", 17, "background: 0 1e-6", "background: 0 1e-6 1",
        "background: 0 1e-6 1 gives 3 numbers, and background: takes 2"},
-      {"beads", "step_histogram: 0.05 0 0.05", "step_histogram: 0.05 0 0.05 0.05",
+      {"beads", 19, "step_histogram: 0.05 0 0.05", "step_histogram: 0.05 0 0.05 0.05",
        "step_histogram: 0.05 0 0.05 0.05 gives 4 numbers, and step_histogram: takes 3"},
-      {"beads", "range_save_data_degree: 90 90", "range_save_data_degree: 90 90 90",
+      {"beads", 23, "range_save_data_degree: 90 90", "range_save_data_degree: 90 90 90",
        "range_save_data_degree: 90 90 90 gives 3 numbers, and range_save_data_degree: takes 2"},
       // A lone comma after the count parts the numbers too.
-      {"beads", "im_angle: 0 90 5", "im_angle: 0 90 5 , 10",
+      {"beads", 21, "im_angle: 0 90 5", "im_angle: 0 90 5 , 10",
        "im_angle: 0 90 5 , 10 gives 4 numbers, and im_angle: takes 3"},
       // A key of one number: the second was dropped, or named as a unit.
-      {"analytic-core-shell", "points_profile: 100", "points_profile: 100 200",
+      {"analytic-core-shell", 19, "points_profile: 100", "points_profile: 100 200",
        "points_profile: 100 200 gives 2 numbers, and points_profile: takes 1"},
-      {"analytic-core-shell", "number: 118", "number: 118 117", "number: 118 117 gives 2 numbers, and number: takes 1"},
-      {"analytic-core-shell", "q_max: 0.5", "q_max: 0.5 0.6,", "q_max: 0.5 0.6, gives 2 numbers, and q_max: takes 1"},
-      {"default", "R_expand: 60.0", "R_expand: 60 70", "R_expand: 60 70 gives 2 numbers, and R_expand: takes 1"},
-      {"default", "tip_modelage: 2", "tip_modelage: 2 4",
+      {"analytic-core-shell", 5, "number: 118", "number: 118 117",
+       "number: 118 117 gives 2 numbers, and number: takes 1"},
+      {"analytic-core-shell", 18, "q_max: 0.5", "q_max: 0.5 0.6,",
+       "q_max: 0.5 0.6, gives 2 numbers, and q_max: takes 1"},
+      {"default", 8, "R_expand: 60.0", "R_expand: 60 70", "R_expand: 60 70 gives 2 numbers, and R_expand: takes 1"},
+      {"default", 1, "tip_modelage: 2", "tip_modelage: 2 4",
        "tip_modelage: 2 4 gives 2 numbers, and tip_modelage: takes 1"},
-      {"beads", "fi: 1", "fi: 1 , 0", "fi: 1 , 0 gives 2 numbers, and fi: takes 1"},
-      {"beads", "num_processors: 0", "num_processors: 4 8",
+      {"beads", 18, "fi: 1", "fi: 1 , 0", "fi: 1 , 0 gives 2 numbers, and fi: takes 1"},
+      {"beads", 24, "num_processors: 0", "num_processors: 4 8",
        "num_processors: 4 8 gives 2 numbers, and num_processors: takes 1"},
   };
-  for (const auto& c : cases) expectrefusedrun(c.road + " " + c.to, c.road, replacing(c.from, c.to), c.name);
+  for (const auto& c : cases)
+    expectrefusedrun(c.road + " " + c.to, c.road, replacing(c.from, c.to), lineat(c.line) + c.name);
 }
 
 // The header of a binary matrix file: its row and column counts.
@@ -1085,7 +1128,7 @@ TEST(RefusedValues, HistogramBinsBeyondAnyIndexStopBeforeThePairs) {
         dir);
     EXPECT_EQ(r.status, 1) << c.step;
     EXPECT_EQ(r.err, drvtest::kBadVariableStop) << c.step;
-    const std::string frame = stopframe("step_histogram: asks for " + c.asked +
+    const std::string frame = stopframe(lineat(19) + "step_histogram: asks for " + c.asked +
                                         " bins over 22.33 A, 2.03 times the model's size of 11.00 A (R_expand: "
                                         "above 0, or the largest distance between its beads measured when it is 0); "
                                         "the most there can be is 2147483631");

@@ -463,13 +463,15 @@ TEST(ResultFiles, MeaninglessValuesStopBeforeTheWork) {
     std::string no_file;   // a file of the work that is not written
   };
   const std::string below = " must be below 100 1/A (2 pi / q_max below 0.063 A lies inside an atom)";
+  // Each names the line of the value refused: q_max: on line 18 of the
+  // analytic example and 14 of the bead example, R_expand: on line 8.
   const Case cases[] = {
-      {"analytic q_max 1e30", "analytic-core-shell", {{"q_max: 0.5", "q_max: 1e30"}}, "q_max: 1e30" + below,
-       drvtest::kBadVariableStop, "I-cs118.dat"},
-      {"analytic q_max 100", "analytic-core-shell", {{"q_max: 0.5", "q_max: 100"}}, "q_max: 100" + below,
-       drvtest::kBadVariableStop, "I-cs118.dat"},
-      {"bead q_max 1e30", "beads", {{"q_max: 0.6", "q_max: 1e30"}}, "q_max: 1e30" + below, drvtest::kBadVariableStop,
-       "Shape_sphere001.pdb"},
+      {"analytic q_max 1e30", "analytic-core-shell", {{"q_max: 0.5", "q_max: 1e30"}},
+       "configure.dat line 18: q_max: 1e30" + below, drvtest::kBadVariableStop, "I-cs118.dat"},
+      {"analytic q_max 100", "analytic-core-shell", {{"q_max: 0.5", "q_max: 100"}},
+       "configure.dat line 18: q_max: 100" + below, drvtest::kBadVariableStop, "I-cs118.dat"},
+      {"bead q_max 1e30", "beads", {{"q_max: 0.6", "q_max: 1e30"}}, "configure.dat line 14: q_max: 1e30" + below,
+       drvtest::kBadVariableStop, "Shape_sphere001.pdb"},
       // No two beads of a Shape file lie further apart than the diagonal of
       // the PDB coordinates, sqrt(3) * 10999.998 = 19052.555 A.
       {"bead R_expand 1e7",
@@ -477,8 +479,8 @@ TEST(ResultFiles, MeaninglessValuesStopBeforeTheWork) {
        {{"file_in: sphere.dat", "file_in: four.dat"},
         {"R_expand: 11", "R_expand: 1e7"},
         {"step_histogram: 0.05 0 0.05", "step_histogram: 50 0 50"}},
-       "R_expand: 10000000.000 is beyond the largest distance of a bead model (19052.555 A, the diagonal of the "
-       "coordinates of a PDB file)",
+       "configure.dat line 8: R_expand: 10000000.000 is beyond the largest distance of a bead model (19052.555 A, the "
+       "diagonal of the coordinates of a PDB file)",
        drvtest::kBadVariableStop,
        "Shape_sphere001.pdb"},
   };

@@ -146,8 +146,11 @@ TEST(SimulationRoad, UnopenableReportStopsTheRunAtItsFirstBlock) {
 
 // ---- The checks of the intensity settings, from the outside -------------------------------
 
+// The stop of run mode 5, named by the line of tip_modelage:, the first.
 const std::string kReadHistogramStop =
-    "tip_modelage: run mode 5 computes no intensity from a read histogram; the run stops";
+    "configure.dat line 1: tip_modelage: run mode 5 computes no intensity from a read histogram; the run stops";
+
+using drvtest::lineat;
 
 const std::vector<std::string> kBeads = {
     "tip_modelage: 4", "calcule_int: 1", "file: sphere", "Geometries:", "number: 1", "kind_linker_model: 1",
@@ -156,6 +159,8 @@ const std::vector<std::string> kBeads = {
     "step_histogram: 0.05 0 0.05", "max_subunits: 5000", "im_angle: 0 0 0", "plane_angle: 0 90 45",
     "range_save_data_degree: 0 0", "num_processors: 0"};
 
+// kBeads with the line of `key` replaced by `line` (left out when it is
+// empty), or `line` put first when no line gives the key.
 std::string spoilt(const std::string& key, const std::string& line, const std::string& mode = "4") {
   std::string text;
   bool replaced = false;
@@ -172,60 +177,68 @@ std::string spoilt(const std::string& key, const std::string& line, const std::s
   return text;
 }
 
+// Without its line the key is missing: the message names no line.
 const std::string kNoScale =
     "scale_factor: 0 leaves every curve at its background: it multiplies the intensity, 1 for the intensity as "
     "computed (the key is missing, or 0)";
 
 TEST(IntensityChecks, EachBadSettingStopsBeforeTheModel) {
+  // Each stop names the line of the value it refuses, the line of kBeads
+  // that the case replaces (tip_poly: and radius_subunit: go in first).
   struct {
     std::string key, line, name, mode = "4";
   } const cases[] = {
       {"step_histogram:", "step_histogram: 0 0 0.05",
-       "step_histogram: 0 0 0.05: the bin width 0 is not above 0 (the key is missing, or at or below 0)"},
+       lineat(19) + "step_histogram: 0 0 0.05: the bin width 0 is not above 0 (the key is missing, or at or below 0)"},
       {"step_histogram:", "step_histogram: 0.05 1 0",
-       "step_histogram: 0.05 1 0: a fine zone to 1 A needs a fine width above 0"},
+       lineat(19) + "step_histogram: 0.05 1 0: a fine zone to 1 A needs a fine width above 0"},
       {"step_histogram:", "step_histogram: 0.05 0 0.1",
-       "step_histogram: 0.05 0 0.1: the fine width 0.1 exceeds the bin width 0.05"},
+       lineat(19) + "step_histogram: 0.05 0 0.1: the fine width 0.1 exceeds the bin width 0.05"},
       {"step_histogram:", "step_histogram: 0.05 0.02 0.01",
-       "step_histogram: 0.05 0.02 0.01: the fine zone ends at 0.02 A, within the first bin"},
+       lineat(19) + "step_histogram: 0.05 0.02 0.01: the fine zone ends at 0.02 A, within the first bin"},
       {"step_histogram:", "step_histogram: 1 10 0.3",
-       "step_histogram: 1 10 0.3: the fine zone to 10 A holds 10 / 0.3 = 33.3333333333 fine steps of 0.3 A: it must "
-       "hold a whole number of them, so that its last fine bin lies at its end"},
+       lineat(19) + "step_histogram: 1 10 0.3: the fine zone to 10 A holds 10 / 0.3 = 33.3333333333 fine steps of 0.3 "
+       "A: it must hold a whole number of them, so that its last fine bin lies at its end"},
       // 3.001 steps: more than the decimals written explain (0.1 is 0.1).
       {"step_histogram:", "step_histogram: 0.1 0.3001 0.1",
-       "step_histogram: 0.1 0.3001 0.1: the fine zone to 0.3001 A holds 0.3001 / 0.1 = 3.0010000000 fine steps of 0.1 "
-       "A: it must hold a whole number of them, so that its last fine bin lies at its end"},
+       lineat(19) + "step_histogram: 0.1 0.3001 0.1: the fine zone to 0.3001 A holds 0.3001 / 0.1 = 3.0010000000 fine "
+       "steps of 0.1 A: it must hold a whole number of them, so that its last fine bin lies at its end"},
       // 3.000001 steps by the decimals written, but past a part in 100000.
       {"step_histogram:", "step_histogram: 0.1 0.3 0.09999",
-       "step_histogram: 0.1 0.3 0.09999: the fine zone to 0.3 A holds 0.3 / 0.09999 = 3.0003000300 fine steps of "
-       "0.09999 A: it must hold a whole number of them, so that its last fine bin lies at its end"},
+       lineat(19) + "step_histogram: 0.1 0.3 0.09999: the fine zone to 0.3 A holds 0.3 / 0.09999 = 3.0003000300 fine "
+       "steps of 0.09999 A: it must hold a whole number of them, so that its last fine bin lies at its end"},
       {"plane_angle:", "", "plane_angle: is missing: a bead run needs at least one plane angle (plane_angle: 0 0 0)"},
-      {"plane_angle:", "plane_angle: 90 0 45", "plane_angle: 90 0 45 runs backward: its end lies below its start"},
+      {"plane_angle:", "plane_angle: 90 0 45",
+       lineat(22) + "plane_angle: 90 0 45 runs backward: its end lies below its start"},
       // Labels 0000, 0001 and 0001 (0.5 degrees rounds up): two planes
       // would share their image files.
       {"plane_angle:", "plane_angle: 0 1 0.5",
-       "plane_angle: the planes at 0.50 and 1.00 degrees share the image file label 0001: the labels are whole "
-       "degrees"},
+       lineat(22) + "plane_angle: the planes at 0.50 and 1.00 degrees share the image file label 0001: the labels are "
+       "whole degrees"},
       {"plane_angle:", "plane_angle: -1 1 1",
-       "plane_angle: the plane at -1.00 degrees has no image file label: the labels are the whole degrees 0 to "
-       "9999"},
-      {"im_angle:", "im_angle: 10 0 5", "im_angle: 10 0 5 runs backward: its end lies below its start"},
+       lineat(22) + "plane_angle: the plane at -1.00 degrees has no image file label: the labels are the whole degrees "
+       "0 to 9999"},
+      {"im_angle:", "im_angle: 10 0 5",
+       lineat(21) + "im_angle: 10 0 5 runs backward: its end lies below its start"},
       {"points_profile:", "points_profile: 0",
-       "points_profile: 0 is no count of q points: a curve takes at least 1 (the key is missing, or below 1)"},
+       lineat(15) +
+           "points_profile: 0 is no count of q points: a curve takes at least 1 (the key is missing, or below 1)"},
       {"points_profile:", "points_profile: 1073741824",
-       "points_profile: 1073741824 is more than the 1073741823 q points a detector image holds (2 x "
+       lineat(15) + "points_profile: 1073741824 is more than the 1073741823 q points a detector image holds (2 x "
        "points_profile pixels a side)"},
       {"q_max:", "q_max: 0",
-       "q_max: 0 is not above 0: it is the largest q of the grid (the key is missing, or at or below 0)"},
+       lineat(14) + "q_max: 0 is not above 0: it is the largest q of the grid (the key is missing, or at or below 0)"},
       {"background:", "background: 0 0",
-       "background: 0 0: the image background 0 is not above 0, and the images are drawn on a log scale"},
+       lineat(17) + "background: 0 0: the image background 0 is not above 0, and the images are drawn on a log scale"},
       {"tip_poly:", "tip_poly: 4",
-       "tip_poly: 4 is no kind of size weight: 1 (the square of the volume), 2 (the volume) or 3 (none)"},
-      {"radius_subunit:", "radius_subunit: 0", "radius_subunit: 0 is not above 0: it is the radius of a bead"},
+       lineat(1) + "tip_poly: 4 is no kind of size weight: 1 (the square of the volume), 2 (the volume) or 3 (none)"},
+      {"radius_subunit:", "radius_subunit: 0",
+       lineat(1) + "radius_subunit: 0 is not above 0: it is the radius of a bead"},
       // A scale of 0, left out or written, left a curve of the background
       // alone, zeros here.
       {"scale_factor:", "", kNoScale},
-      {"scale_factor:", "scale_factor: 0", kNoScale},
+      {"scale_factor:", "scale_factor: 0",
+       lineat(16) + kNoScale},
       // Run mode 5 stops on the run mode itself, before any check of the
       // settings.
       {"R_expand:", "R_expand: -11", kReadHistogramStop, "5"},

@@ -90,13 +90,13 @@ std::vector<StopCase> cases() {
       // A shape number below the catalogue's, which starts at 0.
       {"a negative shape number in a cage run", "default",
        [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "number: 1\n", "number: -1\n"); },
-       "number: -1 is no shape: the shapes are numbered 0 to 116, the catalogue's solids 0 to 115 and the hull of "
-       "positions.dat 116"},
+       "configure.dat line 4: number: -1 is no shape: the shapes are numbered 0 to 116, the catalogue's solids 0 to "
+       "115 and the hull of positions.dat 116"},
       {"make_all_models: 1 in a bead run", "beads",
        [](Files& f) { f["configure.dat"] = "make_all_models: 1\n" + f.at("configure.dat"); },
-       "polidispersity definition: make_all_models: 1 makes the size groups of a DNA cage (run mode 2, or -1, 0, 1) "
-       "only, and this run is in run mode 4; number_shapes:, dispersion_radius: and n_std: average an analytic "
-       "body's intensity without it"},
+       "configure.dat line 1: polidispersity definition: make_all_models: 1 makes the size groups of a DNA cage (run "
+       "mode 2, or -1, 0, 1) only, and this run is in run mode 4; number_shapes:, dispersion_radius: and n_std: "
+       "average an analytic body's intensity without it"},
       {"configure.dat saved as UTF-16", "beads",
        [](Files& f) { f["configure.dat"] = kUtf16leMark + utf16le(f.at("configure.dat")); },
        "configure.dat is a UTF-16 text (it opens with a UTF-16 byte-order mark), and the program reads plain text: "
@@ -150,57 +150,59 @@ std::vector<StopCase> cases() {
        [](Files& f) { f["parm_modelage.in"] = kProgramBytes; },
        "parm_modelage.in is not text: line 1 holds a NUL byte, which no text holds, and the program reads plain "
        "text (ASCII or UTF-8)"},
-      // A value too small for a double reads as 0: the message shows both.
+      // A value too small for a double reads as 0: the message shows both,
+      // after the line it stands on.
       {"q_max: 1e-400", "analytic-core-shell",
        [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "q_max: 0.5", "q_max: 1e-400"); },
-       "q_max: 1e-400 (read as 0) is not above 0: it is the largest q of the grid (the key is missing, or at or "
-       "below 0)"},
+       "configure.dat line 18: q_max: 1e-400 (read as 0) is not above 0: it is the largest q of the grid (the key "
+       "is missing, or at or below 0)"},
       {"q_max: 1e-400 in a bead run", "beads",
        [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "q_max: 0.6", "q_max: 1e-400"); },
-       "q_max: 1e-400 (read as 0) is not above 0: it is the largest q of the grid (the key is missing, or at or "
-       "below 0)"},
+       "configure.dat line 14: q_max: 1e-400 (read as 0) is not above 0: it is the largest q of the grid (the key "
+       "is missing, or at or below 0)"},
       // The double nearest 99.999999999999999999 is 100.
       {"q_max rounded onto its bound", "beads",
        [](Files& f) {
          f["configure.dat"] = replaced(f.at("configure.dat"), "q_max: 0.6", "q_max: 99.999999999999999999");
        },
-       "q_max: 99.999999999999999999 (read as 100) must be below 100 1/A (2 pi / q_max below 0.063 A lies inside an "
-       "atom)"},
+       "configure.dat line 14: q_max: 99.999999999999999999 (read as 100) must be below 100 1/A (2 pi / q_max below "
+       "0.063 A lies inside an atom)"},
       {"q_max: 0 as written", "beads",
        [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "q_max: 0.6", "q_max: 0.0e0"); },
-       "q_max: 0.0e0 is not above 0: it is the largest q of the grid (the key is missing, or at or below 0)"},
+       "configure.dat line 14: q_max: 0.0e0 is not above 0: it is the largest q of the grid (the key is missing, or at "
+       "or below 0)"},
       {"scale_factor: 1e-400", "analytic-core-shell",
        [](Files& f) {
          f["configure.dat"] = replaced(f.at("configure.dat"), "scale_factor: 1.0", "scale_factor: 1e-400");
        },
-       "scale_factor: 1e-400 (read as 0) leaves every curve at its background: it multiplies the intensity, 1 for "
-       "the intensity as computed (the key is missing, or 0)"},
+       "configure.dat line 17: scale_factor: 1e-400 (read as 0) leaves every curve at its background: it multiplies "
+       "the intensity, 1 for the intensity as computed (the key is missing, or 0)"},
       {"an image background of 1e-400", "beads",
        [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "background: 0 1e-6", "background: 0 1e-400"); },
-       "background: 0 1e-400: the image background 1e-400 (read as 0) is not above 0, and the images are drawn on a "
-       "log scale"},
+       "configure.dat line 17: background: 0 1e-400: the image background 1e-400 (read as 0) is not above 0, and the "
+       "images are drawn on a log scale"},
       {"a bin width of 1e-400", "beads",
        [](Files& f) {
          f["configure.dat"] = replaced(f.at("configure.dat"), "step_histogram: 0.05 0 0.05", "step_histogram: 1e-400");
        },
-       "step_histogram: 1e-400 0 0: the bin width 1e-400 (read as 0) is not above 0 (the key is missing, or at or "
-       "below 0)"},
+       "configure.dat line 19: step_histogram: 1e-400 0 0: the bin width 1e-400 (read as 0) is not above 0 (the key is "
+       "missing, or at or below 0)"},
       {"a bead radius of 1e-400", "beads",
        [](Files& f) { f["configure.dat"] = "radius_subunit: 1e-400\n" + f.at("configure.dat"); },
-       "radius_subunit: 1e-400 (read as 0) is not above 0: it is the radius of a bead"},
+       "configure.dat line 1: radius_subunit: 1e-400 (read as 0) is not above 0: it is the radius of a bead"},
       {"an occupation of 1e-400", "default",
        [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "R_expand: 60.0\n", "R_expand: 60.0\noccupation: 1e-400\n"); },
-       "occupation: 1e-400 (read as 0) lies outside (0, 1]: it is the fraction of an edge the DNA fills, 0.95 for "
-       "95 %"},
+       "configure.dat line 9: occupation: 1e-400 (read as 0) lies outside (0, 1]: it is the fraction of an edge the "
+       "DNA fills, 0.95 for 95 %"},
       {"a shell radius of 1e-400", "analytic-core-shell",
        [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "R_expand: 50.0", "R_expand: 1e-400"); },
-       "R_expand: 1e-400 (read as 0) is no dimension of a body, which lies above 0"},
+       "configure.dat line 15: R_expand: 1e-400 (read as 0) is no dimension of a body, which lies above 0"},
       {"radii that rise by less than a double holds", "analytic-core-shell",
        [](Files& f) {
          f["configure.dat"] = replaced(f.at("configure.dat"), "R_expand: 50.0", "R_expand: 30.000000000000000001");
        },
-       "R_expand: 30.000000000000000001 (read as 30) after 30.0: the radii of body 118 rise from section to section, "
-       "the core's first"},
+       "configure.dat line 15: R_expand: 30.000000000000000001 (read as 30) after 30.0: the radii of body 118 rise "
+       "from section to section, the core's first"},
       // The analytic example's second section has its header on line 10.
       {"a key missing from the second Geometries: section", "analytic-core-shell",
        [](Files& f) {
@@ -217,7 +219,71 @@ std::vector<StopCase> cases() {
          f["configure.dat"] =
              replaced(f.at("configure.dat"), "range_save_data_degree: 90 90", "range_save_data_degree: a b");
        },
-       "range_save_data_degree: a is not a number"},
+       "configure.dat line 23: range_save_data_degree: a is not a number"},
+      // A number is a plain or an exponent form of the letter E or D. A sign
+      // was read as an exponent without its letter, and Q as an exponent
+      // letter, each run going on with exit status 0: a core of 2.9e-30 A,
+      // a cube of R_expand: 3.0, 0.001, 30 and 30, a q grid ending at 0.05,
+      // the clash distance 0.3 (no close pair listed), every orientation
+      // saved. Each stops at its line now. The analytic example's sections
+      // start on lines 4 and 10, its q_max: on 18; the cage example's
+      // min_dist_steric: stands on line 5 and R_expand: on 8; the bead
+      // example's save range on 23.
+      {"a range for a core radius", "analytic-core-shell",
+       [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "R_expand: 30.0", "R_expand: 29-31"); },
+       "configure.dat line 9: R_expand: 29-31 is not a number"},
+      {"a radius less one", "default",
+       [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "R_expand: 60.0", "R_expand: 30-1"); },
+       "configure.dat line 8: R_expand: 30-1 is not a number"},
+      {"a radius from 1 to 3", "default",
+       [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "R_expand: 60.0", "R_expand: 1-3"); },
+       "configure.dat line 8: R_expand: 1-3 is not a number"},
+      {"a radius plus one", "default",
+       [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "R_expand: 60.0", "R_expand: 3+1"); },
+       "configure.dat line 8: R_expand: 3+1 is not a number"},
+      {"an exponent of the letter Q", "default",
+       [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "R_expand: 60.0", "R_expand: 3q1"); },
+       "configure.dat line 8: R_expand: 3q1 is not a number"},
+      {"a q_max less one", "analytic-core-shell",
+       [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "q_max: 0.5", "q_max: 0.5-1"); },
+       "configure.dat line 18: q_max: 0.5-1 is not a number"},
+      {"a clash distance less one", "default",
+       [](Files& f) {
+         f["configure.dat"] = replaced(f.at("configure.dat"), "min_dist_steric: 2.0", "min_dist_steric: 3-1");
+       },
+       "configure.dat line 5: min_dist_steric: 3-1 is not a number"},
+      {"a save range from 0 to 90", "beads",
+       [](Files& f) {
+         f["configure.dat"] =
+             replaced(f.at("configure.dat"), "range_save_data_degree: 90 90", "range_save_data_degree: 0-90");
+       },
+       "configure.dat line 23: range_save_data_degree: 0-90 is not a number"},
+      // Every stop a line causes names the line, whichever section holds
+      // it: the same key in the first and in the second section.
+      {"a shape number that is a range", "analytic-core-shell",
+       [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "number: 118", "number: 118-74"); },
+       "configure.dat line 5: number: 118-74 is not a whole number"},
+      {"a decimal comma in the core's density", "analytic-core-shell",
+       [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "elec_dens: 0.5", "elec_dens: 0,7"); },
+       "configure.dat line 6: elec_dens: 0,7 is not a number"},
+      {"a decimal comma in the shell's density", "analytic-core-shell",
+       [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "elec_dens: 1.0", "elec_dens: 0,7"); },
+       "configure.dat line 12: elec_dens: 0,7 is not a number"},
+      {"a count of q points that is no whole number", "analytic-core-shell",
+       [](Files& f) {
+         f["configure.dat"] = replaced(f.at("configure.dat"), "points_profile: 100", "points_profile: 120.5");
+       },
+       "configure.dat line 19: points_profile: 120.5 is not a whole number"},
+      // A check against the run mode names the line of the value it refuses.
+      {"calcule_int: 0 in an analytic run", "analytic-core-shell",
+       [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "calcule_int: 1", "calcule_int: 0"); },
+       "configure.dat line 2: calcule_int: is not 1, and run mode 3 computes nothing but the intensity of its body "
+       "from the Input_Intensity section"},
+      // Without the key no line is named.
+      {"calcule_int: missing in an analytic run", "analytic-core-shell",
+       [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "calcule_int: 1\n", ""); },
+       "calcule_int: is not 1, and run mode 3 computes nothing but the intensity of its body from the "
+       "Input_Intensity section"},
   };
 }
 

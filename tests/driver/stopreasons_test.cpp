@@ -39,8 +39,10 @@ struct StopCase {
   std::string stop;                     // the stop text, after "STOP "
 };
 
+// Led by the line of the R_expand: 0 it refuses: the example's section moved
+// to the top, its R_expand: line the sixth.
 const std::string kAutomaticNeedsSize =
-    "Bad parameter definition. If 'seq_automatic: 1', is necessary that 'R_expand:' > 4.0.";
+    "configure.dat line 6: Bad parameter definition. If 'seq_automatic: 1', is necessary that 'R_expand:' > 4.0.";
 
 std::vector<StopCase> cases() {
   return {

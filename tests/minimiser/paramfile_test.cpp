@@ -272,11 +272,12 @@ TEST(ReaderErrors, MissingFileStopsBeforeAnyFit) {
 TEST(ReaderErrors, ALongFormLineBeforeTheAutomaticFlagIsChecked) {
   const std::string automatic = "n_interactions: 50\nfit_restriction: 0.0\nopt_automatic: 1\n";
   expect_bad_definition(read_in_child("n_dimensions: 5\n" + automatic),
-                        "n_dimensions: 5 is not 4: every row of a block holds the three angles and the shift of one "
-                        "edge",
+                        "parm_modelage.in line 1: n_dimensions: 5 is not 4: every row of a block holds the three "
+                        "angles and the shift of one edge",
                         "n_dimensions: 5 first");
   expect_bad_definition(read_in_child("n_parameters: 1000\n" + automatic),
-                        "n_parameters: 1000 lies outside 0 to 999: the fit writes the row count back in 3 columns",
+                        "parm_modelage.in line 1: n_parameters: 1000 lies outside 0 to 999: the fit writes the row "
+                        "count back in 3 columns",
                         "n_parameters: 1000 first");
   // Correct lines there pass, and the edge count then gives the rows.
   for (const std::string first : {"n_dimensions: 4\n", "n_parameters: 3\n", "# my cage\n", "\n"}) {
@@ -332,26 +333,39 @@ TEST(ReaderErrors, LinesShapedLikeKeysThatNoKeyTakes) {
        "parm_modelage.in line 5:   kind_Min:" + nokey + " (a key starts in column 1); the nearest key is kind_Min:"},
       {"no blank after the colon", 4, "kind_Min:1",
        "parm_modelage.in line 5: kind_Min:1" + nokey + " (a blank or a tab follows a key); the nearest key is kind_Min:"},
-      {"a value the line's 300 characters may cut", 4, cut, "kind_Min: 4 runs to column 300, the last column read"},
+      {"a value the line's 300 characters may cut", 4, cut,
+       "parm_modelage.in line 5: kind_Min: 4 runs to column 300, the last column read"},
   });
 }
 
 TEST(ReaderErrors, ValuesNotReadableAsWritten) {
   // Each was read another way, or kept its default: 0,5 ran as 0, 1.0 kept
-  // the fit of kind 2, 1e3 and 4.0 kept 100 and 6, and 50.0 was "missing".
+  // the fit of kind 2, 1e3 and 4.0 kept 100 and 6, and 50.0 was "missing";
+  // a sign for an exponent without its letter, or Q for its letter, gave
+  // the threshold 0.05 or 1500 and 30. Each stop names its line.
   expect_refused_lines({
-      {"a decimal comma", 1, "fit_restriction: 0,5", "fit_restriction: 0,5 is not a number"},
-      {"a decimal comma after 30", 1, "fit_restriction: 30,5", "fit_restriction: 30,5 is not a number"},
-      {"kind 1.0", 4, "kind_Min: 1.0", "kind_Min: 1.0 is not a whole number"},
-      {"trials 1e3", 4, "n_interactions4temp: 1e3", "n_interactions4temp: 1e3 is not a whole number"},
-      {"precision 4.0", 4, "precision: 4.0", "precision: 4.0 is not a whole number"},
-      {"levels 50.0", 0, "n_interactions: 50.0", "n_interactions: 50.0 is not a whole number"},
-      {"levels 40.5", 0, "n_interactions: 40.5", "n_interactions: 40.5 is not a whole number"},
-      {"the flag 0.0", 2, "opt_automatic: 0.0", "opt_automatic: 0.0 is not a whole number"},
-      {"rows 2.0", 3, "n_parameters: 2.0", "n_parameters: 2.0 is not a whole number"},
-      {"rows of a word", 3, "n_parameters: two", "n_parameters: two is not a whole number"},
+      {"a decimal comma", 1, "fit_restriction: 0,5", "parm_modelage.in line 2: fit_restriction: 0,5 is not a number"},
+      {"a decimal comma after 30", 1, "fit_restriction: 30,5",
+       "parm_modelage.in line 2: fit_restriction: 30,5 is not a number"},
+      {"a threshold as a range", 1, "fit_restriction: 0.5-1",
+       "parm_modelage.in line 2: fit_restriction: 0.5-1 is not a number"},
+      {"an exponent by its sign", 1, "fit_restriction: 1.5+3",
+       "parm_modelage.in line 2: fit_restriction: 1.5+3 is not a number"},
+      {"an exponent letter Q", 1, "fit_restriction: 3q1",
+       "parm_modelage.in line 2: fit_restriction: 3q1 is not a number"},
+      {"kind 1.0", 4, "kind_Min: 1.0", "parm_modelage.in line 5: kind_Min: 1.0 is not a whole number"},
+      {"trials 1e3", 4, "n_interactions4temp: 1e3",
+       "parm_modelage.in line 5: n_interactions4temp: 1e3 is not a whole number"},
+      {"precision 4.0", 4, "precision: 4.0", "parm_modelage.in line 5: precision: 4.0 is not a whole number"},
+      {"levels 50.0", 0, "n_interactions: 50.0", "parm_modelage.in line 1: n_interactions: 50.0 is not a whole number"},
+      {"levels 40.5", 0, "n_interactions: 40.5", "parm_modelage.in line 1: n_interactions: 40.5 is not a whole number"},
+      {"levels 50-1", 0, "n_interactions: 50-1", "parm_modelage.in line 1: n_interactions: 50-1 is not a whole number"},
+      {"the flag 0.0", 2, "opt_automatic: 0.0", "parm_modelage.in line 3: opt_automatic: 0.0 is not a whole number"},
+      {"rows 2.0", 3, "n_parameters: 2.0", "parm_modelage.in line 4: n_parameters: 2.0 is not a whole number"},
+      {"rows of a word", 3, "n_parameters: two", "parm_modelage.in line 4: n_parameters: two is not a whole number"},
       {"beyond a 32-bit integer", 4, "kind_Min: 2147483648",
-       "kind_Min: 2147483648 lies beyond the whole numbers the key holds, -2147483648 to 2147483647"},
+       "parm_modelage.in line 5: kind_Min: 2147483648 lies beyond the whole numbers the key holds, -2147483648 to "
+       "2147483647"},
   });
 }
 
@@ -360,9 +374,11 @@ TEST(ReaderErrors, RowNumbersStandWholeInTheirFields) {
   // the next field and read as 1.2; shifted left, -8 lost its sign.
   const std::string row1 = two_edge_lines()[6];
   const std::string row2 = two_edge_lines()[7];
-  std::string two_numbers = row1, word = row1, nan = row1, blank = row1;
+  std::string two_numbers = row1, word = row1, nan = row1, blank = row1, range = row1, q_letter = row1;
   two_numbers.replace(9, 15, "    1.0 2.0    ");
   word.replace(9, 15, "            abc");
+  range.replace(9, 15, "          12-14");
+  q_letter.replace(9, 15, "        1.2q+01");
   nan.replace(9, 15, "            nan");
   blank.replace(25, 15, std::string(15, ' '));
   expect_refused_lines({
@@ -375,6 +391,10 @@ TEST(ReaderErrors, RowNumbersStandWholeInTheirFields) {
       {"two numbers in a field", 6, two_numbers,
        "parm_modelage.in line 7: parameters: row 1 column 1: characters 10 to 24 hold more than one number: 1.0 2.0"},
       {"a word", 6, word, "parm_modelage.in line 7: parameters: row 1 column 1: abc is not a number"},
+      // 1.2e-13 and 12 as a data file's reader takes them.
+      {"a range", 6, range, "parm_modelage.in line 7: parameters: row 1 column 1: 12-14 is not a number"},
+      {"an exponent letter Q", 6, q_letter,
+       "parm_modelage.in line 7: parameters: row 1 column 1: 1.2q+01 is not a number"},
       {"no finite number", 6, nan, "parm_modelage.in line 7: parameters: row 1 column 1: nan is not a finite number"},
       {"a blank field", 6, blank,
        "parm_modelage.in line 7: parameters: row 1 column 2: characters 26 to 40 hold no number"},
@@ -390,18 +410,24 @@ TEST(ReaderErrors, SettingsAFitCannotUse) {
   low_length.replace(57, 15, " 2.0000000E+001");  // 20 A above the upper 10 A
   low_angle.replace(25, 15, " 1.2000000E+001");   // 12 degrees above the upper 11
   const std::string pins = "; a lower bound above its upper bound pins the parameter";
+  // Each stop names the line of the value it refuses: the count's, the
+  // temperature's row, the row of restriction_min: whose bound stands above
+  // its upper one.
   expect_refused_lines({
-      {"one level", 0, "n_interactions: 1", "n_interactions: 1" + fewest},
-      {"no level", 0, "n_interactions: 0", "n_interactions: 0" + fewest},
-      {"fewer than none", 0, "n_interactions: -5", "n_interactions: -5" + fewest},
+      {"one level", 0, "n_interactions: 1", "parm_modelage.in line 1: n_interactions: 1" + fewest},
+      {"no level", 0, "n_interactions: 0", "parm_modelage.in line 1: n_interactions: 0" + fewest},
+      {"fewer than none", 0, "n_interactions: -5", "parm_modelage.in line 1: n_interactions: -5" + fewest},
       {"no trial", 4, "n_interactions4temp: 0",
-       "n_interactions4temp: 0 is below 1: a temperature level without trials anneals nothing"},
+       "parm_modelage.in line 5: n_interactions4temp: 0 is below 1: a temperature level without trials anneals "
+       "nothing"},
       {"a final temperature of 0", 22, cold,
        "parm_modelage.in line 23: temp_min: row 1 column 2: 0.0 is not above 0, as a temperature must be"},
       {"a start temperature below 0", 25, negative,
        "parm_modelage.in line 26: temp_max: row 1 column 4: -1.0000000E+002 is not above 0, as a temperature must be"},
-      {"a length bound", 11, low_length, "restriction_min: row 2 column 4 (20.000) is above restriction_max: (10.000)" + pins},
-      {"an angle bound", 10, low_angle, "restriction_min: row 1 column 2 (12.000) is above restriction_max: (11.000)" + pins},
+      {"a length bound", 11, low_length,
+       "parm_modelage.in line 12: restriction_min: row 2 column 4 (20.000) is above restriction_max: (10.000)" + pins},
+      {"an angle bound", 10, low_angle,
+       "parm_modelage.in line 11: restriction_min: row 1 column 2 (12.000) is above restriction_max: (11.000)" + pins},
   });
   // Equal bounds hold the parameter where they stand, as meant.
   auto l = two_edge_lines();
@@ -469,10 +495,11 @@ TEST(ReaderErrors, BrokenManualFiles) {
       {"a blank mask letter", edit([](auto& l) { l[19] = "  2      T F F"; }),
        "parm_modelage.in line 20: maska: row 2 column 4 (character 16) holds a blank" + mask_rule},
       {"opt_automatic: 2", edit([](auto& l) { l[2] = "opt_automatic: 2"; }),
-       "opt_automatic: 2 is neither 0 nor 1: 1 builds every block from the automatic defaults, 0 reads the blocks "
-       "from the file"},
+       "parm_modelage.in line 3: opt_automatic: 2 is neither 0 nor 1: 1 builds every block from the automatic "
+       "defaults, 0 reads the blocks from the file"},
       {"n_dimensions: 3", edit([](auto& l) { l[4] = "n_dimensions: 3"; }),
-       "n_dimensions: 3 is not 4: every row of a block holds the three angles and the shift of one edge"},
+       "parm_modelage.in line 5: n_dimensions: 3 is not 4: every row of a block holds the three angles and the shift "
+       "of one edge"},
       {"a block before n_parameters:", edit([](auto& l) { l[3] = ""; }),
        "parm_modelage.in line 6: the parameters: block stands before any value of n_parameters:, which gives its rows "
        "(one for each edge of the cage): write n_parameters: above the blocks"},
@@ -499,17 +526,25 @@ TEST(ReaderErrors, BrokenManualFiles) {
        "parm_modelage.in line 24: '  2       5.0000000E+000  1.0000000E+001  1.0000000E+001  1.0000000E+001' is a row "
        "more than the temp_min: block holds, 1 row, for every edge; the line after its last row closes it and is not "
        "read"},
-      {"a threshold of one million", edit([](auto& l) { l[1] = "fit_restriction: 1000000"; }), "fit_restriction: 1000000" + kFieldRange},
-      {"a threshold of minus 100000", edit([](auto& l) { l[1] = "fit_restriction: -100000"; }), "fit_restriction: -100000" + kFieldRange},
+      // The threshold stands on line 2, the row count on line 4.
+      {"a threshold of one million", edit([](auto& l) { l[1] = "fit_restriction: 1000000"; }),
+       "parm_modelage.in line 2: fit_restriction: 1000000" + kFieldRange},
+      {"a threshold of minus 100000", edit([](auto& l) { l[1] = "fit_restriction: -100000"; }),
+       "parm_modelage.in line 2: fit_restriction: -100000" + kFieldRange},
       // No finite threshold: NaN never ends an annealing early, infinity
       // ends it at its first step.
-      {"a threshold NaN", edit([](auto& l) { l[1] = "fit_restriction: NaN"; }), "fit_restriction: NaN" + kNotFinite},
-      {"a threshold inf", edit([](auto& l) { l[1] = "fit_restriction: inf"; }), "fit_restriction: inf" + kNotFinite},
-      {"a threshold 1e400", edit([](auto& l) { l[1] = "fit_restriction: 1e400"; }), "fit_restriction: 1e400" + kNotFinite},
+      {"a threshold NaN", edit([](auto& l) { l[1] = "fit_restriction: NaN"; }),
+       "parm_modelage.in line 2: fit_restriction: NaN" + kNotFinite},
+      {"a threshold inf", edit([](auto& l) { l[1] = "fit_restriction: inf"; }),
+       "parm_modelage.in line 2: fit_restriction: inf" + kNotFinite},
+      {"a threshold 1e400", edit([](auto& l) { l[1] = "fit_restriction: 1e400"; }),
+       "parm_modelage.in line 2: fit_restriction: 1e400" + kNotFinite},
       {"a row count above 999", edit([](auto& l) { l[3] = "n_parameters: 1000"; }),
-       "n_parameters: 1000 lies outside 0 to 999: the fit writes the row count back in 3 columns"},
+       "parm_modelage.in line 4: n_parameters: 1000 lies outside 0 to 999: the fit writes the row count back in 3 "
+       "columns"},
       {"a row count below 0", edit([](auto& l) { l[3] = "n_parameters: -1"; }),
-       "n_parameters: -1 lies outside 0 to 999: the fit writes the row count back in 3 columns"},
+       "parm_modelage.in line 4: n_parameters: -1 lies outside 0 to 999: the fit writes the row count back in 3 "
+       "columns"},
       // The temperature as written; what it reads as where that is 0.
       {"a temperature too small for a double", edit([](auto& l) { l[22].replace(l[22].find("1.0000000E+001"), 14, std::string(8, ' ') + "1e-400"); }),
        "parm_modelage.in line 23: temp_min: row 1 column 1: 1e-400 (read as 0) is not above 0, as a temperature must "

@@ -2,7 +2,10 @@
 // judgement against the keys a reader knows with the nearest key named, the
 // strict value, tabs and the byte-order mark.
 #include <array>
+#include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -172,6 +175,61 @@ TEST(KeyValues, AWordIsReadWholeOrRefused) {
                                                          : kit::read_key_word("k:", c.word, r);
     EXPECT_EQ(got.value_or(""), c.refusal) << c.word;
     EXPECT_TRUE(a == 5 && b == 5 && r == 5.0) << c.word << ": the value is left as it was";
+  }
+}
+
+TEST(KeyValues, ARealIsAPlainOrAnExponentFormOfTheLetterEOrD) {
+  // The word is the whole value: a sign, digits with or without a point,
+  // and an exponent of E or D in either case. A sign alone was read as an
+  // exponent ("29-31" as 2.9e-30) and Q as an exponent letter: a key line
+  // refuses both, and names the key and the word.
+  const std::pair<std::string, double> taken[] = {
+      {"60", 60.0},      {"60.0", 60.0},    {"6e1", 60.0},   {"6.0d1", 60.0},  {"6.0D+01", 60.0},
+      {"6E1", 60.0},     {"+60.", 60.0},    {"-.5", -0.5},   {".5e-1", 0.05},  {"60.e0", 60.0},
+      {"0.5d-1", 0.05},  {"1E-3", 0.001},   {"007", 7.0},    {"-0", 0.0},      {"2.5e+000", 2.5},
+  };
+  for (const auto& [word, want] : taken) {
+    double d = -1.0;
+    float f = -1.0f;
+    EXPECT_FALSE(kit::read_key_word("q_max:", word, d)) << word;
+    EXPECT_FALSE(kit::read_key_word("q_max:", word, f)) << word;
+    EXPECT_EQ(d, want) << word;
+    EXPECT_EQ(f, static_cast<float>(want)) << word;
+  }
+  // NaN and the infinities are read as spelled: their readers stop on them
+  // as no finite number, naming the key.
+  double spelled = 0.0;
+  EXPECT_FALSE(kit::read_key_word("q_max:", "nan", spelled));
+  EXPECT_TRUE(std::isnan(spelled));
+  EXPECT_FALSE(kit::read_key_word("q_max:", "-Infinity", spelled));
+  EXPECT_EQ(spelled, -std::numeric_limits<double>::infinity());
+  const std::string refused[] = {
+      // Ranges and a sign for an exponent: 2.9e-30, 3.0, 0.001, 30, 0.05,
+      // 0.3 and 0 as the data files' reader takes them.
+      "29-31", "30-1", "1-3", "3+1", "0.5-1", "3-1", "0-90", "1.5+3", "1.5e-3-1",
+      // Q and other letters for the exponent.
+      "3q1", "3Q1", "3.0q-1", "3f1", "3x1", "0x10",
+      // An exponent without digits, a mantissa without digits, two points
+      // or two exponents, a sign doubled.
+      "6e", "6e+", "6d-", "e5", "d5", ".", ".e1", "-", "+", "1.2.3", "6e1.5", "6e1e1", "6d1d", "--1", "+-1",
+      // A comma, a percent sign, a unit joined to it.
+      "1,5", "95%", "60A", "60.0nm"};
+  for (const std::string& word : refused) {
+    double d = 5.0;
+    float f = 5.0f;
+    EXPECT_EQ(kit::read_key_word("R_expand:", word, d).value_or(""), "R_expand: " + word + " is not a number") << word;
+    EXPECT_EQ(kit::read_key_word("min_dist_steric:", word, f).value_or(""),
+              "min_dist_steric: " + word + " is not a number")
+        << word;
+    EXPECT_TRUE(d == 5.0 && f == 5.0f) << word << ": the value is left as it was";
+  }
+  // A whole number is an optional sign and digits, no range and no
+  // exponent.
+  for (const std::string word : {"118-74", "3+1", "3q1", "1e2", "1d0", "12.", "+", "1-"}) {
+    int32_t n = 5;
+    EXPECT_EQ(kit::read_key_word("number:", word, n).value_or(""), "number: " + word + " is not a whole number")
+        << word;
+    EXPECT_EQ(n, 5) << word;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,36 @@ TEST(FreeFormatRead, RealForms) {
   ListReader rf("  0.1  ");
   EXPECT_TRUE(rf.get(f));
   EXPECT_EQ(f, 0.1f) << "single precision is rounded once, from the decimal";
+}
+
+TEST(FreeFormatRead, DataFilesKeepTheirFormsAndKeyLinesTakeTheStrictOnes) {
+  // A data file written by another program may give an exponent by its sign
+  // alone or by the letter Q: the free-format read and parse_r8 take them.
+  // The strict conversions of key lines take E and D only.
+  const std::pair<const char*, double> both[] = {
+      {"60", 60.0}, {"6.0d1", 60.0}, {"6E1", 60.0}, {"-.5", -0.5}, {"5.", 5.0}, {"1e-400", 0.0}};
+  const std::pair<const char*, double> data_only[] = {
+      {"1.5+3", 1500.0}, {"29-31", 2.9e-30}, {"3q1", 30.0}, {"3Q-1", 0.3}, {"0.5-1", 0.05}};
+  for (const auto& [text, want] : both) {
+    double data = -1.0, key = -1.0;
+    float key4 = -1.0f;
+    EXPECT_TRUE(kit::parse_r8(text, data)) << text;
+    EXPECT_TRUE(kit::parse_written_r8(text, key)) << text;
+    EXPECT_TRUE(kit::parse_written_r4(text, key4)) << text;
+    EXPECT_EQ(data, want) << text;
+    EXPECT_EQ(key, want) << text;
+    EXPECT_EQ(key4, static_cast<float>(want)) << text;
+  }
+  for (const auto& [text, want] : data_only) {
+    double data = -1.0, key = -1.0;
+    float key4 = -1.0f;
+    ListReader r(text);
+    EXPECT_TRUE(r.get(data)) << text;
+    EXPECT_EQ(data, want) << text;
+    EXPECT_FALSE(kit::parse_written_r8(text, key)) << text;
+    EXPECT_FALSE(kit::parse_written_r4(text, key4)) << text;
+    EXPECT_TRUE(key == -1.0 && key4 == -1.0f) << text << ": left unchanged";
+  }
 }
 
 TEST(FreeFormatRead, SeparatorsNullValuesAndSlash) {

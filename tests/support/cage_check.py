@@ -619,8 +619,8 @@ class RefusedByTheRun(ValueError):
 
 
 # A real as the run reads it, the whole word: a sign, digits with or without a point, and an exponent
-# with E or D, or a bare signed exponent ("1.5+3").
-RUN_REAL = re.compile(r"[+-]?(\d+\.?\d*|\.\d+)([eEdD][+-]?\d+|[+-]\d+)?")
+# with E or D ("29-31" is a range and "3q1" no number, as the run reads them).
+RUN_REAL = re.compile(r"[+-]?(\d+\.?\d*|\.\d+)([eEdD][+-]?\d+)?")
 
 
 def run_value_word(line, key, window):
@@ -680,7 +680,7 @@ def run_real(word):
     """The value of a real written as the run reads it; None when the word is no such real."""
     if not RUN_REAL.fullmatch(word):
         return None
-    return float(re.sub(r"(\d|\.)([+-]\d+)$", r"\1e\2", word.replace("d", "e").replace("D", "E")))
+    return float(word.replace("d", "e").replace("D", "E"))
 
 
 def numbers_after(line, key):
