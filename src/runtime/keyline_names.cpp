@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "runtime/keyline_slip.hpp"
+#include "runtime/read.hpp"
 #include "runtime/text.hpp"
 
 namespace kit {
@@ -49,29 +50,12 @@ bool number_starts(std::string_view text, size_t at) {
 }
 
 // Whether a folded word is one number in a plain or exponent form, as a key
-// line takes it: an optional sign, digits with an optional decimal point
-// (or a point and digits), and an optional exponent, e or d with an
-// optional sign and digits ("60", "-.5", "6e1", "6.0d-1"; not "29-31").
+// line takes it ("60", "-.5", "6e1", "6.0d-1"; not "29-31"). Its first
+// character is a sign, a dot or a digit, so no spelt-out NaN or infinity
+// comes here.
 bool plain_or_exponent_number(std::string_view word) {
-  size_t i = 0;
-  const auto digits = [&word, &i] {
-    const size_t start = i;
-    while (digit_at(word, i)) ++i;
-    return i - start;
-  };
-  if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
-  size_t mantissa = digits();
-  if (i < word.size() && word[i] == '.') {
-    ++i;
-    mantissa += digits();
-  }
-  if (mantissa == 0) return false;
-  if (i < word.size() && (word[i] == 'e' || word[i] == 'd')) {
-    ++i;
-    if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
-    if (digits() == 0) return false;
-  }
-  return i == word.size();
+  double value = 0.0;
+  return parse_written_r8(word, value);
 }
 
 bool holds_a_letter(std::string_view word) { return std::any_of(word.begin(), word.end(), is_letter); }
