@@ -20,6 +20,7 @@
 #include "geometry/frames.hpp"
 #include "geometry/vec3d.hpp"
 #include "geometry/vector.hpp"
+#include "runtime/files.hpp"
 #include "mesh/shape.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
@@ -273,8 +274,9 @@ void check_duplex_buildable(const tpolyhedra& p, const kit::ArrayC& seq_a, int32
   const int32_t n = seq_a.length();
   if (duplexlength(n) > edge_length)
     errormensagenspolyhedra(4,
-                            "R_expand is very small. DNA ds is bigger that lenght of edge.  Please increase value "
-                            "of R_expand. Edge " +
+                            kit::configure_line_lead(p.r_expand_line) +
+                                "R_expand is very small. DNA ds is bigger that lenght of edge.  Please increase "
+                                "value of R_expand. Edge " +
                                 std::to_string(edge) + " holds " + std::to_string(n) + " base pairs, " +
                                 f::F_in_sentence(duplexlength(n), 3) + " A at " + f::F_in_sentence(kDnaRise, 2) +
                                 " A each, and is " + f::F_in_sentence(edge_length, 3) + " A long at R_expand: " +

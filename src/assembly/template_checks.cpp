@@ -14,6 +14,7 @@
 #include "dnatemplate/linker_templates.hpp"
 #include "dnatemplate/nucleotide_atoms.hpp"
 #include "geometry/vec3d.hpp"
+#include "runtime/files.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
@@ -268,12 +269,14 @@ std::string lengthcounts(int32_t linker_length, int32_t residues) {
          std::to_string(residues) + ".";
 }
 
-void checkstrandtemplate(std::string_view file, const tlistresatom& templ, int32_t linker_length) {
+void checkstrandtemplate(std::string_view file, const tlistresatom& templ, int32_t linker_length,
+                         size_t len_linkers_line) {
   checkholdsatoms(file, templ);
   if (templ.n_ares != linker_length)
-    errormensagenspolyhedra(
-        4, "Value of 'len_linkers:' is incompatible with the number of residues in file: 'linker_input.pdb'. " +
-               lengthcounts(linker_length, templ.n_ares));
+    errormensagenspolyhedra(4, kit::configure_line_lead(len_linkers_line) +
+                                   "Value of 'len_linkers:' is incompatible with the number of residues in file: "
+                                   "'linker_input.pdb'. " +
+                                   lengthcounts(linker_length, templ.n_ares));
   for (int32_t r = 1; r <= templ.n_ares; ++r) {
     const std::string name = residuename(templ, r);
     checkoneresiduename(file, templ, r);
@@ -306,7 +309,7 @@ std::string_view linkertemplatefile(int32_t sew) {
   return sew == kBuiltInSew ? kLinkerTemplateMode3 : kLinkerTemplateFile;
 }
 
-void readlinkertemplate(int32_t sew, int32_t linker_length, tlistresatom& templ) {
+void readlinkertemplate(int32_t sew, int32_t linker_length, tlistresatom& templ, size_t len_linkers_line) {
   const std::string_view file = linkertemplatefile(sew);
   refusehetatm(file);
   readpdbatom(templ, file, 1);
@@ -314,7 +317,7 @@ void readlinkertemplate(int32_t sew, int32_t linker_length, tlistresatom& templ)
     checkbuiltintemplate(file, templ);
     checknucleotideframes(file, templ);
   } else {
-    checkstrandtemplate(file, templ, linker_length);
+    checkstrandtemplate(file, templ, linker_length, len_linkers_line);
   }
 }
 

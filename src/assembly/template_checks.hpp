@@ -54,8 +54,10 @@ std::string_view linkertemplatefile(int32_t sew);
 // Reads the template of sew mode 3 or 4 into `templ` and checks it as above,
 // linker_length being the configured linker length. A file that cannot be
 // read stops the run (code 1 frame); a fault of its content stops it with
-// code 4 of the cage reporter, naming the file and the fault.
-void readlinkertemplate(int32_t sew, int32_t linker_length, tlistresatom& templ);
+// code 4 of the cage reporter, naming the file and the fault; a linker
+// length the file does not hold names the line of configure.dat that gives
+// len_linkers:, len_linkers_line (from 1; 0 for none).
+void readlinkertemplate(int32_t sew, int32_t linker_length, tlistresatom& templ, size_t len_linkers_line = 0);
 
 // How far a linker built from the checked template can bridge, in A: the
 // distance from its first P to its last O3' when its chain runs straight.

@@ -40,6 +40,7 @@ void copy_polyhedra(const tpolyhedra& in_polyhedra, tpolyhedra& new_polyhedra) {
   double r_expand = 0.0;
   cshape::get_info_size_shape(in_polyhedra.o_shape, num_shape, r_expand);
   const double expaction_factor = in_polyhedra.expaction_factor;
+  const size_t r_expand_line = in_polyhedra.r_expand_line;
   const double factor_occup = in_polyhedra.factor_occup;
   const double radius_ball = in_polyhedra.radius_ball;
   const int32_t sew = in_polyhedra.sew;
@@ -57,6 +58,7 @@ void copy_polyhedra(const tpolyhedra& in_polyhedra, tpolyhedra& new_polyhedra) {
   cshape::expand_shape(new_polyhedra.o_shape, expaction_factor);
 
   new_polyhedra.expaction_factor = expaction_factor;
+  new_polyhedra.r_expand_line = r_expand_line;
   new_polyhedra.factor_occup = factor_occup;
   new_polyhedra.radius_ball = radius_ball;
   new_polyhedra.sew = sew;

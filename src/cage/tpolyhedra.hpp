@@ -135,6 +135,10 @@ struct tpolyhedra {
   double radius_ball = 0.0;       // ball radius, angstrom
   double factor_occup = 0.0;      // occupancy of the shape
   double expaction_factor = 0.0;  // factor the mesh was expanded by
+  // The line of configure.dat that gives R_expand:, from 1 (0 for none),
+  // where the cage stands at the radius it gives: a stop on the cage's size
+  // names it.
+  size_t r_expand_line = 0;
   tfit_workspace_owner fit_workspace{nullptr, &keep_no_fit_workspace};
 
   tpolyhedra() = default;

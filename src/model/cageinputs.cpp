@@ -74,9 +74,11 @@ class tdesignprobe {
       : shape_(shape), radius_physical_(radius_physical), templ_(templ), bounds_(std::move(bounds)),
         generator_(ran_state1::savestate()), generated_(polyhedra::facesequencesgenerated()) {}
 
-  // The cage's strands laid at radius r.
-  void lay(polyhedra::tpolyhedra& cage, double r) const {
+  // The cage's strands laid at radius r; r_expand_line, where r is the
+  // radius R_expand: gives, names that line in a stop on the cage's size.
+  void lay(polyhedra::tpolyhedra& cage, double r, size_t r_expand_line = 0) const {
     polyhedra::newpolyhedra(cage, shape_.num_shape, r, radius_physical_, shape_.sew);
+    cage.r_expand_line = r_expand_line;
     polyhedra::insertoccupationpolyhedra(cage, shape_.occupation, shape_.n_linkers);
     polyhedra::creatednadssewpolygon(cage, polyhedra::tgenerateddesign::unwritten);
     ran_state1::restorestate(generator_);
@@ -211,7 +213,7 @@ void checklinkerreach(const tshape& shape, double radius_physical, double r_expa
   polyhedra::get_info_polyhedra(laid, number, n_vertexs, n_edges, n_faces, name);
   const tdesignprobe probe(shape, radius_physical, templ, fitmovebounds(laid, shape.num_shape, n_edges));
   polyhedra::tpolyhedra at_radius;
-  probe.lay(at_radius, radius);
+  probe.lay(at_radius, radius, shape.lines.r_expand);
   const polyhedra::tlinkerreach worst = probe.worst(at_radius);
   if (!(worst.shortfall() > static_cast<double>(polyhedra::kLinkerClosedGap))) return;
   // Size group 1 of a polydisperse model builds the cage at a fixed multiple
@@ -223,12 +225,12 @@ void checklinkerreach(const tshape& shape, double radius_physical, double r_expa
   refuseoutofreach(worst, polyhedronname(at_radius), r_expand, shape.lines.r_expand, range);
 }
 
-void checklinkertemplates(int32_t sew, int32_t linker_length, bool size_scan) {
+void checklinkertemplates(int32_t sew, int32_t linker_length, bool size_scan, size_t len_linkers_line) {
   polyhedra::tlistresatom templ;
-  polyhedra::readlinkertemplate(sew, linker_length, templ);
+  polyhedra::readlinkertemplate(sew, linker_length, templ, len_linkers_line);
   if (size_scan && sew != kTemplateSew) {
     polyhedra::tlistresatom scan;
-    polyhedra::readlinkertemplate(kTemplateSew, linker_length, scan);
+    polyhedra::readlinkertemplate(kTemplateSew, linker_length, scan, len_linkers_line);
   }
 }
 

@@ -75,7 +75,7 @@ std::vector<StopCase> cases() {
       // sqrt(3) / 2 = 38.053: 38.1 one decimal up.
       {"double strands longer than the edges", "default",
        [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "R_expand: 60.0", "R_expand: 30.0"); },
-       "R_expand is very small. DNA ds is bigger that lenght of edge.  Please increase value of R_expand. Edge 1 "
+       "configure.dat line 8: R_expand is very small. DNA ds is bigger that lenght of edge.  Please increase value of R_expand. Edge 1 "
        "holds 13 base pairs, 43.940 A at 3.38 A each, and is 34.641 A long at R_expand: 30.000; the smallest "
        "R_expand: that holds every double strand of the design is 38.1."},
       // R_expand: 0 on the eighth line is a radius of 0, every edge of no
@@ -83,10 +83,22 @@ std::vector<StopCase> cases() {
       // itself, not 0 x anything.
       {"R_expand: 0 on the eighth line of a cage's file", "default",
        [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "R_expand: 60.0", "R_expand: 0"); },
-       "R_expand is very small. DNA ds is bigger that lenght of edge.  Please increase value of R_expand. Edge 1 "
+       "configure.dat line 8: R_expand is very small. DNA ds is bigger that lenght of edge.  Please increase value of R_expand. Edge 1 "
        "holds 13 base pairs, 43.940 A at 3.38 A each, and is 0.000 A long at R_expand: 0.000; the smallest "
        "R_expand: that holds every double strand of the design is 38.1 (R_expand: 0 starts the size scan of the "
        "cage's radius only as the sixth line of configure.dat; on any other line it is a radius of 0)."},
+      // The copied linkers of kind_linker_model: 2 take linker_input.pdb,
+      // whose fifth residue is gone: len_linkers: 5 on line 6 asks for five.
+      {"a linker template shorter than len_linkers:", "default",
+       [](Files& f) {
+         f["configure.dat"] = replaced(f.at("configure.dat"), "kind_linker_model: 1", "kind_linker_model: 2");
+         std::string kept;
+         for (const std::string& line : kvtest::lines_of(f.at("linker_input.pdb")))
+           if (!(line.rfind("ATOM", 0) == 0 && line.substr(22, 4) == "   5")) kept += line + "\n";
+         f["linker_input.pdb"] = kept;
+       },
+       "configure.dat line 6: Value of 'len_linkers:' is incompatible with the number of residues in file: "
+       "'linker_input.pdb'. len_linkers: 5, the file's residues of chain A: 4."},
       // A shape number below the catalogue's, which starts at 0.
       {"a negative shape number in a cage run", "default",
        [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "number: 1\n", "number: -1\n"); },
