@@ -297,10 +297,67 @@ std::optional<std::string> blankbeforexfault(std::string_view line) {
   return std::nullopt;
 }
 
+// The word a line opens with in column 1, up to a blank, a tab or a digit
+// of a serial number written directly after it ("ETATM" of "ETATM10000").
+std::string_view recordnameword(std::string_view line) {
+  return line.substr(0, line.find_first_of(" \t0123456789"));
+}
+
+bool samelettersignoringcase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+// Whether `line` holds x, y and z as an atom record does, each one number in
+// its columns.
+bool holdscoordinates(std::string_view line) {
+  double value = 0.0;
+  for (const tpdbcolumns& columns : {kPdbXColumns, kPdbYColumns, kPdbZColumns})
+    if (readpdbfield(line, columns, value) != tpdbfieldcontent::number) return false;
+  return true;
+}
+
+// A line that is an atom record with its name cut by its first columns
+// ("TOM", "ETATM", "TATM": the record a column or two to the left) or
+// written in small letters ("atom", "Hetatm"): with the name made whole it
+// holds x, y and z in their columns. No record of the format is named so,
+// and the line would be passed over as a record of no atom, its atom lost
+// without a word; a line of other text that opens with such a word holds
+// no coordinates and stays free.
+std::optional<std::string> recordnamemangledfault(std::string_view line) {
+  // Three letters at the least: "OM" or "TM" opens too many other lines.
+  constexpr size_t kShortestCutName = 3;
+  // A record a column or two to the left; "ATM" is ATOM mistyped more
+  // likely than HETATM three columns off.
+  constexpr size_t kMostCutLetters = 2;
+  const std::string_view word = recordnameword(line);
+  if (word.size() < kShortestCutName) return std::nullopt;
+  const std::string columns(line.substr(0, 6));
+  for (const std::string_view name : {kAtomRecord, kHetatmRecord}) {
+    if (word == name) return std::nullopt;
+    if (samelettersignoringcase(word, name) && holdscoordinates(line))
+      return "columns 1-6 hold '" + columns + "', the record name " + std::string(name) +
+             " in other letters; the format's record names are capitals, and this line would be passed over as a "
+             "record of no atom: write " + std::string(name);
+    // The record cut by its first columns, or its name alone so written.
+    const bool cut_name = word.size() < name.size() && name.size() - word.size() <= kMostCutLetters &&
+                          name.ends_with(word);
+    const size_t cut = cut_name ? name.size() - word.size() : 0;
+    if (cut_name && (holdscoordinates(std::string(name.substr(0, cut)) + std::string(line)) || holdscoordinates(line)))
+      return "columns 1-6 hold '" + columns + "', the record name " + std::string(name) + " without its first " +
+             (cut == 1 ? std::string("letter") : std::to_string(cut) + " letters") +
+             ", and this line would be passed over as a record of no atom; the record name stands from column 1, "
+             "and every field of the record in its fixed columns counted from there";
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> pdbrecordlayoutfault(std::string_view line, tpdbserialuse serial) {
   if (std::optional<std::string> indented = pdbindentedrecordfault(line)) return indented;
+  if (std::optional<std::string> mangled = recordnamemangledfault(line)) return mangled;
   const std::string_view name = pdbatomrecordname(line);
   if (name.empty()) return std::nullopt;
   if (std::optional<std::string> tab = tabfault(line, name)) return tab;

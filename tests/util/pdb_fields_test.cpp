@@ -432,6 +432,9 @@ TEST(PdbRecordLayout, ATabOrACharacterBeforeXIsNamed) {
   const std::string tab =
       "; the fields of a record are read from fixed columns, one character each, so a tab in place of blanks moves "
       "every field after it: write blanks";
+  const std::string passed_over = ", and this line would be passed over as a record of no atom";
+  const std::string from_column_1 =
+      "; the record name stands from column 1, and every field of the record in its fixed columns counted from there";
   using S = g::tpdbserialuse;
   struct Case {
     const char* what;
@@ -489,6 +492,30 @@ TEST(PdbRecordLayout, ATabOrACharacterBeforeXIsNamed) {
        std::nullopt},
       {"a REMARK", "REMARK   1 ATOM 4 IS SHIFTED -100.000", std::nullopt},
       {"a TER record with a tab", "TER	5", std::nullopt},
+      // An atom record whose name would have it passed over as another
+      // record, its atom lost: the record a column or two to the left, or its
+      // name in small letters.
+      {"ATOM a column to the left", record.substr(1),
+       "columns 1-6 hold 'TOM   ', the record name ATOM without its first letter" + passed_over + from_column_1},
+      {"HETATM two columns to the left", ("HETATM" + record.substr(6)).substr(2),
+       "columns 1-6 hold 'TATM  ', the record name HETATM without its first 2 letters" + passed_over +
+           from_column_1},
+      {"HETATM of serial 10000 a column to the left", ("HETATM10000" + record.substr(11)).substr(1),
+       "columns 1-6 hold 'ETATM1', the record name HETATM without its first letter" + passed_over + from_column_1},
+      {"TOM typed for ATOM, its fields in place", "TOM " + record.substr(4),
+       "columns 1-6 hold 'TOM   ', the record name ATOM without its first letter" + passed_over + from_column_1},
+      {"atom in small letters", "atom" + record.substr(4),
+       "columns 1-6 hold 'atom  ', the record name ATOM in other letters; the format's record names are capitals, and "
+       "this line would be passed over as a record of no atom: write ATOM"},
+      {"Hetatm", "Hetatm" + record.substr(6),
+       "columns 1-6 hold 'Hetatm', the record name HETATM in other letters; the format's record names are capitals, "
+       "and this line would be passed over as a record of no atom: write HETATM"},
+      // Text that opens with such a word holds no coordinates in their
+      // columns, and other records keep their names.
+      {"a line of text", "Atom positions of the sphere, radius 11 A, 4169 beads in all", std::nullopt},
+      {"a line of text after TOM", "TOM 12 is the tip of the model, at 1.0 2.0 3.0", std::nullopt},
+      {"an ANISOU record a column to the left",
+       "NISOU    4  C   BEA A   1     100    100    100      0      0      0       C", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
