@@ -91,11 +91,24 @@ bool is_counter(std::string_view word) {
   return word.size() <= kMostNumeralLetters && word.find_first_not_of("ivxlc") == std::string_view::npos;
 }
 
-// Whether the text before a word holds nothing but marks and a list's
-// counters: the word opens the line.
+// Where a markup tag that opens at `at` ends ("<p>", "</li>", "<code>",
+// "<td class=x>"): one past its ">"; npos where no tag opens there.
+size_t markup_tag_end(std::string_view text, size_t at) {
+  if (at >= text.size() || text[at] != '<') return std::string_view::npos;
+  const size_t close = text.find_first_of("<>", at + 1);
+  if (close == std::string_view::npos || text[close] != '>' || close == at + 1) return std::string_view::npos;
+  return close + 1;
+}
+
+// Whether the text before a word holds nothing but marks, markup tags and a
+// list's counters: the word opens the line.
 bool only_marks_and_counters(std::string_view before) {
   size_t i = 0;
   while (i < before.size()) {
+    if (const size_t tag = markup_tag_end(before, i); tag != std::string_view::npos) {
+      i = tag;
+      continue;
+    }
     if (!is_letter_or_digit(before[i])) {
       ++i;
       continue;
@@ -268,7 +281,41 @@ struct NamePlace {
 struct ValueSpan {
   size_t start = 0, end = 0;
   bool reads = true;  // every number in a plain or exponent form
+  bool more = false;  // words or a unit follow the value where a name written whole opens the line
 };
+
+// Where the words from `from` on end: at a word that opens a comment ("#",
+// "!"), or at the line's end.
+size_t comment_start(std::string_view text, size_t from) {
+  for (size_t i = from; i < text.size(); ++i)
+    if ((text[i] == '#' || text[i] == '!') && (i == 0 || text[i - 1] == ' ')) return i;
+  return text.size();
+}
+
+// Where what a line gives from `from` on ends: before a comment, without
+// the blanks, closing markup tags and the marks of markup, tables and
+// lists that close the line ("0.5</p>", "cs118 |", "0.5**").
+size_t content_end(std::string_view text, size_t from) {
+  static constexpr std::string_view kClosingMarks = " |*`_~,;";
+  size_t end = comment_start(text, from);
+  for (;;) {
+    while (end > from && kClosingMarks.find(text[end - 1]) != std::string_view::npos) --end;
+    // A closing tag: letters between "</" and ">".
+    if (end < from + 4 || text[end - 1] != '>') return end;
+    size_t letters = end - 1;
+    while (letters > from && is_letter(text[letters - 1])) --letters;
+    if (letters == end - 1 || letters < from + 2 || text.substr(letters - 2, 2) != "</") return end;
+    end = letters - 2;
+  }
+}
+
+// Whether words, a unit or a table's next cell follow a value that ends at
+// `from`: a letter or a digit before the line's content ends.
+bool words_after_value(std::string_view text, size_t from) {
+  const size_t end = content_end(text, from);
+  return end > from && std::any_of(text.begin() + static_cast<std::ptrdiff_t>(from),
+                                   text.begin() + static_cast<std::ptrdiff_t>(end), is_letter_or_digit);
+}
 
 // Whether the characters of the line at folded bytes i and j are one and
 // the same.
@@ -323,12 +370,13 @@ std::optional<ValueSpan> numbers_from(std::string_view text, size_t at, bool ope
   return v;
 }
 
-// A number after the name: after characters that are no letter or digit,
-// among which one letter may stand for the colon (stands_for_colon). A sign
-// glued to the name stands for its colon ("elec_dens-0.5"). Where the name
-// does not open the line the value is parted from it by a blank or a mark.
-std::optional<ValueSpan> number_after(std::string_view line, const FoldedLine& folded, const NamePlace& name,
-                                      size_t from) {
+// Where a number starts after the name: after characters that are no
+// letter or digit, among which one letter may stand for the colon
+// (stands_for_colon). A sign glued to the name stands for its colon
+// ("elec_dens-0.5"). Where the name does not open the line the value is
+// parted from it by a blank or a mark.
+std::optional<size_t> number_start_after(std::string_view line, const FoldedLine& folded, const NamePlace& name,
+                                         size_t from) {
   const std::string_view text = folded.text;
   bool colon_letter = false, parted = false;
   size_t i = from;
@@ -349,15 +397,22 @@ std::optional<ValueSpan> number_after(std::string_view line, const FoldedLine& f
   }
   if (i >= text.size()) return std::nullopt;
   if (!name.opens_line && !parted) return std::nullopt;
-  return numbers_from(text, i, name.opens_line);
+  return i;
 }
 
-// A name after the key's name: one word after characters that are no
-// letter or digit, and nothing after it but marks or a comment. A letter
-// for the colon must stand apart from the value ("file_inl sphere.dat"): a
-// word glued to the name is a longer word ("file_inputs.dat").
-std::optional<ValueSpan> word_after(std::string_view line, const FoldedLine& folded, const NamePlace& name,
-                                    size_t from) {
+std::optional<ValueSpan> number_after(std::string_view line, const FoldedLine& folded, const NamePlace& name,
+                                      size_t from) {
+  const std::optional<size_t> start = number_start_after(line, folded, name, from);
+  if (!start) return std::nullopt;
+  return numbers_from(folded.text, *start, name.opens_line);
+}
+
+// Where a name (a file's) starts after the key's name: after characters
+// that are no letter or digit, among which a letter for the colon must
+// stand apart from the value ("file_inl sphere.dat"): a word glued to the
+// name is a longer word ("file_inputs.dat").
+std::optional<size_t> word_start_after(std::string_view line, const FoldedLine& folded, const NamePlace& name,
+                                       size_t from) {
   const std::string_view text = folded.text;
   bool colon_letter = false;
   size_t i = from;
@@ -374,13 +429,23 @@ std::optional<ValueSpan> word_after(std::string_view line, const FoldedLine& fol
     colon_letter = true;
     i += strokes;
   }
+  return i;
+}
+
+// A name after the key's name (word_start_after): one word, and nothing
+// after it but marks or a comment.
+std::optional<ValueSpan> word_after(std::string_view line, const FoldedLine& folded, const NamePlace& name,
+                                    size_t from) {
+  const std::string_view text = folded.text;
+  const std::optional<size_t> start = word_start_after(line, folded, name, from);
+  if (!start) return std::nullopt;
   // After a name written with a slip, a mark that joins the parts of one
   // name makes the two one word ("file_inputs.dat" is no file_in: with the
   // value "dat").
-  if (name.slipped && glued_to_a_word_before(text, i)) return std::nullopt;
-  const size_t end = word_end(text, i);
+  if (name.slipped && glued_to_a_word_before(text, *start)) return std::nullopt;
+  const size_t end = word_end(text, *start);
   if (!nothing_but_marks(text.substr(end))) return std::nullopt;
-  return ValueSpan{i, end, true};
+  return ValueSpan{*start, end, true};
 }
 
 // Nothing after a header's name but marks, a comment and one letter for
@@ -416,6 +481,60 @@ std::optional<ValueSpan> value_from(std::string_view line, const FoldedLine& fol
       return std::nullopt;
   }
   if (v && name.slipped && !ends_a_key_line(std::string_view(folded.text).substr(v->end))) return std::nullopt;
+  return v;
+}
+
+// The longest start of the word at `at` that is one number as a key line
+// takes it ("0.5" of "0.5Å", "1" of "1st", "0.5" of "0.5,e/A3"); `at`
+// where none is, or where the word is a file's name, a number with an
+// extension ("0.01.dat").
+size_t number_prefix_end(std::string_view text, size_t at) {
+  for (size_t end = word_end(text, at); end > at; --end) {
+    if (!plain_or_exponent_number(text.substr(at, end - at))) continue;
+    const bool extension = (text[end - 1] == '.' && letter_at(text, end)) ||
+                           (end < text.size() && text[end] == '.' && letter_at(text, end + 1));
+    return extension ? at : end;
+  }
+  return at;
+}
+
+// Whether the name is the first part of a longer word: glued to a letter
+// by "_", "-", ".", "/" or "\" ("file_in" is no file:, "number_shapes" no
+// number:), or to a digit by "_", "/" or "\" (a file's name,
+// "background_0.01.dat"); a sign or a dot before a number may stand for
+// the colon ("elec_dens-0.5").
+bool continues_as_a_longer_name(std::string_view text, size_t name_end) {
+  if (name_end + 1 >= text.size()) return false;
+  const char joiner = text[name_end];
+  const bool joins_a_name = joiner == '_' || joiner == '/' || joiner == '\\';
+  const bool joins_a_letter = joins_a_name || joiner == '-' || joiner == '.';
+  return (joins_a_letter && letter_at(text, name_end + 1)) || (joins_a_name && digit_at(text, name_end + 1));
+}
+
+// The value after a name written whole that opens the line, as its key
+// takes one: for a key of numbers the numbers that follow the name (or the
+// start of a word that glues a unit or a table's next cell to its number,
+// "0.5" of "0.5Å" or of "0.5,e/A3"), for a key of a name the first word.
+// Whatever follows it up to a comment is `more`: the line names the key
+// all the same.
+std::optional<ValueSpan> value_after_whole_name(std::string_view line, const FoldedLine& folded,
+                                                const NamePlace& name, const KnownKey& key, size_t from) {
+  const std::string_view text = folded.text;
+  std::optional<ValueSpan> v;
+  if (key.value == KeyValue::numbers) {
+    const std::optional<size_t> start = number_start_after(line, folded, name, from);
+    if (!start) return std::nullopt;
+    v = numbers_from(text, *start, true);
+    if (!v) v = ValueSpan{*start, number_prefix_end(text, *start), true};
+  } else if (key.value == KeyValue::name) {
+    const std::optional<size_t> start = word_start_after(line, folded, name, from);
+    if (!start) return std::nullopt;
+    size_t end = word_end(text, *start);
+    while (end > *start && !is_letter_or_digit(text[end - 1])) --end;
+    v = ValueSpan{*start, end, true};
+  }
+  if (!v || v->end == v->start) return std::nullopt;
+  v->more = words_after_value(text, v->end);
   return v;
 }
 
@@ -484,6 +603,7 @@ KeyNaming naming_at(const FoldedLine& folded, size_t name_start, size_t name_end
   n.value_end = value_folded.from[v.end];
   n.value = value_as_written(value_line, value_folded, v);
   n.value_reads = v.reads;
+  n.rest = n.value;
   return n;
 }
 
@@ -499,6 +619,16 @@ bool opens_a_comment(std::string_view line) {
     at += std::max<size_t>(size, 1);
   }
   return opens_comment_line(line.substr(at));
+}
+
+// Whether everything a line gives after a name reads as `value`, number
+// for number or word for word, a comma closing a word aside ("0, 0, 0" is
+// "0 0 0").
+bool reads_as(std::string_view rest, std::string_view value) {
+  std::string words;
+  for (WordSpan w = word_from(rest, 0); w.size > 0; w = word_from(rest, w.end()))
+    words += std::string(without_closing_comma(rest.substr(w.start, w.size))) + " ";
+  return same_value_as_read(words, value);
 }
 
 // The line a value may be wrapped onto, folded when it is first asked for.
@@ -539,7 +669,7 @@ class NamingSearch {
         const NamePlace place{end.at, !name_.loose, opens_line, end.slips > 0};
         std::optional<KeyNaming> n = value_of(at, place);
         if (!n) continue;
-        if (!passed.empty() && same_value_as_read(n->value, passed)) break;
+        if (!passed.empty() && reads_as(n->rest, passed)) break;
         return n;
       }
     }
@@ -548,8 +678,15 @@ class NamingSearch {
 
  private:
   // The naming whose name stands at [at, place.end): its value on the line,
-  // after a note in brackets, or alone on the next line.
+  // after a note in brackets, or alone on the next line. A name written
+  // whole that opens the line names its key whatever follows its value.
   std::optional<KeyNaming> value_of(size_t at, const NamePlace& place) {
+    if (place.opens_line && !place.slipped && !continues_as_a_longer_name(text_, place.end)) {
+      const std::optional<size_t> note = after_note(text_, place.end);
+      for (const size_t from : {place.end, note.value_or(place.end)})
+        if (std::optional<ValueSpan> v = value_after_whole_name(line_, folded_, place, key_, from))
+          return with_rest(naming_at(folded_, at, place.end, line_, folded_, *v), *v);
+    }
     if (std::optional<ValueSpan> v = value_from(line_, folded_, place, key_, place.end))
       return naming_at(folded_, at, place.end, line_, folded_, *v);
     const std::optional<size_t> note = after_note(text_, place.end);
@@ -563,6 +700,13 @@ class NamingSearch {
     if (!v) return std::nullopt;
     KeyNaming n = naming_at(folded_, at, place.end, next_.line(), *next, *v);
     n.on_next_line = true;
+    return n;
+  }
+
+  // A naming whose rest runs on from its value to the line's content end.
+  KeyNaming with_rest(KeyNaming n, const ValueSpan& v) const {
+    n.more_than_value = v.more;
+    n.rest = value_as_written(line_, folded_, ValueSpan{v.start, std::max(v.end, content_end(text_, v.end))});
     return n;
   }
 
@@ -620,6 +764,9 @@ std::string plain_refusal(std::string_view line, size_t number, const KeyNaming&
            where;
   const std::string named = quoted_line(line) + " names " + key + " with the value " + value + ", while " + key + " " +
                             s.unread + "; ";
+  if (n.more_than_value)
+    return quoted_line(line) + " names " + key + " with " + visible(n.rest) + ", while " + key + " " + s.unread +
+           "; write " + key + " and its value alone as a key line" + where;
   if (!n.value_reads) return named + value + " is not a number in a plain or exponent form (60, 60.0, 6e1, 6.0d1)";
   return named + "write it as a key line: " + key + " " + value + where;
 }
@@ -639,17 +786,25 @@ std::optional<std::string> refuse_named_key(std::string_view file, size_t number
   // After a key line's own key and value, a comment ends what is read.
   const std::string_view read = from == 0 ? line : line.substr(0, from + before_comment(line.substr(from)).size());
   const Foldings foldings(read, next_line);
+  // The first name in the line wins, and of names that start at one place
+  // the longest ("File in, sphere.dat" names file_in:, not file:).
+  const KeyAtStake* named = nullptr;
+  std::optional<KeyNaming> naming;
   for (const KeyAtStake& s : at_stake) {
     // The very value the key takes without its line is no loss: such a
     // naming is passed over, and a later one on the line still counts.
-    const std::optional<KeyNaming> n = foldings.names(read, *s.key, from, s.default_value);
-    if (!n) continue;
-    const std::string at = std::string(file) + " line " + std::to_string(number) + ": ";
-    if (from == 0 && !n->on_next_line)
-      if (std::optional<std::string> account = mistyping_account(file, line, *s.key)) return at + *account;
-    return at + plain_refusal(line, number, *n, s);
+    std::optional<KeyNaming> n = foldings.names(read, *s.key, from, s.default_value);
+    const bool first = n && (!naming || n->name_start < naming->name_start ||
+                             (n->name_start == naming->name_start && n->name_end > naming->name_end));
+    if (!first) continue;
+    named = &s;
+    naming = std::move(n);
   }
-  return std::nullopt;
+  if (!naming) return std::nullopt;
+  const std::string at = std::string(file) + " line " + std::to_string(number) + ": ";
+  if (from == 0 && !naming->on_next_line)
+    if (std::optional<std::string> account = mistyping_account(file, line, *named->key)) return at + *account;
+  return at + plain_refusal(line, number, *naming, *named);
 }
 
 }  // namespace kit

@@ -22,10 +22,16 @@
 //   letter dropped, struck in, changed, or swapped with its neighbour, or
 //   letters added at its end ("elec_density"). A letter that stands alone
 //   between underscores (the "n" of "n_std") is never dropped or changed.
-// - Where the name opens the line (behind marks and a list's counter, "a)",
-//   "(1)", "IV.", "[x]") it may take one slip; a name with a slip must then
-//   be followed by its value and nothing more but marks or a comment, as a
-//   key line would be. Elsewhere in the line it is met with no slip, as a
+// - Where the name opens the line (behind marks, markup tags such as
+//   "<p>" and a list's counter, "a)", "(1)", "IV.", "[x]") it may take one
+//   slip; a name with a slip must then be followed by its value and nothing
+//   more but marks or a comment, as a key line would be. Written whole
+//   there (no slip, not glued to a longer word by "_", "/" or "\" or to a
+//   word by "-" or "."), it names its key wherever a value starts after it,
+//   whatever is glued to that value or follows it ("elec_dens 0.5Å",
+//   "im_angle;0;90;5;nm", "file cs118 (core-shell)"), and it reads as the
+//   key's default only where everything after it, up to the line's end or
+//   a comment, does. Elsewhere in the line it is met with no slip, as a
 //   word of its own: not glued to the word before it by "_", "-", ".", "/"
 //   or "\" ("cs_elec_dens_0.5.dat", "run-elec-dens-0.5" name no key).
 // - A value follows the name as its key reads one, after marks, at most
@@ -76,6 +82,12 @@ struct KeyNaming {
   std::string value;                      // the value as written, digits and marks in their plain form ("0.5" of "０．５")
   bool value_reads = true;                // every number of it in a plain or exponent form, as a key line takes it
   bool on_next_line = false;              // the value stands alone on the next line
+  // Where a name written whole opens the line, everything after it from its
+  // value on, up to the line's end or a comment, as written ("0 to 90 step
+  // 5", "cs118 (core-shell)"); elsewhere the value. The line reads as the
+  // key's default only where all of it does.
+  std::string rest;
+  bool more_than_value = false;           // a name written whole opens the line, and words or a unit follow its value
 };
 
 // The first place where `line` names `key` with a value by the rule above,

@@ -348,9 +348,6 @@ TEST(NamedKeys, CommentsTitlesAndSentencesNameNoKey) {
       "Figure 3 shows the fit",
       "numbering 3 of the shapes",
       "Numbers are in angstrom",
-      "file index 3",
-      "file_in, the beads",
-      "File sphere.dat was measured",
       "Output filenames",
       "parameters of the fit",
       "Fit of the cube",
@@ -516,7 +513,7 @@ TEST(NamedKeys, AFileNameIsOneWordAndAHeaderNone) {
       {file, "file. sphere", "sphere"},
       {file, "| file: | sphere |", "sphere"},
       {file, "File sphere # the bead model", "sphere"},
-      {file, "file sphere model", std::nullopt},
+      {file, "file sphere model", "sphere"},
       {file, "filel sphere", "sphere"},      // "l" beside the colon's key
       {file, "file \xC3\xB6 sphere", "sphere"},
       {file, "filez sphere", std::nullopt},  // a short name: any other letter makes another word
@@ -569,8 +566,8 @@ TEST(NamedKeys, ARefusalWithoutAnAccountSaysWhatTheRunWouldDoAndHowToWriteIt) {
        "elec_dens: would take its default 1; write it as a key line: elec_dens: 0.5, from column 1"},
       {{&face, "stands where the face lines are read", ""},
        "\xE2\x9C\x93 face:    2: /ACGT/",
-       "c.dat line 6: '\xE2\x9C\x93 face:    2: /ACGT/' names face: with the value 2, while face: stands where the "
-       "face lines are read; write it as a key line: face: 2"},
+       "c.dat line 6: '\xE2\x9C\x93 face:    2: /ACGT/' names face: with 2: /ACGT/, while face: stands where the "
+       "face lines are read; write face: and its value alone as a key line"},
       {{&header, "c.dat has no Input_Intensity line, and this run reads that section", ""},
        "Input_Itensity",
        "c.dat line 6: 'Input_Itensity' names the header Input_Intensity, while c.dat has no Input_Intensity line, "
@@ -723,7 +720,6 @@ TEST(NamedKeys, AValueIsReadWholeAsItsKeyTakesOne) {
       {elec, "run-elec-dens-0.5"},
       {elec, "the elec_dens0.5 file"},
       {fi, "see fig3"},
-      {r_expand, "R_expand 30Å was the first try"},
   };
   for (const auto& c : free_lines) EXPECT_FALSE(kit::names_key(c.line, c.key).has_value()) << c.line;
   const struct {
@@ -800,6 +796,149 @@ TEST(NamedKeys, TheKeysDefaultAndTheWordsAfterAKeyLine) {
   EXPECT_EQ(kit::refuse_named_key("c.dat", 5, "number: 118  # elec_dens 0.5 was tried", at_stake, 11), std::nullopt);
   // The key line's own key is no name after it.
   EXPECT_EQ(kit::refuse_named_key("c.dat", 5, "elec_dens: 0.5", at_stake, 14), std::nullopt);
+}
+
+TEST(NamedKeys, ANameWrittenWholeThatOpensTheLineNamesItsKeyWhateverFollowsItsValue) {
+  // Each line ran with its key at its default: a unit glued to the number
+  // or after it, a spreadsheet's or a table's row, markup around the line,
+  // a range in words, words after a file's name. Where the name opens the
+  // line written whole (behind marks, markup or a counter, in any letter
+  // case, with its colon, without it or with a mark for it) and its value
+  // follows, the line names the key. The value is what the key would take
+  // from the line's start; the rest runs to the line's end or a comment.
+  const kit::KnownKey steric{"min_dist_steric:"}, elec{"elec_dens:"}, background{"background:"}, fi{"fi:"};
+  const kit::KnownKey kind{"kind_Min:"}, tip_poly{"tip_poly:"}, im_angle{"im_angle:"}, calcule{"calcule_int:"};
+  const kit::KnownKey r_expand{"R_expand:"}, q_max{"q_max:"}, rotate{"rotate:"};
+  const kit::KnownKey file{"file:", kColumnOne, kit::KeyValue::name};
+  const kit::KnownKey file_in{"file_in:", kColumnOne, kit::KeyValue::name};
+  const struct {
+    const kit::KnownKey& key;
+    std::string line, value, rest;
+    bool more;  // words, a unit or a cell follow the value
+  } cases[] = {
+      {steric, "min_dist_steric 2.0\xC3\x85", "2.0", "2.0\xC3\x85", true},
+      {elec, "elec_dens 0.5e/A3", "0.5", "0.5e/A3", true},
+      {background, "background 0.01cm-1", "0.01", "0.01cm-1", true},
+      {fi, "fi\t1e/A3", "1", "1e/A3", true},
+      {elec, "eLeC_dEnS=0.5cm-1", "0.5", "0.5cm-1", true},
+      {kind, "kind_Min 1st", "1", "1st", true},
+      {elec, "elec_dens,0.5,e/A3", "0.5", "0.5,e/A3", true},
+      {elec, "elec_dens;0,5;e/A3", "0", "0,5;e/A3", true},
+      {tip_poly, "tip_poly,2,Gaussian", "2", "2,Gaussian", true},
+      {fi, "fi,1,Angstrom", "1", "1,Angstrom", true},
+      {im_angle, "im_angle;0;90;5;nm", "0", "0;90;5;nm", true},
+      {im_angle, "im_angle | 0 | 90 | 5 | a.u.", "0", "0 | 90 | 5 | a.u.", true},
+      {kind, "kind_Min,1,no fit", "1", "1,no fit", true},
+      {r_expand, "R_expand,30,A", "30", "30,A", true},
+      {q_max, "q_max,0.5,1/A", "0.5", "0.5,1/A", true},
+      {im_angle, "im_angle 0 to 90 step 5", "0", "0 to 90 step 5", true},
+      {im_angle, "im_angle 0 - 90 - 5", "0", "0 - 90 - 5", true},
+      {im_angle, "im_angle = 0 - 90 in steps of 5", "0", "0 - 90 in steps of 5", true},
+      {rotate, "rotate 0 0 90deg", "0 0", "0 0 90deg", true},
+      {r_expand, "R_expand 30\xC3\x85 was the first try", "30", "30\xC3\x85 was the first try", true},
+      {r_expand, "R_expand 30  # the core", "30", "30", false},
+      // Markup around the line closes it; it adds nothing to the value.
+      {elec, "<p>elec_dens: 0.5</p>", "0.5", "0.5", false},
+      {elec, "<code>elec_dens: 0.5</code>", "0.5", "0.5", false},
+      {calcule, "<li>calcule_int 1</li>", "1", "1", false},
+      {r_expand, "<b>R_expand 30.0</b>", "30.0", "30.0", false},
+      {r_expand, "| R_expand | 30 |", "30", "30", false},
+      // A key of a name: its first word, and words after it.
+      {file, "file cs118 (core-shell)", "cs118", "cs118 (core-shell)", true},
+      {file, "file cs118, core-shell", "cs118", "cs118, core-shell", true},
+      {file, "file = cs118 the core-shell body", "cs118", "cs118 the core-shell body", true},
+      {file, "file=cs118 nm", "cs118", "cs118 nm", true},
+      {file, "File | cs118 | a.u.", "cs118", "cs118 | a.u.", true},
+      {file, "file\tcs118\tAngstrom", "cs118", "cs118\tAngstrom", true},
+      {file, "File sphere.dat was measured", "sphere.dat", "sphere.dat was measured", true},
+      {file, "file index 3", "index", "index 3", true},
+      {file_in, "file_in sphere.dat (bead model)", "sphere.dat", "sphere.dat (bead model)", true},
+      {file_in, "file_in, the beads", "the", "the beads", true},
+  };
+  for (const auto& c : cases) {
+    const std::optional<kit::KeyNaming> n = kit::names_key(c.line, c.key);
+    ASSERT_TRUE(n.has_value()) << c.line;
+    EXPECT_EQ(n->value, c.value) << c.line;
+    EXPECT_EQ(n->rest, c.rest) << c.line;
+    EXPECT_EQ(n->more_than_value, c.more) << c.line;
+  }
+  // The name must stand whole and go on with its value: a longer name
+  // glued to it by "_" is another key, a word between name and number makes
+  // a sentence, and a name with a slip, or one within the line, keeps the
+  // stricter rule (its value ends the line; a number parted from the name).
+  const struct {
+    const kit::KnownKey& key;
+    std::string line;
+  } free_lines[] = {
+      {file, "file_in sphere.dat (bead model)"},
+      {kit::KnownKey{"number:"}, "number_shapes 3 (three sizes)"},
+      {elec, "elec_dens of the core 0.5"},
+      {elec, "elect_dens 0.5e/A3"},
+      {elec, "The core: elec_dens 0.5e/A3"},
+      {background, "background 0.01.dat"},  // a file's name, no number glued to a unit
+      {background, "background 1.dat"},
+      {r_expand, "Set R_expand 30\xC3\x85 for the core"},
+  };
+  for (const auto& c : free_lines) EXPECT_FALSE(kit::names_key(c.line, c.key).has_value()) << c.line;
+}
+
+TEST(NamedKeys, ALineReadsAsTheDefaultOnlyWhereAllAfterTheNameDoes) {
+  // Where a name written whole opens the line, only everything after it, up
+  // to the line's end or a comment, decides whether the line gives the very
+  // value the key takes without it. Within a line, a note's words after the
+  // value are its own ("The occupation 0.95 is the default").
+  const kit::KnownKey im_angle{"im_angle:"}, rotate{"rotate:"}, processors{"num_processors:"};
+  const kit::KnownKey file{"file:", kColumnOne, kit::KeyValue::name};
+  const struct {
+    kit::KeyAtStake stake;
+    std::string line;
+    bool refused;
+  } cases[] = {
+      {{&im_angle, "would take its default", "0 0 0"}, "im_angle 0 to 90 step 5", true},
+      {{&im_angle, "would take its default", "0 0 0"}, "im_angle 0 ... 90, step 5", true},
+      {{&im_angle, "would take its default", "0 0 0"}, "im_angle = 0 - 90 in steps of 5", true},
+      {{&im_angle, "would take its default", "0 0 0"}, "im_angle 0", false},
+      {{&im_angle, "would take its default", "0 0 0"}, "im_angle: 0  # one angle", false},
+      {{&im_angle, "would take its default", "0 0 0"}, "The in-plane angle: im_angle 0", false},
+      {{&rotate, "would take its default", "0 0 0"}, "rotate 0 0 90deg", true},
+      {{&rotate, "would take its default", "0 0 0"}, "rotate: 0, 0, 0", false},
+      {{&processors, "would take its default", "0"}, "num_processors 0", false},
+      {{&file, "would take its default outputfile", "outputfile"}, "file outputfile", false},
+      {{&file, "would take its default outputfile", "outputfile"}, "file outputfile (the old run)", true},
+      {{&processors, "would take its default", "0"}, "Threads: num_processors 0 uses every core", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(kit::refuse_named_key("c.dat", 6, c.line, std::span(&c.stake, 1)).has_value(), c.refused) << c.line;
+  }
+}
+
+TEST(NamedKeys, ARefusalOfAValueWithMoreAfterItQuotesAllOfIt) {
+  // Where words follow the value, the refusal quotes them with it and
+  // proposes no line: which of them the user meant is not the run's guess.
+  const kit::KnownKey elec{"elec_dens:"}, im_angle{"im_angle:"};
+  const kit::KnownKey file{"file:", kColumnOne, kit::KeyValue::name};
+  const struct {
+    kit::KeyAtStake stake;
+    std::string line, refusal;
+  } cases[] = {
+      {{&im_angle, "would take its default of one in-plane angle at 0 degrees", "0 0 0"},
+       "\xE2\x9C\x93 im_angle: 0 to 90 step 5",
+       "c.dat line 6: '\xE2\x9C\x93 im_angle: 0 to 90 step 5' names im_angle: with 0 to 90 step 5, while im_angle: "
+       "would take its default of one in-plane angle at 0 degrees; write im_angle: and its value alone as a key "
+       "line, from column 1"},
+      {{&file, "would take its default outputfile", "outputfile"},
+       "\xE2\x9C\x93 file: cs118 (core-shell)",
+       "c.dat line 6: '\xE2\x9C\x93 file: cs118 (core-shell)' names file: with cs118 (core-shell), while file: would "
+       "take its default outputfile; write file: and its value alone as a key line, from column 1"},
+      // Markup around a line is no part of its value.
+      {{&elec, "would take its default 1 in the Geometries: section of line 4", "1"},
+       "<p>elec_dens: 0.5</p>",
+       "c.dat line 6: '<p>elec_dens: 0.5</p>' names elec_dens: with the value 0.5, while elec_dens: would take its "
+       "default 1 in the Geometries: section of line 4; write it as a key line: elec_dens: 0.5, from column 1"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(kit::refuse_named_key("c.dat", 6, c.line, std::span(&c.stake, 1)).value_or(""), c.refusal) << c.line;
+  }
 }
 
 }  // namespace
