@@ -511,10 +511,26 @@ bool continues_as_a_longer_name(std::string_view text, size_t name_end) {
   return (joins_a_letter && letter_at(text, name_end + 1)) || (joins_a_name && digit_at(text, name_end + 1));
 }
 
+// Where a number starts after one word of letters that follows the name,
+// parted from it ("im_angle from 0 to 90", "q_max is 0.5"): a name that
+// opens the line and goes on with a word and a number is a setting
+// written as words. Two words ("number of beads 4169") make a sentence.
+std::optional<size_t> number_after_one_word(std::string_view text, size_t name_end, size_t from) {
+  const size_t word = after_marks(text, from);
+  if (word == name_end || !letter_at(text, word)) return std::nullopt;
+  size_t i = word;
+  while (letter_at(text, i)) ++i;
+  if (digit_at(text, i)) return std::nullopt;
+  while (i < text.size() && !is_letter_or_digit(text[i]) && !number_starts(text, i)) ++i;
+  if (i >= text.size() || !number_starts(text, i)) return std::nullopt;
+  return i;
+}
+
 // The value after a name written whole that opens the line, as its key
-// takes one: for a key of numbers the numbers that follow the name (or the
-// start of a word that glues a unit or a table's next cell to its number,
-// "0.5" of "0.5Å" or of "0.5,e/A3"), for a key of a name the first word.
+// takes one: for a key of numbers the numbers that follow the name, or one
+// word after it (or the start of a word that glues a unit or a table's next
+// cell to its number, "0.5" of "0.5Å" or of "0.5,e/A3"); for a key of a
+// name the first word.
 // Whatever follows it up to a comment is `more`: the line names the key
 // all the same.
 std::optional<ValueSpan> value_after_whole_name(std::string_view line, const FoldedLine& folded,
@@ -522,7 +538,8 @@ std::optional<ValueSpan> value_after_whole_name(std::string_view line, const Fol
   const std::string_view text = folded.text;
   std::optional<ValueSpan> v;
   if (key.value == KeyValue::numbers) {
-    const std::optional<size_t> start = number_start_after(line, folded, name, from);
+    std::optional<size_t> start = number_start_after(line, folded, name, from);
+    if (!start) start = number_after_one_word(text, name.end, from);
     if (!start) return std::nullopt;
     v = numbers_from(text, *start, true);
     if (!v) v = ValueSpan{*start, number_prefix_end(text, *start), true};
@@ -682,8 +699,9 @@ class NamingSearch {
   // whole that opens the line names its key whatever follows its value.
   std::optional<KeyNaming> value_of(size_t at, const NamePlace& place) {
     if (place.opens_line && !place.slipped && !continues_as_a_longer_name(text_, place.end)) {
+      // A note in brackets is passed over first ("background (cm-1): 0.01").
       const std::optional<size_t> note = after_note(text_, place.end);
-      for (const size_t from : {place.end, note.value_or(place.end)})
+      for (const size_t from : {note.value_or(place.end), place.end})
         if (std::optional<ValueSpan> v = value_after_whole_name(line_, folded_, place, key_, from))
           return with_rest(naming_at(folded_, at, place.end, line_, folded_, *v), *v);
     }

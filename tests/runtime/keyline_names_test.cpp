@@ -353,9 +353,7 @@ TEST(NamedKeys, CommentsTitlesAndSentencesNameNoKey) {
       "Fit of the cube",
       "the Geometries: below",
       "Input_Intensity_2 was the first try",
-      "elec_dens is 0.5 in the core",
       "q_max.dat holds the curve",
-      "R_expand\xE3\x80\x81\xE5\x8D\x8A\xE5\xBE\x84 30",
       "- the cage of the paper",
       "1. Sample 7",
       "Intensity",
@@ -837,6 +835,12 @@ TEST(NamedKeys, ANameWrittenWholeThatOpensTheLineNamesItsKeyWhateverFollowsItsVa
       {rotate, "rotate 0 0 90deg", "0 0", "0 0 90deg", true},
       {r_expand, "R_expand 30\xC3\x85 was the first try", "30", "30\xC3\x85 was the first try", true},
       {r_expand, "R_expand 30  # the core", "30", "30", false},
+      // One word may stand between the name and its number: a setting, or a
+      // range, written as words. Two make a sentence (below).
+      {im_angle, "im_angle from 0 to 90 step 5", "0", "0 to 90 step 5", true},
+      {elec, "elec_dens is 0.5 in the core", "0.5", "0.5 in the core", true},
+      {r_expand, "R_expand\xE3\x80\x81\xE5\x8D\x8A\xE5\xBE\x84 30", "30", "30", false},
+      {background, "background (cm-1): 0.01 0", "0.01 0", "0.01 0", false},
       // Markup around the line closes it; it adds nothing to the value.
       {elec, "<p>elec_dens: 0.5</p>", "0.5", "0.5", false},
       {elec, "<code>elec_dens: 0.5</code>", "0.5", "0.5", false},
@@ -873,6 +877,9 @@ TEST(NamedKeys, ANameWrittenWholeThatOpensTheLineNamesItsKeyWhateverFollowsItsVa
       {file, "file_in sphere.dat (bead model)"},
       {kit::KnownKey{"number:"}, "number_shapes 3 (three sizes)"},
       {elec, "elec_dens of the core 0.5"},
+      {kit::KnownKey{"number:"}, "number of beads 4169"},
+      {kit::KnownKey{"scale_factor:"}, "scale_factor. It is 1 for absolute units"},
+      {fi, "Fig. 3 shows the fit"},
       {elec, "elect_dens 0.5e/A3"},
       {elec, "The core: elec_dens 0.5e/A3"},
       {background, "background 0.01.dat"},  // a file's name, no number glued to a unit
