@@ -23,7 +23,8 @@ namespace intensity {
 // that only a bead run uses ("fi:", "step_histogram:", "max_subunits:",
 // "range_save_data_degree:", "num_processors:"); any other run passes over
 // them unread. "num_processors:" sets the
-// thread count of later parallel regions. Without the header it writes a
+// thread count of later parallel regions. A key line with no value (nothing
+// after the key, or only a comment) changes nothing. Without the header it writes a
 // line saying so and returns false, every setting left at its start value.
 //
 // A value the grid or the intensity cannot mean stops the run (code 4 of the
