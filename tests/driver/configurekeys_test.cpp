@@ -395,6 +395,18 @@ TEST(ConfigureKeys, AWordAfterTheValueOfAKeyOfAUnitIsNamedWithTheUnit) {
   }
 }
 
+// Reading the general keys of a file holding `text` stops the run naming
+// `refusal`, or reads on (status 0) where it is "".
+void expectgeneralrun(const char* what, const std::string& text, const std::string& refusal) {
+  const auto r = drvtest::generalrun(text);
+  if (refusal.empty()) {
+    EXPECT_EQ(r.status, 0) << what << "\n" << r.out;
+  } else {
+    EXPECT_EQ(r.out, drvtest::stopframe(refusal)) << what;
+    EXPECT_EQ(r.status, 1) << what;
+  }
+}
+
 TEST(ConfigureKeys, AKeyGivenASecondValueStops) {
   // The reader took the later line and passed over the earlier in silence.
   const std::string again = "; the run would take one and pass over the other";
@@ -425,15 +437,7 @@ TEST(ConfigureKeys, AKeyGivenASecondValueStops) {
        "configure.dat line 11: im_angle: 0 90 10 gives im_angle: a second value, after im_angle: 0 90 5 on line 9" +
            again},
   };
-  for (const auto& c : cases) {
-    const auto r = drvtest::generalrun(c.text);
-    if (c.refusal.empty()) {
-      EXPECT_EQ(r.status, 0) << c.what << "\n" << r.out;
-    } else {
-      EXPECT_EQ(r.out, drvtest::stopframe(c.refusal)) << c.what;
-      EXPECT_EQ(r.status, 1) << c.what;
-    }
-  }
+  for (const auto& c : cases) expectgeneralrun(c.what, c.text, c.refusal);
 }
 
 // A bead run's file: a line of each section, a general key on line 3.
@@ -499,7 +503,8 @@ TEST(ConfigureKeys, AValueWrappedOntoTheNextLineStopsNamingBothLines) {
     std::string text;
     std::string refusal;  // "" where the run reads on
   } cases[] = {
-      {"a general key given before", drvtest::replaced(kBeadFile, "radius_subunit: 1", "radius_subunit: 1\nradius_subunit:\n2.5"),
+      {"a general key given before",
+       drvtest::replaced(kBeadFile, "radius_subunit: 1", "radius_subunit: 1\nradius_subunit:\n2.5"),
        "configure.dat line 4: radius_subunit: gives no value, and line 5 holds 2.5" + passed + "radius_subunit: 2.5"},
       {"a name", drvtest::replaced(kBeadFile, "radius_subunit: 1", "file: run1\nfile:\nsphere"),
        "configure.dat line 4: file: gives no value, and line 5 holds sphere" + passed + "file: sphere"},
@@ -527,20 +532,12 @@ TEST(ConfigureKeys, AValueWrappedOntoTheNextLineStopsNamingBothLines) {
       // Fewer numbers over a key line or text, and no value over a comment
       // line, read as written.
       {"some angles over a key line", drvtest::replaced(kBeadFile, "rotate: 0 0 0", "rotate: 30 0"), ""},
-      {"some angles over a note", drvtest::replaced(kBeadFile, "rotate: 0 0 0", "rotate: 30 0\nthe model turned 45 degrees"),
-       ""},
+      {"some angles over a note",
+       drvtest::replaced(kBeadFile, "rotate: 0 0 0", "rotate: 30 0\nthe model turned 45 degrees"), ""},
       {"no value over a comment line",
        drvtest::replaced(kBeadFile, "background: 0 1e-6", "background: 0 1e-6\nbackground:\n# 0.01 0"), ""},
   };
-  for (const auto& c : cases) {
-    const auto r = drvtest::generalrun(c.text);
-    if (c.refusal.empty()) {
-      EXPECT_EQ(r.status, 0) << c.what << "\n" << r.out;
-    } else {
-      EXPECT_EQ(r.out, drvtest::stopframe(c.refusal)) << c.what;
-      EXPECT_EQ(r.status, 1) << c.what;
-    }
-  }
+  for (const auto& c : cases) expectgeneralrun(c.what, c.text, c.refusal);
 }
 
 TEST(ConfigureKeys, AByteOrderMarkHidesNoKey) {
