@@ -227,38 +227,25 @@ std::string readkeyname(const tkeyline& k) {
   return std::string(name);
 }
 
-namespace {
-
-// The numbers that stand one after the other from the first word of the
-// rest of a key line, and the words they take: words read whole as numbers
-// (a plain or an exponent form, or a word that spells NaN or an infinity),
-// each comma-closed or not, a lone comma between them parting them too.
-struct tleadingnumbers {
-  size_t numbers = 0;
-  size_t words = 0;  // up to the last number
-};
-
-tleadingnumbers leadingnumbers(const tkeyline& k) {
+tleadingnumbers leadingnumbers(std::string_view rest) {
   tleadingnumbers got;
   size_t words = 0;
   double ignored = 0.0;
-  for (kit::WordSpan w = kit::word_from(k.rest, 0); w.size > 0; w = kit::word_from(k.rest, w.end())) {
-    const std::string_view word = std::string_view(k.rest).substr(w.start, w.size);
+  for (kit::WordSpan w = kit::word_from(rest, 0); w.size > 0; w = kit::word_from(rest, w.end())) {
+    const std::string_view word = rest.substr(w.start, w.size);
     ++words;
     if (word == ",") continue;
-    if (kit::read_key_word(k.key, kit::without_closing_comma(word), ignored)) break;
+    if (kit::read_key_word("", kit::without_closing_comma(word), ignored)) break;
     ++got.numbers;
     got.words = words;
   }
   return got;
 }
 
-}  // namespace
-
 void refusenumberspast(const tkeyline& k, size_t n) {
   // A number past the count would be dropped: the run cannot tell which of
   // them was meant.
-  const tleadingnumbers got = leadingnumbers(k);
+  const tleadingnumbers got = leadingnumbers(k.rest);
   if (got.numbers > n)
     refusevalue(k, "gives " + std::to_string(got.numbers) + " numbers, and " + k.key + " takes " + std::to_string(n),
                 got.words);

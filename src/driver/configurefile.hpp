@@ -207,6 +207,17 @@ void readkeyword(const tkeyline& k, std::string_view written, int64_t& v);
 void readkeyword(const tkeyline& k, std::string_view written, float& v);
 void readkeyword(const tkeyline& k, std::string_view written, double& v);
 
+// The numbers that stand one after the other from the first word of `rest`,
+// the words of a key line after its key up to its comment, and the words
+// they take: words read whole as numbers (a plain or an exponent form, or a
+// word that spells NaN or an infinity), each comma-closed or not, a lone
+// comma between them parting them too.
+struct tleadingnumbers {
+  size_t numbers = 0;
+  size_t words = 0;  // up to the last number
+};
+tleadingnumbers leadingnumbers(std::string_view rest);
+
 // Stops the run (code 4) when the words of a key line after its key begin
 // with more than `n` numbers one after the other, each read whole as a
 // number (a comma closing it aside), naming the key, every number and n

@@ -18,6 +18,7 @@
 #include "runtime/format.hpp"
 #include "runtime/keyline.hpp"
 #include "runtime/keyline_names.hpp"
+#include "runtime/keyline_wrap.hpp"
 #include "runtime/read.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
@@ -786,6 +787,47 @@ void refusenamedkeys(const std::vector<std::string>& lines, int32_t n_lines, con
         refusenamingline(file, facerowsatstake(file, g), inspan);
       refusenamingline(file, stakes.required, [&span](size_t i) { return !within(span, i); });
     }
+  }
+}
+
+namespace {
+
+// Line i as a key line short of its value (kit::ShortKeyLine): one that
+// gives its key no value, or a key of several numbers fewer of them;
+// nullopt for any other line. A header takes no value, and a face line's
+// words are the design's; a first word that is no number is its reader's
+// to refuse.
+std::optional<kit::ShortKeyLine> shortkeyline(const tfilekeys& file, size_t i) {
+  const std::optional<tgroupkey>& given = file.given[i];
+  if (!given || given->isheader()) return std::nullopt;
+  const tconfigurekey& key = given->key();
+  if (key.value == kit::KeyValue::none || key.key == polyhedra::kFaceKey) return std::nullopt;
+  kit::ShortKeyLine line;
+  line.key = &knownkeyof(*given);
+  line.number = i + 1;
+  line.numbers_taken = key.words;
+  const std::vector<std::string> words = valuewords(file.lines[i], key);
+  if (words.empty()) return line;
+  if (key.value != kit::KeyValue::numbers) return std::nullopt;
+  std::string value;
+  for (const std::string& word : words) value += word + " ";
+  const tleadingnumbers numbers = leadingnumbers(value);
+  if (numbers.numbers == 0 || numbers.numbers >= key.words) return std::nullopt;
+  for (size_t w = 0; w < numbers.words; ++w) line.given += (w == 0 ? "" : " ") + words[w];
+  line.numbers_given = numbers.numbers;
+  return line;
+}
+
+}  // namespace
+
+void refusewrappedvalues(const std::vector<std::string>& lines) {
+  const tfilekeys file(lines);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::optional<kit::ShortKeyLine> line = shortkeyline(file, i);
+    if (!line) continue;
+    if (const std::optional<std::string> refusal =
+            kit::refuse_wrapped_value(kConfigureFile, *line, wrappingline(file, i)))
+      errormensagensinterface(4, *refusal);
   }
 }
 

@@ -10,6 +10,9 @@
 //   the form its reader reads stops the run (code 4 of the driver reporter),
 //   naming the file, the line, the key as written and the known key nearest
 //   to it.
+// - A key line that gives no value, or fewer numbers than its key takes,
+//   followed by a line that holds a value of its key alone, stops the run
+//   naming both lines: the value was wrapped onto the next line.
 // - A key of a section on a line that its section's reader does not read
 //   stops the run, naming the key, its line and the lines read; so does a
 //   section header among the lines read after an earlier header of its kind.
@@ -48,6 +51,15 @@ void refuseplacelesskeys(const std::vector<std::string>& lines, int32_t n_lines,
 // take the later line and pass over the earlier without a word. The
 // face-sequence part is judged by its own reader.
 void refuserepeatedkeys(const std::vector<std::string>& lines, int32_t n_lines, int32_t tip_modelage);
+
+// Stops the run (code 4 of the driver reporter) at the first key line short
+// of its value whose next line holds a value of its key alone
+// (kit::refuse_wrapped_value): a key line of any reader of the file, a
+// header and a face line aside, that gives no value, or a key of several
+// numbers fewer of them ("rotate: 30 0" over "45"), whether or not another
+// line gives the key a value. The reader would read the key line as it
+// stands and pass over the value as free text.
+void refusewrappedvalues(const std::vector<std::string>& lines);
 
 // What the general keys make of a run: its mode, whether a cage run makes
 // size groups of its model ("make_all_models: 1") and whether the

@@ -71,7 +71,8 @@ bool readinputmodelline(tmodel& in_model, std::string_view line, size_t number) 
   }
   if (k.key == "rotate:") {
     double buf[3] = {};
-    cinterface::readkeynumbers(k, buf, 3);
+    // A line with no numbers asks for no turn: the angles stay as they are.
+    if (cinterface::readkeynumbers(k, buf, 3) == 0) return false;
     const kit::ArrayR8 degrees = kit::ArrayR8::of({buf[0], buf[1], buf[2]});
     const kit::ArrayR8 radians = math::degree2rad_arrr8(degrees);
     for (int32_t i = 1; i <= 3; ++i) in_model.angle_rotate[static_cast<size_t>(i - 1)] = radians(i);

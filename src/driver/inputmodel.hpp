@@ -29,9 +29,10 @@ std::vector<cinterface::tsectionlines> inputmodelsection(const std::vector<std::
 // stops the run on a name it could only take changed); "rotate:" reads up to
 // three angles in degrees from the rest of the line (missing ones 0.0, a
 // fourth stops the run: cinterface::readkeynumbers) into angle_rotate as
-// radians. `number` is the line's in the file (from 1), which every stop it
-// causes names, and which file_modeled_in_line keeps with the name. Returns
-// true when the line gave a file name.
+// radians; a line with no angle leaves angle_rotate as it is. `number` is
+// the line's in the file (from 1), which every stop it causes names, and
+// which file_modeled_in_line keeps with the name. Returns true when the line
+// gave a file name.
 bool readinputmodelline(tmodel& in_model, std::string_view line, size_t number = 0);
 
 // The step of run mode 4: the lines of the section, in any order.

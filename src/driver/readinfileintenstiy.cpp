@@ -206,10 +206,11 @@ void keepnumberwords(const cinterface::tkeyline& k, int32_t count, std::array<st
 }
 
 // "background:": the backgrounds of the profile and of the image, neither
-// below 0: both are intensities.
+// below 0: both are intensities. A line with no numbers keeps them.
 void readbackground(tsection& sec, const cinterface::tkeyline& k) {
   double b[2] = {0.0, 0.0};
   const int32_t numbers = cinterface::readkeynumbers(k, b, 2);
+  if (numbers == 0) return;
   if (b[0] < 0.0 || b[1] < 0.0)
     cinterface::refusevalue(k, "holds a background below 0: both the curve's and the image's are intensities",
                             static_cast<size_t>(numbers));
@@ -217,7 +218,7 @@ void readbackground(tsection& sec, const cinterface::tkeyline& k) {
   sec.t.background_img = b[1];
   sec.t.written.background = {};
   keepnumberwords(k, numbers, sec.t.written.background);
-  if (numbers > 0) sec.t.written.lines.background = k.number;
+  sec.t.written.lines.background = k.number;
 }
 
 // "scale_factor:": multiplies the intensity; below 0 it would turn it over.

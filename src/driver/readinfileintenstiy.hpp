@@ -22,9 +22,10 @@ namespace intensity {
 // orientation histograms (`saves_histograms`, a bead run) reads the keys
 // that only a bead run uses ("fi:", "step_histogram:", "max_subunits:",
 // "range_save_data_degree:", "num_processors:"); any other run passes over
-// them unread. "num_processors:" sets the
-// thread count of later parallel regions. Without the header it writes a
-// line saying so and returns false, every setting left at its start value.
+// them unread. "num_processors:" sets the thread count of later parallel
+// regions. A key line with no value (nothing after the key, or only a
+// comment) changes nothing. Without the header it writes a line saying so
+// and returns false, every setting left at its start value.
 //
 // A value the grid or the intensity cannot mean stops the run (code 4 of the
 // driver reporter) naming the key, the value and the rule: an angle range

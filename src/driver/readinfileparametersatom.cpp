@@ -352,6 +352,7 @@ tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
   refusenamedkeys(*lines, g.n_lines, run);
   refuseplacelesskeys(*lines, g.n_lines, in_shelf.tip_modelage);
   refuserepeatedkeys(*lines, g.n_lines, in_shelf.tip_modelage);
+  refusewrappedvalues(*lines);
   noteunusedkeys(*lines, run);
   noteunreadwords(*lines, run);
   noteunreadintensity(*lines, g.n_lines, in_shelf.tip_modelage, in_shelf.make_intensity);

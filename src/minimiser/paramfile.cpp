@@ -18,6 +18,7 @@
 #include "runtime/format.hpp"
 #include "runtime/keyline.hpp"
 #include "runtime/keyline_names.hpp"
+#include "runtime/keyline_wrap.hpp"
 #include "runtime/read.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
@@ -699,6 +700,23 @@ std::vector<kit::KeyAtStake> keys_at_stake(std::string_view file, const std::vec
   return at_stake;
 }
 
+// Line `number` (from 1), a key line of paramkeys()[known] that gives no
+// value.
+kit::ShortKeyLine valueless_key_line(size_t known, size_t number) {
+  kit::ShortKeyLine line;
+  line.key = &paramkeys()[known];
+  line.number = number;
+  return line;
+}
+
+// Stops the run at the first of the setting lines that give no value
+// whose next line holds a value of its key alone (kit::refuse_wrapped_value).
+void refuse_wrapped_values(const FileReader& in, const std::vector<kit::ShortKeyLine>& valueless) {
+  for (const kit::ShortKeyLine& line : valueless)
+    if (const auto refusal = kit::refuse_wrapped_value(in.file, line, wrapping_line(in, line.number)))
+      bad_definition(*refusal);
+}
+
 // A block before any n_parameters: line stops the run; a line above it
 // that names n_parameters: with a value is where the row count went.
 void refuse_named_row_count(const FileReader& in, const std::vector<ReadLine>& read, std::string_view block) {
@@ -751,6 +769,7 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
   kit::GivenValues given(file);
   std::vector<bool> key_given(paramkeys().size(), false);
   std::vector<ReadLine> read_lines;
+  std::vector<kit::ShortKeyLine> valueless_settings;
   std::string_view line;
   while (in.line(line)) {
     const kit::KeyLineVerdict v = kit::judge_key_line(in.file, in.number(), line, paramkeys());
@@ -764,6 +783,7 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
     const bool valueless_setting_line = word.empty() && !isblockkey(key);
     read_lines.push_back(valueless_setting_line ? valueless_setting(in.number(), line)
                                                 : ReadLine{in.number(), after_key_and_value(line, key)});
+    if (valueless_setting_line) valueless_settings.push_back(valueless_key_line(v.known, in.number()));
     if (isblockkey(key) || !word.empty()) key_given[v.known] = true;
     if (const auto refusal = given.take(key, in.number(), isblockkey(key) ? std::string_view() : word))
       bad_definition(*refusal);
@@ -778,6 +798,7 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
     }
   }
   refuse_naming_lines(in, read_lines, keys_at_stake(in.file, key_given, c.automatic == 1));
+  refuse_wrapped_values(in, valueless_settings);
   c.check_complete();
   c.check_meaning();
   initparamadjust(r, c.mask, c.rmin, c.rmax, c.precision, c.tmin, c.tmax, c.params, &c.params);

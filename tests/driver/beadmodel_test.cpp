@@ -463,6 +463,10 @@ TEST(InputModelLines, FileNameAndAnglesInEitherOrder) {
       {"name then angles", {"file_in: beads.pdb", "rotate: 90 0 0"}, "beads.pdb", {1.5707963705062866, 0, 0}},
       {"angles then name", {"rotate: 90", "file_in: beads.dat # more"}, "beads.dat", {1.5707963705062866, 0, 0}},
       {"three angles", {"rotate: 0 90 180", "file_in: b.pdb"}, "b.pdb", {0, 1.5707963705062866, 3.1415927410125732}},
+      // A line with no angle turned the model back to 0 0 0.
+      {"angles, then a line of none", {"rotate: 90", "rotate:", "file_in: b.pdb"}, "b.pdb", {1.5707963705062866, 0, 0}},
+      {"angles, then a comment", {"rotate: 90", "rotate: # was 45", "file_in: b.pdb"}, "b.pdb",
+       {1.5707963705062866, 0, 0}},
       {"the longest name", {"file_in: " + std::string(36, 'b') + ".dat"}, std::string(36, 'b') + ".dat", {0, 0, 0}},
   };
   for (const Case& c : cases) {

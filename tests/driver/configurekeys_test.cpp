@@ -12,6 +12,7 @@
 #include "driver/configurekeys.hpp"
 #include "driver/readinfileparametersatom.hpp"
 #include "driver_support.hpp"
+#include "model/model.hpp"
 
 namespace {
 
@@ -394,6 +395,18 @@ TEST(ConfigureKeys, AWordAfterTheValueOfAKeyOfAUnitIsNamedWithTheUnit) {
   }
 }
 
+// Reading the general keys of a file holding `text` stops the run naming
+// `refusal`, or reads on (status 0) where it is "".
+void expectgeneralrun(const char* what, const std::string& text, const std::string& refusal) {
+  const auto r = drvtest::generalrun(text);
+  if (refusal.empty()) {
+    EXPECT_EQ(r.status, 0) << what << "\n" << r.out;
+  } else {
+    EXPECT_EQ(r.out, drvtest::stopframe(refusal)) << what;
+    EXPECT_EQ(r.status, 1) << what;
+  }
+}
+
 TEST(ConfigureKeys, AKeyGivenASecondValueStops) {
   // The reader took the later line and passed over the earlier in silence.
   const std::string again = "; the run would take one and pass over the other";
@@ -424,15 +437,107 @@ TEST(ConfigureKeys, AKeyGivenASecondValueStops) {
        "configure.dat line 11: im_angle: 0 90 10 gives im_angle: a second value, after im_angle: 0 90 5 on line 9" +
            again},
   };
+  for (const auto& c : cases) expectgeneralrun(c.what, c.text, c.refusal);
+}
+
+// A bead run's file: a line of each section, a general key on line 3.
+const std::string kBeadFile =
+    "tip_modelage: 4\ncalcule_int: 1\nradius_subunit: 1\nGeometries:\nnumber: 1\nkind_linker_model: 1\n"
+    "len_linkers: 5\nR_expand: 11\nInput_Model\nfile_in: sphere.dat\nrotate: 0 0 0\nInput_Intensity\n"
+    "q_max: 0.6\npoints_profile: 60\nscale_factor: 1\nbackground: 0 1e-6\nim_angle: 0 90 5\n"
+    "plane_angle: 0 90 45\n";
+
+TEST(ConfigureKeys, AKeyLineWithNoValueChangesNothing) {
+  // "background: 0.01 1e-6" followed by "background: # none" ran with the
+  // backgrounds 0 0, and "rotate:" with no angle turned the model back: a
+  // line that gives no value asks for nothing, and every key keeps the value
+  // of the line before it, as in the file without that line.
+  using treading = std::vector<double> (*)(const cinterface::tmodelsimu&);
+  const struct {
+    const char* what;
+    std::string line, given, none;  // `given` takes the place of `line`, and `none` follows it
+    treading read;
+  } cases[] = {
+      {"a general key", "radius_subunit: 1", "radius_subunit: 2.5", "radius_subunit:",
+       [](const cinterface::tmodelsimu& s) { return std::vector<double>{s.radius_physical}; }},
+      {"a key of Geometries:", "R_expand: 11", "R_expand: 40", "R_expand: # the sphere",
+       [](const cinterface::tmodelsimu& s) { return std::vector<double>{s.o_model.shapes.next->expansion_factor}; }},
+      {"the angles of Input_Model", "rotate: 0 0 0", "rotate: 30 0 0", "rotate: # was 45 0 0",
+       [](const cinterface::tmodelsimu& s) {
+         return std::vector<double>(s.o_model.angle_rotate.begin(), s.o_model.angle_rotate.end());
+       }},
+      {"the angles, nothing after the key", "rotate: 0 0 0", "rotate: 0 0 90", "rotate:",
+       [](const cinterface::tmodelsimu& s) {
+         return std::vector<double>(s.o_model.angle_rotate.begin(), s.o_model.angle_rotate.end());
+       }},
+      {"the backgrounds of Input_Intensity", "background: 0 1e-6", "background: 0.01 1e-6", "background: # none",
+       [](const cinterface::tmodelsimu& s) {
+         return std::vector<double>{s.o_intensity.background, s.o_intensity.background_img};
+       }},
+      {"the backgrounds, nothing after the key", "background: 0 1e-6", "background: 0.01 1e-6", "background:",
+       [](const cinterface::tmodelsimu& s) {
+         return std::vector<double>{s.o_intensity.background, s.o_intensity.background_img};
+       }},
+      {"the in-plane angles", "im_angle: 0 90 5", "im_angle: 0 90 10", "im_angle: !",
+       [](const cinterface::tmodelsimu& s) {
+         const intensity::tintensity& t = s.o_intensity;
+         return std::vector<double>{t.alpha_0, t.alpha_end, t.alpha_step, static_cast<double>(t.n_alpha)};
+       }},
+  };
   for (const auto& c : cases) {
-    const auto r = drvtest::generalrun(c.text);
-    if (c.refusal.empty()) {
-      EXPECT_EQ(r.status, 0) << c.what << "\n" << r.out;
-    } else {
-      EXPECT_EQ(r.out, drvtest::stopframe(c.refusal)) << c.what;
-      EXPECT_EQ(r.status, 1) << c.what;
-    }
+    const auto plain = drvtest::readall(kBeadFile);
+    const auto given = drvtest::readall(drvtest::replaced(kBeadFile, c.line, c.given));
+    const auto then_none = drvtest::readall(drvtest::replaced(kBeadFile, c.line, c.given + "\n" + c.none));
+    EXPECT_NE(c.read(*given), c.read(*plain)) << c.what << ": the given value is no default";
+    EXPECT_EQ(c.read(*then_none), c.read(*given)) << c.what;
   }
+}
+
+TEST(ConfigureKeys, AValueWrappedOntoTheNextLineStopsNamingBothLines) {
+  // Each ran with exit 0: the key line as it stood (its missing numbers 0,
+  // or the value of an earlier line), the line after it passed over as text.
+  const std::string passed = " alone, which the run would pass over; write them as one key line: ";
+  const std::string cage = "tip_modelage: 2\n" + drvtest::geometries() + "FACES_SEQUENCES:\nseq_automatic: 0\n";
+  const struct {
+    const char* what;
+    std::string text;
+    std::string refusal;  // "" where the run reads on
+  } cases[] = {
+      {"a general key given before",
+       drvtest::replaced(kBeadFile, "radius_subunit: 1", "radius_subunit: 1\nradius_subunit:\n2.5"),
+       "configure.dat line 4: radius_subunit: gives no value, and line 5 holds 2.5" + passed + "radius_subunit: 2.5"},
+      {"a name", drvtest::replaced(kBeadFile, "radius_subunit: 1", "file: run1\nfile:\nsphere"),
+       "configure.dat line 4: file: gives no value, and line 5 holds sphere" + passed + "file: sphere"},
+      {"a key of Geometries:, its earlier value again",
+       drvtest::replaced(kBeadFile, "R_expand: 11", "R_expand: 11\nR_expand: # the sphere\n11"),
+       "configure.dat line 9: R_expand: gives no value, and line 10 holds 11" + passed + "R_expand: 11"},
+      {"the angles of Input_Model, some of them", drvtest::replaced(kBeadFile, "rotate: 0 0 0", "rotate: 30 0\n45"),
+       "configure.dat line 11: rotate: 30 0 gives 2 of the 3 numbers rotate: takes, and line 12 holds 45" + passed +
+           "rotate: 30 0 45"},
+      {"the angles of Input_Model, none of them",
+       drvtest::replaced(kBeadFile, "rotate: 0 0 0", "rotate: 30 0 0\nrotate: # was 45 0 0\n45 0 0"),
+       "configure.dat line 12: rotate: gives no value, and line 13 holds 45 0 0" + passed + "rotate: 45 0 0"},
+      {"the backgrounds of Input_Intensity",
+       drvtest::replaced(kBeadFile, "background: 0 1e-6", "background: 0.01 1e-6\nbackground:\n0.01 0"),
+       "configure.dat line 17: background: gives no value, and line 18 holds 0.01 0" + passed + "background: 0.01 0"},
+      {"the in-plane angles", drvtest::replaced(kBeadFile, "im_angle: 0 90 5", "im_angle: 0\n90 5"),
+       "configure.dat line 17: im_angle: 0 gives 1 of the 3 numbers im_angle: takes, and line 18 holds 90 5" +
+           passed + "im_angle: 0 90 5"},
+      {"the plane angles, a comma and a comment",
+       drvtest::replaced(kBeadFile, "plane_angle: 0 90 45", "plane_angle: 0, 90 # the planes\n45"),
+       "configure.dat line 18: plane_angle: 0, 90 gives 2 of the 3 numbers plane_angle: takes, and line 19 holds 45" +
+           passed + "plane_angle: 0, 90 45"},
+      {"a key of the face part", cage + "n_sequences: 6\nn_sequences:\n6\n",
+       "configure.dat line 11: n_sequences: gives no value, and line 12 holds 6" + passed + "n_sequences: 6"},
+      // Fewer numbers over a key line or text, and no value over a comment
+      // line, read as written.
+      {"some angles over a key line", drvtest::replaced(kBeadFile, "rotate: 0 0 0", "rotate: 30 0"), ""},
+      {"some angles over a note",
+       drvtest::replaced(kBeadFile, "rotate: 0 0 0", "rotate: 30 0\nthe model turned 45 degrees"), ""},
+      {"no value over a comment line",
+       drvtest::replaced(kBeadFile, "background: 0 1e-6", "background: 0 1e-6\nbackground:\n# 0.01 0"), ""},
+  };
+  for (const auto& c : cases) expectgeneralrun(c.what, c.text, c.refusal);
 }
 
 TEST(ConfigureKeys, AByteOrderMarkHidesNoKey) {

@@ -265,9 +265,13 @@ TEST(IntensitySection, RestOfLineReadsCountMissingNumbersAsZero) {
   const auto b = section("Input_Intensity\nbackground: 3 4\nbackground: 7\n");
   EXPECT_EQ(b->background, 7.0);
   EXPECT_EQ(b->background_img, 0.0) << "every background line starts from 0";
+  // A line without numbers set both to 0; it asks for nothing and keeps them.
   const auto z = section("Input_Intensity\nbackground: 3 4\nbackground:\n");
-  EXPECT_EQ(z->background, 0.0) << "a background line without numbers sets both to 0";
-  EXPECT_EQ(z->background_img, 0.0);
+  EXPECT_EQ(z->background, 3.0) << "a background line without numbers keeps both";
+  EXPECT_EQ(z->background_img, 4.0);
+  const auto c = section("Input_Intensity\nbackground: 3 4\nbackground: # none\n");
+  EXPECT_EQ(c->background, 3.0) << "a background line of only a comment keeps both";
+  EXPECT_EQ(c->background_img, 4.0);
   // A line of no readable number set both to 0 as well; now it stops.
   expectsectionstop("Input_Intensity\nbackground: 3 4\nbackground: abc\n",
                     lineat(3) + "background: abc is not a number");

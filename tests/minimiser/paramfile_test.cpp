@@ -169,6 +169,11 @@ TEST(Reader, KeyLines) {
       // Every key line is read, the last of the file too.
       {"a key after the last block", whole + "kind_Min: 1\n", 1, 2},
       {"a key after twenty lines", with_line5("\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\nkind_Min: 3"), 3, 2},
+      // A key line with no value changes nothing.
+      {"no value after a value", with_line5("kind_Min: 3\nkind_Min:"), 3, 2},
+      {"only a comment after a value", with_line5("kind_Min: 3\nkind_Min: # was 1"), 3, 2},
+      {"no value over a comment line", with_line5("kind_Min: 3\nkind_Min:\n# 1"), 3, 2},
+      {"no row count after the count", with_line5("n_parameters:"), 2, 2},
   };
   for (const auto& c : cases) {
     const tparamadjust r = read_text(c.text);
@@ -335,6 +340,21 @@ TEST(ReaderErrors, LinesShapedLikeKeysThatNoKeyTakes) {
        "parm_modelage.in line 5: kind_Min:1" + nokey + " (a blank or a tab follows a key); the nearest key is kind_Min:"},
       {"a value the line's 300 characters may cut", 4, cut,
        "parm_modelage.in line 5: kind_Min: 4 runs to column 300, the last column read"},
+  });
+}
+
+TEST(ReaderErrors, AValueWrappedOntoTheNextLine) {
+  // The key line read as no value, the key kept the value of line 1 to 3,
+  // and its value on the next line was passed over as text.
+  const std::string passed = " alone, which the run would pass over; write them as one key line: ";
+  expect_refused_lines({
+      {"the threshold", 4, "fit_restriction:\n0.25",
+       "parm_modelage.in line 5: fit_restriction: gives no value, and line 6 holds 0.25" + passed +
+           "fit_restriction: 0.25"},
+      {"a comment for the value", 4, "n_interactions: # was 50\n40",
+       "parm_modelage.in line 5: n_interactions: gives no value, and line 6 holds 40" + passed + "n_interactions: 40"},
+      {"the value the key has", 4, "opt_automatic:\n0",
+       "parm_modelage.in line 5: opt_automatic: gives no value, and line 6 holds 0" + passed + "opt_automatic: 0"},
   });
 }
 
