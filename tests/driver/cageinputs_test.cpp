@@ -104,6 +104,9 @@ std::string moved_by(const std::string& pdb, double dx, int residue = 0, double 
 
 const std::string kOffColumnOne =
     ", not in column 1; the fields of a record are read from fixed columns counted from column 1";
+const std::string kPassedOver =
+    ", and this line would be passed over as a record of no atom; the record name stands from column 1, and every "
+    "field of the record in its fixed columns counted from there";
 
 struct Xyz {
   double x, y, z;
@@ -230,6 +233,22 @@ TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
        example_with({{"kind_linker_model: 1", kind2}},
                     {{"linker_input.pdb", [](const std::string& t) { return led(t, 41, " "); }}}),
        "linker_input.pdb line 41: the ATOM record starts in column 2, after a blank" + kOffColumnOne},
+      // Line 41 cut by its first two columns, with its fields in place or
+      // a column to the left: its atom was passed over as a record of no
+      // atom.
+      {"DNA_SS_DB_Z.pdb line 41 without its first two columns",
+       example_with({}, {{"DNA_SS_DB_Z.pdb",
+                          [](const std::string& t) {
+                            return with_line(t, 41, [](std::string& l) { l.replace(0, 6, "OM    "); });
+                          }}}),
+       "DNA_SS_DB_Z.pdb line 41: columns 1-6 hold 'OM    ', the record name ATOM without its first 2 letters" +
+           kPassedOver},
+      {"linker_input.pdb line 41 two columns to the left",
+       example_with({{"kind_linker_model: 1", kind2}},
+                    {{"linker_input.pdb",
+                      [](const std::string& t) { return with_line(t, 41, [](std::string& l) { l.erase(0, 2); }); }}}),
+       "linker_input.pdb line 41: columns 1-6 hold 'OM    ', the record name ATOM without its first 2 letters" +
+           kPassedOver},
       {"linker_input.pdb with tabs between the fields of residue 5",
        example_with({{"kind_linker_model: 1", kind2}},
                     {{"linker_input.pdb", [](const std::string& t) { return tabbed(t, 5); }}}),
