@@ -334,43 +334,42 @@ tresiduecounts countresidues(const std::vector<std::string>& lines) {
   return counts;
 }
 
-// The residues of chains A and B as the reading pass meets them. A residue
-// number that goes back starts another residue where the file's residues are
-// counted (countresidues): the atoms a program adds after every residue's
-// others (hydrogens numbered 1, 2, 3, ... again), or one record moved past
-// the next residue's first, would count as residues of their own and the
-// chain would hold more residues than it numbers. The record that goes back
-// is named with the residue it follows.
+// The residues of chains A and B as the reading pass meets them, within a
+// block closed by END (the next block numbers its residues anew). A residue
+// number that goes back starts another residue where the file's residues
+// are counted (countresidues): the atoms a program adds after every
+// residue's others (hydrogens numbered 1, 2, 3, ... again), or one record
+// moved past the next residue's first, would count as residues of their own
+// and the chain would hold more residues than it numbers. The record that
+// goes back is named with the residue it follows.
 class tresidueorder {
  public:
   // The record on line `line` of chain A or B, whose residue number is
-  // `written` and which the reader puts into residue `index` (its number
-  // and the reader's offset): why it breaks the order, or nothing, the
-  // record then the chain's latest.
-  std::optional<std::string> follow(char chain, int32_t written, int64_t index, size_t line) {
+  // `residue`: why it breaks the order, or nothing, the record then the
+  // chain's latest.
+  std::optional<std::string> follow(char chain, int32_t residue, size_t line) {
     tchain& c = chains_[chain == 'A' ? 0 : 1];
-    if (c.latest && index < c.latest->index) return goesback(chain, written, index, c);
-    if (c.latest && index > c.latest->index) c.last_line_of[c.latest->index] = c.latest->line;
-    c.latest = {written, index, line};
+    if (c.latest && residue < c.latest->residue) return goesback(chain, residue, c);
+    if (c.latest && residue > c.latest->residue) c.last_line_of[c.latest->residue] = c.latest->line;
+    c.latest = {residue, line};
     return std::nullopt;
   }
 
  private:
   struct trecord {
-    int32_t written = 0;
-    int64_t index = 0;
+    int32_t residue = 0;
     size_t line = 0;
   };
   struct tchain {
     std::optional<trecord> latest;
-    std::map<int64_t, size_t> last_line_of;  // each residue left behind: the line of its last record
+    std::map<int32_t, size_t> last_line_of;  // each residue left behind: the line of its last record
   };
 
-  static std::string goesback(char chain, int32_t written, int64_t index, const tchain& c) {
-    const std::string number = std::to_string(written);
-    const std::string follows = " after residue " + std::to_string(c.latest->written) + " of chain " +
+  static std::string goesback(char chain, int32_t residue, const tchain& c) {
+    const std::string number = std::to_string(residue);
+    const std::string follows = " after residue " + std::to_string(c.latest->residue) + " of chain " +
                                 std::string(1, chain) + " (line " + std::to_string(c.latest->line) + ")";
-    const auto left = c.last_line_of.find(index);
+    const auto left = c.last_line_of.find(residue);
     if (left == c.last_line_of.end())
       return "residue number " + number + " (columns 23-26) goes back" + follows + std::string(kResidueRule);
     return "residue number " + number + " (columns 23-26) comes again" + follows + "; residue " + number +
@@ -424,6 +423,7 @@ void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t st
     const std::string_view rec = cols(line, 1, 6);
     if (rec == "END   ") {
       if (step == 10) offset += step;
+      order = {};
       continue;
     }
     auto fault = [&](const std::string& what) {
@@ -452,7 +452,7 @@ void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t st
     tatom& atom = m.new_atom("insertAtom");
     readrecord(atom);
     const int64_t index = static_cast<int64_t>(offset) + atom.res_id;
-    if (const std::optional<std::string> back = order.follow(line[21], atom.res_id, index, ln + 1)) fault(*back);
+    if (const std::optional<std::string> back = order.follow(line[21], atom.res_id, ln + 1)) fault(*back);
     const int32_t residues = strand_a ? m.n_ares : m.n_bres;
     if (index < 1 || index > residues) fault(residueoutside(atom.res_id, line[21], residues));
     const int32_t i = static_cast<int32_t>(index);

@@ -547,9 +547,9 @@ TEST(PdbReader, ChargesAreCopiedAsWritten) {
   EXPECT_EQ(polyhedra::pdbatomline(*second.next, 1, "cage.pdb").substr(76, 4), " P1-");
 }
 
-// With a step of 10 each END moves the residues of the next block on by 10,
-// and every block numbers its residues from 1 (read without a step, such
-// blocks stop the run: AResidueNumberThatGoesBackStops).
+// Each block closed by END numbers its residues from 1: with a step of 10
+// each END moves the next block's residues on by 10; without a step the
+// blocks fill the same residues.
 TEST(PdbReader, BlocksClosedByEnd) {
   kvtest::TempDir dir;
   std::string text;
@@ -569,6 +569,15 @@ TEST(PdbReader, BlocksClosedByEnd) {
     EXPECT_EQ(ten.res_aid(i).next->position[1], float((i - 1) % 10 + 1)) << i;
     EXPECT_EQ(ten.res_aid(i).next->res_id, (i - 1) % 10 + 1) << i;  // the number as read
   }
+  tlistresatom one;
+  polyhedra::readpdbatom(one, dir.file("blocks.pdb"), 1);
+  ASSERT_EQ(one.n_ares, 40);  // the count pass still finds 40 residues
+  for (int i = 1; i <= 10; ++i) EXPECT_EQ(one.n_atoms_in_ares(i), 4) << i;
+  for (int i = 11; i <= 40; ++i) {
+    EXPECT_EQ(one.n_atoms_in_ares(i), 0) << i;
+    EXPECT_EQ(one.res_aid(i).next, nullptr) << i;
+  }
+  EXPECT_EQ(one.n_total_atoms, 40);
 }
 
 TEST(PdbReader, AMissingFileStops) {
@@ -650,14 +659,14 @@ TEST(PdbReader, BadFieldsAndResidueNumbersStop) {
   for (const BadLineCase& c : cases) expect_bad_line_stops(c);
 }
 
-// A residue number that goes back, within a chain, starts another residue
+// A residue number that goes back within a chain starts another residue
 // where the residues are counted, and the atoms after it would fill residues
 // the chain numbers twice: the atoms a program adds after every residue's
 // others (hydrogens numbered from 1 again), an atom moved past the next
-// residue's first, residues written in another order, or blocks closed by
-// END that a reader without a step numbers alike. The record is named with
-// the residue it follows; a residue left before is named with the line it
-// ended at. Each chain keeps its own numbers.
+// residue's first, or residues written in another order. The record is
+// named with the residue it follows; a residue left before is named with
+// the line it ended at. Each chain keeps its own numbers, and each block
+// closed by END (BlocksClosedByEnd).
 TEST(PdbReader, AResidueNumberThatGoesBackStops) {
   const std::string rule = "; a residue starts where the residue number changes, and the residues of a chain are "
                            "numbered 1, 2, 3, ... in the order of the file";
@@ -668,11 +677,9 @@ TEST(PdbReader, AResidueNumberThatGoesBackStops) {
   // Residues 1 and 2 of chain A, two atoms each: lines 1-4.
   const std::string two_residues = line(1, " P", 'A', 1) + line(2, " OP1", 'A', 1) + line(3, " P", 'A', 2) +
                                    line(4, " OP1", 'A', 2);
-  std::string blocks;
-  for (int block = 1; block <= 2; ++block) {
-    for (int r = 1; r <= 3; ++r) blocks += line(r, " P", 'A', r);
-    blocks += "END\n";
-  }
+  // Two blocks closed by END, the second going back within itself.
+  const std::string blocks = line(1, " P", 'A', 1) + line(2, " P", 'A', 2) + "END\n" + line(3, " P", 'A', 1) +
+                             line(4, " P", 'A', 2) + line(5, " OP1", 'A', 1);
   const BadLineCase cases[] = {
       {"hydrogens.pdb", two_residues + line(5, " H5'", 'A', 1) + line(6, " H5'", 'A', 2),
        "hydrogens.pdb line 5: residue number 1 (columns 23-26) comes again after residue 2 of chain A (line 4); "
@@ -688,11 +695,9 @@ TEST(PdbReader, AResidueNumberThatGoesBackStops) {
       {"chain_b.pdb", two_residues + line(5, " P", 'B', 1) + line(6, " P", 'B', 2) + line(7, " OP1", 'B', 1),
        "chain_b.pdb line 7: residue number 1 (columns 23-26) comes again after residue 2 of chain B (line 6); residue "
        "1 ended at line 5" + together},
-      // Blocks closed by END, read without a step: the second block's
-      // residue 1 is the first one's again (lines 1-3, END on 4).
       {"blocks.pdb", blocks,
-       "blocks.pdb line 5: residue number 1 (columns 23-26) comes again after residue 3 of chain A (line 3); residue "
-       "1 ended at line 1" + together},
+       "blocks.pdb line 6: residue number 1 (columns 23-26) comes again after residue 2 of chain A (line 5); residue "
+       "1 ended at line 4" + together},
   };
   for (const BadLineCase& c : cases) expect_bad_line_stops(c);
 }
