@@ -32,8 +32,10 @@
 // number field of an ATOM record holds one number with blanks around it (the
 // occupancy and temperature factor, only copied, may be blank; a number's
 // decimal point stands in its field's column), every record stands in its
-// columns from column 1 with no insertion code, and the file is plain text
-// (readpdbatom and dnatemplatelines in pdb_files.hpp).
+// columns from column 1 with no insertion code, no residue number goes back
+// within its chain (a residue number that comes again is named at its line
+// before the residues are counted), and the file is plain text (readpdbatom
+// and dnatemplatelines in pdb_files.hpp).
 #include <cstdint>
 #include <string_view>
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -91,14 +92,19 @@ void link_in_front(tatom& head, tatom& atom) {
   head.next = &atom;
 }
 
+// How a template's residues are told apart and numbered: a chain's residues
+// are counted where the residue number changes, and numbered 1, 2, 3, ... in
+// the order of the file.
+constexpr std::string_view kResidueRule =
+    "; a residue starts where the residue number changes, and the residues of a chain are numbered 1, 2, 3, ... in "
+    "the order of the file";
+
 // Why an ATOM record's residue number (as written) names no residue of its
-// chain: a chain's residues are counted where the residue number changes,
-// and numbered 1, 2, 3, ... in the order of the file.
+// chain.
 std::string residueoutside(int32_t written, char chain, int32_t residues) {
   const std::string numbered = "residue number " + std::to_string(written) + " (columns 23-26) ";
   const std::string of_chain = "chain " + std::string(1, chain);
-  const std::string rule = "; a residue starts where the residue number changes, and the residues of a chain are "
-                           "numbered 1, 2, 3, ... in the order of the file";
+  const std::string rule(kResidueRule);
   if (residues < 1)
     return numbered + "opens no residue of " + of_chain + ": it is the number of the ATOM record before it" + rule;
   if (residues == 1) return numbered + "is not 1, the number of the one residue of " + of_chain + " in the file" + rule;
@@ -328,6 +334,52 @@ tresiduecounts countresidues(const std::vector<std::string>& lines) {
   return counts;
 }
 
+// The residues of chains A and B as the reading pass meets them, within a
+// block closed by END (the next block numbers its residues anew). A residue
+// number that goes back starts another residue where the file's residues
+// are counted (countresidues): the atoms a program adds after every
+// residue's others (hydrogens numbered 1, 2, 3, ... again), or one record
+// moved past the next residue's first, would count as residues of their own
+// and the chain would hold more residues than it numbers. The record that
+// goes back is named with the residue it follows.
+class tresidueorder {
+ public:
+  // The record on line `line` of chain A or B, whose residue number is
+  // `residue`: why it breaks the order, or nothing, the record then the
+  // chain's latest.
+  std::optional<std::string> follow(char chain, int32_t residue, size_t line) {
+    tchain& c = chains_[chain == 'A' ? 0 : 1];
+    if (c.latest && residue < c.latest->residue) return goesback(chain, residue, c);
+    if (c.latest && residue > c.latest->residue) c.last_line_of[c.latest->residue] = c.latest->line;
+    c.latest = {residue, line};
+    return std::nullopt;
+  }
+
+ private:
+  struct trecord {
+    int32_t residue = 0;
+    size_t line = 0;
+  };
+  struct tchain {
+    std::optional<trecord> latest;
+    std::map<int32_t, size_t> last_line_of;  // each residue left behind: the line of its last record
+  };
+
+  static std::string goesback(char chain, int32_t residue, const tchain& c) {
+    const std::string number = std::to_string(residue);
+    const std::string follows = " after residue " + std::to_string(c.latest->residue) + " of chain " +
+                                std::string(1, chain) + " (line " + std::to_string(c.latest->line) + ")";
+    const auto left = c.last_line_of.find(residue);
+    if (left == c.last_line_of.end())
+      return "residue number " + number + " (columns 23-26) goes back" + follows + std::string(kResidueRule);
+    return "residue number " + number + " (columns 23-26) comes again" + follows + "; residue " + number +
+           " ended at line " + std::to_string(left->second) + ", and the records of a residue stand together" +
+           std::string(kResidueRule);
+  }
+
+  std::array<tchain, 2> chains_;  // A, B
+};
+
 // The insertion code of an ATOM record (column 27): the reader tells a
 // template's residues apart by their numbers alone, so that a residue "16B"
 // would join residue 16, and the cage built from it would carry the code on
@@ -365,11 +417,13 @@ void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t st
 
   // Reading pass.
   int32_t offset = 0;
+  tresidueorder order;
   for (size_t ln = 0; ln < lines.size(); ++ln) {
     const std::string& line = lines[ln];
     const std::string_view rec = cols(line, 1, 6);
     if (rec == "END   ") {
       if (step == 10) offset += step;
+      order = {};
       continue;
     }
     auto fault = [&](const std::string& what) {
@@ -398,6 +452,7 @@ void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t st
     tatom& atom = m.new_atom("insertAtom");
     readrecord(atom);
     const int64_t index = static_cast<int64_t>(offset) + atom.res_id;
+    if (const std::optional<std::string> back = order.follow(line[21], atom.res_id, ln + 1)) fault(*back);
     const int32_t residues = strand_a ? m.n_ares : m.n_bres;
     if (index < 1 || index > residues) fault(residueoutside(atom.res_id, line[21], residues));
     const int32_t i = static_cast<int32_t>(index);

@@ -41,7 +41,12 @@ namespace polyhedra {
 // point stands off its field's column among them, stops the run naming the
 // file, the line and the field (genericfunctions::pdbfieldfault); so does,
 // naming the file and the line, an ATOM record with an insertion code
-// (column 27: the residues are told apart by their numbers alone), and
+// (column 27: the residues are told apart by their numbers alone), one of
+// chain A or B whose residue number goes back from the chain's record before
+// it in the same block (between END lines), named with that record's residue
+// and line (a residue starts where the number changes, so that hydrogens
+// numbered from residue 1 again after every heavy atom would count as
+// residues of their own), and
 // an ATOM or HETATM record that starts after blanks or tabs, not in column
 // 1, with a tab in columns 1-80 or a character in the blank columns 28-30
 // before x, or an ATOM record without the blanks of columns 5-6

@@ -223,6 +223,31 @@ bool serialafterrecordname(std::string_view rest) {
   return rest.size() == static_cast<size_t>(kPdbSerial.width) && hybrid36letters(rest).has_value();
 }
 
+bool samelettersignoringcase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+// The word of a line from column `first` + 1 up to a blank or a tab.
+std::string_view wordfrom(std::string_view line, size_t first) {
+  const size_t end = line.find_first_of(" \t", first);
+  return line.substr(first, end == std::string_view::npos ? std::string_view::npos : end - first);
+}
+
+enum class tletters { as_written, any_case };
+
+// Whether `word`, a line's first word, opens a record named `name`: the name
+// alone or followed directly by a serial number ("HETATM10000"), its letters
+// as written or in either case.
+bool opensrecord(std::string_view word, std::string_view name, tletters letters) {
+  if (word.size() < name.size()) return false;
+  const std::string_view head = word.substr(0, name.size());
+  const bool named = letters == tletters::as_written ? head == name : samelettersignoringcase(head, name);
+  const std::string_view rest = word.substr(name.size());
+  return named && (rest.empty() || serialafterrecordname(rest));
+}
+
 // "a blank", "3 blanks", "a tab", "2 blanks and a tab": what leads a line.
 std::string indentwords(std::string_view indent) {
   const auto count = [](size_t n, const std::string& what) {
@@ -240,13 +265,9 @@ std::string indentwords(std::string_view indent) {
 std::string_view pdbatomrecordname(std::string_view line) {
   const size_t first = line.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
-  const size_t end = line.find_first_of(" \t", first);
-  const std::string_view word = line.substr(first, end == std::string_view::npos ? std::string_view::npos : end - first);
-  for (const std::string_view name : {kHetatmRecord, kAtomRecord}) {
-    if (!word.starts_with(name)) continue;
-    const std::string_view rest = word.substr(name.size());
-    if (rest.empty() || serialafterrecordname(rest)) return name;
-  }
+  const std::string_view word = wordfrom(line, first);
+  for (const std::string_view name : {kHetatmRecord, kAtomRecord})
+    if (opensrecord(word, name, tletters::as_written)) return name;
   return {};
 }
 
@@ -297,18 +318,6 @@ std::optional<std::string> blankbeforexfault(std::string_view line) {
   return std::nullopt;
 }
 
-// The word a line opens with in column 1, up to a blank, a tab or a digit
-// of a serial number written directly after it ("ETATM" of "ETATM10000").
-std::string_view recordnameword(std::string_view line) {
-  return line.substr(0, line.find_first_of(" \t0123456789"));
-}
-
-bool samelettersignoringcase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
-}
-
 // Whether `line` holds x, y and z as an atom record does, each one number in
 // its columns.
 bool holdscoordinates(std::string_view line) {
@@ -319,36 +328,35 @@ bool holdscoordinates(std::string_view line) {
 }
 
 // A line that is an atom record with its name cut by its first columns
-// ("TOM", "ETATM", "TATM": the record a column or two to the left) or
-// written in small letters ("atom", "Hetatm"): with the name made whole it
-// holds x, y and z in their columns. No record of the format is named so,
-// and the line would be passed over as a record of no atom, its atom lost
-// without a word; a line of other text that opens with such a word holds
-// no coordinates and stays free.
+// ("TOM" or "OM" for ATOM, "ETATM" or "TATM" for HETATM: the record a column
+// or two to the left, or its first columns lost with its fields kept in
+// place) or written in small letters ("atom", "Hetatm"): with the name made
+// whole, or as it stands, it holds x, y and z in their columns. No record of
+// the format is named so (ANISOU, TER, END, CONECT and the rest keep their
+// first letters), and the line would be passed over as a record of no atom,
+// its atom lost without a word; a line of other text that opens with such a
+// word holds no coordinates and stays free.
 std::optional<std::string> recordnamemangledfault(std::string_view line) {
-  // Three letters at the least: "OM" or "TM" opens too many other lines.
-  constexpr size_t kShortestCutName = 3;
   // A record a column or two to the left; "ATM" is ATOM mistyped more
   // likely than HETATM three columns off.
   constexpr size_t kMostCutLetters = 2;
-  const std::string_view word = recordnameword(line);
-  if (word.size() < kShortestCutName) return std::nullopt;
+  const std::string_view word = wordfrom(line, 0);
   const std::string columns(line.substr(0, 6));
   for (const std::string_view name : {kAtomRecord, kHetatmRecord}) {
-    if (word == name) return std::nullopt;
-    if (samelettersignoringcase(word, name) && holdscoordinates(line))
+    if (opensrecord(word, name, tletters::as_written)) return std::nullopt;
+    if (opensrecord(word, name, tletters::any_case) && holdscoordinates(line))
       return "columns 1-6 hold '" + columns + "', the record name " + std::string(name) +
              " in other letters; the format's record names are capitals, and this line would be passed over as a "
              "record of no atom: write " + std::string(name);
-    // The record cut by its first columns, or its name alone so written.
-    const bool cut_name = word.size() < name.size() && name.size() - word.size() <= kMostCutLetters &&
-                          name.ends_with(word);
-    const size_t cut = cut_name ? name.size() - word.size() : 0;
-    if (cut_name && (holdscoordinates(std::string(name.substr(0, cut)) + std::string(line)) || holdscoordinates(line)))
+    for (size_t cut = 1; cut <= kMostCutLetters; ++cut) {
+      if (!opensrecord(word, name.substr(cut), tletters::as_written)) continue;
+      const std::string made_whole = std::string(name.substr(0, cut)) + std::string(line);
+      if (!holdscoordinates(made_whole) && !holdscoordinates(line)) continue;
       return "columns 1-6 hold '" + columns + "', the record name " + std::string(name) + " without its first " +
              (cut == 1 ? std::string("letter") : std::to_string(cut) + " letters") +
              ", and this line would be passed over as a record of no atom; the record name stands from column 1, "
              "and every field of the record in its fixed columns counted from there";
+    }
   }
   return std::nullopt;
 }

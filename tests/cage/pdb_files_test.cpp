@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -546,6 +547,9 @@ TEST(PdbReader, ChargesAreCopiedAsWritten) {
   EXPECT_EQ(polyhedra::pdbatomline(*second.next, 1, "cage.pdb").substr(76, 4), " P1-");
 }
 
+// Each block closed by END numbers its residues from 1: with a step of 10
+// each END moves the next block's residues on by 10; without a step the
+// blocks fill the same residues.
 TEST(PdbReader, BlocksClosedByEnd) {
   kvtest::TempDir dir;
   std::string text;
@@ -653,6 +657,72 @@ TEST(PdbReader, BadFieldsAndResidueNumbersStop) {
       {"worded.pdb", worded_temp, "worded.pdb line 1: temperature factor (columns 61-66) '   abc' is not a number"},
   };
   for (const BadLineCase& c : cases) expect_bad_line_stops(c);
+}
+
+// A residue number that goes back within a chain starts another residue
+// where the residues are counted, and the atoms after it would fill residues
+// the chain numbers twice: the atoms a program adds after every residue's
+// others (hydrogens numbered from 1 again), an atom moved past the next
+// residue's first, or residues written in another order. The record is
+// named with the residue it follows; a residue left before is named with
+// the line it ended at. Each chain keeps its own numbers, and each block
+// closed by END (BlocksClosedByEnd).
+TEST(PdbReader, AResidueNumberThatGoesBackStops) {
+  const std::string rule = "; a residue starts where the residue number changes, and the residues of a chain are "
+                           "numbered 1, 2, 3, ... in the order of the file";
+  const std::string together = ", and the records of a residue stand together" + rule;
+  const auto line = [](int serial, const char* name, char chain, int residue) {
+    return atom_line(serial, name, "DA", chain, residue, serial, 0, 0) + "\n";
+  };
+  // Residues 1 and 2 of chain A, two atoms each: lines 1-4.
+  const std::string two_residues = line(1, " P", 'A', 1) + line(2, " OP1", 'A', 1) + line(3, " P", 'A', 2) +
+                                   line(4, " OP1", 'A', 2);
+  // Two blocks closed by END, the second going back within itself.
+  const std::string blocks = line(1, " P", 'A', 1) + line(2, " P", 'A', 2) + "END\n" + line(3, " P", 'A', 1) +
+                             line(4, " P", 'A', 2) + line(5, " OP1", 'A', 1);
+  const BadLineCase cases[] = {
+      {"hydrogens.pdb", two_residues + line(5, " H5'", 'A', 1) + line(6, " H5'", 'A', 2),
+       "hydrogens.pdb line 5: residue number 1 (columns 23-26) comes again after residue 2 of chain A (line 4); "
+       "residue 1 ended at line 2" + together},
+      // The OP1 of residue 1 written after the P of residue 2.
+      {"moved.pdb", line(1, " P", 'A', 1) + line(3, " P", 'A', 2) + line(2, " OP1", 'A', 1) + line(4, " OP1", 'A', 2),
+       "moved.pdb line 3: residue number 1 (columns 23-26) comes again after residue 2 of chain A (line 2); residue 1 "
+       "ended at line 1" + together},
+      {"order.pdb", line(1, " P", 'A', 1) + line(2, " P", 'A', 3) + line(3, " P", 'A', 2),
+       "order.pdb line 3: residue number 2 (columns 23-26) goes back after residue 3 of chain A (line 2)" + rule},
+      // Chain B's numbers from 1 after chain A's 1 and 2 are its own; its 1
+      // after its 2 goes back.
+      {"chain_b.pdb", two_residues + line(5, " P", 'B', 1) + line(6, " P", 'B', 2) + line(7, " OP1", 'B', 1),
+       "chain_b.pdb line 7: residue number 1 (columns 23-26) comes again after residue 2 of chain B (line 6); residue "
+       "1 ended at line 5" + together},
+      {"blocks.pdb", blocks,
+       "blocks.pdb line 6: residue number 1 (columns 23-26) comes again after residue 2 of chain A (line 5); residue "
+       "1 ended at line 4" + together},
+  };
+  for (const BadLineCase& c : cases) expect_bad_line_stops(c);
+}
+
+// Residue numbers that run on in each chain are read: chain B's from 1
+// after chain A's, and chain A's on after chain B's.
+TEST(PdbReader, EachChainNumbersItsOwnResidues) {
+  kvtest::TempDir dir;
+  std::string text;
+  int serial = 0;
+  for (const auto& [chain, residue] : std::vector<std::pair<char, int>>{{'A', 1}, {'A', 2}, {'B', 1}, {'B', 2}, {'A', 3}})
+    for (const char* name : {" P", " OP1"}) {
+      ++serial;
+      text += atom_line(serial, name, "DA", chain, residue, serial, 0, 0) + "\n";
+    }
+  dir.write("chains.pdb", text);
+  tlistresatom m;
+  polyhedra::readpdbatom(m, dir.file("chains.pdb"), 1);
+  ASSERT_EQ(m.n_ares, 3);
+  ASSERT_EQ(m.n_bres, 2);
+  for (int r = 1; r <= 3; ++r) EXPECT_EQ(m.n_atoms_in_ares(r), 2) << r;
+  for (int r = 1; r <= 2; ++r) EXPECT_EQ(m.n_atoms_in_bres(r), 2) << r;
+  // Residue 3 of chain A holds the last two records, serials 9 and 10 as x.
+  EXPECT_EQ(m.res_aid(3).next->position[0], 10.0f);
+  EXPECT_EQ(m.res_aid(3).next->next->position[0], 9.0f);
 }
 
 // A record whose fields do not stand in their columns: every field would be

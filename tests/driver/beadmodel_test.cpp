@@ -36,6 +36,11 @@ std::string pdbrecord(int n, const std::string& xyz, const std::string& occupanc
          "    " + xyz + occupancy + "  1.00           P\n";
 }
 
+// Why an atom record whose name is cut is refused, after its name.
+const std::string kPassedOver =
+    ", and this line would be passed over as a record of no atom; the record name stands from column 1, and every "
+    "field of the record in its fixed columns counted from there";
+
 // The rule a number breaks whose decimal point stands off its field's column.
 const std::string kPointRule = " as the format writes it: a number off its columns reads as other numbers";
 
@@ -219,6 +224,25 @@ TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {
                          pdbrecord(3, "   0.000   7.000   0.000", "  1.00")}},
        {}, "file_in: pair.pdb line 3: the ATOM record starts in column 2, after a blank, not in column 1; the fields "
            "of a record are read from fixed columns counted from column 1"},
+      // The third bead's record cut by its first two columns, a column to
+      // the left or with its fields in place, and a HETATM record cut by its
+      // first column: each was passed over as a record of no bead.
+      {"a record two columns to the left", job(pdb),
+       {{"pair.pdb", pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
+                         pdbrecord(2, "   7.000   0.000   0.000", "  1.00") +
+                         pdbrecord(3, "   0.000   7.000   0.000", "  1.00").substr(2)}},
+       {}, "file_in: pair.pdb line 3: columns 1-6 hold 'OM    ', the record name ATOM without its first 2 letters" +
+               kPassedOver},
+      {"a record without its first two columns, its fields in place", job(pdb),
+       {{"pair.pdb", pdbrecord(1, "   0.000   0.000   0.000", "  1.00") +
+                         pdbrecord(2, "   7.000   0.000   0.000", "  1.00") + "OM    " +
+                         pdbrecord(3, "   0.000   7.000   0.000", "  1.00").substr(6)}},
+       {}, "file_in: pair.pdb line 3: columns 1-6 hold 'OM    ', the record name ATOM without its first 2 letters" +
+               kPassedOver},
+      {"a HETATM record without its first column", job(pdb),
+       {{"pair.pdb", kPairPdb + "ETATM " + pdbrecord(3, "   0.000   7.000   0.000", "  1.00").substr(6)}},
+       {}, "file_in: pair.pdb line 3: columns 1-6 hold 'ETATM ', the record name HETATM without its first letter" +
+               kPassedOver},
       {"a HETATM record after a tab", job(pdb),
        {{"pair.pdb", "REMARK   beads\n\tHETATM    1  P    DA A   1       0.000   0.000   0.000  1.00  1.00\n" +
                          kPairPdb}},
@@ -309,7 +333,17 @@ TEST(ReadyModelRun, RefusedModelsStopWithTheirNames) {
     EXPECT_EQ(r.out, join(out));
     EXPECT_EQ(r.err, drvtest::kBadVariableStop);
     EXPECT_EQ(r.status, 1);
-    EXPECT_FALSE(std::filesystem::exists(dir.file("Shape_pair001.pdb")));
+    // Nothing written: the directory holds the files as they were.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      names.push_back(entry.path().filename().string());
+    std::vector<std::string> given{"configure.dat"};
+    for (const auto& [name, text] : c.files) given.push_back(name);
+    std::sort(names.begin(), names.end());
+    std::sort(given.begin(), given.end());
+    EXPECT_EQ(names, given);
+    EXPECT_EQ(dir.read("configure.dat"), c.configure);
+    for (const auto& [name, text] : c.files) EXPECT_EQ(dir.read(name), text) << name;
   }
 }
 

@@ -104,6 +104,9 @@ std::string moved_by(const std::string& pdb, double dx, int residue = 0, double 
 
 const std::string kOffColumnOne =
     ", not in column 1; the fields of a record are read from fixed columns counted from column 1";
+const std::string kPassedOver =
+    ", and this line would be passed over as a record of no atom; the record name stands from column 1, and every "
+    "field of the record in its fixed columns counted from there";
 
 struct Xyz {
   double x, y, z;
@@ -130,6 +133,22 @@ void expect_refused(const cagetest::Run& run, const Files& files, const std::str
   EXPECT_EQ(run.result.err, kBadVariableStop);
   cagetest::expect_files_as_they_were(run.dir, files);
 }
+
+// The rule of a template's residue numbers, and the words of a residue that
+// comes again.
+const std::string kResidueRule = "; a residue starts where the residue number changes, and the residues of a chain "
+                                 "are numbered 1, 2, 3, ... in the order of the file";
+const std::string kTogether = ", and the records of a residue stand together" + kResidueRule;
+
+// A PDB text whose lines `a` and `b` (from 1) change places.
+std::string swapped(const std::string& pdb, size_t a, size_t b) {
+  std::vector<std::string> lines = lines_of(pdb);
+  std::swap(lines.at(a - 1), lines.at(b - 1));
+  return kvtest::join_lines(lines);
+}
+
+// The residue number of an ATOM line.
+int residue_of(const std::string& line) { return std::stoi(line.substr(22, 4)); }
 
 const std::string kBuiltTemplate = "Linker template DNA_SS_DB_Z.pdb: ";
 const std::string kCopiedTemplate = "Linker template linker_input.pdb: ";
@@ -176,6 +195,22 @@ TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
   };
   const std::string built_in = cagetest::example_files().at("DNA_SS_DB_Z.pdb");
   const std::string copied = cagetest::example_files().at("linker_input.pdb");
+  // A record moved past the next residue's first (line `line`, of residue
+  // `residue`, after line + 1, of `next`).
+  const auto moved_past = [](size_t line, int residue, int next) {
+    return [=](const std::string& t) {
+      EXPECT_EQ(residue_of(lines_of(t).at(line - 1)), residue);
+      EXPECT_EQ(residue_of(lines_of(t).at(line)), next);
+      return swapped(t, line, line + 1);
+    };
+  };
+  // Residue 5's records (lines 81-100 of linker_input.pdb) before residue
+  // 4's (61-80).
+  const auto fifth_before_fourth = [](const std::string& t) {
+    std::vector<std::string> lines = lines_of(t);
+    std::rotate(lines.begin() + 60, lines.begin() + 80, lines.begin() + 100);
+    return kvtest::join_lines(lines);
+  };
   const std::string torn_o5 = mistyped(built_in, 45, 0, "  -0.591", "  -5.591");
   const std::string torn_c7 = mistyped(copied, 20, 0, "  -3.430", "  -8.430");
   const std::string slipped_o5 = mistyped(built_in, 4, 1, "   0.666", "   0.166");
@@ -230,6 +265,22 @@ TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
        example_with({{"kind_linker_model: 1", kind2}},
                     {{"linker_input.pdb", [](const std::string& t) { return led(t, 41, " "); }}}),
        "linker_input.pdb line 41: the ATOM record starts in column 2, after a blank" + kOffColumnOne},
+      // Line 41 cut by its first two columns, with its fields in place or
+      // a column to the left: its atom was passed over as a record of no
+      // atom.
+      {"DNA_SS_DB_Z.pdb line 41 without its first two columns",
+       example_with({}, {{"DNA_SS_DB_Z.pdb",
+                          [](const std::string& t) {
+                            return with_line(t, 41, [](std::string& l) { l.replace(0, 6, "OM    "); });
+                          }}}),
+       "DNA_SS_DB_Z.pdb line 41: columns 1-6 hold 'OM    ', the record name ATOM without its first 2 letters" +
+           kPassedOver},
+      {"linker_input.pdb line 41 two columns to the left",
+       example_with({{"kind_linker_model: 1", kind2}},
+                    {{"linker_input.pdb",
+                      [](const std::string& t) { return with_line(t, 41, [](std::string& l) { l.erase(0, 2); }); }}}),
+       "linker_input.pdb line 41: columns 1-6 hold 'OM    ', the record name ATOM without its first 2 letters" +
+           kPassedOver},
       {"linker_input.pdb with tabs between the fields of residue 5",
        example_with({{"kind_linker_model: 1", kind2}},
                     {{"linker_input.pdb", [](const std::string& t) { return tabbed(t, 5); }}}),
@@ -320,6 +371,27 @@ TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
                     {{"linker_input.pdb", [&](const std::string&) { return slipped_op1; }}}),
        kCopiedTemplate + "residue 1 (DT): atoms P (line 1) and OP1 (line 2) stand " +
            apart(slipped_op1, 1, " P  ", " OP1") + " A apart" + bond_rule("1.476")},
+      // A residue number that goes back counted as a residue of its own: the
+      // copied linker's template was refused as a len_linkers: fault naming
+      // configure.dat, which a changed len_linkers: only moved on to the
+      // next fault. In the example's linker_input.pdb residue k (a DT of 20
+      // atoms) stands on lines 20k - 19 to 20k; in its DNA_SS_DB_Z.pdb
+      // residue 1 (DA) on lines 1-21. The C7 of residue 1 (line 20) written
+      // after the P of residue 2, residue 5 before residue 4, and the
+      // built-in template's last DA atom (line 21) after the first DT atom:
+      // its reader is the same.
+      {"linker_input.pdb with an atom moved past the next residue's first",
+       example_with({{"kind_linker_model: 1", kind2}}, {{"linker_input.pdb", moved_past(20, 1, 2)}}),
+       "linker_input.pdb line 21: residue number 1 (columns 23-26) comes again after residue 2 of chain A (line 20); "
+       "residue 1 ended at line 19" + kTogether},
+      {"linker_input.pdb with residue 5 before residue 4",
+       example_with({{"kind_linker_model: 1", kind2}}, {{"linker_input.pdb", fifth_before_fourth}}),
+       "linker_input.pdb line 81: residue number 4 (columns 23-26) goes back after residue 5 of chain A (line 80)" +
+           kResidueRule},
+      {"DNA_SS_DB_Z.pdb with an atom moved past the next residue's first",
+       example_with({}, {{"DNA_SS_DB_Z.pdb", moved_past(21, 1, 2)}}),
+       "DNA_SS_DB_Z.pdb line 22: residue number 1 (columns 23-26) comes again after residue 2 of chain A (line 21); "
+       "residue 1 ended at line 20" + kTogether},
       // Residue 3 of the built-in template with an insertion code on its O5':
       // the cage would carry it on its residue numbers.
       {"DNA_SS_DB_Z.pdb line 45 with an insertion code",
@@ -375,6 +447,45 @@ TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheSizeScan) {
     expect_refused(run, files, c.message, true);
     std::filesystem::remove_all(run.dir);
   }
+}
+
+// Open Babel's -h adds the hydrogens after every heavy atom of the file,
+// numbered with their residues 1 to 5 again. Worked out from the file it
+// writes: the first hydrogen's line, the residue of the record before it,
+// and the line of residue 1's last heavy atom.
+TEST(CageInputs, ACopiedLinkerWithHydrogensAddedByOpenBabelStopsAtTheFirstHydrogen) {
+  if (std::system("/usr/bin/python3 -c 'from openbabel import openbabel' 2>/dev/null") != 0)
+    GTEST_FAIL() << "this check needs Debian's python3-openbabel (scripts/install-deps.sh)";
+  Files files = example_with({{"kind_linker_model: 1", "kind_linker_model: 2"}});
+  kvtest::TempDir scratch;
+  scratch.write("linker_input.pdb", files.at("linker_input.pdb"));
+  const auto wrote = kvtest::run_program(
+      {"/usr/bin/python3", "-c",
+       "from openbabel import openbabel as ob\n"
+       "c = ob.OBConversion(); c.SetInAndOutFormats('pdb', 'pdb'); m = ob.OBMol()\n"
+       "c.ReadFile(m, 'linker_input.pdb'); m.AddHydrogens(); c.WriteFile(m, 'with_h.pdb')\n"},
+      scratch.path());
+  ASSERT_EQ(wrote.status, 0) << wrote.err;
+  files["linker_input.pdb"] = scratch.read("with_h.pdb");
+  const std::vector<std::string> lines = lines_of(files.at("linker_input.pdb"));
+  size_t first_h = 0, before_h = 0, residue1_end = 0;
+  for (size_t i = 0; i < lines.size() && first_h == 0; ++i) {
+    if (lines[i].rfind("ATOM  ", 0) != 0) continue;
+    if (lines[i].substr(76, 2) == " H") first_h = i + 1;
+    else before_h = i + 1;
+    if (first_h == 0 && residue_of(lines[i]) == 1) residue1_end = i + 1;
+  }
+  ASSERT_GT(first_h, 0u) << "no hydrogen written";
+  ASSERT_EQ(residue_of(lines.at(first_h - 1)), 1) << "the first hydrogen is residue 1's";
+  ASSERT_EQ(residue_of(lines.at(before_h - 1)), 5) << "after the heavy atoms of residue 5";
+  ASSERT_EQ(before_h + 1, first_h);
+  const std::string message = "linker_input.pdb line " + std::to_string(first_h) +
+                              ": residue number 1 (columns 23-26) comes again after residue 5 of chain A (line " +
+                              std::to_string(before_h) + "); residue 1 ended at line " +
+                              std::to_string(residue1_end) + kTogether;
+  const cagetest::Run run = cagetest::fresh_run("open-babel-hydrogens", files);
+  expect_refused(run, files, message, true);
+  std::filesystem::remove_all(run.dir);
 }
 
 // The atoms gemmi reads from two PDB files (argv 1 and 2), each with its

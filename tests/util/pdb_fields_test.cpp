@@ -504,6 +504,20 @@ TEST(PdbRecordLayout, ATabOrACharacterBeforeXIsNamed) {
        "columns 1-6 hold 'ETATM1', the record name HETATM without its first letter" + passed_over + from_column_1},
       {"TOM typed for ATOM, its fields in place", "TOM " + record.substr(4),
        "columns 1-6 hold 'TOM   ', the record name ATOM without its first letter" + passed_over + from_column_1},
+      // Cut by two columns ATOM keeps two letters, as common a start as any;
+      // the coordinates in their columns tell the record from other lines.
+      {"ATOM two columns to the left", record.substr(2),
+       "columns 1-6 hold 'OM    ', the record name ATOM without its first 2 letters" + passed_over + from_column_1},
+      {"ATOM without its first two columns, its fields in place", "OM  " + record.substr(4),
+       "columns 1-6 hold 'OM    ', the record name ATOM without its first 2 letters" + passed_over + from_column_1},
+      {"HETATM without its first column, its fields in place", "ETATM " + record.substr(6),
+       "columns 1-6 hold 'ETATM ', the record name HETATM without its first letter" + passed_over + from_column_1},
+      {"HETATM without its first two columns, its fields in place", "TATM  " + record.substr(6),
+       "columns 1-6 hold 'TATM  ', the record name HETATM without its first 2 letters" + passed_over +
+           from_column_1},
+      {"HETATM of serial 100000 (hybrid-36 A0000) a column to the left",
+       ("HETATMA0000" + record.substr(11)).substr(1),
+       "columns 1-6 hold 'ETATMA', the record name HETATM without its first letter" + passed_over + from_column_1},
       {"atom in small letters", "atom" + record.substr(4),
        "columns 1-6 hold 'atom  ', the record name ATOM in other letters; the format's record names are capitals, and "
        "this line would be passed over as a record of no atom: write ATOM"},
@@ -514,8 +528,14 @@ TEST(PdbRecordLayout, ATabOrACharacterBeforeXIsNamed) {
       // columns, and other records keep their names.
       {"a line of text", "Atom positions of the sphere, radius 11 A, 4169 beads in all", std::nullopt},
       {"a line of text after TOM", "TOM 12 is the tip of the model, at 1.0 2.0 3.0", std::nullopt},
+      {"a line of text after OM", "OM 12 is the tip of the model, at 1.0 2.0 3.0", std::nullopt},
       {"an ANISOU record a column to the left",
        "NISOU    4  C   BEA A   1     100    100    100      0      0      0       C", std::nullopt},
+      // Records that hold numbers in the columns of x, y and z under names
+      // of their own, and a word that only opens with a cut name.
+      {"a SIGATM record", "SIGATM    4  C   BEA A   1       0.012   0.010   0.011  0.01  0.02           C",
+       std::nullopt},
+      {"a word that opens with OM", "OMEGA " + record.substr(6), std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -771,6 +791,10 @@ void expectwriterrecordsread(const std::string& module, const std::string& packa
   for (const std::string& line : kvtest::lines_of(dir.read("w.pdb")))
     if (!g::pdbatomrecordname(line).empty()) records.push_back(line);
   ASSERT_EQ(records.size(), std::size(kWriterAtoms)) << dir.read("w.pdb");
+  // No line of the file, of whatever record, is refused as a record off its
+  // columns.
+  for (const std::string& line : kvtest::lines_of(dir.read("w.pdb")))
+    EXPECT_EQ(g::pdbrecordlayoutfault(line, g::tpdbserialuse::read), std::nullopt) << line;
   for (size_t k = 0; k < records.size(); ++k) {
     const WriterAtom& a = kWriterAtoms[k];
     SCOPED_TRACE(records[k]);
