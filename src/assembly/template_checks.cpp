@@ -170,15 +170,30 @@ void checknucleotidebonds(std::string_view file, const tlistresatom& templ, int3
   }
 }
 
-// The atoms residue `res`, the nucleotide `name`, holds, by its atoms' names
-// in the built-in template's order (databasedna::nucleotideatoms): the
-// first of each name the residue holds.
-std::vector<const tatom*> nucleotideorder(const tlistresatom& templ, int32_t res, std::string_view name) {
+// The atom `atom` of residue `res`, the first of that name in the file (the
+// residue holds it).
+const tatom& residueatom(const tlistresatom& templ, int32_t res, std::string_view atom) {
   const std::vector<const tatom*> atoms = residueatoms(templ, res);
+  return **std::find_if(atoms.begin(), atoms.end(), [&](const tatom* a) { return a->atom_name == atom; });
+}
+
+// The atoms of residue `res`, the nucleotide `name`, in the built-in
+// template's order of its atoms (databasedna::nucleotideatoms).
+std::vector<const tatom*> nucleotideorder(const tlistresatom& templ, int32_t res, std::string_view name) {
   std::vector<const tatom*> ordered;
-  for (const std::string& wanted : databasedna::nucleotideatoms(name))
-    ordered.push_back(*std::find_if(atoms.begin(), atoms.end(), [&](const tatom* a) { return a->atom_name == wanted; }));
+  for (const std::string& atom : databasedna::nucleotideatoms(name)) ordered.push_back(&residueatom(templ, res, atom));
   return ordered;
+}
+
+// The atoms that put an atom of a nucleotide (`atoms`, in the built-in
+// template's order) where it should stand, as a message names them: "C6, C5
+// and N1", or its base.
+std::string placedby(const std::vector<const tatom*>& atoms, const databasedna::tmisplacedatom& off) {
+  if (off.by_base)
+    return atoms[off.atom]->atom_name == " C1'" ? "the atoms of its base" : "the other atoms of its base and C1'";
+  std::vector<std::string> names;
+  for (const size_t k : off.placed_by) names.push_back(trimmed(atoms[k]->atom_name));
+  return kit::joined(names);
 }
 
 // Residue `res`, the nucleotide `name`, keeps the shape its nucleotide has
@@ -196,11 +211,9 @@ void checknucleotideshape(std::string_view file, const tlistresatom& templ, int3
   const std::optional<databasedna::tmisplacedatom> off = databasedna::misplacedatom(name, at);
   if (!off) return;
   const tatom& moved = *atoms[off->atom];
-  std::vector<std::string> placers;
-  for (const size_t k : off->placed_by) placers.push_back(trimmed(atoms[k]->atom_name));
-  const std::string placed_by = off->by_base ? "the other atoms of its base and C1'" : kit::joined(placers);
   templatefault(file, "residue " + std::to_string(res) + " (" + std::string(name) + "): its " + atomnamed(file, moved) +
-                          " stands " + kit::fmt::F_in_sentence(off->distance, 3) + " A from where " + placed_by +
+                          " stands " + kit::fmt::F_in_sentence(off->distance, 3) + " A from where " +
+                          placedby(atoms, *off) +
                           " put it by the built-in template's geometry; every atom of a template's nucleotide stands "
                           "within " + kit::fmt::F_in_sentence(databasedna::kShapeTolerance, 2) +
                           " A of where its neighbours put it: a coordinate of " + trimmed(moved.atom_name) +
@@ -240,12 +253,6 @@ double offpositivez(const std::array<float, 3>& at) {
 // Whether a distance is beyond the tolerance as the message shows it, to
 // three decimals: "0.010 A" is never named as a fault.
 bool beyondframetolerance(double distance) { return kit::fmt::exceeds_as_shown(distance, kFrameTolerance, 3); }
-
-// The atom `atom` of residue `res` (the residue holds it).
-const tatom& residueatom(const tlistresatom& templ, int32_t res, std::string_view atom) {
-  const std::vector<const tatom*> atoms = residueatoms(templ, res);
-  return **std::find_if(atoms.begin(), atoms.end(), [&](const tatom* a) { return a->atom_name == atom; });
-}
 
 [[noreturn]] void refuseframe(std::string_view file, int32_t res, const std::string& how_far) {
   const std::string_view name = kNucleotideNames[static_cast<size_t>(res - 1)];
