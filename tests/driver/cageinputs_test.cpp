@@ -504,8 +504,9 @@ constexpr const char* kRewrite =
     "    c.WriteFile(m, dst)\n";
 
 // A template read and written again by gemmi, Biopython or Open Babel keeps
-// its bonds to the rounding (their lengths within 0.1 A of the built-in
-// template's) and its cage: DNA_SS_DB_Z.pdb as it stands (its frame is
+// its bonds and its shape to the rounding (their lengths within 0.1 A of
+// the built-in template's, every atom within 0.15 A of where its neighbours
+// put it) and its cage: DNA_SS_DB_Z.pdb as it stands (its frame is
 // fixed), linker_input.pdb also moved or turned whole, which it may be. The
 // cage of a rewritten or moved template holds every atom where the shipped
 // one's does, within the last digit; a turned linker_input.pdb leaves the
@@ -573,13 +574,15 @@ TEST(CageInputs, TemplatesRewrittenByPdbLibrariesKeepTheirCage) {
 // sugars C3'-endo or C2'-endo, or their bases syn (the fixtures of
 // tests/assembly/data, made from the example's template by
 // make_nucleotide_conformers.py there), or turned 30 degrees about z by
-// gemmi (its frame kept); linker_input.pdb turned 40 degrees about (1, 2, 2)
-// and moved by Open Babel. Each coordinate is rounded anew, and each run
-// ends well with its cage written and its linkers counted.
+// gemmi and by Biopython (its frame kept); linker_input.pdb turned 40
+// degrees about (1, 2, 2) and moved by Open Babel. Each coordinate is
+// rounded anew, and each run ends well with its cage written and its
+// linkers counted.
 TEST(CageInputs, NucleotidesOfOtherConformationsAndTemplatesTurnedWholeBuildTheirCage) {
-  for (const char* module : {"gemmi", "openbabel"})
+  for (const char* module : {"gemmi", "Bio.PDB", "openbabel"})
     if (std::system(("/usr/bin/python3 -c 'import " + std::string(module) + "' 2>/dev/null").c_str()) != 0)
-      GTEST_FAIL() << "this check needs Debian's python3-gemmi and python3-openbabel (scripts/install-deps.sh)";
+      GTEST_FAIL() << "this check needs Debian's python3-gemmi, python3-biopython and python3-openbabel "
+                      "(scripts/install-deps.sh)";
   const auto fixture = [](const std::string& name) {
     std::ifstream in(std::string(KV_SOURCE_DIR) + "/tests/assembly/data/" + name);
     EXPECT_TRUE(in) << name;
@@ -608,6 +611,8 @@ TEST(CageInputs, NucleotidesOfOtherConformationsAndTemplatesTurnedWholeBuildThei
       {"syn bases", false, "DNA_SS_DB_Z.pdb", fixture("syn_nucleotides.pdb")},
       {"DNA_SS_DB_Z.pdb turned 30 degrees about z by gemmi", false, "DNA_SS_DB_Z.pdb",
        rewritten("gemmi", example.at("DNA_SS_DB_Z.pdb"), "z30")},
+      {"DNA_SS_DB_Z.pdb turned 30 degrees about z by Biopython", false, "DNA_SS_DB_Z.pdb",
+       rewritten("bio", example.at("DNA_SS_DB_Z.pdb"), "z30")},
       {"linker_input.pdb turned about (1, 2, 2) by Open Babel", true, "linker_input.pdb",
        rewritten("babel", example.at("linker_input.pdb"), "tilt")},
   };
