@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "dnatemplate/backbone_link.hpp"
 #include "dnatemplate/linker_templates.hpp"
 #include "dnatemplate/nucleotide_atoms.hpp"
+#include "dnatemplate/nucleotide_shape.hpp"
 #include "geometry/vec3d.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
@@ -168,6 +170,56 @@ void checknucleotidebonds(std::string_view file, const tlistresatom& templ, int3
   }
 }
 
+// The atom `atom` of residue `res`, the first of that name in the file (the
+// residue holds it).
+const tatom& residueatom(const tlistresatom& templ, int32_t res, std::string_view atom) {
+  const std::vector<const tatom*> atoms = residueatoms(templ, res);
+  return **std::find_if(atoms.begin(), atoms.end(), [&](const tatom* a) { return a->atom_name == atom; });
+}
+
+// The atoms of residue `res`, the nucleotide `name`, in the built-in
+// template's order of its atoms (databasedna::nucleotideatoms).
+std::vector<const tatom*> nucleotideorder(const tlistresatom& templ, int32_t res, std::string_view name) {
+  std::vector<const tatom*> ordered;
+  for (const std::string& atom : databasedna::nucleotideatoms(name)) ordered.push_back(&residueatom(templ, res, atom));
+  return ordered;
+}
+
+// The atoms that put an atom of a nucleotide (`atoms`, in the built-in
+// template's order) where it should stand, as a message names them: "C6, C5
+// and N1", or its base.
+std::string placedby(const std::vector<const tatom*>& atoms, const databasedna::tmisplacedatom& off) {
+  if (off.by_base)
+    return atoms[off.atom]->atom_name == " C1'" ? "the atoms of its base" : "the other atoms of its base and C1'";
+  std::vector<std::string> names;
+  for (const size_t k : off.placed_by) names.push_back(trimmed(atoms[k]->atom_name));
+  return kit::joined(names);
+}
+
+// Residue `res`, the nucleotide `name`, keeps the shape its nucleotide has
+// in the built-in template: every atom stands within
+// databasedna::kShapeTolerance of where its neighbours put it
+// (databasedna::misplacedatom). An atom moved across its bonds keeps their
+// lengths and leaves them (an amino group swung about its carbon), and every
+// linker built from the residue would carry it: the atom out of place stops
+// the run naming it, its line, how far it stands off and the atoms that put
+// it where it should stand.
+void checknucleotideshape(std::string_view file, const tlistresatom& templ, int32_t res, std::string_view name) {
+  const std::vector<const tatom*> atoms = nucleotideorder(templ, res, name);
+  std::vector<math::Vec3d> at;
+  for (const tatom* a : atoms) at.push_back(math::widen(a->position));
+  const std::optional<databasedna::tmisplacedatom> off = databasedna::misplacedatom(name, at);
+  if (!off) return;
+  const tatom& moved = *atoms[off->atom];
+  templatefault(file, "residue " + std::to_string(res) + " (" + std::string(name) + "): its " + atomnamed(file, moved) +
+                          " stands " + kit::fmt::F_in_sentence(off->distance, 3) + " A from where " +
+                          placedby(atoms, *off) +
+                          " put it by the built-in template's geometry; every atom of a template's nucleotide stands "
+                          "within " + kit::fmt::F_in_sentence(databasedna::kShapeTolerance, 2) +
+                          " A of where its neighbours put it: a coordinate of " + trimmed(moved.atom_name) +
+                          " is mistyped or moved.");
+}
+
 // ---- The frame of the built-in linker's nucleotides ------------------------
 //
 // The kind-1 builder lays each nucleotide of "DNA_SS_DB_Z.pdb" by moving it
@@ -200,15 +252,7 @@ double offpositivez(const std::array<float, 3>& at) {
 
 // Whether a distance is beyond the tolerance as the message shows it, to
 // three decimals: "0.010 A" is never named as a fault.
-bool beyondframetolerance(double distance) {
-  return !(std::round(distance * kShownPerAngstrom) <= std::round(kFrameTolerance * kShownPerAngstrom));
-}
-
-std::array<float, 3> atomposition(const tlistresatom& templ, int32_t res, std::string_view atom) {
-  std::array<float, 3> at{};
-  (void)getposatoms(templ.res_aid(res), templ.n_atoms_in_ares(res), 3, atom, at);
-  return at;
-}
+bool beyondframetolerance(double distance) { return kit::fmt::exceeds_as_shown(distance, kFrameTolerance, 3); }
 
 [[noreturn]] void refuseframe(std::string_view file, int32_t res, const std::string& how_far) {
   const std::string_view name = kNucleotideNames[static_cast<size_t>(res - 1)];
@@ -221,16 +265,19 @@ std::array<float, 3> atomposition(const tlistresatom& templ, int32_t res, std::s
 
 // Each of the four nucleotides stands in that frame: its P at the origin and
 // its O3' on +z, within kFrameTolerance; the first that does not stops the
-// run naming it and how far it is off.
+// run naming it, the atom off with its line, and how far it is off.
 void checknucleotideframes(std::string_view file, const tlistresatom& templ) {
   for (int32_t r = 1; r <= kNucleotides; ++r) {
-    const std::array<float, 3> p = atomposition(templ, r, " P  ");
-    const double p_off = math::norm(math::widen(p));
+    const tatom& p = residueatom(templ, r, " P  ");
+    const double p_off = math::norm(math::widen(p.position));
     if (beyondframetolerance(p_off))
-      refuseframe(file, r, "its P stands " + kit::fmt::F_in_sentence(p_off, 3) + " A from the origin");
-    const double o3_off = offpositivez(atomposition(templ, r, " O3'"));
+      refuseframe(file, r, "its " + atomnamed(file, p) + " stands " + kit::fmt::F_in_sentence(p_off, 3) +
+                               " A from the origin");
+    const tatom& o3 = residueatom(templ, r, " O3'");
+    const double o3_off = offpositivez(o3.position);
     if (beyondframetolerance(o3_off))
-      refuseframe(file, r, "its O3' stands " + kit::fmt::F_in_sentence(o3_off, 3) + " A off the +z axis");
+      refuseframe(file, r, "its " + atomnamed(file, o3) + " stands " + kit::fmt::F_in_sentence(o3_off, 3) +
+                               " A off the +z axis");
   }
 }
 
@@ -260,6 +307,7 @@ void checkbuiltintemplate(std::string_view file, const tlistresatom& templ) {
                               ".");
     checknucleotideatoms(file, templ, r, want);
     checknucleotidebonds(file, templ, r, want);
+    checknucleotideshape(file, templ, r, want);
   }
 }
 
@@ -286,6 +334,7 @@ void checkstrandtemplate(std::string_view file, const tlistresatom& templ, int32
                               ", which is none of the nucleotides DA, DT, DC and DG.");
     checknucleotideatoms(file, templ, r, name);
     checknucleotidebonds(file, templ, r, name);
+    checknucleotideshape(file, templ, r, name);
   }
   // The links the copied linker keeps as they stand in the file.
   for (int32_t r = 1; r < templ.n_ares; ++r) {

@@ -7,7 +7,8 @@
 //     nucleotides DA, DT, DC and DG that the letters A, T, C and G select,
 //     each in the frame the builder lays it from: its P at the origin and
 //     its O3' on the +z axis, within 0.01 A (a nucleotide out of it stops
-//     the run naming the residue and how far its P or O3' is off);
+//     the run naming the residue, its P or O3' with the line of its record,
+//     and how far that atom is off);
 //   sew mode 4, "linker_input.pdb": chain A holds exactly the configured
 //     linker length ("len_linkers:") of residues, each one of the four DNA
 //     nucleotides, each residue's O3' bonded to the next residue's P.
@@ -26,7 +27,16 @@
 // as shown to three decimals), so that a coordinate mistyped never stretches
 // the nucleotide in every linker; the first bond off stops the run naming the
 // residue, the two atoms with the lines of their records, their distance and
-// the built-in length. A template is read from its ATOM records only (the PDB rules
+// the built-in length. Every residue keeps the shape of its nucleotide: each
+// atom stands within 0.15 A (databasedna::kShapeTolerance) of where its
+// neighbours put it by the built-in template's geometry
+// (databasedna::misplacedatom: the atoms bonded to one atom, or the base
+// with its C1', laid on the built-in ones by their best fit), so that an
+// atom moved across its bonds, which keeps their lengths, is caught too,
+// while the sugar pucker and the turns about single bonds (anti or syn) are
+// free; the atom off stops the run naming the residue, the atom with the
+// line of its record, how far it stands off and the atoms that put it there.
+// A template is read from its ATOM records only (the PDB rules
 // of the cage module pass over HETATM records): a HETATM record in it, atoms
 // that would be left out without a word, stops the run naming its line. Each
 // number field of an ATOM record holds one number with blanks around it (the

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <utility>
 
 #include "dnatemplate/databasedna.hpp"
 #include "geometry/vec3d.hpp"
@@ -69,29 +70,45 @@ std::string nucleotidename(std::string_view res_name) {
   return std::string(kit::trim_trailing(kit::trim_leading(res_name)));
 }
 
+template <class T>
+using tbynucleotide = std::map<std::string, std::vector<T>, std::less<>>;
+
+// What `table` holds for the nucleotide res_name; empty for any other name.
+template <class T>
+const std::vector<T>& entryof(const tbynucleotide<T>& table, std::string_view res_name) {
+  static const std::vector<T> none;
+  const auto it = table.find(nucleotidename(res_name));
+  return it != table.end() ? it->second : none;
+}
+
+// Each nucleotide's atoms, each one as `of` gives it.
+template <class Of>
+auto eachatom(Of of) {
+  tbynucleotide<decltype(of(std::declval<const ttemplateatom&>()))> table;
+  for (const auto& [name, atoms] : template_nucleotides())
+    for (const ttemplateatom& a : atoms) table[name].push_back(of(a));
+  return table;
+}
+
 }  // namespace
 
 const std::vector<std::string>& nucleotideatoms(std::string_view res_name) {
-  static const auto names = [] {
-    std::map<std::string, std::vector<std::string>, std::less<>> by_nucleotide;
-    for (const auto& [name, atoms] : template_nucleotides())
-      for (const ttemplateatom& a : atoms) by_nucleotide[name].push_back(a.name);
-    return by_nucleotide;
-  }();
-  static const std::vector<std::string> none;
-  const auto it = names.find(nucleotidename(res_name));
-  return it != names.end() ? it->second : none;
+  static const auto names = eachatom([](const ttemplateatom& a) { return a.name; });
+  return entryof(names, res_name);
+}
+
+const std::vector<math::Vec3d>& nucleotidepositions(std::string_view res_name) {
+  static const auto positions = eachatom([](const ttemplateatom& a) { return a.at; });
+  return entryof(positions, res_name);
 }
 
 const std::vector<tatompair>& nucleotidebonds(std::string_view res_name) {
   static const auto bonds = [] {
-    std::map<std::string, std::vector<tatompair>, std::less<>> by_nucleotide;
+    tbynucleotide<tatompair> by_nucleotide;
     for (const auto& [name, atoms] : template_nucleotides()) by_nucleotide[name] = bondedpairs(atoms);
     return by_nucleotide;
   }();
-  static const std::vector<tatompair> none;
-  const auto it = bonds.find(nucleotidename(res_name));
-  return it != bonds.end() ? it->second : none;
+  return entryof(bonds, res_name);
 }
 
 }  // namespace databasedna

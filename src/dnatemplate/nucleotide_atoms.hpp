@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "geometry/vec3d.hpp"
+
 namespace databasedna {
 
 // The atom names (PDB columns 13-16, e.g. " P  ", " O3'") of the nucleotide
@@ -15,6 +17,10 @@ namespace databasedna {
 // built-in template, in its order: the first strand-A residue of the
 // nucleotide's block. Empty for any other name.
 const std::vector<std::string>& nucleotideatoms(std::string_view res_name);
+
+// Where those atoms stand in that residue of the built-in template, in
+// angstrom, in the same order. Empty for any other name.
+const std::vector<math::Vec3d>& nucleotidepositions(std::string_view res_name);
 
 // How far apart two atoms of a nucleotide stand when they are bonded, at
 // most, in angstrom. The covalent bonds of the built-in template's residues
@@ -33,7 +39,9 @@ inline constexpr double kBondedAtomsReach = 2.0;
 // which stretches or shortens a bond along that axis by nearly as much: the
 // slips of the example templates' O5' of DA by 0.5 A and of their N9 of DA
 // and OP1 of DT by 1 A put bonds 0.37 to 0.51 A off, within the 2.0 A reach
-// of a bond, and into every linker nucleotide of that base.
+// of a bond, and into every linker nucleotide of that base. A move across a
+// bond keeps its length; the shape of the nucleotide catches it
+// (nucleotide_shape.hpp).
 inline constexpr double kBondLengthTolerance = 0.1;
 
 // Two atoms of a nucleotide, by their names as nucleotideatoms gives them,

@@ -227,6 +227,11 @@ std::string as_written(std::string_view word, double v) {
 
 std::string F_in_sentence(double v, int d) { return std::string(trim_leading(F(v, kWidestWhole + d, d))); }
 
+bool exceeds_as_shown(double value, double limit, int d) {
+  const double unit = std::pow(10.0, d);
+  return std::round(value * unit) > std::round(limit * unit);
+}
+
 // The smallest decimal exponent a measured value in a sentence keeps in
 // fixed notation (1e-4 shows as 0.00010); below it fixed notation would open
 // with more than four zeros, and the value takes the exponent form.

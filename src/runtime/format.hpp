@@ -42,6 +42,9 @@ std::string F_widening(double v, int w, int d);
 // as an Fw.d wide enough writes them (0.25 as "0.25"), with no blank before
 // them and never asterisks.
 std::string F_in_sentence(double v, int d);
+// Whether `value` exceeds `limit` as a message shows both, with d decimals
+// (F_in_sentence): a value shown equal to its limit never exceeds it.
+bool exceeds_as_shown(double value, double limit, int d);
 // A measured value inside a sentence to `digits` significant digits (at
 // least 1), readable at any size: in fixed notation down to 1e-4 (35, 0.040,
 // 0.0056, 3500), below it in exponent form with a small e (-9.2e-05);

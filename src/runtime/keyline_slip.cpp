@@ -293,19 +293,6 @@ bool value_follows(std::string_view text, const AfterName& a, const KnownKey& ke
   return false;
 }
 
-// "a, b and c"; "a and b, and c" where a part before the last holds an
-// "and" of its own.
-std::string joined(const std::vector<std::string>& parts) {
-  const bool inner_and = std::any_of(parts.begin(), parts.end() - (parts.empty() ? 0 : 1),
-                                     [](const std::string& p) { return p.find(" and ") != std::string::npos; });
-  std::string s;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) s += i + 1 < parts.size() ? ", " : inner_and ? ", and " : " and ";
-    s += parts[i];
-  }
-  return s;
-}
-
 // "a list mark", "a quote and markup": the decoration a key stands behind.
 std::string decoration_named(uint8_t kinds) {
   std::vector<std::string> names;

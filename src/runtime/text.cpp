@@ -16,6 +16,17 @@ std::string fixed(std::string_view s, size_t n) {
 
 std::string fixed_file_name(std::string_view name) { return fixed(name, std::max(name.size(), kFileNameLen)); }
 
+std::string joined(const std::vector<std::string>& parts) {
+  const bool inner_and = std::any_of(parts.begin(), parts.end() - (parts.empty() ? 0 : 1),
+                                     [](const std::string& p) { return p.find(" and ") != std::string::npos; });
+  std::string s;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) s += i + 1 < parts.size() ? ", " : inner_and ? ", and " : " and ";
+    s += parts[i];
+  }
+  return s;
+}
+
 std::string_view upto_first_blank(std::string_view s) {
   const size_t p = s.find(' ');
   return p == std::string_view::npos ? s : s.substr(0, p);

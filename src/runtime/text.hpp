@@ -6,6 +6,7 @@
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kit {
 
@@ -20,6 +21,10 @@ std::string fixed_file_name(std::string_view name);
 
 // The small letter of an ASCII capital; any other byte as it is.
 inline char small_letter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The parts as a list in a sentence: "a, b and c"; "a and b, and c" where a
+// part before the last holds an "and" of its own.
+std::string joined(const std::vector<std::string>& parts);
 
 // The text up to (not including) its first blank; all of it when it has none.
 std::string_view upto_first_blank(std::string_view s);

@@ -1,13 +1,15 @@
 // The linker templates read and checked before anything is built from them:
 // the templates make_linker_templates writes pass and give the reach a
-// linker built from them has (summed here from their coordinates), and each
-// fault a hand-edited file may hold stops the run with the message derived
-// here from the fault.
+// linker built from them has (summed here from their coordinates), and so
+// do nucleotides of other conformations; each fault a hand-edited file may
+// hold stops the run with the message derived here from the fault.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,10 +21,12 @@
 #include "cage/residue_geometry.hpp"
 #include "cage/residue_model.hpp"
 #include "dnatemplate/linker_templates.hpp"
+#include "geometry/vec3d.hpp"
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "support/pdb_text.hpp"
+#include "support/std_regex.hpp"
 #include "support/subprocess.hpp"
 #include "support/wide_text.hpp"
 #include "util/hybrid36.hpp"
@@ -62,6 +66,9 @@ const Line& find(const std::vector<Line>& lines, int residue, const std::string&
   ADD_FAILURE() << "no atom " << name << " in residue " << residue;
   return lines.front();
 }
+
+// The nucleotides of residues 1 to 4 of DNA_SS_DB_Z.pdb, by residue number.
+const std::string kResidueNames[] = {"", "DA", "DT", "DC", "DG"};
 
 void prepare(const kvtest::InDir& d) { ASSERT_EQ(databasedna::make_linker_templates(d.dir().path(), 5), ""); }
 
@@ -528,15 +535,14 @@ double off_plus_z(const Line& l) { return l.coord(2) >= 0.0 ? std::hypot(l.coord
 // lays them from: P at the origin, O3' on the +z axis, within 0.010 A as the
 // message shows the distance. Each case moves atoms of a sound file and
 // writes them back to three decimals; a nucleotide off its frame stops the
-// run naming the residue and how far its P (or O3') is off, worked out here
-// from the coordinates as written. A nucleotide turned about z keeps its
-// frame and is taken.
+// run naming the residue, its P (or O3') with the line of its record, and
+// how far that atom is off, worked out here from the coordinates as
+// written. A nucleotide turned about z keeps its frame and is taken.
 TEST(LinkerTemplates, NucleotideOutOfItsFrameStopsNamingItAndHowFar) {
   const auto three = [](double v) { return kit::fmt::F_in_sentence(v, 3); };
   const std::string rule =
       "; each nucleotide of this file has its P at the origin and its O3' on the +z axis, within 0.010 A, as "
       "make_linker_templates writes it.";
-  const std::string names[] = {"", "DA", "DT", "DC", "DG"};
   const struct {
     const char* what;
     int residue;       // the residue moved (0: all)
@@ -575,10 +581,12 @@ TEST(LinkerTemplates, NucleotideOutOfItsFrameStopsNamingItAndHowFar) {
       continue;
     }
     const Line& named = find(moved, c.named, c.atom);
-    const std::string how_far = c.atom == " P  " ? "its P stands " + three(from_origin(named)) + " A from the origin"
-                                                 : "its O3' stands " + three(off_plus_z(named)) + " A off the +z axis";
+    const std::string line = " (line " + std::to_string(&named - moved.data() + 1) + ")";
+    const std::string how_far = c.atom == " P  "
+                                    ? "its P" + line + " stands " + three(from_origin(named)) + " A from the origin"
+                                    : "its O3'" + line + " stands " + three(off_plus_z(named)) + " A off the +z axis";
     const std::string message = "Linker template DNA_SS_DB_Z.pdb: residue " + std::to_string(c.named) + " (" +
-                                names[c.named] + ") stands out of the frame the linker builder lays it from: " +
+                                kResidueNames[c.named] + ") stands out of the frame the linker builder lays it from: " +
                                 how_far + rule;
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(asmtest::has_line(r.out, asmtest::code4(message))) << r.out;
@@ -588,6 +596,84 @@ TEST(LinkerTemplates, NucleotideOutOfItsFrameStopsNamingItAndHowFar) {
 }
 
 // ---- A nucleotide that keeps its chemistry -----------------------------------
+
+// Where an atom of a template's record is put: the coordinates written
+// into its x, y and z columns, given the template's lines.
+using Place = std::function<std::string(const std::vector<Line>&, const Line&)>;
+
+std::string xyz_text(double x, double y, double z) {
+  char xyz[32];
+  std::snprintf(xyz, sizeof xyz, "%8.3f%8.3f%8.3f", x, y, z);
+  return xyz;
+}
+
+// One coordinate field (axis 0, 1 or 2) typed otherwise: `was` as the file
+// holds it, `typed` instead.
+Place typed(int axis, std::string was, std::string typed) {
+  return [=](const std::vector<Line>&, const Line& l) {
+    const size_t column = 8 * static_cast<size_t>(axis);
+    std::string xyz = l.text.substr(30, 24);
+    EXPECT_EQ(xyz.substr(column, 8), was);
+    return xyz.replace(column, 8, typed);
+  };
+}
+
+// The atom moved by (dx, dy, dz) from where it stands.
+Place moved_by(double dx, double dy, double dz) {
+  return [=](const std::vector<Line>&, const Line& l) {
+    return xyz_text(l.coord(0) + dx, l.coord(1) + dy, l.coord(2) + dz);
+  };
+}
+
+// The atom set along its bond from atom `from` of its residue, `length` A
+// from it as written to three decimals: of the points within a thousandth
+// of each coordinate of the exact one, the nearest to it whose distance
+// rounds to `length`.
+Place along_bond(std::string from, double length) {
+  return [=](const std::vector<Line>& lines, const Line& l) {
+    const Line& f = find(lines, l.residue(), from);
+    const double d = distance(f, l);
+    double best_x = 0, best_y = 0, best_z = 0, best_off = 1e9;
+    for (int i = -1; i <= 1; ++i)
+      for (int j = -1; j <= 1; ++j)
+        for (int k = -1; k <= 1; ++k) {
+          const double exact[3] = {f.coord(0) + (l.coord(0) - f.coord(0)) * length / d,
+                                   f.coord(1) + (l.coord(1) - f.coord(1)) * length / d,
+                                   f.coord(2) + (l.coord(2) - f.coord(2)) * length / d};
+          const double x = std::round(exact[0] * 1000 + i) / 1000, y = std::round(exact[1] * 1000 + j) / 1000,
+                       z = std::round(exact[2] * 1000 + k) / 1000;
+          const double apart = std::hypot(x - f.coord(0), y - f.coord(1), z - f.coord(2));
+          const double off = std::hypot(x - exact[0], y - exact[1], z - exact[2]);
+          if (std::round(apart * 1000) != std::round(length * 1000) || off >= best_off) continue;
+          best_x = x, best_y = y, best_z = z, best_off = off;
+        }
+    EXPECT_LT(best_off, 1e9) << "no point rounds to " << length;
+    return xyz_text(best_x, best_y, best_z);
+  };
+}
+
+// The lines of a sound template of sew mode `sew` with the atom `atom` of
+// residue `residue` put as `place` puts it, written in a fresh working
+// directory; the line of its record (from 1).
+size_t write_with_atom_put(const kvtest::InDir& d, int sew, int residue, const std::string& atom, const Place& place,
+                           std::vector<Line>& lines) {
+  const std::string file(polyhedra::linkertemplatefile(sew));
+  lines = lines_of_file(d, file);
+  const Line& l = find(lines, residue, atom);
+  const size_t line = static_cast<size_t>(&l - lines.data()) + 1;
+  lines[line - 1].text.replace(30, 24, place(lines, l));
+  d.dir().write(file, text_of(lines));
+  return line;
+}
+
+// The template of sew mode `sew` read and checked in a child process.
+kvtest::ChildResult read_template(int sew) {
+  return kvtest::run_child([sew] {
+    polyhedra::tlistresatom templ;
+    polyhedra::readlinkertemplate(sew, 5, templ);
+    kit::say("TEMPLATE ACCEPTED");
+  });
+}
 
 // Each two atoms of a template's nucleotide that are bonded keep the length
 // the built-in template gives their bond, within 0.1 A (both lengths as
@@ -599,23 +685,14 @@ TEST(LinkerTemplates, NucleotideOutOfItsFrameStopsNamingItAndHowFar) {
 // the coordinates as written, and the built-in length. The built-in lengths
 // are those of the built-in template's first residue of each nucleotide
 // (its records give P-O5' 1.5947 A, P-OP1 1.4757, C1'-N9 of DA 1.4874,
-// O4'-C1' of DT 1.4140, C5-C7 1.4988, C6-O6 of DG 1.2317).
+// O4'-C1' of DT 1.4140, C5-C7 1.4988).
 TEST(LinkerTemplates, ANucleotideWhoseBondChangesLengthStopsNamingBothLengths) {
-  const std::string names[] = {"", "DA", "DT", "DC", "DG"};
   const struct {
     const char* what;
     int sew;
-    std::string file;
     int residue;
     std::string moved;  // the atom moved
-    // Either one coordinate field of the atom's record typed otherwise
-    // (`axis` 0, 1 or 2, its text `was` as the file holds it and `typed`),
-    // or, with `axis` -1, the atom moved by `by` (from `from` of the same
-    // residue when that is given, else from where it stands).
-    int axis;
-    std::string was, typed;
-    std::string from;
-    std::array<double, 3> by;
+    Place place;
     std::string first, second;  // the pair named, "" when the file is taken
     std::string built_in;       // its length in the built-in template, as named
   } cases[] = {
@@ -624,59 +701,36 @@ TEST(LinkerTemplates, ANucleotideWhoseBondChangesLengthStopsNamingBothLengths) {
       // y 0.666 typed 0.166), its N9 (line 12, y 1.691 typed 2.691) and the
       // OP1 of the copied linker's first thymine (line 2, z 0.202 typed
       // 1.202).
-      {"line 4 of DNA_SS_DB_Z.pdb with y of O5' typed 0.166", 3, "DNA_SS_DB_Z.pdb", 1, " O5'", 1, "   0.666",
-       "   0.166", "", {}, " P  ", " O5'", "1.595"},
-      {"line 12 of DNA_SS_DB_Z.pdb with y of N9 typed 2.691", 3, "DNA_SS_DB_Z.pdb", 1, " N9 ", 1, "   1.691",
-       "   2.691", "", {}, " C1'", " N9 ", "1.487"},
-      {"line 2 of linker_input.pdb with z of OP1 typed 1.202", 4, "linker_input.pdb", 1, " OP1", 2, "   0.202",
-       "   1.202", "", {}, " P  ", " OP1", "1.476"},
+      {"line 4 of DNA_SS_DB_Z.pdb with y of O5' typed 0.166", 3, 1, " O5'", typed(1, "   0.666", "   0.166"), " P  ",
+       " O5'", "1.595"},
+      {"line 12 of DNA_SS_DB_Z.pdb with y of N9 typed 2.691", 3, 1, " N9 ", typed(1, "   1.691", "   2.691"), " C1'",
+       " N9 ", "1.487"},
+      {"line 2 of linker_input.pdb with z of OP1 typed 1.202", 4, 1, " OP1", typed(2, "   0.202", "   1.202"), " P  ",
+       " OP1", "1.476"},
       // The O5' of the cytosine at x -5.591 for -0.591: its bonds to P and
       // C5' torn, that to P named first.
-      {"a digit of the O5' of residue 3 mistyped", 3, "DNA_SS_DB_Z.pdb", 3, " O5'", 0, "  -0.591", "  -5.591", "", {},
-       " P  ", " O5'", "1.595"},
+      {"a digit of the O5' of residue 3 mistyped", 3, 3, " O5'", typed(0, "  -0.591", "  -5.591"), " P  ", " O5'",
+       "1.595"},
       // The C1' of the copied linker's last residue 3 A up: O4' comes
       // before C2' among the first atoms of its bonds.
-      {"the C1' of residue 5 of the copied linker moved", 4, "linker_input.pdb", 5, " C1'", -1, "", "", "",
-       {0.0, 0.0, 3.0}, " O4'", " C1'", "1.414"},
-      // The methyl of the thymine set along x from its C5, its bond 0.100 A
-      // longer or shorter than 1.499 A (kept) and 0.101 A (named).
-      {"the C7 of residue 2 1.599 A from its C5", 3, "DNA_SS_DB_Z.pdb", 2, " C7 ", -1, "", "", " C5 ", {1.599, 0.0, 0.0},
-       "", "", ""},
-      {"the C7 of residue 2 1.600 A from its C5", 3, "DNA_SS_DB_Z.pdb", 2, " C7 ", -1, "", "", " C5 ", {1.6, 0.0, 0.0},
-       " C5 ", " C7 ", "1.499"},
-      {"the C7 of residue 2 1.399 A from its C5", 3, "DNA_SS_DB_Z.pdb", 2, " C7 ", -1, "", "", " C5 ", {1.399, 0.0, 0.0},
-       "", "", ""},
-      {"the C7 of residue 2 1.398 A from its C5", 3, "DNA_SS_DB_Z.pdb", 2, " C7 ", -1, "", "", " C5 ", {1.398, 0.0, 0.0},
-       " C5 ", " C7 ", "1.499"},
-      // The O6 of the guanine moved 0.3 A across its bond: C6-O6 1.314 A,
-      // 0.083 A longer than in the built-in template.
-      {"the O6 of residue 4 moved 0.3 A", 3, "DNA_SS_DB_Z.pdb", 4, " O6 ", -1, "", "", "", {0.0, 0.3, 0.0}, "", "", ""},
+      {"the C1' of residue 5 of the copied linker moved", 4, 5, " C1'", moved_by(0.0, 0.0, 3.0), " O4'", " C1'",
+       "1.414"},
+      // The methyl of the thymine moved along its bond from C5, which leaves
+      // it where the ring puts it within 0.1 A: the bond 0.100 A longer or
+      // shorter than 1.499 A is kept, 0.101 A is named.
+      {"the C7 of residue 2 1.599 A from its C5", 3, 2, " C7 ", along_bond(" C5 ", 1.599), "", "", ""},
+      {"the C7 of residue 2 1.600 A from its C5", 3, 2, " C7 ", along_bond(" C5 ", 1.6), " C5 ", " C7 ", "1.499"},
+      {"the C7 of residue 2 1.399 A from its C5", 3, 2, " C7 ", along_bond(" C5 ", 1.399), "", "", ""},
+      {"the C7 of residue 2 1.398 A from its C5", 3, 2, " C7 ", along_bond(" C5 ", 1.398), " C5 ", " C7 ",
+       "1.499"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     kvtest::InDir d;
     prepare(d);
-    std::vector<Line> lines = lines_of_file(d, c.file);
-    const Line from = find(lines, c.residue, c.from.empty() ? c.moved : c.from);
-    for (Line& l : lines) {
-      if (!l.atom() || l.residue() != c.residue || l.name() != c.moved) continue;
-      if (c.axis >= 0) {
-        const size_t column = 30 + 8 * static_cast<size_t>(c.axis);
-        ASSERT_EQ(l.text.substr(column, 8), c.was);
-        l.text.replace(column, 8, c.typed);
-        continue;
-      }
-      char xyz[32];
-      std::snprintf(xyz, sizeof xyz, "%8.3f%8.3f%8.3f", from.coord(0) + c.by[0], from.coord(1) + c.by[1],
-                    from.coord(2) + c.by[2]);
-      l.text.replace(30, 24, xyz);
-    }
-    d.dir().write(c.file, text_of(lines));
-    const auto r = kvtest::run_child([&] {
-      polyhedra::tlistresatom templ;
-      polyhedra::readlinkertemplate(c.sew, 5, templ);
-      kit::say("TEMPLATE ACCEPTED");
-    });
+    std::vector<Line> lines;
+    write_with_atom_put(d, c.sew, c.residue, c.moved, c.place, lines);
+    const auto r = read_template(c.sew);
     if (c.first.empty()) {
       EXPECT_EQ(r.status, 0) << r.out;
       EXPECT_NE(r.out.find("TEMPLATE ACCEPTED"), std::string::npos) << r.out;
@@ -692,8 +746,9 @@ TEST(LinkerTemplates, ANucleotideWhoseBondChangesLengthStopsNamingBothLengths) {
     };
     char apart[32];
     std::snprintf(apart, sizeof apart, "%.3f", distance(a, b));
-    const std::string residue_name = c.sew == 3 ? names[c.residue] : a.text.substr(17, 2);
-    const std::string message = "Linker template " + c.file + ": residue " + std::to_string(c.residue) + " (" +
+    const std::string file(polyhedra::linkertemplatefile(c.sew));
+    const std::string residue_name = c.sew == 3 ? kResidueNames[c.residue] : a.text.substr(17, 2);
+    const std::string message = "Linker template " + file + ": residue " + std::to_string(c.residue) + " (" +
                                 residue_name + "): atoms " + named(a) + " and " + named(b) + " stand " + apart +
                                 " A apart; the built-in template holds them bonded at " + c.built_in +
                                 " A, and every nucleotide of a template keeps its bonds within 0.1 A of their "
@@ -702,6 +757,203 @@ TEST(LinkerTemplates, ANucleotideWhoseBondChangesLengthStopsNamingBothLengths) {
     EXPECT_TRUE(asmtest::has_line(r.out, asmtest::code4(message))) << r.out;
     EXPECT_EQ(r.out.find("TEMPLATE ACCEPTED"), std::string::npos);
     EXPECT_EQ(r.err, asmtest::kBadVariableStop);
+  }
+}
+
+// ---- A nucleotide that keeps its shape ---------------------------------------
+
+// Every atom of a template's nucleotide stands within 0.15 A of where its
+// neighbours put it by the built-in template's geometry: the atoms bonded
+// to one atom, or the base with its C1', laid on the built-in ones. An atom
+// moved alone stands its whole move from where its unmoved neighbours put
+// it, so each of these slips, of one digit (the first nine, each of which
+// gave a cage without a word) or an atom moved, stops the run naming the
+// residue, the atom moved with its line, how far it stands off (its move,
+// within the 0.006 A the roundings of the file leave), and the atoms that
+// put it there: in the first of its pieces in the order of the nucleotide's
+// atoms, those bonded to the atom the piece is about, that atom first, the
+// others in the nucleotide's order. Each keeps the bonds of its atom within
+// 0.1 A of their lengths.
+TEST(LinkerTemplates, AnAtomOffWhereItsNeighboursPutItStopsNamingItsLine) {
+  const struct {
+    const char* what;
+    int sew;
+    int residue;
+    std::string atom;
+    Place place;
+    double move;            // how far the atom is moved, in A
+    std::string placed_by;  // the atoms the message names as putting it
+  } cases[] = {
+      // The N6 of the adenine swung across N1 to 0.75 A from it, its bond to
+      // C6 kept: the amino group is bonded to C6, whose other bonds go to C5
+      // and N1.
+      {"line 17 with z of N6 typed 3.665", 3, 1, " N6 ", typed(2, "   1.665", "   3.665"), 2.0, "C6, C5 and N1"},
+      {"line 57 with x of N4 typed -4.676", 3, 3, " N4 ", typed(0, "  -6.676", "  -4.676"), 2.0, "C4, C5 and N3"},
+      {"line 40 with x of O4 typed -4.650", 3, 2, " O4 ", typed(0, "  -6.650", "  -4.650"), 2.0, "C4, C5 and N3"},
+      {"line 79 with y of N2 typed 3.213", 3, 4, " N2 ", typed(1, "   4.213", "   3.213"), 1.0, "C2, N3 and N1"},
+      {"line 41 with y of C7 typed 2.195", 3, 2, " C7 ", typed(1, "   1.195", "   2.195"), 1.0, "C5, C6 and C4"},
+      {"line 60 with x of O2 typed -4.202", 3, 3, " O2 ", typed(0, "  -4.402", "  -4.202"), 0.2, "C2, N1 and N3"},
+      // N1 of the adenine is bonded to C6 and C2; the piece of C6 comes
+      // first.
+      {"line 18 with y of N1 typed 3.991", 3, 1, " N1 ", typed(1, "   3.791", "   3.991"), 0.2, "C6, C5 and N6"},
+      {"line 67 with z of O4' typed 3.639", 3, 4, " O4'", typed(2, "   3.839", "   3.639"), 0.2, "C4', C5' and C3'"},
+      {"line 63 with y of OP2 typed -0.393", 3, 4, " OP2", typed(1, "  -0.593", "  -0.393"), 0.2, "P, OP1 and O5'"},
+      // The O6 of the guanine 0.3 A across its bond to C6, which it
+      // lengthens by 0.083 A.
+      {"the O6 of residue 4 moved 0.3 A", 3, 4, " O6 ", moved_by(0.0, 0.3, 0.0), 0.3, "C6, C5 and N1"},
+      // The copied linker: a P moved 0.2 A along z, where the oxygens
+      // bonded to it stand farther from where the others put them than
+      // the P does (0.5 A): the P, whose position alone is at odds, is
+      // named; and an O3' moved 0.2 A along x, which keeps its bond within
+      // 0.05 A and its angles within 4 degrees.
+      {"line 61 of linker_input.pdb with z of P moved 0.2 A", 4, 4, " P  ", moved_by(0.0, 0.0, 0.2), 0.2,
+       "OP1, OP2 and O5'"},
+      {"line 69 of linker_input.pdb with x of O3' moved 0.2 A", 4, 4, " O3'", moved_by(0.2, 0.0, 0.0), 0.2,
+       "C3', C4' and C2'"},
+  };
+  const std::regex message(
+      R"(Linker template (\S+): residue (\d) \((D.)\): its (\S+) \(line (\d+)\) stands ([\d.]+) A from where (.+) put )"
+      R"(it by the built-in template's geometry; every atom of a template's nucleotide stands within 0\.15 A of where )"
+      R"(its neighbours put it: a coordinate of (\S+) is mistyped or moved\.)");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvtest::InDir d;
+    prepare(d);
+    std::vector<Line> lines;
+    const size_t line = write_with_atom_put(d, c.sew, c.residue, c.atom, c.place, lines);
+    const auto r = read_template(c.sew);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, asmtest::kBadVariableStop);
+    std::smatch m;
+    const std::string out = r.out;
+    const auto at = out.find("Linker template ");
+    const std::string text = at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
+    ASSERT_TRUE(std::regex_match(text, m, message)) << r.out;
+    const std::string atom = std::regex_replace(c.atom, std::regex(" "), "");
+    EXPECT_EQ(m[1], std::string(polyhedra::linkertemplatefile(c.sew)));
+    EXPECT_EQ(std::stoi(m[2]), c.residue);
+    EXPECT_EQ(m[3], c.sew == 3 ? kResidueNames[c.residue] : lines[line - 1].text.substr(17, 2));
+    EXPECT_EQ(m[4], atom);
+    EXPECT_EQ(std::stoul(m[5]), line);
+    EXPECT_NEAR(std::stod(m[6]), c.move, 0.006);
+    EXPECT_EQ(m[7], c.placed_by);
+    EXPECT_EQ(m[8], atom);
+  }
+}
+
+// A nucleotide written as its mirror image (y for -y) keeps every bond
+// length and angle, and its frame (P at the origin, O3' on +z), and has
+// its sugar of the other hand, which no nucleotide of DNA has: refused.
+TEST(LinkerTemplates, ANucleotideWrittenAsItsMirrorImageIsRefused) {
+  kvtest::InDir d;
+  prepare(d);
+  std::vector<Line> lines = moved_atoms(lines_of_file(d, "DNA_SS_DB_Z.pdb"), 2, "",
+                                        [](double&, double& y, double&) { y = -y; });
+  d.dir().write("DNA_SS_DB_Z.pdb", text_of(lines));
+  const auto r = read_template(3);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("Linker template DNA_SS_DB_Z.pdb: residue 2 (DT): its "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("every atom of a template's nucleotide stands within 0.15 A of where its neighbours put it"),
+            std::string::npos);
+  EXPECT_EQ(r.out.find("TEMPLATE ACCEPTED"), std::string::npos);
+}
+
+// The pseudorotation phase of a sugar, in degrees from 0 to 360 (Altona
+// and Sundaralingam: tan P = ((nu4 + nu1) - (nu3 + nu0)) / (2 nu2 (sin 36
+// + sin 72)), nu0..nu4 its ring torsions from C4'-O4'-C1'-C2'), and the
+// glycosidic torsion chi (O4'-C1'-N9-C4 of a purine, O4'-C1'-N1-C2 of a
+// pyrimidine), in degrees, of residue `residue`.
+double torsion_of(const std::vector<Line>& lines, int residue, const std::array<std::string, 4>& atoms) {
+  std::array<math::Vec3d, 4> p;
+  for (size_t k = 0; k < 4; ++k) {
+    const Line& l = find(lines, residue, atoms[k]);
+    p[k] = {l.coord(0), l.coord(1), l.coord(2)};
+  }
+  return math::torsion(p[0], p[1], p[2], p[3]) * 180.0 / M_PI;
+}
+double pucker_phase(const std::vector<Line>& lines, int residue) {
+  const std::array<std::string, 5> ring = {" C4'", " O4'", " C1'", " C2'", " C3'"};
+  double nu[5];
+  for (size_t j = 0; j < 5; ++j)
+    nu[j] = torsion_of(lines, residue, {ring[j], ring[(j + 1) % 5], ring[(j + 2) % 5], ring[(j + 3) % 5]});
+  const double s = std::sin(36.0 * M_PI / 180.0) + std::sin(72.0 * M_PI / 180.0);
+  const double phase = std::atan2((nu[4] + nu[1]) - (nu[3] + nu[0]), 2.0 * nu[2] * s) * 180.0 / M_PI;
+  return phase < 0.0 ? phase + 360.0 : phase;
+}
+double glycosidic_torsion(const std::vector<Line>& lines, int residue) {
+  const bool purine = std::any_of(lines.begin(), lines.end(), [&](const Line& l) {
+    return l.atom() && l.residue() == residue && l.name() == " N9 ";
+  });
+  return purine ? torsion_of(lines, residue, {" O4'", " C1'", " N9 ", " C4 "})
+                : torsion_of(lines, residue, {" O4'", " C1'", " N1 ", " C2 "});
+}
+
+// Nucleotides cut from other structures: the four of DNA_SS_DB_Z.pdb (each
+// sugar C3'-exo, phase 192 degrees, each base anti, chi -98 degrees) in
+// other conformations, made by tests/assembly/data/make_nucleotide_conformers.py
+// from examples/default/DNA_SS_DB_Z.pdb: each sugar re-puckered to the ring
+// torsions of C3'-endo (phase 18 degrees) or C2'-endo (162 degrees) by least
+// squares that keep the ring's bond lengths and angles as the new torsions
+// allow, the atoms off the ring carried with the ring atom they hang on; or
+// each base turned 180 degrees about its glycosidic bond, to syn. Every
+// nucleotide posed in the builder's frame, written to three decimals. Each
+// file is taken, as are the sound templates turned whole by angles that
+// round their coordinates anew: DNA_SS_DB_Z.pdb by 30 degrees about z (its
+// frame kept), linker_input.pdb by 40 degrees about (1, 2, 2) and moved.
+TEST(LinkerTemplates, NucleotidesOfOtherConformationsAndTemplatesTurnedWholeAreTaken) {
+  const auto fixture = [](const std::string& name) {
+    return std::string(KV_SOURCE_DIR) + "/tests/assembly/data/" + name;
+  };
+  const struct {
+    const char* what;
+    std::string file;         // the fixture, "" for the sound template turned
+    double phase, chi;        // the pucker phase and the glycosidic torsion the fixture holds, in degrees
+  } fixtures[] = {
+      {"C3'-endo", "c3endo_nucleotides.pdb", 18.0, -98.0},
+      {"C2'-endo", "c2endo_nucleotides.pdb", 162.0, -98.0},
+      {"syn", "syn_nucleotides.pdb", 192.0, 82.0},
+  };
+  for (const auto& f : fixtures) {
+    SCOPED_TRACE(f.what);
+    kvtest::InDir d;
+    prepare(d);
+    std::ifstream in(fixture(f.file));
+    ASSERT_TRUE(in) << fixture(f.file);
+    std::stringstream text;
+    text << in.rdbuf();
+    d.dir().write("DNA_SS_DB_Z.pdb", text.str());
+    const std::vector<Line> lines = lines_of_file(d, "DNA_SS_DB_Z.pdb");
+    for (int r = 1; r <= 4; ++r) {
+      EXPECT_NEAR(pucker_phase(lines, r), f.phase, 3.0) << "residue " << r;
+      EXPECT_NEAR(glycosidic_torsion(lines, r), f.chi, 3.0) << "residue " << r;
+    }
+    const auto r = read_template(3);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, " TEMPLATE ACCEPTED\n");
+  }
+  const auto oblique = [](double& x, double& y, double& z) {
+    const math::Vec3d p = math::rigid_turn({0, 0, 0}, {1.0 / 3, 2.0 / 3, 2.0 / 3}, 40.0 * M_PI / 180.0)({x, y, z});
+    x = p[0] + 12.345, y = p[1] - 6.789, z = p[2] + 3.21;
+  };
+  const struct {
+    const char* what;
+    int sew;
+    Move move;
+  } whole[] = {
+      {"DNA_SS_DB_Z.pdb turned 30 degrees about z", 3, turned('z', 30.0)},
+      {"linker_input.pdb turned 40 degrees about (1, 2, 2) and moved", 4, oblique},
+  };
+  for (const auto& t : whole) {
+    SCOPED_TRACE(t.what);
+    kvtest::InDir d;
+    prepare(d);
+    const std::string file(polyhedra::linkertemplatefile(t.sew));
+    const std::vector<Line> sound = lines_of_file(d, file);
+    const std::vector<Line> moved = moved_atoms(sound, 0, "", t.move);
+    d.dir().write(file, text_of(moved));
+    const auto r = read_template(t.sew);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, " TEMPLATE ACCEPTED\n");
   }
 }
 

@@ -10,9 +10,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -238,12 +240,12 @@ TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
       // for minutes).
       {"the built-in template moved 10 A along x",
        example_with({}, {{"DNA_SS_DB_Z.pdb", [](const std::string& t) { return moved_by(t, 10.0); }}}),
-       kBuiltTemplate + "residue 1 (DA) stands out of the frame the linker builder lays it from: its P stands "
-                        "10.000 A from the origin" + kFrameRule},
+       kBuiltTemplate + "residue 1 (DA) stands out of the frame the linker builder lays it from: its P (line 1) "
+                        "stands 10.000 A from the origin" + kFrameRule},
       {"the built-in template moved to +9980 A along x",
        example_with({}, {{"DNA_SS_DB_Z.pdb", [](const std::string& t) { return moved_by(t, 9980.0); }}}),
-       kBuiltTemplate + "residue 1 (DA) stands out of the frame the linker builder lays it from: its P stands "
-                        "9980.000 A from the origin" + kFrameRule},
+       kBuiltTemplate + "residue 1 (DA) stands out of the frame the linker builder lays it from: its P (line 1) "
+                        "stands 9980.000 A from the origin" + kFrameRule},
       {"a copied linker's residue without its O3'",
        example_with({{"kind_linker_model: 1", kind2}},
                     {{"linker_input.pdb", [](const std::string& t) { return without_atom(t, 2, " O3'"); }}}),
@@ -436,8 +438,8 @@ TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheSizeScan) {
        "linker_input.pdb line 41: the ATOM record starts after a tab" + kOffColumnOne},
       {"the built-in template moved 10 A along x", "DNA_SS_DB_Z.pdb",
        [](const std::string& t) { return moved_by(t, 10.0); },
-       kBuiltTemplate + "residue 1 (DA) stands out of the frame the linker builder lays it from: its P stands "
-                        "10.000 A from the origin" + kFrameRule},
+       kBuiltTemplate + "residue 1 (DA) stands out of the frame the linker builder lays it from: its P (line 1) "
+                        "stands 10.000 A from the origin" + kFrameRule},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -575,12 +577,22 @@ TEST(CageInputs, TemplatesWithBlankCopiedFieldsGiveTheShippedCage) {
 // babel; argv 2 and 3, the file read and the file written), every atom
 // first moved by a rigid motion (argv 4: none; moved, by 12.345, -6.789 and
 // 3.21 A; x90, turned 90 degrees about x; z90, turned 90 degrees about z and
-// moved as above). The turns by 90 degrees map coordinates of three
-// decimals onto such coordinates exactly.
+// moved as above; z30, turned 30 degrees about z; tilt, turned 40 degrees
+// about (1, 2, 2) and moved as above). The turns by 90 degrees map
+// coordinates of three decimals onto such coordinates exactly; the others
+// round them anew.
 constexpr const char* kRewrite =
-    "import sys\n"
+    "import math, sys\n"
     "lib, src, dst, motion = sys.argv[1:5]\n"
     "def moved(x, y, z):\n"
+    "    if motion == 'z30':\n"
+    "        c, s = math.cos(math.radians(30)), math.sin(math.radians(30))\n"
+    "        return c * x - s * y, s * x + c * y, z\n"
+    "    if motion == 'tilt':\n"
+    "        u, a = (1 / 3, 2 / 3, 2 / 3), math.radians(40)\n"
+    "        c, s, d = math.cos(a), math.sin(a), (x * u[0] + y * u[1] + z * u[2]) * (1 - math.cos(a))\n"
+    "        w = (u[1] * z - u[2] * y, u[2] * x - u[0] * z, u[0] * y - u[1] * x)\n"
+    "        return tuple(p * c + q * s + r * d + t for p, q, r, t in zip((x, y, z), w, u, (12.345, -6.789, 3.21)))\n"
     "    if motion == 'x90': return x, -z, y\n"
     "    if motion == 'z90': x, y = -y, x\n"
     "    if motion in ('moved', 'z90'): return x + 12.345, y - 6.789, z + 3.21\n"
@@ -603,8 +615,9 @@ constexpr const char* kRewrite =
     "    c.WriteFile(m, dst)\n";
 
 // A template read and written again by gemmi, Biopython or Open Babel keeps
-// its bonds to the rounding (their lengths within 0.1 A of the built-in
-// template's) and its cage: DNA_SS_DB_Z.pdb as it stands (its frame is
+// its bonds and its shape to the rounding (their lengths within 0.1 A of
+// the built-in template's, every atom within 0.15 A of where its neighbours
+// put it) and its cage: DNA_SS_DB_Z.pdb as it stands (its frame is
 // fixed), linker_input.pdb also moved or turned whole, which it may be. The
 // cage of a rewritten or moved template holds every atom where the shipped
 // one's does, within the last digit; a turned linker_input.pdb leaves the
@@ -663,6 +676,119 @@ TEST(CageInputs, TemplatesRewrittenByPdbLibrariesKeepTheirCage) {
     }
     EXPECT_LE(strand_off, 0.0015);
     EXPECT_LE(linker_off, c.linker_off);
+    std::filesystem::remove_all(run.dir);
+  }
+}
+
+// Nucleotides cut from other structures and templates turned whole build
+// their cage: DNA_SS_DB_Z.pdb holding the four nucleotides with their
+// sugars C3'-endo or C2'-endo, or their bases syn (the fixtures of
+// tests/assembly/data, made from the example's template by
+// make_nucleotide_conformers.py there), or turned 30 degrees about z by
+// gemmi and by Biopython (its frame kept); linker_input.pdb turned 40
+// degrees about (1, 2, 2) and moved by Open Babel. Each coordinate is
+// rounded anew, and each run ends well with its cage written and its
+// linkers counted.
+TEST(CageInputs, NucleotidesOfOtherConformationsAndTemplatesTurnedWholeBuildTheirCage) {
+  for (const char* module : {"gemmi", "Bio.PDB", "openbabel"})
+    if (std::system(("/usr/bin/python3 -c 'import " + std::string(module) + "' 2>/dev/null").c_str()) != 0)
+      GTEST_FAIL() << "this check needs Debian's python3-gemmi, python3-biopython and python3-openbabel "
+                      "(scripts/install-deps.sh)";
+  const auto fixture = [](const std::string& name) {
+    std::ifstream in(std::string(KV_SOURCE_DIR) + "/tests/assembly/data/" + name);
+    EXPECT_TRUE(in) << name;
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  const auto rewritten = [](const char* lib, const std::string& text, const char* motion) {
+    kvtest::TempDir scratch;
+    scratch.write("in.pdb", text);
+    const auto wrote = kvtest::run_program(
+        {"/usr/bin/python3", "-c", kRewrite, lib, scratch.file("in.pdb"), scratch.file("out.pdb"), motion},
+        scratch.path());
+    EXPECT_EQ(wrote.status, 0) << wrote.err;
+    return scratch.read("out.pdb");
+  };
+  const Files example = cagetest::example_files();
+  const struct {
+    const char* what;
+    bool copied;  // kind_linker_model: 2
+    const char* file;
+    std::string text;
+  } cases[] = {
+      {"C3'-endo sugars", false, "DNA_SS_DB_Z.pdb", fixture("c3endo_nucleotides.pdb")},
+      {"C2'-endo sugars", false, "DNA_SS_DB_Z.pdb", fixture("c2endo_nucleotides.pdb")},
+      {"syn bases", false, "DNA_SS_DB_Z.pdb", fixture("syn_nucleotides.pdb")},
+      {"DNA_SS_DB_Z.pdb turned 30 degrees about z by gemmi", false, "DNA_SS_DB_Z.pdb",
+       rewritten("gemmi", example.at("DNA_SS_DB_Z.pdb"), "z30")},
+      {"DNA_SS_DB_Z.pdb turned 30 degrees about z by Biopython", false, "DNA_SS_DB_Z.pdb",
+       rewritten("bio", example.at("DNA_SS_DB_Z.pdb"), "z30")},
+      {"linker_input.pdb turned about (1, 2, 2) by Open Babel", true, "linker_input.pdb",
+       rewritten("babel", example.at("linker_input.pdb"), "tilt")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Files files = c.copied ? example_with({{"kind_linker_model: 1", "kind_linker_model: 2"}}) : example;
+    ASSERT_NE(c.text, files.at(c.file));
+    files[c.file] = c.text;
+    const cagetest::Run run = cagetest::fresh_run("other-conformations", files);
+    EXPECT_EQ(run.result.status, 0) << run.result.out.substr(0, 2000);
+    EXPECT_NE(run.result.out.find(" Linkers not closed: "), std::string::npos);
+    EXPECT_TRUE(run.exists("cube_atomistic.pdb"));
+    std::filesystem::remove_all(run.dir);
+  }
+}
+
+// A nucleotide whose atom stands off where its neighbours put it, its bonds
+// kept, stops the run before the fit, naming the file, the residue, the
+// atom and its line, every file as it was: the N6 of the adenine (line 17
+// of DNA_SS_DB_Z.pdb, z 1.665 typed 3.665) swung 2 A across N1, and the P
+// of the copied linker's fourth residue (line 61 of linker_input.pdb) moved
+// 0.2 A along z. Each distance named is the atom's move, within the
+// roundings of the file.
+TEST(CageInputs, ANucleotideOutOfShapeStopsBeforeTheFit) {
+  const Files example = cagetest::example_files();
+  const struct {
+    const char* what;
+    bool copied;
+    const char* file;
+    size_t line;
+    int axis;
+    double by;  // the move along the axis, in A
+    std::string residue, atom, placed_by;
+  } cases[] = {
+      {"N6 of DA swung across N1", false, "DNA_SS_DB_Z.pdb", 17, 2, 2.0, "1 (DA)", "N6", "C6, C5 and N1"},
+      {"P of the copied linker moved 0.2 A", true, "linker_input.pdb", 61, 2, 0.2, "4 (DT)", "P", "OP1, OP2 and O5'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Files files = c.copied ? example_with({{"kind_linker_model: 1", "kind_linker_model: 2"}}) : example;
+    files[c.file] = with_line(files.at(c.file), c.line, [&](std::string& l) {
+      const size_t column = 30 + 8 * static_cast<size_t>(c.axis);
+      char moved[16];
+      std::snprintf(moved, sizeof moved, "%8.3f", std::stod(l.substr(column, 8)) + c.by);
+      l.replace(column, 8, moved);
+    });
+    const cagetest::Run run = cagetest::fresh_run("template-shape", files);
+    EXPECT_EQ(run.result.status, 1);
+    EXPECT_EQ(run.result.err, kBadVariableStop);
+    // The line names the distance between these two texts.
+    const std::string before = kName + "Linker template " + c.file + ": residue " + c.residue + ": its " + c.atom +
+                               " (line " + std::to_string(c.line) + ") stands ";
+    const std::string after = " A from where " + c.placed_by +
+                              " put it by the built-in template's geometry; every atom of a template's nucleotide "
+                              "stands within 0.15 A of where its neighbours put it: a coordinate of " +
+                              c.atom + " is mistyped or moved.";
+    const std::vector<std::string> lines = lines_of(run.result.out);
+    const auto named = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.size() > before.size() + after.size() && l.rfind(before, 0) == 0 &&
+             l.compare(l.size() - after.size(), after.size(), after) == 0;
+    });
+    ASSERT_NE(named, lines.end()) << run.result.out;
+    const std::string distance = named->substr(before.size(), named->size() - before.size() - after.size());
+    EXPECT_NEAR(std::stod(distance), c.by, 0.006) << distance;
+    cagetest::expect_files_as_they_were(run.dir, files);
     std::filesystem::remove_all(run.dir);
   }
 }

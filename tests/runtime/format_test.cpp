@@ -139,6 +139,24 @@ TEST(EditDescriptors, BareNumbersForSentences) {
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 }
 
+// A value exceeds its limit only when the two, shown with d decimals,
+// differ: 0.1504 shows as 0.150 and does not exceed 0.15; 0.1505 shows as
+// 0.151 and does.
+TEST(EditDescriptors, AValueExceedsItsLimitAsBothAreShown) {
+  const struct {
+    double value, limit;
+    int d;
+    bool exceeds;
+  } cases[] = {
+      {0.1504, 0.15, 3, false}, {0.1506, 0.15, 3, true}, {0.149, 0.15, 3, false},
+      {0.0104, 0.01, 3, false}, {0.011, 0.01, 3, true},  {0.14, 0.1, 1, false},
+      {0.16, 0.1, 1, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(fmt::exceeds_as_shown(c.value, c.limit, c.d), c.exceeds)
+        << c.value << " against " << c.limit << " to " << c.d << " decimals";
+}
+
 TEST(EditDescriptors, MeasuredValuesInSentencesToTheirSignificantDigits) {
   // Two significant digits, rounded: whole numbers without a point, small
   // values with their leading zeros down to 1e-4, smaller ones in exponent
