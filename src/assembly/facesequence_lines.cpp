@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "runtime/files.hpp"
-#include "runtime/keyline.hpp"
+#include "keylines/keyline.hpp"
 #include "runtime/read.hpp"
 #include "runtime/text.hpp"
 
@@ -89,7 +89,7 @@ tfacesequencekey splitfacesequencekey(std::string_view line) {
   return k;
 }
 
-std::string_view facesequencevalueword(const tfacesequencekey& k) { return firstword(kit::before_comment(k.rest)); }
+std::string_view facesequencevalueword(const tfacesequencekey& k) { return firstword(keylines::before_comment(k.rest)); }
 
 std::string readwholenumber(std::string_view what, std::string_view word, int32_t& v) {
   int32_t got = v;

@@ -13,7 +13,7 @@
 // run, naming the line, the key, the value as written and why (the readers
 // lead the reasons below with kit::configure_line_lead). A key line with
 // nothing after its colon, or only a
-// comment (a word that starts with "#" or "!", kit::before_comment), keeps
+// comment (a word that starts with "#" or "!", keylines::before_comment), keeps
 // the setting it had.
 //
 // Face lines and stencil lines begin with the key "face:" and the face

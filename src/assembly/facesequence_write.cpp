@@ -9,7 +9,7 @@
 #include "mesh/shape.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
-#include "runtime/keyline.hpp"
+#include "keylines/keyline.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 #include "util/allocation.hpp"

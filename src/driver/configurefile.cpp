@@ -11,7 +11,7 @@
 #include "driver/errormensagensinterface.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
-#include "runtime/keyline.hpp"
+#include "keylines/keyline.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 
@@ -29,7 +29,7 @@ tkeyline splitkeyline(std::string_view line, size_t width, size_t number) {
   }
   // A comment after the key is blanked: it gives no value, and the words
   // before it keep their columns.
-  const size_t comment = blank + 1 + kit::before_comment(std::string_view(l).substr(blank + 1)).size();
+  const size_t comment = blank + 1 + keylines::before_comment(std::string_view(l).substr(blank + 1)).size();
   std::fill(l.begin() + static_cast<std::ptrdiff_t>(comment), l.end(), ' ');
   k.key = l.substr(0, blank);
   k.rest = l.substr(blank + 1);
@@ -110,7 +110,7 @@ namespace {
 template <class T>
 void readwordinfull(const tkeyline& k, std::string_view written, T& v) {
   if (const std::optional<std::string> refusal =
-          kit::read_key_word(k.key, kit::without_closing_comma(written), v, written))
+          keylines::read_key_word(k.key, kit::without_closing_comma(written), v, written))
     refusekeyline(k, *refusal);
 }
 
@@ -235,7 +235,7 @@ tleadingnumbers leadingnumbers(std::string_view rest) {
     const std::string_view word = rest.substr(w.start, w.size);
     ++words;
     if (word == ",") continue;
-    if (kit::read_key_word("", kit::without_closing_comma(word), ignored)) break;
+    if (keylines::read_key_word("", kit::without_closing_comma(word), ignored)) break;
     ++got.numbers;
     got.words = words;
   }

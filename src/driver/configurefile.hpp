@@ -1,6 +1,6 @@
 #pragma once
 // The line rules shared by every reader of "configure.dat", on the key-line
-// rules of every file a user writes (runtime/keyline.hpp: the byte-order
+// rules of every file a user writes (keylines/keyline.hpp: the byte-order
 // mark, a tab for a blank, the strict value).
 //
 // A reader takes each line cut or blank-padded to its width W (100 for the
@@ -44,14 +44,14 @@
 #include <vector>
 
 #include "runtime/files.hpp"
-#include "runtime/keyline.hpp"
+#include "keylines/keyline.hpp"
 #include "runtime/read.hpp"
 
 namespace cinterface {
 
 using kit::kConfigureFile;
 inline constexpr size_t kGeneralWidth = 100;
-inline constexpr size_t kSectionWidth = kit::kSectionLineWidth;
+inline constexpr size_t kSectionWidth = keylines::kSectionLineWidth;
 
 // Opening "configure.dat" (created empty when missing) and the stop after an
 // unopenable one are shared with the face-sequence reader of the cage; the
@@ -101,7 +101,7 @@ bool namesunit(std::string_view word, tunit unit);
 // A value of several numbers is idle when each number of `idle` is written,
 // a missing one counting 0. What its line holds after it (numbers, a file's
 // name, nothing for a header) tells a line that names it with a value
-// (kit::names_key). `fallback` is what a run that reads the key takes when
+// (keylines::names_key). `fallback` is what a run that reads the key takes when
 // no line gives it, as a message names it; "" for a key without which the
 // run stops (a section's required keys, a header the run reads, a count the
 // run refuses at 0).
@@ -109,10 +109,10 @@ struct tconfigurekey {
   std::string_view key;
   uint8_t runs = kEveryRun;
   std::string_view idle = "";
-  kit::KeyForm form = kit::KeyForm::column_one;
+  keylines::KeyForm form = keylines::KeyForm::column_one;
   size_t words = 1;  // the words of its value its reader takes (a key of several numbers, their count)
   tunit unit = tunit::none;
-  kit::KeyValue value = kit::KeyValue::numbers;
+  keylines::KeyValue value = keylines::KeyValue::numbers;
   std::string_view fallback = "";
   // The fallback as a key line would write it, where `fallback` says it in
   // words ("0" of "0 (every thread)"): a line that names the key with a

@@ -16,9 +16,9 @@
 #include "mesh/shape.hpp"
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
-#include "runtime/keyline.hpp"
-#include "runtime/keyline_names.hpp"
-#include "runtime/keyline_wrap.hpp"
+#include "keylines/keyline.hpp"
+#include "keylines/names.hpp"
+#include "keylines/wrap.hpp"
 #include "runtime/read.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
@@ -67,8 +67,8 @@ std::vector<tconfigurekey> facesequencekeys() {
     const bool header = key == polyhedra::kDesignHeader || key == polyhedra::kStencilHeader;
     keys.push_back({.key = key,
                     .runs = kCageRuns,
-                    .form = kit::KeyForm::anywhere,
-                    .value = header ? kit::KeyValue::none : kit::KeyValue::numbers,
+                    .form = keylines::KeyForm::anywhere,
+                    .value = header ? keylines::KeyValue::none : keylines::KeyValue::numbers,
                     .fallback = key == "seq_automatic:" ? "0" : ""});
   }
   return keys;
@@ -96,7 +96,7 @@ struct tgroupkey {
 
 // Every known key in the order of the groups, and where each comes from.
 struct tknownkeys {
-  std::vector<kit::KnownKey> keys;
+  std::vector<keylines::KnownKey> keys;
   std::vector<tgroupkey> origins;
 };
 
@@ -120,8 +120,8 @@ const tknownkeys& knownkeys() {
 // word.
 std::optional<tgroupkey> givenkey(const std::vector<std::string>& lines, size_t i) {
   const tknownkeys& known = knownkeys();
-  const kit::KeyLineVerdict v = kit::judge_key_line(kConfigureFile, i + 1, lines[i], known.keys);
-  if (v.known != kit::KeyLineVerdict::kNone) return known.origins[v.known];
+  const keylines::KeyLineVerdict v = keylines::judge_key_line(kConfigureFile, i + 1, lines[i], known.keys);
+  if (v.known != keylines::KeyLineVerdict::kNone) return known.origins[v.known];
   const std::string first = splitkeyline(lines[i], kSectionWidth).key;
   for (const tkeygroup& g : keygroups())
     if (g.headed && !first.empty() && g.keys[0].key == first) return tgroupkey{&g, 0};
@@ -211,7 +211,7 @@ std::vector<std::string> valuewords(std::string_view line, const tconfigurekey& 
   const size_t at = text.find(key.key);
   std::vector<std::string> words;
   if (at == std::string::npos) return words;
-  const std::string_view rest = kit::before_comment(std::string_view(text).substr(at + key.key.size()));
+  const std::string_view rest = keylines::before_comment(std::string_view(text).substr(at + key.key.size()));
   for (kit::WordSpan w = kit::word_from(rest, 0); w.size > 0; w = kit::word_from(rest, w.end()))
     words.emplace_back(rest.substr(w.start, w.size));
   return words;
@@ -273,7 +273,7 @@ struct tnotice {
 void refuseunknownkeys(const std::vector<std::string>& lines) {
   const tknownkeys& known = knownkeys();
   for (size_t i = 0; i < lines.size(); ++i) {
-    const kit::KeyLineVerdict v = kit::judge_key_line(kConfigureFile, i + 1, lines[i], known.keys);
+    const keylines::KeyLineVerdict v = keylines::judge_key_line(kConfigureFile, i + 1, lines[i], known.keys);
     if (v.refusal) errormensagensinterface(4, *v.refusal);
   }
 }
@@ -315,9 +315,9 @@ std::string writtenvalue(const std::vector<std::string>& lines, size_t i, const 
 
 // Stops the run at the first key of `group` given a second value among the
 // lines [first, first + count) that one reading of the group takes
-// (kit::GivenValues: the values compared as read, "0.6" and "0.60" alike).
+// (keylines::GivenValues: the values compared as read, "0.6" and "0.60" alike).
 void refuserepeats(const std::vector<std::string>& lines, const tkeygroup& group, size_t first, size_t count) {
-  kit::GivenValues given(kConfigureFile);
+  keylines::GivenValues given(kConfigureFile);
   const size_t end = std::min(lines.size(), first + count);
   for (size_t i = first; i < end; ++i) {
     const std::optional<tgroupkey> k = givenkey(lines, i);
@@ -387,7 +387,7 @@ std::optional<tunreadword> unreadword(const std::vector<std::string>& words, con
   // with it first.
   double number = 0.0;
   for (size_t k = 0; k < key.words && k < words.size(); ++k)
-    if (words[k] != "," && kit::read_key_word(key.key, kit::without_closing_comma(words[k]), number))
+    if (words[k] != "," && keylines::read_key_word(key.key, kit::without_closing_comma(words[k]), number))
       return std::nullopt;
   size_t at = key.words;
   while (at < words.size() && words[at] == ",") ++at;
@@ -396,7 +396,7 @@ std::optional<tunreadword> unreadword(const std::vector<std::string>& words, con
   if (namesunit(word, key.unit)) return std::nullopt;
   // A number past those the key takes: its reader stops on it
   // (refusenumberspast).
-  if (!kit::read_key_word(key.key, kit::without_closing_comma(word), number)) return std::nullopt;
+  if (!keylines::read_key_word(key.key, kit::without_closing_comma(word), number)) return std::nullopt;
   tunreadword unread{std::string(key.key), word};
   for (size_t k = 0; k <= at; ++k) unread.written += " " + words[k];
   return unread;
@@ -449,7 +449,7 @@ struct tfilekeys {
   bool givesvalue(size_t i, const tgroupkey& key) const {
     const std::optional<tgroupkey>& g = given[i];
     if (!g || g->group != key.group || g->index != key.index) return false;
-    return key.key().value == kit::KeyValue::none || !valuewords(lines[i], key.key()).empty();
+    return key.key().value == keylines::KeyValue::none || !valuewords(lines[i], key.key()).empty();
   }
   // Whether line i gives a key of group `g` other than its header.
   bool giveskeyof(size_t i, const tkeygroup& g) const { return given[i] && given[i]->group == &g && !given[i]->isheader(); }
@@ -530,7 +530,7 @@ bool readssetting(const tkeygroup& g, size_t k, const trunmode& mode, bool gener
 // fallback there, or stops on it as missing.
 std::string unreadtext(const tconfigurekey& key, const treadspan& span) {
   const std::string where = span.name.empty() ? std::string(kConfigureFile) : span.name;
-  if (key.value == kit::KeyValue::none)
+  if (key.value == keylines::KeyValue::none)
     return where + " has no " + std::string(key.key) + " line, and the run cannot go on without it";
   if (!key.fallback.empty())
     return "would take its default " + std::string(key.fallback) + (span.name.empty() ? "" : " in " + span.name);
@@ -538,7 +538,7 @@ std::string unreadtext(const tconfigurekey& key, const treadspan& span) {
 }
 
 // The known key of a group's key, as the judge of key lines knows it.
-const kit::KnownKey& knownkeyof(const tgroupkey& gk) {
+const keylines::KnownKey& knownkeyof(const tgroupkey& gk) {
   const tknownkeys& known = knownkeys();
   for (size_t j = 0; j < known.origins.size(); ++j)
     if (known.origins[j].group == gk.group && known.origins[j].index == gk.index) return known.keys[j];
@@ -555,13 +555,13 @@ std::string_view fallbackvalue(const tconfigurekey& key, bool hull) {
   double number = 0.0;
   const std::string_view first = fallback.substr(0, kit::word_from(fallback, 0).end());
   const bool value = fallback.find('(') == std::string_view::npos &&
-                     (key.value == kit::KeyValue::name || kit::parse_r8(first, number));
+                     (key.value == keylines::KeyValue::name || kit::parse_r8(first, number));
   return value ? fallback : "";
 }
 
 // A key at stake, with its default value, which a line may name without
 // loss.
-kit::KeyAtStake stake(const tgroupkey& gk, std::string unread, bool hull = false) {
+keylines::KeyAtStake stake(const tgroupkey& gk, std::string unread, bool hull = false) {
   return {&knownkeyof(gk), std::move(unread), std::string(fallbackvalue(gk.key(), hull))};
 }
 
@@ -570,7 +570,7 @@ kit::KeyAtStake stake(const tgroupkey& gk, std::string unread, bool hull = false
 // and no key line of the span gives. Required keys are also named in
 // `required`, for they are at stake on any line of the file.
 struct tspanstakes {
-  std::vector<kit::KeyAtStake> all, required;
+  std::vector<keylines::KeyAtStake> all, required;
 };
 
 // Whether the lines of a span give "number: 116": a Geometries: section that
@@ -624,7 +624,7 @@ bool facerowsmissing(const tfilekeys& file, const tkeygroup& g) {
   return faces < 0 || rows < 2 * static_cast<size_t>(faces);
 }
 
-std::vector<kit::KeyAtStake> facerowsatstake(const tfilekeys& file, const tkeygroup& g) {
+std::vector<keylines::KeyAtStake> facerowsatstake(const tfilekeys& file, const tkeygroup& g) {
   if (!facerowsmissing(file, g)) return {};
   for (size_t k = 0; k < g.keys.size(); ++k)
     if (g.keys[k].key == polyhedra::kFaceKey)
@@ -636,9 +636,9 @@ std::vector<kit::KeyAtStake> facerowsatstake(const tfilekeys& file, const tkeygr
 // A section the run reads and the file lacks: its header, and the keys the
 // run cannot go without, are at stake on any line ("configure.dat has no
 // Input_Intensity line, and this run reads that section").
-std::vector<kit::KeyAtStake> missingsections(const std::vector<std::string>& lines, int32_t n_lines,
+std::vector<keylines::KeyAtStake> missingsections(const std::vector<std::string>& lines, int32_t n_lines,
                                              const truncase& run, const trunmode& mode, bool generated) {
-  std::vector<kit::KeyAtStake> stakes;
+  std::vector<keylines::KeyAtStake> stakes;
   for (const tkeygroup& g : keygroups()) {
     if (!g.headed || !readsgroup(g, mode, run) || !readspans(g, lines, n_lines, run.tip_modelage).empty()) continue;
     const std::string header(g.keys.front().key);
@@ -660,7 +660,7 @@ size_t afterkeyandvalue(std::string_view line, const tconfigurekey& key) {
   const size_t at = text.find(key.key);
   if (at == std::string::npos) return line.size();
   size_t from = at + key.key.size();
-  if (key.value == kit::KeyValue::none) return from;
+  if (key.value == keylines::KeyValue::none) return from;
   for (size_t w = 0; w < key.words; ++w) from = kit::word_from(text, from).end();
   return from;
 }
@@ -685,9 +685,9 @@ tnamingtext namingtext(const tfilekeys& file, size_t i) {
   const std::string_view line = file.lines[i];
   if (!file.given[i]) return {line, 0};
   const tconfigurekey& key = file.given[i]->key();
-  if (key.value != kit::KeyValue::none && key.key != polyhedra::kFaceKey && valuewords(line, key).empty()) {
-    const std::string_view rest = kit::split_key_and_rest(line).rest;
-    return {line.substr(0, line.size() - rest.size() + kit::before_comment(rest).size()), 0};
+  if (key.value != keylines::KeyValue::none && key.key != polyhedra::kFaceKey && valuewords(line, key).empty()) {
+    const std::string_view rest = keylines::split_key_and_rest(line).rest;
+    return {line.substr(0, line.size() - rest.size() + keylines::before_comment(rest).size()), 0};
   }
   return {line, afterkeyandvalue(line, key)};
 }
@@ -696,13 +696,13 @@ tnamingtext namingtext(const tfilekeys& file, size_t i) {
 // of `at_stake` with a value: a line that is no key line, the words after a
 // key line's own key and value, or a value wrapped onto the next line.
 template <class Where>
-void refusenamingline(const tfilekeys& file, const std::vector<kit::KeyAtStake>& at_stake, Where where) {
+void refusenamingline(const tfilekeys& file, const std::vector<keylines::KeyAtStake>& at_stake, Where where) {
   if (at_stake.empty()) return;
   for (size_t i = 0; i < file.lines.size(); ++i) {
     if (!where(i)) continue;
     const tnamingtext naming = namingtext(file, i);
     if (naming.from >= naming.text.size()) continue;
-    if (const std::optional<std::string> refusal = kit::refuse_named_key(kConfigureFile, i + 1, naming.text, at_stake,
+    if (const std::optional<std::string> refusal = keylines::refuse_named_key(kConfigureFile, i + 1, naming.text, at_stake,
                                                                          naming.from, wrappingline(file, i)))
       errormensagensinterface(4, *refusal);
   }
@@ -744,7 +744,7 @@ void refuseheaderbeforekeys(const tfilekeys& file, const tkeygroup& g, const std
     if (file.given[i] || next[i] == std::string::npos) continue;
     const auto span = std::find_if(spans.begin(), spans.end(), [i](const treadspan& s) { return within(s, i); });
     if (span != spans.end() && !repeatsafter(file, g, *span, i)) continue;
-    const std::vector<kit::KeyAtStake> header = {
+    const std::vector<keylines::KeyAtStake> header = {
         stake({&g, 0}, "the key lines after it, from line " + std::to_string(next[i] + 1) +
                            " on, need it to open their section")};
     refusenamingline(file, header, [i](size_t k) { return k == i; });
@@ -792,23 +792,23 @@ void refusenamedkeys(const std::vector<std::string>& lines, int32_t n_lines, con
 
 namespace {
 
-// Line i as a key line short of its value (kit::ShortKeyLine): one that
+// Line i as a key line short of its value (keylines::ShortKeyLine): one that
 // gives its key no value, or a key of several numbers fewer of them;
 // nullopt for any other line. A header takes no value, and a face line's
 // words are the design's; a first word that is no number is its reader's
 // to refuse.
-std::optional<kit::ShortKeyLine> shortkeyline(const tfilekeys& file, size_t i) {
+std::optional<keylines::ShortKeyLine> shortkeyline(const tfilekeys& file, size_t i) {
   const std::optional<tgroupkey>& given = file.given[i];
   if (!given || given->isheader()) return std::nullopt;
   const tconfigurekey& key = given->key();
-  if (key.value == kit::KeyValue::none || key.key == polyhedra::kFaceKey) return std::nullopt;
-  kit::ShortKeyLine line;
+  if (key.value == keylines::KeyValue::none || key.key == polyhedra::kFaceKey) return std::nullopt;
+  keylines::ShortKeyLine line;
   line.key = &knownkeyof(*given);
   line.number = i + 1;
   line.numbers_taken = key.words;
   const std::vector<std::string> words = valuewords(file.lines[i], key);
   if (words.empty()) return line;
-  if (key.value != kit::KeyValue::numbers) return std::nullopt;
+  if (key.value != keylines::KeyValue::numbers) return std::nullopt;
   std::string value;
   for (const std::string& word : words) value += word + " ";
   const tleadingnumbers numbers = leadingnumbers(value);
@@ -823,10 +823,10 @@ std::optional<kit::ShortKeyLine> shortkeyline(const tfilekeys& file, size_t i) {
 void refusewrappedvalues(const std::vector<std::string>& lines) {
   const tfilekeys file(lines);
   for (size_t i = 0; i < lines.size(); ++i) {
-    const std::optional<kit::ShortKeyLine> line = shortkeyline(file, i);
+    const std::optional<keylines::ShortKeyLine> line = shortkeyline(file, i);
     if (!line) continue;
     if (const std::optional<std::string> refusal =
-            kit::refuse_wrapped_value(kConfigureFile, *line, wrappingline(file, i)))
+            keylines::refuse_wrapped_value(kConfigureFile, *line, wrappingline(file, i)))
       errormensagensinterface(4, *refusal);
   }
 }

@@ -6,7 +6,7 @@
 // face-sequence part, and the keys of readers no run calls
 // (fitconfigurekeys.hpp).
 //
-// - A line shaped like a key (runtime/keyline.hpp) that gives none of them in
+// - A line shaped like a key (keylines/keyline.hpp) that gives none of them in
 //   the form its reader reads stops the run (code 4 of the driver reporter),
 //   naming the file, the line, the key as written and the known key nearest
 //   to it.
@@ -26,7 +26,7 @@
 //   not read: a notice line names it and the unit the key is read in,
 //   unless it names that unit ("R_expand: 60 A", "im_angle: 0 90 5
 //   degrees") or opens a comment ("# ...", "! ..."). A comment is no part of
-//   a value (kit::before_comment): a key line whose value is only a comment
+//   a value (keylines::before_comment): a key line whose value is only a comment
 //   gives none, and is at its default.
 #include <cstdint>
 #include <string>
@@ -54,7 +54,7 @@ void refuserepeatedkeys(const std::vector<std::string>& lines, int32_t n_lines, 
 
 // Stops the run (code 4 of the driver reporter) at the first key line short
 // of its value whose next line holds a value of its key alone
-// (kit::refuse_wrapped_value): a key line of any reader of the file, a
+// (keylines::refuse_wrapped_value): a key line of any reader of the file, a
 // header and a face line aside, that gives no value, or a key of several
 // numbers fewer of them ("rotate: 30 0" over "45"), whether or not another
 // line gives the key a value. The reader would read the key line as it
@@ -72,7 +72,7 @@ struct truncase {
 
 // Stops the run (code 4 of the driver reporter) at a line that is no key
 // line and names, with a value, a key the run would take at its default or
-// stop on as missing (kit::refuse_named_key): a key the run reads in its
+// stop on as missing (keylines::refuse_named_key): a key the run reads in its
 // mode and no key line gives where its reader reads it. Such a key is at
 // stake on the lines its reader reads (a general key on any line, a
 // section's key among its section's lines, a key of the face-sequence part

@@ -24,14 +24,14 @@ inline constexpr std::string_view kLargestDistanceKey = "d_max:";
 // The tags head a block, or stand before a file's name at their column: a
 // tag written otherwise is told from prose only where nothing follows it.
 inline constexpr std::array<tconfigurekey, 8> kFitDriverKeys = {{
-    {.key = kModelageTag, .runs = kNoRun, .form = kit::KeyForm::anywhere, .value = kit::KeyValue::none},
-    {.key = kIntensityTag, .runs = kNoRun, .form = kit::KeyForm::anywhere, .value = kit::KeyValue::none},
-    {.key = kHistogramTag, .runs = kNoRun, .form = kit::KeyForm::anywhere, .value = kit::KeyValue::none},
-    {.key = kFitTag, .runs = kNoRun, .form = kit::KeyForm::anywhere, .value = kit::KeyValue::none},
-    {.key = kDataTag, .runs = kNoRun, .form = kit::KeyForm::anywhere, .value = kit::KeyValue::none},
-    {.key = kParametersTag, .runs = kNoRun, .form = kit::KeyForm::anywhere, .value = kit::KeyValue::none},
-    {.key = kFileOutKey, .runs = kNoRun, .form = kit::KeyForm::anywhere, .value = kit::KeyValue::name},
-    {.key = kLargestDistanceKey, .runs = kNoRun, .form = kit::KeyForm::anywhere},
+    {.key = kModelageTag, .runs = kNoRun, .form = keylines::KeyForm::anywhere, .value = keylines::KeyValue::none},
+    {.key = kIntensityTag, .runs = kNoRun, .form = keylines::KeyForm::anywhere, .value = keylines::KeyValue::none},
+    {.key = kHistogramTag, .runs = kNoRun, .form = keylines::KeyForm::anywhere, .value = keylines::KeyValue::none},
+    {.key = kFitTag, .runs = kNoRun, .form = keylines::KeyForm::anywhere, .value = keylines::KeyValue::none},
+    {.key = kDataTag, .runs = kNoRun, .form = keylines::KeyForm::anywhere, .value = keylines::KeyValue::none},
+    {.key = kParametersTag, .runs = kNoRun, .form = keylines::KeyForm::anywhere, .value = keylines::KeyValue::none},
+    {.key = kFileOutKey, .runs = kNoRun, .form = keylines::KeyForm::anywhere, .value = keylines::KeyValue::name},
+    {.key = kLargestDistanceKey, .runs = kNoRun, .form = keylines::KeyForm::anywhere},
 }};
 
 }  // namespace cinterface

@@ -20,8 +20,8 @@ namespace {
 
 // The header and the keys of the section: a bead run's alone.
 constexpr cinterface::tconfigurekey kInputModelKeys[] = {
-    {.key = "Input_Model", .runs = cinterface::kBeadRuns, .value = kit::KeyValue::none},
-    {.key = "file_in:", .runs = cinterface::kBeadRuns, .value = kit::KeyValue::name},
+    {.key = "Input_Model", .runs = cinterface::kBeadRuns, .value = keylines::KeyValue::none},
+    {.key = "file_in:", .runs = cinterface::kBeadRuns, .value = keylines::KeyValue::name},
     {.key = "rotate:", .runs = cinterface::kBeadRuns, .idle = "0 0 0", .words = 3, .unit = cinterface::tunit::degrees,
      .fallback = "0 0 0"},
 };

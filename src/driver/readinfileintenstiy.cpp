@@ -329,15 +329,15 @@ constexpr tintensitykey kIntensityKeys[] = {
      readbackground},
     {{"scale_factor:", kAnalyticRuns | kBeadRuns, "0"}, readscale},
     // Only echoed in the run report: no computation reads it.
-    {{"q_0:", kNoRun, "0", kit::KeyForm::column_one, 1, tunit::per_angstrom}, readmember<&tintensity::q_0>},
-    {{"q_max:", kAnalyticRuns | kBeadRuns, "0", kit::KeyForm::column_one, 1, tunit::per_angstrom}, readqmax},
+    {{"q_0:", kNoRun, "0", keylines::KeyForm::column_one, 1, tunit::per_angstrom}, readmember<&tintensity::q_0>},
+    {{"q_max:", kAnalyticRuns | kBeadRuns, "0", keylines::KeyForm::column_one, 1, tunit::per_angstrom}, readqmax},
     {{.key = "fi:", .runs = kBeadRuns, .idle = "0", .fallback = "0"}, readmember<&tintensity::diagonal>},
     {{"points_profile:", kAnalyticRuns | kBeadRuns, "0"}, readqpoints},
     {{.key = "im_angle:", .runs = kAnalyticRuns | kBeadRuns, .words = 3, .unit = tunit::degrees,
       .fallback = "of one in-plane angle at 0 degrees", .fallback_value = "0 0 0"},
      readinplaneangles},
-    {{"plane_angle:", kAnalyticRuns | kBeadRuns, "", kit::KeyForm::column_one, 3, tunit::degrees}, readplaneangles},
-    {{"step_histogram:", kBeadRuns, "0 0 0", kit::KeyForm::column_one, 3, tunit::angstrom}, readprecision},
+    {{"plane_angle:", kAnalyticRuns | kBeadRuns, "", keylines::KeyForm::column_one, 3, tunit::degrees}, readplaneangles},
+    {{"step_histogram:", kBeadRuns, "0 0 0", keylines::KeyForm::column_one, 3, tunit::angstrom}, readprecision},
     {{.key = "max_subunits:", .runs = kBeadRuns, .idle = "0", .fallback = "0"}, readmember<&tintensity::divisor>},
     {{"start_histogram:", kNoRun, "0"}, readmember<&tintensity::start_histogram>},
     {{.key = "range_save_data_degree:", .runs = kBeadRuns, .idle = "0 0", .words = 2, .unit = tunit::degrees,
@@ -347,7 +347,7 @@ constexpr tintensitykey kIntensityKeys[] = {
 };
 
 constexpr cinterface::tconfigurekey kHeader{
-    .key = "Input_Intensity", .runs = kAnalyticRuns | kBeadRuns, .value = kit::KeyValue::none};
+    .key = "Input_Intensity", .runs = kAnalyticRuns | kBeadRuns, .value = keylines::KeyValue::none};
 
 // One key line of the section into the record; a key it does not know is
 // passed over, and so is a key of the pair histograms in a run that makes

@@ -249,12 +249,12 @@ struct tsection {
 // (a cage is atomistic, a bead model brings its own densities), and the
 // occupation and the clash distance shape a cage alone.
 constexpr cinterface::tconfigurekey kGeometriesKeys[] = {
-    {.key = "Geometries:", .runs = cinterface::kEveryRun, .value = kit::KeyValue::none},
+    {.key = "Geometries:", .runs = cinterface::kEveryRun, .value = keylines::KeyValue::none},
     {"number:", cinterface::kEveryRun},
     {.key = "elec_dens:", .runs = cinterface::kAnalyticRuns, .idle = "1", .fallback = "1"},
     {"len_linkers:", cinterface::kEveryRun},
     {"kind_linker_model:", cinterface::kEveryRun},
-    {"R_expand:", cinterface::kEveryRun, "", kit::KeyForm::column_one, 1, cinterface::tunit::size},
+    {"R_expand:", cinterface::kEveryRun, "", keylines::KeyForm::column_one, 1, cinterface::tunit::size},
     {.key = "occupation:", .runs = cinterface::kCageRuns, .idle = "0.95", .fallback = "0.95 (0.75 for shape 116)",
      .fallback_value = "0.95", .hull_fallback_value = "0.75"},
     {.key = "min_dist_steric:", .runs = cinterface::kCageRuns, .idle = "0", .unit = cinterface::tunit::angstrom,

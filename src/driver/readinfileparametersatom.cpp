@@ -110,7 +110,7 @@ constexpr tconfigurekey kGeneralKeys[] = {
     {.key = "make_fit:", .runs = kNoRun, .idle = "0"},
     {.key = "radius_subunit:", .runs = kAnalyticRuns | kBeadRuns, .idle = "1", .unit = tunit::angstrom,
      .fallback = "1"},
-    {.key = "file:", .runs = kEveryRun, .value = kit::KeyValue::name, .fallback = "outputfile"},
+    {.key = "file:", .runs = kEveryRun, .value = keylines::KeyValue::name, .fallback = "outputfile"},
     {.key = "tip_poly:", .runs = kAnalyticRuns | kBeadRuns, .idle = "1", .fallback = "1"},
     {.key = "make_all_models:", .runs = kCageRuns, .idle = "0", .fallback = "0"},
     {.key = "number_shapes:", .runs = kSizeGroupRuns | kAnalyticRuns, .idle = "1", .fallback = "1"},

@@ -12,7 +12,7 @@
 #include "intensity/histogram.hpp"
 #include "intensity/reach.hpp"
 #include "intensity/tintensity.hpp"
-#include "runtime/keyline.hpp"
+#include "keylines/keyline.hpp"
 #include "util/allocation.hpp"
 
 namespace intensity {
@@ -22,7 +22,7 @@ inline constexpr std::string_view kStepKey = "step_histogram: ";
 
 // The columns the three words of a named line may take: the last word must
 // end before the last column the section reader reads.
-inline constexpr size_t kStepWordsColumns = kit::kSectionLineWidth - kStepKey.size() - 1;
+inline constexpr size_t kStepWordsColumns = keylines::kSectionLineWidth - kStepKey.size() - 1;
 
 // A step_histogram: line as the notice would write it: its words ("s e p"),
 // the values they read as, its layout over the record's max_distance and

@@ -12,9 +12,9 @@
 #include "mesh/shape.hpp"
 #include "runtime/console.hpp"
 #include "runtime/files.hpp"
-#include "runtime/keyline.hpp"
 #include "runtime/read.hpp"
 #include "runtime/stop.hpp"
+#include "runtime/text.hpp"
 
 namespace cshape {
 

@@ -16,9 +16,9 @@
 #include "runtime/console.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
-#include "runtime/keyline.hpp"
-#include "runtime/keyline_names.hpp"
-#include "runtime/keyline_wrap.hpp"
+#include "keylines/keyline.hpp"
+#include "keylines/names.hpp"
+#include "keylines/wrap.hpp"
 #include "runtime/read.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
@@ -72,11 +72,11 @@ constexpr std::array<std::string_view, 8> kSettingKeys = {kKindKey,      kLevels
 
 // Every key of the file: its settings, each of one number, then its
 // blocks, whose header line holds no value.
-const std::vector<kit::KnownKey>& paramkeys() {
-  static const std::vector<kit::KnownKey> keys = [] {
-    std::vector<kit::KnownKey> k;
+const std::vector<keylines::KnownKey>& paramkeys() {
+  static const std::vector<keylines::KnownKey> keys = [] {
+    std::vector<keylines::KnownKey> k;
     for (std::string_view key : kSettingKeys) k.push_back({key});
-    for (std::string_view key : kBlockKeys) k.push_back({key, kit::KeyForm::column_one, kit::KeyValue::none});
+    for (std::string_view key : kBlockKeys) k.push_back({key, keylines::KeyForm::column_one, keylines::KeyValue::none});
     return k;
   }();
   return keys;
@@ -192,7 +192,7 @@ std::string_view row_line(FileReader& in, std::string_view key, int32_t i, int32
   const size_t after_last_row = in.next;  // from 0
   std::string_view line;
   do {
-    if (in.next >= in.lines.size() || kit::key_shape(in.lines[in.next]))
+    if (in.next >= in.lines.size() || keylines::key_shape(in.lines[in.next]))
       block_ends_short(in, key, i, n_rows, after_last_row);
     in.line(line);
   } while (passed_over_in_block(line));
@@ -228,7 +228,7 @@ bool holds_mask_row(std::string_view line) {
 // comment and blank lines that follow the last row, which a reader takes for
 // one of the block's, as such lines are passed over inside a block.
 void close_block(FileReader& in, std::string_view key, int32_t n_rows, bool (*holds_row)(std::string_view)) {
-  if (in.next >= in.lines.size() || kit::key_shape(in.lines[in.next])) return;
+  if (in.next >= in.lines.size() || keylines::key_shape(in.lines[in.next])) return;
   const size_t last_row = in.number();
   const std::string more =
       "' is a row more than the " + std::string(key) + " block holds, " + block_rows(key, n_rows);
@@ -239,7 +239,7 @@ void close_block(FileReader& in, std::string_view key, int32_t n_rows, bool (*ho
   if (!passed_over_in_block(after_rows)) return;
   std::string_view line;
   in.line(line);
-  for (size_t k = in.next; k < in.lines.size() && !kit::key_shape(in.lines[k]); ++k) {
+  for (size_t k = in.next; k < in.lines.size() && !keylines::key_shape(in.lines[k]); ++k) {
     const std::string_view later = in.lines[k];
     if (passed_over_in_block(later)) continue;
     if (holds_row(later))
@@ -288,7 +288,7 @@ double field_number(std::string_view line, const RowField& f, std::string_view& 
     bad_definition(f.where() + " " + f.characters(f.from, f.to) + " hold more than one number: " +
                    std::string(kit::trim_trailing(kit::trim_leading(field))));
   double v = 0.0;
-  if (const std::optional<std::string> refusal = kit::read_key_word(f.where(), written, v)) bad_definition(*refusal);
+  if (const std::optional<std::string> refusal = keylines::read_key_word(f.where(), written, v)) bad_definition(*refusal);
   if (!std::isfinite(v)) bad_definition(f.where() + " " + std::string(written) + " is not a finite number");
   return v;
 }
@@ -403,11 +403,11 @@ std::vector<std::string> param_file_lines(std::string_view title) {
 // blank or a comment. A word that runs to the last character seen of a line
 // that goes on past it may be cut, and stops the run naming the line.
 std::string_view value_word(const FileReader& in, std::string_view line) {
-  const std::string_view rest = kit::before_comment(kit::split_key_and_rest(line).rest);
+  const std::string_view rest = keylines::before_comment(keylines::split_key_and_rest(line).rest);
   const kit::WordSpan w = kit::word_from(rest, 0);
   const std::string_view word = rest.substr(w.start, w.size);
   if (w.size > 0 && w.end() == rest.size() && in.cut())
-    bad_definition(at_line(in, in.number()) + std::string(kit::split_key_and_rest(line).key) + " " + std::string(word) +
+    bad_definition(at_line(in, in.number()) + std::string(keylines::split_key_and_rest(line).key) + " " + std::string(word) +
                    " runs to column " + std::to_string(kLineLen) + ", the last column read");
   return word;
 }
@@ -430,7 +430,7 @@ struct SettingLine {
 template <class T>
 bool read_word(const SettingLine& s, T& v) {
   if (s.word.empty()) return false;
-  if (const std::optional<std::string> refusal = kit::read_key_word(s.key, s.word, v)) s.refuse(*refusal);
+  if (const std::optional<std::string> refusal = keylines::read_key_word(s.key, s.word, v)) s.refuse(*refusal);
   return true;
 }
 
@@ -661,39 +661,39 @@ struct ReadLine {
 std::string_view wrapping_line(const FileReader& in, size_t number) {
   if (number >= in.lines.size()) return {};
   const std::string_view next = in.lines[number];
-  return kit::key_shape(next) ? std::string_view() : next;
+  return keylines::key_shape(next) ? std::string_view() : next;
 }
 
 // The key line of a setting that gives it no value, as it is judged: up to
 // its comment.
 ReadLine valueless_setting(size_t number, std::string_view line) {
-  const std::string_view rest = kit::split_key_and_rest(line).rest;
-  return {number, 0, line.size() - rest.size() + kit::before_comment(rest).size()};
+  const std::string_view rest = keylines::split_key_and_rest(line).rest;
+  return {number, 0, line.size() - rest.size() + keylines::before_comment(rest).size()};
 }
 
 // Where the words after a key line's key and value start.
 size_t after_key_and_value(std::string_view line, std::string_view key) {
-  const size_t from = kit::split_key_and_rest(line).key.size();
+  const size_t from = keylines::split_key_and_rest(line).key.size();
   return isblockkey(key) ? from : kit::word_from(line, from).end();
 }
 
 // Stops the run at the first of the lines `read` that names a key of
-// `at_stake` with a value (kit::refuse_named_key).
+// `at_stake` with a value (keylines::refuse_named_key).
 void refuse_naming_lines(const FileReader& in, const std::vector<ReadLine>& read,
-                         std::span<const kit::KeyAtStake> at_stake) {
+                         std::span<const keylines::KeyAtStake> at_stake) {
   for (const ReadLine& r : read) {
     const std::string_view line = std::string_view(in.lines[r.number - 1]).substr(0, r.end);
     if (const auto refusal =
-            kit::refuse_named_key(in.file, r.number, line, at_stake, r.from, wrapping_line(in, r.number)))
+            keylines::refuse_named_key(in.file, r.number, line, at_stake, r.from, wrapping_line(in, r.number)))
       bad_definition(*refusal);
   }
 }
 
 // The keys the reader would take at their default or stop on as missing:
 // those it reads in this file that no key line gave.
-std::vector<kit::KeyAtStake> keys_at_stake(std::string_view file, const std::vector<bool>& given, bool automatic) {
-  const std::vector<kit::KnownKey>& keys = paramkeys();
-  std::vector<kit::KeyAtStake> at_stake;
+std::vector<keylines::KeyAtStake> keys_at_stake(std::string_view file, const std::vector<bool>& given, bool automatic) {
+  const std::vector<keylines::KnownKey>& keys = paramkeys();
+  std::vector<keylines::KeyAtStake> at_stake;
   for (size_t k = 0; k < keys.size(); ++k)
     if (!given[k] && read_in_file(keys[k].key, automatic))
       at_stake.push_back({&keys[k], unread_text(file, keys[k].key), key_fallback(keys[k].key)});
@@ -702,27 +702,27 @@ std::vector<kit::KeyAtStake> keys_at_stake(std::string_view file, const std::vec
 
 // Line `number` (from 1), a key line of paramkeys()[known] that gives no
 // value.
-kit::ShortKeyLine valueless_key_line(size_t known, size_t number) {
-  kit::ShortKeyLine line;
+keylines::ShortKeyLine valueless_key_line(size_t known, size_t number) {
+  keylines::ShortKeyLine line;
   line.key = &paramkeys()[known];
   line.number = number;
   return line;
 }
 
 // Stops the run at the first of the setting lines that give no value
-// whose next line holds a value of its key alone (kit::refuse_wrapped_value).
-void refuse_wrapped_values(const FileReader& in, const std::vector<kit::ShortKeyLine>& valueless) {
-  for (const kit::ShortKeyLine& line : valueless)
-    if (const auto refusal = kit::refuse_wrapped_value(in.file, line, wrapping_line(in, line.number)))
+// whose next line holds a value of its key alone (keylines::refuse_wrapped_value).
+void refuse_wrapped_values(const FileReader& in, const std::vector<keylines::ShortKeyLine>& valueless) {
+  for (const keylines::ShortKeyLine& line : valueless)
+    if (const auto refusal = keylines::refuse_wrapped_value(in.file, line, wrapping_line(in, line.number)))
       bad_definition(*refusal);
 }
 
 // A block before any n_parameters: line stops the run; a line above it
 // that names n_parameters: with a value is where the row count went.
 void refuse_named_row_count(const FileReader& in, const std::vector<ReadLine>& read, std::string_view block) {
-  const std::vector<kit::KnownKey>& keys = paramkeys();
-  const auto rows = std::find_if(keys.begin(), keys.end(), [](const kit::KnownKey& k) { return k.key == kRowsKey; });
-  const kit::KeyAtStake stake{&*rows,
+  const std::vector<keylines::KnownKey>& keys = paramkeys();
+  const auto rows = std::find_if(keys.begin(), keys.end(), [](const keylines::KnownKey& k) { return k.key == kRowsKey; });
+  const keylines::KeyAtStake stake{&*rows,
                               "is missing above the " + std::string(block) + " block of line " +
                                   std::to_string(in.number()) + ", which takes its rows from it",
                               ""};
@@ -732,7 +732,7 @@ void refuse_named_row_count(const FileReader& in, const std::vector<ReadLine>& r
 }  // namespace
 
 bool passed_over_in_block(std::string_view line) {
-  return kit::word_from(line, 0).size == 0 || kit::opens_comment_line(line);
+  return kit::word_from(line, 0).size == 0 || keylines::opens_comment_line(line);
 }
 
 bool row_labelled(std::string_view line, int32_t row) {
@@ -766,15 +766,15 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
   const std::string file = file_name(title);
   ParamFileContents c(r, file, n_parameters);
   FileReader in{lines, file};
-  kit::GivenValues given(file);
+  keylines::GivenValues given(file);
   std::vector<bool> key_given(paramkeys().size(), false);
   std::vector<ReadLine> read_lines;
-  std::vector<kit::ShortKeyLine> valueless_settings;
+  std::vector<keylines::ShortKeyLine> valueless_settings;
   std::string_view line;
   while (in.line(line)) {
-    const kit::KeyLineVerdict v = kit::judge_key_line(in.file, in.number(), line, paramkeys());
+    const keylines::KeyLineVerdict v = keylines::judge_key_line(in.file, in.number(), line, paramkeys());
     if (v.refusal) bad_definition(*v.refusal);
-    if (v.known == kit::KeyLineVerdict::kNone) {
+    if (v.known == keylines::KeyLineVerdict::kNone) {
       read_lines.push_back({in.number(), 0});
       continue;
     }
@@ -811,7 +811,7 @@ std::optional<FitSettings> read_fit_settings(std::string_view title) {
   bool have_inter = false;
   for (const std::string& full : *lines) {
     const std::string_view line = std::string_view(full).substr(0, std::min(full.size(), kLineLen));
-    const kit::KeyAndRest k = kit::split_key_and_rest(line);
+    const keylines::KeyAndRest k = keylines::split_key_and_rest(line);
     const kit::WordSpan w = kit::word_from(k.rest, 0);
     const std::string_view word = k.rest.substr(w.start, w.size);
     if (k.key == kLevelsKey) {

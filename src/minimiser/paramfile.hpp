@@ -55,7 +55,7 @@ std::optional<FitSettings> read_fit_settings(std::string_view title);
 
 // Whether a block passes over `line` between its rows, as the file's key
 // lines pass it over: a blank line (empty, or blanks and tabs) or a comment
-// line (kit::opens_comment_line). The reader and the rewrite take a block's
+// line (keylines::opens_comment_line). The reader and the rewrite take a block's
 // lines by this one rule.
 bool passed_over_in_block(std::string_view line);
 

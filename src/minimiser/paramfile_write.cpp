@@ -14,7 +14,7 @@
 #include "minimiser/paramfile.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
-#include "runtime/keyline.hpp"
+#include "keylines/keyline.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 #include "util/errormensagens.hpp"
@@ -81,7 +81,7 @@ bool blank(std::string_view line) {
 
 // A row of a block: a line that is neither shaped like a key nor passed over
 // (blank or a comment).
-bool blockrow(std::string_view line) { return !passed_over_in_block(line) && !kit::key_shape(line); }
+bool blockrow(std::string_view line) { return !passed_over_in_block(line) && !keylines::key_shape(line); }
 
 // The rows the reader reads in a block: one in a temperature block (the
 // last two of kWrittenBlocks), one for each edge in the others.
@@ -118,7 +118,7 @@ size_t takeblock(const std::vector<std::string_view>& texts, size_t header, size
   size_t last = header;
   int32_t rows = 0;
   std::vector<InsideLine> between;
-  for (size_t j = header + 1; j < texts.size() && !kit::key_shape(texts[j]); ++j) {
+  for (size_t j = header + 1; j < texts.size() && !keylines::key_shape(texts[j]); ++j) {
     if (!blockrow(texts[j])) {
       if (rows >= wanted) break;
       between.push_back({j, rows});
@@ -145,7 +145,7 @@ OldLines oldlines(const std::vector<std::string_view>& texts, int32_t n_rows) {
   old.owned.assign(texts.size(), false);
   old.inside.assign(texts.size(), false);
   for (size_t i = 0; i < texts.size(); ++i) {
-    const std::string_view key = kit::split_key_and_rest(texts[i]).key;
+    const std::string_view key = keylines::split_key_and_rest(texts[i]).key;
     if (among(key, kWrittenSettings)) {
       old.owned[i] = true;
       if (key == "n_parameters:" && i + 1 < texts.size() && texts[i + 1].empty()) old.owned[++i] = true;
@@ -177,7 +177,7 @@ void appendlayout(std::string& out, std::string_view layout, std::string_view en
     const size_t lf = layout.find('\n', from);
     const std::string_view line = layout.substr(from, lf - from);
     from = lf == std::string_view::npos ? layout.size() : lf + 1;
-    if (const std::optional<size_t> header = blockindex(kit::split_key_and_rest(line).key)) {
+    if (const std::optional<size_t> header = blockindex(keylines::split_key_and_rest(line).key)) {
       block = *header;
       rows = 0;
     } else if (block != kNoBlock && blockrow(line)) {

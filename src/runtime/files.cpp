@@ -18,7 +18,6 @@
 #include <unistd.h>
 
 #include "runtime/console.hpp"
-#include "runtime/keyline.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 

@@ -8,6 +8,25 @@
 
 namespace kit {
 
+std::string_view without_byte_order_mark(std::string_view text) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  return text;
+}
+
+std::string tabs_as_blanks(std::string_view line) {
+  std::string s(line);
+  std::replace(s.begin(), s.end(), '\t', ' ');
+  return s;
+}
+
+WordSpan word_from(std::string_view text, size_t from) {
+  WordSpan w;
+  w.start = from;
+  while (w.start < text.size() && is_blank_or_tab(text[w.start])) ++w.start;
+  while (w.end() < text.size() && !is_blank_or_tab(text[w.end()])) ++w.size;
+  return w;
+}
+
 std::string fixed(std::string_view s, size_t n) {
   std::string r(s.substr(0, n));
   r.resize(n, ' ');

@@ -12,6 +12,27 @@ namespace kit {
 
 inline constexpr size_t kFileNameLen = 50;
 
+// A UTF-8 byte-order mark, which is no part of a text file's first line.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The text after a byte-order mark it starts with; the text itself without
+// one.
+std::string_view without_byte_order_mark(std::string_view text);
+
+inline bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
+
+// The line with a blank for every tab.
+std::string tabs_as_blanks(std::string_view line);
+
+// Where a word of `text` stands: its first character and its length (0 when
+// the text holds no word at or after `from`).
+struct WordSpan {
+  size_t start = 0;
+  size_t size = 0;
+  size_t end() const { return start + size; }
+};
+WordSpan word_from(std::string_view text, size_t from);
+
 // `s` cut or blank-padded to exactly n characters.
 std::string fixed(std::string_view s, size_t n);
 

@@ -6,23 +6,23 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/keyline.hpp"
-#include "runtime/keyline_wrap.hpp"
+#include "keylines/keyline.hpp"
+#include "keylines/wrap.hpp"
 
 namespace {
 
-const kit::KnownKey kAngles{"b:"};  // a key of three numbers
-const kit::KnownKey kName{"c:", kit::KeyForm::column_one, kit::KeyValue::name};
+const keylines::KnownKey kAngles{"b:"};  // a key of three numbers
+const keylines::KnownKey kName{"c:", keylines::KeyForm::column_one, keylines::KeyValue::name};
 
 // Line 4 of f.dat, a key line of `key` that gives `given` (`numbers` of
 // the key's three numbers; none where `given` is "").
-kit::ShortKeyLine shortline(const kit::KnownKey& key, const std::string& given = "", size_t numbers = 0) {
-  kit::ShortKeyLine line;
+keylines::ShortKeyLine shortline(const keylines::KnownKey& key, const std::string& given = "", size_t numbers = 0) {
+  keylines::ShortKeyLine line;
   line.key = &key;
   line.number = 4;
   line.given = given;
   line.numbers_given = numbers;
-  line.numbers_taken = key.value == kit::KeyValue::numbers ? 3 : 1;
+  line.numbers_taken = key.value == keylines::KeyValue::numbers ? 3 : 1;
   return line;
 }
 
@@ -30,7 +30,7 @@ TEST(WrappedValue, AValueAloneOnTheNextLineIsRefusedNamingBothLines) {
   const std::string passed = " alone, which the run would pass over; write them as one key line: ";
   const struct {
     const char* what;
-    kit::ShortKeyLine line;
+    keylines::ShortKeyLine line;
     std::string next;
     std::string refusal;  // "" where the key line stands as written
   } cases[] = {
@@ -51,7 +51,7 @@ TEST(WrappedValue, AValueAloneOnTheNextLineIsRefusedNamingBothLines) {
       {"two words for a name", shortline(kName), "my body", ""},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(kit::refuse_wrapped_value("f.dat", c.line, c.next).value_or(""), c.refusal) << c.what;
+    EXPECT_EQ(keylines::refuse_wrapped_value("f.dat", c.line, c.next).value_or(""), c.refusal) << c.what;
 }
 
 }  // namespace

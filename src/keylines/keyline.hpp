@@ -17,7 +17,7 @@
 // - A line not shaped like a key is no key line. Its reader passes it over,
 //   but a key it names with a value is never taken at its default, nor
 //   stopped on as missing, without a word: the reader judges such lines
-//   against the keys it would leave so (keyline_names.hpp). A line that opens
+//   against the keys it would leave so (names.hpp). A line that opens
 //   with "#", "!", "//", "%", ";" or "--" is a comment and names no key.
 // - A value is a word read whole as one value of its key's type
 //   (read_key_word): an integer an optional sign and digits, a real one
@@ -36,23 +36,14 @@
 #include <string_view>
 #include <vector>
 
-namespace kit {
+#include "runtime/text.hpp"
 
-inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+namespace keylines {
 
 // The columns of a line of a section of "configure.dat" that its readers
 // read: a word that runs to the last of them is refused, since the line may
 // go on past it.
 inline constexpr size_t kSectionLineWidth = 50;
-
-// The text after a byte-order mark it starts with; the text itself without
-// one.
-std::string_view without_byte_order_mark(std::string_view text);
-
-inline bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
-
-// The line with a blank for every tab.
-std::string tabs_as_blanks(std::string_view line);
 
 // How a key is written in the lines of its reader.
 enum class KeyForm {
@@ -82,7 +73,7 @@ struct KeyShape {
   size_t indent = 0;         // blanks or tabs before the word
   std::string_view word;     // the key's word, without its colon
   bool gap = false;          // blanks or tabs between the word and the colon
-  bool joined = false;       // a character other than a blank or a tab follows the colon
+  bool joined = false;            // a character other than a blank or a tab follows the colon
   std::string written;       // the line up to its colon (on to the next blank when joined), tabs as blanks
 };
 
@@ -115,12 +106,12 @@ struct KeyLineVerdict {
 // <file>[ (why)]; the nearest key is <key>", the reason given for a known
 // key written out of its form. A line not shaped like a key gives no key and
 // passes: whether it names a key the reader would leave at its default is
-// judged once the reader knows which (refuse_named_key, keyline_names.hpp).
+// judged once the reader knows which (refuse_named_key, names.hpp).
 // What the line holds as written is shown by visible().
 KeyLineVerdict judge_key_line(std::string_view file, size_t number, std::string_view line,
                               std::span<const KnownKey> known);
 
-// How a line that names `key` (keyline_names.hpp) writes it otherwise, in
+// How a line that names `key` (names.hpp) writes it otherwise, in
 // the words of the one account that fits; nullopt where none does. Read with
 // every character that visible() names as \xHH set aside (a byte that is no
 // part of UTF-8 text, a control character, a no-break or zero-width space;
@@ -134,7 +125,7 @@ KeyLineVerdict judge_key_line(std::string_view file, size_t number, std::string_
 //   follows: "<word> is <key> written without its colon, which a key line
 //   needs" (or where the colon should be, such a character);
 // - its first word is the key followed by a character typed for its colon
-//   (colon_stand_ins, keyline_slip.hpp: a semicolon, an equals sign, a full
+//   (colon_stand_ins, slip.hpp: a semicolon, an equals sign, a full
 //   stop or a comma before a value, another keyboard's colon): "<word to that
 //   character> is <key> written with <the character named> for its colon,
 //   which a key line needs";
@@ -146,7 +137,7 @@ KeyLineVerdict judge_key_line(std::string_view file, size_t number, std::string_
 //   or write its underscores as blanks, hyphens or dots: "<as written, to
 //   the colon> is not a key of <file>; the nearest key is <key>";
 // - its first word, after any decoration, is the key's name written
-//   otherwise (find_key_slip, keyline_slip.hpp): "<as written> is <key>
+//   otherwise (find_key_slip, slip.hpp): "<as written> is <key>
 //   written <how>, which a key line needs" ("in another letter case and
 //   without its colon") or "..., which a key line does not take" ("behind
 //   a list mark").
@@ -159,15 +150,6 @@ struct KeyAndRest {
   std::string_view rest;
 };
 KeyAndRest split_key_and_rest(std::string_view line);
-
-// Where a word of `text` stands: its first character and its length (0 when
-// the text holds no word at or after `from`).
-struct WordSpan {
-  size_t start = 0;
-  size_t size = 0;
-  size_t end() const { return start + size; }
-};
-WordSpan word_from(std::string_view text, size_t from);
 
 // Whether `word`, written after a key, opens a comment: it starts with "#"
 // or "!".
@@ -224,4 +206,4 @@ class GivenValues {
   std::vector<Given> given_;
 };
 
-}  // namespace kit
+}  // namespace keylines

@@ -1,9 +1,9 @@
-#include "runtime/keyline_wrap.hpp"
+#include "keylines/wrap.hpp"
 
-#include "runtime/keyline_names.hpp"
+#include "keylines/names.hpp"
 #include "runtime/text.hpp"
 
-namespace kit {
+namespace keylines {
 
 std::optional<std::string> refuse_wrapped_value(std::string_view file, const ShortKeyLine& line,
                                                 std::string_view next_line) {
@@ -18,10 +18,10 @@ std::optional<std::string> refuse_wrapped_value(std::string_view file, const Sho
                                 ? std::string("gives no value")
                                 : "gives " + std::to_string(line.numbers_given) + " of the " +
                                       std::to_string(line.numbers_taken) + " numbers " + key + " takes";
-  const std::string value = visible(wrapped->value);
+  const std::string value = kit::visible(wrapped->value);
   return std::string(file) + " line " + std::to_string(line.number) + ": " + written + " " + gives + ", and line " +
          std::to_string(line.number + 1) + " holds " + value +
          " alone, which the run would pass over; write them as one key line: " + written + " " + value;
 }
 
-}  // namespace kit
+}  // namespace keylines

@@ -1,13 +1,13 @@
-#include "runtime/keyline_slip.hpp"
+#include "keylines/slip.hpp"
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "runtime/keyline_names.hpp"
+#include "keylines/names.hpp"
 #include "runtime/text.hpp"
 
-namespace kit {
+namespace keylines {
 
 namespace {
 
@@ -57,7 +57,7 @@ CharClass class_of(char32_t c) {
 Character character_at(std::string_view text, size_t at) {
   if (at >= text.size()) return {};
   char32_t code = 0;
-  size_t size = utf8_sequence(text.substr(at), code);
+  size_t size = kit::utf8_sequence(text.substr(at), code);
   if (size == 0) {
     // No valid UTF-8: one byte, taken as a letter of some other text.
     size = 1;
@@ -67,7 +67,7 @@ Character character_at(std::string_view text, size_t at) {
   return {code, size, class_of(code)};
 }
 
-bool is_blank_at(std::string_view text, size_t at) { return at < text.size() && is_blank_or_tab(text[at]); }
+bool is_blank_at(std::string_view text, size_t at) { return at < text.size() && kit::is_blank_or_tab(text[at]); }
 
 size_t after_blanks(std::string_view text, size_t at) {
   while (is_blank_at(text, at)) ++at;
@@ -179,7 +179,7 @@ std::optional<NameMatch> match_name(std::string_view text, size_t at, std::strin
       }
       continue;
     }
-    if (j >= text.size() || small_letter(text[j]) != small_letter(c)) return std::nullopt;
+    if (j >= text.size() || kit::small_letter(text[j]) != kit::small_letter(c)) return std::nullopt;
     if (text[j] != c) m.other_case = true;
     ++j;
   }
@@ -246,7 +246,7 @@ AfterName after_name(std::string_view text, size_t from, const KnownKey& key) {
       break;
     }
     const Character c = character_at(text, i);
-    const bool starts_word = i == 0 || is_blank_or_tab(text[i - 1]);
+    const bool starts_word = i == 0 || kit::is_blank_or_tab(text[i - 1]);
     if (key.value == KeyValue::none && starts_word && (c.code == '#' || c.code == '!')) {
       a.comment = true;
       break;
@@ -257,7 +257,7 @@ AfterName after_name(std::string_view text, size_t from, const KnownKey& key) {
       continue;
     }
     const bool alone = c.kind == CharClass::letter && starts_word &&
-                       (i + c.size == text.size() || is_blank_or_tab(text[i + c.size]));
+                       (i + c.size == text.size() || kit::is_blank_or_tab(text[i + c.size]));
     if (alone && !lone_letter_taken && typed_for_the_colon(c.code)) {
       lone_letter_taken = true;
       i += c.size;
@@ -277,10 +277,10 @@ bool one_word(std::string_view rest) {
   while (!rest.empty()) {
     const char c = rest.back();
     const auto byte = static_cast<unsigned char>(c);
-    if (!is_blank_or_tab(c) && (byte >= 0x80 || decoration_of(byte) == 0)) break;
+    if (!kit::is_blank_or_tab(c) && (byte >= 0x80 || decoration_of(byte) == 0)) break;
     rest.remove_suffix(1);
   }
-  return !rest.empty() && std::none_of(rest.begin(), rest.end(), is_blank_or_tab);
+  return !rest.empty() && std::none_of(rest.begin(), rest.end(), kit::is_blank_or_tab);
 }
 
 // Whether a value follows a name as its key takes one (find_key_slip).
@@ -300,7 +300,7 @@ std::string decoration_named(uint8_t kinds) {
   if (kinds & kQuote) names.emplace_back("a quote");
   if (kinds & kMarkup) names.emplace_back("markup");
   if (kinds & kTableBar) names.emplace_back("a table's bar");
-  return joined(names);
+  return kit::joined(names);
 }
 
 // "with a blank for an underscore", "with hyphens for underscores",
@@ -321,8 +321,8 @@ std::string underscores_named(const NameMatch& m) {
 }
 
 std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && is_blank_or_tab(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_blank_or_tab(s.back())) s.remove_suffix(1);
+  while (!s.empty() && kit::is_blank_or_tab(s.front())) s.remove_prefix(1);
+  while (!s.empty() && kit::is_blank_or_tab(s.back())) s.remove_suffix(1);
   return s;
 }
 
@@ -341,7 +341,7 @@ std::string undecorated(std::string_view between) {
 // `text` in single quotes, or in double quotes when it holds a single one.
 std::string quoted(std::string_view text) {
   const char mark = text.find('\'') == std::string_view::npos ? '\'' : '"';
-  return mark + visible(tabs_as_blanks(text)) + mark;
+  return mark + kit::visible(kit::tabs_as_blanks(text)) + mark;
 }
 
 // What stands in place of the colon (`between`, undecorated): "without its
@@ -355,8 +355,8 @@ std::string colon_named(std::string_view between, std::string_view key) {
   // One character beyond ASCII is named by its code point too: U+037E, the
   // Greek question mark, shows as a semicolon.
   char32_t code = 0;
-  const size_t size = utf8_sequence(between, code);
-  const std::string named = size == between.size() && code >= 0x80 ? " (" + code_point(code) + ")" : "";
+  const size_t size = kit::utf8_sequence(between, code);
+  const std::string named = size == between.size() && code >= 0x80 ? " (" + kit::code_point(code) + ")" : "";
   return "with " + quoted(between) + named + " for its colon";
 }
 
@@ -385,7 +385,7 @@ std::optional<Found> longest_name(std::string_view text, size_t at, std::span<co
 // column 1, letter for letter, a blank or the line's end after it.
 bool header_as_read(std::string_view text, const KnownKey& key, const Decorated& d, const NameMatch& m) {
   if (key.key.ends_with(':') || d.start != 0 || d.kinds != 0) return false;
-  return text.substr(0, m.end) == key.key && (m.end == text.size() || is_blank_or_tab(text[m.end]));
+  return text.substr(0, m.end) == key.key && (m.end == text.size() || kit::is_blank_or_tab(text[m.end]));
 }
 
 // Where the characters between a found name and its value end, when a
@@ -417,7 +417,7 @@ void describe(KeySlip& slip, std::string_view text, uint8_t decoration, const Na
   const std::string between = decoration != 0 ? undecorated(written) : std::string(written);
   slip.colon_otherwise = how.empty() || between != (key.ends_with(':') ? ":" : "");
   if (slip.colon_otherwise) how.push_back(colon_named(between, key));
-  slip.how = joined(how);
+  slip.how = kit::joined(how);
 }
 
 }  // namespace
@@ -457,9 +457,9 @@ std::optional<KeySlip> find_key_slip(std::string_view text, std::span<const Know
 }
 
 std::string slip_refusal(std::string_view text, const KeySlip& slip, std::string_view key) {
-  const std::string written = tabs_as_blanks(text.substr(slip.start, slip.end - slip.start));
-  return visible(written) + " is " + std::string(key) + " written " + slip.how +
+  const std::string written = kit::tabs_as_blanks(text.substr(slip.start, slip.end - slip.start));
+  return kit::visible(written) + " is " + std::string(key) + " written " + slip.how +
          (slip.colon_otherwise && key.ends_with(':') ? ", which a key line needs" : ", which a key line does not take");
 }
 
-}  // namespace kit
+}  // namespace keylines

@@ -7,7 +7,7 @@
 // keeps a value the user did not write. So the rule does not list
 // spellings; it measures how far the line's letters are from the key's name:
 //
-// - The line is folded first (keyline_fold.hpp): letters small and without
+// - The line is folded first (fold.hpp): letters small and without
 //   their accents, look-alikes of other scripts as the Latin letters they
 //   imitate, full-width and other compatibility forms plain, digits of any
 //   script as digits, what shows as nothing left out, every other character
@@ -65,10 +65,10 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/keyline.hpp"
-#include "runtime/keyline_fold.hpp"
+#include "keylines/keyline.hpp"
+#include "keylines/fold.hpp"
 
-namespace kit {
+namespace keylines {
 
 // A name of at least this many letters (its underscores not counted) is
 // still itself with one letter off or letters added at its end; shorter ones
@@ -136,4 +136,4 @@ std::optional<std::string> refuse_named_key(std::string_view file, size_t number
                                             std::span<const KeyAtStake> at_stake, size_t from = 0,
                                             std::string_view next_line = {});
 
-}  // namespace kit
+}  // namespace keylines

@@ -1,6 +1,6 @@
 #pragma once
 // A line of a file a user writes, folded for the comparison with a key's
-// name (keyline_names.hpp): each character as the plain letter, digit or
+// name (names.hpp): each character as the plain letter, digit or
 // mark a reader takes it for, whatever keyboard, script or word processor
 // wrote it.
 //
@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kit {
+namespace keylines {
 
 // The bytes of a folded line that stand for a character beyond ASCII with
 // no plain form: a letter or digit, or a mark.
@@ -60,4 +60,4 @@ bool is_letter_or_digit_character(char32_t c);
 // character, an accent typed apart, a space of any kind).
 bool shows_as_nothing_or_blank(char32_t c);
 
-}  // namespace kit
+}  // namespace keylines

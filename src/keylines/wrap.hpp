@@ -12,7 +12,7 @@
 //
 // Either stops the run naming both lines, whether or not another line gives
 // the key a value. A value alone is what names_key finds wrapped after a
-// key (keyline_names.hpp): numbers for a key of numbers, one word for a key
+// key (names.hpp): numbers for a key of numbers, one word for a key
 // of a name, and nothing else but marks or a comment. A key line that gives
 // fewer numbers followed by a key line, a comment or other text runs as it
 // stands (the numbers it leaves out are 0).
@@ -21,9 +21,9 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/keyline.hpp"
+#include "keylines/keyline.hpp"
 
-namespace kit {
+namespace keylines {
 
 // A key line that gives its key less than its reader takes: none of its
 // value, or `numbers_given` of the `numbers_taken` numbers of a key of
@@ -48,4 +48,4 @@ struct ShortKeyLine {
 std::optional<std::string> refuse_wrapped_value(std::string_view file, const ShortKeyLine& line,
                                                 std::string_view next_line);
 
-}  // namespace kit
+}  // namespace keylines

@@ -1,4 +1,4 @@
-#include "runtime/keyline.hpp"
+#include "keylines/keyline.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -6,22 +6,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "runtime/keyline_slip.hpp"
+#include "keylines/slip.hpp"
 #include "runtime/read.hpp"
 #include "runtime/text.hpp"
 
-namespace kit {
-
-std::string_view without_byte_order_mark(std::string_view text) {
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-  return text;
-}
-
-std::string tabs_as_blanks(std::string_view line) {
-  std::string s(line);
-  std::replace(s.begin(), s.end(), '\t', ' ');
-  return s;
-}
+namespace keylines {
 
 namespace {
 
@@ -30,7 +19,7 @@ bool is_word_character(char c) { return is_letter(c) || (c >= '0' && c <= '9') |
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return small_letter(x) == small_letter(y); });
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return kit::small_letter(x) == kit::small_letter(y); });
 }
 
 }  // namespace
@@ -38,20 +27,20 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
 std::optional<KeyShape> key_shape(std::string_view line) {
   KeyShape s;
   size_t i = 0;
-  while (i < line.size() && is_blank_or_tab(line[i])) ++i;
+  while (i < line.size() && kit::is_blank_or_tab(line[i])) ++i;
   s.indent = i;
   if (i == line.size() || !is_letter(line[i])) return std::nullopt;
   const size_t word_start = i;
   while (i < line.size() && is_word_character(line[i])) ++i;
   s.word = line.substr(word_start, i - word_start);
   const size_t word_end = i;
-  while (i < line.size() && is_blank_or_tab(line[i])) ++i;
+  while (i < line.size() && kit::is_blank_or_tab(line[i])) ++i;
   if (i == line.size() || line[i] != ':') return std::nullopt;
   s.gap = i > word_end;
   size_t written_end = i + 1;
-  s.joined = written_end < line.size() && !is_blank_or_tab(line[written_end]);
-  while (written_end < line.size() && !is_blank_or_tab(line[written_end])) ++written_end;
-  s.written = tabs_as_blanks(line.substr(0, written_end));
+  s.joined = written_end < line.size() && !kit::is_blank_or_tab(line[written_end]);
+  while (written_end < line.size() && !kit::is_blank_or_tab(line[written_end])) ++written_end;
+  s.written = kit::tabs_as_blanks(line.substr(0, written_end));
   return s;
 }
 
@@ -65,7 +54,7 @@ size_t edit_distance_ignoring_case(std::string_view a, std::string_view b) {
     row[0] = i;
     for (size_t j = 1; j <= b.size(); ++j) {
       const size_t above = row[j];
-      const size_t change = diagonal + (small_letter(a[i - 1]) == small_letter(b[j - 1]) ? 0 : 1);
+      const size_t change = diagonal + (kit::small_letter(a[i - 1]) == kit::small_letter(b[j - 1]) ? 0 : 1);
       row[j] = std::min({above + 1, row[j - 1] + 1, change});
       diagonal = above;
     }
@@ -106,11 +95,11 @@ bool known_key(std::string_view key, std::span<const KnownKey> known) {
 struct SeenLine {
   std::string text;
   std::vector<size_t> from;  // from[i]: where text[i] stands in the line; from[text.size()] is the line's end
-  std::vector<UnseenCharacter> set_aside;
+  std::vector<kit::UnseenCharacter> set_aside;
 
   // The first character set aside among the line's bytes [begin, end).
-  const UnseenCharacter* set_aside_within(size_t begin, size_t end) const {
-    for (const UnseenCharacter& c : set_aside)
+  const kit::UnseenCharacter* set_aside_within(size_t begin, size_t end) const {
+    for (const kit::UnseenCharacter& c : set_aside)
       if (c.start >= begin && c.start < end) return &c;
     return nullptr;
   }
@@ -125,8 +114,8 @@ SeenLine seen_line(std::string_view line) {
       seen.from.push_back(at);
     }
   };
-  for (UnseenCharacter c = next_unseen(line, 0); c.size > 0; c = next_unseen(line, c.start + c.size)) {
-    if (c.kind == UnseenCharacter::Kind::control && c.code == '\t') continue;
+  for (kit::UnseenCharacter c = kit::next_unseen(line, 0); c.size > 0; c = kit::next_unseen(line, c.start + c.size)) {
+    if (c.kind == kit::UnseenCharacter::Kind::control && c.code == '\t') continue;
     keep_up_to(c.start);
     seen.set_aside.push_back(c);
     at = c.start + c.size;
@@ -151,14 +140,14 @@ constexpr CharacterName kCharacterNames[] = {
 // A character set aside, as a message names it: "a byte that is no part of
 // UTF-8 text (\xA0)", "a control character (\x1A)", "an invisible character
 // (U+200B, a zero-width space)".
-std::string described(std::string_view line, const UnseenCharacter& c) {
-  const std::string bytes = visible(line.substr(c.start, c.size));
+std::string described(std::string_view line, const kit::UnseenCharacter& c) {
+  const std::string bytes = kit::visible(line.substr(c.start, c.size));
   switch (c.kind) {
-    case UnseenCharacter::Kind::not_text: return "a byte that is no part of UTF-8 text (" + bytes + ")";
-    case UnseenCharacter::Kind::control: return "a control character (" + bytes + ")";
-    case UnseenCharacter::Kind::invisible: break;
+    case kit::UnseenCharacter::Kind::not_text: return "a byte that is no part of UTF-8 text (" + bytes + ")";
+    case kit::UnseenCharacter::Kind::control: return "a control character (" + bytes + ")";
+    case kit::UnseenCharacter::Kind::invisible: break;
   }
-  std::string named = code_point(c.code);
+  std::string named = kit::code_point(c.code);
   for (const CharacterName& n : kCharacterNames)
     if (n.code == c.code) named += ", " + std::string(n.name);
   return "an invisible character (" + named + ")";
@@ -176,7 +165,7 @@ WordBytes word_bytes(const SeenLine& seen, size_t start, size_t size) {
 // "<what> stands before q_max:, which hides the key": a character set
 // aside before, inside or after the word of `key`; `after` says where it
 // stands when it follows the word.
-std::string hides(std::string_view line, const UnseenCharacter& c, const WordBytes& word, std::string_view key,
+std::string hides(std::string_view line, const kit::UnseenCharacter& c, const WordBytes& word, std::string_view key,
                   std::string_view after) {
   const std::string k(key);
   const std::string where = c.start < word.first  ? "before " + k
@@ -195,7 +184,7 @@ std::optional<std::string> hidden_key_line(std::string_view line, const SeenLine
   const std::string key = std::string(s->word) + ":";
   if (!known_key(key, known)) return std::nullopt;
   const size_t colon = seen.text.find(':', s->indent + s->word.size());
-  const UnseenCharacter* c = seen.set_aside_within(0, seen.from[colon]);
+  const kit::UnseenCharacter* c = seen.set_aside_within(0, seen.from[colon]);
   if (c == nullptr) return std::nullopt;
   return hides(line, *c, word_bytes(seen, s->indent, s->word.size()), key, "in " + key);
 }
@@ -208,16 +197,16 @@ std::optional<std::string> hidden_key_line(std::string_view line, const SeenLine
 std::optional<std::string> key_missing_colon(std::string_view line, const SeenLine& seen,
                                              std::span<const KnownKey> known) {
   const std::string_view text = seen.text;
-  const WordSpan first = word_from(text, 0);
+  const kit::WordSpan first = kit::word_from(text, 0);
   const std::string_view word = text.substr(first.start, first.size);
   const std::optional<std::string_view> key = key_without_colon(word, known);
   if (!key) return std::nullopt;
-  const WordSpan second = word_from(text, first.end());
+  const kit::WordSpan second = kit::word_from(text, first.end());
   const std::string_view next = text.substr(second.start, second.size);
   if (!next.empty() && std::all_of(next.begin(), next.end(), is_letter)) return std::nullopt;
   // A note in brackets follows the name, and the colon may follow the note.
   if (!next.empty() && std::string_view("([{<").find(next.front()) != std::string_view::npos) return std::nullopt;
-  if (const UnseenCharacter* c = seen.set_aside_within(0, seen.from[first.end()]))
+  if (const kit::UnseenCharacter* c = seen.set_aside_within(0, seen.from[first.end()]))
     return hides(line, *c, word_bytes(seen, first.start, first.size), *key,
                  "where the colon of " + std::string(*key) + " should be");
   return std::string(word) + " is " + std::string(*key) + " written without its colon, which a key line needs";
@@ -255,7 +244,7 @@ bool reads_as_value(std::string_view word) {
 std::optional<std::string> key_colon_mistyped(std::string_view line, const SeenLine& seen,
                                               std::span<const KnownKey> known) {
   const std::string_view text = seen.text;
-  const WordSpan first = word_from(text, 0);
+  const kit::WordSpan first = kit::word_from(text, 0);
   const std::string_view word = text.substr(first.start, first.size);
   const size_t name_size = leading_name(word).size();
   const std::optional<std::string_view> key = key_without_colon(word.substr(0, name_size), known);
@@ -267,11 +256,11 @@ std::optional<std::string> key_colon_mistyped(std::string_view line, const SeenL
   if (mark == stand_ins.end()) return std::nullopt;
   if (mark->closes_clause) {
     const std::string_view glued = after_name.substr(mark->text.size());
-    const WordSpan next = word_from(text, first.end());
+    const kit::WordSpan next = kit::word_from(text, first.end());
     if (!reads_as_value(glued.empty() ? text.substr(next.start, next.size) : glued)) return std::nullopt;
   }
   const WordBytes name = word_bytes(seen, first.start, name_size);
-  if (const UnseenCharacter* c = seen.set_aside_within(0, name.last + 1))
+  if (const kit::UnseenCharacter* c = seen.set_aside_within(0, name.last + 1))
     return hides(line, *c, name, *key, "in " + std::string(*key));
   return std::string(word.substr(0, name_size + mark->text.size())) + " is " + std::string(*key) + " written with " +
          std::string(mark->name) + " for its colon, which a key line needs";
@@ -284,21 +273,21 @@ std::optional<std::string> key_colon_mistyped(std::string_view line, const SeenL
 // "Input_Intensity,"). Why it is refused; nullopt for any other line.
 std::optional<std::string> header_out_of_form(std::string_view file, std::string_view line, const SeenLine& seen,
                                               std::span<const KnownKey> known) {
-  const WordSpan first = word_from(seen.text, 0);
+  const kit::WordSpan first = kit::word_from(seen.text, 0);
   const std::string_view word = std::string_view(seen.text).substr(first.start, first.size);
   const std::string_view name = leading_name(word);
   const size_t name_size = name.size();
   for (const KnownKey& k : known) {
     if (k.key.ends_with(':') || name.empty() || !same_ignoring_case(name, k.key)) continue;
     const bool as_read =
-        line.starts_with(k.key) && (line.size() == k.key.size() || is_blank_or_tab(line[k.key.size()]));
+        line.starts_with(k.key) && (line.size() == k.key.size() || kit::is_blank_or_tab(line[k.key.size()]));
     if (as_read) return std::nullopt;
-    if (const UnseenCharacter* c = seen.set_aside_within(0, seen.from[first.start + name_size]))
+    if (const kit::UnseenCharacter* c = seen.set_aside_within(0, seen.from[first.start + name_size]))
       return hides(line, *c, word_bytes(seen, first.start, name_size), k.key, "after " + std::string(k.key));
-    const std::string written = tabs_as_blanks(line.substr(0, seen.from[first.end()]));
+    const std::string written = kit::tabs_as_blanks(line.substr(0, seen.from[first.end()]));
     std::string why;
     if (name == k.key) why = first.start > 0 ? " (a key starts in column 1)" : " (a blank or a tab follows a key)";
-    return visible(written) + " is not a key of " + std::string(file) + why + "; the nearest key is " +
+    return kit::visible(written) + " is not a key of " + std::string(file) + why + "; the nearest key is " +
            std::string(k.key);
   }
   return std::nullopt;
@@ -352,12 +341,12 @@ std::optional<std::string> key_near_miss(std::string_view file, std::string_view
     if ((byte & 0xC0u) == 0x80u) continue;  // a continuation byte
     words += byte >= 0x80u ? kBeyondAscii : c == '\t' ? ' ' : c;
   }
-  words = std::string(trim_trailing(trim_leading(words)));
+  words = std::string(kit::trim_trailing(kit::trim_leading(words)));
   if (words.empty()) return std::nullopt;
   const std::string_view nearest = near_key_name(words, known);
   if (nearest.empty()) return std::nullopt;
-  const std::string written = tabs_as_blanks(line.substr(0, seen.from[colon] + 1));
-  return visible(written) + " is not a key of " + std::string(file) + "; the nearest key is " + std::string(nearest);
+  const std::string written = kit::tabs_as_blanks(line.substr(0, seen.from[colon] + 1));
+  return kit::visible(written) + " is not a key of " + std::string(file) + "; the nearest key is " + std::string(nearest);
 }
 
 // A line whose start, its characters set aside, writes a known key in a
@@ -368,7 +357,7 @@ std::optional<std::string> key_slip(std::string_view line, const SeenLine& seen,
   const std::optional<KeySlip> slip = find_key_slip(seen.text, known);
   if (!slip) return std::nullopt;
   const std::string_view key = known[slip->known].key;
-  if (const UnseenCharacter* c = seen.set_aside_within(0, seen.from[slip->end]))
+  if (const kit::UnseenCharacter* c = seen.set_aside_within(0, seen.from[slip->end]))
     return hides(line, *c, word_bytes(seen, slip->name_start, slip->name_end - slip->name_start), key,
                  "in " + std::string(key));
   return slip_refusal(seen.text, *slip, key);
@@ -378,7 +367,7 @@ std::optional<std::string> key_slip(std::string_view line, const SeenLine& seen,
 
 std::optional<std::string> mistyping_account(std::string_view file, std::string_view line, const KnownKey& key) {
   const SeenLine seen = seen_line(line);
-  if (word_from(seen.text, 0).size == 0 || opens_comment_line(seen.text)) return std::nullopt;
+  if (kit::word_from(seen.text, 0).size == 0 || opens_comment_line(seen.text)) return std::nullopt;
   const std::span<const KnownKey> known(&key, 1);
   if (std::optional<std::string> why = hidden_key_line(line, seen, known)) return why;
   if (std::optional<std::string> why = key_missing_colon(line, seen, known)) return why;
@@ -402,35 +391,27 @@ KeyLineVerdict judge_key_line(std::string_view file, size_t number, std::string_
     why = s->indent > 0 ? " (a key starts in column 1)" : " (a blank or a tab follows a key)";
     break;
   }
-  return {KeyLineVerdict::kNone, at + visible(s->written) + " is not a key of " + f + why + "; the nearest key is " +
+  return {KeyLineVerdict::kNone, at + kit::visible(s->written) + " is not a key of " + f + why + "; the nearest key is " +
                                      std::string(nearest_key(key, known))};
 }
 
 KeyAndRest split_key_and_rest(std::string_view line) {
   size_t blank = 0;
-  while (blank < line.size() && !is_blank_or_tab(line[blank])) ++blank;
+  while (blank < line.size() && !kit::is_blank_or_tab(line[blank])) ++blank;
   if (blank == line.size()) return {line, {}};
   return {line.substr(0, blank), line.substr(blank + 1)};
-}
-
-WordSpan word_from(std::string_view text, size_t from) {
-  WordSpan w;
-  w.start = from;
-  while (w.start < text.size() && is_blank_or_tab(text[w.start])) ++w.start;
-  while (w.end() < text.size() && !is_blank_or_tab(text[w.end()])) ++w.size;
-  return w;
 }
 
 bool opens_comment(std::string_view word) { return !word.empty() && (word.front() == '#' || word.front() == '!'); }
 
 bool opens_comment_line(std::string_view line) {
-  const std::string_view text = line.substr(word_from(line, 0).start);
+  const std::string_view text = line.substr(kit::word_from(line, 0).start);
   return text.starts_with('#') || text.starts_with('!') || text.starts_with("//") || text.starts_with('%') ||
          text.starts_with(';') || text.starts_with("--");
 }
 
 std::string_view before_comment(std::string_view rest) {
-  for (WordSpan w = word_from(rest, 0); w.size > 0; w = word_from(rest, w.end()))
+  for (kit::WordSpan w = kit::word_from(rest, 0); w.size > 0; w = kit::word_from(rest, w.end()))
     if (opens_comment(rest.substr(w.start, w.size))) return rest.substr(0, w.start);
   return rest;
 }
@@ -445,7 +426,7 @@ std::optional<std::string> read_whole_word(std::string_view key, std::string_vie
   const std::string quoted = std::string(key) + " " + std::string(written.value_or(word));
   if constexpr (std::is_integral_v<T>) {
     constexpr T low = std::numeric_limits<T>::min(), high = std::numeric_limits<T>::max();
-    if (integer_beyond(word, low, high))
+    if (kit::integer_beyond(word, low, high))
       return quoted + " lies beyond the whole numbers the key holds, " + std::to_string(low) + " to " +
              std::to_string(high);
     return quoted + " is not a whole number";
@@ -458,25 +439,25 @@ std::optional<std::string> read_whole_word(std::string_view key, std::string_vie
 
 std::optional<std::string> read_key_word(std::string_view key, std::string_view word, int32_t& v,
                                          std::optional<std::string_view> written) {
-  return read_whole_word(key, word, v, parse_i4, written);
+  return read_whole_word(key, word, v, kit::parse_i4, written);
 }
 std::optional<std::string> read_key_word(std::string_view key, std::string_view word, int64_t& v,
                                          std::optional<std::string_view> written) {
-  return read_whole_word(key, word, v, parse_i8, written);
+  return read_whole_word(key, word, v, kit::parse_i8, written);
 }
 std::optional<std::string> read_key_word(std::string_view key, std::string_view word, float& v,
                                          std::optional<std::string_view> written) {
-  return read_whole_word(key, word, v, parse_written_r4, written);
+  return read_whole_word(key, word, v, kit::parse_written_r4, written);
 }
 std::optional<std::string> read_key_word(std::string_view key, std::string_view word, double& v,
                                          std::optional<std::string_view> written) {
-  return read_whole_word(key, word, v, parse_written_r8, written);
+  return read_whole_word(key, word, v, kit::parse_written_r8, written);
 }
 
 bool same_value_as_read(std::string_view a, std::string_view b) {
   size_t from_a = 0, from_b = 0;
   for (;;) {
-    const WordSpan wa = word_from(a, from_a), wb = word_from(b, from_b);
+    const kit::WordSpan wa = kit::word_from(a, from_a), wb = kit::word_from(b, from_b);
     if (wa.size == 0 && wb.size == 0) return true;
     from_a = wa.end();
     from_b = wb.end();
@@ -484,8 +465,8 @@ bool same_value_as_read(std::string_view a, std::string_view b) {
     if (x == y) continue;
     // A missing number reads as 0.
     double vx = 0.0, vy = 0.0;
-    if (wa.size > 0 && !parse_r8(x, vx)) return false;
-    if (wb.size > 0 && !parse_r8(y, vy)) return false;
+    if (wa.size > 0 && !kit::parse_r8(x, vx)) return false;
+    if (wb.size > 0 && !kit::parse_r8(y, vy)) return false;
     if (vx != vy) return false;
   }
 }
@@ -504,4 +485,4 @@ std::optional<std::string> GivenValues::take(std::string_view key, size_t number
   return std::nullopt;
 }
 
-}  // namespace kit
+}  // namespace keylines

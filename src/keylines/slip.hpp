@@ -6,16 +6,16 @@
 // first word after the characters that only decorate it (list marks,
 // quotes, markup, a table's bar), followed by anything other than its
 // colon, or with characters glued after it. Whether such a line stops the
-// run is the naming rule's (keyline_names.hpp); this only names the slip.
+// run is the naming rule's (names.hpp); this only names the slip.
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "runtime/keyline.hpp"
+#include "keylines/keyline.hpp"
 
-namespace kit {
+namespace keylines {
 
 // A name of fewer characters must be met letter for letter: of "fi", one
 // character right ("f)"), or a letter glued to it ("Fig. 3"), is too little
@@ -87,4 +87,4 @@ std::optional<KeySlip> find_key_slip(std::string_view text, std::span<const Know
 // without a colon).
 std::string slip_refusal(std::string_view text, const KeySlip& slip, std::string_view key);
 
-}  // namespace kit
+}  // namespace keylines

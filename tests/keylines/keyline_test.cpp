@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/files.hpp"
-#include "runtime/keyline.hpp"
+#include "keylines/keyline.hpp"
 #include "support/subprocess.hpp"
 
 namespace {
@@ -40,7 +40,7 @@ TEST(KeyShape, LinesShapedLikeAKey) {
       {"d2_max9: 4", 0, "d2_max9", false, false, "d2_max9:"},
   };
   for (const auto& c : cases) {
-    const auto s = kit::key_shape(c.line);
+    const auto s = keylines::key_shape(c.line);
     ASSERT_TRUE(s) << c.line;
     EXPECT_EQ(s->indent, c.indent) << c.line;
     EXPECT_EQ(s->word, c.word) << c.line;
@@ -53,7 +53,7 @@ TEST(KeyShape, LinesShapedLikeAKey) {
   for (const std::string& line : std::vector<std::string>{"", "   ", "Input_Intensity", "file_in sphere.dat", "# note: the core", "1: /ACGT/", "30.0 T R_expand",
         "  2      T F F F ", "a b: c", ":x", "_x: 1", "q-max: 1", "rotate 0: 90",
                                                           kMark + "q_max: 0.6"})
-    EXPECT_FALSE(kit::key_shape(line)) << line;
+    EXPECT_FALSE(keylines::key_shape(line)) << line;
 }
 
 TEST(KnownKeys, TheNearestKeyHasTheFewestEdits) {
@@ -67,21 +67,21 @@ TEST(KnownKeys, TheNearestKeyHasTheFewestEdits) {
       {"Q_MAX:", "q_max:", 0}, {"temp_mn:", "temp_max:", 2},
   };
   for (const auto& c : distances) {
-    EXPECT_EQ(kit::edit_distance_ignoring_case(c.a, c.b), c.d) << c.a << " / " << c.b;
-    EXPECT_EQ(kit::edit_distance_ignoring_case(c.b, c.a), c.d) << c.b << " / " << c.a;
+    EXPECT_EQ(keylines::edit_distance_ignoring_case(c.a, c.b), c.d) << c.a << " / " << c.b;
+    EXPECT_EQ(keylines::edit_distance_ignoring_case(c.b, c.a), c.d) << c.b << " / " << c.a;
   }
-  const std::array<kit::KnownKey, 4> known = {{{"ac:"}, {"ad:"}, {"temp_min:"}, {"temp_max:"}}};
-  EXPECT_EQ(kit::nearest_key("ab:", known), "ac:") << "the first of equals";
-  EXPECT_EQ(kit::nearest_key("temp_mn:", known), "temp_min:");
-  EXPECT_EQ(kit::nearest_key("TEMP_MAX:", known), "temp_max:");
+  const std::array<keylines::KnownKey, 4> known = {{{"ac:"}, {"ad:"}, {"temp_min:"}, {"temp_max:"}}};
+  EXPECT_EQ(keylines::nearest_key("ab:", known), "ac:") << "the first of equals";
+  EXPECT_EQ(keylines::nearest_key("temp_mn:", known), "temp_min:");
+  EXPECT_EQ(keylines::nearest_key("TEMP_MAX:", known), "temp_max:");
 }
 
 TEST(KnownKeys, EachLineIsJudged) {
-  const std::array<kit::KnownKey, 4> known = {{{"q_max:"},
+  const std::array<keylines::KnownKey, 4> known = {{{"q_max:"},
                                                {"scale_factor:"},
                                                {"Input_Intensity"},
-                                               {"seq_automatic:", kit::KeyForm::anywhere}}};
-  const size_t none = kit::KeyLineVerdict::kNone;
+                                               {"seq_automatic:", keylines::KeyForm::anywhere}}};
+  const size_t none = keylines::KeyLineVerdict::kNone;
   const std::string no = " is not a key of f.dat";
   const struct {
     std::string line;
@@ -112,7 +112,7 @@ TEST(KnownKeys, EachLineIsJudged) {
       // Lines not shaped like a key give no key and are not refused here,
       // however near a key they come: whether such a line names a key its
       // reader would leave at its default is judged once the reader knows
-      // which keys it left so (keyline_names_test.cpp).
+      // which keys it left so (names_test.cpp).
       {"q_max 0.6", none, ""},
       {"Q_max 0.6", none, ""},
       {"\tseq_automatic 1", none, ""},
@@ -126,7 +126,7 @@ TEST(KnownKeys, EachLineIsJudged) {
       {"x-ray: source", none, ""},
   };
   for (const auto& c : cases) {
-    const kit::KeyLineVerdict v = kit::judge_key_line("f.dat", 7, c.line, known);
+    const keylines::KeyLineVerdict v = keylines::judge_key_line("f.dat", 7, c.line, known);
     EXPECT_EQ(v.known, c.known) << c.line;
     EXPECT_EQ(v.refusal.value_or(""), c.refusal) << c.line;
   }
@@ -134,13 +134,13 @@ TEST(KnownKeys, EachLineIsJudged) {
 
 TEST(KeyValues, AWordIsReadWholeOrRefused) {
   int32_t i = 7;
-  EXPECT_FALSE(kit::read_key_word("k:", "-12", i));
+  EXPECT_FALSE(keylines::read_key_word("k:", "-12", i));
   EXPECT_EQ(i, -12);
   double d = 0.0;
-  EXPECT_FALSE(kit::read_key_word("k:", "6.0d1", d));
+  EXPECT_FALSE(keylines::read_key_word("k:", "6.0d1", d));
   EXPECT_EQ(d, 60.0);
   int64_t w = 0;
-  EXPECT_FALSE(kit::read_key_word("k:", "9223372036854775807", w));
+  EXPECT_FALSE(keylines::read_key_word("k:", "9223372036854775807", w));
   EXPECT_EQ(w, 9223372036854775807);
   const struct {
     std::string word;
@@ -161,18 +161,18 @@ TEST(KeyValues, AWordIsReadWholeOrRefused) {
   };
   // A reader that reads less than the word of the line quotes the word.
   double r = 5.0;
-  EXPECT_EQ(kit::read_key_word("k:", "0.5,", r, "0.5,,").value_or(""), "k: 0.5,, is not a number");
+  EXPECT_EQ(keylines::read_key_word("k:", "0.5,", r, "0.5,,").value_or(""), "k: 0.5,, is not a number");
   int32_t n = 5;
-  EXPECT_EQ(kit::read_key_word("k:", "2147483648", n, "2147483648,").value_or(""),
+  EXPECT_EQ(keylines::read_key_word("k:", "2147483648", n, "2147483648,").value_or(""),
             "k: 2147483648, lies beyond the whole numbers the key holds, -2147483648 to 2147483647");
   EXPECT_TRUE(r == 5.0 && n == 5);
   for (const auto& c : refused) {
     int32_t a = 5;
     int64_t b = 5;
     double r = 5.0;
-    const std::optional<std::string> got = c.kind == 0   ? kit::read_key_word("k:", c.word, a)
-                                           : c.kind == 1 ? kit::read_key_word("k:", c.word, b)
-                                                         : kit::read_key_word("k:", c.word, r);
+    const std::optional<std::string> got = c.kind == 0   ? keylines::read_key_word("k:", c.word, a)
+                                           : c.kind == 1 ? keylines::read_key_word("k:", c.word, b)
+                                                         : keylines::read_key_word("k:", c.word, r);
     EXPECT_EQ(got.value_or(""), c.refusal) << c.word;
     EXPECT_TRUE(a == 5 && b == 5 && r == 5.0) << c.word << ": the value is left as it was";
   }
@@ -191,17 +191,17 @@ TEST(KeyValues, ARealIsAPlainOrAnExponentFormOfTheLetterEOrD) {
   for (const auto& [word, want] : taken) {
     double d = -1.0;
     float f = -1.0f;
-    EXPECT_FALSE(kit::read_key_word("q_max:", word, d)) << word;
-    EXPECT_FALSE(kit::read_key_word("q_max:", word, f)) << word;
+    EXPECT_FALSE(keylines::read_key_word("q_max:", word, d)) << word;
+    EXPECT_FALSE(keylines::read_key_word("q_max:", word, f)) << word;
     EXPECT_EQ(d, want) << word;
     EXPECT_EQ(f, static_cast<float>(want)) << word;
   }
   // NaN and the infinities are read as spelled: their readers stop on them
   // as no finite number, naming the key.
   double spelled = 0.0;
-  EXPECT_FALSE(kit::read_key_word("q_max:", "nan", spelled));
+  EXPECT_FALSE(keylines::read_key_word("q_max:", "nan", spelled));
   EXPECT_TRUE(std::isnan(spelled));
-  EXPECT_FALSE(kit::read_key_word("q_max:", "-Infinity", spelled));
+  EXPECT_FALSE(keylines::read_key_word("q_max:", "-Infinity", spelled));
   EXPECT_EQ(spelled, -std::numeric_limits<double>::infinity());
   const std::string refused[] = {
       // Ranges and a sign for an exponent: 2.9e-30, 3.0, 0.001, 30, 0.05,
@@ -217,8 +217,8 @@ TEST(KeyValues, ARealIsAPlainOrAnExponentFormOfTheLetterEOrD) {
   for (const std::string& word : refused) {
     double d = 5.0;
     float f = 5.0f;
-    EXPECT_EQ(kit::read_key_word("R_expand:", word, d).value_or(""), "R_expand: " + word + " is not a number") << word;
-    EXPECT_EQ(kit::read_key_word("min_dist_steric:", word, f).value_or(""),
+    EXPECT_EQ(keylines::read_key_word("R_expand:", word, d).value_or(""), "R_expand: " + word + " is not a number") << word;
+    EXPECT_EQ(keylines::read_key_word("min_dist_steric:", word, f).value_or(""),
               "min_dist_steric: " + word + " is not a number")
         << word;
     EXPECT_TRUE(d == 5.0 && f == 5.0f) << word << ": the value is left as it was";
@@ -227,7 +227,7 @@ TEST(KeyValues, ARealIsAPlainOrAnExponentFormOfTheLetterEOrD) {
   // exponent.
   for (const std::string word : {"118-74", "3+1", "3q1", "1e2", "1d0", "12.", "+", "1-"}) {
     int32_t n = 5;
-    EXPECT_EQ(kit::read_key_word("number:", word, n).value_or(""), "number: " + word + " is not a whole number")
+    EXPECT_EQ(keylines::read_key_word("number:", word, n).value_or(""), "number: " + word + " is not a whole number")
         << word;
     EXPECT_EQ(n, 5) << word;
   }
@@ -248,20 +248,20 @@ TEST(KeyValues, ACommentEndsTheValue) {
       {"60 A (#1)", "60 A (#1)"},
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(kit::before_comment(c.rest), c.before) << c.rest;
-  EXPECT_TRUE(kit::opens_comment("#"));
-  EXPECT_TRUE(kit::opens_comment("!all"));
-  EXPECT_FALSE(kit::opens_comment("a#"));
-  EXPECT_FALSE(kit::opens_comment(""));
+  for (const auto& c : cases) EXPECT_EQ(keylines::before_comment(c.rest), c.before) << c.rest;
+  EXPECT_TRUE(keylines::opens_comment("#"));
+  EXPECT_TRUE(keylines::opens_comment("!all"));
+  EXPECT_FALSE(keylines::opens_comment("a#"));
+  EXPECT_FALSE(keylines::opens_comment(""));
 }
 
 TEST(KeyValues, TabsPartWordsAsBlanksDo) {
   EXPECT_EQ(kit::tabs_as_blanks("a\tb \t"), "a b  ");
-  const kit::KeyAndRest k = kit::split_key_and_rest("kind_Min:\t3\t# comment");
+  const keylines::KeyAndRest k = keylines::split_key_and_rest("kind_Min:\t3\t# comment");
   EXPECT_EQ(k.key, "kind_Min:");
   EXPECT_EQ(k.rest, "3\t# comment");
-  EXPECT_EQ(kit::split_key_and_rest(" 3").key, "");
-  EXPECT_EQ(kit::split_key_and_rest("kind_Min:").rest, "");
+  EXPECT_EQ(keylines::split_key_and_rest(" 3").key, "");
+  EXPECT_EQ(keylines::split_key_and_rest("kind_Min:").rest, "");
   const kit::WordSpan w = kit::word_from(" \t 0.5\tA", 0);
   EXPECT_EQ(w.start, 3u);
   EXPECT_EQ(w.size, 3u);
@@ -269,7 +269,7 @@ TEST(KeyValues, TabsPartWordsAsBlanksDo) {
 }
 
 TEST(KeyValues, ASecondValueOfAKeyIsRefused) {
-  kit::GivenValues given("f.dat");
+  keylines::GivenValues given("f.dat");
   const struct {
     const char* key;
     size_t line;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/keyline_fold.hpp"
+#include "keylines/fold.hpp"
 
 namespace {
 
@@ -16,7 +16,7 @@ TEST(FoldedLines, EachCharacterFoldsToItsPlainForm) {
   // with an accent, typed as one character or with the accent apart, is its
   // plain letter; other letters and marks beyond ASCII are one byte each, a
   // mark whose form holds letters ("No" of the numero sign) stays a mark.
-  const std::string o(1, kit::kOtherLetter), m(1, kit::kOtherMark);
+  const std::string o(1, keylines::kOtherLetter), m(1, keylines::kOtherMark);
   const struct {
     std::string line, folded;
   } cases[] = {
@@ -39,7 +39,7 @@ TEST(FoldedLines, EachCharacterFoldsToItsPlainForm) {
       {"a\xCB\x90" "1", "a" + m + "1"},                           // the triangular colon, a modifier letter
   };
   for (const auto& c : cases) {
-    const kit::FoldedLine f = kit::folded_line(c.line);
+    const keylines::FoldedLine f = keylines::folded_line(c.line);
     EXPECT_EQ(f.text, c.folded) << c.line;
     ASSERT_EQ(f.from.size(), f.text.size() + 1) << c.line;
     ASSERT_EQ(f.other_script.size(), f.text.size()) << c.line;
@@ -47,8 +47,8 @@ TEST(FoldedLines, EachCharacterFoldsToItsPlainForm) {
   }
   // Symbols whose compatibility forms hold letters, folded as marks and as
   // those letters; a symbol's digit stays a mark.
-  EXPECT_EQ(kit::folded_line("\xE2\x84\x96" "1\xC2\xB2").text, m + "1" + m);
-  EXPECT_EQ(kit::folded_line("\xE2\x84\x96" "1\xC2\xB2", kit::SymbolForms::letters).text, "no1" + m);
+  EXPECT_EQ(keylines::folded_line("\xE2\x84\x96" "1\xC2\xB2").text, m + "1" + m);
+  EXPECT_EQ(keylines::folded_line("\xE2\x84\x96" "1\xC2\xB2", keylines::SymbolForms::letters).text, "no1" + m);
 }
 
 TEST(FoldedLines, ALetterOfAnotherScriptIsTheLatinLetterItLooksLikeMarkedAsForeign) {
@@ -56,7 +56,7 @@ TEST(FoldedLines, ALetterOfAnotherScriptIsTheLatinLetterItLooksLikeMarkedAsForei
   // letter fold to that letter, and are marked as letters of another
   // script; a letter that looks like none, or like more than one ("Ю" is no
   // "io"), is one other letter. Latin letters are never marked.
-  const std::string o(1, kit::kOtherLetter);
+  const std::string o(1, keylines::kOtherLetter);
   const struct {
     std::string line, folded;
     std::vector<bool> other_script;
@@ -71,7 +71,7 @@ TEST(FoldedLines, ALetterOfAnotherScriptIsTheLatinLetterItLooksLikeMarkedAsForei
       {"\xC3\xA9", "e", {false}},                                            // a Latin letter with an accent
   };
   for (const auto& c : cases) {
-    const kit::FoldedLine f = kit::folded_line(c.line);
+    const keylines::FoldedLine f = keylines::folded_line(c.line);
     EXPECT_EQ(f.text, c.folded) << c.line;
     EXPECT_EQ(f.other_script, c.other_script) << c.line;
   }

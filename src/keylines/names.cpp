@@ -1,13 +1,13 @@
-#include "runtime/keyline_names.hpp"
+#include "keylines/names.hpp"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "runtime/keyline_slip.hpp"
+#include "keylines/slip.hpp"
 #include "runtime/read.hpp"
 #include "runtime/text.hpp"
 
-namespace kit {
+namespace keylines {
 
 namespace {
 
@@ -55,7 +55,7 @@ bool number_starts(std::string_view text, size_t at) {
 // comes here.
 bool plain_or_exponent_number(std::string_view word) {
   double value = 0.0;
-  return parse_written_r8(word, value);
+  return kit::parse_written_r8(word, value);
 }
 
 bool holds_a_letter(std::string_view word) { return std::any_of(word.begin(), word.end(), is_letter); }
@@ -145,7 +145,7 @@ struct KeyName {
         gap = true;
         continue;
       }
-      letters += small_letter(c);
+      letters += kit::small_letter(c);
       gap_before.push_back(gap && letters.size() > 1);  // an underscore before the first letter parts nothing
       gap = false;
     }
@@ -344,7 +344,7 @@ bool stands_for_colon(std::string_view line, const FoldedLine& folded, const Nam
                       size_t strokes) {
   if (!name.short_name) return true;
   char32_t c = 0;
-  if (utf8_sequence(line.substr(folded.from[i]), c) > 0 && typed_for_the_colon(c)) return true;
+  if (kit::utf8_sequence(line.substr(folded.from[i]), c) > 0 && typed_for_the_colon(c)) return true;
   return i == name.end && digit_at(folded.text, i + strokes);
 }
 
@@ -631,7 +631,7 @@ bool opens_a_comment(std::string_view line) {
   size_t at = 0;
   while (at < line.size()) {
     char32_t c = 0;
-    const size_t size = utf8_sequence(line.substr(at), c);
+    const size_t size = kit::utf8_sequence(line.substr(at), c);
     if (size > 0 && !shows_as_nothing_or_blank(c)) break;
     at += std::max<size_t>(size, 1);
   }
@@ -643,8 +643,8 @@ bool opens_a_comment(std::string_view line) {
 // "0 0 0").
 bool reads_as(std::string_view rest, std::string_view value) {
   std::string words;
-  for (WordSpan w = word_from(rest, 0); w.size > 0; w = word_from(rest, w.end()))
-    words += std::string(without_closing_comma(rest.substr(w.start, w.size))) + " ";
+  for (kit::WordSpan w = kit::word_from(rest, 0); w.size > 0; w = kit::word_from(rest, w.end()))
+    words += std::string(kit::without_closing_comma(rest.substr(w.start, w.size))) + " ";
   return same_value_as_read(words, value);
 }
 
@@ -764,7 +764,7 @@ struct Foldings {
 // `text` in single quotes, or in double quotes when it holds a single one,
 // as a message shows it.
 std::string quoted_line(std::string_view line) {
-  const std::string shown = visible(trim_trailing(trim_leading(tabs_as_blanks(line))));
+  const std::string shown = kit::visible(kit::trim_trailing(kit::trim_leading(kit::tabs_as_blanks(line))));
   const char mark = shown.find('\'') == std::string::npos ? '\'' : '"';
   return mark + shown + mark;
 }
@@ -774,7 +774,7 @@ std::string plain_refusal(std::string_view line, size_t number, const KeyNaming&
   if (s.key->value == KeyValue::none)
     return quoted_line(line) + " names the header " + key + ", while " + s.unread + "; write it as " + key +
            " from column 1";
-  const std::string value = visible(n.value);
+  const std::string value = kit::visible(n.value);
   const std::string where = s.key->form == KeyForm::column_one ? ", from column 1" : "";
   if (n.on_next_line)
     return quoted_line(line) + " names " + key + ", and line " + std::to_string(number + 1) + " holds its value " +
@@ -783,7 +783,7 @@ std::string plain_refusal(std::string_view line, size_t number, const KeyNaming&
   const std::string named = quoted_line(line) + " names " + key + " with the value " + value + ", while " + key + " " +
                             s.unread + "; ";
   if (n.more_than_value)
-    return quoted_line(line) + " names " + key + " with " + visible(n.rest) + ", while " + key + " " + s.unread +
+    return quoted_line(line) + " names " + key + " with " + kit::visible(n.rest) + ", while " + key + " " + s.unread +
            "; write " + key + " and its value alone as a key line" + where;
   if (!n.value_reads) return named + value + " is not a number in a plain or exponent form (60, 60.0, 6e1, 6.0d1)";
   return named + "write it as a key line: " + key + " " + value + where;
@@ -825,4 +825,4 @@ std::optional<std::string> refuse_named_key(std::string_view file, size_t number
   return at + plain_refusal(line, number, *naming, *named);
 }
 
-}  // namespace kit
+}  // namespace keylines

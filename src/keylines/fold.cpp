@@ -1,4 +1,4 @@
-#include "runtime/keyline_fold.hpp"
+#include "keylines/fold.hpp"
 
 #include <unicode/uchar.h>
 #include <unicode/unorm2.h>
@@ -11,7 +11,7 @@
 
 #include "runtime/text.hpp"
 
-namespace kit {
+namespace keylines {
 
 namespace {
 
@@ -120,7 +120,7 @@ std::string plain_letters(const std::u32string& form) {
   for (const char32_t part : form) {
     if (kind_of(part) == Kind::left_out) continue;
     if (!is_ascii_letter(part)) return {};
-    letters += small_letter(static_cast<char>(part));
+    letters += kit::small_letter(static_cast<char>(part));
   }
   return letters;
 }
@@ -137,7 +137,7 @@ class Folder {
       case Kind::blank: put(' '); return;
       case Kind::letter_or_digit:
         if (c < 0x80) {
-          put(small_letter(static_cast<char>(c)));
+          put(kit::small_letter(static_cast<char>(c)));
           return;
         }
         for (const char32_t part : compatibility_form(c)) letter_or_digit(part);
@@ -158,7 +158,7 @@ class Folder {
   // letter of another script the Latin letter it looks like or kOtherLetter.
   void letter_or_digit(char32_t part) {
     if (part < 0x80) {
-      put(small_letter(static_cast<char>(part)));
+      put(kit::small_letter(static_cast<char>(part)));
       return;
     }
     const auto code = static_cast<UChar32>(part);
@@ -229,7 +229,7 @@ FoldedLine folded_line(std::string_view line, SymbolForms symbols) {
   Folder folder(folded, symbols);
   for (size_t at = 0; at < line.size();) {
     char32_t c = 0;
-    const size_t size = utf8_sequence(line.substr(at), c);
+    const size_t size = kit::utf8_sequence(line.substr(at), c);
     if (size == 0) {
       ++at;  // a byte that is no part of UTF-8 text shows as no character
       continue;
@@ -241,4 +241,4 @@ FoldedLine folded_line(std::string_view line, SymbolForms symbols) {
   return folded;
 }
 
-}  // namespace kit
+}  // namespace keylines

@@ -11,17 +11,17 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/keyline.hpp"
-#include "runtime/keyline_names.hpp"
+#include "keylines/keyline.hpp"
+#include "keylines/names.hpp"
 
 namespace {
 
 // The refusal of line 7 of "f.dat", every key of `known` at stake at its
 // default; "" when the line names none of them.
-std::string refused(const std::string& line, std::span<const kit::KnownKey> known) {
-  std::vector<kit::KeyAtStake> at_stake;
-  for (const kit::KnownKey& k : known) at_stake.push_back({&k, "would take its default 0", ""});
-  return kit::refuse_named_key("f.dat", 7, line, at_stake).value_or("");
+std::string refused(const std::string& line, std::span<const keylines::KnownKey> known) {
+  std::vector<keylines::KeyAtStake> at_stake;
+  for (const keylines::KnownKey& k : known) at_stake.push_back({&k, "would take its default 0", ""});
+  return keylines::refuse_named_key("f.dat", 7, line, at_stake).value_or("");
 }
 
 TEST(NamedKeys, AKeyHiddenFromTheReaderIsNamed) {
@@ -29,14 +29,14 @@ TEST(NamedKeys, AKeyHiddenFromTheReaderIsNamed) {
   // behind a byte that is no part of UTF-8 text, a control character or an
   // invisible one, or missed by one character before the colon. The refusal
   // says so; messages show such characters as \xHH.
-  const std::array<kit::KnownKey, 8> known = {{{"q_max:"},
+  const std::array<keylines::KnownKey, 8> known = {{{"q_max:"},
                                                {"elec_dens:"},
                                                {"min_dist_steric:"},
                                                {"range_save_data_degree:"},
                                                {"scale_factor:"},
-                                               {"Input_Intensity", kit::KeyForm::column_one, kit::KeyValue::none},
+                                               {"Input_Intensity", keylines::KeyForm::column_one, keylines::KeyValue::none},
                                                {"fi:"},
-                                               {"seq_automatic:", kit::KeyForm::anywhere}}};
+                                               {"seq_automatic:", keylines::KeyForm::anywhere}}};
   const std::string at = "f.dat line 7: ";
   const std::string hides = ", which hides the key";
   const std::string no = " is not a key of f.dat; the nearest key is ";
@@ -107,16 +107,16 @@ TEST(NamedKeys, AKeyWithItsColonMistypedIsNamed) {
   // the colon typed as the semicolon on its key, an equals sign, a full stop
   // or a comma, or a colon of another keyboard; a key's name with its
   // underscores written as blanks, hyphens or dots.
-  const std::array<kit::KnownKey, 10> known = {{{"q_max:"},
+  const std::array<keylines::KnownKey, 10> known = {{{"q_max:"},
                                                 {"elec_dens:"},
                                                 {"min_dist_steric:"},
                                                 {"range_save_data_degree:"},
                                                 {"rotate:"},
                                                 {"tip_poly:"},
                                                 {"fi:"},
-                                                {"file_in:", kit::KeyForm::column_one, kit::KeyValue::name},
+                                                {"file_in:", keylines::KeyForm::column_one, keylines::KeyValue::name},
                                                 {"R_expand:"},
-                                                {"seq_automatic:", kit::KeyForm::anywhere}}};
+                                                {"seq_automatic:", keylines::KeyForm::anywhere}}};
   const std::string needs = " for its colon, which a key line needs";
   const std::string no = " is not a key of f.dat; the nearest key is ";
   const struct {
@@ -182,9 +182,9 @@ TEST(NamedKeys, AKeyWithItsColonMistypedIsNamed) {
 
 // The keys of the slip tests: keys of numbers, of a name and headers, a
 // name of fewer than four characters, keys of any column.
-constexpr kit::KeyForm kAnywhere = kit::KeyForm::anywhere;
-constexpr kit::KeyForm kColumnOne = kit::KeyForm::column_one;
-const std::array<kit::KnownKey, 16> kSlipKeys = {{{"elec_dens:"},
+constexpr keylines::KeyForm kAnywhere = keylines::KeyForm::anywhere;
+constexpr keylines::KeyForm kColumnOne = keylines::KeyForm::column_one;
+const std::array<keylines::KnownKey, 16> kSlipKeys = {{{"elec_dens:"},
                                                   {"min_dist_steric:"},
                                                   {"number:"},
                                                   {"number_shapes:"},
@@ -192,12 +192,12 @@ const std::array<kit::KnownKey, 16> kSlipKeys = {{{"elec_dens:"},
                                                   {"R_expand:"},
                                                   {"scale_factor:"},
                                                   {"fi:"},
-                                                  {"file:", kColumnOne, kit::KeyValue::name},
-                                                  {"file_in:", kColumnOne, kit::KeyValue::name},
-                                                  {"Geometries:", kColumnOne, kit::KeyValue::none},
-                                                  {"Input_Intensity", kColumnOne, kit::KeyValue::none},
-                                                  {"parameters:", kColumnOne, kit::KeyValue::none},
-                                                  {"FIT:", kAnywhere, kit::KeyValue::none},
+                                                  {"file:", kColumnOne, keylines::KeyValue::name},
+                                                  {"file_in:", kColumnOne, keylines::KeyValue::name},
+                                                  {"Geometries:", kColumnOne, keylines::KeyValue::none},
+                                                  {"Input_Intensity", kColumnOne, keylines::KeyValue::none},
+                                                  {"parameters:", kColumnOne, keylines::KeyValue::none},
+                                                  {"FIT:", kAnywhere, keylines::KeyValue::none},
                                                   {"seq_automatic:", kAnywhere},
                                                   {"face:", kAnywhere}}};
 
@@ -376,11 +376,11 @@ TEST(NamedKeys, CommentsTitlesAndSentencesNameNoKey) {
       "- elec_dens: \xE2\x81\xB0.\xE2\x81\xB5",
   };
   for (const std::string& line : lines) EXPECT_EQ(refused(line, kSlipKeys), "") << line;
-  const kit::KnownKey n_std{"n_std:"}, n_dimensions{"n_dimensions:"}, im_angle{"im_angle:"};
-  EXPECT_FALSE(kit::names_key("Change in angle 10", im_angle));
-  EXPECT_TRUE(kit::names_key("in angle 10", im_angle)) << "one letter off where it opens the line";
-  EXPECT_FALSE(kit::names_key("Std 0.02", n_std)) << "Std 0.02";
-  EXPECT_FALSE(kit::names_key("Dimensions 4", n_dimensions)) << "Dimensions 4";
+  const keylines::KnownKey n_std{"n_std:"}, n_dimensions{"n_dimensions:"}, im_angle{"im_angle:"};
+  EXPECT_FALSE(keylines::names_key("Change in angle 10", im_angle));
+  EXPECT_TRUE(keylines::names_key("in angle 10", im_angle)) << "one letter off where it opens the line";
+  EXPECT_FALSE(keylines::names_key("Std 0.02", n_std)) << "Std 0.02";
+  EXPECT_FALSE(keylines::names_key("Dimensions 4", n_dimensions)) << "Dimensions 4";
 }
 
 TEST(NamedKeys, ProseThatNamesAKeyWithAValueIsRefusedOnlyWhereTheKeyIsAtStake) {
@@ -408,17 +408,17 @@ TEST(NamedKeys, ProseThatNamesAKeyWithAValueIsRefusedOnlyWhereTheKeyIsAtStake) {
       {"Scale factor 1 means absolute units", "scale_factor:", "1"},
   };
   for (const auto& c : cases) {
-    const auto key = std::find_if(kSlipKeys.begin(), kSlipKeys.end(), [&c](const kit::KnownKey& k) { return k.key == c.key; });
+    const auto key = std::find_if(kSlipKeys.begin(), kSlipKeys.end(), [&c](const keylines::KnownKey& k) { return k.key == c.key; });
     ASSERT_NE(key, kSlipKeys.end()) << c.key;
-    const std::optional<kit::KeyNaming> n = kit::names_key(c.line, *key);
+    const std::optional<keylines::KeyNaming> n = keylines::names_key(c.line, *key);
     ASSERT_TRUE(n.has_value()) << c.line;
     EXPECT_EQ(n->value, c.value) << c.line;
-    const std::vector<kit::KeyAtStake> at_stake = {{&*key, "would take its default 0", ""}};
-    EXPECT_NE(kit::refuse_named_key("f.dat", 7, c.line, at_stake), std::nullopt) << c.line;
-    std::vector<kit::KeyAtStake> others;
-    for (const kit::KnownKey& k : kSlipKeys)
+    const std::vector<keylines::KeyAtStake> at_stake = {{&*key, "would take its default 0", ""}};
+    EXPECT_NE(keylines::refuse_named_key("f.dat", 7, c.line, at_stake), std::nullopt) << c.line;
+    std::vector<keylines::KeyAtStake> others;
+    for (const keylines::KnownKey& k : kSlipKeys)
       if (&k != &*key) others.push_back({&k, "would take its default 0", ""});
-    EXPECT_EQ(kit::refuse_named_key("f.dat", 7, c.line, others), std::nullopt) << c.line;
+    EXPECT_EQ(keylines::refuse_named_key("f.dat", 7, c.line, others), std::nullopt) << c.line;
   }
 }
 
@@ -427,7 +427,7 @@ TEST(NamedKeys, ANameStandsInALineWhateverSurroundsIt) {
   // any punctuation or symbol of any script before the key or for its
   // colon, glued or not, a private-use bullet, a list's counter, markup, the
   // name in full-width letters, one letter off, a letter for the colon.
-  const kit::KnownKey elec{"elec_dens:"};
+  const keylines::KnownKey elec{"elec_dens:"};
   const struct {
     std::string line, value;
   } cases[] = {
@@ -484,26 +484,26 @@ TEST(NamedKeys, ANameStandsInALineWhateverSurroundsIt) {
       {"elec_dens\xE2\x84\xA2" "0.5", "0.5"},                   // and for the colon
   };
   for (const auto& c : cases) {
-    const std::optional<kit::KeyNaming> n = kit::names_key(c.line, elec);
+    const std::optional<keylines::KeyNaming> n = keylines::names_key(c.line, elec);
     ASSERT_TRUE(n.has_value()) << c.line;
     EXPECT_EQ(n->value, c.value) << c.line;
   }
   // A short name takes no letter off, and a letter for its colon only one
   // typed on or beside the colon's key or glued between name and digit.
-  const kit::KnownKey fi{"fi:"};
+  const keylines::KnownKey fi{"fi:"};
   for (const std::string line : {"fi; 1", "fi\xCD\xBE 1", "fi\xD8\x8C 1", "fi\xD8\x9B 1", "fi\xE1\x8D\xA1 1",
                                  "fi\xE0\xA5\xA4 1", "fil 1", "fi\xC3\xB6 1", "fiz1", "Fi 1"})
-    EXPECT_TRUE(kit::names_key(line, fi).has_value()) << line;
+    EXPECT_TRUE(keylines::names_key(line, fi).has_value()) << line;
   for (const std::string line : {"Fig. 3", "fig 3", "f1 1", "if 1", "Wifi 2"})
-    EXPECT_FALSE(kit::names_key(line, fi).has_value()) << line;
+    EXPECT_FALSE(keylines::names_key(line, fi).has_value()) << line;
 }
 
 TEST(NamedKeys, AFileNameIsOneWordAndAHeaderNone) {
-  const kit::KnownKey file{"file:", kit::KeyForm::column_one, kit::KeyValue::name};
-  const kit::KnownKey file_in{"file_in:", kit::KeyForm::column_one, kit::KeyValue::name};
-  const kit::KnownKey header{"Input_Intensity", kit::KeyForm::column_one, kit::KeyValue::none};
+  const keylines::KnownKey file{"file:", keylines::KeyForm::column_one, keylines::KeyValue::name};
+  const keylines::KnownKey file_in{"file_in:", keylines::KeyForm::column_one, keylines::KeyValue::name};
+  const keylines::KnownKey header{"Input_Intensity", keylines::KeyForm::column_one, keylines::KeyValue::none};
   const struct {
-    const kit::KnownKey& key;
+    const keylines::KnownKey& key;
     std::string line;
     std::optional<std::string> value;  // nullopt: the line names no such key
   } cases[] = {
@@ -528,7 +528,7 @@ TEST(NamedKeys, AFileNameIsOneWordAndAHeaderNone) {
       {header, "The Input_Intensity", std::nullopt},
   };
   for (const auto& c : cases) {
-    const std::optional<kit::KeyNaming> n = kit::names_key(c.line, c.key);
+    const std::optional<keylines::KeyNaming> n = keylines::names_key(c.line, c.key);
     EXPECT_EQ(n.has_value(), c.value.has_value()) << c.line;
     if (n && c.value) {
       EXPECT_EQ(n->value, *c.value) << c.line;
@@ -540,11 +540,11 @@ TEST(NamedKeys, ARefusalWithoutAnAccountSaysWhatTheRunWouldDoAndHowToWriteIt) {
   // A line that fits no account of a mistyped key is named with the key,
   // its value, what the run would do without it and the key line that gives
   // it; a header with what the run lacks.
-  const kit::KnownKey elec{"elec_dens:"};
-  const kit::KnownKey face{"face:", kit::KeyForm::anywhere};
-  const kit::KnownKey header{"Input_Intensity", kit::KeyForm::column_one, kit::KeyValue::none};
+  const keylines::KnownKey elec{"elec_dens:"};
+  const keylines::KnownKey face{"face:", keylines::KeyForm::anywhere};
+  const keylines::KnownKey header{"Input_Intensity", keylines::KeyForm::column_one, keylines::KeyValue::none};
   const struct {
-    kit::KeyAtStake stake;
+    keylines::KeyAtStake stake;
     std::string line, refusal;
   } cases[] = {
       {{&elec, "would take its default 1 in the Geometries: section of line 4", ""},
@@ -572,7 +572,7 @@ TEST(NamedKeys, ARefusalWithoutAnAccountSaysWhatTheRunWouldDoAndHowToWriteIt) {
        "and this run reads that section; write it as Input_Intensity from column 1"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(kit::refuse_named_key("c.dat", 6, c.line, std::span(&c.stake, 1)).value_or(""), c.refusal) << c.line;
+    EXPECT_EQ(keylines::refuse_named_key("c.dat", 6, c.line, std::span(&c.stake, 1)).value_or(""), c.refusal) << c.line;
   }
 }
 
@@ -582,13 +582,13 @@ TEST(NamedKeys, ANameIsFoundThroughTheSlipsPeopleType) {
   // it, a digit glued before it, a letter with an accent or a look-alike of
   // another script, letters added to a long name or one struck into it, a
   // note in brackets before the colon. Each ran with the key at its default.
-  const kit::KnownKey elec{"elec_dens:"}, file{"file:", kColumnOne, kit::KeyValue::name};
-  const kit::KnownKey calcule{"calcule_int:"}, im_angle{"im_angle:"}, range{"range_save_data_degree:"};
-  const kit::KnownKey r_expand{"R_expand:"}, number{"number:"}, interactions{"n_interactions:"};
-  const kit::KnownKey background{"background:"}, steric{"min_dist_steric:"}, kind{"kind_Min:"};
-  const kit::KnownKey parameters{"parameters:", kColumnOne, kit::KeyValue::none};
+  const keylines::KnownKey elec{"elec_dens:"}, file{"file:", kColumnOne, keylines::KeyValue::name};
+  const keylines::KnownKey calcule{"calcule_int:"}, im_angle{"im_angle:"}, range{"range_save_data_degree:"};
+  const keylines::KnownKey r_expand{"R_expand:"}, number{"number:"}, interactions{"n_interactions:"};
+  const keylines::KnownKey background{"background:"}, steric{"min_dist_steric:"}, kind{"kind_Min:"};
+  const keylines::KnownKey parameters{"parameters:", kColumnOne, keylines::KeyValue::none};
   const struct {
-    const kit::KnownKey& key;
+    const keylines::KnownKey& key;
     std::string line, value;
   } cases[] = {
       {elec, "elec_de.ns: 0.5", "0.5"},
@@ -630,7 +630,7 @@ TEST(NamedKeys, ANameIsFoundThroughTheSlipsPeopleType) {
       {parameters, "paramet ers:", ""},
   };
   for (const auto& c : cases) {
-    const std::optional<kit::KeyNaming> n = kit::names_key(c.line, c.key);
+    const std::optional<keylines::KeyNaming> n = keylines::names_key(c.line, c.key);
     ASSERT_TRUE(n.has_value()) << c.line;
     EXPECT_EQ(n->value, c.value) << c.line;
     EXPECT_FALSE(n->on_next_line) << c.line;
@@ -642,10 +642,10 @@ TEST(NamedKeys, ANameWithASlipIsAKeyLinesOnlyWhereItsValueEndsTheLine) {
   // its value, then nothing but marks or a comment. Notes a careful user
   // writes go on with words, and a long name's last word is not lengthened
   // across a blank ("file index" is no file_in:).
-  const kit::KnownKey number{"number:"}, elec{"elec_dens:"}, file_in{"file_in:", kColumnOne, kit::KeyValue::name};
-  const kit::KnownKey geometries{"Geometries:", kColumnOne, kit::KeyValue::none};
+  const keylines::KnownKey number{"number:"}, elec{"elec_dens:"}, file_in{"file_in:", kColumnOne, keylines::KeyValue::name};
+  const keylines::KnownKey geometries{"Geometries:", kColumnOne, keylines::KeyValue::none};
   const struct {
-    const kit::KnownKey& key;
+    const keylines::KnownKey& key;
     std::string line;
   } free_lines[] = {
       {number, "numbering 3 of the shapes"},
@@ -657,22 +657,22 @@ TEST(NamedKeys, ANameWithASlipIsAKeyLinesOnlyWhereItsValueEndsTheLine) {
       {geometries, "Geometry of the cage"},
       {geometries, "Geometries of the cage"},
   };
-  for (const auto& c : free_lines) EXPECT_FALSE(kit::names_key(c.line, c.key).has_value()) << c.line;
+  for (const auto& c : free_lines) EXPECT_FALSE(keylines::names_key(c.line, c.key).has_value()) << c.line;
   // A comment opened as a comment line opens one ends the line too.
   for (const std::string line : {"elect_dens 0.5  # in the old runs", "elect_dens 0.5 // in the old runs",
                                  "elect_dens 0.5 ; in the old runs", "elect_dens 0.5 -- in the old runs",
                                  "elect_dens 0.5 % in the old runs"})
-    EXPECT_TRUE(kit::names_key(line, elec).has_value()) << line;
-  EXPECT_TRUE(kit::names_key("Numbered 3", number).has_value());
+    EXPECT_TRUE(keylines::names_key(line, elec).has_value()) << line;
+  EXPECT_TRUE(keylines::names_key("Numbered 3", number).has_value());
 }
 
 TEST(NamedKeys, AValueWrappedOntoTheNextLineIsTheKeys) {
   // Where nothing but marks follows a name that opens its line, the next
   // line may hold its value alone: numbers, or a single word for a name.
-  const kit::KnownKey elec{"elec_dens:"}, r_expand{"R_expand:"}, background{"background:"};
-  const kit::KnownKey file{"file:", kColumnOne, kit::KeyValue::name};
+  const keylines::KnownKey elec{"elec_dens:"}, r_expand{"R_expand:"}, background{"background:"};
+  const keylines::KnownKey file{"file:", kColumnOne, keylines::KeyValue::name};
   const struct {
-    const kit::KnownKey& key;
+    const keylines::KnownKey& key;
     std::string line, next;
     std::optional<std::string> value;  // nullopt: the lines name no such key
   } cases[] = {
@@ -693,7 +693,7 @@ TEST(NamedKeys, AValueWrappedOntoTheNextLineIsTheKeys) {
       {elec, "elec_dens:", "", std::nullopt},
   };
   for (const auto& c : cases) {
-    const std::optional<kit::KeyNaming> n = kit::names_key(c.line, c.key, 0, c.next);
+    const std::optional<keylines::KeyNaming> n = keylines::names_key(c.line, c.key, 0, c.next);
     ASSERT_EQ(n.has_value(), c.value.has_value()) << c.line << " / " << c.next;
     if (!n) continue;
     EXPECT_TRUE(n->on_next_line) << c.line;
@@ -706,9 +706,9 @@ TEST(NamedKeys, AValueIsReadWholeAsItsKeyTakesOne) {
   // A name inside a file's name, or a value glued to a name within a
   // sentence, is no naming: the value read whole is no number. Where the
   // name opens the line, a number mistyped without letters still names it.
-  const kit::KnownKey elec{"elec_dens:"}, background{"background:"}, fi{"fi:"}, r_expand{"R_expand:"};
+  const keylines::KnownKey elec{"elec_dens:"}, background{"background:"}, fi{"fi:"}, r_expand{"R_expand:"};
   const struct {
-    const kit::KnownKey& key;
+    const keylines::KnownKey& key;
     std::string line;
   } free_lines[] = {
       {background, "data/run3/background_0.01.dat"},
@@ -719,9 +719,9 @@ TEST(NamedKeys, AValueIsReadWholeAsItsKeyTakesOne) {
       {elec, "the elec_dens0.5 file"},
       {fi, "see fig3"},
   };
-  for (const auto& c : free_lines) EXPECT_FALSE(kit::names_key(c.line, c.key).has_value()) << c.line;
+  for (const auto& c : free_lines) EXPECT_FALSE(keylines::names_key(c.line, c.key).has_value()) << c.line;
   const struct {
-    const kit::KnownKey& key;
+    const keylines::KnownKey& key;
     std::string line, value;
     bool reads;
   } named[] = {
@@ -731,7 +731,7 @@ TEST(NamedKeys, AValueIsReadWholeAsItsKeyTakesOne) {
       {elec, "Changed: elec_dens 0.5, as measured", "0.5", true},
   };
   for (const auto& c : named) {
-    const std::optional<kit::KeyNaming> n = kit::names_key(c.line, c.key);
+    const std::optional<keylines::KeyNaming> n = keylines::names_key(c.line, c.key);
     ASSERT_TRUE(n.has_value()) << c.line;
     EXPECT_EQ(n->value, c.value) << c.line;
     EXPECT_EQ(n->value_reads, c.reads) << c.line;
@@ -739,10 +739,10 @@ TEST(NamedKeys, AValueIsReadWholeAsItsKeyTakesOne) {
 }
 
 TEST(NamedKeys, ARefusalQuotesWhatTheUserWroteAndProposesOnlyALineThatReads) {
-  const kit::KnownKey elec{"elec_dens:"}, file{"file:", kColumnOne, kit::KeyValue::name};
-  const kit::KnownKey im_angle{"im_angle:"};
+  const keylines::KnownKey elec{"elec_dens:"}, file{"file:", kColumnOne, keylines::KeyValue::name};
+  const keylines::KnownKey im_angle{"im_angle:"};
   const struct {
-    kit::KeyAtStake stake;
+    keylines::KeyAtStake stake;
     std::string line, next, refusal;
   } cases[] = {
       {{&file, "would take its default outputfile", "outputfile"},
@@ -768,32 +768,32 @@ TEST(NamedKeys, ARefusalQuotesWhatTheUserWroteAndProposesOnlyALineThatReads) {
        "column 1"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(kit::refuse_named_key("c.dat", 6, c.line, std::span(&c.stake, 1), 0, c.next).value_or(""), c.refusal)
+    EXPECT_EQ(keylines::refuse_named_key("c.dat", 6, c.line, std::span(&c.stake, 1), 0, c.next).value_or(""), c.refusal)
         << c.line;
   }
   // A value that reads as the default, in any of its forms, loses nothing.
-  const kit::KeyAtStake angle{&im_angle, "would take its default", "0 0 0"};
-  EXPECT_EQ(kit::refuse_named_key("c.dat", 6, "The in-plane angle: im_angle 0", std::span(&angle, 1)), std::nullopt);
+  const keylines::KeyAtStake angle{&im_angle, "would take its default", "0 0 0"};
+  EXPECT_EQ(keylines::refuse_named_key("c.dat", 6, "The in-plane angle: im_angle 0", std::span(&angle, 1)), std::nullopt);
 }
 
 TEST(NamedKeys, TheKeysDefaultAndTheWordsAfterAKeyLine) {
   // A line that names a key with the very value it takes without one loses
   // nothing; the words after a key line's own key and value may name
   // another, up to a comment.
-  const kit::KnownKey elec{"elec_dens:"};
-  const std::vector<kit::KeyAtStake> at_stake = {{&elec, "would take its default 1", "1"}};
-  EXPECT_EQ(kit::refuse_named_key("c.dat", 6, "- elec_dens: 1.0", at_stake), std::nullopt);
-  EXPECT_NE(kit::refuse_named_key("c.dat", 6, "- elec_dens: 0.5", at_stake), std::nullopt);
+  const keylines::KnownKey elec{"elec_dens:"};
+  const std::vector<keylines::KeyAtStake> at_stake = {{&elec, "would take its default 1", "1"}};
+  EXPECT_EQ(keylines::refuse_named_key("c.dat", 6, "- elec_dens: 1.0", at_stake), std::nullopt);
+  EXPECT_NE(keylines::refuse_named_key("c.dat", 6, "- elec_dens: 0.5", at_stake), std::nullopt);
   // A later naming on the line with another value still counts.
-  EXPECT_NE(kit::refuse_named_key("c.dat", 6, "elec_dens 1 gave a poor fit, elec_dens 0.5 fits", at_stake),
+  EXPECT_NE(keylines::refuse_named_key("c.dat", 6, "elec_dens 1 gave a poor fit, elec_dens 0.5 fits", at_stake),
             std::nullopt);
   const std::string line = "number: 118 elec_dens: 0.5";
-  EXPECT_EQ(kit::refuse_named_key("c.dat", 5, line, at_stake, 11).value_or(""),
+  EXPECT_EQ(keylines::refuse_named_key("c.dat", 5, line, at_stake, 11).value_or(""),
             "c.dat line 5: 'number: 118 elec_dens: 0.5' names elec_dens: with the value 0.5, while elec_dens: would "
             "take its default 1; write it as a key line: elec_dens: 0.5, from column 1");
-  EXPECT_EQ(kit::refuse_named_key("c.dat", 5, "number: 118  # elec_dens 0.5 was tried", at_stake, 11), std::nullopt);
+  EXPECT_EQ(keylines::refuse_named_key("c.dat", 5, "number: 118  # elec_dens 0.5 was tried", at_stake, 11), std::nullopt);
   // The key line's own key is no name after it.
-  EXPECT_EQ(kit::refuse_named_key("c.dat", 5, "elec_dens: 0.5", at_stake, 14), std::nullopt);
+  EXPECT_EQ(keylines::refuse_named_key("c.dat", 5, "elec_dens: 0.5", at_stake, 14), std::nullopt);
 }
 
 TEST(NamedKeys, ANameWrittenWholeThatOpensTheLineNamesItsKeyWhateverFollowsItsValue) {
@@ -804,13 +804,13 @@ TEST(NamedKeys, ANameWrittenWholeThatOpensTheLineNamesItsKeyWhateverFollowsItsVa
   // case, with its colon, without it or with a mark for it) and its value
   // follows, the line names the key. The value is what the key would take
   // from the line's start; the rest runs to the line's end or a comment.
-  const kit::KnownKey steric{"min_dist_steric:"}, elec{"elec_dens:"}, background{"background:"}, fi{"fi:"};
-  const kit::KnownKey kind{"kind_Min:"}, tip_poly{"tip_poly:"}, im_angle{"im_angle:"}, calcule{"calcule_int:"};
-  const kit::KnownKey r_expand{"R_expand:"}, q_max{"q_max:"}, rotate{"rotate:"};
-  const kit::KnownKey file{"file:", kColumnOne, kit::KeyValue::name};
-  const kit::KnownKey file_in{"file_in:", kColumnOne, kit::KeyValue::name};
+  const keylines::KnownKey steric{"min_dist_steric:"}, elec{"elec_dens:"}, background{"background:"}, fi{"fi:"};
+  const keylines::KnownKey kind{"kind_Min:"}, tip_poly{"tip_poly:"}, im_angle{"im_angle:"}, calcule{"calcule_int:"};
+  const keylines::KnownKey r_expand{"R_expand:"}, q_max{"q_max:"}, rotate{"rotate:"};
+  const keylines::KnownKey file{"file:", kColumnOne, keylines::KeyValue::name};
+  const keylines::KnownKey file_in{"file_in:", kColumnOne, keylines::KeyValue::name};
   const struct {
-    const kit::KnownKey& key;
+    const keylines::KnownKey& key;
     std::string line, value, rest;
     bool more;  // words, a unit or a cell follow the value
   } cases[] = {
@@ -860,7 +860,7 @@ TEST(NamedKeys, ANameWrittenWholeThatOpensTheLineNamesItsKeyWhateverFollowsItsVa
       {file_in, "file_in, the beads", "the", "the beads", true},
   };
   for (const auto& c : cases) {
-    const std::optional<kit::KeyNaming> n = kit::names_key(c.line, c.key);
+    const std::optional<keylines::KeyNaming> n = keylines::names_key(c.line, c.key);
     ASSERT_TRUE(n.has_value()) << c.line;
     EXPECT_EQ(n->value, c.value) << c.line;
     EXPECT_EQ(n->rest, c.rest) << c.line;
@@ -871,14 +871,14 @@ TEST(NamedKeys, ANameWrittenWholeThatOpensTheLineNamesItsKeyWhateverFollowsItsVa
   // a sentence, and a name with a slip, or one within the line, keeps the
   // stricter rule (its value ends the line; a number parted from the name).
   const struct {
-    const kit::KnownKey& key;
+    const keylines::KnownKey& key;
     std::string line;
   } free_lines[] = {
       {file, "file_in sphere.dat (bead model)"},
-      {kit::KnownKey{"number:"}, "number_shapes 3 (three sizes)"},
+      {keylines::KnownKey{"number:"}, "number_shapes 3 (three sizes)"},
       {elec, "elec_dens of the core 0.5"},
-      {kit::KnownKey{"number:"}, "number of beads 4169"},
-      {kit::KnownKey{"scale_factor:"}, "scale_factor. It is 1 for absolute units"},
+      {keylines::KnownKey{"number:"}, "number of beads 4169"},
+      {keylines::KnownKey{"scale_factor:"}, "scale_factor. It is 1 for absolute units"},
       {fi, "Fig. 3 shows the fit"},
       {elec, "elect_dens 0.5e/A3"},
       {elec, "The core: elec_dens 0.5e/A3"},
@@ -886,7 +886,7 @@ TEST(NamedKeys, ANameWrittenWholeThatOpensTheLineNamesItsKeyWhateverFollowsItsVa
       {background, "background 1.dat"},
       {r_expand, "Set R_expand 30\xC3\x85 for the core"},
   };
-  for (const auto& c : free_lines) EXPECT_FALSE(kit::names_key(c.line, c.key).has_value()) << c.line;
+  for (const auto& c : free_lines) EXPECT_FALSE(keylines::names_key(c.line, c.key).has_value()) << c.line;
 }
 
 TEST(NamedKeys, ALineReadsAsTheDefaultOnlyWhereAllAfterTheNameDoes) {
@@ -894,10 +894,10 @@ TEST(NamedKeys, ALineReadsAsTheDefaultOnlyWhereAllAfterTheNameDoes) {
   // to the line's end or a comment, decides whether the line gives the very
   // value the key takes without it. Within a line, a note's words after the
   // value are its own ("The occupation 0.95 is the default").
-  const kit::KnownKey im_angle{"im_angle:"}, rotate{"rotate:"}, processors{"num_processors:"};
-  const kit::KnownKey file{"file:", kColumnOne, kit::KeyValue::name};
+  const keylines::KnownKey im_angle{"im_angle:"}, rotate{"rotate:"}, processors{"num_processors:"};
+  const keylines::KnownKey file{"file:", kColumnOne, keylines::KeyValue::name};
   const struct {
-    kit::KeyAtStake stake;
+    keylines::KeyAtStake stake;
     std::string line;
     bool refused;
   } cases[] = {
@@ -915,17 +915,17 @@ TEST(NamedKeys, ALineReadsAsTheDefaultOnlyWhereAllAfterTheNameDoes) {
       {{&processors, "would take its default", "0"}, "Threads: num_processors 0 uses every core", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(kit::refuse_named_key("c.dat", 6, c.line, std::span(&c.stake, 1)).has_value(), c.refused) << c.line;
+    EXPECT_EQ(keylines::refuse_named_key("c.dat", 6, c.line, std::span(&c.stake, 1)).has_value(), c.refused) << c.line;
   }
 }
 
 TEST(NamedKeys, ARefusalOfAValueWithMoreAfterItQuotesAllOfIt) {
   // Where words follow the value, the refusal quotes them with it and
   // proposes no line: which of them the user meant is not the run's guess.
-  const kit::KnownKey elec{"elec_dens:"}, im_angle{"im_angle:"};
-  const kit::KnownKey file{"file:", kColumnOne, kit::KeyValue::name};
+  const keylines::KnownKey elec{"elec_dens:"}, im_angle{"im_angle:"};
+  const keylines::KnownKey file{"file:", kColumnOne, keylines::KeyValue::name};
   const struct {
-    kit::KeyAtStake stake;
+    keylines::KeyAtStake stake;
     std::string line, refusal;
   } cases[] = {
       {{&im_angle, "would take its default of one in-plane angle at 0 degrees", "0 0 0"},
@@ -944,7 +944,7 @@ TEST(NamedKeys, ARefusalOfAValueWithMoreAfterItQuotesAllOfIt) {
        "default 1 in the Geometries: section of line 4; write it as a key line: elec_dens: 0.5, from column 1"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(kit::refuse_named_key("c.dat", 6, c.line, std::span(&c.stake, 1)).value_or(""), c.refusal) << c.line;
+    EXPECT_EQ(keylines::refuse_named_key("c.dat", 6, c.line, std::span(&c.stake, 1)).value_or(""), c.refusal) << c.line;
   }
 }
 
