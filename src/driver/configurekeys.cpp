@@ -122,7 +122,7 @@ std::optional<tgroupkey> givenkey(const std::vector<std::string>& lines, size_t 
   const tknownkeys& known = knownkeys();
   const keylines::KeyLineVerdict v = keylines::judge_key_line(kConfigureFile, i + 1, lines[i], known.keys);
   if (v.known != keylines::KeyLineVerdict::kNone) return known.origins[v.known];
-  const std::string first = splitkeyline(lines[i], kSectionWidth).key;
+  const std::string first = configurekeyline(lines[i], kSectionWidth).key;
   for (const tkeygroup& g : keygroups())
     if (g.headed && !first.empty() && g.keys[0].key == first) return tgroupkey{&g, 0};
   return std::nullopt;
@@ -393,9 +393,9 @@ std::optional<tunreadword> unreadword(const std::vector<std::string>& words, con
   while (at < words.size() && words[at] == ",") ++at;
   if (at >= words.size()) return std::nullopt;
   const std::string& word = words[at];
-  if (namesunit(word, key.unit)) return std::nullopt;
+  if (keylines::names_unit(word, key.unit)) return std::nullopt;
   // A number past those the key takes: its reader stops on it
-  // (refusenumberspast).
+  // (keylines::read_numbers).
   if (!keylines::read_key_word(key.key, kit::without_closing_comma(word), number)) return std::nullopt;
   tunreadword unread{std::string(key.key), word};
   for (size_t k = 0; k <= at; ++k) unread.written += " " + words[k];
@@ -408,7 +408,7 @@ void noteunreadwords(const std::vector<std::string>& lines, const truncase& run)
   const trunmode mode = runmodeof(run);
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::optional<tgroupkey> given = givenkey(lines, i);
-    if (!given || given->isheader() || given->key().unit == tunit::none) continue;
+    if (!given || given->isheader() || given->key().unit == keylines::Unit::none) continue;
     // Keys the run does not read have their own notice, or none.
     if ((given->key().runs & mode.runs) == 0) continue;
     if (given->group->section == intensitylines && !run.reads_intensity) continue;
@@ -416,9 +416,9 @@ void noteunreadwords(const std::vector<std::string>& lines, const truncase& run)
     const std::optional<tunreadword> unread = unreadword(valuewords(lines[i], key), key);
     if (!unread) continue;
     // Only a cage run builds the hull of shape 116, whose size is a factor.
-    const tunit unit = key.unit == tunit::size && (mode.runs & kCageRuns) == 0 ? tunit::angstrom : key.unit;
+    const keylines::Unit unit = key.unit == keylines::Unit::size && (mode.runs & kCageRuns) == 0 ? keylines::Unit::angstrom : key.unit;
     kit::say_message("Notice: " + linetext(i) + ": " + unread->written + ": " + unread->word + " is not read, and " +
-                     std::string(key.key) + " is read in " + std::string(unitname(unit)) + "; the run goes on with " +
+                     std::string(key.key) + " is read in " + std::string(keylines::unit_name(unit)) + "; the run goes on with " +
                      std::string(key.key) + " " + writtenvalue(lines, i, key) + ".");
   }
 }
@@ -811,7 +811,7 @@ std::optional<keylines::ShortKeyLine> shortkeyline(const tfilekeys& file, size_t
   if (key.value != keylines::KeyValue::numbers) return std::nullopt;
   std::string value;
   for (const std::string& word : words) value += word + " ";
-  const tleadingnumbers numbers = leadingnumbers(value);
+  const keylines::LeadingNumbers numbers = keylines::leading_numbers(value);
   if (numbers.numbers == 0 || numbers.numbers >= key.words) return std::nullopt;
   for (size_t w = 0; w < numbers.words; ++w) line.given += (w == 0 ? "" : " ") + words[w];
   line.numbers_given = numbers.numbers;

@@ -22,7 +22,7 @@ namespace {
 constexpr cinterface::tconfigurekey kInputModelKeys[] = {
     {.key = "Input_Model", .runs = cinterface::kBeadRuns, .value = keylines::KeyValue::none},
     {.key = "file_in:", .runs = cinterface::kBeadRuns, .value = keylines::KeyValue::name},
-    {.key = "rotate:", .runs = cinterface::kBeadRuns, .idle = "0 0 0", .words = 3, .unit = cinterface::tunit::degrees,
+    {.key = "rotate:", .runs = cinterface::kBeadRuns, .idle = "0 0 0", .words = 3, .unit = keylines::Unit::degrees,
      .fallback = "0 0 0"},
 };
 
@@ -48,7 +48,7 @@ std::vector<cinterface::tconfigurekey> inputmodelkeys() { return {std::begin(kIn
 int32_t findinputmodel(const std::vector<std::string>& lines, int32_t in_n_lines) {
   const int32_t n = std::min<int32_t>(in_n_lines, static_cast<int32_t>(lines.size()));
   for (int32_t i = 0; i < n; ++i)
-    if (cinterface::splitkeyline(lines[static_cast<size_t>(i)], cinterface::kSectionWidth).key ==
+    if (cinterface::configurekeyline(lines[static_cast<size_t>(i)], cinterface::kSectionWidth).key ==
         kInputModelKeys[0].key)
       return i;
   return -1;
@@ -61,19 +61,19 @@ std::vector<cinterface::tsectionlines> inputmodelsection(const std::vector<std::
 }
 
 bool readinputmodelline(tmodel& in_model, std::string_view line, size_t number) {
-  const cinterface::tkeyline k = cinterface::splitkeyline(line, cinterface::kSectionWidth, number);
+  const keylines::KeyLine k = cinterface::configurekeyline(line, cinterface::kSectionWidth, number);
   if (k.key == "file_in:") {
-    const std::string name = cinterface::readkeyname(k);
+    const std::string name = keylines::read_name(k);
     if (name.empty()) return false;
     in_model.file_modeled_in = kit::fixed(name, kit::kFileNameLen);
     in_model.file_modeled_in_line = k.number;
     return true;
   }
   if (k.key == "rotate:") {
-    double buf[3] = {};
     // A line with no numbers asks for no turn: the angles stay as they are.
-    if (cinterface::readkeynumbers(k, buf, 3) == 0) return false;
-    const kit::ArrayR8 degrees = kit::ArrayR8::of({buf[0], buf[1], buf[2]});
+    const keylines::Numbers read = keylines::read_numbers(k, 3);
+    if (read.count == 0) return false;
+    const kit::ArrayR8 degrees = kit::ArrayR8::of({read.values[0], read.values[1], read.values[2]});
     const kit::ArrayR8 radians = math::degree2rad_arrr8(degrees);
     for (int32_t i = 1; i <= 3; ++i) in_model.angle_rotate[static_cast<size_t>(i - 1)] = radians(i);
   }

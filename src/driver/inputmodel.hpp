@@ -25,10 +25,10 @@ int32_t findinputmodel(const std::vector<std::string>& lines, int32_t in_n_lines
 std::vector<cinterface::tsectionlines> inputmodelsection(const std::vector<std::string>& lines, int32_t in_n_lines);
 
 // Applies one line of the section (width 50): "file_in:" stores its name as
-// written in file_modeled_in (50 characters; cinterface::readkeyname, which
+// written in file_modeled_in (50 characters; keylines::read_name, which
 // stops the run on a name it could only take changed); "rotate:" reads up to
 // three angles in degrees from the rest of the line (missing ones 0.0, a
-// fourth stops the run: cinterface::readkeynumbers) into angle_rotate as
+// fourth stops the run: keylines::read_numbers) into angle_rotate as
 // radians; a line with no angle leaves angle_rotate as it is. `number` is
 // the line's in the file (from 1), which every stop it causes names, and
 // which file_modeled_in_line keeps with the name. Returns true when the line

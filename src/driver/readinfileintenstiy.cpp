@@ -73,20 +73,20 @@ double wholesteps(const tanglerange& a) {
 // a step above 0 that divides it, to a count a 32-bit integer holds. A range
 // that breaks a rule stops the run naming the key, the numbers as written
 // and the rule.
-int32_t anglecount(const cinterface::tkeyline& k, const tanglerange& a, int32_t numbers) {
+int32_t anglecount(const keylines::KeyLine& k, const tanglerange& a, int32_t numbers) {
   using kit::fmt::shortest;
   const std::string range = "the range from " + shortest(a.start) + " to " + shortest(a.end) + " degrees";
-  if (a.end < a.start) cinterface::refusevalue(k, "runs backward: its end lies below its start", 3);
-  if (numbers == 3 && a.step < 0.0) cinterface::refusevalue(k, "has a step below 0", 3);
+  if (a.end < a.start) keylines::refuse_value(k, "runs backward: its end lies below its start", 3);
+  if (numbers == 3 && a.step < 0.0) keylines::refuse_value(k, "has a step below 0", 3);
   if (a.end == a.start) return 1;
-  if (numbers < 3) cinterface::refusevalue(k, "has no step; " + range + " needs one above 0", 3);
-  if (a.step == 0.0) cinterface::refusevalue(k, "has a step of 0; " + range + " needs one above 0", 3);
+  if (numbers < 3) keylines::refuse_value(k, "has no step; " + range + " needs one above 0", 3);
+  if (a.step == 0.0) keylines::refuse_value(k, "has a step of 0; " + range + " needs one above 0", 3);
   const double steps = wholesteps(a);
   if (steps < 0.0)
-    cinterface::refusevalue(k, "has a step that does not divide " + range + " (" +
+    keylines::refuse_value(k, "has a step that does not divide " + range + " (" +
                                    kit::fmt::F_in_sentence(a.span() / a.step, 3) + " steps)", 3);
   if (steps + 1.0 > kMostAngles)
-    cinterface::refusevalue(k, "makes " + shortest(steps + 1.0) + " angles, more than the " +
+    keylines::refuse_value(k, "makes " + shortest(steps + 1.0) + " angles, more than the " +
                                    shortest(kMostAngles) + " a count holds", 3);
   return static_cast<int32_t>(steps) + 1;
 }
@@ -95,13 +95,13 @@ int32_t anglecount(const cinterface::tkeyline& k, const tanglerange& a, int32_t 
 // and into radians, the count of orientations, the echo line. The step of a
 // range of one angle is raised to the floor, 1e-6 rad, when it lies below.
 // True when the line gave numbers.
-bool readangles(const cinterface::tkeyline& k, std::string_view echo, tanglerange& range, double& a0, double& a_end,
+bool readangles(const keylines::KeyLine& k, std::string_view echo, tanglerange& range, double& a0, double& a_end,
                 double& a_step, int32_t& n, std::array<double, 3>& axis) {
-  double b[3] = {0.0, 0.0, 0.0};
-  const int32_t numbers = cinterface::readkeynumbers(k, b, 3);
-  if (numbers == 0) return false;
+  const keylines::Numbers read = keylines::read_numbers(k, 3);
+  if (read.count == 0) return false;
+  const std::array<double, 3>& b = read.values;
   range = {b[0], b[1], b[2]};
-  n = anglecount(k, range, numbers);
+  n = anglecount(k, range, read.count);
   axis = {b[0], b[1], b[2]};
   a0 = math::degree2radr8(b[0]);
   a_end = math::degree2radr8(b[1]);
@@ -197,91 +197,86 @@ void startsettings(tintensity& t, const std::array<double, 3>& intensity_disp, d
   t.written = {};
 }
 
-// The first `count` numbers of a key line as written, into `words` (a comma
-// that closes a word is no part of its number).
+// The numbers of a key line as written, into `words` (a comma that closes a
+// word is no part of its number).
 template <size_t N>
-void keepnumberwords(const cinterface::tkeyline& k, int32_t count, std::array<std::string, N>& words) {
-  const std::vector<std::string_view> written = cinterface::keyrestwords(k, static_cast<size_t>(count));
-  for (size_t i = 0; i < written.size() && i < N; ++i) words[i] = std::string(kit::without_closing_comma(written[i]));
+void keepnumberwords(const keylines::Numbers& read, std::array<std::string, N>& words) {
+  words = {};
+  for (size_t i = 0; i < read.words.size() && i < N; ++i) words[i] = std::string(kit::without_closing_comma(read.words[i]));
 }
 
 // "background:": the backgrounds of the profile and of the image, neither
 // below 0: both are intensities. A line with no numbers keeps them.
-void readbackground(tsection& sec, const cinterface::tkeyline& k) {
-  double b[2] = {0.0, 0.0};
-  const int32_t numbers = cinterface::readkeynumbers(k, b, 2);
-  if (numbers == 0) return;
+void readbackground(tsection& sec, const keylines::KeyLine& k) {
+  const keylines::Numbers read = keylines::read_numbers(k, 2);
+  if (read.count == 0) return;
+  const std::array<double, 3>& b = read.values;
   if (b[0] < 0.0 || b[1] < 0.0)
-    cinterface::refusevalue(k, "holds a background below 0: both the curve's and the image's are intensities",
-                            static_cast<size_t>(numbers));
+    keylines::refuse_value(k, "holds a background below 0: both the curve's and the image's are intensities",
+                           static_cast<size_t>(read.count));
   sec.t.background = b[0];
   sec.t.background_img = b[1];
-  sec.t.written.background = {};
-  keepnumberwords(k, numbers, sec.t.written.background);
+  keepnumberwords(read, sec.t.written.background);
   sec.t.written.lines.background = k.number;
 }
 
 // "scale_factor:": multiplies the intensity; below 0 it would turn it over.
-void readscale(tsection& sec, const cinterface::tkeyline& k) {
-  if (!cinterface::readkeyvalue(k, sec.t.scale_factor)) return;
-  if (sec.t.scale_factor < 0.0) cinterface::refusevalue(k, "lies below 0: it multiplies the intensity");
-  sec.t.written.scale_factor = std::string(cinterface::keyvalueword(k));
+void readscale(tsection& sec, const keylines::KeyLine& k) {
+  const std::optional<std::string> word = keylines::read_number(k, sec.t.scale_factor);
+  if (!word) return;
+  if (sec.t.scale_factor < 0.0) keylines::refuse_value(k, "lies below 0: it multiplies the intensity");
+  sec.t.written.scale_factor = *word;
   sec.t.written.lines.scale_factor = k.number;
 }
 
 // "q_max:": the largest q of the grid, checked once the section is read.
-void readqmax(tsection& sec, const cinterface::tkeyline& k) {
-  if (!cinterface::readkeyvalue(k, sec.t.q_max)) return;
-  sec.t.written.q_max = std::string(cinterface::keyvalueword(k));
+void readqmax(tsection& sec, const keylines::KeyLine& k) {
+  const std::optional<std::string> word = keylines::read_number(k, sec.t.q_max);
+  if (!word) return;
+  sec.t.written.q_max = *word;
   sec.t.written.lines.q_max = k.number;
 }
 
 // "points_profile:": the count of q points, checked once the section is
 // read.
-void readqpoints(tsection& sec, const cinterface::tkeyline& k) {
-  if (cinterface::readkeyvalue(k, sec.t.n_points_profile)) sec.t.written.lines.points_profile = k.number;
+void readqpoints(tsection& sec, const keylines::KeyLine& k) {
+  if (keylines::read_number(k, sec.t.n_points_profile)) sec.t.written.lines.points_profile = k.number;
 }
 
 // "step_histogram:": the histogram step and the precision's end and
 // increment (its start is 0), echoed.
-void readprecision(tsection& sec, const cinterface::tkeyline& k) {
+void readprecision(tsection& sec, const keylines::KeyLine& k) {
   tintensity& t = sec.t;
-  double b[3] = {0.0, 0.0, 0.0};
-  const int32_t numbers = cinterface::readkeynumbers(k, b, 3);
-  if (numbers == 0) return;
+  const keylines::Numbers read = keylines::read_numbers(k, 3);
+  if (read.count == 0) return;
+  const std::array<double, 3>& b = read.values;
   t.step_histogram = b[0];
   t.end_precision = b[1];
   t.plus_precision = b[2];
   t.start_precision = 0.0;
-  t.written.step_histogram = {};
-  keepnumberwords(k, numbers, t.written.step_histogram);
+  keepnumberwords(read, t.written.step_histogram);
   t.written.lines.step_histogram = k.number;
   kit::say("precision:", t.step_histogram, t.start_precision, t.end_precision, t.plus_precision);
 }
 
 // "range_save_data_degree:": the save ranges in degrees, kept for the save
 // steps, which settlesavesteps works out once the angle lines are read.
-void readsaveranges(tsection& sec, const cinterface::tkeyline& k) {
-  double b[2] = {0.0, 0.0};
-  const int32_t numbers = cinterface::readkeynumbers(k, b, 2);
-  if (numbers == 0) return;
+void readsaveranges(tsection& sec, const keylines::KeyLine& k) {
+  const keylines::Numbers read = keylines::read_numbers(k, 2);
+  if (read.count == 0) return;
   sec.have_save = true;
-  sec.save_range = {b[0], b[1]};
+  sec.save_range = {read.values[0], read.values[1]};
   sec.save_line = k.number;
   sec.save_written = k.key;
-  for (std::string_view word : cinterface::keyrestwords(k, static_cast<size_t>(numbers)))
-    sec.save_written += " " + std::string(word);
+  for (const std::string& word : read.words) sec.save_written += " " + word;
 }
 
 // "num_processors:": the thread count of later parallel regions, all the
 // threads offered for a count below 1 or above them. The count is the first
 // word after the key, however many blanks stand before it.
-void readprocessors(tsection& sec, const cinterface::tkeyline& k) {
-  const std::vector<std::string_view> words = cinterface::keyrestwords(k, 1);
-  if (words.empty()) return;
+void readprocessors(tsection& sec, const keylines::KeyLine& k) {
   int32_t n = 0;
-  cinterface::readkeyword(k, words.front(), n);
-  cinterface::refusenumberspast(k, 1);
+  if (!keylines::read_number(k, n, {.any_blanks = true})) return;
   const int32_t offered = omp_get_max_threads();
   if (n < 1 || n > offered) n = offered;
   sec.t.num_processors = n;
@@ -289,13 +284,13 @@ void readprocessors(tsection& sec, const cinterface::tkeyline& k) {
 }
 
 // "im_angle:" and "plane_angle:": the in-plane and the plane orientations.
-void readinplaneangles(tsection& sec, const cinterface::tkeyline& k) {
+void readinplaneangles(tsection& sec, const keylines::KeyLine& k) {
   tintensity& t = sec.t;
   if (readangles(k, "im_angle", sec.in_plane, t.alpha_0, t.alpha_end, t.alpha_step, t.n_alpha, t.axis))
     t.written.lines.im_angle = k.number;
 }
 
-void readplaneangles(tsection& sec, const cinterface::tkeyline& k) {
+void readplaneangles(tsection& sec, const keylines::KeyLine& k) {
   tintensity& t = sec.t;
   if (readangles(k, "plane_angle", sec.plane, t.beta_0, t.beta_end, t.beta_step, t.n_beta, t.axis))
     t.written.lines.plane_angle = k.number;
@@ -303,8 +298,8 @@ void readplaneangles(tsection& sec, const cinterface::tkeyline& k) {
 
 // A key whose value goes into one member as it reads.
 template <auto Member>
-void readmember(tsection& sec, const cinterface::tkeyline& k) {
-  cinterface::readkeyvalue(k, sec.t.*Member);
+void readmember(tsection& sec, const keylines::KeyLine& k) {
+  keylines::read_number(k, sec.t.*Member);
 }
 
 // The keys of the section, what reads each, which run modes use it and its
@@ -313,13 +308,13 @@ void readmember(tsection& sec, const cinterface::tkeyline& k) {
 // threads; no computation takes "start_histogram:".
 struct tintensitykey {
   cinterface::tconfigurekey use;
-  void (*read)(tsection&, const cinterface::tkeyline&);
+  void (*read)(tsection&, const keylines::KeyLine&);
 };
 
 using cinterface::kAnalyticRuns;
 using cinterface::kBeadRuns;
 using cinterface::kNoRun;
-using cinterface::tunit;
+using keylines::Unit;
 
 // Without its line a key takes its fallback; the scale, the largest q, the
 // count of q points, the plane angles and a bead run's bin width have none
@@ -329,18 +324,18 @@ constexpr tintensitykey kIntensityKeys[] = {
      readbackground},
     {{"scale_factor:", kAnalyticRuns | kBeadRuns, "0"}, readscale},
     // Only echoed in the run report: no computation reads it.
-    {{"q_0:", kNoRun, "0", keylines::KeyForm::column_one, 1, tunit::per_angstrom}, readmember<&tintensity::q_0>},
-    {{"q_max:", kAnalyticRuns | kBeadRuns, "0", keylines::KeyForm::column_one, 1, tunit::per_angstrom}, readqmax},
+    {{"q_0:", kNoRun, "0", keylines::KeyForm::column_one, 1, keylines::Unit::per_angstrom}, readmember<&tintensity::q_0>},
+    {{"q_max:", kAnalyticRuns | kBeadRuns, "0", keylines::KeyForm::column_one, 1, keylines::Unit::per_angstrom}, readqmax},
     {{.key = "fi:", .runs = kBeadRuns, .idle = "0", .fallback = "0"}, readmember<&tintensity::diagonal>},
     {{"points_profile:", kAnalyticRuns | kBeadRuns, "0"}, readqpoints},
-    {{.key = "im_angle:", .runs = kAnalyticRuns | kBeadRuns, .words = 3, .unit = tunit::degrees,
+    {{.key = "im_angle:", .runs = kAnalyticRuns | kBeadRuns, .words = 3, .unit = keylines::Unit::degrees,
       .fallback = "of one in-plane angle at 0 degrees", .fallback_value = "0 0 0"},
      readinplaneangles},
-    {{"plane_angle:", kAnalyticRuns | kBeadRuns, "", keylines::KeyForm::column_one, 3, tunit::degrees}, readplaneangles},
-    {{"step_histogram:", kBeadRuns, "0 0 0", keylines::KeyForm::column_one, 3, tunit::angstrom}, readprecision},
+    {{"plane_angle:", kAnalyticRuns | kBeadRuns, "", keylines::KeyForm::column_one, 3, keylines::Unit::degrees}, readplaneangles},
+    {{"step_histogram:", kBeadRuns, "0 0 0", keylines::KeyForm::column_one, 3, keylines::Unit::angstrom}, readprecision},
     {{.key = "max_subunits:", .runs = kBeadRuns, .idle = "0", .fallback = "0"}, readmember<&tintensity::divisor>},
     {{"start_histogram:", kNoRun, "0"}, readmember<&tintensity::start_histogram>},
-    {{.key = "range_save_data_degree:", .runs = kBeadRuns, .idle = "0 0", .words = 2, .unit = tunit::degrees,
+    {{.key = "range_save_data_degree:", .runs = kBeadRuns, .idle = "0 0", .words = 2, .unit = keylines::Unit::degrees,
       .fallback = "0 0"},
      readsaveranges},
     {{.key = "num_processors:", .runs = kBeadRuns, .idle = "0", .fallback = "0 (every thread)", .fallback_value = "0"}, readprocessors},
@@ -353,7 +348,7 @@ constexpr cinterface::tconfigurekey kHeader{
 // passed over, and so is a key of the pair histograms in a run that makes
 // none (an analytic body's form factor): that run does not use it, says so
 // in a notice line, and goes on without reading it.
-void readintensitykey(tsection& sec, const cinterface::tkeyline& k) {
+void readintensitykey(tsection& sec, const keylines::KeyLine& k) {
   for (const tintensitykey& entry : kIntensityKeys) {
     if (k.key != entry.use.key) continue;
     if (entry.use.runs == kBeadRuns && !sec.saves_histograms) return;
@@ -367,7 +362,7 @@ void readintensitykey(tsection& sec, const cinterface::tkeyline& k) {
 int32_t findintensityheader(const std::vector<std::string>& text, int32_t lines) {
   const int32_t n = std::min(lines, static_cast<int32_t>(text.size()));
   for (int32_t i = 0; i < n; ++i)
-    if (cinterface::splitkeyline(text[static_cast<size_t>(i)], cinterface::kSectionWidth).key == kHeader.key)
+    if (cinterface::configurekeyline(text[static_cast<size_t>(i)], cinterface::kSectionWidth).key == kHeader.key)
       return i;
   return -1;
 }
@@ -405,7 +400,7 @@ bool readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& 
   tsection sec{t, saves_histograms};
   const cinterface::tsectionlines& read = section.front();
   for (int32_t i = read.first; i < read.first + read.count; ++i) {
-    const cinterface::tkeyline k = cinterface::splitkeyline((*text)[static_cast<size_t>(i)], cinterface::kSectionWidth,
+    const keylines::KeyLine k = cinterface::configurekeyline((*text)[static_cast<size_t>(i)], cinterface::kSectionWidth,
                                                             static_cast<size_t>(i) + 1);
     if (k.key.empty()) continue;
     readintensitykey(sec, k);

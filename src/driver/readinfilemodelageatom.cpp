@@ -220,18 +220,17 @@ void askagainparameter_i(int32_t& in_param, std::string_view in_msn_1) {
 namespace {
 
 // Stops the run through the model builder's reporter (code 4) naming the
-// line of a section line, its key, its value as written and the rule it
-// breaks.
-void refusesectionvalue(const cinterface::tkeyline& k, std::string_view rule) {
-  errormensagens(4, kit::configure_line_lead(k.number) + k.key + " " + std::string(cinterface::keyvalueword(k)) + " " +
-                        std::string(rule));
+// line of a section line, its key, its value as written (`word`) and the
+// rule it breaks.
+void refusesectionvalue(const keylines::KeyLine& k, std::string_view word, std::string_view rule) {
+  errormensagens(4, kit::configure_line_lead(k.number) + k.key + " " + std::string(word) + " " + std::string(rule));
 }
 
 // The same for a real key whose value `read` breaks the rule: the value as
 // written, and as read where that is another number (1e-400 reads as 0).
-void refusesectionvalue(const cinterface::tkeyline& k, std::string_view rule, double read) {
-  errormensagens(4, kit::configure_line_lead(k.number) + k.key + " " +
-                        kit::fmt::as_written(cinterface::keyvalueword(k), read) + " " + std::string(rule));
+void refusesectionvalue(const keylines::KeyLine& k, std::string_view word, std::string_view rule, double read) {
+  errormensagens(4, kit::configure_line_lead(k.number) + k.key + " " + kit::fmt::as_written(word, read) + " " +
+                        std::string(rule));
 }
 
 // The working shape of one "Geometries:" section and what its lines
@@ -254,10 +253,10 @@ constexpr cinterface::tconfigurekey kGeometriesKeys[] = {
     {.key = "elec_dens:", .runs = cinterface::kAnalyticRuns, .idle = "1", .fallback = "1"},
     {"len_linkers:", cinterface::kEveryRun},
     {"kind_linker_model:", cinterface::kEveryRun},
-    {"R_expand:", cinterface::kEveryRun, "", keylines::KeyForm::column_one, 1, cinterface::tunit::size},
+    {"R_expand:", cinterface::kEveryRun, "", keylines::KeyForm::column_one, 1, keylines::Unit::size},
     {.key = "occupation:", .runs = cinterface::kCageRuns, .idle = "0.95", .fallback = "0.95 (0.75 for shape 116)",
      .fallback_value = "0.95", .hull_fallback_value = "0.75"},
-    {.key = "min_dist_steric:", .runs = cinterface::kCageRuns, .idle = "0", .unit = cinterface::tunit::angstrom,
+    {.key = "min_dist_steric:", .runs = cinterface::kCageRuns, .idle = "0", .unit = keylines::Unit::angstrom,
      .fallback = "0"},
 };
 
@@ -268,25 +267,26 @@ bool findsection(const std::vector<std::string>& lines, int32_t in_n_lines, int3
   while (lines_read < in_n_lines && lines_read < available) {
     const std::string& line = lines[static_cast<size_t>(lines_read)];
     ++lines_read;
-    if (cinterface::splitkeyline(line, cinterface::kSectionWidth).key == kGeometriesKeys[0].key) return true;
+    if (cinterface::configurekeyline(line, cinterface::kSectionWidth).key == kGeometriesKeys[0].key) return true;
   }
   return false;
 }
 
-// "R_expand:" as written into `size`; false when the line gives no value.
+// "R_expand:" as read into `size`, and its word as written; nullopt when the
+// line gives no value.
 // No road takes a size below 0 (a cage's radius, a bead model's largest
 // distance, a body's dimension), nor one that is NaN, and a body's dimension
 // lies above 0: each stops the run here, naming the key and the value. On
 // the cage road (run modes 2 and below) an infinite size goes on to the
 // radius check once the section is read (checksectionsize), whose message
 // names the largest R_expand: the cage can take; elsewhere it stops here.
-bool readsectionsize(const cinterface::tkeyline& k, bool analytic, bool cage_road, double& size) {
-  if (!cinterface::readkeyvalueasis(k, size)) return false;
-  if (size < 0.0) refusesectionvalue(k, "lies below 0, and no size does");
-  if (!(cage_road && std::isinf(size)))
-    cinterface::refusenonfinite(k, cinterface::keyvalueword(k), size, std::numeric_limits<double>::max());
-  if (analytic && size == 0.0) refusesectionvalue(k, "is no dimension of a body, which lies above 0", size);
-  return true;
+std::optional<std::string> readsectionsize(const keylines::KeyLine& k, bool analytic, bool cage_road, double& size) {
+  const std::optional<std::string> word = keylines::read_number(k, size, {.finite = false});
+  if (!word) return std::nullopt;
+  if (size < 0.0) refusesectionvalue(k, *word, "lies below 0, and no size does");
+  if (!(cage_road && std::isinf(size))) keylines::refuse_nonfinite(k, *word, size, std::numeric_limits<double>::max());
+  if (analytic && size == 0.0) refusesectionvalue(k, *word, "is no dimension of a body, which lies above 0", size);
+  return word;
 }
 
 // An infinite size of a cage stops here, once the section is read, with the
@@ -300,15 +300,16 @@ void checksectionsize(const tshape& shape, bool cage_road) {
 // bodies 117 to 122, taken as it stands; on the cage road a shape, 0 or
 // above; in every other run mode a number above 116 goes through the shape
 // menu.
-bool readsectionnumber(const cinterface::tkeyline& k, bool analytic, bool cage_road, int32_t& num_shape) {
-  if (!cinterface::readkeyvalue(k, num_shape)) return false;
+bool readsectionnumber(const keylines::KeyLine& k, bool analytic, bool cage_road, int32_t& num_shape) {
+  const std::optional<std::string> word = keylines::read_number(k, num_shape);
+  if (!word) return false;
   if (analytic) {
     if (num_shape < intensity::kFirstBody || num_shape > intensity::kLastBody)
-      refusesectionvalue(k, "is no analytic body: run mode 3 takes 117 to 122");
+      refusesectionvalue(k, *word, "is no analytic body: run mode 3 takes 117 to 122");
     return true;
   }
   if (cage_road && num_shape < 0)
-    refusesectionvalue(k, "is no shape: the shapes are numbered 0 to 116, the catalogue's solids 0 to 115 and the "
+    refusesectionvalue(k, *word, "is no shape: the shapes are numbered 0 to 116, the catalogue's solids 0 to 115 and the "
                           "hull of positions.dat 116");
   polyhedra::verifynumpolyhedron(num_shape);
   return true;
@@ -316,26 +317,29 @@ bool readsectionnumber(const cinterface::tkeyline& k, bool analytic, bool cage_r
 
 // "occupation:": the fraction of an edge's length that the DNA of a cage
 // fills, above 0 and at most 1.
-bool readoccupation(const cinterface::tkeyline& k, double& occupation) {
-  if (!cinterface::readkeyvalue(k, occupation)) return false;
+bool readoccupation(const keylines::KeyLine& k, double& occupation) {
+  const std::optional<std::string> word = keylines::read_number(k, occupation);
+  if (!word) return false;
   if (!(occupation > 0.0 && occupation <= 1.0))
-    refusesectionvalue(k, "lies outside (0, 1]: it is the fraction of an edge the DNA fills, 0.95 for 95 %",
+    refusesectionvalue(k, *word, "lies outside (0, 1]: it is the fraction of an edge the DNA fills, 0.95 for 95 %",
                        occupation);
   return true;
 }
 
 // "len_linkers:": the nucleotides of every linker, at least one.
-bool readlinkerlength(const cinterface::tkeyline& k, int32_t& n_linkers) {
-  if (!cinterface::readkeyvalue(k, n_linkers)) return false;
-  if (n_linkers < 1) refusesectionvalue(k, "lies below 1: a linker holds at least one nucleotide");
+bool readlinkerlength(const keylines::KeyLine& k, int32_t& n_linkers) {
+  const std::optional<std::string> word = keylines::read_number(k, n_linkers);
+  if (!word) return false;
+  if (n_linkers < 1) refusesectionvalue(k, *word, "lies below 1: a linker holds at least one nucleotide");
   return true;
 }
 
 // "min_dist_steric:": the distance below which two atoms of a cage clash;
 // 0 turns the clash test off.
-void readstericdistance(const cinterface::tkeyline& k, float& min_dist_steric) {
-  if (cinterface::readkeyvalue(k, min_dist_steric) && min_dist_steric < 0.0f)
-    refusesectionvalue(k, "lies below 0: it is a distance, and 0 turns the clash test off");
+void readstericdistance(const keylines::KeyLine& k, float& min_dist_steric) {
+  const std::optional<std::string> word = keylines::read_number(k, min_dist_steric);
+  if (word && min_dist_steric < 0.0f)
+    refusesectionvalue(k, *word, "lies below 0: it is a distance, and 0 turns the clash test off");
 }
 
 // What follows a required key that the section read leaves out: the
@@ -345,7 +349,7 @@ std::string missingfromsection(const std::vector<std::string>& lines, const cint
   const int32_t header = read.first - 1;  // 0-based
   const bool has_header =
       header >= 0 && header < static_cast<int32_t>(lines.size()) &&
-      cinterface::splitkeyline(lines[static_cast<size_t>(header)], cinterface::kSectionWidth).key ==
+      cinterface::configurekeyline(lines[static_cast<size_t>(header)], cinterface::kSectionWidth).key ==
           kGeometriesKeys[0].key;
   if (!has_header) return " is missing: configure.dat holds no Geometries: section, and the key has no default";
   return " is missing from the Geometries: section of line " + std::to_string(header + 1) + ", and has no default";
@@ -367,7 +371,7 @@ void readsection(const std::vector<std::string>& lines, const cinterface::tsecti
   const bool cage_road = !analytic && in_model.tip_modelage <= 2;
   for (int32_t i = read.first; i < read.first + read.count; ++i) {
     const int32_t line_number = i + 1;
-    const cinterface::tkeyline k = cinterface::splitkeyline(lines[static_cast<size_t>(i)], cinterface::kSectionWidth,
+    const keylines::KeyLine k = cinterface::configurekeyline(lines[static_cast<size_t>(i)], cinterface::kSectionWidth,
                                                             static_cast<size_t>(line_number));
     if (k.key.empty()) continue;
     if (k.key == "number:") {
@@ -376,8 +380,8 @@ void readsection(const std::vector<std::string>& lines, const cinterface::tsecti
         shape.lines.number = k.number;
       }
     } else if (k.key == "elec_dens:") {
-      if (cinterface::readkeyvalue(k, shape.elect_density)) {
-        sec.density_word = cinterface::keyvalueword(k);
+      if (const std::optional<std::string> word = keylines::read_number(k, shape.elect_density)) {
+        sec.density_word = *word;
         shape.lines.elec_dens = k.number;
       }
     } else if (k.key == "occupation:") {
@@ -389,7 +393,7 @@ void readsection(const std::vector<std::string>& lines, const cinterface::tsecti
       }
     } else if (k.key == "kind_linker_model:") {
       int32_t kind = 0;
-      if (cinterface::readkeyvalue(k, kind)) {
+      if (keylines::read_number(k, kind)) {
         sec.have_kind = true;
         sec.tip_model = kit::wrap_add(kind, 6);
         while (sec.tip_model != 7 && sec.tip_model != 8) {
@@ -400,9 +404,9 @@ void readsection(const std::vector<std::string>& lines, const cinterface::tsecti
     } else if (k.key == "min_dist_steric:") {
       readstericdistance(k, in_model.min_dist_steric);
     } else if (k.key == "R_expand:") {
-      if (readsectionsize(k, analytic, cage_road, shape.expansion_factor)) {
+      if (const std::optional<std::string> word = readsectionsize(k, analytic, cage_road, shape.expansion_factor)) {
         sec.have_r_expand = true;
-        sec.size_word = cinterface::keyvalueword(k);
+        sec.size_word = *word;
         shape.lines.r_expand = k.number;
         // A later R_expand: line replaces the size, and the scan with it.
         sec.scan_due = !analytic && shape.expansion_factor == 0.0 && line_number == kScanLine;

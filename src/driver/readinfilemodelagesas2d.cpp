@@ -68,9 +68,9 @@ void readinfilemodelagesas2d(tmodel& in_model, const std::array<double, 3>& mode
   if (tip_modelage != 3) in_model.expansionradius_extern = 0.0;
   elect_normal = 0.0;
 
-  const cinterface::tkeyline k = cinterface::splitkeyline(line(3), cinterface::kSectionWidth, number(3));
+  const keylines::KeyLine k = cinterface::configurekeyline(line(3), cinterface::kSectionWidth, number(3));
   double d_max = 0.0;
-  if (k.key != cinterface::kLargestDistanceKey || !cinterface::readkeyvalue(k, d_max))
+  if (k.key != cinterface::kLargestDistanceKey || !keylines::read_number(k, d_max))
     errormensagens(4, std::string(cinterface::kLargestDistanceKey) +
                           " is missing from the third line after Input_Model, and the model's size is half of it");
   shape.expansion_factor = d_max / 2.0;

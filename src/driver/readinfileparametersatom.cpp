@@ -27,56 +27,61 @@ constexpr double kSizeGroupRow = 3.0;  // values of a size group's row
 // A switch read as a single-precision real: 0 turns it off, 1 on; any other
 // value stops the run naming the line, the key and the value. True when the
 // line gave a value.
-bool readswitch(const tkeyline& k, bool& flag) {
+bool readswitch(const keylines::KeyLine& k, bool& flag) {
   float v = 0.0f;
-  if (!readkeyvalue(k, v)) return false;
-  if (v != 0.0f && v != 1.0f) refusekeyline(k, k.key + " " + std::string(keyvalueword(k)) + " is neither 0 nor 1");
+  const std::optional<std::string> word = keylines::read_number(k, v);
+  if (!word) return false;
+  if (v != 0.0f && v != 1.0f) keylines::refuse(k, k.key + " " + *word + " is neither 0 nor 1");
   flag = v == 1.0f;
   return true;
 }
 
 // "file:": the base name of every output file, taken as written
-// (readkeyname's rules) and only of the characters of safebasename; any
+// (keylines::read_name's rules) and only of the characters of safebasename; any
 // other stops the run, naming the line, the key and the name.
-void readbasename(tmodelsimu& in_shelf, const tkeyline& k) {
-  const std::string name = readkeyname(k);
+void readbasename(tmodelsimu& in_shelf, const keylines::KeyLine& k) {
+  const std::string name = keylines::read_name(k);
   if (name.empty()) return;
   if (!safebasename(name))
-    refusekeyline(k, "file: " + name + " holds a character other than letters, digits, . _ + and -");
+    keylines::refuse(k, "file: " + name + " holds a character other than letters, digits, . _ + and -");
   in_shelf.file_pattern_out = kit::fixed(name, kit::kFileNameLen);
 }
 
 // "tip_poly:": how the size groups are weighted, 1 by the square of their
 // volume, 2 by their volume, 3 alike; any other kind weights nothing.
-void readpolydispersionkind(tmodelsimu& in_shelf, const tkeyline& k) {
-  if (!readkeyvalue(k, in_shelf.tip_polydispersion)) return;
+void readpolydispersionkind(tmodelsimu& in_shelf, const keylines::KeyLine& k) {
+  if (!keylines::read_number(k, in_shelf.tip_polydispersion)) return;
   if (!intensity::knownweighting(in_shelf.tip_polydispersion))
-    refusevalue(k, intensity::kPolydispersionKinds);
+    keylines::refuse_value(k, intensity::kPolydispersionKinds);
 }
 
-// Each reader of a size-average key is true when the line gave a value.
+// Each reader of a size-average key gives the value's word as written, or
+// nullopt when the line gave none.
 //
 // "number_shapes:": the count of size groups, 0 or more; 0 and even counts
 // are raised by one.
-bool readsizegroupcount(tmodelsimu& in_shelf, const tkeyline& k) {
-  if (!readkeyvalue(k, in_shelf.n_shapes)) return false;
-  if (in_shelf.n_shapes < 0) refusevalue(k, "lies below 0: it counts size groups");
+std::optional<std::string> readsizegroupcount(tmodelsimu& in_shelf, const keylines::KeyLine& k) {
+  std::optional<std::string> word = keylines::read_number(k, in_shelf.n_shapes);
+  if (!word) return word;
+  if (in_shelf.n_shapes < 0) keylines::refuse_value(k, "lies below 0: it counts size groups");
   if (in_shelf.n_shapes % 2 == 0) ++in_shelf.n_shapes;
-  return true;
+  return word;
 }
 
 // "dispersion_radius:" and "n_std:": the width of the size dispersion and
 // how many of its standard deviations the size groups span, neither below 0.
-bool readdispersion(tmodelsimu& in_shelf, const tkeyline& k) {
-  if (!readkeyvalue(k, in_shelf.std)) return false;
-  if (in_shelf.std < 0.0) refusevalue(k, "lies below 0: it is the width of the size dispersion (0 for one size)");
-  return true;
+std::optional<std::string> readdispersion(tmodelsimu& in_shelf, const keylines::KeyLine& k) {
+  std::optional<std::string> word = keylines::read_number(k, in_shelf.std);
+  if (word && in_shelf.std < 0.0)
+    keylines::refuse_value(k, "lies below 0: it is the width of the size dispersion (0 for one size)");
+  return word;
 }
 
-bool readdispersionspan(tmodelsimu& in_shelf, const tkeyline& k) {
-  if (!readkeyvalue(k, in_shelf.std_shapes)) return false;
-  if (in_shelf.std_shapes < 0) refusevalue(k, "lies below 0: it counts the standard deviations the size groups span");
-  return true;
+std::optional<std::string> readdispersionspan(tmodelsimu& in_shelf, const keylines::KeyLine& k) {
+  std::optional<std::string> word = keylines::read_number(k, in_shelf.std_shapes);
+  if (word && in_shelf.std_shapes < 0)
+    keylines::refuse_value(k, "lies below 0: it counts the standard deviations the size groups span");
+  return word;
 }
 
 // "a", "a and b", "a and b and c".
@@ -108,14 +113,14 @@ constexpr tconfigurekey kGeneralKeys[] = {
     {.key = "tip_modelage:", .runs = kEveryRun, .fallback = "2"},
     {.key = "calcule_int:", .runs = kAnalyticRuns | kBeadRuns, .idle = "0", .fallback = "0"},
     {.key = "make_fit:", .runs = kNoRun, .idle = "0"},
-    {.key = "radius_subunit:", .runs = kAnalyticRuns | kBeadRuns, .idle = "1", .unit = tunit::angstrom,
+    {.key = "radius_subunit:", .runs = kAnalyticRuns | kBeadRuns, .idle = "1", .unit = keylines::Unit::angstrom,
      .fallback = "1"},
     {.key = "file:", .runs = kEveryRun, .value = keylines::KeyValue::name, .fallback = "outputfile"},
     {.key = "tip_poly:", .runs = kAnalyticRuns | kBeadRuns, .idle = "1", .fallback = "1"},
     {.key = "make_all_models:", .runs = kCageRuns, .idle = "0", .fallback = "0"},
     {.key = "number_shapes:", .runs = kSizeGroupRuns | kAnalyticRuns, .idle = "1", .fallback = "1"},
     {.key = "dispersion_radius:", .runs = kSizeGroupRuns | kAnalyticRuns, .idle = "0",
-     .unit = tunit::size_dispersion, .fallback = "0"},
+     .unit = keylines::Unit::size_dispersion, .fallback = "0"},
     {.key = "n_std:", .runs = kSizeGroupRuns | kAnalyticRuns, .idle = "0", .fallback = "0"},
 };
 
@@ -126,18 +131,23 @@ constexpr size_t kShapesWord = 0, kWidthWord = 1, kSpanWord = 2;
 // model_polydispersion, a size-average key keeps its word as written in
 // g, a key it does not know is passed over. A key checked once every line
 // is read keeps the line that gave its value (tgenerallines).
-void readgeneralkey(tmodelsimu& in_shelf, const tkeyline& k, bool& model_polydispersion, tgeneralkeys& g) {
-  auto keepword = [&k, &g](size_t at) { g.size_average_words[at] = std::string(keyvalueword(k)); };
+void readgeneralkey(tmodelsimu& in_shelf, const keylines::KeyLine& k, bool& model_polydispersion, tgeneralkeys& g) {
+  // A size-average key keeps its word as written, and its line.
+  auto keep = [&k, &g](const std::optional<std::string>& word, size_t at, size_t& line) {
+    if (!word) return;
+    g.size_average_words[at] = *word;
+    line = k.number;
+  };
   tgenerallines& lines = in_shelf.general_lines;
   if (k.key == "tip_modelage:") {
-    if (readkeyvalue(k, in_shelf.tip_modelage)) lines.tip_modelage = k.number;
+    if (keylines::read_number(k, in_shelf.tip_modelage)) lines.tip_modelage = k.number;
   } else if (k.key == "calcule_int:") {
     if (readswitch(k, in_shelf.make_intensity)) lines.calcule_int = k.number;
   } else if (k.key == "make_fit:") {
     // accepted, without effect
   } else if (k.key == "radius_subunit:") {
-    if (readkeyvalue(k, in_shelf.radius_physical)) {
-      in_shelf.radius_subunit_written = std::string(keyvalueword(k));
+    if (const std::optional<std::string> word = keylines::read_number(k, in_shelf.radius_physical)) {
+      in_shelf.radius_subunit_written = *word;
       lines.radius_subunit = k.number;
     }
   } else if (k.key == "file:") {
@@ -147,20 +157,11 @@ void readgeneralkey(tmodelsimu& in_shelf, const tkeyline& k, bool& model_polydis
   } else if (k.key == "make_all_models:") {
     if (readswitch(k, model_polydispersion)) lines.make_all_models = k.number;
   } else if (k.key == "number_shapes:") {
-    if (readsizegroupcount(in_shelf, k)) {
-      keepword(kShapesWord);
-      lines.number_shapes = k.number;
-    }
+    keep(readsizegroupcount(in_shelf, k), kShapesWord, lines.number_shapes);
   } else if (k.key == "dispersion_radius:") {
-    if (readdispersion(in_shelf, k)) {
-      keepword(kWidthWord);
-      lines.dispersion_radius = k.number;
-    }
+    keep(readdispersion(in_shelf, k), kWidthWord, lines.dispersion_radius);
   } else if (k.key == "n_std:") {
-    if (readdispersionspan(in_shelf, k)) {
-      keepword(kSpanWord);
-      lines.n_std = k.number;
-    }
+    keep(readdispersionspan(in_shelf, k), kSpanWord, lines.n_std);
   }
 }
 
@@ -336,7 +337,7 @@ tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
   startgeneralsettings(in_shelf);
   bool model_polydispersion = false;
   for (size_t i = 0; i < lines->size(); ++i) {
-    const tkeyline k = splitkeyline((*lines)[i], kGeneralWidth, i + 1);
+    const keylines::KeyLine k = configurekeyline((*lines)[i], kGeneralWidth, i + 1);
     if (k.key.empty()) continue;
     readgeneralkey(in_shelf, k, model_polydispersion, g);
   }

@@ -12,7 +12,7 @@
 #include "intensity/histogram.hpp"
 #include "intensity/reach.hpp"
 #include "intensity/tintensity.hpp"
-#include "keylines/keyline.hpp"
+#include "keylines/value.hpp"
 #include "util/allocation.hpp"
 
 namespace intensity {

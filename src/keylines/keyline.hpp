@@ -40,11 +40,6 @@
 
 namespace keylines {
 
-// The columns of a line of a section of "configure.dat" that its readers
-// read: a word that runs to the last of them is refused, since the line may
-// go on past it.
-inline constexpr size_t kSectionLineWidth = 50;
-
 // How a key is written in the lines of its reader.
 enum class KeyForm {
   column_one,  // from column 1, its colon followed by a blank, a tab or the line's end

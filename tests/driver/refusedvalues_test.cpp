@@ -39,19 +39,26 @@ using drvtest::lineat;
 
 // ---- The key readers, in a child process each --------------------------------------------
 
+// The numbers of key line k, at most n, into b; how many the line holds.
+int32_t readnumbers(const keylines::KeyLine& k, double* b, int32_t n) {
+  const keylines::Numbers read = keylines::read_numbers(k, n);
+  for (int32_t i = 0; i < read.count; ++i) b[i] = read.values[static_cast<size_t>(i)];
+  return read.count;
+}
+
 // The run that reading `line` (a key line of a section, width 50) as one
 // value of type T, or as three numbers, gives.
 template <class T>
 kvtest::ChildResult readone(const std::string& line) {
   return kvtest::run_child([line] {
     T v{};
-    cinterface::readkeyvalue(cinterface::splitkeyline(line, cinterface::kSectionWidth), v);
+    keylines::read_number(cinterface::configurekeyline(line, cinterface::kSectionWidth), v);
   });
 }
 kvtest::ChildResult readthree(const std::string& line) {
   return kvtest::run_child([line] {
     double b[3] = {};
-    cinterface::readkeynumbers(cinterface::splitkeyline(line, cinterface::kSectionWidth), b, 3);
+    readnumbers(cinterface::configurekeyline(line, cinterface::kSectionWidth), b, 3);
   });
 }
 
@@ -95,19 +102,19 @@ TEST(KeyReaders, NonFiniteRealsStopNamingTheKey) {
 
 TEST(KeyReaders, FiniteValuesAreTaken) {
   using cinterface::kSectionWidth;
-  using cinterface::splitkeyline;
+  using cinterface::configurekeyline;
   double d = 0.0;
-  EXPECT_TRUE(cinterface::readkeyvalue(splitkeyline("q_max: 1e300", kSectionWidth), d));
+  EXPECT_TRUE(keylines::read_number(configurekeyline("q_max: 1e300", kSectionWidth), d).has_value());
   EXPECT_EQ(d, 1e300);
   float f = 0.0f;
-  EXPECT_TRUE(cinterface::readkeyvalue(splitkeyline("min_dist_steric: 3e38", kSectionWidth), f));
+  EXPECT_TRUE(keylines::read_number(configurekeyline("min_dist_steric: 3e38", kSectionWidth), f).has_value());
   EXPECT_EQ(f, 3e38f);
   // An integer key does not read "inf" at all: it kept its value, and now
   // stops the run.
   expectkeystop(readone<int32_t>("points_profile: inf"), "points_profile: inf is not a whole number",
                 "points_profile: inf");
   double b[3] = {};
-  EXPECT_EQ(cinterface::readkeynumbers(splitkeyline("im_angle: 0 -1e300 5", kSectionWidth), b, 3), 3);
+  EXPECT_EQ(readnumbers(configurekeyline("im_angle: 0 -1e300 5", kSectionWidth), b, 3), 3);
   EXPECT_EQ(b[1], -1e300);
   EXPECT_EQ(b[2], 5.0);
 }
@@ -137,17 +144,17 @@ TEST(KeyReaders, IntegersBeyondTheirTypeStopNamingTheKey) {
 
 TEST(KeyReaders, IntegersWithinTheirTypeReadAndOtherFormsStop) {
   using cinterface::kSectionWidth;
-  using cinterface::splitkeyline;
+  using cinterface::configurekeyline;
   // The ends of each range are taken.
   const std::pair<std::string, int32_t> narrow[] = {{"n_std: 2147483647", 2147483647},
                                                      {"n_std: -2147483648", -2147483647 - 1}};
   for (const auto& [line, want] : narrow) {
     int32_t n = 7;
-    EXPECT_TRUE(cinterface::readkeyvalue(splitkeyline(line, kSectionWidth), n)) << line;
+    EXPECT_TRUE(keylines::read_number(configurekeyline(line, kSectionWidth), n).has_value()) << line;
     EXPECT_EQ(n, want) << line;
   }
   int64_t wide = 7;
-  EXPECT_TRUE(cinterface::readkeyvalue(splitkeyline("points_profile: 9223372036854775807", kSectionWidth), wide));
+  EXPECT_TRUE(keylines::read_number(configurekeyline("points_profile: 9223372036854775807", kSectionWidth), wide).has_value());
   EXPECT_EQ(wide, std::numeric_limits<int64_t>::max());
   // A value an integer key cannot read at all, large or not, left it as it
   // was; now it stops the run naming the key and the value.
@@ -225,9 +232,9 @@ TEST(KeyReaders, AStopNamesTheLineOfItsValue) {
   const auto lineof = [](const std::string& line, size_t number) {
     return kvtest::run_child([line, number] {
       double b[3] = {};
-      const cinterface::tkeyline k = cinterface::splitkeyline(line, cinterface::kSectionWidth, number);
-      if (k.key == "im_angle:") cinterface::readkeynumbers(k, b, 3);
-      else cinterface::readkeyvalue(k, b[0]);
+      const keylines::KeyLine k = cinterface::configurekeyline(line, cinterface::kSectionWidth, number);
+      if (k.key == "im_angle:") readnumbers(k, b, 3);
+      else keylines::read_number(k, b[0]);
     });
   };
   expectkeystop(lineof("q_max: 0.5-1", 18), "configure.dat line 18: q_max: 0.5-1 is not a number", "0.5-1");
@@ -240,7 +247,7 @@ TEST(KeyReaders, AStopNamesTheLineOfItsValue) {
 
 TEST(KeyReaders, ValuesWrittenInTheirFormsReadAsBefore) {
   using cinterface::kSectionWidth;
-  using cinterface::splitkeyline;
+  using cinterface::configurekeyline;
   // One blank and the value, what follows the value word (a unit, a
   // comment) unread; after two blanks a value of one character; every
   // free-format form of a real.
@@ -257,7 +264,7 @@ TEST(KeyReaders, ValuesWrittenInTheirFormsReadAsBefore) {
   };
   for (const auto& [line, want] : reals) {
     double v = -1.0;
-    EXPECT_TRUE(cinterface::readkeyvalue(splitkeyline(line, kSectionWidth), v)) << line;
+    EXPECT_TRUE(keylines::read_number(configurekeyline(line, kSectionWidth), v).has_value()) << line;
     EXPECT_EQ(v, want) << line;
   }
   const std::pair<std::string, int32_t> integers[] = {
@@ -266,14 +273,14 @@ TEST(KeyReaders, ValuesWrittenInTheirFormsReadAsBefore) {
   };
   for (const auto& [line, want] : integers) {
     int32_t v = -1;
-    EXPECT_TRUE(cinterface::readkeyvalue(splitkeyline(line, kSectionWidth), v)) << line;
+    EXPECT_TRUE(keylines::read_number(configurekeyline(line, kSectionWidth), v).has_value()) << line;
     EXPECT_EQ(v, want) << line;
   }
   // A value part that is blank keeps the value.
   const std::string blanks[] = {"R_expand:", "R_expand: ", "R_expand:" + std::string(41, ' ')};
   for (const std::string& line : blanks) {
     double v = -1.0;
-    EXPECT_FALSE(cinterface::readkeyvalue(splitkeyline(line, kSectionWidth), v)) << line;
+    EXPECT_FALSE(keylines::read_number(configurekeyline(line, kSectionWidth), v).has_value()) << line;
     EXPECT_EQ(v, -1.0) << line;
   }
   // Keys of several numbers read the words after the key wherever they
@@ -300,7 +307,7 @@ TEST(KeyReaders, ValuesWrittenInTheirFormsReadAsBefore) {
   };
   for (const auto& c : lists) {
     double b[3] = {};
-    EXPECT_EQ(cinterface::readkeynumbers(splitkeyline(c.line, kSectionWidth), b, 3), c.count) << c.line;
+    EXPECT_EQ(readnumbers(configurekeyline(c.line, kSectionWidth), b, 3), c.count) << c.line;
     EXPECT_EQ((std::array<double, 3>{b[0], b[1], b[2]}), c.numbers) << c.line;
   }
 }
@@ -349,19 +356,19 @@ TEST(KeyReaders, ASecondNumberAfterTheValueOfAKeyOfOneStops) {
 
 TEST(KeyReaders, AValueThatIsOnlyACommentIsNone) {
   using cinterface::kSectionWidth;
-  using cinterface::splitkeyline;
+  using cinterface::configurekeyline;
   // "# the largest q" was read as the value, and refused as no number.
   for (const std::string line : {"q_max: # the largest q", "q_max: !", "R_expand:  # the cube", "q_max:\t#1"}) {
     double v = -1.0;
-    EXPECT_FALSE(cinterface::readkeyvalue(splitkeyline(line, kSectionWidth), v)) << line;
+    EXPECT_FALSE(keylines::read_number(configurekeyline(line, kSectionWidth), v).has_value()) << line;
     EXPECT_EQ(v, -1.0) << line;
   }
   int32_t n = -1;
-  EXPECT_FALSE(cinterface::readkeyvalue(splitkeyline("max_subunits: ! all", kSectionWidth), n));
+  EXPECT_FALSE(keylines::read_number(configurekeyline("max_subunits: ! all", kSectionWidth), n).has_value());
   // Keys of several numbers: KeyReaders.ValuesWrittenInTheirFormsReadAsBefore.
   // A name: none, or the name before its comment.
-  EXPECT_EQ(cinterface::readkeyname(splitkeyline("file: # a comment", cinterface::kGeneralWidth)), "");
-  EXPECT_EQ(cinterface::readkeyname(splitkeyline("file_in: m.pdb !4169 beads", kSectionWidth)), "m.pdb");
+  EXPECT_EQ(keylines::read_name(configurekeyline("file: # a comment", cinterface::kGeneralWidth)), "");
+  EXPECT_EQ(keylines::read_name(configurekeyline("file_in: m.pdb !4169 beads", kSectionWidth)), "m.pdb");
   // A # inside a word opens nothing: the word is no number.
   expectkeystop(readone<double>("q_max: 0.5#"), "q_max: 0.5# is not a number", "q_max: 0.5#");
 }

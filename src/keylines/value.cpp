@@ -1,0 +1,207 @@
+#include "keylines/value.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <type_traits>
+
+#include "keylines/keyline.hpp"
+#include "runtime/files.hpp"
+#include "runtime/format.hpp"
+#include "runtime/stop.hpp"
+#include "runtime/text.hpp"
+
+namespace keylines {
+
+KeyLine split_key_line(std::string_view line, size_t width, size_t number, Stop stop) {
+  std::string l = kit::fixed(kit::tabs_as_blanks(line), width);
+  KeyLine k;
+  k.number = number;
+  k.stop = stop;
+  if (l.empty() || l[0] == ' ') return k;
+  const size_t blank = l.find(' ');
+  if (blank == std::string::npos) {
+    k.key = l;
+    return k;
+  }
+  // A comment after the key is blanked: it gives no value, and the words
+  // before it keep their columns.
+  const size_t comment = blank + 1 + before_comment(std::string_view(l).substr(blank + 1)).size();
+  std::fill(l.begin() + static_cast<std::ptrdiff_t>(comment), l.end(), ' ');
+  k.key = l.substr(0, blank);
+  k.rest = l.substr(blank + 1);
+  const size_t start = blank + 1;
+  if (start >= width) return k;
+  const size_t next_blank = l.find(' ', start);
+  if (next_blank == std::string::npos) {
+    k.value = l.substr(start, 1);
+  } else {
+    // The column after the closing blank, but never beyond the line.
+    const size_t end = std::min(next_blank + 1, width - 1);
+    k.value = l.substr(start, end - start + 1);
+  }
+  return k;
+}
+
+void refuse(const KeyLine& k, std::string_view text) {
+  kit::check(k.stop != nullptr, "a key line read for its value has its reader's stop");
+  k.stop(kit::configure_line_lead(k.number) + std::string(text));
+  kit::check_failed("the reader's stop returned");  // not reached: the stop ends the run
+}
+
+namespace {
+
+// The key and its line as written up to the end of `w`.
+std::string written(const KeyLine& k, const kit::WordSpan& w) {
+  return k.key + " " + std::string(std::string_view(k.rest).substr(0, w.end()));
+}
+
+// A word that reaches the last column of the line's width may go on past
+// it: the run cannot know it whole.
+void refuse_word_at_width(const KeyLine& k, const kit::WordSpan& w) {
+  if (w.end() < k.rest.size()) return;
+  const size_t width = k.key.size() + 1 + k.rest.size();
+  refuse(k, written(k, w) + " runs to column " + std::to_string(width) + ", the last column read");
+}
+
+// The value word of a key line as the line holds it: its first word after
+// the key's blank, "" when that part of the line is blank. A word the value
+// window would cut stops the run naming the key and the line as written:
+// one after two or more blanks that is longer than the window leaves, or
+// one that runs to column W.
+std::string_view value_written(const KeyLine& k) {
+  const kit::WordSpan w = kit::word_from(k.rest, 0);
+  if (w.size == 0) return {};
+  refuse_word_at_width(k, w);
+  // The window is the start of the rest: the word must end inside it.
+  if (w.end() > k.value.size()) refuse(k, written(k, w) + " leaves more than one blank between key and value");
+  return std::string_view(k.rest).substr(w.start, w.size);
+}
+
+// The first `most` words of the rest of a key line, wherever they start; a
+// word among them that runs to column W stops the run as value_written does.
+std::vector<std::string_view> rest_words(const KeyLine& k, size_t most) {
+  std::vector<std::string_view> words;
+  kit::WordSpan w = kit::word_from(k.rest, 0);
+  while (w.size > 0 && words.size() < most) {
+    refuse_word_at_width(k, w);
+    words.push_back(std::string_view(k.rest).substr(w.start, w.size));
+    w = kit::word_from(k.rest, w.end());
+  }
+  return words;
+}
+
+// `written`, a word of the value of key line k as the line holds it, read in
+// full as one value of its type into v, a comma closing it aside. A word
+// that is no such value stops the run naming the line, the key and the word
+// as written. A real beyond its range reads as infinite (refuse_nonfinite).
+template <class T>
+void read_word(const KeyLine& k, std::string_view written, T& v) {
+  if (const std::optional<std::string> refusal =
+          read_key_word(k.key, kit::without_closing_comma(written), v, written))
+    refuse(k, *refusal);
+}
+
+// Stops the run when the words of a key line after its key begin with more
+// than `n` numbers one after the other, each read whole as a number (a comma
+// closing it aside): the run would read the first n and drop the rest
+// without a word. A word that is no number ends them: after it ("100 (q
+// points)", "60 A") any word is text the run does not read.
+void refuse_numbers_past(const KeyLine& k, size_t n) {
+  const LeadingNumbers got = leading_numbers(k.rest);
+  if (got.numbers > n)
+    refuse_value(k, "gives " + std::to_string(got.numbers) + " numbers, and " + k.key + " takes " + std::to_string(n),
+                 got.words);
+}
+
+}  // namespace
+
+void refuse_value(const KeyLine& k, std::string_view rule, size_t words) {
+  std::string shown = k.key;
+  for (std::string_view word : rest_words(k, words)) shown += " " + std::string(word);
+  refuse(k, shown + " " + std::string(rule));
+}
+
+void refuse_nonfinite(const KeyLine& k, std::string_view word, double value, double largest) {
+  if (std::isfinite(value)) return;
+  const std::string shown = k.key + " " + std::string(word);
+  // "nan", "inf", "-Infinity" are spelled out; a number such as 1e400 has
+  // none of these letters (its exponent is e or d).
+  if (word.find_first_of("nNiI") != std::string_view::npos) refuse(k, shown + " is not a finite number");
+  refuse(k, shown + " lies beyond the largest number the key holds, " + kit::fmt::shortest(largest));
+}
+
+template <class T>
+std::optional<std::string> read_number(const KeyLine& k, T& target, NumberRules rules) {
+  std::string_view written;
+  if (rules.any_blanks) {
+    const std::vector<std::string_view> words = rest_words(k, 1);
+    if (!words.empty()) written = words.front();
+  } else {
+    written = value_written(k);
+  }
+  if (written.empty()) return std::nullopt;
+  T value = target;
+  read_word(k, written, value);
+  refuse_numbers_past(k, 1);
+  std::string word(kit::without_closing_comma(written));
+  if constexpr (std::is_floating_point_v<T>)
+    if (rules.finite) refuse_nonfinite(k, word, static_cast<double>(value), static_cast<double>(std::numeric_limits<T>::max()));
+  target = value;
+  return word;
+}
+
+template std::optional<std::string> read_number(const KeyLine&, int32_t&, NumberRules);
+template std::optional<std::string> read_number(const KeyLine&, int64_t&, NumberRules);
+template std::optional<std::string> read_number(const KeyLine&, float&, NumberRules);
+template std::optional<std::string> read_number(const KeyLine&, double&, NumberRules);
+
+Numbers read_numbers(const KeyLine& k, int32_t taken) {
+  kit::check(taken >= 0 && taken <= kMostNumbers, "a key of several numbers takes at most three");
+  Numbers got;
+  for (std::string_view word : rest_words(k, static_cast<size_t>(taken))) {
+    double& v = got.values[static_cast<size_t>(got.count)];
+    read_word(k, word, v);
+    refuse_nonfinite(k, kit::without_closing_comma(word), v, std::numeric_limits<double>::max());
+    got.words.emplace_back(word);
+    ++got.count;
+  }
+  refuse_numbers_past(k, static_cast<size_t>(taken));
+  return got;
+}
+
+std::string read_name(const KeyLine& k) {
+  const std::string_view rest = k.rest;
+  if (kit::trim_trailing(rest).empty()) return "";
+  const std::string_view name = kit::upto_first_blank(rest);
+  // The name must close with a blank inside the line, and fit its field.
+  const size_t longest = std::min(kit::kFileNameLen, rest.size() - 1);
+  if (name.empty() || name.size() > longest)
+    refuse(k, written(k, kit::word_from(rest, 0)) + " takes a name of at most " + std::to_string(longest) +
+                  " characters, one blank after the key");
+  // "my body" would name the files "my": a word after the name stops the
+  // run (a comment after it is blanked already).
+  const kit::WordSpan after = kit::word_from(rest, name.size());
+  if (after.size > 0)
+    refuse(k, written(k, after) + " has a blank after " + std::string(name) +
+                  "; a name is taken exactly as written and holds no blank (a comment after it opens with # or !)");
+  return std::string(name);
+}
+
+LeadingNumbers leading_numbers(std::string_view rest) {
+  LeadingNumbers got;
+  size_t words = 0;
+  double ignored = 0.0;
+  for (kit::WordSpan w = kit::word_from(rest, 0); w.size > 0; w = kit::word_from(rest, w.end())) {
+    const std::string_view word = rest.substr(w.start, w.size);
+    ++words;
+    if (word == ",") continue;
+    if (read_key_word("", kit::without_closing_comma(word), ignored)) break;
+    ++got.numbers;
+    got.words = words;
+  }
+  return got;
+}
+
+}  // namespace keylines
