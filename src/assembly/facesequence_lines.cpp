@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "runtime/files.hpp"
 #include "keylines/keyline.hpp"
+#include "runtime/files.hpp"
 #include "runtime/read.hpp"
 #include "runtime/text.hpp"
 

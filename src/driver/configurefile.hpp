@@ -11,10 +11,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "runtime/files.hpp"
 #include "keylines/keyline.hpp"
 #include "keylines/units.hpp"
 #include "keylines/value.hpp"
+#include "runtime/files.hpp"
 #include "runtime/read.hpp"
 
 namespace cinterface {

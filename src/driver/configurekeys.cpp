@@ -13,12 +13,12 @@
 #include "driver/readinfileintenstiy.hpp"
 #include "driver/readinfilemodelageatom.hpp"
 #include "driver/readinfileparametersatom.hpp"
+#include "keylines/file.hpp"
+#include "keylines/keyline.hpp"
+#include "keylines/names.hpp"
 #include "mesh/shape.hpp"
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
-#include "keylines/keyline.hpp"
-#include "keylines/names.hpp"
-#include "keylines/wrap.hpp"
 #include "runtime/read.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
@@ -203,18 +203,19 @@ std::string analyticsectionreason(const std::vector<std::string>& lines, int32_t
                               : " (tip_modelage: is missing; an analytic body needs tip_modelage: 3)");
 }
 
+// Where the value of a key line of `key` starts: after the key's text (its
+// colon, or a header's last letter); npos where the line does not hold it.
+size_t keyend(std::string_view line, const tconfigurekey& key) {
+  const size_t at = line.find(key.key);
+  return at == std::string_view::npos ? at : at + key.key.size();
+}
+
 // The value words after the colon of a key line (or after a header),
 // tabs read as blanks, up to a comment: a value that is only a comment
 // gives none.
 std::vector<std::string> valuewords(std::string_view line, const tconfigurekey& key) {
-  const std::string text = kit::tabs_as_blanks(line);
-  const size_t at = text.find(key.key);
-  std::vector<std::string> words;
-  if (at == std::string::npos) return words;
-  const std::string_view rest = keylines::before_comment(std::string_view(text).substr(at + key.key.size()));
-  for (kit::WordSpan w = kit::word_from(rest, 0); w.size > 0; w = kit::word_from(rest, w.end()))
-    words.emplace_back(rest.substr(w.start, w.size));
-  return words;
+  const std::vector<std::string_view> words = keylines::value_words(line, keyend(line, key));
+  return {words.begin(), words.end()};
 }
 
 // Whether the words of a key that has an idle value ask for nothing: no
@@ -435,14 +436,40 @@ void noteunreadintensity(const std::vector<std::string>& lines, int32_t n_lines,
 
 namespace {
 
-// The key each line of the file gives (givenkey), judged once.
+std::vector<std::optional<tgroupkey>> givenkeys(const std::vector<std::string>& lines) {
+  std::vector<std::optional<tgroupkey>> given(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) given[i] = givenkey(lines, i);
+  return given;
+}
+
+const keylines::KnownKey& knownkeyof(const tgroupkey& gk);
+
+// The lines of the file with the key each gives: where its value starts and
+// the words of it its reader takes (a face line's words are all the
+// design's).
+std::vector<keylines::FileLine> filelines(const std::vector<std::string>& lines,
+                                          const std::vector<std::optional<tgroupkey>>& given) {
+  std::vector<keylines::FileLine> judged(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    judged[i].text = lines[i];
+    if (!given[i]) continue;
+    const tconfigurekey& key = given[i]->key();
+    judged[i].key = &knownkeyof(*given[i]);
+    judged[i].key_end = keyend(lines[i], key);
+    judged[i].words_taken = key.key == polyhedra::kFaceKey ? keylines::FileLine::kEveryWord : key.words;
+  }
+  return judged;
+}
+
+// The key each line of the file gives (givenkey), judged once, and the
+// lines as the key-line language judges them whole.
 struct tfilekeys {
   const std::vector<std::string>& lines;
   std::vector<std::optional<tgroupkey>> given;
+  keylines::KeyLineFile judged;
 
-  explicit tfilekeys(const std::vector<std::string>& text) : lines(text), given(text.size()) {
-    for (size_t i = 0; i < text.size(); ++i) given[i] = givenkey(text, i);
-  }
+  explicit tfilekeys(const std::vector<std::string>& text)
+      : lines(text), given(givenkeys(text)), judged(kConfigureFile, filelines(text, given)) {}
   // Whether line i gives `key` a value: a key line of it with a word after
   // the key that is no comment (a header, which takes none, by standing
   // there).
@@ -651,61 +678,16 @@ std::vector<keylines::KeyAtStake> missingsections(const std::vector<std::string>
   return stakes;
 }
 
-// Where the words after a key line's own key and value start, which may
-// name another key ("number: 118 elec_dens: 0.5"); the line's end for a
-// face line, whose words are the design's.
-size_t afterkeyandvalue(std::string_view line, const tconfigurekey& key) {
-  if (key.key == polyhedra::kFaceKey) return line.size();
-  const std::string text = kit::tabs_as_blanks(line);
-  const size_t at = text.find(key.key);
-  if (at == std::string::npos) return line.size();
-  size_t from = at + key.key.size();
-  if (key.value == keylines::KeyValue::none) return from;
-  for (size_t w = 0; w < key.words; ++w) from = kit::word_from(text, from).end();
-  return from;
-}
-
-// The line after line i where a value wrapped onto it may stand: "" where
-// it is a key line or a section's header, or line i is the last.
-std::string_view wrappingline(const tfilekeys& file, size_t i) {
-  if (i + 1 >= file.lines.size() || file.given[i + 1] || issectionheader(file.lines[i + 1])) return {};
-  return file.lines[i + 1];
-}
-
-// What of line i may name a key, and from where: a line that is no key
-// line whole; a key line that gives its key no value up to its comment,
-// whole, so that a value wrapped onto the next line is found ("elec_dens:"
-// over "0.5"); any other key line the words after its own key and value.
-struct tnamingtext {
-  std::string_view text;
-  size_t from = 0;
-};
-
-tnamingtext namingtext(const tfilekeys& file, size_t i) {
-  const std::string_view line = file.lines[i];
-  if (!file.given[i]) return {line, 0};
-  const tconfigurekey& key = file.given[i]->key();
-  if (key.value != keylines::KeyValue::none && key.key != polyhedra::kFaceKey && valuewords(line, key).empty()) {
-    const std::string_view rest = keylines::split_key_and_rest(line).rest;
-    return {line.substr(0, line.size() - rest.size() + keylines::before_comment(rest).size()), 0};
-  }
-  return {line, afterkeyandvalue(line, key)};
-}
-
 // Stops the run at the first line for which `where` holds that names a key
 // of `at_stake` with a value: a line that is no key line, the words after a
 // key line's own key and value, or a value wrapped onto the next line.
 template <class Where>
 void refusenamingline(const tfilekeys& file, const std::vector<keylines::KeyAtStake>& at_stake, Where where) {
   if (at_stake.empty()) return;
-  for (size_t i = 0; i < file.lines.size(); ++i) {
-    if (!where(i)) continue;
-    const tnamingtext naming = namingtext(file, i);
-    if (naming.from >= naming.text.size()) continue;
-    if (const std::optional<std::string> refusal = keylines::refuse_named_key(kConfigureFile, i + 1, naming.text, at_stake,
-                                                                         naming.from, wrappingline(file, i)))
-      errormensagensinterface(4, *refusal);
-  }
+  for (size_t i = 0; i < file.lines.size(); ++i)
+    if (where(i))
+      if (const std::optional<std::string> refusal = file.judged.names_a_key(i, at_stake))
+        errormensagensinterface(4, *refusal);
 }
 
 // For each line, the first later line that gives a key of `g` before the
@@ -790,45 +772,10 @@ void refusenamedkeys(const std::vector<std::string>& lines, int32_t n_lines, con
   }
 }
 
-namespace {
-
-// Line i as a key line short of its value (keylines::ShortKeyLine): one that
-// gives its key no value, or a key of several numbers fewer of them;
-// nullopt for any other line. A header takes no value, and a face line's
-// words are the design's; a first word that is no number is its reader's
-// to refuse.
-std::optional<keylines::ShortKeyLine> shortkeyline(const tfilekeys& file, size_t i) {
-  const std::optional<tgroupkey>& given = file.given[i];
-  if (!given || given->isheader()) return std::nullopt;
-  const tconfigurekey& key = given->key();
-  if (key.value == keylines::KeyValue::none || key.key == polyhedra::kFaceKey) return std::nullopt;
-  keylines::ShortKeyLine line;
-  line.key = &knownkeyof(*given);
-  line.number = i + 1;
-  line.numbers_taken = key.words;
-  const std::vector<std::string> words = valuewords(file.lines[i], key);
-  if (words.empty()) return line;
-  if (key.value != keylines::KeyValue::numbers) return std::nullopt;
-  std::string value;
-  for (const std::string& word : words) value += word + " ";
-  const keylines::LeadingNumbers numbers = keylines::leading_numbers(value);
-  if (numbers.numbers == 0 || numbers.numbers >= key.words) return std::nullopt;
-  for (size_t w = 0; w < numbers.words; ++w) line.given += (w == 0 ? "" : " ") + words[w];
-  line.numbers_given = numbers.numbers;
-  return line;
-}
-
-}  // namespace
-
 void refusewrappedvalues(const std::vector<std::string>& lines) {
   const tfilekeys file(lines);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::optional<keylines::ShortKeyLine> line = shortkeyline(file, i);
-    if (!line) continue;
-    if (const std::optional<std::string> refusal =
-            keylines::refuse_wrapped_value(kConfigureFile, *line, wrappingline(file, i)))
-      errormensagensinterface(4, *refusal);
-  }
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (const std::optional<std::string> refusal = file.judged.wraps_a_value(i)) errormensagensinterface(4, *refusal);
 }
 
 }  // namespace cinterface

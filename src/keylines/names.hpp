@@ -65,8 +65,8 @@
 #include <string_view>
 #include <vector>
 
-#include "keylines/keyline.hpp"
 #include "keylines/fold.hpp"
+#include "keylines/keyline.hpp"
 
 namespace keylines {
 

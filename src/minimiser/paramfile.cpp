@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "angles/degrees.hpp"
+#include "keylines/file.hpp"
+#include "keylines/keyline.hpp"
+#include "keylines/names.hpp"
 #include "runtime/console.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
-#include "keylines/keyline.hpp"
-#include "keylines/names.hpp"
-#include "keylines/wrap.hpp"
 #include "runtime/read.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
@@ -646,47 +646,27 @@ std::string unread_text(std::string_view file, std::string_view key) {
   return "is missing from " + std::string(file) + ", and the fit cannot go without it";
 }
 
-// A line read outside the blocks' rows, where a key may be named: one that
-// is no key line (from 0), a key line that gives its key no value (from 0,
-// up to its comment, so that a value wrapped onto the next line is found),
-// or the words of a key line after its own key and value (from there).
-struct ReadLine {
-  size_t number = 0;  // from 1
-  size_t from = 0;
-  size_t end = std::string_view::npos;  // the bytes judged; npos for the whole line
-};
-
-// The line after line `number` (from 1) where a value wrapped onto it may
-// stand: "" where it is shaped like a key or there is none.
-std::string_view wrapping_line(const FileReader& in, size_t number) {
-  if (number >= in.lines.size()) return {};
-  const std::string_view next = in.lines[number];
-  return keylines::key_shape(next) ? std::string_view() : next;
-}
-
-// The key line of a setting that gives it no value, as it is judged: up to
-// its comment.
-ReadLine valueless_setting(size_t number, std::string_view line) {
-  const std::string_view rest = keylines::split_key_and_rest(line).rest;
-  return {number, 0, line.size() - rest.size() + keylines::before_comment(rest).size()};
-}
-
-// Where the words after a key line's key and value start.
-size_t after_key_and_value(std::string_view line, std::string_view key) {
-  const size_t from = keylines::split_key_and_rest(line).key.size();
-  return isblockkey(key) ? from : kit::word_from(line, from).end();
-}
-
-// Stops the run at the first of the lines `read` that names a key of
-// `at_stake` with a value (keylines::refuse_named_key).
-void refuse_naming_lines(const FileReader& in, const std::vector<ReadLine>& read,
-                         std::span<const keylines::KeyAtStake> at_stake) {
-  for (const ReadLine& r : read) {
-    const std::string_view line = std::string_view(in.lines[r.number - 1]).substr(0, r.end);
-    if (const auto refusal =
-            keylines::refuse_named_key(in.file, r.number, line, at_stake, r.from, wrapping_line(in, r.number)))
-      bad_definition(*refusal);
+// The lines of the file with the key each gives as a key line (judged
+// again, in order, as the reader reads them): a setting takes one word.
+keylines::KeyLineFile judged_lines(const std::string& file, const std::vector<std::string>& lines) {
+  std::vector<keylines::FileLine> judged(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    judged[i].text = lines[i];
+    const keylines::KeyLineVerdict v = keylines::judge_key_line(file, i + 1, lines[i], paramkeys());
+    if (v.known == keylines::KeyLineVerdict::kNone) continue;
+    judged[i].key = &paramkeys()[v.known];
+    judged[i].key_end = keylines::split_key_and_rest(lines[i]).key.size();
   }
+  return keylines::KeyLineFile(file, std::move(judged));
+}
+
+// Stops the run at the first of the lines `read` (0-based, outside the
+// blocks' rows) that names a key of `at_stake` with a value
+// (keylines::KeyLineFile::names_a_key).
+void refuse_naming_lines(const keylines::KeyLineFile& judged, const std::vector<size_t>& read,
+                         std::span<const keylines::KeyAtStake> at_stake) {
+  for (const size_t i : read)
+    if (const auto refusal = judged.names_a_key(i, at_stake)) bad_definition(*refusal);
 }
 
 // The keys the reader would take at their default or stop on as missing:
@@ -700,33 +680,25 @@ std::vector<keylines::KeyAtStake> keys_at_stake(std::string_view file, const std
   return at_stake;
 }
 
-// Line `number` (from 1), a key line of paramkeys()[known] that gives no
-// value.
-keylines::ShortKeyLine valueless_key_line(size_t known, size_t number) {
-  keylines::ShortKeyLine line;
-  line.key = &paramkeys()[known];
-  line.number = number;
-  return line;
-}
-
-// Stops the run at the first of the setting lines that give no value
-// whose next line holds a value of its key alone (keylines::refuse_wrapped_value).
-void refuse_wrapped_values(const FileReader& in, const std::vector<keylines::ShortKeyLine>& valueless) {
-  for (const keylines::ShortKeyLine& line : valueless)
-    if (const auto refusal = keylines::refuse_wrapped_value(in.file, line, wrapping_line(in, line.number)))
-      bad_definition(*refusal);
+// Stops the run at the first of the lines `read` that is a setting line
+// giving no value whose next line holds a value of its key alone
+// (keylines::KeyLineFile::wraps_a_value).
+void refuse_wrapped_values(const keylines::KeyLineFile& judged, const std::vector<size_t>& read) {
+  for (const size_t i : read)
+    if (const auto refusal = judged.wraps_a_value(i)) bad_definition(*refusal);
 }
 
 // A block before any n_parameters: line stops the run; a line above it
 // that names n_parameters: with a value is where the row count went.
-void refuse_named_row_count(const FileReader& in, const std::vector<ReadLine>& read, std::string_view block) {
+void refuse_named_row_count(const FileReader& in, const keylines::KeyLineFile& judged, const std::vector<size_t>& read,
+                            std::string_view block) {
   const std::vector<keylines::KnownKey>& keys = paramkeys();
   const auto rows = std::find_if(keys.begin(), keys.end(), [](const keylines::KnownKey& k) { return k.key == kRowsKey; });
   const keylines::KeyAtStake stake{&*rows,
                               "is missing above the " + std::string(block) + " block of line " +
                                   std::to_string(in.number()) + ", which takes its rows from it",
                               ""};
-  refuse_naming_lines(in, read, std::span(&stake, 1));
+  refuse_naming_lines(judged, read, std::span(&stake, 1));
 }
 
 }  // namespace
@@ -767,23 +739,17 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
   ParamFileContents c(r, file, n_parameters);
   FileReader in{lines, file};
   keylines::GivenValues given(file);
+  const keylines::KeyLineFile judged = judged_lines(file, lines);
   std::vector<bool> key_given(paramkeys().size(), false);
-  std::vector<ReadLine> read_lines;
-  std::vector<keylines::ShortKeyLine> valueless_settings;
+  std::vector<size_t> read_lines;  // 0-based: the lines outside the blocks' rows
   std::string_view line;
   while (in.line(line)) {
     const keylines::KeyLineVerdict v = keylines::judge_key_line(in.file, in.number(), line, paramkeys());
     if (v.refusal) bad_definition(*v.refusal);
-    if (v.known == keylines::KeyLineVerdict::kNone) {
-      read_lines.push_back({in.number(), 0});
-      continue;
-    }
+    read_lines.push_back(in.number() - 1);
+    if (v.known == keylines::KeyLineVerdict::kNone) continue;
     const std::string_view key = paramkeys()[v.known].key;
     const std::string_view word = value_word(in, line);
-    const bool valueless_setting_line = word.empty() && !isblockkey(key);
-    read_lines.push_back(valueless_setting_line ? valueless_setting(in.number(), line)
-                                                : ReadLine{in.number(), after_key_and_value(line, key)});
-    if (valueless_setting_line) valueless_settings.push_back(valueless_key_line(v.known, in.number()));
     if (isblockkey(key) || !word.empty()) key_given[v.known] = true;
     if (const auto refusal = given.take(key, in.number(), isblockkey(key) ? std::string_view() : word))
       bad_definition(*refusal);
@@ -793,12 +759,12 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
     if (key == kRowsKey || key == kColumnsKey) {
       c.take_count(setting);
     } else {
-      if (!c.have_rows) refuse_named_row_count(in, read_lines, key);
+      if (!c.have_rows) refuse_named_row_count(in, judged, read_lines, key);
       c.take_block(in, key);
     }
   }
-  refuse_naming_lines(in, read_lines, keys_at_stake(in.file, key_given, c.automatic == 1));
-  refuse_wrapped_values(in, valueless_settings);
+  refuse_naming_lines(judged, read_lines, keys_at_stake(in.file, key_given, c.automatic == 1));
+  refuse_wrapped_values(judged, read_lines);
   c.check_complete();
   c.check_meaning();
   initparamadjust(r, c.mask, c.rmin, c.rmax, c.precision, c.tmin, c.tmax, c.params, &c.params);

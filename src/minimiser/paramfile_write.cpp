@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "angles/degrees.hpp"
+#include "keylines/keyline.hpp"
 #include "minimiser/paramfile.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
-#include "keylines/keyline.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 #include "util/errormensagens.hpp"

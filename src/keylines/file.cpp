@@ -1,0 +1,91 @@
+#include "keylines/file.hpp"
+
+#include <utility>
+
+#include "keylines/value.hpp"
+#include "keylines/wrap.hpp"
+#include "runtime/text.hpp"
+
+namespace keylines {
+
+KeyLineFile::KeyLineFile(std::string_view file, std::vector<FileLine> lines) : file_(file), lines_(std::move(lines)) {}
+
+std::string_view KeyLineFile::wrapping_line(size_t i) const {
+  if (i + 1 >= lines_.size() || lines_[i + 1].key != nullptr) return {};
+  return lines_[i + 1].text;
+}
+
+std::vector<std::string_view> value_words(std::string_view line, size_t key_end) {
+  std::vector<std::string_view> words;
+  if (key_end > line.size()) return words;
+  const std::string_view rest = before_comment(line.substr(key_end));
+  for (kit::WordSpan w = kit::word_from(rest, 0); w.size > 0; w = kit::word_from(rest, w.end()))
+    words.push_back(rest.substr(w.start, w.size));
+  return words;
+}
+
+namespace {
+
+// What of a key line may name another key, and from where.
+struct NamingText {
+  std::string_view text;
+  size_t from = 0;
+};
+
+// The key line up to its comment, where a value wrapped off it is looked
+// for from its start.
+NamingText up_to_comment(std::string_view text) {
+  const std::string_view rest = split_key_and_rest(text).rest;
+  return {text.substr(0, text.size() - rest.size() + before_comment(rest).size()), 0};
+}
+
+// The words after a key line's own key and the words of its value it takes.
+size_t after_key_and_value(const FileLine& line) {
+  if (line.words_taken == FileLine::kEveryWord || line.key_end > line.text.size()) return line.text.size();
+  size_t from = line.key_end;
+  if (line.key->value == KeyValue::none) return from;
+  for (size_t w = 0; w < line.words_taken; ++w) from = kit::word_from(line.text, from).end();
+  return from;
+}
+
+}  // namespace
+
+std::optional<std::string> KeyLineFile::names_a_key(size_t i, std::span<const KeyAtStake> at_stake) const {
+  const FileLine& line = lines_[i];
+  NamingText naming{line.text, 0};
+  if (line.key != nullptr) {
+    const bool gives_no_value =
+        line.key->value != KeyValue::none && line.words_taken != FileLine::kEveryWord && value_words(line.text, line.key_end).empty();
+    naming = gives_no_value ? up_to_comment(line.text) : NamingText{line.text, after_key_and_value(line)};
+  }
+  if (naming.from >= naming.text.size()) return std::nullopt;
+  return refuse_named_key(file_, i + 1, naming.text, at_stake, naming.from, wrapping_line(i));
+}
+
+std::optional<ShortKeyLine> KeyLineFile::short_key_line(size_t i) const {
+  const FileLine& line = lines_[i];
+  if (line.key == nullptr || line.key->value == KeyValue::none || line.words_taken == FileLine::kEveryWord)
+    return std::nullopt;
+  ShortKeyLine short_line;
+  short_line.key = line.key;
+  short_line.number = i + 1;
+  short_line.numbers_taken = line.words_taken;
+  const std::vector<std::string_view> words = value_words(line.text, line.key_end);
+  if (words.empty()) return short_line;
+  if (line.key->value != KeyValue::numbers) return std::nullopt;
+  std::string value;
+  for (std::string_view word : words) value += std::string(word) + " ";
+  const LeadingNumbers numbers = leading_numbers(value);
+  if (numbers.numbers == 0 || numbers.numbers >= line.words_taken) return std::nullopt;
+  for (size_t w = 0; w < numbers.words; ++w) short_line.given += (w == 0 ? "" : " ") + std::string(words[w]);
+  short_line.numbers_given = numbers.numbers;
+  return short_line;
+}
+
+std::optional<std::string> KeyLineFile::wraps_a_value(size_t i) const {
+  const std::optional<ShortKeyLine> line = short_key_line(i);
+  if (!line) return std::nullopt;
+  return refuse_wrapped_value(file_, *line, wrapping_line(i));
+}
+
+}  // namespace keylines
