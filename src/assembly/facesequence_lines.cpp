@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "keylines/keyline.hpp"
+#include "keylines/value.hpp"
 #include "runtime/files.hpp"
 #include "runtime/read.hpp"
 #include "runtime/text.hpp"
@@ -107,6 +109,11 @@ std::string readfacesequencevalue(const tfacesequencekey& k, int32_t& v) {
   int32_t got = v;
   const std::string why = wholenumberfault(kit::without_closing_comma(written), got);
   if (!why.empty()) return std::string(k.key) + " " + std::string(written) + " " + why;
+  // A second number, or words that carry the number on ("6 x 10^0"), would
+  // be passed over.
+  const std::string_view value = keylines::before_comment(k.rest);
+  if (const std::optional<keylines::NumbersPast> past = keylines::numbers_past(k.key, value, 1))
+    return keylines::numbers_past_text(k.key, value, *past);
   v = got;
   return "";
 }

@@ -60,7 +60,8 @@ std::string_view facesequencevalueword(const tfacesequencekey& k);
 
 // Reads the value of a key line as a whole number into v, a comma closing
 // it set aside. Returns why it cannot ("seq_automatic: 1.0 is not a whole
-// number", "n_sequences: 6,, is not a whole number"), or "" when it was read
+// number", "n_sequences: 6,, is not a whole number", a second number or
+// words that carry it on: keylines::numbers_past), or "" when it was read
 // or is blank (v then keeps its value).
 std::string readfacesequencevalue(const tfacesequencekey& k, int32_t& v);
 

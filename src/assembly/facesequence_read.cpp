@@ -118,8 +118,19 @@ struct treading {
   void createsequenceribbonsface();
 };
 
+// Whether a line is a key line of the design other than a face line that
+// gives no value: it keeps every setting as it was.
+bool valuelessdesignkey(std::string_view line) {
+  const tfacesequencekey k = splitfacesequencekey(line);
+  return isdesignkey(k.key) && k.key != kFaceKey && k.key != kDesignHeader && k.key != kStencilHeader &&
+         facesequencevalueword(k).empty();
+}
+
 const std::string& treading::nextline(int32_t r, size_t& line_number) {
   const tlinekind& kind = reading_kind;
+  // Among the face lines, a key line that gives no value changes nothing.
+  if (kind.name == kFaceLines.name)
+    while (at < lines.size() && valuelessdesignkey(lines[at])) ++at;
   if (at >= lines.size()) {
     badsection(std::string(kind.name) + " " + std::to_string(r) +
                " in 'configure.dat' is missing: the file ends at line " + std::to_string(lines.size()) +
@@ -238,7 +249,9 @@ void treading::readkeys(int32_t* max_res2edges) {
 // face lines after it. A face count other than the mesh's names the line of
 // n_sequences:.
 void treading::readmaxresidues(const tfacesequencekey& k, const std::string& lead) {
-  if (!block_open || seq_automatic != 0 || generated) return;
+  // A key line with nothing after its colon keeps the setting it had: the
+  // face lines follow the line that gives the width.
+  if (!block_open || seq_automatic != 0 || generated || facesequencevalueword(k).empty()) return;
   if (const std::string why = readfacesequencevalue(k, max_res); !why.empty()) badsection(lead + why);
   if (n_seq < 0) badsection("n_sequences:");
   if (n_seq != n_faces_mesh) badsection(kit::configure_line_lead(n_seq_line) + std::string(kWrongNumber));

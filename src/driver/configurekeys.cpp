@@ -105,7 +105,7 @@ const tknownkeys& knownkeys() {
     tknownkeys k;
     for (const tkeygroup& g : keygroups()) {
       for (size_t i = 0; i < g.keys.size(); ++i) {
-        k.keys.push_back({g.keys[i].key, g.keys[i].form, g.keys[i].value});
+        k.keys.push_back({g.keys[i].key, g.keys[i].form, g.keys[i].value, g.keys[i].words});
         k.origins.push_back({&g, i});
       }
     }
@@ -330,11 +330,14 @@ void refuserepeats(const std::vector<std::string>& lines, const tkeygroup& group
 
 }  // namespace
 
+void refuserepeatedgeneralkeys(const std::vector<std::string>& lines) {
+  refuserepeats(lines, keygroups().front(), 0, lines.size());
+}
+
 void refuserepeatedkeys(const std::vector<std::string>& lines, int32_t n_lines, int32_t tip_modelage) {
   const std::vector<tkeygroup>& groups = keygroups();
-  // The general keys are read on every line, a section's keys within the
-  // lines read after each of its headers.
-  refuserepeats(lines, groups.front(), 0, lines.size());
+  // A section's keys are read within the lines read after each of its
+  // headers.
   for (const tkeygroup& g : groups) {
     if (g.section == nullptr) continue;
     for (const tsectionlines& s : g.section(lines, n_lines, tip_modelage))
@@ -385,11 +388,14 @@ struct tunreadword {
 
 std::optional<tunreadword> unreadword(const std::vector<std::string>& words, const tconfigurekey& key) {
   // A value its reader cannot take stops the run there: no notice goes on
-  // with it first.
+  // with it first, nor with words that carry its last number on.
   double number = 0.0;
   for (size_t k = 0; k < key.words && k < words.size(); ++k)
     if (words[k] != "," && keylines::read_key_word(key.key, kit::without_closing_comma(words[k]), number))
       return std::nullopt;
+  std::string value;
+  for (const std::string& word : words) value += word + " ";
+  if (keylines::numbers_past(key.key, value, key.words)) return std::nullopt;
   size_t at = key.words;
   while (at < words.size() && words[at] == ",") ++at;
   if (at >= words.size()) return std::nullopt;
@@ -769,6 +775,49 @@ void refusenamedkeys(const std::vector<std::string>& lines, int32_t n_lines, con
         refusenamingline(file, facerowsatstake(file, g), inspan);
       refusenamingline(file, stakes.required, [&span](size_t i) { return !within(span, i); });
     }
+  }
+}
+
+namespace {
+
+// The first key line of key k of group g within `span` (from its first
+// line, or from the file's first for a setting of the face part, read
+// wherever it stands before the design); npos where there is none.
+size_t firstkeyline(const tfilekeys& file, const tkeygroup& g, size_t k, const treadspan& span) {
+  const size_t first = g.reader == treader::facesequence ? 0 : span.first;
+  for (size_t i = first; i < span.end; ++i)
+    if (file.given[i] && file.given[i]->group == &g && file.given[i]->index == k) return i;
+  return std::string::npos;
+}
+
+// Stops the run at a key line of a key it cannot go without, in the lines
+// its reader reads, that gives no value where no other line of them does.
+void refuseemptyrequired(const tfilekeys& file, const tkeygroup& g, const treadspan& span, const trunmode& mode,
+                         bool generated) {
+  for (size_t k = g.headed ? 1 : 0; k < g.keys.size(); ++k) {
+    const tconfigurekey& key = g.keys[k];
+    if (!key.fallback.empty() || !readssetting(g, k, mode, generated)) continue;
+    const tgroupkey gk{&g, k};
+    const size_t first = g.reader == treader::facesequence ? 0 : span.first;
+    bool given = false;
+    for (size_t i = first; i < span.end && !given; ++i) given = file.givesvalue(i, gk);
+    const size_t empty = given ? std::string::npos : firstkeyline(file, g, k, span);
+    if (empty == std::string::npos) continue;
+    errormensagensinterface(4, linetext(empty) + ": " + std::string(key.key) + " gives no value, while " +
+                                   std::string(key.key) + " " + unreadtext(key, span));
+  }
+}
+
+}  // namespace
+
+void refuseemptyrequiredkeys(const std::vector<std::string>& lines, int32_t n_lines, const truncase& run) {
+  const trunmode mode = runmodeof(run);
+  const tfilekeys file(lines);
+  const bool generated = generateddesign(lines);
+  for (const tkeygroup& g : keygroups()) {
+    if (!readsgroup(g, mode, run)) continue;
+    for (const treadspan& span : readspans(g, lines, n_lines, run.tip_modelage))
+      refuseemptyrequired(file, g, span, mode, generated);
   }
 }
 

@@ -46,10 +46,12 @@ void refuseplacelesskeys(const std::vector<std::string>& lines, int32_t n_lines,
 
 // Stops the run at the first key given a second value, written otherwise,
 // where one reader reads it for one setting: a general key anywhere in the
-// file, a key of a section within the lines read after one of its headers
-// (in run mode 3 each "Geometries:" section on its own). The reader would
-// take the later line and pass over the earlier without a word. The
-// face-sequence part is judged by its own reader.
+// file (refuserepeatedgeneralkeys, judged first: the run mode and what it
+// reads hang on them), a key of a section within the lines read after one
+// of its headers (in run mode 3 each "Geometries:" section on its own). The
+// reader would take the later line and pass over the earlier without a
+// word. The face-sequence part is judged by its own reader.
+void refuserepeatedgeneralkeys(const std::vector<std::string>& lines);
 void refuserepeatedkeys(const std::vector<std::string>& lines, int32_t n_lines, int32_t tip_modelage);
 
 // Stops the run (code 4 of the driver reporter) at the first key line short
@@ -60,6 +62,15 @@ void refuserepeatedkeys(const std::vector<std::string>& lines, int32_t n_lines, 
 // line gives the key a value. The reader would read the key line as it
 // stands and pass over the value as free text.
 void refusewrappedvalues(const std::vector<std::string>& lines);
+
+// Stops the run (code 4 of the driver reporter) at a key line of a key the
+// run cannot go without, among the lines its reader reads in this run mode,
+// that gives no value (nothing after the key, or only a comment) where no
+// other line there gives one: "configure.dat line 18: q_max: gives no
+// value, while q_max: is missing from the Input_Intensity section of line
+// 16, and the run cannot go on without it".
+struct truncase;
+void refuseemptyrequiredkeys(const std::vector<std::string>& lines, int32_t n_lines, const truncase& run);
 
 // What the general keys make of a run: its mode, whether a cage run makes
 // size groups of its model ("make_all_models: 1") and whether the

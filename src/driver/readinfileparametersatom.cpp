@@ -342,6 +342,7 @@ tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
     readgeneralkey(in_shelf, k, model_polydispersion, g);
   }
   g.model_polydispersion = model_polydispersion;
+  refuserepeatedgeneralkeys(*lines);
 
   // Every size group has a row of size, weight and bead count in the
   // tables of the model and of the intensity.
@@ -354,6 +355,7 @@ tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
   refuseplacelesskeys(*lines, g.n_lines, in_shelf.tip_modelage);
   refuserepeatedkeys(*lines, g.n_lines, in_shelf.tip_modelage);
   refusewrappedvalues(*lines);
+  refuseemptyrequiredkeys(*lines, g.n_lines, run);
   noteunusedkeys(*lines, run);
   noteunreadwords(*lines, run);
   noteunreadintensity(*lines, g.n_lines, in_shelf.tip_modelage, in_shelf.make_intensity);

@@ -10,9 +10,19 @@ namespace keylines {
 
 KeyLineFile::KeyLineFile(std::string_view file, std::vector<FileLine> lines) : file_(file), lines_(std::move(lines)) {}
 
-std::string_view KeyLineFile::wrapping_line(size_t i) const {
-  if (i + 1 >= lines_.size() || lines_[i + 1].key != nullptr) return {};
-  return lines_[i + 1].text;
+namespace {
+
+// Whether a line is passed over between a key line and its wrapped line:
+// blank, or a comment line.
+bool passed_over(std::string_view line) { return kit::word_from(line, 0).size == 0 || opens_comment_line(line); }
+
+}  // namespace
+
+WrappedLine KeyLineFile::wrapping_line(size_t i) const {
+  size_t next = i + 1;
+  while (next < lines_.size() && lines_[next].key == nullptr && passed_over(lines_[next].text)) ++next;
+  if (next >= lines_.size() || lines_[next].key != nullptr) return {};
+  return WrappedLine(lines_[next].text, next + 1);
 }
 
 std::vector<std::string_view> value_words(std::string_view line, size_t key_end) {
@@ -77,7 +87,12 @@ std::optional<ShortKeyLine> KeyLineFile::short_key_line(size_t i) const {
   for (std::string_view word : words) value += std::string(word) + " ";
   const LeadingNumbers numbers = leading_numbers(value);
   if (numbers.numbers == 0 || numbers.numbers >= line.words_taken) return std::nullopt;
-  for (size_t w = 0; w < numbers.words; ++w) short_line.given += (w == 0 ? "" : " ") + std::string(words[w]);
+  // Words after the numbers that are none: a unit or a note ("30 0 deg")
+  // ends the line as written; a word that starts as a number is one broken
+  // by the line's end ("0.01 1e" over "-6"), and the line holds it too.
+  short_line.more_words = numbers.words < words.size() && number_starts(words[numbers.words]);
+  const size_t shown = short_line.more_words ? words.size() : numbers.words;
+  for (size_t w = 0; w < shown; ++w) short_line.given += (w == 0 ? "" : " ") + std::string(words[w]);
   short_line.numbers_given = numbers.numbers;
   return short_line;
 }

@@ -57,9 +57,10 @@ class KeyLineFile {
   size_t size() const { return lines_.size(); }
 
  private:
-  // The line after line i where a value wrapped off it may stand: "" where
-  // it is a key line, or line i is the last.
-  std::string_view wrapping_line(size_t i) const;
+  // The line after line i where a value wrapped off it may stand: the
+  // first that is neither blank nor a comment; none where a key line comes
+  // first, or the file ends.
+  WrappedLine wrapping_line(size_t i) const;
   // Line i as a key line short of its value; nullopt for any other line.
   std::optional<ShortKeyLine> short_key_line(size_t i) const;
 

@@ -402,6 +402,13 @@ KeyAndRest split_key_and_rest(std::string_view line) {
   return {line.substr(0, blank), line.substr(blank + 1)};
 }
 
+bool number_starts(std::string_view text, size_t at) {
+  size_t i = at;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (i < text.size() && text[i] == '.') ++i;
+  return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
 bool opens_comment(std::string_view word) { return !word.empty() && (word.front() == '#' || word.front() == '!'); }
 
 bool opens_comment_line(std::string_view line) {

@@ -61,6 +61,7 @@ struct KnownKey {
   std::string_view key;
   KeyForm form = KeyForm::column_one;
   KeyValue value = KeyValue::numbers;
+  size_t numbers = 1;  // the numbers a key of numbers takes
 };
 
 // The parts of a line shaped like a key.
@@ -145,6 +146,10 @@ struct KeyAndRest {
   std::string_view rest;
 };
 KeyAndRest split_key_and_rest(std::string_view line);
+
+// Whether a number starts at byte `at` of `text`: a digit, or a sign or a
+// dot and a digit ("0.5", "-1.5", ".5", "+.5").
+bool number_starts(std::string_view text, size_t at = 0);
 
 // Whether `word`, written after a key, opens a comment: it starts with "#"
 // or "!".

@@ -40,15 +40,6 @@ size_t word_end(std::string_view text, size_t at) {
   return at;
 }
 
-// Whether a number starts at `at`: a digit, or a sign or a dot and a digit
-// ("0.5", "-1.5", ".5", "+.5").
-bool number_starts(std::string_view text, size_t at) {
-  size_t i = at;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  if (i < text.size() && text[i] == '.') ++i;
-  return digit_at(text, i);
-}
-
 // Whether a folded word is one number in a plain or exponent form, as a key
 // line takes it ("60", "-.5", "6e1", "6.0d-1"; not "29-31"). Its first
 // character is a sign, a dot or a digit, so no spelt-out NaN or infinity
@@ -568,10 +559,11 @@ std::optional<size_t> after_note(std::string_view text, size_t at) {
   return close + 1;
 }
 
-// A value standing alone on the next line, after nothing but marks ("0.5",
-// ": 0.5", "= 0.5"): numbers, or for a name a single word, and nothing
-// after it but marks or a comment.
-std::optional<ValueSpan> value_alone(const FoldedLine& next, const KnownKey& key) {
+// The value that opens a wrapped line, after nothing but marks ("0.5",
+// ": 0.5", "= 0.5 e/A3"): numbers (or the number a word starts with,
+// "0.3" of "0.3e/A3"), or for a name its first word; `more` where anything
+// but marks or a comment follows it.
+std::optional<ValueSpan> value_opening(const FoldedLine& next, const KnownKey& key) {
   const std::string_view text = next.text;
   if (key.value == KeyValue::none) return std::nullopt;
   size_t i = 0;
@@ -584,11 +576,20 @@ std::optional<ValueSpan> value_alone(const FoldedLine& next, const KnownKey& key
   if (key.value == KeyValue::numbers) {
     if (!number_starts(text, i)) return std::nullopt;
     v = numbers_from(text, i, true);
+    if (!v) v = ValueSpan{i, number_prefix_end(text, i), true};
+    if (v->end == v->start) return std::nullopt;
   } else {
     v = ValueSpan{i, word_end(text, i), true};
   }
-  if (v && !nothing_but_marks(text.substr(v->end))) return std::nullopt;
+  v->more = !nothing_but_marks(text.substr(v->end));
   return v;
+}
+
+// How many words a value holds.
+size_t words_in(std::string_view value) {
+  size_t n = 0;
+  for (kit::WordSpan w = kit::word_from(value, 0); w.size > 0; w = kit::word_from(value, w.end())) ++n;
+  return n;
 }
 
 // The value as written, with a digit or a mark of another form in its
@@ -651,16 +652,16 @@ bool reads_as(std::string_view rest, std::string_view value) {
 // The line a value may be wrapped onto, folded when it is first asked for.
 class NextLine {
  public:
-  explicit NextLine(std::string_view line) : line_(line) {}
-  std::string_view line() const { return line_; }
+  explicit NextLine(const WrappedLine& line) : line_(line) {}
+  const WrappedLine& line() const { return line_; }
   const FoldedLine* folded() {
-    if (line_.empty() || opens_a_comment(line_)) return nullptr;
-    if (!folded_) folded_ = folded_line(line_);
+    if (line_.text.empty() || opens_a_comment(line_.text)) return nullptr;
+    if (!folded_) folded_ = folded_line(line_.text);
     return &*folded_;
   }
 
  private:
-  std::string_view line_;
+  WrappedLine line_;
   std::optional<FoldedLine> folded_;
 };
 
@@ -695,15 +696,15 @@ class NamingSearch {
 
  private:
   // The naming whose name stands at [at, place.end): its value on the line,
-  // after a note in brackets, or alone on the next line. A name written
-  // whole that opens the line names its key whatever follows its value.
+  // after a note in brackets, or on the wrapped line. A name written whole
+  // that opens the line names its key whatever follows its value.
   std::optional<KeyNaming> value_of(size_t at, const NamePlace& place) {
     if (place.opens_line && !place.slipped && !continues_as_a_longer_name(text_, place.end)) {
       // A note in brackets is passed over first ("background (cm-1): 0.01").
       const std::optional<size_t> note = after_note(text_, place.end);
       for (const size_t from : {note.value_or(place.end), place.end})
         if (std::optional<ValueSpan> v = value_after_whole_name(line_, folded_, place, key_, from))
-          return with_rest(naming_at(folded_, at, place.end, line_, folded_, *v), *v);
+          return with_wrapped_rest(with_rest(naming_at(folded_, at, place.end, line_, folded_, *v), *v));
     }
     if (std::optional<ValueSpan> v = value_from(line_, folded_, place, key_, place.end))
       return naming_at(folded_, at, place.end, line_, folded_, *v);
@@ -714,11 +715,39 @@ class NamingSearch {
     if (!place.opens_line || !only_marks(text_.substr(note.value_or(place.end)))) return std::nullopt;
     const FoldedLine* next = next_.folded();
     if (next == nullptr) return std::nullopt;
-    const std::optional<ValueSpan> v = value_alone(*next, key_);
+    const std::optional<ValueSpan> v = value_opening(*next, key_);
     if (!v) return std::nullopt;
-    KeyNaming n = naming_at(folded_, at, place.end, next_.line(), *next, *v);
+    KeyNaming n = naming_at(folded_, at, place.end, next_.line().text, *next, *v);
+    std::string value = n.value;
+    return wrapped(std::move(n), std::move(value), *v);
+  }
+
+  // A naming whose value, or the rest of it, `value`, opens the wrapped line.
+  KeyNaming wrapped(KeyNaming n, std::string value, const ValueSpan& v) const {
     n.on_next_line = true;
+    n.wrapped_alone = !v.more;
+    n.wrapped_value = std::move(value);
+    n.wrapped_text = std::string(next_.line().text);
+    n.wrapped_number = next_.line().number;
     return n;
+  }
+
+  // A name written whole that opens the line with fewer numbers than its
+  // key takes, and nothing after them ("rotate 0 0"): where the wrapped line
+  // opens with numbers, the rest of the value went down onto it ("90
+  // degrees"), and the naming is of all of them.
+  KeyNaming with_wrapped_rest(KeyNaming n) {
+    if (key_.value != KeyValue::numbers || n.more_than_value || words_in(n.value) >= key_.numbers) return n;
+    const FoldedLine* next = next_.folded();
+    if (next == nullptr) return n;
+    const std::optional<ValueSpan> v = value_opening(*next, key_);
+    if (!v) return n;
+    const KeyNaming rest = naming_at(folded_, 0, 0, next_.line().text, *next, *v);
+    n.given = n.value;
+    n.value += " " + rest.value;
+    n.rest = n.value;
+    n.value_reads = n.value_reads && rest.value_reads;
+    return wrapped(std::move(n), rest.value, *v);
   }
 
   // A naming whose rest runs on from its value to the line's content end.
@@ -744,7 +773,7 @@ struct Foldings {
   std::optional<FoldedLine> letters;
   mutable NextLine next;
 
-  Foldings(std::string_view line, std::string_view next_line)
+  Foldings(std::string_view line, const WrappedLine& next_line)
       : marks(folded_line(line, SymbolForms::marks)), next(next_line) {
     FoldedLine other = folded_line(line, SymbolForms::letters);
     if (other.text != marks.text) letters = std::move(other);
@@ -769,6 +798,15 @@ std::string quoted_line(std::string_view line) {
   return mark + shown + mark;
 }
 
+// What the wrapped line holds of a naming's value: "holds its value 0.5
+// alone", "opens with its value 0.5 ('0.5 e/A3')"; for the rest of a value
+// "holds 90 alone", "opens with 90 ('90 degrees')".
+std::string wrapped_holds(const KeyNaming& n) {
+  const std::string part = (n.given.empty() ? "its value " : "") + kit::visible(n.wrapped_value);
+  if (n.wrapped_alone) return "holds " + part + " alone";
+  return "opens with " + part + " (" + quoted_line(n.wrapped_text) + ")";
+}
+
 std::string plain_refusal(std::string_view line, size_t number, const KeyNaming& n, const KeyAtStake& s) {
   const std::string key(s.key->key);
   if (s.key->value == KeyValue::none)
@@ -776,10 +814,14 @@ std::string plain_refusal(std::string_view line, size_t number, const KeyNaming&
            " from column 1";
   const std::string value = kit::visible(n.value);
   const std::string where = s.key->form == KeyForm::column_one ? ", from column 1" : "";
-  if (n.on_next_line)
-    return quoted_line(line) + " names " + key + ", and line " + std::to_string(number + 1) + " holds its value " +
-           value + " alone, while " + key + " " + s.unread + "; write them as one key line: " + key + " " + value +
-           where;
+  if (n.on_next_line) {
+    // Words after a name may be part of it ("my body"): no line is proposed.
+    const bool whole = s.key->value == KeyValue::numbers || n.wrapped_alone;
+    return quoted_line(line) + " names " + key + (n.given.empty() ? "" : " with " + kit::visible(n.given)) +
+           ", and line " + std::to_string(n.wrapped_number == 0 ? number + 1 : n.wrapped_number) + " " +
+           wrapped_holds(n) + ", while " + key + " " + s.unread + "; write them as one key line" +
+           (whole ? ": " + key + " " + value + where : std::string());
+  }
   const std::string named = quoted_line(line) + " names " + key + " with the value " + value + ", while " + key + " " +
                             s.unread + "; ";
   if (n.more_than_value)
@@ -791,19 +833,17 @@ std::string plain_refusal(std::string_view line, size_t number, const KeyNaming&
 
 }  // namespace
 
-std::optional<KeyNaming> names_key(std::string_view line, const KnownKey& key, size_t from,
-                                   std::string_view next_line) {
+std::optional<KeyNaming> names_key(std::string_view line, const KnownKey& key, size_t from, WrappedLine next) {
   if (from == 0 && opens_a_comment(line)) return std::nullopt;
-  return Foldings(line, next_line).names(line, key, from);
+  return Foldings(line, next).names(line, key, from);
 }
 
 std::optional<std::string> refuse_named_key(std::string_view file, size_t number, std::string_view line,
-                                            std::span<const KeyAtStake> at_stake, size_t from,
-                                            std::string_view next_line) {
+                                            std::span<const KeyAtStake> at_stake, size_t from, WrappedLine next) {
   if (at_stake.empty() || from >= line.size() || (from == 0 && opens_a_comment(line))) return std::nullopt;
   // After a key line's own key and value, a comment ends what is read.
   const std::string_view read = from == 0 ? line : line.substr(0, from + before_comment(line.substr(from)).size());
-  const Foldings foldings(read, next_line);
+  const Foldings foldings(read, next);
   // The first name in the line wins, and of names that start at one place
   // the longest ("File in, sphere.dat" names file_in:, not file:).
   const KeyAtStake* named = nullptr;

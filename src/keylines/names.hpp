@@ -48,9 +48,13 @@
 //   word and nothing after it but marks or a comment. A header takes no
 //   value: nothing but marks or a comment follows it, and it names only
 //   where it opens the line.
-// - Where nothing but marks follows the name on its line, the value may
-//   stand alone on the next line ("elec_dens:" then "0.5"): numbers, or a
-//   single word for a name, and nothing else but marks or a comment.
+// - Where nothing but marks follows the name on its line, or a name written
+//   whole that opens it gives fewer numbers than its key takes and nothing
+//   after them, the value, or the rest of it, may stand on the wrapped line,
+//   the first after it that is neither blank nor a comment ("elec_dens:"
+//   over "0.5 e/A3", "rotate 0 0" over "90 degrees"): that line opens, after
+//   marks, with a value of the key (numbers, or a word for a name),
+//   whatever follows it.
 // - A line that opens a comment ("#", "!", "//", "%", ";", "--") names no
 //   key: that is how a key is switched off.
 //
@@ -75,13 +79,29 @@ namespace keylines {
 // are met letter for letter: one letter off "fi" or "file" is another word.
 inline constexpr size_t kShortestLooseName = 5;
 
+// The line a value wrapped off a line may stand on: the first line after
+// it that is neither blank nor a comment, where no key line comes first.
+struct WrappedLine {
+  std::string_view text;    // "" where there is none
+  size_t number = 0;        // its line in the file, from 1; 0 for the line right after
+  WrappedLine() = default;
+  WrappedLine(std::string_view line, size_t line_number = 0) : text(line), number(line_number) {}
+};
+
 // Where a line names a key with a value (bytes of the line as written).
 struct KeyNaming {
   size_t name_start = 0, name_end = 0;
-  size_t value_start = 0, value_end = 0;  // empty for a header; bytes of the next line where the value stands there
+  size_t value_start = 0, value_end = 0;  // empty for a header; bytes of the wrapped line where the value stands there
   std::string value;                      // the value as written, digits and marks in their plain form ("0.5" of "０．５")
   bool value_reads = true;                // every number of it in a plain or exponent form, as a key line takes it
-  bool on_next_line = false;              // the value stands alone on the next line
+  // The value, or the numbers the line leaves out, stand on the wrapped
+  // line: alone on it, or opening it with words after them.
+  bool on_next_line = false;
+  bool wrapped_alone = true;
+  std::string given;          // the numbers the line itself gives before those wrapped ("0 0" of "rotate 0 0")
+  std::string wrapped_value;  // the part of the value on the wrapped line
+  std::string wrapped_text;   // the wrapped line as written
+  size_t wrapped_number = 0;  // its line in the file, from 1; 0 for the line right after
   // Where a name written whole opens the line, everything after it from its
   // value on, up to the line's end or a comment, as written ("0 to 90 step
   // 5", "cs118 (core-shell)"); elsewhere the value. The line reads as the
@@ -92,11 +112,11 @@ struct KeyNaming {
 
 // The first place where `line` names `key` with a value by the rule above,
 // at or after its byte `from` (the words after a key line's own key and
-// value); nullopt when it names it nowhere. `next_line` is the line after
-// it, where a value wrapped onto it may stand ("" where the next line is a
-// key line or there is none).
+// value); nullopt when it names it nowhere. `next` is the line where a
+// value wrapped off it may stand ("" where a key line comes first or there
+// is none).
 std::optional<KeyNaming> names_key(std::string_view line, const KnownKey& key, size_t from = 0,
-                                   std::string_view next_line = {});
+                                   WrappedLine next = {});
 
 // A key the run would take at its default, or stop on as missing, and what
 // it would do, in the words of its reader: "would take its default 1 in the
@@ -134,6 +154,6 @@ struct KeyAtStake {
 // found.
 std::optional<std::string> refuse_named_key(std::string_view file, size_t number, std::string_view line,
                                             std::span<const KeyAtStake> at_stake, size_t from = 0,
-                                            std::string_view next_line = {});
+                                            WrappedLine next = {});
 
 }  // namespace keylines

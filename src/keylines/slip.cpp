@@ -76,15 +76,6 @@ size_t after_blanks(std::string_view text, size_t at) {
 
 bool is_ascii_digit_at(std::string_view text, size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; }
 
-// Whether a number starts at `at`: a digit, or a sign or a dot and a digit
-// ("0.5", "-1.5", ".5", "+.5").
-bool number_starts(std::string_view text, size_t at) {
-  size_t i = at;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  if (i < text.size() && text[i] == '.') ++i;
-  return is_ascii_digit_at(text, i);
-}
-
 // The kinds of decoration before a key, as a message names them.
 enum Decoration : uint8_t { kListMark = 1, kQuote = 2, kMarkup = 4, kTableBar = 8 };
 

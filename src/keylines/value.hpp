@@ -135,6 +135,24 @@ Numbers read_numbers(const KeyLine& k, int32_t taken);
 // name that opens no comment ("my body"), naming the blank.
 std::string read_name(const KeyLine& k);
 
+// What stands after the numbers a key takes that the run cannot pass over
+// as a unit or a note: more numbers than it takes ("points_profile: 100
+// 200"), or words that carry its last number on, as a paper or a
+// spreadsheet writes one: a multiplication sign (x, *, a middle dot, ×)
+// and a number ("2.5 x 10^-3", "1.2 × 10⁻³"), an exponent standing apart
+// ("1 e-6", "5 E-1"), a slash and a number ("1 / 2", "118 / 119") or a
+// percent sign ("50 %"). A unit ("1/A", "e/A3", "deg"), words, brackets
+// and a comment carry nothing on.
+struct NumbersPast {
+  size_t words = 0;  // the words of the value a refusal quotes, from the first
+  std::string rule;  // "gives 2 numbers, and points_profile: takes 1", "carries 2.5 on with x 10^-3, ..."
+};
+std::optional<NumbersPast> numbers_past(std::string_view key, std::string_view rest, size_t taken);
+
+// The refusal of what stands past a key's numbers: "<key> <the first
+// past.words words of rest> <past.rule>".
+std::string numbers_past_text(std::string_view key, std::string_view rest, const NumbersPast& past);
+
 // The numbers that stand one after the other from the first word of `rest`,
 // the words of a key line after its key up to its comment, and the words
 // they take: words read whole as numbers (a plain or an exponent form, or a

@@ -1,27 +1,24 @@
 #pragma once
-// A value wrapped onto the line after its key line, in the files a user
+// A value wrapped onto a line after its key line, in the files a user
 // writes ("configure.dat", its face part, "parm_modelage.in"). A reader
-// reads a key line as it stands and passes over the line after it as free
+// reads a key line as it stands and passes over the lines after it as free
 // text, so a value that a line break parted from its key would be lost
-// without a word:
-//
-// - a key line that gives its key no value (nothing after the key, or only
-//   a comment) followed by a line that holds a value of the key alone;
-// - a key line of a key of several numbers that gives only some of them
-//   followed by a line that holds numbers alone ("rotate: 30 0" over "45").
-//
-// Either stops the run naming both lines, whether or not another line gives
-// the key a value. A value alone is what names_key finds wrapped after a
-// key (names.hpp): numbers for a key of numbers, one word for a key
-// of a name, and nothing else but marks or a comment. A key line that gives
-// fewer numbers followed by a key line, a comment or other text runs as it
-// stands (the numbers it leaves out are 0).
+// without a word: a key line that gives its key no value (nothing after the
+// key, or only a comment), or a key of several numbers only some of them
+// ("rotate: 30 0"), followed by a line that opens with a value of the key,
+// whatever follows that value ("45", "45 deg", "0.3 e/A3"; a word for a
+// key of a name): the wrapped line, the first after the key line that is
+// neither blank nor a comment (names.hpp). Either stops the run naming both
+// lines, whether or not another line gives the key a value. A key line
+// that gives fewer numbers followed by a key line, or by a line that opens
+// with no value, runs as it stands (the numbers it leaves out are 0).
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "keylines/keyline.hpp"
+#include "keylines/names.hpp"
 
 namespace keylines {
 
@@ -34,18 +31,19 @@ struct ShortKeyLine {
   std::string given;  // "" where it gives no value
   size_t numbers_given = 0;
   size_t numbers_taken = 1;
+  bool more_words = false;  // words that are no numbers follow those it gives ("0.01 1e"), which `given` holds too
 };
 
-// Why `line` stops the run when `next_line`, the line after it ("" where
-// that is a key line or there is none), holds a value of its key alone;
+// Why `line` stops the run when `next`, its wrapped line ("" where a key
+// line comes first or there is none), opens with a value of its key;
 // nullopt otherwise:
-// "<file> line <n>: <key> gives no value, and line <n + 1> holds <value>
+// "<file> line <n>: <key> gives no value, and line <m> holds <value>
 // alone, which the run would pass over; write them as one key line: <key>
 // <value>", or for a key line that gives some numbers "<file> line <n>:
 // <key> <given> gives <numbers_given> of the <numbers_taken> numbers <key>
-// takes, and line <n + 1> holds <value> alone, which the run would pass
-// over; write them as one key line: <key> <given> <value>".
-std::optional<std::string> refuse_wrapped_value(std::string_view file, const ShortKeyLine& line,
-                                                std::string_view next_line);
+// takes, and line <m> holds <value> alone, ...: <key> <given> <value>"; for
+// a value with words after it, "and line <m> opens with <value> ('<the
+// line>')"; with words after the given numbers, no line is proposed.
+std::optional<std::string> refuse_wrapped_value(std::string_view file, const ShortKeyLine& line, WrappedLine next);
 
 }  // namespace keylines

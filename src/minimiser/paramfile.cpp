@@ -16,6 +16,7 @@
 #include "keylines/file.hpp"
 #include "keylines/keyline.hpp"
 #include "keylines/names.hpp"
+#include "keylines/value.hpp"
 #include "runtime/console.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
@@ -412,11 +413,12 @@ std::string_view value_word(const FileReader& in, std::string_view line) {
   return word;
 }
 
-// A key line's key and value word, and the lead of every stop it causes
-// ("parm_modelage.in line 3: ").
+// A key line's key, its value word and the words after the key up to its
+// comment, and the lead of every stop it causes ("parm_modelage.in line 3: ").
 struct SettingLine {
   std::string_view key;
   std::string_view word;
+  std::string_view rest;
   std::string lead;
   size_t number = 0;  // from 1
 
@@ -425,12 +427,15 @@ struct SettingLine {
 };
 
 // The value of the setting line s read whole into v; false (v unchanged)
-// when the value is blank. A word that is no such value stops the run
+// when the value is blank. A word that is no such value, a second number
+// after it and words that carry it on (keylines::numbers_past) stop the run
 // naming the line.
 template <class T>
 bool read_word(const SettingLine& s, T& v) {
   if (s.word.empty()) return false;
   if (const std::optional<std::string> refusal = keylines::read_key_word(s.key, s.word, v)) s.refuse(*refusal);
+  if (const std::optional<keylines::NumbersPast> past = keylines::numbers_past(s.key, s.rest, 1))
+    s.refuse(keylines::numbers_past_text(s.key, s.rest, *past));
   return true;
 }
 
@@ -449,6 +454,9 @@ struct ParamFileContents {
   std::array<size_t, kBlocks> block_line{};  // where each block read stands, from 1; 0 for none
   std::vector<size_t> rmin_row_lines;        // where each row of restriction_min: stands, from 1
   size_t levels_line = 0, trials_line = 0;   // where n_interactions: and n_interactions4temp: stand
+  // Where n_interactions: and opt_automatic: stand with no value, from 1;
+  // 0 for none. A stop for what such a key would have given names it.
+  size_t levels_empty_line = 0, automatic_empty_line = 0;
   int32_t automatic = 0;
   bool have_inter = false;
   bool have_rows = false;  // n_parameters: read
@@ -466,6 +474,8 @@ struct ParamFileContents {
       if (read_word(s, r.n_inter)) {
         have_inter = true;
         levels_line = s.number;
+      } else {
+        levels_empty_line = s.number;
       }
     } else if (key == kTrialsKey) {
       if (read_word(s, r.n_inter4temp)) trials_line = s.number;
@@ -493,7 +503,7 @@ struct ParamFileContents {
   // The automatic flag; 1 builds every matrix from the automatic defaults
   // with the caller's edge count as rows.
   void take_automatic(const SettingLine& s) {
-    read_word(s, automatic);
+    if (!read_word(s, automatic)) automatic_empty_line = s.number;
     r.kind_auto = automatic;
     if (automatic != 0 && automatic != 1)
       s.refuse("opt_automatic: " + std::string(s.word) +
@@ -562,14 +572,20 @@ struct ParamFileContents {
   // interaction count and every block must stand, all blocks with one row
   // count.
   void check_complete() const {
-    if (!have_inter)
-      bad_definition(file + ": n_interactions: is missing; it gives the temperature levels of each stage of the "
-                            "fit (n_interactions: 50, say)");
+    const std::string levels = "it gives the temperature levels of each stage of the fit (n_interactions: 50, say)";
+    if (!have_inter && levels_empty_line != 0)
+      bad_definition(line_lead(file, levels_empty_line) + "n_interactions: gives no value; " + levels);
+    if (!have_inter) bad_definition(file + ": n_interactions: is missing; " + levels);
     for (int b = 0; b < kBlocks; ++b) {
-      if (!have[static_cast<size_t>(b)])
-        bad_definition(file + ": the " + std::string(kBlockKeys[static_cast<size_t>(b)]) +
-                       " block is missing; with opt_automatic: 0 the file gives all six blocks, " + allblocks() +
-                       " (opt_automatic: 1 builds them)");
+      if (have[static_cast<size_t>(b)]) continue;
+      // An opt_automatic: line with no value leaves the fit at 0, which
+      // reads the blocks from the file: the stop names that line.
+      const std::string missing = "the " + std::string(kBlockKeys[static_cast<size_t>(b)]) +
+                                  " block is missing; with opt_automatic: 0 the file gives all six blocks, " +
+                                  allblocks() + " (opt_automatic: 1 builds them)";
+      if (automatic_empty_line != 0 && automatic == 0)
+        bad_definition(line_lead(file, automatic_empty_line) + "opt_automatic: gives no value, and " + missing);
+      bad_definition(file + ": " + missing);
     }
     for (const kit::MatrixR8* m : {&params, &rmin, &rmax, &tmin, &tmax}) {
       if (m->rows() != mask.rows())
@@ -753,7 +769,8 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
     if (isblockkey(key) || !word.empty()) key_given[v.known] = true;
     if (const auto refusal = given.take(key, in.number(), isblockkey(key) ? std::string_view() : word))
       bad_definition(*refusal);
-    const SettingLine setting{key, word, at_line(in, in.number()), in.number()};
+    const SettingLine setting{key, word, keylines::before_comment(keylines::split_key_and_rest(line).rest),
+                              at_line(in, in.number()), in.number()};
     if (c.take_setting(setting)) continue;
     if (c.automatic != 0) continue;  // count and block lines are not honoured in an automatic file
     if (key == kRowsKey || key == kColumnsKey) {

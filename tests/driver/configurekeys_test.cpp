@@ -382,8 +382,10 @@ TEST(ConfigureKeys, AWordAfterTheValueOfAKeyOfAUnitIsNamedWithTheUnit) {
       {"a second number after a length", cage + "R_expand: 60 70\n", {}},
       {"a second q after a lone comma", beads + "q_max: 0.5 , 0.6\n", {}},
       // "the" was named as a unit after the value "#".
-      {"values that are only a comment", cage + "R_expand: # the cube\nmin_dist_steric: ! none\n", {}},
-      {"values that are only a comment of the intensity", beads + "q_max: # the largest q\nim_angle: #\n", {}},
+      // (A key the run cannot go without has a value on another line.)
+      {"values that are only a comment", cage + "R_expand: 60\nR_expand: # the cube\nmin_dist_steric: ! none\n", {}},
+      {"values that are only a comment of the intensity", beads + "q_max: 0.5\nq_max: # the largest q\nim_angle: #\n",
+       {}},
       // "the run goes on with q_max: 0.6#" came before the stop on 0.6#,
       // which is no number: a value its reader refuses gets no notice.
       {"a comment glued to the value", beads + "q_max: 0.6# c\nim_angle: 0 90 5x deg\n", {}},

@@ -790,24 +790,30 @@ TEST(KeyLineRuns, AValueThatIsOnlyACommentIsAKeyWithNothingAfterIt) {
   // file: stopped likewise. Each run now ends as the run whose line holds
   // the key alone: with its default (file: the name outputfile), or
   // stopping on a required key.
-  const std::string missing = " is missing from the Geometries: section of line 3, and has no default";
+  // A key the run cannot go without, left with no value, stops naming its
+  // line.
+  const std::string cannot = ", and the run cannot go on without it";
   const struct {
     std::string road, file, from, comment, bare;
     std::string named;  // what the stop names, "" for a run that ends normally
   } cases[] = {
       {"beads", "configure.dat", "q_max: 0.6", "q_max: # the largest q", "q_max:",
-       "q_max: 0 is not above 0: it is the largest q of the grid (the key is missing, or at or below 0)"},
+       "configure.dat line 14: q_max: gives no value, while q_max: is missing from the Input_Intensity section of "
+       "line 13" + cannot},
       {"beads", "configure.dat", "rotate: 0 0 0", "rotate: # no turn", "rotate:", ""},
       {"beads", "configure.dat", "fi: 1", "fi: # self pairs", "fi:", ""},
       {"beads", "configure.dat", "max_subunits: 5000", "max_subunits: ! all", "max_subunits:", ""},
       {"beads", "configure.dat", "file: sphere", "file: # a comment", "file:", ""},
       {"analytic-core-shell", "configure.dat", "elec_dens: 0.5", "elec_dens: ! half", "elec_dens:", ""},
-      {"default", "configure.dat", "R_expand: 60.0", "R_expand: # the cube", "R_expand:", "R_expand:" + missing},
+      {"default", "configure.dat", "R_expand: 60.0", "R_expand: # the cube", "R_expand:",
+       "configure.dat line 8: R_expand: gives no value, while R_expand: is missing from the Geometries: section of "
+       "line 3" + cannot},
       {"default", "configure.dat", "n_sequences:    6", "n_sequences:    # six faces", "n_sequences:",
-       "n_sequences:"},
+       "configure.dat line 11: n_sequences: gives no value, while n_sequences: is missing from the face-sequence "
+       "part of line 9 (FACES_SEQUENCES:)" + cannot},
       {"default", "parm_modelage.in", "n_interactions: 50", "n_interactions: # fifty", "n_interactions:",
-       "parm_modelage.in: n_interactions: is missing; it gives the temperature levels of each stage of the fit "
-       "(n_interactions: 50, say)"},
+       "parm_modelage.in line 1: n_interactions: gives no value; it gives the temperature levels of each stage of "
+       "the fit (n_interactions: 50, say)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.comment);

@@ -191,8 +191,14 @@ TEST(ModelSection, MissingOrUnreadableRequiredKeyStops) {
         auto shelf = std::make_unique<tmodelsimu>();
         cinterface::readinfileparametersatom(*shelf);
       });
-      const std::string name =
-          unreadable ? lineat(static_cast<int>(drop) + 2) + refusals[drop] : keys[drop].first + kMissing;
+      // A key line that gives no value is named: the key went missing there.
+      const std::string line = lineat(static_cast<int>(drop) + 2);
+      const std::string name = unreadable ? line + refusals[drop]
+                               : how == "blank"
+                                   ? line + keys[drop].first + " gives no value, while " + keys[drop].first +
+                                         " is missing from the Geometries: section of line 1, and the run cannot go "
+                                         "on without it"
+                                   : keys[drop].first + kMissing;
       EXPECT_EQ(r.out, drvtest::stopframe(name)) << text;
       EXPECT_EQ(r.err, drvtest::kBadVariableStop) << text;
       EXPECT_EQ(r.status, 1) << text;

@@ -316,8 +316,13 @@ TEST(KeyReaders, ASecondNumberAfterTheValueOfAKeyOfOneStops) {
   // points_profile: 100 200 read 100 and dropped 200 in silence; a key of a
   // unit named 70 as a unit. A number is a word read whole as one (a comma
   // closing it aside, a lone comma between two parting them); the first
-  // word that is no number ends the numbers, and what follows is text.
+  // word that is no number ends the numbers, and what follows is text,
+  // unless it carries the last number on (an exponent, a factor, a slash
+  // and a number, a percent sign).
   const std::string gives2 = " gives 2 numbers, and ";
+  const std::string carried =
+      ", which the run would not read; write each number as one word in a plain or exponent form (60, 60.0, 6e1, "
+      "6.0d1)";
   const struct {
     std::string line;
     bool integer;
@@ -330,6 +335,17 @@ TEST(KeyReaders, ASecondNumberAfterTheValueOfAKeyOfOneStops) {
       {"R_expand: 60 70", false, "R_expand: 60 70" + gives2 + "R_expand: takes 1"},
       {"q_max: 0.5 , 6d-1", false, "q_max: 0.5 , 6d-1" + gives2 + "q_max: takes 1"},
       {"q_max: 0.5 inf", false, "q_max: 0.5 inf" + gives2 + "q_max: takes 1"},
+      // Words that carry the number on, as a paper or a spreadsheet writes it:
+      // the run would read its first part alone.
+      {"q_max: 0.5 e5", false, "q_max: 0.5 e5 carries 0.5 on with e5, an exponent standing apart" + carried},
+      {"q_max: 5 E-1", false, "q_max: 5 E-1 carries 5 on with E-1, an exponent standing apart" + carried},
+      {"q_max: 2.5 x 10^-3", false, "q_max: 2.5 x 10^-3 carries 2.5 on with x 10^-3, a power of ten or a factor" + carried},
+      {"q_max: 1.2 \xC3\x97 10\xE2\x81\xBB\xC2\xB3", false,
+       "q_max: 1.2 \xC3\x97 10\xE2\x81\xBB\xC2\xB3 carries 1.2 on with \xC3\x97 10\xE2\x81\xBB\xC2\xB3, a power of ten or a factor" +
+           carried},
+      {"q_max: 5 *10^-1", false, "q_max: 5 *10^-1 carries 5 on with *10^-1, a power of ten or a factor" + carried},
+      {"points_profile: 118 / 119", true, "points_profile: 118 / 119 carries 118 on with / 119, a slash and a number" + carried},
+      {"q_max: 50 %", false, "q_max: 50 % carries 50 on with %, a percent sign" + carried},
       // Text after the value: no word of it is a number, or a word that is
       // none stands first.
       {"points_profile: 100 (q points)", true, ""},
@@ -340,8 +356,12 @@ TEST(KeyReaders, ASecondNumberAfterTheValueOfAKeyOfOneStops) {
       {"points_profile: 100 200,300", true, ""},  // no number: a decimal comma is refused as one
       {"R_expand: 60 A 70", false, ""},
       {"q_max: 0.5 1/A", false, ""},
-      {"q_max: 0.5 e5", false, ""},
       {"q_max: 0.5 -", false, ""},
+      // A unit, words or a note carry nothing on.
+      {"q_max: 0.5 e/A3", false, ""},
+      {"q_max: 0.5 x-ray", false, ""},
+      {"q_max: 0.5 / core", false, ""},
+      {"q_max: 0.5 (x 2)", false, ""},
   };
   for (const auto& c : cases) {
     const kvtest::ChildResult r = c.integer ? readone<int32_t>(c.line) : readone<double>(c.line);

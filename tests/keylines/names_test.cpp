@@ -667,8 +667,9 @@ TEST(NamedKeys, ANameWithASlipIsAKeyLinesOnlyWhereItsValueEndsTheLine) {
 }
 
 TEST(NamedKeys, AValueWrappedOntoTheNextLineIsTheKeys) {
-  // Where nothing but marks follows a name that opens its line, the next
-  // line may hold its value alone: numbers, or a single word for a name.
+  // Where nothing but marks follows a name that opens its line, the
+  // wrapped line may open with its value, whatever follows it: numbers, or
+  // a word for a name.
   const keylines::KnownKey elec{"elec_dens:"}, r_expand{"R_expand:"}, background{"background:"};
   const keylines::KnownKey file{"file:", kColumnOne, keylines::KeyValue::name};
   const struct {
@@ -683,17 +684,21 @@ TEST(NamedKeys, AValueWrappedOntoTheNextLineIsTheKeys) {
       {r_expand, "R_expand =", "30", "30"},
       {background, "background:", "0.01 0", "0.01 0"},
       {file, "file:", "cs118", "cs118"},
-      // The next line is a sentence, a comment or several words; the name's
-      // line goes on with words; the name does not open its line.
-      {elec, "elec_dens:", "0.5 was the core", std::nullopt},
+      // Words, a unit or a note after the value went down with it.
+      {elec, "elec_dens:", "0.5 was the core", "0.5"},
+      {elec, "elec_dens", "0.3 e/A3", "0.3"},
+      {elec, "elec_dens:", "0.3e/A3", "0.3"},
+      {file, "file:", "cs118 and cs119", "cs118"},
+      // The next line is a comment or opens with a word; the name's line
+      // goes on with words; the name does not open its line.
       {elec, "elec_dens:", "# 0.5", std::nullopt},
-      {file, "file:", "cs118 and cs119", std::nullopt},
+      {elec, "elec_dens:", "The core is 0.5", std::nullopt},
       {elec, "elec_dens: the core", "0.5", std::nullopt},
       {elec, "The core elec_dens", "0.5", std::nullopt},
       {elec, "elec_dens:", "", std::nullopt},
   };
   for (const auto& c : cases) {
-    const std::optional<keylines::KeyNaming> n = keylines::names_key(c.line, c.key, 0, c.next);
+    const std::optional<keylines::KeyNaming> n = keylines::names_key(c.line, c.key, 0, keylines::WrappedLine(c.next));
     ASSERT_EQ(n.has_value(), c.value.has_value()) << c.line << " / " << c.next;
     if (!n) continue;
     EXPECT_TRUE(n->on_next_line) << c.line;
@@ -768,7 +773,7 @@ TEST(NamedKeys, ARefusalQuotesWhatTheUserWroteAndProposesOnlyALineThatReads) {
        "column 1"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(keylines::refuse_named_key("c.dat", 6, c.line, std::span(&c.stake, 1), 0, c.next).value_or(""), c.refusal)
+    EXPECT_EQ(keylines::refuse_named_key("c.dat", 6, c.line, std::span(&c.stake, 1), 0, keylines::WrappedLine(c.next)).value_or(""), c.refusal)
         << c.line;
   }
   // A value that reads as the default, in any of its forms, loses nothing.

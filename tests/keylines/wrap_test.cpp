@@ -1,6 +1,7 @@
-// A value wrapped onto the line after its key line: a key line short of its
-// value, followed by a line that holds a value of its key alone, is refused
-// naming both lines; any other next line leaves the key line as it stands.
+// A value wrapped off its key line: a key line short of its value, followed
+// by a wrapped line that opens with a value of its key, whatever follows it,
+// is refused naming both lines; any other line leaves the key line as it
+// stands.
 #include <optional>
 #include <string>
 
@@ -42,16 +43,38 @@ TEST(WrappedValue, AValueAloneOnTheNextLineIsRefusedNamingBothLines) {
        "f.dat line 4: b: 0 90 gives 2 of the 3 numbers b: takes, and line 5 holds 5" + passed + "b: 0 90 5"},
       {"a name under a line of none", shortline(kName), "out.dat",
        "f.dat line 4: c: gives no value, and line 5 holds out.dat" + passed + "c: out.dat"},
+      // The value went down with its unit or words.
+      {"numbers and a word", shortline(kAngles, "0", 1), "90 5 degrees",
+       "f.dat line 4: b: 0 gives 1 of the 3 numbers b: takes, and line 5 opens with 90 5 ('90 5 degrees'), which the "
+       "run would pass over; write them as one key line: b: 0 90 5"},
+      // Words after a name may be the name's own: no line is proposed.
+      {"two words for a name", shortline(kName), "my body",
+       "f.dat line 4: c: gives no value, and line 5 opens with my ('my body'), which the run would pass over; write "
+       "them as one key line"},
       // Text, a comment line, or no line (a key line follows, or none).
-      {"numbers and a word", shortline(kAngles, "0", 1), "90 5 degrees", ""},
       {"a sentence", shortline(kAngles, "0", 1), "Rotate 90 degrees about z", ""},
       {"a comment line", shortline(kAngles), "# 0 90 5", ""},
       {"no line to wrap onto", shortline(kAngles, "0", 1), "", ""},
       {"a word for a key of numbers", shortline(kAngles), "none", ""},
-      {"two words for a name", shortline(kName), "my body", ""},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(keylines::refuse_wrapped_value("f.dat", c.line, c.next).value_or(""), c.refusal) << c.what;
+    EXPECT_EQ(keylines::refuse_wrapped_value("f.dat", c.line, keylines::WrappedLine(c.next)).value_or(""), c.refusal)
+        << c.what;
+}
+
+TEST(WrappedValue, TheWrappedLineIsNamedByItsNumberAndAValueBrokenAcrossTheLinesIsNotProposed) {
+  // Past blank and comment lines the reader gives the wrapped line with its
+  // number, which the refusal names.
+  EXPECT_EQ(keylines::refuse_wrapped_value("f.dat", shortline(kAngles), keylines::WrappedLine("0 90 5", 7)).value_or(""),
+            "f.dat line 4: b: gives no value, and line 7 holds 0 90 5 alone, which the run would pass over; write "
+            "them as one key line: b: 0 90 5");
+  // "0.01 1e" over "-6": the number 1e-6 broken by the line's end. Joining
+  // "0.01" and "-6" would make another number, so no line is proposed.
+  keylines::ShortKeyLine broken = shortline(kAngles, "0.01 1e", 1);
+  broken.more_words = true;
+  EXPECT_EQ(keylines::refuse_wrapped_value("f.dat", broken, keylines::WrappedLine("-6")).value_or(""),
+            "f.dat line 4: b: 0.01 1e gives 1 of the 3 numbers b: takes, and line 5 holds -6 alone, which the run "
+            "would pass over; write them as one key line");
 }
 
 }  // namespace

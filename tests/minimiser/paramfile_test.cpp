@@ -301,8 +301,12 @@ TEST(ReaderErrors, NoReadableLoopCount) {
   auto l = two_edge_lines();
   l.erase(l.begin());
   expect_bad_definition(read_in_child(kvtest::join_lines(l)), missing, "no line at all");
+  // A key line that gives no value is where the count went: the stop names it.
   l.insert(l.begin(), "n_interactions:");
-  expect_bad_definition(read_in_child(kvtest::join_lines(l)), missing, "nothing after the key");
+  expect_bad_definition(read_in_child(kvtest::join_lines(l)),
+                        "parm_modelage.in line 1: n_interactions: gives no value; it gives the temperature levels of "
+                        "each stage of the fit (n_interactions: 50, say)",
+                        "nothing after the key");
 }
 
 // Each case puts `line` in place of line `at` (0-based) of the two-edge file.
