@@ -2,9 +2,11 @@
 // z, then y, then x.
 #include <math.h>
 
+#include <array>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -22,23 +24,61 @@ namespace {
 
 constexpr int64_t kMaxPoints = 1000000;
 
-// One free-format number from the start of `field`: blanks first, then the
-// value, which a blank, comma or slash ends. False when the field holds no
-// number there (empty, a comma or slash first, or a word).
-bool first_number(std::string_view field, double& v) {
-  size_t i = 0;
-  while (i < field.size() && (field[i] == ' ' || field[i] == '\t')) ++i;
-  if (i == field.size() || field[i] == ',' || field[i] == '/') return false;
-  kit::ListReader r(field);
-  double x = 0.0;
-  if (!r.get(x)) return false;
-  v = x;
-  return true;
+// Within a coordinate's field a blank or a tab parts its pieces, and a "/"
+// ends what is read: the rest is a comment.
+bool parts_pieces(char c) { return c == ' ' || c == '\t'; }
+
+// The first two pieces of `field` before any "/" (empty where there are
+// fewer).
+std::array<std::string_view, 2> first_pieces(std::string_view field) {
+  field = field.substr(0, field.find('/'));
+  std::array<std::string_view, 2> pieces;
+  size_t at = 0;
+  for (std::string_view& piece : pieces) {
+    while (at < field.size() && parts_pieces(field[at])) ++at;
+    const size_t start = at;
+    while (at < field.size() && !parts_pieces(field[at])) ++at;
+    piece = field.substr(start, at - start);
+  }
+  return pieces;
+}
+
+// Whether `piece` begins as a number or an exponent does: a digit, a sign
+// or a point before one, or both ("8", ".5", "-6", "+.5"), or the letter E
+// or D in either case before a digit or a signed one ("e-6", "D2").
+bool begins_as_number(std::string_view piece) {
+  const auto at = [piece](size_t k) { return k < piece.size() ? piece[k] : '\0'; };
+  const char first = kit::small_letter(at(0));
+  const bool exponent = first == 'e' || first == 'd';
+  size_t i = exponent ? 1 : 0;
+  if (at(i) == '+' || at(i) == '-') ++i;
+  if (!exponent && at(i) == '.') ++i;
+  return at(i) >= '0' && at(i) <= '9';
 }
 
 [[noreturn]] void bad_line(int64_t j, const std::string& what) {
   errormensagensshape(4, "positions.dat line " + std::to_string(j) + ": " + what);
   kit::check_failed("code 4 returned");  // not reached: code 4 ends the run
+}
+
+// The coordinate `axis` of line j from its field, the text between its
+// commas: the field's first number, a word or a "/" comment after it passed
+// over. A piece after it past a blank that begins as a number or an exponent
+// does stops the run: a blank has broken the number ("0. 8", "1 e-6") or two
+// numbers stand where one goes, and reading the first alone would build
+// another point.
+double coordinate(int64_t j, char axis, std::string_view field) {
+  const std::array<std::string_view, 2> pieces = first_pieces(field);
+  if (begins_as_number(pieces[0]) && begins_as_number(pieces[1])) {
+    const size_t first = field.find_first_not_of(" \t");
+    const size_t last = field.find_last_not_of(" \t");
+    bad_line(j, std::string(1, axis) + " is written \"" + std::string(field.substr(first, last - first + 1)) +
+                    "\": a number broken by a blank, or a second number where one goes; x, y and z are one number "
+                    "each, parted by commas");
+  }
+  double v = 0.0;
+  if (!kit::parse_r8(pieces[0], v)) bad_line(j, "three numbers x, y, z separated by commas expected");
+  return v;
 }
 
 }  // namespace
@@ -66,15 +106,15 @@ void read_position3d(kit::MatrixR8& vertexs) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (j == 1) line.erase(0, line.size() - kit::without_byte_order_mark(line).size());
     if (line.find_first_not_of(" \t") == std::string::npos) continue;  // blank lines hold no point
-    // x up to and including the first comma, y up to and including the next,
-    // z the rest.
+    // x before the first comma, y between it and the second, z after the
+    // second up to any third; more fields are passed over.
     const size_t c1 = line.find(',');
     const size_t c2 = c1 == std::string::npos ? std::string::npos : line.find(',', c1 + 1);
-    double p[3] = {0.0, 0.0, 0.0};
-    if (c2 == std::string::npos || !first_number(std::string_view(line).substr(0, c1 + 1), p[0]) ||
-        !first_number(std::string_view(line).substr(c1 + 1, c2 - c1), p[1]) ||
-        !first_number(std::string_view(line).substr(c2 + 1), p[2]))
-      bad_line(j, "three numbers x, y, z separated by commas expected");
+    if (c2 == std::string::npos) bad_line(j, "three numbers x, y, z separated by commas expected");
+    const std::string_view text(line);
+    const size_t c3 = line.find(',', c2 + 1);
+    const double p[3] = {coordinate(j, 'x', text.substr(0, c1)), coordinate(j, 'y', text.substr(c1 + 1, c2 - c1 - 1)),
+                         coordinate(j, 'z', text.substr(c2 + 1, c3 == std::string::npos ? c3 : c3 - c2 - 1))};
     if (!isfinite(p[0]) || !isfinite(p[1]) || !isfinite(p[2])) bad_line(j, "a coordinate is not a finite number");
     if (static_cast<int64_t>(xyz.size() / 3) == kMaxPoints)
       errormensagensshape(4, "positions.dat: more than 1000000 points");

@@ -104,6 +104,18 @@ std::vector<StopCase> cases() {
        [](Files& f) { f["configure.dat"] = replaced(f.at("configure.dat"), "number: 1\n", "number: -1\n"); },
        "configure.dat line 4: number: -1 is no shape: the shapes are numbered 0 to 116, the catalogue's solids 0 to "
        "115 and the hull of positions.dat 116"},
+      // Shape 116 on the corners of a cube at +-0.5, the last one written
+      // with a blank after a point: read up to the blank, its z would be 0
+      // and the hull another solid.
+      {"a number broken by a blank in positions.dat", "default",
+       [](Files& f) {
+         f["configure.dat"] = replaced(f.at("configure.dat"), "number: 1\n", "number: 116\n");
+         f["positions.dat"] =
+             "-0.5, -0.5, -0.5\n0.5, -0.5, -0.5\n-0.5, 0.5, -0.5\n0.5, 0.5, -0.5\n"
+             "-0.5, -0.5, 0.5\n0.5, -0.5, 0.5\n-0.5, 0.5, 0.5\n0.5, 0.5, 0. 5\n";
+       },
+       "positions.dat line 8: z is written \"0. 5\": a number broken by a blank, or a second number where one goes; "
+       "x, y and z are one number each, parted by commas"},
       {"make_all_models: 1 in a bead run", "beads",
        [](Files& f) { f["configure.dat"] = "make_all_models: 1\n" + f.at("configure.dat"); },
        "configure.dat line 1: polidispersity definition: make_all_models: 1 makes the size groups of a DNA cage (run "

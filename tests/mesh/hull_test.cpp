@@ -221,6 +221,11 @@ TEST(PointFile, LinesGivePointsOrStop) {
   const std::string utf16 =
       "positions.dat is a UTF-16 text (%), and the program reads plain text: save it as ASCII or UTF-8";
   const auto withwhy = [](std::string text, const std::string& why) { return text.replace(text.find('%'), 1, why); };
+  const auto broken = [](const std::string& line_and_field) {
+    return "positions.dat line " + line_and_field +
+           ": a number broken by a blank, or a second number where one goes; x, y and z are one number each, parted "
+           "by commas";
+  };
   const struct {
     std::string text;
     std::vector<P3> rows;
@@ -229,7 +234,11 @@ TEST(PointFile, LinesGivePointsOrStop) {
       {"1.0, 2.0, 3.0\n", {{1, 2, 3}}, ""},
       {"1.0,2.0,3.0\n", {{1, 2, 3}}, ""},
       {"1,2,3,4\n", {{1, 2, 3}}, ""},
-      {"1.5 7, 2, 3\n", {{1.5, 2, 3}}, ""},
+      // A word or a "/" comment after a coordinate is passed over with the
+      // rest of its field, and so are the fields after a third comma.
+      {"1.0 nm, 2.0 east, 3.0 (corner 2)\n", {{1, 2, 3}}, ""},
+      {"1, 2, 3 / the corner 4 5\n", {{1, 2, 3}}, ""},
+      {"1, 2, 3, 4 5\n", {{1, 2, 3}}, ""},
       {" 1d0 , -2.5E1, +.5\n", {{1, -25, 0.5}}, ""},
       {"1.0, 2.0, 3.0\r\n", {{1, 2, 3}}, ""},
       {"1,1,1\n2,2,2\n\n3,3,3\n4,4,4", {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}}, ""},
@@ -246,6 +255,17 @@ TEST(PointFile, LinesGivePointsOrStop) {
       {"one, 2, 3\n", {}, "positions.dat line 1: three numbers x, y, z separated by commas expected"},
       {"nan, 0, 0\n", {}, "positions.dat line 1: a coordinate is not a finite number"},
       {"0, 0, 1e999\n", {}, "positions.dat line 1: a coordinate is not a finite number"},
+      // A number, or the start of one, after a coordinate past a blank: a
+      // number broken by a blank or two numbers in one field, whose first
+      // alone would be another point.
+      {"1, 0, 0\n0.500, 0.866, 0. 8\n", {}, broken("2: z is written \"0. 8\"")},
+      {"1.5 7, 2, 3\n", {}, broken("1: x is written \"1.5 7\"")},
+      {"1 .5, 2, 3\n", {}, broken("1: x is written \"1 .5\"")},
+      {"1,  1 e-6 , 3\n", {}, broken("1: y is written \"1 e-6\"")},
+      {"1, 2, 1e -6\n", {}, broken("1: z is written \"1e -6\"")},
+      {"1, 2, -3 +4D2 nm, 5\n", {}, broken("1: z is written \"-3 +4D2 nm\"")},
+      {"1,\t2\t5\t, 3\n", {}, broken("1: y is written \"2\\x095\"")},
+      {"0.5 0.866 0. 8\n", {}, "positions.dat line 1: three numbers x, y, z separated by commas expected"},
       // Saved as UTF-16, or no text: named so, not by a line of no numbers.
       {utf16le("1,2,3\n4,5,6\n"), {}, withwhy(utf16, "line 1 holds NUL bytes")},
       {kUtf16leMark + utf16le("1,2,3\n"), {}, withwhy(utf16, "it opens with a UTF-16 byte-order mark")},
