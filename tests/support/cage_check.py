@@ -39,8 +39,11 @@ and reports:
   of the first with P, OP1, OP2 and O5' of the second, the atoms one and two
   bonds away across O3'-P, are left out, as the program leaves them out;
   every other pair of bonded residues is judged like any pair, and counted
-  apart as well; every pair the clash file lists, against the distance it
-  states;
+  apart as well; and every atom pair of one nucleotide (DA, DT, DC, DG)
+  more than three bonds apart along its covalent bonds (NUCLEOTIDE_BONDS,
+  written out here from its chemistry) closer than the threshold, as the
+  program judges it; every pair the clash file lists, against the distance
+  it states;
 - every TER record against the ATOM record before it: the residue it
   closes; and whether one follows the last residue of every face of the
   design (the last residue of its last segment), and no other residue;
@@ -73,7 +76,8 @@ status 1, naming the failed checks on standard error, when
   they do not (with --template);
 - a pair the program must have measured below --steric (by default the
   run's min_dist_steric: from --configure), bonded residues' pairs included
-  but those of a bond's own neighbourhood, is missing from
+  but those of a bond's own neighbourhood, and pairs inside a nucleotide
+  more than three bonds apart, is missing from
   "steric_clashes.out", or a listed pair is not at
   the distance the file states, or the file cannot be read as the program
   writes it (with --clashes);
@@ -1626,7 +1630,8 @@ def judge_command(argv):
                     help="the distance whose pairs must be listed (default: min_dist_steric: of --configure, "
                     "read as the run reads it; 0.0, no clash test, when the run's section does not set it); "
                     "pairs of bonded residues are judged too, but O3' and C3' of one with P, OP1, OP2 and O5' "
-                    "of the next, the atoms one and two bonds away across their O3'-P bond")
+                    "of the next, the atoms one and two bonds away across their O3'-P bond; so are the pairs of "
+                    "one nucleotide's atoms more than three bonds apart")
     ap.add_argument("--bond-tolerance", type=float, default=BOND_TOLERANCE,
                     help="the largest difference of a bond from its template (A)")
     ap.add_argument("--json", action="store_true")
