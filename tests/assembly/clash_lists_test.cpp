@@ -267,8 +267,9 @@ TEST(WholeModelClashCheck, ComparesTheAtomsInsideEachNucleotide) {
     EXPECT_EQ(at_3[1], "Residue:    1 Atom:  O5' and Residue:    1 Atom:  C2'");
     tlistresatom moved;
     guanine(moved, true);
-    EXPECT_EQ(listed(moved, 2.0f), (std::vector<std::string>{"Distance:    1.50000",
-                                                              "Residue:    1 Atom:  OP2 and Residue:    1 Atom:  N2 "}));
+    const std::vector<std::string> on_base = {"Distance:    1.50000",
+                                              "Residue:    1 Atom:  OP2 and Residue:    1 Atom:  N2 "};
+    EXPECT_EQ(listed(moved, 2.0f), on_base);
   });
 }
 

@@ -408,7 +408,8 @@ TEST(StericClash, GridMatchesTheLoop) {
       {"atoms 20000 A apart", 5, 2, false, false, false, 20000.0f},
   };
   polyhedra::WithinResiduePairs inside;
-  inside.add("DA", {{" P  ", " OP1", " OP2", " O5'", " C5'", " C3'", " O3'"}, {{0, 3}, {0, 5}, {1, 4}, {6, 2}, {3, 6}}});
+  inside.add("DA",
+             {{" P  ", " OP1", " OP2", " O5'", " C5'", " C3'", " O3'"}, {{0, 3}, {0, 5}, {1, 4}, {6, 2}, {3, 6}}});
   kvtest::TempDir dir;
   const auto compare = [&](const Fixture& f, const tlistresatom& m, const kit::ArrayI4& list, float limit,
                            const polyhedra::WithinResiduePairs* within) -> std::string {
