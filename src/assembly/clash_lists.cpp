@@ -6,6 +6,7 @@
 #include "assembly/queries.hpp"
 #include "cage/clash.hpp"
 #include "cage/residue_geometry.hpp"
+#include "dnatemplate/nucleotide_far_pairs.hpp"
 #include "runtime/format.hpp"
 
 namespace polyhedra {
@@ -86,7 +87,7 @@ void verifyallstericclashes(const tlistresatom& in_model_res, bool& out_steric_c
   kit::say("Checking Sterical Clashes - all residues.");
   float dist = 0.0f;
   compareposatoms(in_model_res, list, in_min_dist_steric, out_steric_clashes, &dist, true, nullptr, nullptr, links,
-                  out_pairs, exclusion);
+                  out_pairs, exclusion, &databasedna::nucleotidefarpairs());
   if (out_distance != nullptr) *out_distance = dist;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The steric clash checks of the atomistic cage: the neighbourhood of one
 // linker (its residues, both strands of its two edges, the other linkers at
-// its vertex) and the whole model.
+// its vertex), whose pairs are of two residues, and the whole model, which
+// also compares the atoms inside each nucleotide.
 //
 // Residues joined to each other (clash.hpp, linkjoins) are not compared by
 // the linker checks; the whole model's check leaves out what its caller asks
@@ -45,8 +46,9 @@ void verifylinkerstericclashes(const tpolyhedra& in_polyhedra, const tlistresato
 // Writes " Checking Sterical Clashes - all residues." and runs the pair test
 // over every strand-A slot with its report ("steric_clashes.out"); of the
 // residues bonded by `links` (when given) the pairs `exclusion` names are
-// left out. `out_pairs` (when given) receives the number of pairs the report
-// lists.
+// left out. The atoms of each nucleotide more than three bonds apart
+// (databasedna::nucleotidefarpairs) are compared too. `out_pairs` (when
+// given) receives the number of pairs the report lists.
 void verifyallstericclashes(const tlistresatom& in_model_res, bool& out_steric_clashes, float in_min_dist_steric,
                             float* out_distance = nullptr, const ResidueLinks* links = nullptr,
                             int64_t* out_pairs = nullptr, LinkExclusion exclusion = LinkExclusion::kWholeResidues);

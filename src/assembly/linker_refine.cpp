@@ -11,6 +11,7 @@
 #include "assembly/point_cells.hpp"
 #include "cage/residue_geometry.hpp"
 #include "dnatemplate/backbone_link.hpp"
+#include "dnatemplate/nucleotide_far_pairs.hpp"
 #include "geometry/vec3d.hpp"
 
 namespace polyhedra {
@@ -109,6 +110,7 @@ class Backbone {
 
   // The constructor's steps.
   void read_linker_atoms(const tlistresatom& m, int32_t res_0, int32_t res_end);
+  void pair_inside_residues(const tlistresatom& m);
   void chain_joints();
   void read_junction_atoms(const tlistresatom& m, int32_t res_prev, int32_t res_next, const std::array<float, 3>& end);
   void set_floors(float min_dist);
@@ -140,9 +142,13 @@ class Backbone {
   // One pair at squared distance dd along d (from its atom `down` to its
   // atom `up`, which joints lo+1 onwards move apart).
   void measure_pair(Evaluation& e, double dd, bool linked, const Vec3d& d, size_t up, int32_t lo);
+  // A pair `len` apart held at least `floor` apart with weight w; d and the
+  // rest as for measure_pair.
+  void keep_apart(Evaluation& e, double len, double floor, double w, const Vec3d& d, size_t up, int32_t lo);
   void measure_pairs_with_neighbourhood(Evaluation& e, double range, int64_t cells);
   void bound_linker_residues(const std::vector<Vec3d>& pos);
   void measure_pairs_within_linker(Evaluation& e, double range);
+  void measure_pairs_inside_residues(Evaluation& e);
 
   LinkerBackbone status(const std::vector<Vec3d>& pos);
   // Damped steps from pos_, leaving the measure of the last pose in m;
@@ -161,6 +167,11 @@ class Backbone {
   std::vector<Vec3d> pos_, trial_, best_;
   std::vector<int32_t> seg_, res_;
   std::vector<Keys> keys_;
+  // The pairs of atoms inside one residue that the search compares: more
+  // than three bonds apart (databasedna::nucleotidefarpairs) and moved
+  // against each other by a joint (the phosphate's P, OP1 or OP2 and an atom
+  // beyond its O5'), the phosphate's atom first.
+  std::vector<std::array<size_t, 2>> inner_;
   std::vector<Joint> joint_;
   int32_t n_res_ = 0;
   Vec3d o3_prev_{}, c3_prev_{}, p_next_{}, end_{};
@@ -191,6 +202,7 @@ class Backbone {
 Backbone::Backbone(const tlistresatom& m, int32_t res_prev, int32_t res_0, int32_t res_end, int32_t res_next,
                    const std::array<float, 3>& end, float min_dist) {
   read_linker_atoms(m, res_0, res_end);
+  pair_inside_residues(m);
   chain_joints();
   read_junction_atoms(m, res_prev, res_next, end);
   set_floors(min_dist);
@@ -228,6 +240,30 @@ void Backbone::read_linker_atoms(const tlistresatom& m, int32_t res_0, int32_t r
   }
   first_atom_.assign(static_cast<size_t>(n_res_) + 1, pos_.size());
   for (size_t i = pos_.size(); i-- > 0;) first_atom_[static_cast<size_t>(res_[i])] = i;
+}
+
+// Only alpha moves atoms of one residue against each other, its phosphate
+// against the rest: the pairs of the table across it.
+void Backbone::pair_inside_residues(const tlistresatom& m) {
+  const WithinResiduePairs& table = databasedna::nucleotidefarpairs();
+  std::vector<const tatom*> atom;
+  std::vector<int32_t> ordinal;
+  for (int32_t ri = 0; ri < n_res_; ++ri) {
+    const int32_t r = res_0_ + ri;
+    const WithinResiduePairs::Kind* kind = table.find(m, r);
+    if (kind == nullptr) continue;
+    WithinResiduePairs::match(m, r, *kind, atom, ordinal);
+    // The linker's index of the residue's atom that stands for atom x of its kind.
+    const auto linker_atom = [&](int32_t x) {
+      return first_atom_[static_cast<size_t>(ri)] + static_cast<size_t>(ordinal[static_cast<size_t>(x)]) - 1;
+    };
+    for (const auto& [x, y] : kind->pairs) {
+      if (ordinal[static_cast<size_t>(x)] == 0 || ordinal[static_cast<size_t>(y)] == 0) continue;
+      const size_t i = linker_atom(x), j = linker_atom(y);
+      if (seg_[i] == seg_[j]) continue;
+      inner_.push_back(seg_[i] < seg_[j] ? std::array<size_t, 2>{i, j} : std::array<size_t, 2>{j, i});
+    }
+  }
 }
 
 // Joints in chain order: epsilon of the residue before the linker (which
@@ -419,6 +455,7 @@ double Backbone::cost(const std::vector<Vec3d>& pos, bool normal, Measure& m, bo
   measure_pairs_with_neighbourhood(e, range, cells);
   bound_linker_residues(pos);
   measure_pairs_within_linker(e, range);
+  measure_pairs_inside_residues(e);
   m.sound = m.gap <= kLinkerSoundGap && m.end_angle >= kEndAngleLow && m.end_angle <= kEndAngleHigh && m.clear;
   return e.total;
 }
@@ -482,10 +519,12 @@ void Backbone::measure_end_angle(Evaluation& e) {
 // residues that are not bonded that stays too near is reported with the
 // whole cage.
 void Backbone::measure_pair(Evaluation& e, double dd, bool linked, const Vec3d& d, size_t up, int32_t lo) {
-  const double floor = linked ? floor_link_ : floor_other_;
-  const double w = linked ? kLinkedWeight : 1.0;
   const double len = std::sqrt(dd);
   e.m.nearest = std::min(e.m.nearest, len);
+  keep_apart(e, len, linked ? floor_link_ : floor_other_, linked ? kLinkedWeight : 1.0, d, up, lo);
+}
+
+void Backbone::keep_apart(Evaluation& e, double len, double floor, double w, const Vec3d& d, size_t up, int32_t lo) {
   if (len < floor + kLinkerFloorMargin) e.m.clear = false;
   if (len < floor) e.m.violation += w * w * (floor - len) * (floor - len);
   const double limit = floor + kPush;
@@ -554,6 +593,18 @@ void Backbone::measure_pairs_within_linker(Evaluation& e, double range) {
         }
       }
     }
+  }
+}
+
+// The pairs inside each residue, held the clash distance apart like the
+// pairs of two residues; the nearest atom stays that of another residue.
+void Backbone::measure_pairs_inside_residues(Evaluation& e) {
+  const double limit = floor_other_ + kPush;
+  for (const auto& [down, up] : inner_) {
+    const Vec3d d = sub(e.pos[up], e.pos[down]);
+    const double dd = dot(d, d);
+    if (!(dd < limit * limit)) continue;
+    keep_apart(e, std::sqrt(dd), floor_other_, 1.0, d, up, seg_[down]);
   }
 }
 

@@ -15,6 +15,10 @@
 //   - every atom of the linker at least kLinkedAtomFloor from the atoms of
 //     the residues bonded to it (the O3'-P bond itself apart) and at least
 //     the larger of that and the clash distance from every other residue,
+//     and the atoms inside each of its nucleotides more than three bonds
+//     apart (databasedna::nucleotidefarpairs) as far from each other (of
+//     them only a phosphate oxygen or P and the atoms beyond its O5' move
+//     against each other, by alpha),
 //
 // from the linker's pose, then from turns drawn from a fixed sequence
 // around the best pose found, until a pose meets all three or the starts

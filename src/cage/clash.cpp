@@ -24,6 +24,7 @@
 #include "runtime/console.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
+#include "runtime/text.hpp"
 #include "util/pdb_fields.hpp"
 #include "util/progress.hpp"
 
@@ -156,17 +157,78 @@ class ClashReport {
   std::optional<kit::OutFile> file_;  // absent when the report is off
 };
 
-// The literal double loop. With `measure` false only the progress bars are
-// drawn.
+// A pair of atoms inside one residue: their ordinals in the residue's chain
+// (the earlier first), the atoms and their distance.
+struct InnerPair {
+  int32_t a, b;
+  const tatom* atom_a;
+  const tatom* atom_b;
+  float d;
+};
+
+// Buffers of the pairs inside a residue, kept between calls: the atom of
+// each index of the residue's kind, with its ordinal, and the pairs found.
+struct InnerWork {
+  std::vector<const tatom*> atom;
+  std::vector<int32_t> ordinal;
+  std::vector<InnerPair> pairs;
+};
+
+thread_local InnerWork g_inner;
+
+// The pairs of residue r's own atoms that `within` names for its kind (the
+// name of its first atom), both atoms present, into w.pairs in the order
+// of their ordinals; none for a residue without atoms or of no kind the
+// table holds.
+void inner_pairs(const tlistresatom& m, int32_t r, const WithinResiduePairs& within, InnerWork& w) {
+  w.pairs.clear();
+  const WithinResiduePairs::Kind* kind = within.find(m, r);
+  if (kind == nullptr) return;
+  WithinResiduePairs::match(m, r, *kind, w.atom, w.ordinal);
+  for (const auto& [x, y] : kind->pairs) {
+    const auto ux = static_cast<size_t>(x), uy = static_cast<size_t>(y);
+    if (w.atom[ux] == nullptr || w.atom[uy] == nullptr) continue;
+    const bool in_order = w.ordinal[ux] < w.ordinal[uy];
+    const size_t p = in_order ? ux : uy, q = in_order ? uy : ux;
+    w.pairs.push_back({w.ordinal[p], w.ordinal[q], w.atom[p], w.atom[q], pair_distance(w.atom[p]->position,
+                                                                                          w.atom[q]->position)});
+  }
+  std::sort(w.pairs.begin(), w.pairs.end(),
+            [](const InnerPair& u, const InnerPair& v) { return u.a != v.a ? u.a < v.a : u.b < v.b; });
+}
+
+// The literal double loop, with the pairs inside each listed residue when
+// `within` is given. With `measure` false only the progress bars are drawn.
 void reference_loop(const tlistresatom& m, const kit::ArrayI4& list_res, float limit, bool& steric_clashes,
                     float* dist_min, ClashReport& report, int32_t* res_1, int32_t* res_2, bool measure,
-                    bool progress, const ListBonds& bonded, int64_t& n_clashes) {
+                    bool progress, const ListBonds& bonded, int64_t& n_clashes, const WithinResiduePairs* within) {
   const int32_t n = list_res.length();
-  for (int32_t i = 1; i <= n - 1; ++i) {
-    if (progress && n > kProgressAbove) genericfunctions::progressbartest(i, n);
-    if (!measure) continue;
+  const auto take = [&](float d, int32_t ra, const tatom& a, int32_t rb, const tatom& b) {
+    if (dist_min != nullptr && d < *dist_min) *dist_min = d;
+    if (d < limit) {
+      if (res_1 != nullptr) *res_1 = ra;
+      if (res_2 != nullptr) *res_2 = rb;
+      steric_clashes = true;
+      ++n_clashes;
+      report.block(d, ra, a.atom_name, rb, b.atom_name);
+    }
+  };
+  InnerWork& inner = g_inner;
+  // The last residue has no later one, but may have pairs of its own.
+  for (int32_t i = 1; i <= n; ++i) {
+    if (progress && n > kProgressAbove && i < n) genericfunctions::progressbartest(i, n);
+    if (!measure || (i == n && within == nullptr)) continue;
     const int32_t ra = list_res(i);
+    inner.pairs.clear();
+    if (within != nullptr) inner_pairs(m, ra, *within, inner);
+    size_t next_inner = 0;
+    int32_t ordinal = 0;
     for_each_atom(m.res_aid(ra), m.n_atoms_in_ares(ra), [&](const tatom& a) {
+      ++ordinal;
+      for (; next_inner < inner.pairs.size() && inner.pairs[next_inner].a == ordinal; ++next_inner) {
+        const InnerPair& q = inner.pairs[next_inner];
+        take(q.d, ra, a, ra, *q.atom_b);
+      }
       const BondSide side_a = bonded.by_atoms() ? bond_side(a.atom_name) : BondSide::kNone;
       for (int32_t j = i + 1; j <= n; ++j) {
         if (bonded.residues_left_out(i, j)) continue;
@@ -174,15 +236,7 @@ void reference_loop(const tlistresatom& m, const kit::ArrayI4& list_res, float l
         const int32_t rb = list_res(j);
         for_each_atom(m.res_aid(rb), m.n_atoms_in_ares(rb), [&](const tatom& b) {
           if (linked && bonded.left_out(i, side_a, j, bond_side(b.atom_name))) return;
-          const float d = pair_distance(a.position, b.position);
-          if (dist_min != nullptr && d < *dist_min) *dist_min = d;
-          if (d < limit) {
-            if (res_1 != nullptr) *res_1 = ra;
-            if (res_2 != nullptr) *res_2 = rb;
-            steric_clashes = true;
-            ++n_clashes;
-            report.block(d, ra, a.atom_name, rb, b.atom_name);
-          }
+          take(pair_distance(a.position, b.position), ra, a, rb, b);
         });
       }
     });
@@ -193,7 +247,8 @@ void reference_loop(const tlistresatom& m, const kit::ArrayI4& list_res, float l
 
 struct Clash {
   int32_t i, a, j, b;  // list positions and atom ordinals within their residues
-  int32_t u, v;        // gathered atom indices
+  const tatom* atom_i;
+  const tatom* atom_j;
   float d;
 };
 
@@ -255,6 +310,17 @@ uint64_t cell_key(int64_t ix, int64_t iy, int64_t iz) {
          (static_cast<uint64_t>(iy + kKeyOffset) << kKeyBits) | static_cast<uint64_t>(iz + kKeyOffset);
 }
 
+// Clashes in loop order: list position, atom, later (or the same) list
+// position, atom.
+void sort_clashes(std::vector<Clash>& clashes) {
+  std::sort(clashes.begin(), clashes.end(), [](const Clash& p, const Clash& q) {
+    if (p.i != q.i) return p.i < q.i;
+    if (p.a != q.a) return p.a < q.a;
+    if (p.j != q.j) return p.j < q.j;
+    return p.b < q.b;
+  });
+}
+
 // Finds every pair of atoms of different list positions nearer than the
 // cell edge h, keeps the smallest distance and collects the clashes.
 void grid_pairs(GridWork& w, float limit, double h, float& min_found, const ListBonds& bonded) {
@@ -290,7 +356,7 @@ void grid_pairs(GridWork& w, float limit, double h, float& min_found, const List
     if (static_cast<double>(d2) >= h2) return;
     const float d = powf(d2, 0.5f);
     if (d < min_found) min_found = d;
-    if (d < limit) w.clashes.push_back({w.lpos[u], w.ord[u], w.lpos[v], w.ord[v], u, v, d});
+    if (d < limit) w.clashes.push_back({w.lpos[u], w.ord[u], w.lpos[v], w.ord[v], w.atom[u], w.atom[v], d});
   };
 
   // The cell itself and its 13 neighbours that come after it in key order,
@@ -317,12 +383,22 @@ void grid_pairs(GridWork& w, float limit, double h, float& min_found, const List
         for (int32_t t = nb->begin; t < nb->end; ++t) consider(w.order[s], w.order[t]);
     }
   }
-  std::sort(w.clashes.begin(), w.clashes.end(), [](const Clash& p, const Clash& q) {
-    if (p.i != q.i) return p.i < q.i;
-    if (p.a != q.a) return p.a < q.a;
-    if (p.j != q.j) return p.j < q.j;
-    return p.b < q.b;
-  });
+  sort_clashes(w.clashes);
+}
+
+// The pairs inside each listed residue that `within` names: the smallest
+// distance into min_found, the clashes added to w.clashes in loop order.
+void inner_grid_pairs(const tlistresatom& m, const kit::ArrayI4& list_res, float limit,
+                      const WithinResiduePairs& within, GridWork& w, float& min_found) {
+  InnerWork& inner = g_inner;
+  for (int32_t p = 1; p <= list_res.length(); ++p) {
+    inner_pairs(m, list_res(p), within, inner);
+    for (const InnerPair& q : inner.pairs) {
+      if (q.d < min_found) min_found = q.d;
+      if (q.d < limit) w.clashes.push_back({p, q.a, p, q.b, q.atom_a, q.atom_b, q.d});
+    }
+  }
+  sort_clashes(w.clashes);
 }
 
 }  // namespace
@@ -349,6 +425,38 @@ bool ResidueLinks::add(int32_t from, int32_t to) {
   n = to;
   p = from;
   return true;
+}
+
+void WithinResiduePairs::add(std::string_view res_name, Kind kind) {
+  kinds_.emplace_back(std::string(kit::trim_trailing(kit::trim_leading(res_name))), std::move(kind));
+}
+
+const WithinResiduePairs::Kind* WithinResiduePairs::find(std::string_view res_name) const {
+  const std::string_view name = kit::trim_trailing(kit::trim_leading(res_name));
+  for (const auto& [kind_name, kind] : kinds_)
+    if (kind_name == name) return &kind;
+  return nullptr;
+}
+
+const WithinResiduePairs::Kind* WithinResiduePairs::find(const tlistresatom& m, int32_t r) const {
+  const tatom* first = m.n_atoms_in_ares(r) > 0 ? m.res_aid(r).next : nullptr;
+  return first != nullptr ? find(first->res_name) : nullptr;
+}
+
+void WithinResiduePairs::match(const tlistresatom& m, int32_t r, const Kind& kind, std::vector<const tatom*>& atom,
+                               std::vector<int32_t>& ordinal) {
+  atom.assign(kind.atoms.size(), nullptr);
+  ordinal.assign(kind.atoms.size(), 0);
+  int32_t k = 0;
+  for_each_atom(m.res_aid(r), m.n_atoms_in_ares(r), [&](const tatom& a) {
+    ++k;
+    const auto x = static_cast<size_t>(std::find(kind.atoms.begin(), kind.atoms.end(), a.atom_name) -
+                                       kind.atoms.begin());
+    if (x < atom.size() && atom[x] == nullptr) {
+      atom[x] = &a;
+      ordinal[x] = k;
+    }
+  });
 }
 
 namespace {
@@ -389,7 +497,7 @@ namespace {
 
 void reference_check(const tlistresatom& in_model_res, const kit::ArrayI4& list_res, float in_min_dist,
                      bool& steric_clashes, float* dist_min, std::optional<bool> print_report, int32_t* res_1,
-                     int32_t* res_2, const ListBonds& bonded, int64_t* n_clashes) {
+                     int32_t* res_2, const ListBonds& bonded, int64_t* n_clashes, const WithinResiduePairs* within) {
   steric_clashes = false;
   int64_t found = 0;
   if (dist_min != nullptr) *dist_min = kStartMinimum;
@@ -397,9 +505,61 @@ void reference_check(const tlistresatom& in_model_res, const kit::ArrayI4& list_
   // A limit of 0 or below cannot clash: the loop runs only for the minimum.
   const bool measure = in_min_dist > 0.0f || dist_min != nullptr;
   reference_loop(in_model_res, list_res, in_min_dist, steric_clashes, dist_min, report, res_1, res_2, measure, true,
-                 bonded, found);
+                 bonded, found, within);
   if (n_clashes != nullptr) *n_clashes = found;
   report.close();
+}
+
+// The grid's measure of the gathered atoms: every clash into w.clashes, in
+// loop order, and the smallest distance into dist_min when it is asked for.
+void grid_measure(const tlistresatom& m, const kit::ArrayI4& list_res, float limit, float* dist_min,
+                  const ListBonds& bonded, const WithinResiduePairs* within, GridWork& w) {
+  // The grid's first reach: the clash distance, at least 2 A. Every clash
+  // lies below it, so the clashes this grid collects are all there are.
+  // When the minimum distance is asked for and no pair falls within the
+  // reach, the grid is laid again with cells twice as wide until one does
+  // (the clashes it collects stay the same); only a model spread too thin
+  // for the widest cells falls back to every pair.
+  double reach = std::max(static_cast<double>(limit), 2.0);
+  float min_found = 0.0f;
+  for (;;) {
+    grid_pairs(w, limit, reach * kRoundingRoom, min_found, bonded);
+    if (dist_min == nullptr || static_cast<double>(min_found) < reach || reach >= kWidestGridReach) break;
+    reach *= 2.0;
+  }
+  if (dist_min != nullptr) {
+    if (static_cast<double>(min_found) < reach) {
+      // Every pair nearer than the reach was measured: the minimum is exact.
+      if (min_found < *dist_min) *dist_min = min_found;
+    } else {
+      bool none = false;
+      int64_t none_found = 0;
+      ClashReport quiet(false);
+      reference_loop(m, list_res, -std::numeric_limits<float>::infinity(), none, dist_min, quiet, nullptr, nullptr,
+                     true, false, bonded, none_found, nullptr);
+    }
+  }
+  if (within != nullptr) {
+    float inner_min = std::numeric_limits<float>::infinity();
+    inner_grid_pairs(m, list_res, limit, *within, w, inner_min);
+    if (dist_min != nullptr && inner_min < *dist_min) *dist_min = inner_min;
+  }
+}
+
+// The clashes of w.clashes into the report, with the progress bars as the
+// loop draws them.
+void replay_clashes(const kit::ArrayI4& list_res, const GridWork& w, ClashReport& report) {
+  const int32_t n = list_res.length();
+  const auto block = [&](const Clash& c) {
+    report.block(c.d, list_res(c.i), c.atom_i->atom_name, list_res(c.j), c.atom_j->atom_name);
+  };
+  size_t next = 0;
+  for (int32_t i = 1; i <= n - 1; ++i) {
+    if (n > kProgressAbove) genericfunctions::progressbartest(i, n);
+    for (; next < w.clashes.size() && w.clashes[next].i == i; ++next) block(w.clashes[next]);
+  }
+  // The last residue's pairs of its own.
+  for (; next < w.clashes.size(); ++next) block(w.clashes[next]);
 }
 
 }  // namespace
@@ -407,16 +567,17 @@ void reference_check(const tlistresatom& in_model_res, const kit::ArrayI4& list_
 void compareposatoms_reference(const tlistresatom& in_model_res, const kit::ArrayI4& list_res, float in_min_dist,
                                bool& steric_clashes, float* dist_min, std::optional<bool> print_report,
                                int32_t* res_1, int32_t* res_2, const ResidueLinks* links, int64_t* n_clashes,
-                               LinkExclusion exclusion) {
+                               LinkExclusion exclusion, const WithinResiduePairs* within) {
   ListBonds& bonded = g_bonds;
   bonded.fill(in_model_res, list_res, links, exclusion);
   reference_check(in_model_res, list_res, in_min_dist, steric_clashes, dist_min, print_report, res_1, res_2, bonded,
-                  n_clashes);
+                  n_clashes, within);
 }
 
 void compareposatoms(const tlistresatom& in_model_res, const kit::ArrayI4& list_res, float in_min_dist,
                      bool& steric_clashes, float* dist_min, std::optional<bool> print_report, int32_t* res_1,
-                     int32_t* res_2, const ResidueLinks* links, int64_t* n_clashes, LinkExclusion exclusion) {
+                     int32_t* res_2, const ResidueLinks* links, int64_t* n_clashes, LinkExclusion exclusion,
+                     const WithinResiduePairs* within) {
   GridWork& w = g_work;
   ListBonds& bonded = g_bonds;
   bonded.fill(in_model_res, list_res, links, exclusion);
@@ -424,52 +585,16 @@ void compareposatoms(const tlistresatom& in_model_res, const kit::ArrayI4& list_
   if (std::isnan(in_min_dist) || !gather(in_model_res, list_res, bonded.by_atoms(), w) ||
       static_cast<int64_t>(w.x.size()) < g_grid_min_atoms.load()) {
     reference_check(in_model_res, list_res, in_min_dist, steric_clashes, dist_min, print_report, res_1, res_2,
-                    bonded, n_clashes);
+                    bonded, n_clashes, within);
     return;
   }
   steric_clashes = false;
   if (dist_min != nullptr) *dist_min = kStartMinimum;
   ClashReport report(print_report.value_or(false));
-  const int32_t n = list_res.length();
-  const bool measure = in_min_dist > 0.0f || dist_min != nullptr;
-  if (measure) {
-    // The grid's first reach: the clash distance, at least 2 A. Every clash
-    // lies below it, so the clashes this grid collects are all there are.
-    // When the minimum distance is asked for and no pair falls within the
-    // reach, the grid is laid again with cells twice as wide until one does
-    // (the clashes it collects stay the same); only a model spread too thin
-    // for the widest cells falls back to every pair.
-    double reach = std::max(static_cast<double>(in_min_dist), 2.0);
-    float min_found = 0.0f;
-    for (;;) {
-      grid_pairs(w, in_min_dist, reach * kRoundingRoom, min_found, bonded);
-      if (dist_min == nullptr || static_cast<double>(min_found) < reach || reach >= kWidestGridReach) break;
-      reach *= 2.0;
-    }
-    if (dist_min != nullptr) {
-      if (static_cast<double>(min_found) < reach) {
-        // Every pair nearer than the reach was measured: the minimum is exact.
-        if (min_found < *dist_min) *dist_min = min_found;
-      } else {
-        bool none = false;
-        int64_t none_found = 0;
-        ClashReport quiet(false);
-        reference_loop(in_model_res, list_res, -std::numeric_limits<float>::infinity(), none, dist_min, quiet,
-                       nullptr, nullptr, true, false, bonded, none_found);
-      }
-    }
-  } else {
-    w.clashes.clear();
-  }
-  // Replay the clashes with the progress bars as the loop draws them.
-  size_t next = 0;
-  for (int32_t i = 1; i <= n - 1; ++i) {
-    if (n > kProgressAbove) genericfunctions::progressbartest(i, n);
-    for (; next < w.clashes.size() && w.clashes[next].i == i; ++next) {
-      const Clash& c = w.clashes[next];
-      report.block(c.d, list_res(c.i), w.atom[c.u]->atom_name, list_res(c.j), w.atom[c.v]->atom_name);
-    }
-  }
+  w.clashes.clear();
+  if (in_min_dist > 0.0f || dist_min != nullptr) grid_measure(in_model_res, list_res, in_min_dist, dist_min, bonded,
+                                                              within, w);
+  replay_clashes(list_res, w, report);
   if (n_clashes != nullptr) *n_clashes = static_cast<int64_t>(w.clashes.size());
   if (!w.clashes.empty()) {
     steric_clashes = true;

@@ -34,6 +34,14 @@
 // longer than a bond (linkjoins). A link that does not count (a gap that
 // never closed, two atoms on top of each other, an O3' or P missing) leaves
 // the two residues compared like any others.
+//
+// Pairs inside one residue. Given a table of them (WithinResiduePairs), the
+// check also compares the pairs of atoms of each listed residue that the
+// table names for the residue's kind, with the same limit, and counts,
+// reports and measures them like the pairs of two residues: a block names
+// the residue twice, with its two atoms. The blocks keep the loop order,
+// a residue's own pair coming at its first atom before that atom's pairs
+// with later residues.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -99,6 +107,35 @@ enum class LinkExclusion {
   kBondNeighbours,
 };
 
+// The pairs of atoms inside one residue that the clash check compares, by
+// the residue's kind: for a residue name, the names of its atoms (PDB
+// columns 13-16) and the pairs of them compared, each by two indices into
+// those names. A residue of a name the table does not hold has none
+// compared; of an atom named twice in a residue the first counts.
+class WithinResiduePairs {
+ public:
+  struct Kind {
+    std::vector<std::string> atoms;
+    std::vector<std::array<int32_t, 2>> pairs;  // indices into atoms
+  };
+  // Adds the kind of the residues named res_name (blanks around it ignored).
+  void add(std::string_view res_name, Kind kind);
+  // The kind of a residue named res_name (blanks around it ignored); null
+  // when the table holds none.
+  const Kind* find(std::string_view res_name) const;
+  // The kind of strand-A residue r of a model, by the name its first atom
+  // carries; null for a residue without atoms.
+  const Kind* find(const tlistresatom& m, int32_t r) const;
+  // The atoms of strand-A residue r that stand for the atoms of `kind`: for
+  // each index x into kind.atoms, the residue's first atom of that name and
+  // its ordinal in the residue's chain (from 1), or null and 0.
+  static void match(const tlistresatom& m, int32_t r, const Kind& kind, std::vector<const tatom*>& atom,
+                    std::vector<int32_t>& ordinal);
+
+ private:
+  std::vector<std::pair<std::string, Kind>> kinds_;
+};
+
 // The line of a clash block that names its pair:
 //   "Residue:" 1X A4 " Atom: " A4 " and Residue:" 1X A4 " Atom: " A4
 // each residue (its strand-A slot, the residue number of the cage file) in
@@ -149,7 +186,8 @@ bool linkjoins(const tlistresatom& in_model_res, const ResidueLinks& links, int3
 void compareposatoms(const tlistresatom& in_model_res, const kit::ArrayI4& list_res, float in_min_dist,
                      bool& steric_clashes, float* dist_min = nullptr, std::optional<bool> print_report = std::nullopt,
                      int32_t* res_1 = nullptr, int32_t* res_2 = nullptr, const ResidueLinks* links = nullptr,
-                     int64_t* n_clashes = nullptr, LinkExclusion exclusion = LinkExclusion::kWholeResidues);
+                     int64_t* n_clashes = nullptr, LinkExclusion exclusion = LinkExclusion::kWholeResidues,
+                     const WithinResiduePairs* within = nullptr);
 
 // The literal double loop alone (reference of the grid, for tests and
 // benchmarks); same arguments and output.
@@ -158,7 +196,8 @@ void compareposatoms_reference(const tlistresatom& in_model_res, const kit::Arra
                                std::optional<bool> print_report = std::nullopt, int32_t* res_1 = nullptr,
                                int32_t* res_2 = nullptr, const ResidueLinks* links = nullptr,
                                int64_t* n_clashes = nullptr,
-                               LinkExclusion exclusion = LinkExclusion::kWholeResidues);
+                               LinkExclusion exclusion = LinkExclusion::kWholeResidues,
+                               const WithinResiduePairs* within = nullptr);
 
 // The point at in_distance from atom in_atom_name_ref of residue in_res that
 // makes angle_1 (degrees) with atom 1 and comes within 0.2 rad of angle_2

@@ -10,14 +10,20 @@
 #include "cage/residue_geometry.hpp"
 #include "cage_build.hpp"
 #include "dnatemplate/linker_templates.hpp"
+#include "dnatemplate/nucleotide_atoms.hpp"
+#include "geometry/vec3d.hpp"
 #include "assembly/edge_fit.hpp"
 #include "cage/clash.hpp"
 #include "runtime/console.hpp"
 #include "support/subprocess.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -211,6 +217,59 @@ TEST(WholeModelClashCheck, ReportsTheUnbondedPairOnly) {
     polyhedra::verifyallstericclashes(m, clash, 2.0f, &dist);
     testing::internal::GetCapturedStdout();
     EXPECT_NE(d.dir().read("steric_clashes.out"), want);
+  });
+}
+
+// The whole model's check compares the atoms inside each nucleotide that
+// stand more than three bonds apart, as it compares those of two residues.
+// A guanine of the built-in template holds none nearer than 2.0 A; at 3.0 A
+// it holds one, O5' with C2' (O5'-C5'-C4'-C3'-C2', 2.893 A in the template
+// as written), while its many pairs three bonds apart or fewer within 3.0 A
+// (two bonds apart across an angle, about 2.4 A) are never listed. Its OP2 laid 1.5 A beyond N2, along C2->N2, is
+// listed at 2.0 A, the residue named twice.
+TEST(WholeModelClashCheck, ComparesTheAtomsInsideEachNucleotide) {
+  const std::vector<std::string>& names = databasedna::nucleotideatoms("DG");
+  const std::vector<math::Vec3d>& at = databasedna::nucleotidepositions("DG");
+  const auto position = [&](std::string_view name) {
+    return at[static_cast<size_t>(std::find(names.begin(), names.end(), name) - names.begin())];
+  };
+  const auto guanine = [&](tlistresatom& m, bool op2_on_base) {
+    polyhedra::initlistresatom(m, 1);
+    const math::Vec3d n2 = position(" N2 "), c2 = position(" C2 ");
+    const math::Vec3d beyond = math::add(n2, math::scale(math::unit(math::sub(n2, c2)), 1.5));
+    for (size_t k = 0; k < names.size(); ++k) {
+      const math::Vec3d x = op2_on_base && names[k] == " OP2" ? beyond : at[k];
+      cagetest::add_atom(m, 1, names[k], math::narrow(x)).res_name = "DG ";
+    }
+  };
+  const auto listed = [](const tlistresatom& m, float limit) {
+    kvtest::InDir d;
+    bool clash = false;
+    int64_t pairs = -1;
+    testing::internal::CaptureStdout();
+    polyhedra::verifyallstericclashes(m, clash, limit, nullptr, nullptr, &pairs);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(clash, pairs > 0);
+    std::vector<std::string> lines;
+    std::istringstream in(d.dir().read("steric_clashes.out"));
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("Residue:", 0) == 0 || line.rfind("Distance:", 0) == 0) lines.push_back(line);
+    EXPECT_EQ(static_cast<int64_t>(lines.size()), 2 * pairs);
+    return lines;
+  };
+  on_both_paths([&] {
+    tlistresatom m;
+    guanine(m, false);
+    EXPECT_TRUE(listed(m, 2.0f).empty());
+    const std::vector<std::string> at_3 = listed(m, 3.0f);
+    ASSERT_EQ(at_3.size(), 2u);
+    EXPECT_NEAR(std::stod(at_3[0].substr(10)), 2.893, 0.001);
+    EXPECT_EQ(at_3[1], "Residue:    1 Atom:  O5' and Residue:    1 Atom:  C2'");
+    tlistresatom moved;
+    guanine(moved, true);
+    const std::vector<std::string> on_base = {"Distance:    1.50000",
+                                              "Residue:    1 Atom:  OP2 and Residue:    1 Atom:  N2 "};
+    EXPECT_EQ(listed(moved, 2.0f), on_base);
   });
 }
 

@@ -22,6 +22,13 @@ turn is in
 the plane of P(5), O3'(4) and z, below the ring, by the angle t of the
 triangle with sides 1.6, 1.48 and 1.7: cos t = (1.6^2 + 1.48^2 - 1.7^2) /
 (2 1.6 1.48).
+
+Read as a nucleotide (DA, DT), whose chemistry puts C5' and C4' between
+O5' and C3', the five-atom nucleotide holds two pairs more than three bonds
+apart within 2.2 A: C3' with P (four bonds, 2.168 A) and with OP1 (five
+bonds, 2.078 A), in every residue; the fixture's stretched OP1 of residue 4
+stands 2.093 A from its C3', the turned one of residue 5 beyond 2.2 A. None
+comes below 2.0 A.
 """
 import json
 import math
@@ -304,12 +311,24 @@ class TwoFaceCage(unittest.TestCase):
         self.assertEqual(self.c.residues_without_template, [])
 
     def test_close_pairs_skip_bonded_residues_only(self):
-        got = [(p.res1, p.atom1, p.res2, p.atom2) for p in self.c.pairs_below(2.2)]
+        got = [(p.res1, p.atom1, p.res2, p.atom2) for p in self.c.pairs_below(2.2) if not p.inside]
         self.assertEqual(got, [(6, "OP1", 7, "OP1"), (8, "O3'", 9, "P"), (9, "O3'", 10, "P"), (8, "C3'", 9, "P")])
-        d = [p.distance for p in self.c.pairs_below(2.2)]
+        d = [p.distance for p in self.c.pairs_below(2.2) if not p.inside]
         for got_d, want_d in zip(d, [1.2, LIFTED, LIFTED, LEVEL]):
             self.assertAlmostEqual(got_d, want_d, delta=0.003)
         self.assertAlmostEqual(self.c.smallest_distance(), 1.2, delta=0.002)
+
+    def test_pairs_inside_each_nucleotide(self):
+        inside = [p for p in self.c.pairs_below(2.2) if p.inside]
+        got = {(p.res1, p.atom1, p.atom2): round(p.distance, 3) for p in inside}
+        want = {(k, "C3'", "P"): 2.168 for k in range(1, 13)}
+        want.update({(k, "C3'", "OP1"): 2.078 for k in range(1, 13) if k not in (4, 5)})
+        want[(4, "C3'", "OP1")] = 2.093
+        self.assertEqual(len(inside), 23)
+        self.assertEqual(set(got), set(want))
+        for key, distance in want.items():
+            self.assertAlmostEqual(got[key], distance, delta=0.002, msg=key)
+        self.assertTrue(all(p.res1 == p.res2 for p in inside))
 
     def test_close_pair_of_a_bond_neighbourhood_is_left_out(self):
         # O3'(4)-OP1(5), 1.7 A apart: two bonds apart across the sound link 4->5.
@@ -400,6 +419,40 @@ class BondNeighbourhood(unittest.TestCase):
                 self.assertEqual({p.across_link for p in pairs}, {bond} if pairs else set())
 
 
+class InsideANucleotide(unittest.TestCase):
+    """The guanine of the example's DNA_SS_DB_Z.pdb (residue 4): no two of its atoms more than three bonds
+    apart stand within 2.2 A; within 3.0 A one pair does, O5' with C2' (O5'-C5'-C4'-C3'-C2', 2.893 A), while
+    its many pairs one to three bonds apart stand there too (across a bond angle about 2.4 A). Its OP2 laid
+    1.5 A beyond N2, along C2->N2, is a pair inside it at 1.5 A."""
+
+    @classmethod
+    def setUpClass(cls):
+        path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples", "default",
+                            "DNA_SS_DB_Z.pdb")
+        with open(path) as f:
+            records = [line for line in f if line.startswith("ATOM") and line[22:26] == "   4"]
+        cls.atoms = {line[12:16].strip(): np.array([float(line[30:38]), float(line[38:46]), float(line[46:54])])
+                     for line in records}
+
+    def pairs(self, atoms, threshold, name="DG"):
+        found = cage_check.inside_pairs([[cage_check.Residue(1, name, atoms)]], threshold)
+        return [(p.res1, p.atom1, p.res2, p.atom2, round(p.distance, 3)) for p in found]
+
+    def test_the_template_guanine(self):
+        self.assertEqual(len(self.atoms), 22)
+        self.assertEqual(self.pairs(self.atoms, 2.2), [])
+        self.assertEqual(self.pairs(self.atoms, 3.0), [(1, "C2'", 1, "O5'", 2.893)])
+
+    def test_a_phosphate_oxygen_on_the_base(self):
+        atoms = dict(self.atoms)
+        along = (atoms["N2"] - atoms["C2"]) / np.linalg.norm(atoms["N2"] - atoms["C2"])
+        atoms["OP2"] = atoms["N2"] + 1.5 * along
+        self.assertEqual(self.pairs(atoms, 2.2), [(1, "N2", 1, "OP2", 1.5)])
+
+    def test_a_residue_that_is_no_nucleotide(self):
+        self.assertEqual(self.pairs(self.atoms, 3.0, name="DU"), [])
+
+
 class EdgeCases(unittest.TestCase):
     def test_face_without_closing_linker_is_an_open_strand(self):
         residues = [r for r in fixture_residues() if r[0] != 12]
@@ -430,8 +483,10 @@ class EdgeCases(unittest.TestCase):
         self.assertEqual((s["faces"], s["residues"], s["linkers"]), (2, 12, 4))
         self.assertEqual(s["open_linkers"], ["SS003L"])
         self.assertEqual((s["linker_links_outside"], s["duplex_links_outside"], s["bonds_off"]), (2, 0, 1))
-        self.assertEqual((s["pairs_below_1.0"], s["pairs_below_1.5"], s["pairs_below_2.2"]), (0, 1, 4))
+        # Below 2.2 A: four pairs of two residues and 23 inside the nucleotides (the module's notes).
+        self.assertEqual((s["pairs_below_1.0"], s["pairs_below_1.5"], s["pairs_below_2.2"]), (0, 1, 27))
         self.assertEqual((s["pairs_below_steric"], s["unlisted_below_steric"]), (3, 1))
+        self.assertEqual(s["inside_pairs_below_steric"], 0)
         self.assertEqual(s["bonded_pairs_below_steric"], 0)
         self.assertAlmostEqual(s["smallest_nonbonded"], 1.2, delta=0.002)
         self.assertEqual(s["not_closed_line"], "Linkers not closed:   1 of   4")
@@ -1346,7 +1401,7 @@ class ClosingLines(unittest.TestCase):
             stdout = SOUND_STDOUT.replace("min_dist_steric: 1,", "min_dist_steric: %d," % k)
             with self.subTest(what), Fixture(sound_residues(gap=2.0), clashes=clashes, stdout=stdout) as fx:
                 c = fx.check()
-                near = [p.distance for p in c.pairs]
+                near = [p.distance for p in c.pairs if p.distance < 2.0 + cage_check.ROUNDING]
                 self.assertEqual(len(near), 1)  # the premise: one pair, within the rounding of 2.0
                 self.assertLess(abs(near[0] - 2.0), cage_check.ROUNDING)
                 r = run_command(fx)

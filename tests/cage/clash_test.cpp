@@ -35,7 +35,7 @@ struct CheckRun {
   std::string file;  // "steric_clashes.out", or "<none>"
 };
 CheckRun run_check(const kvtest::TempDir& dir, bool grid, const tlistresatom& m, const kit::ArrayI4& list, float limit,
-              bool want_min, std::optional<bool> report) {
+              bool want_min, std::optional<bool> report, const polyhedra::WithinResiduePairs* within = nullptr) {
   std::filesystem::remove(dir.file("steric_clashes.out"));
   CheckRun r;
   r.child = kvtest::run_child(
@@ -45,9 +45,11 @@ CheckRun run_check(const kvtest::TempDir& dir, bool grid, const tlistresatom& m,
         int32_t r1 = -7, r2 = -7;
         if (grid) {
           polyhedra::setclashgridminatoms(0);
-          polyhedra::compareposatoms(m, list, limit, flag, want_min ? &dmin : nullptr, report, &r1, &r2);
+          polyhedra::compareposatoms(m, list, limit, flag, want_min ? &dmin : nullptr, report, &r1, &r2, nullptr,
+                                     nullptr, polyhedra::LinkExclusion::kWholeResidues, within);
         } else {
-          polyhedra::compareposatoms_reference(m, list, limit, flag, want_min ? &dmin : nullptr, report, &r1, &r2);
+          polyhedra::compareposatoms_reference(m, list, limit, flag, want_min ? &dmin : nullptr, report, &r1, &r2,
+                                               nullptr, nullptr, polyhedra::LinkExclusion::kWholeResidues, within);
         }
         std::ostringstream s;
         s << "RESULT " << flag << " " << std::bit_cast<uint32_t>(dmin) << " " << r1 << " " << r2;
@@ -95,6 +97,47 @@ TEST(StericClash, ReportBlocksInLoopOrder) {
       EXPECT_EQ(r.child.out, c.blocks + "RESULT 1 " + std::to_string(quarter) + " " + c.last.substr(2) + "\n");
       EXPECT_EQ(r.child.status, 0);
     }
+  }
+}
+
+// A table of pairs inside a residue of kind "DA" (the fixture's residue
+// name): N9 with OP1 and with P, not with C4'.
+polyhedra::WithinResiduePairs inner_table() {
+  polyhedra::WithinResiduePairs t;
+  t.add("DA", {{" P  ", " OP1", " C4'", " N9 "}, {{1, 3}, {0, 3}}});
+  return t;
+}
+
+// Residue 1: N9 (0,0,0), C4' (0,0,0.3), OP1 (0.5,0,0); residue 2: P
+// (0,-0.4,0), OP1 (10,0,0), N9 (10,0.25,0). At 0.6 A the pairs inside a
+// residue that the table names come in loop order: N9-OP1 of residue 1 at
+// its N9, before N9's pair with residue 2 (N9-C4' is not in the table), and
+// residue 2's OP1-N9 after every pair of two residues (the last residue's
+// own). Residue 1 has no P, so its N9-P is not measured.
+TEST(StericClash, PairsInsideAResidueInLoopOrder) {
+  tlistresatom m;
+  make_model(m, {{{" N9 ", {0, 0, 0}}, {" C4'", {0, 0, 0.3f}}, {" OP1", {0.5f, 0, 0}}},
+                 {{" P  ", {0, -0.4f, 0}}, {" OP1", {10, 0, 0}}, {" N9 ", {10, 0.25f, 0}}}});
+  const polyhedra::WithinResiduePairs table = inner_table();
+  kvtest::TempDir dir;
+  const std::string inside_1 = block("   0.50000", "Residue:    1 Atom:  N9  and Residue:    1 Atom:  OP1");
+  const std::string across_n9 = block("   0.40000", "Residue:    1 Atom:  N9  and Residue:    2 Atom:  P  ");
+  const std::string across_c4 = block("   0.50000", "Residue:    1 Atom:  C4' and Residue:    2 Atom:  P  ");
+  const std::string inside_2 = block("   0.25000", "Residue:    2 Atom:  OP1 and Residue:    2 Atom:  N9 ");
+  const std::string with_table = inside_1 + across_n9 + across_c4 + inside_2;
+  for (bool grid : {false, true}) {
+    SCOPED_TRACE(grid ? "grid" : "loop");
+    const CheckRun r = run_check(dir, grid, m, list_of({1, 2}), 0.6f, true, true, &table);
+    EXPECT_EQ(r.file, with_table);
+    EXPECT_EQ(r.child.out, with_table + "RESULT 1 " + std::to_string(std::bit_cast<uint32_t>(0.25f)) + " 2 2\n");
+    // Without the table only the pairs of two residues.
+    const CheckRun apart = run_check(dir, grid, m, list_of({1, 2}), 0.6f, true, true);
+    EXPECT_EQ(apart.file, across_n9 + across_c4);
+    EXPECT_EQ(apart.child.out,
+              across_n9 + across_c4 + "RESULT 1 " + std::to_string(std::bit_cast<uint32_t>(0.4f)) + " 1 2\n");
+    // A residue listed alone still has its own pairs.
+    const CheckRun alone = run_check(dir, grid, m, list_of({2}), 0.6f, true, true, &table);
+    EXPECT_EQ(alone.file, inside_2);
   }
 }
 
@@ -347,6 +390,9 @@ void build_fixture(const Fixture& f, uint32_t seed, tlistresatom& m, kit::ArrayI
   for (int32_t e = 1; e <= extra; ++e) list(f.residues + e) = 1 + (e * 37) % f.residues;
 }
 
+// The grid and the loop agree on every fixture, on the pairs of two
+// residues alone and with pairs inside each residue (a table naming some
+// pairs of the fixture's atom names, which a residue may hold twice).
 TEST(StericClash, GridMatchesTheLoop) {
   const std::vector<Fixture> fixtures = {
       {"two residues", 2, 4, false, false, false},
@@ -361,7 +407,32 @@ TEST(StericClash, GridMatchesTheLoop) {
       // Too thin for any cell: every pair is measured.
       {"atoms 20000 A apart", 5, 2, false, false, false, 20000.0f},
   };
+  polyhedra::WithinResiduePairs inside;
+  inside.add("DA",
+             {{" P  ", " OP1", " OP2", " O5'", " C5'", " C3'", " O3'"}, {{0, 3}, {0, 5}, {1, 4}, {6, 2}, {3, 6}}});
   kvtest::TempDir dir;
+  const auto compare = [&](const Fixture& f, const tlistresatom& m, const kit::ArrayI4& list, float limit,
+                           const polyhedra::WithinResiduePairs* within) -> std::string {
+    const CheckRun loop = run_check(dir, false, m, list, limit, true, true, within);
+    const CheckRun grid = run_check(dir, true, m, list, limit, true, true, within);
+    EXPECT_EQ(grid.child.status, 0);
+    EXPECT_EQ(grid.child.out, loop.child.out);
+    EXPECT_EQ(grid.file, loop.file);
+    EXPECT_NE(loop.child.out.find("RESULT"), std::string::npos);
+    if (limit == 0.6f && f.clusters) {
+      EXPECT_NE(loop.file, "") << "the fixture has clashes";
+    }
+    if (f.spacing > 2.0f) {
+      // The nearest pair lies beyond the first reach of the grid (2 A).
+      const size_t at = loop.child.out.find("RESULT ");
+      std::istringstream in(at != std::string::npos ? loop.child.out.substr(at + 7) : "");
+      int flag = 0;
+      uint32_t bits = 0;
+      in >> flag >> bits;
+      EXPECT_GT(std::bit_cast<float>(bits), 2.0f);
+    }
+    return loop.file;
+  };
   uint32_t seed = 20261212;
   for (const auto& f : fixtures) {
     tlistresatom m;
@@ -370,24 +441,14 @@ TEST(StericClash, GridMatchesTheLoop) {
     build_fixture(f, seed++, m, list, present);
     for (float limit : {0.0f, 0.6f, present}) {
       SCOPED_TRACE(std::string(f.what) + ", limit " + std::to_string(limit));
-      const CheckRun loop = run_check(dir, false, m, list, limit, true, true);
-      const CheckRun grid = run_check(dir, true, m, list, limit, true, true);
-      EXPECT_EQ(grid.child.status, 0);
-      EXPECT_EQ(grid.child.out, loop.child.out);
-      EXPECT_EQ(grid.file, loop.file);
-      EXPECT_NE(loop.child.out.find("RESULT"), std::string::npos);
+      const std::string apart = compare(f, m, list, limit, nullptr);
+      SCOPED_TRACE("with pairs inside residues");
+      const std::string with_inside = compare(f, m, list, limit, &inside);
+      // The blocks of two residues are among those listed with the table,
+      // and the clusters' residues have pairs of their own that clash.
+      EXPECT_GE(with_inside.size(), apart.size());
       if (limit == 0.6f && f.clusters) {
-        EXPECT_NE(loop.file, "") << "the fixture has clashes";
-      }
-      if (f.spacing > 2.0f) {
-        // The nearest pair lies beyond the first reach of the grid (2 A).
-        const size_t at = loop.child.out.find("RESULT ");
-        ASSERT_NE(at, std::string::npos);
-        std::istringstream in(loop.child.out.substr(at + 7));
-        int flag = 0;
-        uint32_t bits = 0;
-        in >> flag >> bits;
-        EXPECT_GT(std::bit_cast<float>(bits), 2.0f);
+        EXPECT_GT(with_inside.size(), apart.size());
       }
     }
   }

@@ -680,6 +680,39 @@ TEST(CageInputs, TemplatesRewrittenByPdbLibrariesKeepTheirCage) {
   }
 }
 
+// The pairs inside the nucleotides of a written cage that the independent
+// checker (tests/support/cage_check.py) finds below min_dist_steric:, with
+// its verdict on the run's clash list and closing lines (its other checks
+// that need no template also judged): -1 when the checker fails the cage.
+int checked_pairs_inside(const cagetest::Run& run) {
+  {
+    std::ofstream out(run.file("run-stdout.txt"));
+    out << run.result.out;
+  }
+  const auto judged = kvtest::run_program(
+      {"/usr/bin/python3", std::string(KV_SOURCE_DIR) + "/tests/support/cage_check.py", "cube_atomistic.pdb",
+       "--configure", "configure.dat", "--clashes", "steric_clashes.out", "--stdout", "run-stdout.txt"},
+      run.dir);
+  EXPECT_EQ(judged.status, 0) << judged.err;
+  const std::string key = "\ninside_pairs_below_steric";
+  const size_t at = judged.out.find(key);
+  if (judged.status != 0 || at == std::string::npos) return -1;
+  return std::stoi(judged.out.substr(at + key.size()));
+}
+
+// The linker residues of the example cube's cage file (linker k's are 18k -
+// 4 to 18k, after each 13-base-pair strand) whose residue name is one of
+// `names`.
+int linker_residues_named(const std::string& pdb, const std::set<std::string>& names) {
+  std::set<int> found;
+  for (const auto& l : lines_of(pdb)) {
+    if (l.rfind("ATOM  ", 0) != 0) continue;
+    const int residue = std::stoi(l.substr(22, 4));
+    if ((residue % 18 >= 14 || residue % 18 == 0) && names.count(l.substr(17, 3)) > 0) found.insert(residue);
+  }
+  return static_cast<int>(found.size());
+}
+
 // Nucleotides cut from other structures and templates turned whole build
 // their cage: DNA_SS_DB_Z.pdb holding the four nucleotides with their
 // sugars C3'-endo or C2'-endo, or their bases syn (the fixtures of
@@ -689,6 +722,17 @@ TEST(CageInputs, TemplatesRewrittenByPdbLibrariesKeepTheirCage) {
 // degrees about (1, 2, 2) and moved by Open Babel. Each coordinate is
 // rounded anew, and each run ends well with its cage written and its
 // linkers counted.
+//
+// A syn base stands over its sugar, where the turns of the linker builder
+// about P-O5' can swing a phosphate oxygen onto it: the cage's pairs inside
+// a nucleotide must be counted and listed like any others, and the backbone
+// search keeps the phosphate off the base. The search turns a phosphate
+// against the rest of its nucleotide alone, so the pairs its template holds
+// elsewhere stay: the syn pyrimidines of syn_nucleotides.pdb hold O5' 1.948
+// A (T) and 1.923 A (C) from O2, one such pair in every linker T and C of
+// the cage, and no other pair inside a nucleotide is left below 2.0 A. The
+// syn guanine of syn_guanine_nucleotides.pdb, its backbone turned off its
+// base, holds none, and the cage none either.
 TEST(CageInputs, NucleotidesOfOtherConformationsAndTemplatesTurnedWholeBuildTheirCage) {
   for (const char* module : {"gemmi", "Bio.PDB", "openbabel"})
     if (std::system(("/usr/bin/python3 -c 'import " + std::string(module) + "' 2>/dev/null").c_str()) != 0)
@@ -716,10 +760,15 @@ TEST(CageInputs, NucleotidesOfOtherConformationsAndTemplatesTurnedWholeBuildThei
     bool copied;  // kind_linker_model: 2
     const char* file;
     std::string text;
+    // Whether the checker judges the cage, and the linker residue names
+    // that each hold one pair inside the nucleotide below 2.0 A there.
+    bool judged = false;
+    std::set<std::string> inside = {};
   } cases[] = {
       {"C3'-endo sugars", false, "DNA_SS_DB_Z.pdb", fixture("c3endo_nucleotides.pdb")},
       {"C2'-endo sugars", false, "DNA_SS_DB_Z.pdb", fixture("c2endo_nucleotides.pdb")},
-      {"syn bases", false, "DNA_SS_DB_Z.pdb", fixture("syn_nucleotides.pdb")},
+      {"syn bases", false, "DNA_SS_DB_Z.pdb", fixture("syn_nucleotides.pdb"), true, {"DT ", "DC "}},
+      {"a syn guanine", false, "DNA_SS_DB_Z.pdb", fixture("syn_guanine_nucleotides.pdb"), true},
       {"DNA_SS_DB_Z.pdb turned 30 degrees about z by gemmi", false, "DNA_SS_DB_Z.pdb",
        rewritten("gemmi", example.at("DNA_SS_DB_Z.pdb"), "z30")},
       {"DNA_SS_DB_Z.pdb turned 30 degrees about z by Biopython", false, "DNA_SS_DB_Z.pdb",
@@ -736,6 +785,11 @@ TEST(CageInputs, NucleotidesOfOtherConformationsAndTemplatesTurnedWholeBuildThei
     EXPECT_EQ(run.result.status, 0) << run.result.out.substr(0, 2000);
     EXPECT_NE(run.result.out.find(" Linkers not closed: "), std::string::npos);
     EXPECT_TRUE(run.exists("cube_atomistic.pdb"));
+    if (c.judged && run.exists("cube_atomistic.pdb")) {
+      const int inside = linker_residues_named(run.read("cube_atomistic.pdb"), c.inside);
+      EXPECT_EQ(checked_pairs_inside(run), inside);
+      EXPECT_EQ(run.result.out.find(" Close pairs below min_dist_steric: 0,") == std::string::npos, inside > 0);
+    }
     std::filesystem::remove_all(run.dir);
   }
 }

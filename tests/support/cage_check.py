@@ -39,8 +39,11 @@ and reports:
   of the first with P, OP1, OP2 and O5' of the second, the atoms one and two
   bonds away across O3'-P, are left out, as the program leaves them out;
   every other pair of bonded residues is judged like any pair, and counted
-  apart as well; every pair the clash file lists, against the distance it
-  states;
+  apart as well; and every atom pair of one nucleotide (DA, DT, DC, DG)
+  more than three bonds apart along its covalent bonds (NUCLEOTIDE_BONDS,
+  written out here from its chemistry) closer than the threshold, as the
+  program judges it; every pair the clash file lists, against the distance
+  it states;
 - every TER record against the ATOM record before it: the residue it
   closes; and whether one follows the last residue of every face of the
   design (the last residue of its last segment), and no other residue;
@@ -73,7 +76,8 @@ status 1, naming the failed checks on standard error, when
   they do not (with --template);
 - a pair the program must have measured below --steric (by default the
   run's min_dist_steric: from --configure), bonded residues' pairs included
-  but those of a bond's own neighbourhood, is missing from
+  but those of a bond's own neighbourhood, and pairs inside a nucleotide
+  more than three bonds apart, is missing from
   "steric_clashes.out", or a listed pair is not at
   the distance the file states, or the file cannot be read as the program
   writes it (with --clashes);
@@ -137,6 +141,23 @@ BOND_CUTOFF = 1.9        # template atom pairs closer than this are bonds
 # two oxygens and O5' of the residue whose P does. Their pairs are never judged.
 BOND_O3_SIDE = frozenset({"O3'", "C3'"})
 BOND_P_SIDE = frozenset({"P", "OP1", "OP2", "O5'"})
+# The covalent bonds of the four DNA nucleotides as chemistry gives them (no hydrogens; O3' and P of a
+# nucleotide are bonded to the nucleotides beside it, not to each other): the sugar-phosphate backbone, then
+# each base with its glycosidic bond. Two atoms of one nucleotide more than INSIDE_BONDS_APART bonds apart
+# along them are judged like two atoms of two residues: nearer, only the bonds' lengths and angles and one
+# torsion stand between them.
+BACKBONE_BONDS = (("P", "OP1"), ("P", "OP2"), ("P", "O5'"), ("O5'", "C5'"), ("C5'", "C4'"), ("C4'", "O4'"),
+                  ("C4'", "C3'"), ("C3'", "O3'"), ("C3'", "C2'"), ("C2'", "C1'"), ("C1'", "O4'"))
+PURINE_RINGS = (("N9", "C8"), ("C8", "N7"), ("N7", "C5"), ("C5", "C6"), ("C6", "N1"), ("N1", "C2"), ("C2", "N3"),
+                ("N3", "C4"), ("C4", "C5"), ("C4", "N9"))
+PYRIMIDINE_RING = (("N1", "C2"), ("C2", "N3"), ("N3", "C4"), ("C4", "C5"), ("C5", "C6"), ("C6", "N1"))
+NUCLEOTIDE_BONDS = {
+    "DA": BACKBONE_BONDS + (("C1'", "N9"),) + PURINE_RINGS + (("C6", "N6"),),
+    "DG": BACKBONE_BONDS + (("C1'", "N9"),) + PURINE_RINGS + (("C6", "O6"), ("C2", "N2")),
+    "DC": BACKBONE_BONDS + (("C1'", "N1"),) + PYRIMIDINE_RING + (("C2", "O2"), ("C4", "N4")),
+    "DT": BACKBONE_BONDS + (("C1'", "N1"),) + PYRIMIDINE_RING + (("C2", "O2"), ("C4", "O4"), ("C5", "C7")),
+}
+INSIDE_BONDS_APART = 3
 # The O3'-P lengths the program counts as a bond, as the cage file holds the atoms: two residues in a row
 # are bonded, a linker closed and a CONECT record written for a link within them. The program holds the two
 # bounds in single precision (1.54 A read as 1.5399999618530273), and so here, so that a length read back
@@ -229,6 +250,7 @@ class ClosePair:
     distance: float
     listed: bool = False
     across_link: bool = False  # the two residues are bonded
+    inside: bool = False  # two atoms of one nucleotide, more than INSIDE_BONDS_APART bonds apart
 
 
 @dataclass
@@ -1054,6 +1076,48 @@ def close_pairs(faces, links, threshold):
     return out
 
 
+def bonds_apart(bonds):
+    """How many bonds apart each two atoms of `bonds` stand along them: {frozenset of two names: count}."""
+    neighbours = {}
+    for a, b in bonds:
+        neighbours.setdefault(a, set()).add(b)
+        neighbours.setdefault(b, set()).add(a)
+    apart = {}
+    for start in neighbours:
+        seen, front, count = {start}, [start], 0
+        while front:
+            count += 1
+            front = [n for atom in front for n in neighbours[atom] if n not in seen]
+            seen.update(front)
+            for n in front:
+                apart[frozenset((start, n))] = count
+    return apart
+
+
+NUCLEOTIDE_BONDS_APART = {name: bonds_apart(bonds) for name, bonds in NUCLEOTIDE_BONDS.items()}
+
+
+def inside_pairs(faces, threshold):
+    """The pairs of atoms of one nucleotide (DA, DT, DC, DG) closer than threshold and more than
+    INSIDE_BONDS_APART bonds apart along NUCLEOTIDE_BONDS; an atom those bonds do not name is left out."""
+    out = []
+    for face in faces:
+        for r in face:
+            if r.name not in NUCLEOTIDE_BONDS:
+                continue
+            apart = NUCLEOTIDE_BONDS_APART[r.name]
+            names = sorted(n for n in r.atoms if any(n in bond for bond in NUCLEOTIDE_BONDS[r.name]))
+            for i, a in enumerate(names):
+                for b in names[i + 1:]:
+                    if apart.get(frozenset((a, b)), math.inf) <= INSIDE_BONDS_APART:
+                        continue
+                    d = _distance(r.atoms[a], r.atoms[b])
+                    if d < threshold:
+                        out.append(ClosePair(r.seq, a, r.seq, b, d, inside=True))
+    out.sort(key=lambda p: (p.distance, p.res1, p.atom1, p.res2, p.atom2))
+    return out
+
+
 def mark_listed(pairs, listed):
     for p in pairs:
         p.listed = frozenset([(p.res1, p.atom1), (p.res2, p.atom2)]) in listed
@@ -1353,7 +1417,8 @@ def check_cage(pdb, configure, templates, clashes=None, stdout_text=None, max_th
     links = face_links(design_strands(faces, design), linkers)
     template_residues = read_templates(templates)
     bonds, missing = bond_deviations(faces, template_residues)
-    pairs = close_pairs(faces, links, max_threshold)
+    pairs = sorted(close_pairs(faces, links, max_threshold) + inside_pairs(faces, max_threshold),
+                   key=lambda p: (p.distance, p.res1, p.atom1, p.res2, p.atom2))
     listed, clash_file_fault = {}, ""
     if clashes is not None:
         try:
@@ -1524,6 +1589,7 @@ def summary(c, steric=2.0, bond_tolerance=BOND_TOLERANCE):
         "misstated_listings": len(c.misstated_listings()),
     })
     put(None, {
+        "inside_pairs_below_steric": len([p for p in c.pairs_below(steric) if p.inside]),
         "bonded_pairs_below_steric": len([p for p in c.bonded_pairs if p.distance < steric]),
         "smallest_bonded_pair": c.bonded_pairs[0].distance if c.bonded_pairs else math.inf,
     })
@@ -1564,7 +1630,8 @@ def judge_command(argv):
                     help="the distance whose pairs must be listed (default: min_dist_steric: of --configure, "
                     "read as the run reads it; 0.0, no clash test, when the run's section does not set it); "
                     "pairs of bonded residues are judged too, but O3' and C3' of one with P, OP1, OP2 and O5' "
-                    "of the next, the atoms one and two bonds away across their O3'-P bond")
+                    "of the next, the atoms one and two bonds away across their O3'-P bond; so are the pairs of "
+                    "one nucleotide's atoms more than three bonds apart")
     ap.add_argument("--bond-tolerance", type=float, default=BOND_TOLERANCE,
                     help="the largest difference of a bond from its template (A)")
     ap.add_argument("--json", action="store_true")

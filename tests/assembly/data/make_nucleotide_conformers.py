@@ -1,14 +1,15 @@
 #!/usr/bin/python3
 """The nucleotides of the example's DNA_SS_DB_Z.pdb in two other conformations.
 
-usage: make_nucleotide_conformers.py TEMPLATE OUT_C3ENDO OUT_C2ENDO OUT_SYN
+usage: make_nucleotide_conformers.py TEMPLATE OUT_C3ENDO OUT_C2ENDO OUT_SYN OUT_SYN_G
 
 TEMPLATE is examples/default/DNA_SS_DB_Z.pdb: DA, DT, DC and DG in the
 B-DNA geometry of the built-in template, each sugar C3'-exo (pseudorotation
 phase about 192 degrees) and each base anti (chi about -98 degrees). Three
 files are written from it, each with the four nucleotides in the frame the
 kind-1 linker builder lays them from (P at the origin, O3' on the +z axis),
-coordinates to three decimals:
+coordinates to three decimals (four files; the nucleotides the fourth does not
+change are the template's as they stand):
 
   OUT_C3ENDO  each sugar re-puckered C3'-endo, the pucker of A-DNA: the five
               ring atoms are moved, by least squares, to the ring torsions of
@@ -23,7 +24,16 @@ coordinates to three decimals:
   OUT_C2ENDO  the same at P = 162 degrees, C2'-endo, the pucker of B-DNA in
               crystals;
   OUT_SYN     each base turned 180 degrees about its glycosidic bond (C1'-N9
-              of a purine, C1'-N1 of a pyrimidine), from anti to syn.
+              of a purine, C1'-N1 of a pyrimidine), from anti to syn;
+  OUT_SYN_G   the guanine alone turned syn so, its backbone then turned -30
+              degrees about C4'-C5' (O5' and the phosphate moving), -30
+              degrees about C5'-O5' (the phosphate moving) and -30 degrees
+              about O5'-P (OP1 and OP2 moving): no two of its atoms more
+              than three bonds apart stand within 2.5 A (N3 and O5' come
+              2.15 A apart in its OUT_SYN nucleotide, N2 and OP2 2.23 A
+              apart after the first two turns), yet a linker builder that
+              turns the phosphate about P-O5' can lay an oxygen of it onto
+              the base.
 
 Each nucleotide is then moved whole into the frame: P to the origin, then
 turned by the smallest turn that lays its P->O3' on +z. Needs python3-numpy
@@ -122,6 +132,23 @@ def turned_syn(atoms):
     return [[n, xyz if n in SUGAR_PHOSPHATE else origin + half_turn @ (xyz - origin), rec] for n, xyz, rec in atoms]
 
 
+def turned_about(atoms, first, second, moving, degrees):
+    """The atoms `moving` turned by `degrees` (right-handed) about the axis from atom `first` to `second`."""
+    at = {name: xyz for name, xyz, _ in atoms}
+    origin, axis = at[first], (at[second] - at[first]) / np.linalg.norm(at[second] - at[first])
+    a = np.radians(degrees)
+    k = np.array([[0, -axis[2], axis[1]], [axis[2], 0, -axis[0]], [-axis[1], axis[0], 0]])
+    r = np.eye(3) + np.sin(a) * k + (1.0 - np.cos(a)) * k @ k
+    return [[n, origin + r @ (xyz - origin) if n in moving else xyz, rec] for n, xyz, rec in atoms]
+
+
+def syn_guanine(atoms):
+    """The guanine turned syn with its backbone turned off its base (OUT_SYN_G)."""
+    turned = turned_about(turned_syn(atoms), "C4'", "C5'", {"O5'", "P", "OP1", "OP2"}, -30.0)
+    turned = turned_about(turned, "C5'", "O5'", {"P", "OP1", "OP2"}, -30.0)
+    return turned_about(turned, "O5'", "P", {"OP1", "OP2"}, -30.0)
+
+
 def in_frame(atoms):
     at = {name: xyz for name, xyz, _ in atoms}
     p = at["P"]
@@ -142,11 +169,13 @@ def write(path, residues):
 
 
 def main():
-    template, out_c3endo, out_c2endo, out_syn = sys.argv[1:5]
+    template, out_c3endo, out_c2endo, out_syn, out_syn_g = sys.argv[1:6]
     residues = read(template)
     write(out_c3endo, [(n, name, in_frame(repuckered(atoms, 18.0))) for n, name, atoms in residues])
     write(out_c2endo, [(n, name, in_frame(repuckered(atoms, 162.0))) for n, name, atoms in residues])
     write(out_syn, [(n, name, in_frame(turned_syn(atoms))) for n, name, atoms in residues])
+    write(out_syn_g, [(n, name, in_frame(syn_guanine(atoms)) if name == "DG" else atoms)
+                      for n, name, atoms in residues])
 
 
 if __name__ == "__main__":
