@@ -841,6 +841,132 @@ TEST(KeyLineRuns, AValueThatIsOnlyACommentIsAKeyWithNothingAfterIt) {
   }
 }
 
+TEST(KeyLineRuns, AValueWrappedWithItsWordsOrPastABlankLineStopsNamingBothLines) {
+  // Each ran with exit 0, the key at its default or its missing numbers at
+  // 0: a line break struck inside the key line took the value's unit or
+  // note down with it, or a blank or comment line stood between.
+  const std::string over = ", which the run would pass over; write them as one key line";
+  const LineWritten cases[] = {
+      {"beads", "rotate: 0 0 0", "rotate: 30 0\n45 deg",
+       "configure.dat line 12: rotate: 30 0 gives 2 of the 3 numbers rotate: takes, and line 13 opens with 45 ('45 "
+       "deg')" + over + ": rotate: 30 0 45"},
+      {"beads", "rotate: 0 0 0", "rotate: 0 0\n\n90",
+       "configure.dat line 12: rotate: 0 0 gives 2 of the 3 numbers rotate: takes, and line 14 holds 90 alone" + over +
+           ": rotate: 0 0 90"},
+      // A name that opens its line with fewer numbers than its key takes.
+      {"beads", "rotate: 0 0 0", "rotate 0 0\n90 degrees",
+       "configure.dat line 12: 'rotate 0 0' names rotate: with 0 0, and line 13 opens with 90 ('90 degrees'), while "
+       "rotate: would take its default 0 0 0 in the Input_Model section of line 10; write them as one key line: "
+       "rotate: 0 0 90, from column 1"},
+      {"analytic-core-shell", "elec_dens: 0.5", "elec_dens\n0.3 e/A3",
+       "configure.dat line 6: 'elec_dens' names elec_dens:, and line 7 opens with its value 0.3 ('0.3 e/A3'), while "
+       "elec_dens: would take its default 1 in the Geometries: section of line 4; write them as one key line: "
+       "elec_dens: 0.3, from column 1"},
+      {"analytic-core-shell", "elec_dens: 0.5", "elec_dens:\n# e/A3\n0.5",
+       "configure.dat line 6: 'elec_dens:' names elec_dens:, and line 8 holds its value 0.5 alone, while elec_dens: "
+       "would take its default 1 in the Geometries: section of line 4; write them as one key line: elec_dens: 0.5, "
+       "from column 1"},
+      // Words after a name may be the name's own: no line is proposed.
+      {"analytic-core-shell", "file: cs118", "file:\ncs118 (core-shell)",
+       "configure.dat line 3: 'file:' names file:, and line 4 opens with its value cs118 ('cs118 (core-shell)'), "
+       "while file: would take its default outputfile; write them as one key line"},
+      // 1e-6 broken by the line's end: joining 0.01 and -6 would make another
+      // number, so no line is proposed.
+      {"beads", "background: 0 1e-6", "background: 0.01 1e\n-6",
+       "configure.dat line 17: background: 0.01 1e gives 1 of the 2 numbers background: takes, and line 18 holds -6 "
+       "alone" + over},
+  };
+  expectlinesrefused(cases);
+  expectrefused("kind_Min: over 1 (no fit)", changedexample("default", [](Files& f) {
+                  f["parm_modelage.in"] = replaced(f["parm_modelage.in"], "opt_automatic: 1",
+                                                   "opt_automatic: 1\nkind_Min:\n1 (no fit)");
+                }),
+                "parm_modelage.in line 4: 'kind_Min:' names kind_Min:, and line 5 opens with its value 1 ('1 (no "
+                "fit)'), while kind_Min: would take its default 2; write them as one key line: kind_Min: 1, from "
+                "column 1");
+}
+
+TEST(KeyLineRuns, ANumberCarriedOnAsAPaperWritesItStopsNamingItsLine) {
+  // Each ran on the number's first part: a factor, an exponent standing
+  // apart, a slash and a number, or a percent sign after a key's last
+  // number was passed over as a word.
+  const std::string form =
+      ", which the run would not read; write each number as one word in a plain or exponent form (60, 60.0, 6e1, "
+      "6.0d1)";
+  const LineWritten cases[] = {
+      {"beads", "background: 0 1e-6", "background: 0 1 x 10^-6",
+       "configure.dat line 17: background: 0 1 x 10^-6 carries 1 on with x 10^-6, a power of ten or a factor" + form},
+      {"beads", "background: 0 1e-6", "background: 0 1 e-6",
+       "configure.dat line 17: background: 0 1 e-6 carries 1 on with e-6, an exponent standing apart" + form},
+      {"analytic-core-shell", "elec_dens: 0.5", "elec_dens: 1 / 2",
+       "configure.dat line 6: elec_dens: 1 / 2 carries 1 on with / 2, a slash and a number" + form},
+      {"analytic-core-shell", "elec_dens: 0.5", "elec_dens: 50 %",
+       "configure.dat line 6: elec_dens: 50 % carries 50 on with %, a percent sign" + form},
+      {"analytic-core-shell", "R_expand: 30.0", "R_expand: 3 x 10^1",
+       "configure.dat line 9: R_expand: 3 x 10^1 carries 3 on with x 10^1, a power of ten or a factor" + form},
+      // The face part reads its keys as the rest of the file does.
+      {"default", "n_sequences:    6", "n_sequences:    6 x 10^0",
+       "configure.dat line 11: n_sequences: 6 x 10^0 carries 6 on with x 10^0, a power of ten or a factor" + form},
+  };
+  expectlinesrefused(cases);
+  // The parameter file: a blank struck inside 50, and an exponent apart.
+  for (const auto& [line, name] : std::vector<std::pair<std::string, std::string>>{
+           {"n_interactions: 5 0", "parm_modelage.in line 1: n_interactions: 5 0 gives 2 numbers, and n_interactions: "
+                                   "takes 1"},
+           {"n_interactions: 5 e1", "parm_modelage.in line 1: n_interactions: 5 e1 carries 5 on with e1, an exponent "
+                                    "standing apart" + form}}) {
+    expectrefused(line, changedexample("default", [&line](Files& f) {
+                    f["parm_modelage.in"] = replaced(f["parm_modelage.in"], "n_interactions: 50", line);
+                  }),
+                  name);
+  }
+}
+
+TEST(KeyLineRuns, AStopOfAKeyLineNamesItsLine) {
+  // A required key left empty stopped as missing, a second run mode on
+  // another line for another reason, an emptied opt_automatic: on the
+  // blocks it left unread: none named the line.
+  const std::string cannot = ", and the run cannot go on without it";
+  const LineWritten cases[] = {
+      {"analytic-core-shell", "q_max: 0.5", "q_max:",
+       "configure.dat line 18: q_max: gives no value, while q_max: is missing from the Input_Intensity section of "
+       "line 16" + cannot},
+      {"analytic-core-shell", "number: 118", "number: #118",
+       "configure.dat line 5: number: gives no value, while number: is missing from the Geometries: section of line "
+       "4" + cannot},
+      {"beads", "file_in: sphere.dat", "file_in:",
+       "configure.dat line 11: file_in: gives no value, while file_in: is missing from the Input_Model section of "
+       "line 10" + cannot},
+      {"analytic-core-shell", "calcule_int: 1", "calcule_int: 1\ntip_modelage: 4",
+       "configure.dat line 3: tip_modelage: 4 gives tip_modelage: a second value, after tip_modelage: 3 on line 1; "
+       "the run would take one and pass over the other"},
+  };
+  expectlinesrefused(cases);
+  expectrefused("opt_automatic: emptied", changedexample("default", [](Files& f) {
+                  f["parm_modelage.in"] = replaced(f["parm_modelage.in"], "opt_automatic: 1", "opt_automatic:");
+                }),
+                "parm_modelage.in line 3: opt_automatic: gives no value, and the parameters: block is missing; with "
+                "opt_automatic: 0 the file gives all six blocks, parameters:, restriction_min:, restriction_max:, "
+                "maska:, temp_min: and temp_max: (opt_automatic: 1 builds them)");
+}
+
+TEST(KeyLineRuns, AnEmptyMaxResiduesLineKeepsTheWidth) {
+  // Above the line that gives the width it stopped naming no line; between
+  // it and the face lines it stood where the first face line belongs. It
+  // now changes nothing: the cage is the example's, and the rewrite writes
+  // the design without it.
+  const Files example = cagetest::example_files("default");
+  const cagetest::Run plain = cagetest::fresh_run("keylines-maxres-plain", example);
+  ASSERT_EQ(plain.result.status, 0) << plain.result.out;
+  for (const std::string lines : {"max_residues:\nmax_residues:   72", "max_residues:   72\nmax_residues:"}) {
+    Files files = example;
+    files["configure.dat"] = replaced(files["configure.dat"], "max_residues:   72", lines);
+    const cagetest::Run run = cagetest::fresh_run("keylines-maxres", files);
+    EXPECT_EQ(run.result.status, 0) << lines << "\n" << run.result.out;
+    EXPECT_EQ(cagetest::files_in(run.dir), cagetest::files_in(plain.dir)) << lines;
+  }
+}
+
 TEST(KeyLineRuns, ACageRunNamesTheIntensityItDoesNotCompute) {
   // One file for a cage and a bead run: the cage run names what it does
   // not use and builds the example's cage. It does not read the section
