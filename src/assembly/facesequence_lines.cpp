@@ -111,9 +111,8 @@ std::string readfacesequencevalue(const tfacesequencekey& k, int32_t& v) {
   if (!why.empty()) return std::string(k.key) + " " + std::string(written) + " " + why;
   // A second number, or words that carry the number on ("6 x 10^0"), would
   // be passed over.
-  const std::string_view value = keylines::before_comment(k.rest);
-  if (const std::optional<keylines::NumbersPast> past = keylines::numbers_past(k.key, value, 1))
-    return keylines::numbers_past_text(k.key, value, *past);
+  if (std::optional<std::string> past = keylines::numbers_past_refusal(k.key, keylines::before_comment(k.rest), 1))
+    return *past;
   v = got;
   return "";
 }

@@ -402,6 +402,13 @@ KeyAndRest split_key_and_rest(std::string_view line) {
   return {line.substr(0, blank), line.substr(blank + 1)};
 }
 
+KeyWords key_words(std::string_view line) {
+  const KeyAndRest k = split_key_and_rest(line);
+  const std::string_view rest = before_comment(k.rest);
+  const kit::WordSpan w = kit::word_from(rest, 0);
+  return {k.key, rest, rest.substr(w.start, w.size)};
+}
+
 bool number_starts(std::string_view text, size_t at) {
   size_t i = at;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;

@@ -147,6 +147,16 @@ struct KeyAndRest {
 };
 KeyAndRest split_key_and_rest(std::string_view line);
 
+// A key line read for its words: the key up to the first blank or tab,
+// the words after it up to a word that opens a comment (before_comment),
+// and the first of them, its value ("" where there is none).
+struct KeyWords {
+  std::string_view key;
+  std::string_view rest;
+  std::string_view value;
+};
+KeyWords key_words(std::string_view line);
+
 // Whether a number starts at byte `at` of `text`: a digit, or a sign or a
 // dot and a digit ("0.5", "-1.5", ".5", "+.5").
 bool number_starts(std::string_view text, size_t at = 0);

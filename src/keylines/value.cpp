@@ -259,11 +259,22 @@ std::optional<NumbersPast> numbers_past(std::string_view key, std::string_view r
                                                      "in a plain or exponent form (60, 60.0, 6e1, 6.0d1)"};
 }
 
-std::string numbers_past_text(std::string_view key, std::string_view rest, const NumbersPast& past) {
+std::optional<std::string> numbers_past_refusal(std::string_view key, std::string_view rest, size_t taken) {
+  const std::optional<NumbersPast> past = numbers_past(key, rest, taken);
+  if (!past) return std::nullopt;
   std::string text(key);
-  for (std::string_view word : words_from(rest, 0, past.words)) text += " " + std::string(word);
-  return text + " " + past.rule;
+  for (std::string_view word : words_from(rest, 0, past->words)) text += " " + std::string(word);
+  return text + " " + past->rule;
 }
+
+template <class T>
+std::optional<std::string> read_one_number(std::string_view key, std::string_view word, std::string_view rest, T& v) {
+  if (std::optional<std::string> refusal = read_key_word(key, word, v)) return refusal;
+  return numbers_past_refusal(key, rest, 1);
+}
+
+template std::optional<std::string> read_one_number(std::string_view, std::string_view, std::string_view, int32_t&);
+template std::optional<std::string> read_one_number(std::string_view, std::string_view, std::string_view, double&);
 
 LeadingNumbers leading_numbers(std::string_view rest) {
   LeadingNumbers got;

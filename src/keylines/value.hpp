@@ -149,9 +149,17 @@ struct NumbersPast {
 };
 std::optional<NumbersPast> numbers_past(std::string_view key, std::string_view rest, size_t taken);
 
-// The refusal of what stands past a key's numbers: "<key> <the first
-// past.words words of rest> <past.rule>".
-std::string numbers_past_text(std::string_view key, std::string_view rest, const NumbersPast& past);
+// The refusal of what stands past the `taken` numbers of a key whose words
+// after it, up to its comment, are `rest`: "<key> <the words it quotes>
+// <the rule>" (numbers_past); nullopt where nothing does.
+std::optional<std::string> numbers_past_refusal(std::string_view key, std::string_view rest, size_t taken);
+
+// `word`, the value of a key of one number, read whole into v where `rest`
+// holds the words after the key up to its comment: the refusal of the word
+// (read_key_word) or of what stands past it (numbers_past_refusal); nullopt
+// (v read) when there is none.
+template <class T>
+std::optional<std::string> read_one_number(std::string_view key, std::string_view word, std::string_view rest, T& v);
 
 // The numbers that stand one after the other from the first word of `rest`,
 // the words of a key line after its key up to its comment, and the words

@@ -404,13 +404,11 @@ std::vector<std::string> param_file_lines(std::string_view title) {
 // blank or a comment. A word that runs to the last character seen of a line
 // that goes on past it may be cut, and stops the run naming the line.
 std::string_view value_word(const FileReader& in, std::string_view line) {
-  const std::string_view rest = keylines::before_comment(keylines::split_key_and_rest(line).rest);
-  const kit::WordSpan w = kit::word_from(rest, 0);
-  const std::string_view word = rest.substr(w.start, w.size);
-  if (w.size > 0 && w.end() == rest.size() && in.cut())
-    bad_definition(at_line(in, in.number()) + std::string(keylines::split_key_and_rest(line).key) + " " + std::string(word) +
-                   " runs to column " + std::to_string(kLineLen) + ", the last column read");
-  return word;
+  const keylines::KeyWords k = keylines::key_words(line);
+  if (!k.value.empty() && k.value.data() + k.value.size() == k.rest.data() + k.rest.size() && in.cut())
+    bad_definition(at_line(in, in.number()) + std::string(k.key) + " " + std::string(k.value) + " runs to column " +
+                   std::to_string(kLineLen) + ", the last column read");
+  return k.value;
 }
 
 // A key line's key, its value word and the words after the key up to its
@@ -433,9 +431,7 @@ struct SettingLine {
 template <class T>
 bool read_word(const SettingLine& s, T& v) {
   if (s.word.empty()) return false;
-  if (const std::optional<std::string> refusal = keylines::read_key_word(s.key, s.word, v)) s.refuse(*refusal);
-  if (const std::optional<keylines::NumbersPast> past = keylines::numbers_past(s.key, s.rest, 1))
-    s.refuse(keylines::numbers_past_text(s.key, s.rest, *past));
+  if (const std::optional<std::string> refusal = keylines::read_one_number(s.key, s.word, s.rest, v)) s.refuse(*refusal);
   return true;
 }
 
@@ -671,7 +667,7 @@ keylines::KeyLineFile judged_lines(const std::string& file, const std::vector<st
     const keylines::KeyLineVerdict v = keylines::judge_key_line(file, i + 1, lines[i], paramkeys());
     if (v.known == keylines::KeyLineVerdict::kNone) continue;
     judged[i].key = &paramkeys()[v.known];
-    judged[i].key_end = keylines::split_key_and_rest(lines[i]).key.size();
+    judged[i].key_end = keylines::key_words(lines[i]).key.size();
   }
   return keylines::KeyLineFile(file, std::move(judged));
 }
@@ -769,8 +765,7 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
     if (isblockkey(key) || !word.empty()) key_given[v.known] = true;
     if (const auto refusal = given.take(key, in.number(), isblockkey(key) ? std::string_view() : word))
       bad_definition(*refusal);
-    const SettingLine setting{key, word, keylines::before_comment(keylines::split_key_and_rest(line).rest),
-                              at_line(in, in.number()), in.number()};
+    const SettingLine setting{key, word, keylines::key_words(line).rest, at_line(in, in.number()), in.number()};
     if (c.take_setting(setting)) continue;
     if (c.automatic != 0) continue;  // count and block lines are not honoured in an automatic file
     if (key == kRowsKey || key == kColumnsKey) {
