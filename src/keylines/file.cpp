@@ -74,14 +74,17 @@ std::optional<std::string> KeyLineFile::names_a_key(size_t i, std::span<const Ke
 
 std::optional<ShortKeyLine> KeyLineFile::short_key_line(size_t i) const {
   const FileLine& line = lines_[i];
-  if (line.key == nullptr || line.key->value == KeyValue::none || line.words_taken == FileLine::kEveryWord)
-    return std::nullopt;
+  if (line.key == nullptr || line.key->value == KeyValue::none) return std::nullopt;
   ShortKeyLine short_line;
   short_line.key = line.key;
   short_line.number = i + 1;
-  short_line.numbers_taken = line.words_taken;
+  // A line whose key takes every word (a face line) is short only where it
+  // holds none.
+  short_line.every_word = line.words_taken == FileLine::kEveryWord;
+  short_line.numbers_taken = short_line.every_word ? 1 : line.words_taken;
   const std::vector<std::string_view> words = value_words(line.text, line.key_end);
   if (words.empty()) return short_line;
+  if (short_line.every_word) return std::nullopt;
   if (line.key->value != KeyValue::numbers) return std::nullopt;
   std::string value;
   for (std::string_view word : words) value += std::string(word) + " ";

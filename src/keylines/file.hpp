@@ -49,9 +49,10 @@ class KeyLineFile {
   std::optional<std::string> names_a_key(size_t i, std::span<const KeyAtStake> at_stake) const;
 
   // Why line i stops the run: it is a key line short of its value (none of
-  // it, or a key of several numbers fewer of them) and the line after it
-  // holds a value of its key alone (refuse_wrapped_value). A header takes no
-  // value, and the words of a line that takes every word are its key's.
+  // it, or a key of several numbers fewer of them) and its wrapped line
+  // opens with a value of its key (refuse_wrapped_value). A header takes no
+  // value, and a line that takes every word is short only where it holds
+  // none ("face:" over "3: /ACGT/").
   std::optional<std::string> wraps_a_value(size_t i) const;
 
   size_t size() const { return lines_.size(); }

@@ -35,7 +35,8 @@ std::optional<std::string> refuse_wrapped_value(std::string_view file, const Sho
   const std::string written = line.given.empty() ? key : key + " " + line.given;
   // Words that are no numbers after those given ("0.01 1e"), or words after
   // a name ("my body"), may be part of the value: no line is proposed.
-  const bool whole = !line.more_words && (line.key->value == KeyValue::numbers || wrapped->wrapped_alone);
+  const bool whole =
+      !line.more_words && !line.every_word && (line.key->value == KeyValue::numbers || wrapped->wrapped_alone);
   const std::string joined = whole ? ": " + written + " " + kit::visible(wrapped->value) : std::string();
   const size_t at = next.number == 0 ? line.number + 1 : next.number;
   return std::string(file) + " line " + std::to_string(line.number) + ": " + written + " " + gives(line, key) +

@@ -32,6 +32,7 @@ struct ShortKeyLine {
   size_t numbers_given = 0;
   size_t numbers_taken = 1;
   bool more_words = false;  // words that are no numbers follow those it gives ("0.01 1e"), which `given` holds too
+  bool every_word = false;  // its key takes every word of its line (a face line), which no proposal can join
 };
 
 // Why `line` stops the run when `next`, its wrapped line ("" where a key

@@ -841,6 +841,9 @@ TEST(KeyLineRuns, AValueThatIsOnlyACommentIsAKeyWithNothingAfterIt) {
   }
 }
 
+// The letters of the third face line of the cage example.
+const std::string kFace3 = "CCCTCTTCCATTGTGTACATCGATCGGGTTTATCAATTCCGCTCCTTAACGTAGGCTCTCTTCACCGACTGA";
+
 TEST(KeyLineRuns, AValueWrappedWithItsWordsOrPastABlankLineStopsNamingBothLines) {
   // Each ran with exit 0, the key at its default or its missing numbers at
   // 0: a line break struck inside the key line took the value's unit or
@@ -870,6 +873,9 @@ TEST(KeyLineRuns, AValueWrappedWithItsWordsOrPastABlankLineStopsNamingBothLines)
       {"analytic-core-shell", "file: cs118", "file:\ncs118 (core-shell)",
        "configure.dat line 3: 'file:' names file:, and line 4 opens with its value cs118 ('cs118 (core-shell)'), "
        "while file: would take its default outputfile; write them as one key line"},
+      // A face line's words are the design's: none is proposed either.
+      {"default", "face:    3: /" + kFace3 + "/", "face:\n\n3: /" + kFace3 + "/",
+       "configure.dat line 15: face: gives no value, and line 17 opens with 3 ('3: /" + kFace3 + "/')" + over},
       // 1e-6 broken by the line's end: joining 0.01 and -6 would make another
       // number, so no line is proposed.
       {"beads", "background: 0 1e-6", "background: 0.01 1e\n-6",
