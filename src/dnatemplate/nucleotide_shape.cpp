@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -202,18 +204,30 @@ tmeasure measurebetween(tshapemeasure kind, std::vector<size_t> atoms, double va
   return m;
 }
 
-void measurebonds(const tgeometry& g, const std::vector<Vec3d>& at, std::vector<tmeasure>& out) {
+// Which measures to take: all of them, or those that depend on where one
+// atom stands.
+struct tmeasuring {
+  std::optional<size_t> about;
+  template <class Atoms>
+  bool takes(const Atoms& atoms) const {
+    return !about || std::find(std::begin(atoms), std::end(atoms), *about) != std::end(atoms);
+  }
+};
+
+void measurebonds(const tgeometry& g, const std::vector<Vec3d>& at, tmeasuring which, std::vector<tmeasure>& out) {
   for (const tbond& b : g.bonds)
-    out.push_back(measurebetween(tshapemeasure::bond, {b.first, b.second},
-                                 math::norm(math::sub(at[b.first], at[b.second])), b.standard, b.built_in,
-                                 kBondTolerance, kLengthDecimals));
+    if (which.takes(std::array{b.first, b.second}))
+      out.push_back(measurebetween(tshapemeasure::bond, {b.first, b.second},
+                                   math::norm(math::sub(at[b.first], at[b.second])), b.standard, b.built_in,
+                                   kBondTolerance, kLengthDecimals));
 }
 
-void measureangles(const tgeometry& g, const std::vector<Vec3d>& at, std::vector<tmeasure>& out) {
+void measureangles(const tgeometry& g, const std::vector<Vec3d>& at, tmeasuring which, std::vector<tmeasure>& out) {
   for (const tbondangle& a : g.angles)
-    out.push_back(measurebetween(tshapemeasure::angle, {a.first, a.vertex, a.second},
-                                 math::bond_angle(at[a.first], at[a.vertex], at[a.second]) * kDegreesPerRadian,
-                                 a.standard, a.built_in, kAngleTolerance, kAngleDecimals));
+    if (which.takes(std::array{a.first, a.vertex, a.second}))
+      out.push_back(measurebetween(tshapemeasure::angle, {a.first, a.vertex, a.second},
+                                   math::bond_angle(at[a.first], at[a.vertex], at[a.second]) * kDegreesPerRadian,
+                                   a.standard, a.built_in, kAngleTolerance, kAngleDecimals));
 }
 
 // Where atom x stands along and off the line from the middle of a and b
@@ -259,8 +273,9 @@ tmeasure distancemeasure(tshapemeasure kind, std::vector<size_t> atoms, double n
   return m;
 }
 
-void measureplacements(const tgeometry& g, const std::vector<Vec3d>& at, std::vector<tmeasure>& out) {
-  for (const tpiece& p : g.pieces)
+void measureplacements(const tgeometry& g, const std::vector<Vec3d>& at, tmeasuring which, std::vector<tmeasure>& out) {
+  for (const tpiece& p : g.pieces) {
+    if (!which.takes(p.atoms)) continue;
     for (size_t k = 0; k < p.atoms.size(); ++k) {
       std::vector<size_t> atoms = {p.atoms[k]};
       for (size_t i = 0; i < p.atoms.size(); ++i)
@@ -269,9 +284,13 @@ void measureplacements(const tgeometry& g, const std::vector<Vec3d>& at, std::ve
       out.push_back(distancemeasure(tshapemeasure::placement, atoms, std::min(by_standard, by_built_in), by_standard,
                                     by_built_in, kPlacementTolerance));
     }
+  }
 }
 
-void measureplane(const tgeometry& g, const std::vector<Vec3d>& at, std::vector<tmeasure>& out) {
+// Every atom's distance from the plane of the others depends on each atom
+// of the base.
+void measureplane(const tgeometry& g, const std::vector<Vec3d>& at, tmeasuring which, std::vector<tmeasure>& out) {
+  if (!which.takes(g.base)) return;
   for (const size_t x : g.base) {
     std::vector<Vec3d> others;
     for (const size_t o : g.base)
@@ -281,13 +300,19 @@ void measureplane(const tgeometry& g, const std::vector<Vec3d>& at, std::vector<
   }
 }
 
-std::vector<tmeasure> measuresof(const tgeometry& g, const std::vector<Vec3d>& at) {
+std::vector<tmeasure> measuresof(const tgeometry& g, const std::vector<Vec3d>& at, tmeasuring which = {}) {
   std::vector<tmeasure> out;
-  measurebonds(g, at, out);
-  measureangles(g, at, out);
-  measureplacements(g, at, out);
-  measureplane(g, at, out);
+  measurebonds(g, at, which, out);
+  measureangles(g, at, which, out);
+  measureplacements(g, at, which, out);
+  measureplane(g, at, which, out);
   return out;
+}
+
+// Whether measure m depends on where atom x stands.
+bool dependson(const tgeometry& g, const tmeasure& m, size_t x) {
+  const std::vector<size_t>& atoms = m.kind == tshapemeasure::plane ? g.base : m.atoms;
+  return std::find(atoms.begin(), atoms.end(), x) != atoms.end();
 }
 
 // ---- The atom out of place ---------------------------------------------------
@@ -322,15 +347,21 @@ Vec3d wherepiecesputit(const tgeometry& g, const std::vector<Vec3d>& at, size_t 
 // How many measures fail, and how far all stand from their geometries (the
 // sum of their shares), once atom x is put back where its pieces put it:
 // none and nearly nothing when x is the one atom moved.
-std::pair<size_t, double> failingrepairing(const tgeometry& g, const std::vector<Vec3d>& at, size_t x) {
+// `measures` are those of the nucleotide as it stands; the ones that depend
+// on x are taken anew.
+std::pair<size_t, double> failingrepairing(const tgeometry& g, const std::vector<Vec3d>& at,
+                                           const std::vector<tmeasure>& measures, size_t x) {
   std::vector<Vec3d> repaired = at;
   repaired[x] = wherepiecesputit(g, at, x);
   size_t failing = 0;
   double shares = 0.0;
-  for (const tmeasure& m : measuresof(g, repaired)) {
+  const auto count = [&](const tmeasure& m) {
     failing += m.beyond ? 1 : 0;
     shares += m.share;
-  }
+  };
+  for (const tmeasure& m : measures)
+    if (!dependson(g, m, x)) count(m);
+  for (const tmeasure& m : measuresof(g, repaired, {x})) count(m);
   return {failing, shares};
 }
 
@@ -347,7 +378,7 @@ size_t atomatodds(const tgeometry& g, const std::vector<Vec3d>& at, const std::v
   std::pair<size_t, double> named_left{};
   for (size_t x = 0; x < at.size(); ++x) {
     if (!suspect[x]) continue;
-    const std::pair<size_t, double> left = failingrepairing(g, at, x);
+    const std::pair<size_t, double> left = failingrepairing(g, at, measures, x);
     if (named && left >= named_left) continue;
     named = x;
     named_left = left;

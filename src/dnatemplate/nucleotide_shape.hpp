@@ -60,10 +60,11 @@ inline constexpr double kAngleTolerance = 10.0;
 // How far an atom may stand from where the other atoms of a piece put it by
 // the nearer of the two geometries, in angstrom: the dodecamer's within
 // 0.28 A (its O4', where the sugar's angles at C1' stand 6 to 7 degrees from
-// the means), noisy ones within 0.28 A. It holds an atom bonded to one atom
-// alone (OP1, O3') where the angles at that atom let it turn about its
-// bond: moved alone, an atom stands its whole move from where unmoved
-// neighbours put it by the geometry it was written in.
+// the means), noisy ones within 0.28 A. It catches what the lengths and
+// angles let pass, an atom bonded to one atom alone (OP1, O3') moved so
+// that the two angles at that atom share its turn: moved alone, an atom
+// stands its whole move from where its unmoved neighbours put it by the
+// geometry it was written in.
 inline constexpr double kPlacementTolerance = 0.35;
 
 // How far an atom of the base, or its C1', may stand from the plane of the

@@ -813,9 +813,10 @@ std::string stop_line(const std::string& out) {
 
 // Every atom of a template's nucleotide moved alone 0.5 A or more, whichever
 // way, breaks its chemistry as real nucleotides and the built-in template
-// hold it: each of these slips, of one digit (the first eight, and the
-// O5', N9 and OP1 slips, each gave a cage without a word once) or an atom
-// moved, stops the run naming the residue and the atom moved with its line.
+// hold it: each of these slips, of one digit (the first five, and the
+// O5', N9 and OP1 slips, each gave a cage without a word once), an atom
+// moved, or thrown onto another, stops the run naming the residue and the
+// atom moved with its line.
 TEST(LinkerTemplates, AnAtomMovedHalfAnAngstromOrMoreStopsNamingItsLine) {
   const struct {
     const char* what;
@@ -841,6 +842,10 @@ TEST(LinkerTemplates, AnAtomMovedHalfAnAngstromOrMoreStopsNamingItsLine) {
       {"the O6 of residue 4 moved 0.5 A", 3, 4, " O6 ", moved_by(0.0, 0.5, 0.0)},
       {"line 61 of linker_input.pdb with z of P moved 0.5 A", 4, 4, " P  ", moved_by(0.0, 0.0, 0.5)},
       {"line 69 of linker_input.pdb with x of O3' moved 0.5 A", 4, 4, " O3'", moved_by(0.5, 0.0, 0.0)},
+      // An atom thrown onto another: the coordinates of the adenine's C5
+      // written on the line of its N6 as well.
+      {"line 17 with the coordinates of C5", 3, 1, " N6 ",
+       [](const std::vector<Line>& lines, const Line&) { return find(lines, 1, " C5 ").text.substr(30, 24); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -863,124 +868,125 @@ TEST(LinkerTemplates, AnAtomMovedHalfAnAngstromOrMoreStopsNamingItsLine) {
 }
 
 // Each measure in words, on a move of its own whose measure stands farthest
-// beyond its tolerance:
-//   - the P of the copied linker's fourth residue moved 0.4 A square to the
-//     plane of its three oxygens, towards it: named by where they put it,
-//     0.400 A off by the built-in template's geometry (its bonds shorten and
-//     its angles open within their tolerances);
-//   - the N6 of the adenine swung 15 degrees towards N1 in its base's plane
-//     about C6, its bond kept: named by whichever of its angles at C6 stands
-//     farther from the nearer of its mean in real adenines (N6-C6-N1 118.6
-//     degrees, C5-C6-N6 123.7) and its size in the built-in template, worked
-//     out here from the coordinates as written (the atom stands 0.348 A from
-//     where C6, C5 and N1 put it, within 0.35 A);
-//   - the N6 of the adenine turned 20 degrees out of its base's plane about
-//     C6: named by that plane, |C6-N6| sin 20 degrees (0.455 A) from it
-//     within the base's own departure from flatness and the rounding.
-TEST(LinkerTemplates, EachMeasureOfAnAtomOutOfPlaceIsNamedInWords) {
-  {  // where its neighbours put it
-    kvtest::InDir d;
-    prepare(d);
-    std::vector<Line> lines;
-    const Place towards_oxygens = [](const std::vector<Line>& ls, const Line& p) {
-      const math::Vec3d o1 = at_of(find(ls, 4, " OP1")), o2 = at_of(find(ls, 4, " OP2")),
-                        o5 = at_of(find(ls, 4, " O5'"));
-      math::Vec3d square = math::unit(math::cross(math::sub(o2, o1), math::sub(o5, o1)));
-      if (math::dot(math::sub(at_of(p), o1), square) > 0.0) square = math::scale(square, -1.0);
-      const math::Vec3d to = math::add(at_of(p), math::scale(square, 0.4));
-      return xyz_text(to[0], to[1], to[2]);
-    };
-    const size_t line = write_with_atom_put(d, 4, 4, " P  ", towards_oxygens, lines);
-    const auto r = read_template(4);
-    const std::regex placement(
-        R"(it stands ([\d.]+) A from where OP1 \(line (\d+)\), OP2 \(line (\d+)\) and O5' \(line (\d+)\) put it )"
-        R"(by the geometry of real nucleotides, and ([\d.]+) A by the built-in template's; each atom of a template's )"
-        R"(nucleotide stands within 0\.35 A of where its bonded neighbours put it by the one or the other)");
-    const std::string opening = out_of_place(4, 4, lines, lines[line - 1]);
-    const std::string text = stop_line(r.out);
-    ASSERT_EQ(text.rfind(opening, 0), 0u) << r.out;
-    ASSERT_GT(text.size(), opening.size() + kAsReal.size());
-    const std::string words = text.substr(opening.size(), text.size() - opening.size() - kAsReal.size());
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(words, m, placement)) << words;
-    EXPECT_EQ(std::stoul(m[2]), line + 1);
-    EXPECT_EQ(std::stoul(m[3]), line + 2);
-    EXPECT_EQ(std::stoul(m[4]), line + 3);
-    EXPECT_GT(std::stod(m[1]), 0.35);
-    EXPECT_NEAR(std::stod(m[5]), 0.4, 0.002);
-    EXPECT_EQ(text.substr(text.size() - kAsReal.size()), kAsReal);
-  }
-  // The N6 of the adenine turned about C6, in its base's plane or out of it.
-  const auto n6_turned = [](double degrees, bool in_plane) -> Place {
-    return [=](const std::vector<Line>& ls, const Line& n6) {
-      const math::Vec3d c6 = at_of(find(ls, 1, " C6 ")), c5 = at_of(find(ls, 1, " C5 ")),
-                        n1 = at_of(find(ls, 1, " N1 "));
-      const math::Vec3d bond = math::sub(at_of(n6), c6);
-      const math::Vec3d square = math::unit(math::cross(math::sub(n1, c6), math::sub(c5, c6)));
-      // In the plane, towards N1: the direction square to the bond in the
-      // plane on N1's side.
-      math::Vec3d across = math::unit(math::cross(square, bond));
-      if (math::dot(across, math::sub(n1, c6)) < 0.0) across = math::scale(across, -1.0);
-      const math::Vec3d side = in_plane ? across : square;
-      const double t = degrees * M_PI / 180.0;
-      const math::Vec3d to = math::add(
-          c6, math::add(math::scale(bond, std::cos(t)), math::scale(side, math::norm(bond) * std::sin(t))));
-      return xyz_text(to[0], to[1], to[2]);
-    };
+// beyond its tolerance. The P of the copied linker's fourth residue moved
+// 0.4 A square to the plane of its three oxygens, towards it: named by
+// where they put it, 0.400 A off by the built-in template's geometry (its
+// bonds shorten and its angles open within their tolerances).
+TEST(LinkerTemplates, AnAtomOffWhereItsNeighboursPutItIsNamedSo) {
+  kvtest::InDir d;
+  prepare(d);
+  std::vector<Line> lines;
+  const Place towards_oxygens = [](const std::vector<Line>& ls, const Line& p) {
+    const math::Vec3d o1 = at_of(find(ls, 4, " OP1")), o2 = at_of(find(ls, 4, " OP2")),
+                      o5 = at_of(find(ls, 4, " O5'"));
+    math::Vec3d square = math::unit(math::cross(math::sub(o2, o1), math::sub(o5, o1)));
+    if (math::dot(math::sub(at_of(p), o1), square) > 0.0) square = math::scale(square, -1.0);
+    const math::Vec3d to = math::add(at_of(p), math::scale(square, 0.4));
+    return xyz_text(to[0], to[1], to[2]);
   };
-  {  // a bond angle
-    kvtest::InDir d;
-    prepare(d);
-    std::vector<Line> lines;
-    const size_t line = write_with_atom_put(d, 3, 1, " N6 ", n6_turned(15.0, true), lines);
-    const Line& c5 = find(lines, 1, " C5 ");
-    const Line& c6 = find(lines, 1, " C6 ");
-    const Line& n6 = lines[line - 1];
-    const Line& n1 = find(lines, 1, " N1 ");
-    const auto degrees_of = [](const Line& a, const Line& v, const Line& b) {
-      return std::round(math::bond_angle(at_of(a), at_of(v), at_of(b)) * 1800.0 / M_PI) / 10.0;
-    };
-    const auto built_in_degrees = [](const std::string& a, const std::string& b) {
-      return std::round(math::bond_angle(built_in_at("DA", a), built_in_at("DA", " C6 "), built_in_at("DA", b)) *
-                        1800.0 / M_PI) / 10.0;
-    };
-    const double to_c5 = degrees_of(c5, c6, n6), to_n1 = degrees_of(n6, c6, n1);
-    const double held_c5 = built_in_degrees(" C5 ", " N6 "), held_n1 = built_in_degrees(" N6 ", " N1 ");
-    const double off_c5 = std::min(std::fabs(to_c5 - 123.7), std::fabs(to_c5 - held_c5));
-    const double off_n1 = std::min(std::fabs(to_n1 - 118.6), std::fabs(to_n1 - held_n1));
-    const auto one = [](double v) { return kit::fmt::F_in_sentence(v, 1); };
-    const std::string words =
-        off_c5 > off_n1
-            ? "its bond angle at " + named(lines, c6) + " with " + named(lines, c5) + " is " + one(to_c5) +
-                  " degrees, where real nucleotides hold it at 123.7 degrees and the built-in template at " +
-                  one(held_c5) + " degrees"
-            : "its bond angle at " + named(lines, c6) + " with " + named(lines, n1) + " is " + one(to_n1) +
-                  " degrees, where real nucleotides hold it at 118.6 degrees and the built-in template at " +
-                  one(held_n1) + " degrees";
-    const auto r = read_template(3);
-    EXPECT_EQ(stop_line(r.out), out_of_place(3, 1, lines, n6) + words +
-                                    "; a template's nucleotide keeps each bond angle within 10.0 degrees of its size "
-                                    "in the one or the other" + kAsReal)
-        << r.out;
-  }
-  {  // the plane of the base
-    kvtest::InDir d;
-    prepare(d);
-    std::vector<Line> lines;
-    const size_t line = write_with_atom_put(d, 3, 1, " N6 ", n6_turned(20.0, false), lines);
-    const Line& n6 = lines[line - 1];
-    const auto r = read_template(3);
-    const std::string opening = out_of_place(3, 1, lines, n6) + "it stands ";
-    const std::string closing = " A from the plane of the other atoms of its base and C1'; each atom of a template's "
-                                "nucleotide's base, and its C1', stands within 0.30 A of the plane of the others" +
-                                kAsReal;
-    const std::string text = stop_line(r.out);
-    ASSERT_EQ(text.rfind(opening, 0), 0u) << r.out;
-    ASSERT_GT(text.size(), opening.size() + closing.size());
-    EXPECT_EQ(text.substr(text.size() - closing.size()), closing) << text;
-    const double off = std::stod(text.substr(opening.size(), text.size() - opening.size() - closing.size()));
-    EXPECT_NEAR(off, distance(n6, find(lines, 1, " C6 ")) * std::sin(20.0 * M_PI / 180.0), 0.02);
-  }
+  const size_t line = write_with_atom_put(d, 4, 4, " P  ", towards_oxygens, lines);
+  const auto r = read_template(4);
+  const std::regex placement(
+      R"(it stands ([\d.]+) A from where OP1 \(line (\d+)\), OP2 \(line (\d+)\) and O5' \(line (\d+)\) put it )"
+      R"(by the geometry of real nucleotides, and ([\d.]+) A by the built-in template's; each atom of a template's )"
+      R"(nucleotide stands within 0\.35 A of where its bonded neighbours put it by the one or the other)");
+  const std::string opening = out_of_place(4, 4, lines, lines[line - 1]);
+  const std::string text = stop_line(r.out);
+  ASSERT_EQ(text.rfind(opening, 0), 0u) << r.out;
+  ASSERT_GT(text.size(), opening.size() + kAsReal.size());
+  const std::string words = text.substr(opening.size(), text.size() - opening.size() - kAsReal.size());
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(words, m, placement)) << words;
+  EXPECT_EQ(std::stoul(m[2]), line + 1);
+  EXPECT_EQ(std::stoul(m[3]), line + 2);
+  EXPECT_EQ(std::stoul(m[4]), line + 3);
+  EXPECT_GT(std::stod(m[1]), 0.35);
+  EXPECT_NEAR(std::stod(m[5]), 0.4, 0.002);
+  EXPECT_EQ(text.substr(text.size() - kAsReal.size()), kAsReal);
+}
+
+// The N6 of the adenine (residue 1 of DNA_SS_DB_Z.pdb) turned by `degrees`
+// about C6, its bond kept: in its base's plane towards N1, or out of it.
+Place n6_turned(double degrees, bool in_plane) {
+  return [=](const std::vector<Line>& ls, const Line& n6) {
+    const math::Vec3d c6 = at_of(find(ls, 1, " C6 ")), c5 = at_of(find(ls, 1, " C5 ")),
+                      n1 = at_of(find(ls, 1, " N1 "));
+    const math::Vec3d bond = math::sub(at_of(n6), c6);
+    const math::Vec3d square = math::unit(math::cross(math::sub(n1, c6), math::sub(c5, c6)));
+    // In the plane, towards N1: the direction square to the bond in the
+    // plane on N1's side.
+    math::Vec3d across = math::unit(math::cross(square, bond));
+    if (math::dot(across, math::sub(n1, c6)) < 0.0) across = math::scale(across, -1.0);
+    const math::Vec3d side = in_plane ? across : square;
+    const double t = degrees * M_PI / 180.0;
+    const math::Vec3d to = math::add(
+        c6, math::add(math::scale(bond, std::cos(t)), math::scale(side, math::norm(bond) * std::sin(t))));
+    return xyz_text(to[0], to[1], to[2]);
+  };
+}
+
+// The N6 of the adenine swung 15 degrees towards N1 in its base's plane,
+// about C6: named by whichever of its angles at C6 stands farther from the
+// nearer of its mean in real adenines (N6-C6-N1 118.6 degrees, C5-C6-N6
+// 123.7) and its size in the built-in template, worked out here from the
+// coordinates as written (the atom stands 0.348 A from where C6, C5 and N1
+// put it, within 0.35 A).
+TEST(LinkerTemplates, AnAtomThatTurnsABondAngleIsNamedByIt) {
+  kvtest::InDir d;
+  prepare(d);
+  std::vector<Line> lines;
+  const size_t line = write_with_atom_put(d, 3, 1, " N6 ", n6_turned(15.0, true), lines);
+  const Line& c5 = find(lines, 1, " C5 ");
+  const Line& c6 = find(lines, 1, " C6 ");
+  const Line& n6 = lines[line - 1];
+  const Line& n1 = find(lines, 1, " N1 ");
+  const auto degrees_of = [](const Line& a, const Line& v, const Line& b) {
+    return std::round(math::bond_angle(at_of(a), at_of(v), at_of(b)) * 1800.0 / M_PI) / 10.0;
+  };
+  const auto built_in_degrees = [](const std::string& a, const std::string& b) {
+    return std::round(math::bond_angle(built_in_at("DA", a), built_in_at("DA", " C6 "), built_in_at("DA", b)) *
+                      1800.0 / M_PI) / 10.0;
+  };
+  const double to_c5 = degrees_of(c5, c6, n6), to_n1 = degrees_of(n6, c6, n1);
+  const double held_c5 = built_in_degrees(" C5 ", " N6 "), held_n1 = built_in_degrees(" N6 ", " N1 ");
+  const double off_c5 = std::min(std::fabs(to_c5 - 123.7), std::fabs(to_c5 - held_c5));
+  const double off_n1 = std::min(std::fabs(to_n1 - 118.6), std::fabs(to_n1 - held_n1));
+  const auto one = [](double v) { return kit::fmt::F_in_sentence(v, 1); };
+  const std::string words =
+      off_c5 > off_n1
+          ? "its bond angle at " + named(lines, c6) + " with " + named(lines, c5) + " is " + one(to_c5) +
+                " degrees, where real nucleotides hold it at 123.7 degrees and the built-in template at " +
+                one(held_c5) + " degrees"
+          : "its bond angle at " + named(lines, c6) + " with " + named(lines, n1) + " is " + one(to_n1) +
+                " degrees, where real nucleotides hold it at 118.6 degrees and the built-in template at " +
+                one(held_n1) + " degrees";
+  const auto r = read_template(3);
+  EXPECT_EQ(stop_line(r.out), out_of_place(3, 1, lines, n6) + words +
+                                  "; a template's nucleotide keeps each bond angle within 10.0 degrees of its size "
+                                  "in the one or the other" + kAsReal)
+      << r.out;
+}
+
+// The N6 of the adenine turned 20 degrees out of its base's plane about C6:
+// named by that plane, |C6-N6| sin 20 degrees (0.455 A) from it within the
+// base's own departure from flatness and the rounding.
+TEST(LinkerTemplates, AnAtomOutOfItsBasesPlaneIsNamedByIt) {
+  kvtest::InDir d;
+  prepare(d);
+  std::vector<Line> lines;
+  const size_t line = write_with_atom_put(d, 3, 1, " N6 ", n6_turned(20.0, false), lines);
+  const Line& n6 = lines[line - 1];
+  const auto r = read_template(3);
+  const std::string opening = out_of_place(3, 1, lines, n6) + "it stands ";
+  const std::string closing = " A from the plane of the other atoms of its base and C1'; each atom of a template's "
+                              "nucleotide's base, and its C1', stands within 0.30 A of the plane of the others" +
+                              kAsReal;
+  const std::string text = stop_line(r.out);
+  ASSERT_EQ(text.rfind(opening, 0), 0u) << r.out;
+  ASSERT_GT(text.size(), opening.size() + closing.size());
+  EXPECT_EQ(text.substr(text.size() - closing.size()), closing) << text;
+  const double off = std::stod(text.substr(opening.size(), text.size() - opening.size() - closing.size()));
+  EXPECT_NEAR(off, distance(n6, find(lines, 1, " C6 ")) * std::sin(20.0 * M_PI / 180.0), 0.02);
 }
 
 // A nucleotide written as its mirror image (y for -y) keeps every bond
