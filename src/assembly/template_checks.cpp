@@ -30,7 +30,6 @@ constexpr int32_t kBuiltInSew = 3;
 constexpr int32_t kNucleotides = 4;  // A, T, C and G: residues 1 to 4 of the built-in linker's template
 constexpr std::array<std::string_view, kNucleotides> kNucleotideNames = {"DA", "DT", "DC", "DG"};
 constexpr std::string_view kLetters = "ATCG";
-constexpr double kShownPerAngstrom = 1000.0;  // the three decimals a distance is shown with
 
 std::string trimmed(std::string_view s) { return std::string(kit::trim_trailing(kit::trim_leading(s))); }
 
@@ -107,18 +106,6 @@ std::vector<const tatom*> residueatoms(const tlistresatom& templ, int32_t res) {
   return {atoms.rbegin(), atoms.rend()};
 }
 
-// The distance of two atoms, in A, and whether it keeps the length of their
-// bond in the built-in template as the message shows both, to three
-// decimals: lengths shown 0.100 A apart are never named as a fault.
-double atomdistance(const tatom& a, const tatom& b) {
-  return math::norm(math::sub(math::widen(a.position), math::widen(b.position)));
-}
-bool keepsbondlength(double distance, double built_in_length) {
-  const double shown_apart =
-      std::fabs(std::round(distance * kShownPerAngstrom) - std::round(built_in_length * kShownPerAngstrom));
-  return shown_apart <= std::round(databasedna::kBondLengthTolerance * kShownPerAngstrom);
-}
-
 // The line of the file that holds the record of atom `a` of chain A: its
 // serial, atom name and residue number as read. 0 when no record holds them
 // (the model is read from the file, so one always does).
@@ -142,34 +129,6 @@ std::string atomnamed(std::string_view file, const tatom& a) {
   return trimmed(a.atom_name) + " (line " + std::to_string(recordline(file, a)) + ")";
 }
 
-// Residue `res`, the nucleotide `name`, keeps the bonds its nucleotide has in
-// the built-in template: every two of its atoms that the built-in template
-// holds bonded stand at the length of that bond, within
-// kBondLengthTolerance. A coordinate mistyped or moved stretches or shortens
-// the bonds of its atom, and every linker built from the residue would
-// carry them; the first bond off, in the order of the built-in template's
-// atoms, stops the run naming both lengths.
-void checknucleotidebonds(std::string_view file, const tlistresatom& templ, int32_t res, std::string_view name) {
-  const std::vector<const tatom*> atoms = residueatoms(templ, res);
-  for (const databasedna::tatompair& bond : databasedna::nucleotidebonds(name)) {
-    for (const tatom* a : atoms) {
-      if (a->atom_name != bond.first) continue;
-      for (const tatom* b : atoms) {
-        if (b->atom_name != bond.second) continue;
-        const double apart = atomdistance(*a, *b);
-        if (keepsbondlength(apart, bond.length)) continue;
-        templatefault(file, "residue " + std::to_string(res) + " (" + std::string(name) + "): atoms " +
-                                atomnamed(file, *a) + " and " + atomnamed(file, *b) + " stand " +
-                                kit::fmt::F_in_sentence(apart, 3) + " A apart; the built-in template holds them "
-                                "bonded at " + kit::fmt::F_in_sentence(bond.length, 3) + " A, and every nucleotide "
-                                "of a template keeps its bonds within " +
-                                kit::fmt::F_in_sentence(databasedna::kBondLengthTolerance, 1) +
-                                " A of their lengths: a coordinate of one of them is mistyped or moved.");
-      }
-    }
-  }
-}
-
 // The atom `atom` of residue `res`, the first of that name in the file (the
 // residue holds it).
 const tatom& residueatom(const tlistresatom& templ, int32_t res, std::string_view atom) {
@@ -185,39 +144,85 @@ std::vector<const tatom*> nucleotideorder(const tlistresatom& templ, int32_t res
   return ordered;
 }
 
-// The atoms that put an atom of a nucleotide (`atoms`, in the built-in
-// template's order) where it should stand, as a message names them: "C6, C5
-// and N1", or its base.
-std::string placedby(const std::vector<const tatom*>& atoms, const databasedna::tmisplacedatom& off) {
-  if (off.by_base)
-    return atoms[off.atom]->atom_name == " C1'" ? "the atoms of its base" : "the other atoms of its base and C1'";
+// The names of atoms of a nucleotide (`atoms`, in the built-in template's
+// order), each with the line of its record: "C2 (line 59), N1 (line 55)
+// and N3 (line 58)".
+std::string atomsnamed(std::string_view file, const std::vector<const tatom*>& atoms,
+                       const std::vector<size_t>& which) {
   std::vector<std::string> names;
-  for (const size_t k : off.placed_by) names.push_back(trimmed(atoms[k]->atom_name));
+  for (const size_t k : which) names.push_back(atomnamed(file, *atoms[k]));
   return kit::joined(names);
 }
 
-// Residue `res`, the nucleotide `name`, keeps the shape its nucleotide has
-// in the built-in template: every atom stands within
-// databasedna::kShapeTolerance of where its neighbours put it
-// (databasedna::misplacedatom). An atom moved across its bonds keeps their
-// lengths and leaves them (an amino group swung about its carbon), and every
-// linker built from the residue would carry it: the atom out of place stops
-// the run naming it, its line, how far it stands off and the atoms that put
-// it where it should stand.
-void checknucleotideshape(std::string_view file, const tlistresatom& templ, int32_t res, std::string_view name) {
+// A length (A) or an angle (degrees) as a message shows it.
+std::string angstrom(double v) { return kit::fmt::F_in_sentence(v, 3) + " A"; }
+std::string degrees(double v) { return kit::fmt::F_in_sentence(v, 1) + " degrees"; }
+
+// The bond angle of an atom that `off` names: "its bond angle between C4
+// (line 56) and C2 (line 60)" at the atom, "its bond angle at C6 (line 16)
+// with N1 (line 18)" at a neighbour.
+std::string anglewords(std::string_view file, const std::vector<const tatom*>& atoms,
+                       const databasedna::tmisplacedatom& off) {
+  const size_t first = off.atoms[0], vertex = off.atoms[1], second = off.atoms[2];
+  if (vertex == off.atom) return "its bond angle between " + atomsnamed(file, atoms, {first, second});
+  return "its bond angle at " + atomnamed(file, *atoms[vertex]) + " with " +
+         atomnamed(file, *atoms[first == off.atom ? second : first]);
+}
+
+// What the measure `off` shows about its atom, in words, and the rule it
+// breaks.
+std::string offwords(std::string_view file, const std::vector<const tatom*>& atoms,
+                     const databasedna::tmisplacedatom& off) {
+  namespace d = databasedna;
+  const auto others = [&] {
+    std::vector<size_t> rest;
+    for (const size_t k : off.atoms)
+      if (k != off.atom) rest.push_back(k);
+    return rest;
+  };
+  switch (off.measure) {
+    case d::tshapemeasure::bond:
+      return "it stands " + angstrom(off.value) + " from " + atomsnamed(file, atoms, others()) +
+             ", where real nucleotides hold their bond at " + angstrom(off.standard) +
+             " and the built-in template at " + angstrom(off.built_in) +
+             "; a template's nucleotide keeps each bond within " + kit::fmt::F_in_sentence(d::kBondTolerance, 2) +
+             " A of its length in the one or the other";
+    case d::tshapemeasure::angle:
+      return anglewords(file, atoms, off) + " is " + degrees(off.value) + ", where real nucleotides hold it at " +
+             degrees(off.standard) + " and the built-in template at " + degrees(off.built_in) +
+             "; a template's nucleotide keeps each bond angle within " + degrees(d::kAngleTolerance) +
+             " of its size in the one or the other";
+    case d::tshapemeasure::placement:
+      return "it stands " + angstrom(off.standard) + " from where " + atomsnamed(file, atoms, others()) +
+             " put it by the geometry of real nucleotides, and " + angstrom(off.built_in) +
+             " by the built-in template's; each atom of a template's nucleotide stands within " +
+             kit::fmt::F_in_sentence(d::kPlacementTolerance, 2) + " A of where its bonded neighbours put it by the "
+             "one or the other";
+    case d::tshapemeasure::plane:
+      return "it stands " + angstrom(off.value) + " from the plane of " +
+             (atoms[off.atom]->atom_name == " C1'" ? std::string("its base") : "the other atoms of its base and C1'") +
+             "; each atom of a template's nucleotide's base, and its C1', stands within " +
+             kit::fmt::F_in_sentence(d::kPlaneTolerance, 2) + " A of the plane of the others";
+  }
+  kit::check_failed("offwords: a measure of no kind");
+}
+
+// Residue `res`, the nucleotide `name`, keeps the chemistry of a nucleotide:
+// its bonds, bond angles, the places its atoms take beside their neighbours
+// and the flatness of its base, as real nucleotides or the built-in
+// template hold them (databasedna::misplacedatom). A coordinate mistyped or
+// moved would put its atom out of place in every linker built from the
+// residue: the atom out of place stops the run naming it, its line, and
+// what shows it out of place.
+void checknucleotidechemistry(std::string_view file, const tlistresatom& templ, int32_t res, std::string_view name) {
   const std::vector<const tatom*> atoms = nucleotideorder(templ, res, name);
   std::vector<math::Vec3d> at;
   for (const tatom* a : atoms) at.push_back(math::widen(a->position));
   const std::optional<databasedna::tmisplacedatom> off = databasedna::misplacedatom(name, at);
   if (!off) return;
-  const tatom& moved = *atoms[off->atom];
-  templatefault(file, "residue " + std::to_string(res) + " (" + std::string(name) + "): its " + atomnamed(file, moved) +
-                          " stands " + kit::fmt::F_in_sentence(off->distance, 3) + " A from where " +
-                          placedby(atoms, *off) +
-                          " put it by the built-in template's geometry; every atom of a template's nucleotide stands "
-                          "within " + kit::fmt::F_in_sentence(databasedna::kShapeTolerance, 2) +
-                          " A of where its neighbours put it: a coordinate of " + trimmed(moved.atom_name) +
-                          " is mistyped or moved.");
+  templatefault(file, "residue " + std::to_string(res) + " (" + std::string(name) + "): its " +
+                          atomnamed(file, *atoms[off->atom]) + " is out of place: " + offwords(file, atoms, *off) +
+                          ", as the nucleotides of real structures do.");
 }
 
 // ---- The frame of the built-in linker's nucleotides ------------------------
@@ -306,8 +311,7 @@ void checkbuiltintemplate(std::string_view file, const tlistresatom& templ) {
                               ", the nucleotide of letter " + std::string(1, kLetters[static_cast<size_t>(r - 1)]) +
                               ".");
     checknucleotideatoms(file, templ, r, want);
-    checknucleotidebonds(file, templ, r, want);
-    checknucleotideshape(file, templ, r, want);
+    checknucleotidechemistry(file, templ, r, want);
   }
 }
 
@@ -333,8 +337,7 @@ void checkstrandtemplate(std::string_view file, const tlistresatom& templ, int32
       templatefault(file, "residue " + std::to_string(r) + " is " + name +
                               ", which is none of the nucleotides DA, DT, DC and DG.");
     checknucleotideatoms(file, templ, r, name);
-    checknucleotidebonds(file, templ, r, name);
-    checknucleotideshape(file, templ, r, name);
+    checknucleotidechemistry(file, templ, r, name);
   }
   // The links the copied linker keeps as they stand in the file.
   for (int32_t r = 1; r < templ.n_ares; ++r) {

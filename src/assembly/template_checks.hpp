@@ -20,22 +20,18 @@
 // so that a truncated file, or a residue or atom left out, never gives a cage
 // with atoms missing; and no other atom, so that the linkers carry no atom (a
 // hydrogen, say) that the double strands lack: the first such atom stops the
-// run naming it. Every residue keeps the chemistry of its nucleotide: each
-// two of its atoms that the built-in template holds bonded
-// (databasedna::nucleotidebonds) stand within 0.1 A
-// (databasedna::kBondLengthTolerance) of the length of that bond there (both
-// as shown to three decimals), so that a coordinate mistyped never stretches
-// the nucleotide in every linker; the first bond off stops the run naming the
-// residue, the two atoms with the lines of their records, their distance and
-// the built-in length. Every residue keeps the shape of its nucleotide: each
-// atom stands within 0.15 A (databasedna::kShapeTolerance) of where its
-// neighbours put it by the built-in template's geometry
-// (databasedna::misplacedatom: the atoms bonded to one atom, or the base
-// with its C1', laid on the built-in ones by their best fit), so that an
-// atom moved across its bonds, which keeps their lengths, is caught too,
-// while the sugar pucker and the turns about single bonds (anti or syn) are
-// free; the atom off stops the run naming the residue, the atom with the
-// line of its record, how far it stands off and the atoms that put it there.
+// run naming it. Every residue keeps the chemistry of its nucleotide as real
+// nucleotides or the built-in template hold it (databasedna::misplacedatom):
+// each bond within 0.15 A of its length, each bond angle within 10 degrees,
+// each atom within 0.35 A of where its bonded neighbours put it, each atom
+// of the base and C1' within 0.30 A of the plane of the others, so that a
+// coordinate mistyped (an atom moved 0.5 A or more) never puts its atom out
+// of place in every linker, while the nucleotides of real structures, of
+// any sugar pucker and turned anti or syn, are taken; the atom out of place
+// stops the run naming the residue, the atom with the line of its record and
+// what shows it out of place (a bond's length, a bond angle, how far it
+// stands from where its neighbours put it or from its base's plane), with
+// the lines of the atoms that measure names.
 // A template is read from its ATOM records only (the PDB rules
 // of the cage module pass over HETATM records): a HETATM record in it, atoms
 // that would be left out without a word, stops the run naming its line. Each

@@ -2,8 +2,8 @@
 // The atoms of the four DNA nucleotides as the built-in template holds them:
 // what a nucleotide of a linker template must hold so that the cage built
 // from it carries every atom of its residue, and the atoms it holds bonded
-// with the lengths of their bonds, which a linker template's nucleotide must
-// keep.
+// with the lengths of their bonds, by which a linker template's nucleotide
+// is judged (nucleotide_shape.hpp).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,21 +28,6 @@ const std::vector<math::Vec3d>& nucleotidepositions(std::string_view res_name);
 // at least 2.09 A apart (two bonds apart across an angle), in every one of
 // its 80 residues; 2.0 A tells the two apart.
 inline constexpr double kBondedAtomsReach = 2.0;
-
-// How far the length of a bond of a linker template's nucleotide may stand
-// from the length the built-in template gives it, in angstrom. The built-in
-// template's 80 residues keep each bond within 0.003 A of the residue
-// nucleotidebonds reads, and a template written from it with three decimals,
-// moved or turned whole, within 0.002 A; the bonds of a nucleotide refined
-// in another structure differ from them by a few hundredths. A digit of the
-// tenths or above of a coordinate mistyped moves its atom 0.1 A or more,
-// which stretches or shortens a bond along that axis by nearly as much: the
-// slips of the example templates' O5' of DA by 0.5 A and of their N9 of DA
-// and OP1 of DT by 1 A put bonds 0.37 to 0.51 A off, within the 2.0 A reach
-// of a bond, and into every linker nucleotide of that base. A move across a
-// bond keeps its length; the shape of the nucleotide catches it
-// (nucleotide_shape.hpp).
-inline constexpr double kBondLengthTolerance = 0.1;
 
 // Two atoms of a nucleotide, by their names as nucleotideatoms gives them,
 // bonded: the length of their bond in the built-in template, in angstrom.

@@ -8,7 +8,9 @@ namespace math {
 
 namespace {
 
-using Matrix4 = std::array<std::array<double, 4>, 4>;
+// A symmetric n x n matrix, row by row.
+template <size_t N>
+using Matrix = std::array<std::array<double, N>, N>;
 
 Vec3d centre(const std::vector<Vec3d>& points) {
   Vec3d sum{};
@@ -18,7 +20,7 @@ Vec3d centre(const std::vector<Vec3d>& points) {
 
 // Horn's symmetric 4 x 4 matrix of the two centred sets: the eigenvector of
 // its largest eigenvalue is the unit quaternion of the best turn.
-Matrix4 hornmatrix(const std::vector<Vec3d>& from, const std::vector<Vec3d>& onto) {
+Matrix<4> hornmatrix(const std::vector<Vec3d>& from, const std::vector<Vec3d>& onto) {
   const Vec3d from_centre = centre(from), onto_centre = centre(onto);
   std::array<std::array<double, 3>, 3> s{};  // s[a][b]: the sum of from_a onto_b over the pairs
   for (size_t i = 0; i < from.size(); ++i) {
@@ -34,54 +36,58 @@ Matrix4 hornmatrix(const std::vector<Vec3d>& from, const std::vector<Vec3d>& ont
            {xy - yx, zx + xz, yz + zy, -xx - yy + zz}}};
 }
 
-// The eigenvector of the largest eigenvalue of a symmetric matrix, by
-// Jacobi's rotations: each one zeroes an off-diagonal pair, and the sweeps
-// stop once every off-diagonal entry is negligible beside the diagonal.
-std::array<double, 4> topeigenvector(Matrix4 a) {
+// The eigenvector of the largest eigenvalue of a symmetric matrix (of the
+// smallest where `largest` is false), by Jacobi's rotations: each one zeroes
+// an off-diagonal pair, and the sweeps stop once every off-diagonal entry is
+// negligible beside the diagonal.
+template <size_t N>
+std::array<double, N> eigenvector(Matrix<N> a, bool largest) {
   constexpr int kMaxSweeps = 50;  // a 4 x 4 matrix converges in well under ten
-  Matrix4 v{};
-  for (size_t i = 0; i < 4; ++i) v[i][i] = 1.0;
+  Matrix<N> v{};
+  for (size_t i = 0; i < N; ++i) v[i][i] = 1.0;
   for (int sweep = 0; sweep < kMaxSweeps; ++sweep) {
     double off = 0.0, diagonal = 0.0;
-    for (size_t p = 0; p < 4; ++p) {
+    for (size_t p = 0; p < N; ++p) {
       diagonal += std::fabs(a[p][p]);
-      for (size_t q = p + 1; q < 4; ++q) off += std::fabs(a[p][q]);
+      for (size_t q = p + 1; q < N; ++q) off += std::fabs(a[p][q]);
     }
     if (off <= 1e-15 * diagonal || off == 0.0) break;
-    for (size_t p = 0; p < 4; ++p)
-      for (size_t q = p + 1; q < 4; ++q) {
+    for (size_t p = 0; p < N; ++p)
+      for (size_t q = p + 1; q < N; ++q) {
         if (a[p][q] == 0.0) continue;
         const double theta = (a[q][q] - a[p][p]) / (2.0 * a[p][q]);
         const double t = (theta >= 0.0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
         const double c = 1.0 / std::sqrt(t * t + 1.0), s = t * c;
-        for (size_t k = 0; k < 4; ++k) {  // columns p and q of a
+        for (size_t k = 0; k < N; ++k) {  // columns p and q of a
           const double akp = a[k][p], akq = a[k][q];
           a[k][p] = c * akp - s * akq;
           a[k][q] = s * akp + c * akq;
         }
-        for (size_t k = 0; k < 4; ++k) {  // rows p and q
+        for (size_t k = 0; k < N; ++k) {  // rows p and q
           const double apk = a[p][k], aqk = a[q][k];
           a[p][k] = c * apk - s * aqk;
           a[q][k] = s * apk + c * aqk;
         }
-        for (size_t k = 0; k < 4; ++k) {
+        for (size_t k = 0; k < N; ++k) {
           const double vkp = v[k][p], vkq = v[k][q];
           v[k][p] = c * vkp - s * vkq;
           v[k][q] = s * vkp + c * vkq;
         }
       }
   }
-  size_t top = 0;
-  for (size_t i = 1; i < 4; ++i)
-    if (a[i][i] > a[top][top]) top = i;
-  return {v[0][top], v[1][top], v[2][top], v[3][top]};
+  size_t chosen = 0;
+  for (size_t i = 1; i < N; ++i)
+    if (largest ? a[i][i] > a[chosen][chosen] : a[i][i] < a[chosen][chosen]) chosen = i;
+  std::array<double, N> column{};
+  for (size_t k = 0; k < N; ++k) column[k] = v[k][chosen];
+  return column;
 }
 
 }  // namespace
 
 Rigid best_fit(const std::vector<Vec3d>& from, const std::vector<Vec3d>& onto) {
   if (from.empty()) return Rigid{};
-  const std::array<double, 4> q = topeigenvector(hornmatrix(from, onto));
+  const std::array<double, 4> q = eigenvector<4>(hornmatrix(from, onto), true);
   const double w = q[0], x = q[1], y = q[2], z = q[3];
   Rigid m;
   m.r = {w * w + x * x - y * y - z * z, 2.0 * (x * y - w * z),         2.0 * (x * z + w * y),
@@ -93,6 +99,19 @@ Rigid best_fit(const std::vector<Vec3d>& from, const std::vector<Vec3d>& onto) {
                      m.r[6] * from_centre[0] + m.r[7] * from_centre[1] + m.r[8] * from_centre[2]};
   m.t = sub(centre(onto), turned);
   return m;
+}
+
+Plane best_plane(const std::vector<Vec3d>& points) {
+  if (points.empty()) return Plane{};
+  const Vec3d middle = centre(points);
+  Matrix<3> scatter{};  // the sum of the centred points' outer products
+  for (const Vec3d& p : points) {
+    const Vec3d d = sub(p, middle);
+    for (size_t j = 0; j < 3; ++j)
+      for (size_t k = 0; k < 3; ++k) scatter[j][k] += d[j] * d[k];
+  }
+  const std::array<double, 3> normal = eigenvector<3>(scatter, false);
+  return {middle, unit({normal[0], normal[1], normal[2]})};
 }
 
 }  // namespace math

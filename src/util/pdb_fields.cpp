@@ -327,19 +327,32 @@ bool holdscoordinates(std::string_view line) {
   return true;
 }
 
+// Whether a line's first word is what a record whose name is cut off whole
+// opens with: nothing (the blanks before its serial) or the serial's
+// digits. A word of letters alone (OMEGA, ETATM) is no such line, though it
+// may read as a serial in hybrid-36.
+bool servesasserial(std::string_view word) { return word.find_first_not_of("0123456789") == std::string_view::npos; }
+
+// How a record name cut by its first `cut` letters reads in a message.
+std::string cutwords(std::string_view name, size_t cut) {
+  if (cut == name.size()) return "the record name " + std::string(name) + " cut off whole";
+  return "the record name " + std::string(name) + " without its first " +
+         (cut == 1 ? std::string("letter") : std::to_string(cut) + " letters");
+}
+
 // A line that is an atom record with its name cut by its first columns
-// ("TOM" or "OM" for ATOM, "ETATM" or "TATM" for HETATM: the record a column
-// or two to the left, or its first columns lost with its fields kept in
-// place) or written in small letters ("atom", "Hetatm"): with the name made
-// whole, or as it stands, it holds x, y and z in their columns. No record of
-// the format is named so (ANISOU, TER, END, CONECT and the rest keep their
-// first letters), and the line would be passed over as a record of no atom,
-// its atom lost without a word; a line of other text that opens with such a
-// word holds no coordinates and stays free.
+// ("TOM", "OM" or "M" for ATOM, "ETATM" to "M" for HETATM, or none left:
+// the record some columns to the left, or its first columns lost with its
+// fields kept in place) or written in small letters ("atom", "Hetatm"): with
+// the name made whole, or as it stands, it holds x, y and z in their
+// columns. No record of the format is named so (ANISOU, TER, END, CONECT
+// and the rest keep their first letters), and the line would be passed over
+// as a record of no atom, its atom lost without a word; a line of other
+// text that opens with such a word, or with blanks, holds no coordinates
+// and stays free. A name cut whole leaves the line opening with its serial's
+// digits or the blanks before them, and ATOM, tried first, is the name of a
+// line with its fields in place, which either name would fill.
 std::optional<std::string> recordnamemangledfault(std::string_view line) {
-  // A record a column or two to the left; "ATM" is ATOM mistyped more
-  // likely than HETATM three columns off.
-  constexpr size_t kMostCutLetters = 2;
   const std::string_view word = wordfrom(line, 0);
   const std::string columns(line.substr(0, 6));
   for (const std::string_view name : {kAtomRecord, kHetatmRecord}) {
@@ -348,12 +361,12 @@ std::optional<std::string> recordnamemangledfault(std::string_view line) {
       return "columns 1-6 hold '" + columns + "', the record name " + std::string(name) +
              " in other letters; the format's record names are capitals, and this line would be passed over as a "
              "record of no atom: write " + std::string(name);
-    for (size_t cut = 1; cut <= kMostCutLetters; ++cut) {
-      if (!opensrecord(word, name.substr(cut), tletters::as_written)) continue;
+    for (size_t cut = 1; cut <= name.size(); ++cut) {
+      if (cut < name.size() ? !opensrecord(word, name.substr(cut), tletters::as_written) : !servesasserial(word))
+        continue;
       const std::string made_whole = std::string(name.substr(0, cut)) + std::string(line);
       if (!holdscoordinates(made_whole) && !holdscoordinates(line)) continue;
-      return "columns 1-6 hold '" + columns + "', the record name " + std::string(name) + " without its first " +
-             (cut == 1 ? std::string("letter") : std::to_string(cut) + " letters") +
+      return "columns 1-6 hold '" + columns + "', " + cutwords(name, cut) +
              ", and this line would be passed over as a record of no atom; the record name stands from column 1, "
              "and every field of the record in its fixed columns counted from there";
     }

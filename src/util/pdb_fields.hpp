@@ -233,12 +233,12 @@ enum class tpdbserialuse { passed_over, read };
 // bead models and templates makes before it reads a field, in this order:
 // moved off column 1 (pdbindentedrecordfault), a line that holds x, y and z
 // in their columns (with the name made whole, or as it stands) under the
-// record name cut by its first column or two (TOM, OM, ETATM, TATM, alone
-// or followed directly by a serial) or in small letters ("columns 1-6 hold
-// 'OM    ', the record name ATOM without its first 2 letters, and this line
-// would be passed over as a record of no atom; ..."), a tab among columns
-// 1-80
-// ("the ATOM record holds a tab (column 5); the fields of a record are read
+// record name cut by its first columns (TOM, OM, M, ETATM to M, alone or
+// followed directly by a serial, or no name left: the line opens with the
+// serial) or in small letters ("columns 1-6 hold 'OM    ', the record name
+// ATOM without its first 2 letters, and this line would be passed over as a
+// record of no atom; ...", "the record name ATOM cut off whole"), a tab
+// among columns 1-80 ("the ATOM record holds a tab (column 5); the fields of a record are read
 // from fixed columns, one character each, so a tab in place of blanks moves
 // every field after it: write blanks"), where the serial is read an ATOM
 // record without its two blanks ("columns 1-6 hold 'ATOM 2', not the record

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "cage/residue_geometry.hpp"
 #include "cage/residue_model.hpp"
 #include "dnatemplate/linker_templates.hpp"
+#include "dnatemplate/nucleotide_atoms.hpp"
 #include "geometry/vec3d.hpp"
 #include "runtime/console.hpp"
 #include "runtime/format.hpp"
@@ -675,146 +677,176 @@ kvtest::ChildResult read_template(int sew) {
   });
 }
 
-// Each two atoms of a template's nucleotide that are bonded keep the length
-// the built-in template gives their bond, within 0.1 A (both lengths as
-// shown, to three decimals): an atom moved, or a digit of a coordinate
-// mistyped, stretches or shortens its bonds. The first bond off, in the
-// order of the nucleotide's atoms (P, OP1, OP2, O5', C5', C4', O4', C3',
-// O3', C2', C1', then the base), stops the run naming the residue, the two
-// atoms with the lines of their records, their distance worked out here from
-// the coordinates as written, and the built-in length. The built-in lengths
-// are those of the built-in template's first residue of each nucleotide
-// (its records give P-O5' 1.5947 A, P-OP1 1.4757, C1'-N9 of DA 1.4874,
-// O4'-C1' of DT 1.4140, C5-C7 1.4988).
-TEST(LinkerTemplates, ANucleotideWhoseBondChangesLengthStopsNamingBothLengths) {
+// The words that close every stop of a nucleotide's chemistry.
+const std::string kAsReal = ", as the nucleotides of real structures do.";
+
+// An atom of a template as a message names it: "N3 (line 58)".
+std::string named(const std::vector<Line>& lines, const Line& l) {
+  std::string name;
+  for (const char ch : l.name())
+    if (ch != ' ') name += ch;
+  return name + " (line " + std::to_string(&l - lines.data() + 1) + ")";
+}
+
+// The opening of the stop that names atom `l` of residue `residue` out of
+// place.
+std::string out_of_place(int sew, int residue, const std::vector<Line>& lines, const Line& l) {
+  const std::string residue_name = sew == 3 ? kResidueNames[residue] : l.text.substr(17, 2);
+  return "Linker template " + std::string(polyhedra::linkertemplatefile(sew)) + ": residue " +
+         std::to_string(residue) + " (" + residue_name + "): its " + named(lines, l) + " is out of place: ";
+}
+
+// Where the built-in template holds atom `atom` of nucleotide `name`.
+math::Vec3d built_in_at(const std::string& name, const std::string& atom) {
+  const std::vector<std::string>& names = databasedna::nucleotideatoms(name);
+  return databasedna::nucleotidepositions(name).at(
+      static_cast<size_t>(std::find(names.begin(), names.end(), atom) - names.begin()));
+}
+double built_in_length(const std::string& name, const std::string& a, const std::string& b) {
+  return math::norm(math::sub(built_in_at(name, a), built_in_at(name, b)));
+}
+math::Vec3d at_of(const Line& l) { return {l.coord(0), l.coord(1), l.coord(2)}; }
+
+const std::string kBondRule =
+    "; a template's nucleotide keeps each bond within 0.15 A of its length in the one or the other";
+
+// Each bond of a template's nucleotide keeps its length within 0.15 A of
+// its mean in real nucleotides or of its length in the built-in template,
+// the nearer judging (all three as shown, to three decimals). An atom moved
+// along its bond, or far off, is named by the bond off the most of those
+// it is in, with the atom at its other end and the line of each, the
+// length worked out here from the coordinates as written, the mean of real
+// nucleotides (C5-C7 of a thymine 1.496 A, P-O5' 1.593, O5'-C5' 1.440,
+// O4'-C1' 1.420, C1'-C2' 1.521, C1'-N1 of a thymine 1.473) and the
+// built-in template's length (that of its first residue of the nucleotide).
+// The methyl C7 of the thymine moved along its bond from C5 (1.499 A in the
+// built-in template): 0.150 A longer is taken and 0.151 A refused; shorter,
+// 1.346 A is taken (0.150 A from real thymines' 1.496 A) and 1.345 A
+// refused.
+TEST(LinkerTemplates, ABondOutOfItsLengthStopsNamingItsLengths) {
   const struct {
     const char* what;
     int sew;
     int residue;
     std::string moved;  // the atom moved
     Place place;
-    std::string first, second;  // the pair named, "" when the file is taken
-    std::string built_in;       // its length in the built-in template, as named
+    std::vector<std::pair<std::string, double>> bonds;  // the atom's bonds: the other atom, the mean length
+    bool taken;
   } cases[] = {
-      // One digit mistyped, each moving its atom 0.5 or 1 A, and every
-      // bond of the atom still within 2.0 A: the O5' of the adenine (line 4,
-      // y 0.666 typed 0.166), its N9 (line 12, y 1.691 typed 2.691) and the
-      // OP1 of the copied linker's first thymine (line 2, z 0.202 typed
-      // 1.202).
-      {"line 4 of DNA_SS_DB_Z.pdb with y of O5' typed 0.166", 3, 1, " O5'", typed(1, "   0.666", "   0.166"), " P  ",
-       " O5'", "1.595"},
-      {"line 12 of DNA_SS_DB_Z.pdb with y of N9 typed 2.691", 3, 1, " N9 ", typed(1, "   1.691", "   2.691"), " C1'",
-       " N9 ", "1.487"},
-      {"line 2 of linker_input.pdb with z of OP1 typed 1.202", 4, 1, " OP1", typed(2, "   0.202", "   1.202"), " P  ",
-       " OP1", "1.476"},
+      {"the C7 of residue 2 1.649 A from its C5", 3, 2, " C7 ", along_bond(" C5 ", 1.649), {{" C5 ", 1.496}}, true},
+      {"the C7 of residue 2 1.650 A from its C5", 3, 2, " C7 ", along_bond(" C5 ", 1.65), {{" C5 ", 1.496}}, false},
+      {"the C7 of residue 2 1.346 A from its C5", 3, 2, " C7 ", along_bond(" C5 ", 1.346), {{" C5 ", 1.496}}, true},
+      {"the C7 of residue 2 1.345 A from its C5", 3, 2, " C7 ", along_bond(" C5 ", 1.345), {{" C5 ", 1.496}}, false},
       // The O5' of the cytosine at x -5.591 for -0.591: its bonds to P and
-      // C5' torn, that to P named first.
-      {"a digit of the O5' of residue 3 mistyped", 3, 3, " O5'", typed(0, "  -0.591", "  -5.591"), " P  ", " O5'",
-       "1.595"},
-      // The C1' of the copied linker's last residue 3 A up: O4' comes
-      // before C2' among the first atoms of its bonds.
-      {"the C1' of residue 5 of the copied linker moved", 4, 5, " C1'", moved_by(0.0, 0.0, 3.0), " O4'", " C1'",
-       "1.414"},
-      // The methyl of the thymine moved along its bond from C5, which leaves
-      // it where the ring puts it within 0.1 A: the bond 0.100 A longer or
-      // shorter than 1.499 A is kept, 0.101 A is named.
-      {"the C7 of residue 2 1.599 A from its C5", 3, 2, " C7 ", along_bond(" C5 ", 1.599), "", "", ""},
-      {"the C7 of residue 2 1.600 A from its C5", 3, 2, " C7 ", along_bond(" C5 ", 1.6), " C5 ", " C7 ", "1.499"},
-      {"the C7 of residue 2 1.399 A from its C5", 3, 2, " C7 ", along_bond(" C5 ", 1.399), "", "", ""},
-      {"the C7 of residue 2 1.398 A from its C5", 3, 2, " C7 ", along_bond(" C5 ", 1.398), " C5 ", " C7 ",
-       "1.499"},
+      // C5' torn.
+      {"a digit of the O5' of residue 3 mistyped", 3, 3, " O5'", typed(0, "  -0.591", "  -5.591"),
+       {{" P  ", 1.593}, {" C5'", 1.440}}, false},
+      // The C1' of the copied linker's last residue, a thymine, 3 A up.
+      {"the C1' of residue 5 of the copied linker moved", 4, 5, " C1'", moved_by(0.0, 0.0, 3.0),
+       {{" O4'", 1.420}, {" C2'", 1.521}, {" N1 ", 1.473}}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     kvtest::InDir d;
     prepare(d);
     std::vector<Line> lines;
-    write_with_atom_put(d, c.sew, c.residue, c.moved, c.place, lines);
+    const size_t line = write_with_atom_put(d, c.sew, c.residue, c.moved, c.place, lines);
     const auto r = read_template(c.sew);
-    if (c.first.empty()) {
+    if (c.taken) {
       EXPECT_EQ(r.status, 0) << r.out;
       EXPECT_NE(r.out.find("TEMPLATE ACCEPTED"), std::string::npos) << r.out;
       continue;
     }
-    const Line& a = find(lines, c.residue, c.first);
-    const Line& b = find(lines, c.residue, c.second);
-    const auto named = [&lines](const Line& l) {
-      std::string name;
-      for (const char ch : l.name())
-        if (ch != ' ') name += ch;
-      return name + " (line " + std::to_string(&l - lines.data() + 1) + ")";
-    };
-    char apart[32];
-    std::snprintf(apart, sizeof apart, "%.3f", distance(a, b));
-    const std::string file(polyhedra::linkertemplatefile(c.sew));
-    const std::string residue_name = c.sew == 3 ? kResidueNames[c.residue] : a.text.substr(17, 2);
-    const std::string message = "Linker template " + file + ": residue " + std::to_string(c.residue) + " (" +
-                                residue_name + "): atoms " + named(a) + " and " + named(b) + " stand " + apart +
-                                " A apart; the built-in template holds them bonded at " + c.built_in +
-                                " A, and every nucleotide of a template keeps its bonds within 0.1 A of their "
-                                "lengths: a coordinate of one of them is mistyped or moved.";
+    const Line& moved = lines[line - 1];
+    const std::string nucleotide = moved.text.substr(17, 2);
+    // The bond off the most, as shown.
+    const auto shown = [](double v) { return std::round(v * 1000.0) / 1000.0; };
+    std::string other;
+    double length = 0.0, mean = 0.0, built_in = 0.0, worst = -1.0;
+    for (const auto& [atom, mean_length] : c.bonds) {
+      const double apart = shown(distance(moved, find(lines, c.residue, atom)));
+      const double held = shown(built_in_length(nucleotide, c.moved, atom));
+      const double off = std::min(std::fabs(apart - mean_length), std::fabs(apart - held));
+      if (off <= worst) continue;
+      worst = off, other = atom, length = apart, mean = mean_length, built_in = held;
+    }
+    const auto three = [](double v) { return kit::fmt::F_in_sentence(v, 3); };
+    const std::string message = out_of_place(c.sew, c.residue, lines, moved) + "it stands " + three(length) +
+                                " A from " + named(lines, find(lines, c.residue, other)) +
+                                ", where real nucleotides hold their bond at " + three(mean) +
+                                " A and the built-in template at " + three(built_in) + " A" + kBondRule + kAsReal;
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(asmtest::has_line(r.out, asmtest::code4(message))) << r.out;
+    EXPECT_TRUE(asmtest::has_line(r.out, asmtest::code4(message))) << r.out << "\n" << message;
     EXPECT_EQ(r.out.find("TEMPLATE ACCEPTED"), std::string::npos);
     EXPECT_EQ(r.err, asmtest::kBadVariableStop);
   }
 }
 
-// ---- A nucleotide that keeps its shape ---------------------------------------
+// ---- An atom out of place ----------------------------------------------------
 
-// Every atom of a template's nucleotide stands within 0.15 A of where its
-// neighbours put it by the built-in template's geometry: the atoms bonded
-// to one atom, or the base with its C1', laid on the built-in ones. An atom
-// moved alone stands its whole move from where its unmoved neighbours put
-// it, so each of these slips, of one digit (the first nine, each of which
-// gave a cage without a word) or an atom moved, stops the run naming the
-// residue, the atom moved with its line, how far it stands off (its move,
-// within the 0.006 A the roundings of the file leave), and the atoms that
-// put it there: in the first of its pieces in the order of the nucleotide's
-// atoms, those bonded to the atom the piece is about, that atom first, the
-// others in the nucleotide's order. Each keeps the bonds of its atom within
-// 0.1 A of their lengths.
-TEST(LinkerTemplates, AnAtomOffWhereItsNeighboursPutItStopsNamingItsLine) {
+// A stop that names an atom out of place, read: the file, the residue, its
+// nucleotide, the atom, its line, and what shows it out of place, in one of
+// the four forms of the measures (a bond, a bond angle, where its bonded
+// neighbours put it, the plane of its base).
+const std::regex kOutOfPlace(
+    R"(Linker template (\S+): residue (\d) \((D.)\): its (\S+) \(line (\d+)\) is out of place: )"
+    R"((it stands [\d.]+ A from \S+ \(line \d+\), where real nucleotides hold their bond at [\d.]+ A and the )"
+    R"(built-in template at [\d.]+ A; a template's nucleotide keeps each bond within 0\.15 A of its length in the one )"
+    R"(or the other)"
+    R"(|its bond angle (between \S+ \(line \d+\) and|at \S+ \(line \d+\) with) \S+ \(line \d+\) is [\d.]+ degrees, )"
+    R"(where real nucleotides hold it at [\d.]+ degrees and the )"
+    R"(built-in template at [\d.]+ degrees; a template's nucleotide keeps each bond angle within 10\.0 degrees of its )"
+    R"(size in the one or the other)"
+    R"(|it stands [\d.]+ A from where .+ put it by the geometry of real nucleotides, and [\d.]+ A by the built-in )"
+    R"(template's; each atom of a template's nucleotide stands within 0\.35 A of where its bonded neighbours put it )"
+    R"(by the one or the other)"
+    R"(|it stands [\d.]+ A from the plane of (its base|the other atoms of its base and C1'); each atom of a )"
+    R"(template's nucleotide's base, and its C1', stands within 0\.30 A of the plane of the others))"
+    R"(, as the nucleotides of real structures do\.)");
+
+// The stop of a template read in a child process (the line that opens with
+// "Linker template "), or "".
+std::string stop_line(const std::string& out) {
+  const auto at = out.find("Linker template ");
+  return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
+}
+
+// Every atom of a template's nucleotide moved alone 0.5 A or more, whichever
+// way, breaks its chemistry as real nucleotides and the built-in template
+// hold it: each of these slips, of one digit (the first five, and the
+// O5', N9 and OP1 slips, each gave a cage without a word once), an atom
+// moved, or thrown onto another, stops the run naming the residue and the
+// atom moved with its line.
+TEST(LinkerTemplates, AnAtomMovedHalfAnAngstromOrMoreStopsNamingItsLine) {
   const struct {
     const char* what;
     int sew;
     int residue;
     std::string atom;
     Place place;
-    double move;            // how far the atom is moved, in A
-    std::string placed_by;  // the atoms the message names as putting it
   } cases[] = {
       // The N6 of the adenine swung across N1 to 0.75 A from it, its bond to
-      // C6 kept: the amino group is bonded to C6, whose other bonds go to C5
-      // and N1.
-      {"line 17 with z of N6 typed 3.665", 3, 1, " N6 ", typed(2, "   1.665", "   3.665"), 2.0, "C6, C5 and N1"},
-      {"line 57 with x of N4 typed -4.676", 3, 3, " N4 ", typed(0, "  -6.676", "  -4.676"), 2.0, "C4, C5 and N3"},
-      {"line 40 with x of O4 typed -4.650", 3, 2, " O4 ", typed(0, "  -6.650", "  -4.650"), 2.0, "C4, C5 and N3"},
-      {"line 79 with y of N2 typed 3.213", 3, 4, " N2 ", typed(1, "   4.213", "   3.213"), 1.0, "C2, N3 and N1"},
-      {"line 41 with y of C7 typed 2.195", 3, 2, " C7 ", typed(1, "   1.195", "   2.195"), 1.0, "C5, C6 and C4"},
-      {"line 60 with x of O2 typed -4.202", 3, 3, " O2 ", typed(0, "  -4.402", "  -4.202"), 0.2, "C2, N1 and N3"},
-      // N1 of the adenine is bonded to C6 and C2; the piece of C6 comes
-      // first.
-      {"line 18 with y of N1 typed 3.991", 3, 1, " N1 ", typed(1, "   3.791", "   3.991"), 0.2, "C6, C5 and N6"},
-      {"line 67 with z of O4' typed 3.639", 3, 4, " O4'", typed(2, "   3.839", "   3.639"), 0.2, "C4', C5' and C3'"},
-      {"line 63 with y of OP2 typed -0.393", 3, 4, " OP2", typed(1, "  -0.593", "  -0.393"), 0.2, "P, OP1 and O5'"},
-      // The O6 of the guanine 0.3 A across its bond to C6, which it
-      // lengthens by 0.083 A.
-      {"the O6 of residue 4 moved 0.3 A", 3, 4, " O6 ", moved_by(0.0, 0.3, 0.0), 0.3, "C6, C5 and N1"},
-      // The copied linker: a P moved 0.2 A along z, where the oxygens
-      // bonded to it stand farther from where the others put them than
-      // the P does (0.5 A): the P, whose position alone is at odds, is
-      // named; and an O3' moved 0.2 A along x, which keeps its bond within
-      // 0.05 A and its angles within 4 degrees.
-      {"line 61 of linker_input.pdb with z of P moved 0.2 A", 4, 4, " P  ", moved_by(0.0, 0.0, 0.2), 0.2,
-       "OP1, OP2 and O5'"},
-      {"line 69 of linker_input.pdb with x of O3' moved 0.2 A", 4, 4, " O3'", moved_by(0.2, 0.0, 0.0), 0.2,
-       "C3', C4' and C2'"},
+      // C6 kept.
+      {"line 17 with z of N6 typed 3.665", 3, 1, " N6 ", typed(2, "   1.665", "   3.665")},
+      {"line 57 with x of N4 typed -4.676", 3, 3, " N4 ", typed(0, "  -6.676", "  -4.676")},
+      {"line 40 with x of O4 typed -4.650", 3, 2, " O4 ", typed(0, "  -6.650", "  -4.650")},
+      {"line 79 with y of N2 typed 3.213", 3, 4, " N2 ", typed(1, "   4.213", "   3.213")},
+      {"line 41 with y of C7 typed 2.195", 3, 2, " C7 ", typed(1, "   1.195", "   2.195")},
+      {"line 60 with x of O2 typed -4.902", 3, 3, " O2 ", typed(0, "  -4.402", "  -4.902")},
+      {"line 18 with y of N1 typed 3.291", 3, 1, " N1 ", typed(1, "   3.791", "   3.291")},
+      {"line 67 with z of O4' typed 3.339", 3, 4, " O4'", typed(2, "   3.839", "   3.339")},
+      {"line 63 with y of OP2 typed -0.093", 3, 4, " OP2", typed(1, "  -0.593", "  -0.093")},
+      {"line 4 with y of O5' typed 0.166", 3, 1, " O5'", typed(1, "   0.666", "   0.166")},
+      {"line 12 with y of N9 typed 2.691", 3, 1, " N9 ", typed(1, "   1.691", "   2.691")},
+      {"line 2 of linker_input.pdb with z of OP1 typed 1.202", 4, 1, " OP1", typed(2, "   0.202", "   1.202")},
+      {"the O6 of residue 4 moved 0.5 A", 3, 4, " O6 ", moved_by(0.0, 0.5, 0.0)},
+      {"line 61 of linker_input.pdb with z of P moved 0.5 A", 4, 4, " P  ", moved_by(0.0, 0.0, 0.5)},
+      {"line 69 of linker_input.pdb with x of O3' moved 0.5 A", 4, 4, " O3'", moved_by(0.5, 0.0, 0.0)},
+      // An atom thrown onto another: the coordinates of the adenine's C5
+      // written on the line of its N6 as well.
+      {"line 17 with the coordinates of C5", 3, 1, " N6 ",
+       [](const std::vector<Line>& lines, const Line&) { return find(lines, 1, " C5 ").text.substr(30, 24); }},
   };
-  const std::regex message(
-      R"(Linker template (\S+): residue (\d) \((D.)\): its (\S+) \(line (\d+)\) stands ([\d.]+) A from where (.+) put )"
-      R"(it by the built-in template's geometry; every atom of a template's nucleotide stands within 0\.15 A of where )"
-      R"(its neighbours put it: a coordinate of (\S+) is mistyped or moved\.)");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     kvtest::InDir d;
@@ -825,25 +857,142 @@ TEST(LinkerTemplates, AnAtomOffWhereItsNeighboursPutItStopsNamingItsLine) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, asmtest::kBadVariableStop);
     std::smatch m;
-    const std::string out = r.out;
-    const auto at = out.find("Linker template ");
-    const std::string text = at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
-    ASSERT_TRUE(std::regex_match(text, m, message)) << r.out;
-    const std::string atom = std::regex_replace(c.atom, std::regex(" "), "");
+    const std::string text = stop_line(r.out);
+    ASSERT_TRUE(std::regex_match(text, m, kOutOfPlace)) << r.out;
     EXPECT_EQ(m[1], std::string(polyhedra::linkertemplatefile(c.sew)));
     EXPECT_EQ(std::stoi(m[2]), c.residue);
     EXPECT_EQ(m[3], c.sew == 3 ? kResidueNames[c.residue] : lines[line - 1].text.substr(17, 2));
-    EXPECT_EQ(m[4], atom);
+    EXPECT_EQ(m[4], std::regex_replace(c.atom, std::regex(" "), ""));
     EXPECT_EQ(std::stoul(m[5]), line);
-    EXPECT_NEAR(std::stod(m[6]), c.move, 0.006);
-    EXPECT_EQ(m[7], c.placed_by);
-    EXPECT_EQ(m[8], atom);
   }
 }
 
+// Each measure in words, on a move of its own whose measure stands farthest
+// beyond its tolerance. The P of the copied linker's fourth residue moved
+// 0.4 A square to the plane of its three oxygens, towards it: named by
+// where they put it, 0.400 A off by the built-in template's geometry (its
+// bonds shorten and its angles open within their tolerances).
+TEST(LinkerTemplates, AnAtomOffWhereItsNeighboursPutItIsNamedSo) {
+  kvtest::InDir d;
+  prepare(d);
+  std::vector<Line> lines;
+  const Place towards_oxygens = [](const std::vector<Line>& ls, const Line& p) {
+    const math::Vec3d o1 = at_of(find(ls, 4, " OP1")), o2 = at_of(find(ls, 4, " OP2")),
+                      o5 = at_of(find(ls, 4, " O5'"));
+    math::Vec3d square = math::unit(math::cross(math::sub(o2, o1), math::sub(o5, o1)));
+    if (math::dot(math::sub(at_of(p), o1), square) > 0.0) square = math::scale(square, -1.0);
+    const math::Vec3d to = math::add(at_of(p), math::scale(square, 0.4));
+    return xyz_text(to[0], to[1], to[2]);
+  };
+  const size_t line = write_with_atom_put(d, 4, 4, " P  ", towards_oxygens, lines);
+  const auto r = read_template(4);
+  const std::regex placement(
+      R"(it stands ([\d.]+) A from where OP1 \(line (\d+)\), OP2 \(line (\d+)\) and O5' \(line (\d+)\) put it )"
+      R"(by the geometry of real nucleotides, and ([\d.]+) A by the built-in template's; each atom of a template's )"
+      R"(nucleotide stands within 0\.35 A of where its bonded neighbours put it by the one or the other)");
+  const std::string opening = out_of_place(4, 4, lines, lines[line - 1]);
+  const std::string text = stop_line(r.out);
+  ASSERT_EQ(text.rfind(opening, 0), 0u) << r.out;
+  ASSERT_GT(text.size(), opening.size() + kAsReal.size());
+  const std::string words = text.substr(opening.size(), text.size() - opening.size() - kAsReal.size());
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(words, m, placement)) << words;
+  EXPECT_EQ(std::stoul(m[2]), line + 1);
+  EXPECT_EQ(std::stoul(m[3]), line + 2);
+  EXPECT_EQ(std::stoul(m[4]), line + 3);
+  EXPECT_GT(std::stod(m[1]), 0.35);
+  EXPECT_NEAR(std::stod(m[5]), 0.4, 0.002);
+  EXPECT_EQ(text.substr(text.size() - kAsReal.size()), kAsReal);
+}
+
+// The N6 of the adenine (residue 1 of DNA_SS_DB_Z.pdb) turned by `degrees`
+// about C6, its bond kept: in its base's plane towards N1, or out of it.
+Place n6_turned(double degrees, bool in_plane) {
+  return [=](const std::vector<Line>& ls, const Line& n6) {
+    const math::Vec3d c6 = at_of(find(ls, 1, " C6 ")), c5 = at_of(find(ls, 1, " C5 ")),
+                      n1 = at_of(find(ls, 1, " N1 "));
+    const math::Vec3d bond = math::sub(at_of(n6), c6);
+    const math::Vec3d square = math::unit(math::cross(math::sub(n1, c6), math::sub(c5, c6)));
+    // In the plane, towards N1: the direction square to the bond in the
+    // plane on N1's side.
+    math::Vec3d across = math::unit(math::cross(square, bond));
+    if (math::dot(across, math::sub(n1, c6)) < 0.0) across = math::scale(across, -1.0);
+    const math::Vec3d side = in_plane ? across : square;
+    const double t = degrees * M_PI / 180.0;
+    const math::Vec3d to = math::add(
+        c6, math::add(math::scale(bond, std::cos(t)), math::scale(side, math::norm(bond) * std::sin(t))));
+    return xyz_text(to[0], to[1], to[2]);
+  };
+}
+
+// The N6 of the adenine swung 15 degrees towards N1 in its base's plane,
+// about C6: named by whichever of its angles at C6 stands farther from the
+// nearer of its mean in real adenines (N6-C6-N1 118.6 degrees, C5-C6-N6
+// 123.7) and its size in the built-in template, worked out here from the
+// coordinates as written (the atom stands 0.348 A from where C6, C5 and N1
+// put it, within 0.35 A).
+TEST(LinkerTemplates, AnAtomThatTurnsABondAngleIsNamedByIt) {
+  kvtest::InDir d;
+  prepare(d);
+  std::vector<Line> lines;
+  const size_t line = write_with_atom_put(d, 3, 1, " N6 ", n6_turned(15.0, true), lines);
+  const Line& c5 = find(lines, 1, " C5 ");
+  const Line& c6 = find(lines, 1, " C6 ");
+  const Line& n6 = lines[line - 1];
+  const Line& n1 = find(lines, 1, " N1 ");
+  const auto degrees_of = [](const Line& a, const Line& v, const Line& b) {
+    return std::round(math::bond_angle(at_of(a), at_of(v), at_of(b)) * 1800.0 / M_PI) / 10.0;
+  };
+  const auto built_in_degrees = [](const std::string& a, const std::string& b) {
+    return std::round(math::bond_angle(built_in_at("DA", a), built_in_at("DA", " C6 "), built_in_at("DA", b)) *
+                      1800.0 / M_PI) / 10.0;
+  };
+  const double to_c5 = degrees_of(c5, c6, n6), to_n1 = degrees_of(n6, c6, n1);
+  const double held_c5 = built_in_degrees(" C5 ", " N6 "), held_n1 = built_in_degrees(" N6 ", " N1 ");
+  const double off_c5 = std::min(std::fabs(to_c5 - 123.7), std::fabs(to_c5 - held_c5));
+  const double off_n1 = std::min(std::fabs(to_n1 - 118.6), std::fabs(to_n1 - held_n1));
+  const auto one = [](double v) { return kit::fmt::F_in_sentence(v, 1); };
+  const std::string words =
+      off_c5 > off_n1
+          ? "its bond angle at " + named(lines, c6) + " with " + named(lines, c5) + " is " + one(to_c5) +
+                " degrees, where real nucleotides hold it at 123.7 degrees and the built-in template at " +
+                one(held_c5) + " degrees"
+          : "its bond angle at " + named(lines, c6) + " with " + named(lines, n1) + " is " + one(to_n1) +
+                " degrees, where real nucleotides hold it at 118.6 degrees and the built-in template at " +
+                one(held_n1) + " degrees";
+  const auto r = read_template(3);
+  EXPECT_EQ(stop_line(r.out), out_of_place(3, 1, lines, n6) + words +
+                                  "; a template's nucleotide keeps each bond angle within 10.0 degrees of its size "
+                                  "in the one or the other" + kAsReal)
+      << r.out;
+}
+
+// The N6 of the adenine turned 20 degrees out of its base's plane about C6:
+// named by that plane, |C6-N6| sin 20 degrees (0.455 A) from it within the
+// base's own departure from flatness and the rounding.
+TEST(LinkerTemplates, AnAtomOutOfItsBasesPlaneIsNamedByIt) {
+  kvtest::InDir d;
+  prepare(d);
+  std::vector<Line> lines;
+  const size_t line = write_with_atom_put(d, 3, 1, " N6 ", n6_turned(20.0, false), lines);
+  const Line& n6 = lines[line - 1];
+  const auto r = read_template(3);
+  const std::string opening = out_of_place(3, 1, lines, n6) + "it stands ";
+  const std::string closing = " A from the plane of the other atoms of its base and C1'; each atom of a template's "
+                              "nucleotide's base, and its C1', stands within 0.30 A of the plane of the others" +
+                              kAsReal;
+  const std::string text = stop_line(r.out);
+  ASSERT_EQ(text.rfind(opening, 0), 0u) << r.out;
+  ASSERT_GT(text.size(), opening.size() + closing.size());
+  EXPECT_EQ(text.substr(text.size() - closing.size()), closing) << text;
+  const double off = std::stod(text.substr(opening.size(), text.size() - opening.size() - closing.size()));
+  EXPECT_NEAR(off, distance(n6, find(lines, 1, " C6 ")) * std::sin(20.0 * M_PI / 180.0), 0.02);
+}
+
 // A nucleotide written as its mirror image (y for -y) keeps every bond
-// length and angle, and its frame (P at the origin, O3' on +z), and has
-// its sugar of the other hand, which no nucleotide of DNA has: refused.
+// length and angle, its base flat, and its frame (P at the origin, O3' on
+// +z), and has its sugar of the other hand, which no nucleotide of DNA has:
+// refused, an atom of the sugar standing off where its neighbours put it.
 TEST(LinkerTemplates, ANucleotideWrittenAsItsMirrorImageIsRefused) {
   kvtest::InDir d;
   prepare(d);
@@ -852,9 +1001,11 @@ TEST(LinkerTemplates, ANucleotideWrittenAsItsMirrorImageIsRefused) {
   d.dir().write("DNA_SS_DB_Z.pdb", text_of(lines));
   const auto r = read_template(3);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("Linker template DNA_SS_DB_Z.pdb: residue 2 (DT): its "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("every atom of a template's nucleotide stands within 0.15 A of where its neighbours put it"),
-            std::string::npos);
+  std::smatch m;
+  const std::string text = stop_line(r.out);
+  ASSERT_TRUE(std::regex_match(text, m, kOutOfPlace)) << r.out;
+  EXPECT_EQ(m[2], "2");
+  EXPECT_NE(text.find("put it by the geometry of real nucleotides"), std::string::npos) << text;
   EXPECT_EQ(r.out.find("TEMPLATE ACCEPTED"), std::string::npos);
 }
 
@@ -900,10 +1051,16 @@ double glycosidic_torsion(const std::vector<Line>& lines, int residue) {
 // file is taken, as are the sound templates turned whole by angles that
 // round their coordinates anew: DNA_SS_DB_Z.pdb by 30 degrees about z (its
 // frame kept), linker_input.pdb by 40 degrees about (1, 2, 2) and moved.
+// The text of a fixture of tests/assembly/data.
+std::string fixture_text(const std::string& name) {
+  std::ifstream in(std::string(KV_SOURCE_DIR) + "/tests/assembly/data/" + name);
+  EXPECT_TRUE(in) << name;
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 TEST(LinkerTemplates, NucleotidesOfOtherConformationsAndTemplatesTurnedWholeAreTaken) {
-  const auto fixture = [](const std::string& name) {
-    return std::string(KV_SOURCE_DIR) + "/tests/assembly/data/" + name;
-  };
   const struct {
     const char* what;
     std::string file;         // the fixture, "" for the sound template turned
@@ -917,11 +1074,7 @@ TEST(LinkerTemplates, NucleotidesOfOtherConformationsAndTemplatesTurnedWholeAreT
     SCOPED_TRACE(f.what);
     kvtest::InDir d;
     prepare(d);
-    std::ifstream in(fixture(f.file));
-    ASSERT_TRUE(in) << fixture(f.file);
-    std::stringstream text;
-    text << in.rdbuf();
-    d.dir().write("DNA_SS_DB_Z.pdb", text.str());
+    d.dir().write("DNA_SS_DB_Z.pdb", fixture_text(f.file));
     const std::vector<Line> lines = lines_of_file(d, "DNA_SS_DB_Z.pdb");
     for (int r = 1; r <= 4; ++r) {
       EXPECT_NEAR(pucker_phase(lines, r), f.phase, 3.0) << "residue " << r;
@@ -955,6 +1108,69 @@ TEST(LinkerTemplates, NucleotidesOfOtherConformationsAndTemplatesTurnedWholeAreT
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out, " TEMPLATE ACCEPTED\n");
   }
+}
+
+// Nucleotides of a real structure: the four of DNA_SS_DB_Z.pdb taken from
+// chain A (residues 5, 7, 3, 4) or chain B (17, 19, 15, 16) of an X-ray
+// structure of a B-DNA dodecamer at 1.9 A, laid in the builder's frame, and
+// five consecutive residues of its chain A as linker_input.pdb (the
+// fixtures of tests/assembly/data, made by make_real_nucleotides.py there).
+// Their cytosines hold C4-N3 near the 1.335 A of real cytosines (the
+// built-in template's is 1.149 A), and their sugars' angles stand up to 7.6
+// degrees from the means: each file is taken. The example's templates with
+// every coordinate moved by noise of 0.02 A (normal, of that standard
+// deviation), three draws of each, keep their chemistry.
+TEST(LinkerTemplates, NucleotidesOfARealStructureAndNoisyCoordinatesAreTaken) {
+  const struct {
+    const char* what;
+    int sew;
+    std::string file;
+    int cytosine;  // the residue of a DC
+  } real[] = {
+      {"chain A", 3, "real_nucleotides_a.pdb", 3},
+      {"chain B", 3, "real_nucleotides_b.pdb", 3},
+      {"five residues of chain A", 4, "real_linker.pdb", 1},
+  };
+  for (const auto& c : real) {
+    SCOPED_TRACE(c.what);
+    kvtest::InDir d;
+    prepare(d);
+    const std::string file(polyhedra::linkertemplatefile(c.sew));
+    d.dir().write(file, fixture_text(c.file));
+    const std::vector<Line> lines = lines_of_file(d, file);
+    EXPECT_NEAR(distance(find(lines, c.cytosine, " C4 "), find(lines, c.cytosine, " N3 ")), 1.335, 0.05);
+    const auto r = read_template(c.sew);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, " TEMPLATE ACCEPTED\n");
+  }
+  for (const int sew : {3, 4})
+    for (const unsigned seed : {1u, 2u, 3u}) {
+      SCOPED_TRACE("sew " + std::to_string(sew) + ", draw " + std::to_string(seed));
+      kvtest::InDir d;
+      prepare(d);
+      const std::string file(polyhedra::linkertemplatefile(sew));
+      std::mt19937 gen(seed);
+      std::normal_distribution<double> noise(0.0, 0.02);
+      const std::vector<Line> noisy = moved_atoms(lines_of_file(d, file), 0, "", [&](double& x, double& y, double& z) {
+        x += noise(gen), y += noise(gen), z += noise(gen);
+      });
+      d.dir().write(file, text_of(noisy));
+      const auto r = kvtest::run_child([sew] {
+        polyhedra::tlistresatom templ;
+        polyhedra::readlinkertemplate(sew, 5, templ);
+        kit::say("TEMPLATE ACCEPTED");
+      });
+      // Its chemistry is judged before the frame of DNA_SS_DB_Z.pdb (P at
+      // the origin within 0.01 A, which noise moves it from) and before the
+      // O3'-P links of linker_input.pdb (1.54 to 1.78 A, 1.611 A in the
+      // example, which noise may take out of it): either may stop the run
+      // after it.
+      EXPECT_EQ(r.out.find(" is out of place: "), std::string::npos) << r.out;
+      if (r.status != 0) {
+        EXPECT_NE(r.out.find(sew == 3 ? "stands out of the frame" : "outside the bond range"), std::string::npos)
+            << r.out;
+      }
+    }
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST(NucleotideBonds, TheCovalentBondsOfTheFourNucleotides) {
 // of its nucleotide and no others: the reach tells bonds from the atoms two
 // bonds apart in every residue, not in the one the bonds are taken from
 // alone. Each bond has the length given for it within 0.003 A in every
-// residue, a thirtieth of what a template's nucleotide may differ by: no
+// residue, a fiftieth of what a template's nucleotide may differ by: no
 // residue of the built-in template, nor a template written from any of
 // them, comes near the tolerance.
 TEST(NucleotideBonds, TheReachTellsBondsApartInEveryResidueOfTheTemplate) {

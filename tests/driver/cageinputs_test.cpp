@@ -155,13 +155,19 @@ int residue_of(const std::string& line) { return std::stoi(line.substr(22, 4)); 
 const std::string kBuiltTemplate = "Linker template DNA_SS_DB_Z.pdb: ";
 const std::string kCopiedTemplate = "Linker template linker_input.pdb: ";
 const std::string kPointRule = " as the format writes it: a number off its columns reads as other numbers";
-// The rule a bond off its length breaks, after the length the built-in
-// template gives it (its first residue of each nucleotide: P-O5' 1.5947 A,
-// P-OP1 1.4757, C1'-N9 of DA 1.4874, C5-C7 of DT 1.4988).
-std::string bond_rule(const std::string& built_in) {
-  return "; the built-in template holds them bonded at " + built_in +
-         " A, and every nucleotide of a template keeps its bonds within 0.1 A of their lengths: a coordinate of one "
-         "of them is mistyped or moved.";
+// The stop of an atom out of place by a bond: the atom, its line, how far
+// it stands from the atom at the bond's other end, and the bond's mean
+// length in real nucleotides and its length in the built-in template (its
+// first residue of each nucleotide: O5'-C5' of DC 1.4500 A, C5-C7 of DT
+// 1.4986).
+std::string bond_off(const std::string& residue, const std::string& atom, size_t line, const std::string& apart,
+                     const std::string& other, size_t other_line, const std::string& mean,
+                     const std::string& built_in) {
+  return "residue " + residue + ": its " + atom + " (line " + std::to_string(line) + ") is out of place: it stands " +
+         apart + " A from " + other + " (line " + std::to_string(other_line) +
+         "), where real nucleotides hold their bond at " + mean + " A and the built-in template at " + built_in +
+         " A; a template's nucleotide keeps each bond within 0.15 A of its length in the one or the other, as the "
+         "nucleotides of real structures do.";
 }
 const std::string kFrameRule =
     "; each nucleotide of this file has its P at the origin and its O3' on the +z axis, within 0.010 A, as "
@@ -177,11 +183,8 @@ TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
   // A digit of a coordinate mistyped (x, y or z: axis 0, 1 or 2): the O5'
   // of the built-in template's cytosine (line 45) at x -5.591 for -0.591,
   // the C7 of the copied linker's first thymine (line 20) at x -8.430 for
-  // -3.430, and three slips that move their atom 0.5 or 1 A, every bond of
-  // it still within 2.0 A: the O5' of the adenine (line 4) at y 0.166 for
-  // 0.666, its N9 (line 12) at y 2.691 for 1.691, the OP1 of the copied
-  // linker's first thymine (line 2) at z 1.202 for 0.202. Their distances
-  // from the atoms they are bonded to as worked out here.
+  // -3.430. Their distances from the atoms they are bonded to as worked out
+  // here.
   const auto mistyped = [](const std::string& pdb, size_t line, int axis, const std::string& was,
                            const std::string& typed) {
     return with_line(pdb, line, [&](std::string& l) {
@@ -215,9 +218,6 @@ TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
   };
   const std::string torn_o5 = mistyped(built_in, 45, 0, "  -0.591", "  -5.591");
   const std::string torn_c7 = mistyped(copied, 20, 0, "  -3.430", "  -8.430");
-  const std::string slipped_o5 = mistyped(built_in, 4, 1, "   0.666", "   0.166");
-  const std::string slipped_n9 = mistyped(built_in, 12, 1, "   1.691", "   2.691");
-  const std::string slipped_op1 = mistyped(copied, 2, 2, "   0.202", "   1.202");
   const struct {
     const char* what;
     Files files;
@@ -283,6 +283,20 @@ TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
                       [](const std::string& t) { return with_line(t, 41, [](std::string& l) { l.erase(0, 2); }); }}}),
        "linker_input.pdb line 41: columns 1-6 hold 'OM    ', the record name ATOM without its first 2 letters" +
            kPassedOver},
+      // Line 27 (the O4' of residue 2) three and four columns to the left
+      // (ATOM keeps its M, or no letter): its atom was passed over, and the
+      // run stopped naming the residue that lacked it, not the line.
+      {"linker_input.pdb line 27 three columns to the left",
+       example_with({{"kind_linker_model: 1", kind2}},
+                    {{"linker_input.pdb",
+                      [](const std::string& t) { return with_line(t, 27, [](std::string& l) { l.erase(0, 3); }); }}}),
+       "linker_input.pdb line 27: columns 1-6 hold 'M     ', the record name ATOM without its first 3 letters" +
+           kPassedOver},
+      {"linker_input.pdb line 27 four columns to the left",
+       example_with({{"kind_linker_model: 1", kind2}},
+                    {{"linker_input.pdb",
+                      [](const std::string& t) { return with_line(t, 27, [](std::string& l) { l.erase(0, 4); }); }}}),
+       "linker_input.pdb line 27: columns 1-6 hold '     2', the record name ATOM cut off whole" + kPassedOver},
       {"linker_input.pdb with tabs between the fields of residue 5",
        example_with({{"kind_linker_model: 1", kind2}},
                     {{"linker_input.pdb", [](const std::string& t) { return tabbed(t, 5); }}}),
@@ -348,31 +362,16 @@ TEST(CageInputs, ALinkerTemplateAtFaultStopsBeforeTheFit) {
        "DNA_SS_DB_Z.pdb line 45: x (columns 31-38) '  -0591 ' has no decimal point, which the format writes in "
        "column 35: the number reads as another"},
       // A digit mistyped, the point in its column: the O5' of the cytosine
-      // at x -5.591 for -0.591 stands apart from the P it is bonded to.
+      // at x -5.591 for -0.591 stands apart from the atoms it is bonded to,
+      // farthest from C5' (5.933 A, P 5.599 A), and the C7 of the copied
+      // linker's first thymine at x -8.430 for -3.430 from its C5.
       {"DNA_SS_DB_Z.pdb line 45 with a digit of x mistyped",
        example_with({}, {{"DNA_SS_DB_Z.pdb", [&](const std::string&) { return torn_o5; }}}),
-       kBuiltTemplate + "residue 3 (DC): atoms P (line 42) and O5' (line 45) stand " +
-           apart(torn_o5, 3, " P  ", " O5'") + " A apart" + bond_rule("1.595")},
+       kBuiltTemplate + bond_off("3 (DC)", "O5'", 45, apart(torn_o5, 3, " O5'", " C5'"), "C5'", 46, "1.440", "1.450")},
       {"linker_input.pdb line 20 with a digit of x mistyped",
        example_with({{"kind_linker_model: 1", kind2}},
                     {{"linker_input.pdb", [&](const std::string&) { return torn_c7; }}}),
-       kCopiedTemplate + "residue 1 (DT): atoms C5 (line 14) and C7 (line 20) stand " +
-           apart(torn_c7, 1, " C5 ", " C7 ") + " A apart" + bond_rule("1.499")},
-      // Each of these gave a cage with every linker closed and the bonds of
-      // every linker nucleotide of its base 0.37 to 0.51 A off.
-      {"DNA_SS_DB_Z.pdb line 4 with a digit of y mistyped",
-       example_with({}, {{"DNA_SS_DB_Z.pdb", [&](const std::string&) { return slipped_o5; }}}),
-       kBuiltTemplate + "residue 1 (DA): atoms P (line 1) and O5' (line 4) stand " +
-           apart(slipped_o5, 1, " P  ", " O5'") + " A apart" + bond_rule("1.595")},
-      {"DNA_SS_DB_Z.pdb line 12 with a digit of y mistyped",
-       example_with({}, {{"DNA_SS_DB_Z.pdb", [&](const std::string&) { return slipped_n9; }}}),
-       kBuiltTemplate + "residue 1 (DA): atoms C1' (line 11) and N9 (line 12) stand " +
-           apart(slipped_n9, 1, " C1'", " N9 ") + " A apart" + bond_rule("1.487")},
-      {"linker_input.pdb line 2 with a digit of z mistyped",
-       example_with({{"kind_linker_model: 1", kind2}},
-                    {{"linker_input.pdb", [&](const std::string&) { return slipped_op1; }}}),
-       kCopiedTemplate + "residue 1 (DT): atoms P (line 1) and OP1 (line 2) stand " +
-           apart(slipped_op1, 1, " P  ", " OP1") + " A apart" + bond_rule("1.476")},
+       kCopiedTemplate + bond_off("1 (DT)", "C7", 20, apart(torn_c7, 1, " C5 ", " C7 "), "C5", 14, "1.496", "1.499")},
       // A residue number that goes back counted as a residue of its own: the
       // copied linker's template was refused as a len_linkers: fault naming
       // configure.dat, which a changed len_linkers: only moved on to the
@@ -615,9 +614,8 @@ constexpr const char* kRewrite =
     "    c.WriteFile(m, dst)\n";
 
 // A template read and written again by gemmi, Biopython or Open Babel keeps
-// its bonds and its shape to the rounding (their lengths within 0.1 A of
-// the built-in template's, every atom within 0.15 A of where its neighbours
-// put it) and its cage: DNA_SS_DB_Z.pdb as it stands (its frame is
+// its chemistry to the rounding (its bonds, bond angles and base as the
+// built-in template holds them) and its cage: DNA_SS_DB_Z.pdb as it stands (its frame is
 // fixed), linker_input.pdb also moved or turned whole, which it may be. The
 // cage of a rewritten or moved template holds every atom where the shipped
 // one's does, within the last digit; a turned linker_input.pdb leaves the
@@ -717,7 +715,9 @@ int linker_residues_named(const std::string& pdb, const std::set<std::string>& n
 // their cage: DNA_SS_DB_Z.pdb holding the four nucleotides with their
 // sugars C3'-endo or C2'-endo, or their bases syn (the fixtures of
 // tests/assembly/data, made from the example's template by
-// make_nucleotide_conformers.py there), or turned 30 degrees about z by
+// make_nucleotide_conformers.py there), or taken from an X-ray structure of
+// a B-DNA dodecamer, as is linker_input.pdb (five of its residues, made by
+// make_real_nucleotides.py there), or turned 30 degrees about z by
 // gemmi and by Biopython (its frame kept); linker_input.pdb turned 40
 // degrees about (1, 2, 2) and moved by Open Babel. Each coordinate is
 // rounded anew, and each run ends well with its cage written and its
@@ -769,6 +769,8 @@ TEST(CageInputs, NucleotidesOfOtherConformationsAndTemplatesTurnedWholeBuildThei
       {"C2'-endo sugars", false, "DNA_SS_DB_Z.pdb", fixture("c2endo_nucleotides.pdb")},
       {"syn bases", false, "DNA_SS_DB_Z.pdb", fixture("syn_nucleotides.pdb"), true, {"DT ", "DC "}},
       {"a syn guanine", false, "DNA_SS_DB_Z.pdb", fixture("syn_guanine_nucleotides.pdb"), true},
+      {"nucleotides of a B-DNA crystal structure", false, "DNA_SS_DB_Z.pdb", fixture("real_nucleotides_a.pdb"), true},
+      {"five residues of a B-DNA crystal structure", true, "linker_input.pdb", fixture("real_linker.pdb")},
       {"DNA_SS_DB_Z.pdb turned 30 degrees about z by gemmi", false, "DNA_SS_DB_Z.pdb",
        rewritten("gemmi", example.at("DNA_SS_DB_Z.pdb"), "z30")},
       {"DNA_SS_DB_Z.pdb turned 30 degrees about z by Biopython", false, "DNA_SS_DB_Z.pdb",
@@ -794,13 +796,16 @@ TEST(CageInputs, NucleotidesOfOtherConformationsAndTemplatesTurnedWholeBuildThei
   }
 }
 
-// A nucleotide whose atom stands off where its neighbours put it, its bonds
-// kept, stops the run before the fit, naming the file, the residue, the
+// A nucleotide with an atom moved 0.5 A or more, by a digit of a coordinate
+// mistyped, stops the run before the fit, naming the file, the residue, the
 // atom and its line, every file as it was: the N6 of the adenine (line 17
-// of DNA_SS_DB_Z.pdb, z 1.665 typed 3.665) swung 2 A across N1, and the P
-// of the copied linker's fourth residue (line 61 of linker_input.pdb) moved
-// 0.2 A along z. Each distance named is the atom's move, within the
-// roundings of the file.
+// of DNA_SS_DB_Z.pdb, z 1.665 typed 3.665) swung 2 A across N1, its bond
+// to C6 kept; the O5' of the adenine (line 4, y 0.666 typed 0.166), its N9
+// (line 12, y 1.691 typed 2.691) and the OP1 of the copied linker's first
+// thymine (line 2, z 0.202 typed 1.202), each of which gave a cage with
+// every linker closed and the nucleotides of its base 0.5 or 1 A out of
+// shape; the P of the copied linker's fourth residue (line 61) moved 0.5 A
+// along z.
 TEST(CageInputs, ANucleotideOutOfShapeStopsBeforeTheFit) {
   const Files example = cagetest::example_files();
   const struct {
@@ -810,10 +815,13 @@ TEST(CageInputs, ANucleotideOutOfShapeStopsBeforeTheFit) {
     size_t line;
     int axis;
     double by;  // the move along the axis, in A
-    std::string residue, atom, placed_by;
+    std::string residue, atom;
   } cases[] = {
-      {"N6 of DA swung across N1", false, "DNA_SS_DB_Z.pdb", 17, 2, 2.0, "1 (DA)", "N6", "C6, C5 and N1"},
-      {"P of the copied linker moved 0.2 A", true, "linker_input.pdb", 61, 2, 0.2, "4 (DT)", "P", "OP1, OP2 and O5'"},
+      {"N6 of DA swung across N1", false, "DNA_SS_DB_Z.pdb", 17, 2, 2.0, "1 (DA)", "N6"},
+      {"O5' of DA with a digit of y mistyped", false, "DNA_SS_DB_Z.pdb", 4, 1, -0.5, "1 (DA)", "O5'"},
+      {"N9 of DA with a digit of y mistyped", false, "DNA_SS_DB_Z.pdb", 12, 1, 1.0, "1 (DA)", "N9"},
+      {"OP1 of the copied linker with a digit of z mistyped", true, "linker_input.pdb", 2, 2, 1.0, "1 (DT)", "OP1"},
+      {"P of the copied linker moved 0.5 A", true, "linker_input.pdb", 61, 2, 0.5, "4 (DT)", "P"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -827,21 +835,17 @@ TEST(CageInputs, ANucleotideOutOfShapeStopsBeforeTheFit) {
     const cagetest::Run run = cagetest::fresh_run("template-shape", files);
     EXPECT_EQ(run.result.status, 1);
     EXPECT_EQ(run.result.err, kBadVariableStop);
-    // The line names the distance between these two texts.
-    const std::string before = kName + "Linker template " + c.file + ": residue " + c.residue + ": its " + c.atom +
-                               " (line " + std::to_string(c.line) + ") stands ";
-    const std::string after = " A from where " + c.placed_by +
-                              " put it by the built-in template's geometry; every atom of a template's nucleotide "
-                              "stands within 0.15 A of where its neighbours put it: a coordinate of " +
-                              c.atom + " is mistyped or moved.";
+    // The line opens naming the atom and closes with the rule's last words;
+    // what shows it out of place stands between.
+    const std::string opening = kName + "Linker template " + c.file + ": residue " + c.residue + ": its " + c.atom +
+                                " (line " + std::to_string(c.line) + ") is out of place: ";
+    const std::string closing = ", as the nucleotides of real structures do.";
     const std::vector<std::string> lines = lines_of(run.result.out);
     const auto named = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
-      return l.size() > before.size() + after.size() && l.rfind(before, 0) == 0 &&
-             l.compare(l.size() - after.size(), after.size(), after) == 0;
+      return l.size() > opening.size() + closing.size() && l.rfind(opening, 0) == 0 &&
+             l.compare(l.size() - closing.size(), closing.size(), closing) == 0;
     });
-    ASSERT_NE(named, lines.end()) << run.result.out;
-    const std::string distance = named->substr(before.size(), named->size() - before.size() - after.size());
-    EXPECT_NEAR(std::stod(distance), c.by, 0.006) << distance;
+    EXPECT_NE(named, lines.end()) << run.result.out;
     cagetest::expect_files_as_they_were(run.dir, files);
     std::filesystem::remove_all(run.dir);
   }

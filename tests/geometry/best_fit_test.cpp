@@ -2,7 +2,9 @@
 // definition: a set moved rigidly is laid back on its image exactly, the
 // move found is always a proper turn (a mirror image is never laid on its
 // original), and no small turn or shift from the move found brings the sets
-// closer.
+// closer. The least-squares plane of a point set, judged by symmetry: a ring
+// puckered evenly above and below a plane has that plane, wherever the ring
+// is moved.
 #include "geometry/best_fit.hpp"
 
 #include <gtest/gtest.h>
@@ -122,6 +124,41 @@ TEST(BestFit, NoSmallTurnOrShiftImprovesTheFit) {
       shift.t[k] = step;
       EXPECT_GE(sum_of_squares(moved(laid, shift), image), best) << "shifted along axis " << k << " by " << step;
     }
+}
+
+// A six-membered ring of radius 1.4 A in the plane z = 0, its atoms
+// alternately 0.25 A above and below it (a chair, as a sugar or a puckered
+// base is bent): by its symmetry the plane nearest its atoms is z = 0, each
+// atom 0.25 A from it on alternate sides. Moved and turned whole, the plane
+// found moves with it. Points spread along two directions of a plane, the
+// plane holds them all.
+TEST(BestPlane, APuckeredRingHasItsMiddlePlaneWhereverItIsMoved) {
+  std::vector<Vec3d> ring;
+  for (int k = 0; k < 6; ++k) {
+    const double angle = k * std::numbers::pi / 3.0;
+    ring.push_back({1.4 * std::cos(angle), 1.4 * std::sin(angle), k % 2 == 0 ? 0.25 : -0.25});
+  }
+  math::Rigid m = math::rigid_turn({1, -2, 3}, math::unit({0.3, -0.4, 1.2}), 1.1);
+  m.t = math::add(m.t, {12.345, -6.789, 3.21});
+  const Vec3d z_turned = math::sub(m({0, 0, 1}), m({0, 0, 0}));
+  const struct {
+    const char* what;
+    math::Rigid move;
+    Vec3d normal;  // the plane's normal, up to its sign
+  } cases[] = {{"as built", math::Rigid{}, {0, 0, 1}}, {"moved and turned", m, z_turned}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<Vec3d> points = moved(ring, c.move);
+    const math::Plane plane = math::best_plane(points);
+    EXPECT_NEAR(std::fabs(math::dot(plane.normal, c.normal)), 1.0, 1e-12);
+    const double side = math::dot(plane.normal, c.normal) > 0.0 ? 1.0 : -1.0;
+    for (size_t k = 0; k < points.size(); ++k)
+      EXPECT_NEAR(side * math::distance_from(plane, points[k]), k % 2 == 0 ? 0.25 : -0.25, 1e-12) << "atom " << k;
+  }
+  const std::vector<Vec3d> flat = {{0, 0, 5}, {3, 0, 5}, {0, 2, 5}, {-1, -4, 5}, {2.5, 1.5, 5}};
+  const math::Plane plane = math::best_plane(flat);
+  EXPECT_NEAR(std::fabs(plane.normal[2]), 1.0, 1e-12);
+  for (const Vec3d& p : flat) EXPECT_NEAR(math::distance_from(plane, p), 0.0, 1e-12);
 }
 
 }  // namespace

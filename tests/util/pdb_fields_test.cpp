@@ -515,6 +515,20 @@ TEST(PdbRecordLayout, ATabOrACharacterBeforeXIsNamed) {
       {"HETATM without its first two columns, its fields in place", "TATM  " + record.substr(6),
        "columns 1-6 hold 'TATM  ', the record name HETATM without its first 2 letters" + passed_over +
            from_column_1},
+      // Cut by three columns or more: ATOM keeps its M, or no letter at all
+      // and the line opens with the blanks before its serial; HETATM keeps
+      // ATM, or its serial opens the line.
+      {"ATOM three columns to the left", record.substr(3),
+       "columns 1-6 hold 'M     ', the record name ATOM without its first 3 letters" + passed_over + from_column_1},
+      {"ATOM four columns to the left", record.substr(4),
+       "columns 1-6 hold '      ', the record name ATOM cut off whole" + passed_over + from_column_1},
+      {"ATOM without its first four columns, its fields in place", "    " + record.substr(4),
+       "columns 1-6 hold '      ', the record name ATOM cut off whole" + passed_over + from_column_1},
+      {"HETATM three columns to the left", ("HETATM" + record.substr(6)).substr(3),
+       "columns 1-6 hold 'ATM   ', the record name HETATM without its first 3 letters" + passed_over +
+           from_column_1},
+      {"HETATM of serial 10000 six columns to the left", ("HETATM10000" + record.substr(11)).substr(6),
+       "columns 1-6 hold '10000 ', the record name HETATM cut off whole" + passed_over + from_column_1},
       {"HETATM of serial 100000 (hybrid-36 A0000) a column to the left",
        ("HETATMA0000" + record.substr(11)).substr(1),
        "columns 1-6 hold 'ETATMA', the record name HETATM without its first letter" + passed_over + from_column_1},
@@ -529,6 +543,9 @@ TEST(PdbRecordLayout, ATabOrACharacterBeforeXIsNamed) {
       {"a line of text", "Atom positions of the sphere, radius 11 A, 4169 beads in all", std::nullopt},
       {"a line of text after TOM", "TOM 12 is the tip of the model, at 1.0 2.0 3.0", std::nullopt},
       {"a line of text after OM", "OM 12 is the tip of the model, at 1.0 2.0 3.0", std::nullopt},
+      {"a line of text after M", "M 12 is the tip of the model, at 1.0 2.0 3.0", std::nullopt},
+      {"a line of text after blanks", "   12 beads, the tip of the model at 1.0 2.0 3.0", std::nullopt},
+      {"a blank line", "", std::nullopt},
       {"an ANISOU record a column to the left",
        "NISOU    4  C   BEA A   1     100    100    100      0      0      0       C", std::nullopt},
       // Records that hold numbers in the columns of x, y and z under names
