@@ -91,7 +91,9 @@ tfacesequencekey splitfacesequencekey(std::string_view line) {
   return k;
 }
 
-std::string_view facesequencevalueword(const tfacesequencekey& k) { return firstword(keylines::before_comment(k.rest)); }
+std::string_view facesequencevalueword(const tfacesequencekey& k) {
+  return firstword(keylines::before_comment(k.rest));
+}
 
 std::string readwholenumber(std::string_view what, std::string_view word, int32_t& v) {
   int32_t got = v;

@@ -162,7 +162,8 @@ void treading::checkdesignplace() const {
     const bool design_only = key == kFaceKey || key == "max_residues:" || key == kStencilHeader;
     if (!design_only) continue;
     if (!design.found) {
-      badsection(filelinetext(lines, i) + " stands outside the face-sequence part: no line FACES_SEQUENCES: opens one.");
+      badsection(filelinetext(lines, i) +
+                 " stands outside the face-sequence part: no line FACES_SEQUENCES: opens one.");
     }
     badsection(filelinetext(lines, i) + " stands before the face-sequence part (FACES_SEQUENCES: on line " +
                std::to_string(design.header + 1) + "); only inside it is it read.");

@@ -423,10 +423,11 @@ void noteunreadwords(const std::vector<std::string>& lines, const truncase& run)
     const std::optional<tunreadword> unread = unreadword(valuewords(lines[i], key), key);
     if (!unread) continue;
     // Only a cage run builds the hull of shape 116, whose size is a factor.
-    const keylines::Unit unit = key.unit == keylines::Unit::size && (mode.runs & kCageRuns) == 0 ? keylines::Unit::angstrom : key.unit;
+    const keylines::Unit unit =
+        key.unit == keylines::Unit::size && (mode.runs & kCageRuns) == 0 ? keylines::Unit::angstrom : key.unit;
     kit::say_message("Notice: " + linetext(i) + ": " + unread->written + ": " + unread->word + " is not read, and " +
-                     std::string(key.key) + " is read in " + std::string(keylines::unit_name(unit)) + "; the run goes on with " +
-                     std::string(key.key) + " " + writtenvalue(lines, i, key) + ".");
+                     std::string(key.key) + " is read in " + std::string(keylines::unit_name(unit)) +
+                     "; the run goes on with " + std::string(key.key) + " " + writtenvalue(lines, i, key) + ".");
   }
 }
 
@@ -485,7 +486,9 @@ struct tfilekeys {
     return key.key().value == keylines::KeyValue::none || !valuewords(lines[i], key.key()).empty();
   }
   // Whether line i gives a key of group `g` other than its header.
-  bool giveskeyof(size_t i, const tkeygroup& g) const { return given[i] && given[i]->group == &g && !given[i]->isheader(); }
+  bool giveskeyof(size_t i, const tkeygroup& g) const {
+    return given[i] && given[i]->group == &g && !given[i]->isheader();
+  }
 };
 
 // Lines on which a reader reads its keys, and how a message names them: "the
@@ -613,7 +616,8 @@ bool buildshull(const tfilekeys& file, const treadspan& span) {
     if (!file.given[i] || file.given[i]->key().key != "number:") continue;
     const std::vector<std::string> words = valuewords(file.lines[i], file.given[i]->key());
     int32_t shape = 0;
-    if (!words.empty() && kit::parse_i4(kit::without_closing_comma(words.front()), shape) && shape == cshape::kHullShape)
+    if (!words.empty() && kit::parse_i4(kit::without_closing_comma(words.front()), shape) &&
+        shape == cshape::kHullShape)
       return true;
   }
   return false;

@@ -43,7 +43,9 @@ void refuseownshapefile(const tmodel& in_model) {
 
 }  // namespace
 
-std::vector<cinterface::tconfigurekey> inputmodelkeys() { return {std::begin(kInputModelKeys), std::end(kInputModelKeys)}; }
+std::vector<cinterface::tconfigurekey> inputmodelkeys() {
+  return {std::begin(kInputModelKeys), std::end(kInputModelKeys)};
+}
 
 int32_t findinputmodel(const std::vector<std::string>& lines, int32_t in_n_lines) {
   const int32_t n = std::min<int32_t>(in_n_lines, static_cast<int32_t>(lines.size()));

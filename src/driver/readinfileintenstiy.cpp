@@ -202,7 +202,8 @@ void startsettings(tintensity& t, const std::array<double, 3>& intensity_disp, d
 template <size_t N>
 void keepnumberwords(const keylines::Numbers& read, std::array<std::string, N>& words) {
   words = {};
-  for (size_t i = 0; i < read.words.size() && i < N; ++i) words[i] = std::string(kit::without_closing_comma(read.words[i]));
+  for (size_t i = 0; i < read.words.size() && i < N; ++i)
+    words[i] = std::string(kit::without_closing_comma(read.words[i]));
 }
 
 // "background:": the backgrounds of the profile and of the image, neither
@@ -324,21 +325,34 @@ constexpr tintensitykey kIntensityKeys[] = {
      readbackground},
     {{"scale_factor:", kAnalyticRuns | kBeadRuns, "0"}, readscale},
     // Only echoed in the run report: no computation reads it.
-    {{"q_0:", kNoRun, "0", keylines::KeyForm::column_one, 1, keylines::Unit::per_angstrom}, readmember<&tintensity::q_0>},
-    {{"q_max:", kAnalyticRuns | kBeadRuns, "0", keylines::KeyForm::column_one, 1, keylines::Unit::per_angstrom}, readqmax},
+    {{"q_0:", kNoRun, "0", keylines::KeyForm::column_one, 1, keylines::Unit::per_angstrom},
+     readmember<&tintensity::q_0>},
+    {{"q_max:", kAnalyticRuns | kBeadRuns, "0", keylines::KeyForm::column_one, 1, keylines::Unit::per_angstrom},
+     readqmax},
     {{.key = "fi:", .runs = kBeadRuns, .idle = "0", .fallback = "0"}, readmember<&tintensity::diagonal>},
     {{"points_profile:", kAnalyticRuns | kBeadRuns, "0"}, readqpoints},
-    {{.key = "im_angle:", .runs = kAnalyticRuns | kBeadRuns, .words = 3, .unit = keylines::Unit::degrees,
-      .fallback = "of one in-plane angle at 0 degrees", .fallback_value = "0 0 0"},
+    {{.key = "im_angle:",
+      .runs = kAnalyticRuns | kBeadRuns,
+      .words = 3,
+      .unit = keylines::Unit::degrees,
+      .fallback = "of one in-plane angle at 0 degrees",
+      .fallback_value = "0 0 0"},
      readinplaneangles},
-    {{"plane_angle:", kAnalyticRuns | kBeadRuns, "", keylines::KeyForm::column_one, 3, keylines::Unit::degrees}, readplaneangles},
-    {{"step_histogram:", kBeadRuns, "0 0 0", keylines::KeyForm::column_one, 3, keylines::Unit::angstrom}, readprecision},
+    {{"plane_angle:", kAnalyticRuns | kBeadRuns, "", keylines::KeyForm::column_one, 3, keylines::Unit::degrees},
+     readplaneangles},
+    {{"step_histogram:", kBeadRuns, "0 0 0", keylines::KeyForm::column_one, 3, keylines::Unit::angstrom},
+     readprecision},
     {{.key = "max_subunits:", .runs = kBeadRuns, .idle = "0", .fallback = "0"}, readmember<&tintensity::divisor>},
     {{"start_histogram:", kNoRun, "0"}, readmember<&tintensity::start_histogram>},
-    {{.key = "range_save_data_degree:", .runs = kBeadRuns, .idle = "0 0", .words = 2, .unit = keylines::Unit::degrees,
+    {{.key = "range_save_data_degree:",
+      .runs = kBeadRuns,
+      .idle = "0 0",
+      .words = 2,
+      .unit = keylines::Unit::degrees,
       .fallback = "0 0"},
      readsaveranges},
-    {{.key = "num_processors:", .runs = kBeadRuns, .idle = "0", .fallback = "0 (every thread)", .fallback_value = "0"}, readprocessors},
+    {{.key = "num_processors:", .runs = kBeadRuns, .idle = "0", .fallback = "0 (every thread)", .fallback_value = "0"},
+     readprocessors},
 };
 
 constexpr cinterface::tconfigurekey kHeader{

@@ -309,8 +309,9 @@ bool readsectionnumber(const keylines::KeyLine& k, bool analytic, bool cage_road
     return true;
   }
   if (cage_road && num_shape < 0)
-    refusesectionvalue(k, *word, "is no shape: the shapes are numbered 0 to 116, the catalogue's solids 0 to 115 and the "
-                          "hull of positions.dat 116");
+    refusesectionvalue(k, *word,
+                       "is no shape: the shapes are numbered 0 to 116, the catalogue's solids 0 to 115 and the "
+                       "hull of positions.dat 116");
   polyhedra::verifynumpolyhedron(num_shape);
   return true;
 }

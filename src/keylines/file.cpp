@@ -64,8 +64,8 @@ std::optional<std::string> KeyLineFile::names_a_key(size_t i, std::span<const Ke
   const FileLine& line = lines_[i];
   NamingText naming{line.text, 0};
   if (line.key != nullptr) {
-    const bool gives_no_value =
-        line.key->value != KeyValue::none && line.words_taken != FileLine::kEveryWord && value_words(line.text, line.key_end).empty();
+    const bool gives_no_value = line.key->value != KeyValue::none && line.words_taken != FileLine::kEveryWord &&
+                                value_words(line.text, line.key_end).empty();
     naming = gives_no_value ? up_to_comment(line.text) : NamingText{line.text, after_key_and_value(line)};
   }
   if (naming.from >= naming.text.size()) return std::nullopt;

@@ -41,8 +41,9 @@ inline constexpr char kOtherMark = '\x02';
 // the Latin one.
 struct FoldedLine {
   std::string text;
-  std::vector<size_t> from;         // from[i]: the line's byte where text[i]'s character starts; from[text.size()] is its end
-  std::vector<bool> other_script;   // other_script[i]: text[i] is a letter of another script (a look-alike, or kOtherLetter)
+  std::vector<size_t> from;  // from[i]: the line's byte where text[i]'s character starts; from[text.size()] is its end
+  std::vector<bool>
+      other_script;  // other_script[i]: text[i] is a letter of another script (a look-alike, or kOtherLetter)
 };
 
 // How a mark whose compatibility form holds letters or digits is folded

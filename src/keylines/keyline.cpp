@@ -18,8 +18,9 @@ bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
 bool is_word_character(char c) { return is_letter(c) || (c >= '0' && c <= '9') || c == '_'; }
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return kit::small_letter(x) == kit::small_letter(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return kit::small_letter(x) == kit::small_letter(y);
+         });
 }
 
 }  // namespace
@@ -346,7 +347,8 @@ std::optional<std::string> key_near_miss(std::string_view file, std::string_view
   const std::string_view nearest = near_key_name(words, known);
   if (nearest.empty()) return std::nullopt;
   const std::string written = kit::tabs_as_blanks(line.substr(0, seen.from[colon] + 1));
-  return kit::visible(written) + " is not a key of " + std::string(file) + "; the nearest key is " + std::string(nearest);
+  return kit::visible(written) + " is not a key of " + std::string(file) + "; the nearest key is " +
+         std::string(nearest);
 }
 
 // A line whose start, its characters set aside, writes a known key in a
@@ -391,8 +393,8 @@ KeyLineVerdict judge_key_line(std::string_view file, size_t number, std::string_
     why = s->indent > 0 ? " (a key starts in column 1)" : " (a blank or a tab follows a key)";
     break;
   }
-  return {KeyLineVerdict::kNone, at + kit::visible(s->written) + " is not a key of " + f + why + "; the nearest key is " +
-                                     std::string(nearest_key(key, known))};
+  return {KeyLineVerdict::kNone, at + kit::visible(s->written) + " is not a key of " + f + why +
+                                     "; the nearest key is " + std::string(nearest_key(key, known))};
 }
 
 KeyAndRest split_key_and_rest(std::string_view line) {

@@ -92,7 +92,7 @@ struct WrappedLine {
 struct KeyNaming {
   size_t name_start = 0, name_end = 0;
   size_t value_start = 0, value_end = 0;  // empty for a header; bytes of the wrapped line where the value stands there
-  std::string value;                      // the value as written, digits and marks in their plain form ("0.5" of "０．５")
+  std::string value;  // the value as written, digits and marks in their plain form ("0.5" of "０．５")
   bool value_reads = true;                // every number of it in a plain or exponent form, as a key line takes it
   // The value, or the numbers the line leaves out, stand on the wrapped
   // line: alone on it, or opening it with words after them.

@@ -74,7 +74,9 @@ size_t after_blanks(std::string_view text, size_t at) {
   return at;
 }
 
-bool is_ascii_digit_at(std::string_view text, size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; }
+bool is_ascii_digit_at(std::string_view text, size_t at) {
+  return at < text.size() && text[at] >= '0' && text[at] <= '9';
+}
 
 // The kinds of decoration before a key, as a message names them.
 enum Decoration : uint8_t { kListMark = 1, kQuote = 2, kMarkup = 4, kTableBar = 8 };

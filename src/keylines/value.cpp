@@ -143,7 +143,8 @@ std::optional<std::string> read_number(const KeyLine& k, T& target, NumberRules 
   refuse_numbers_past(k, 1);
   std::string word(kit::without_closing_comma(written));
   if constexpr (std::is_floating_point_v<T>)
-    if (rules.finite) refuse_nonfinite(k, word, static_cast<double>(value), static_cast<double>(std::numeric_limits<T>::max()));
+    if (rules.finite)
+      refuse_nonfinite(k, word, static_cast<double>(value), static_cast<double>(std::numeric_limits<T>::max()));
   target = value;
   return word;
 }
@@ -190,7 +191,8 @@ namespace {
 // The words of `text` from byte `from`, up to `most` of them.
 std::vector<std::string_view> words_from(std::string_view text, size_t from, size_t most) {
   std::vector<std::string_view> words;
-  for (kit::WordSpan w = kit::word_from(text, from); w.size > 0 && words.size() < most; w = kit::word_from(text, w.end()))
+  for (kit::WordSpan w = kit::word_from(text, from); w.size > 0 && words.size() < most;
+       w = kit::word_from(text, w.end()))
     words.push_back(text.substr(w.start, w.size));
   return words;
 }
@@ -214,7 +216,8 @@ bool exponent_apart(std::string_view word) {
   size_t i = 1;
   if (word[i] == '+' || word[i] == '-') ++i;
   if (i == word.size()) return false;
-  return std::all_of(word.begin() + static_cast<std::ptrdiff_t>(i), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return std::all_of(word.begin() + static_cast<std::ptrdiff_t>(i), word.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // How the words after a number carry it on, and how many of them do; nullopt
@@ -231,7 +234,8 @@ std::optional<CarriedOn> carried_on(const std::vector<std::string_view>& after) 
   const std::string_view sign = times_sign(first);
   if (!sign.empty() && first.size() > sign.size() && number_starts(first, sign.size()))
     return CarriedOn{1, "a power of ten or a factor"};
-  if (!sign.empty() && first.size() == sign.size() && second_is_number) return CarriedOn{2, "a power of ten or a factor"};
+  if (!sign.empty() && first.size() == sign.size() && second_is_number)
+    return CarriedOn{2, "a power of ten or a factor"};
   if (exponent_apart(first)) return CarriedOn{1, "an exponent standing apart"};
   if (first == "/" && second_is_number) return CarriedOn{2, "a slash and a number"};
   if (first.size() > 1 && first.front() == '/' && number_starts(first, 1)) return CarriedOn{1, "a slash and a number"};
@@ -252,7 +256,8 @@ std::optional<NumbersPast> numbers_past(std::string_view key, std::string_view r
   const std::optional<CarriedOn> carried = carried_on(words_from(rest, after_numbers, 2));
   if (!carried) return std::nullopt;
   std::string with;
-  for (std::string_view word : words_from(rest, after_numbers, carried->words)) with += (with.empty() ? "" : " ") + std::string(word);
+  for (std::string_view word : words_from(rest, after_numbers, carried->words))
+    with += (with.empty() ? "" : " ") + std::string(word);
   return NumbersPast{got.words + carried->words, "carries " + std::string(kit::without_closing_comma(value.back())) +
                                                      " on with " + with + ", " + std::string(carried->what) +
                                                      ", which the run would not read; write each number as one word "

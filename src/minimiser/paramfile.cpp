@@ -289,7 +289,8 @@ double field_number(std::string_view line, const RowField& f, std::string_view& 
     bad_definition(f.where() + " " + f.characters(f.from, f.to) + " hold more than one number: " +
                    std::string(kit::trim_trailing(kit::trim_leading(field))));
   double v = 0.0;
-  if (const std::optional<std::string> refusal = keylines::read_key_word(f.where(), written, v)) bad_definition(*refusal);
+  if (const std::optional<std::string> refusal = keylines::read_key_word(f.where(), written, v))
+    bad_definition(*refusal);
   if (!std::isfinite(v)) bad_definition(f.where() + " " + std::string(written) + " is not a finite number");
   return v;
 }
@@ -431,7 +432,8 @@ struct SettingLine {
 template <class T>
 bool read_word(const SettingLine& s, T& v) {
   if (s.word.empty()) return false;
-  if (const std::optional<std::string> refusal = keylines::read_one_number(s.key, s.word, s.rest, v)) s.refuse(*refusal);
+  if (const std::optional<std::string> refusal = keylines::read_one_number(s.key, s.word, s.rest, v))
+    s.refuse(*refusal);
   return true;
 }
 
@@ -652,7 +654,8 @@ bool read_in_file(std::string_view key, bool automatic) {
 // What the run would do with a key no line gave, in a message's words.
 std::string unread_text(std::string_view file, std::string_view key) {
   if (isblockkey(key))
-    return std::string(file) + " has no " + std::string(key) + " block, and with opt_automatic: 0 the fit reads all six";
+    return std::string(file) + " has no " + std::string(key) +
+           " block, and with opt_automatic: 0 the fit reads all six";
   const std::string fallback = key_fallback(key);
   if (!fallback.empty()) return "would take its default " + fallback;
   return "is missing from " + std::string(file) + ", and the fit cannot go without it";
@@ -705,7 +708,8 @@ void refuse_wrapped_values(const keylines::KeyLineFile& judged, const std::vecto
 void refuse_named_row_count(const FileReader& in, const keylines::KeyLineFile& judged, const std::vector<size_t>& read,
                             std::string_view block) {
   const std::vector<keylines::KnownKey>& keys = paramkeys();
-  const auto rows = std::find_if(keys.begin(), keys.end(), [](const keylines::KnownKey& k) { return k.key == kRowsKey; });
+  const auto rows =
+      std::find_if(keys.begin(), keys.end(), [](const keylines::KnownKey& k) { return k.key == kRowsKey; });
   const keylines::KeyAtStake stake{&*rows,
                               "is missing above the " + std::string(block) + " block of line " +
                                   std::to_string(in.number()) + ", which takes its rows from it",
