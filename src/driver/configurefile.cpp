@@ -20,7 +20,9 @@ namespace {
 }  // namespace
 
 keylines::KeyLine configurekeyline(std::string_view line, size_t width, size_t number) {
-  return keylines::split_key_line(line, width, number, refuseconfigureline);
+  keylines::KeyLine k = keylines::split_key_line(line, width, number, refuseconfigureline);
+  k.unit = configurekeyunit(k.key);
+  return k;
 }
 
 bool issectionheader(std::string_view line) {

@@ -92,9 +92,14 @@ bool issectionheader(std::string_view line);
 tsectionlines sectionafter(const std::vector<std::string>& lines, int32_t n_lines, int32_t header);
 
 // Key line `line`, line `number` of the file (from 1) when it is read for
-// its value (keylines::split_key_line): a value it cannot take stops the
-// run through the driver's reporter (code 4), naming the line.
+// its value (keylines::split_key_line), with the unit its key is read in
+// (configurekeyunit): a value it cannot take stops the run through the
+// driver's reporter (code 4), naming the line.
 keylines::KeyLine configurekeyline(std::string_view line, size_t width, size_t number = 0);
+
+// The unit a key of the file is read in, as its reader's list of keys gives
+// it ("q_max:", 1/angstrom); none for a key no reader knows.
+keylines::Unit configurekeyunit(std::string_view key);
 
 // Reads the first value of `text` in free form into v; false (v unchanged)
 // when the text holds no readable value of that type. A field of a data

@@ -114,6 +114,17 @@ const tknownkeys& knownkeys() {
   return known;
 }
 
+}  // namespace
+
+keylines::Unit configurekeyunit(std::string_view key) {
+  for (const tkeygroup& g : keygroups())
+    for (const tconfigurekey& known : g.keys)
+      if (known.key == key) return known.unit;
+  return keylines::Unit::none;
+}
+
+namespace {
+
 // The key line `i` (0-based) gives, if any: a line shaped like a key gives
 // the known key it is written as; a header without a colon
 // ("Input_Intensity") is found as its reader finds it, as the line's first
@@ -395,7 +406,7 @@ std::optional<tunreadword> unreadword(const std::vector<std::string>& words, con
       return std::nullopt;
   std::string value;
   for (const std::string& word : words) value += word + " ";
-  if (keylines::numbers_past(key.key, value, key.words)) return std::nullopt;
+  if (keylines::numbers_past(key.key, value, key.words, key.unit)) return std::nullopt;
   size_t at = key.words;
   while (at < words.size() && words[at] == ",") ++at;
   if (at >= words.size()) return std::nullopt;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "keylines/after_number.hpp"
 #include "keylines/keyline.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
@@ -108,7 +109,8 @@ void read_word(const KeyLine& k, std::string_view written, T& v) {
 // run would read the first n, or the first part of a number, and drop the
 // rest without a word.
 void refuse_numbers_past(const KeyLine& k, size_t n) {
-  if (const std::optional<NumbersPast> past = numbers_past(k.key, k.rest, n)) refuse_value(k, past->rule, past->words);
+  if (const std::optional<NumbersPast> past = numbers_past(k.key, k.rest, n, k.unit))
+    refuse_value(k, past->rule, past->words);
 }
 
 }  // namespace
@@ -197,71 +199,41 @@ std::vector<std::string_view> words_from(std::string_view text, size_t from, siz
   return words;
 }
 
-// The characters a multiplication is typed with: "x", "X", "*", the middle
-// dot, the dot operator and the multiplication sign.
-constexpr std::string_view kTimesSigns[] = {"x", "X", "*", "\xC2\xB7", "\xE2\x8B\x85", "\xC3\x97"};
-
-// The multiplication sign `word` starts with; "" where it starts with none.
-std::string_view times_sign(std::string_view word) {
-  for (std::string_view sign : kTimesSigns)
-    if (word.starts_with(sign)) return sign;
-  return {};
-}
-
-// An exponent written apart from its number: E or D, either case, an
-// optional sign and digits ("e-6", "E+03", "d2"), a comma closing it aside.
-bool exponent_apart(std::string_view word) {
-  word = kit::without_closing_comma(word);
-  if (word.size() < 2 || std::string_view("eEdD").find(word.front()) == std::string_view::npos) return false;
-  size_t i = 1;
-  if (word[i] == '+' || word[i] == '-') ++i;
-  if (i == word.size()) return false;
-  return std::all_of(word.begin() + static_cast<std::ptrdiff_t>(i), word.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// How the words after a number carry it on, and how many of them do; nullopt
-// where they carry nothing on.
-struct CarriedOn {
-  size_t words = 0;
-  std::string_view what;
-};
-
-std::optional<CarriedOn> carried_on(const std::vector<std::string_view>& after) {
-  if (after.empty()) return std::nullopt;
-  const std::string_view first = after.front();
-  const bool second_is_number = after.size() > 1 && number_starts(after[1]);
-  const std::string_view sign = times_sign(first);
-  if (!sign.empty() && first.size() > sign.size() && number_starts(first, sign.size()))
-    return CarriedOn{1, "a power of ten or a factor"};
-  if (!sign.empty() && first.size() == sign.size() && second_is_number)
-    return CarriedOn{2, "a power of ten or a factor"};
-  if (exponent_apart(first)) return CarriedOn{1, "an exponent standing apart"};
-  if (first == "/" && second_is_number) return CarriedOn{2, "a slash and a number"};
-  if (first.size() > 1 && first.front() == '/' && number_starts(first, 1)) return CarriedOn{1, "a slash and a number"};
-  if (first.starts_with('%')) return CarriedOn{1, "a percent sign"};
-  return std::nullopt;
+// The refusal's account of what stands after a number, `last`: what carries
+// it on ("carries 2.5 on with x 10^-3, a power of ten or a factor, ..."), or
+// a sign or symbol that ends the text after it.
+std::string after_last_number(std::string_view last, std::string_view with, const AfterNumber& after) {
+  if (after.carries_on)
+    return "carries " + std::string(last) + " on with " + std::string(with) + ", " + std::string(after.what) +
+           ", which the run would not read; write each number as one word in a plain or exponent form (60, 60.0, "
+           "6e1, 6.0d1)";
+  return "has " + std::string(with) + " after " + std::string(last) + ", " + std::string(after.what) +
+         ", which the run cannot take for a unit or a note; after a number stand only a comment, a closing comma, "
+         "a note in brackets or quotes, its unit or a word";
 }
 
 }  // namespace
 
-std::optional<NumbersPast> numbers_past(std::string_view key, std::string_view rest, size_t taken) {
+std::optional<NumbersPast> numbers_past(std::string_view key, std::string_view rest, size_t taken, Unit unit) {
   const LeadingNumbers got = leading_numbers(rest);
   if (got.numbers > taken)
     return NumbersPast{got.words, "gives " + std::to_string(got.numbers) + " numbers, and " + std::string(key) +
-                                      " takes " + std::to_string(taken)};
+                                      " takes " + std::to_string(taken), ""};
   if (got.numbers == 0) return std::nullopt;
   const std::vector<std::string_view> value = words_from(rest, 0, got.words);
   const size_t after_numbers = static_cast<size_t>(value.back().data() + value.back().size() - rest.data());
-  const std::optional<CarriedOn> carried = carried_on(words_from(rest, after_numbers, 2));
-  if (!carried) return std::nullopt;
+  return past_last_number(kit::without_closing_comma(value.back()), rest.substr(after_numbers), {.unit = unit},
+                          got.words);
+}
+
+std::optional<NumbersPast> past_last_number(std::string_view last, std::string_view after, AfterNumberRules rules,
+                                            size_t words_before) {
+  const std::optional<AfterNumber> refused = refuse_after_number(after, rules);
+  if (!refused) return std::nullopt;
+  const std::vector<std::string_view> quoted = words_from(after.substr(0, refused->end), 0, std::string_view::npos);
   std::string with;
-  for (std::string_view word : words_from(rest, after_numbers, carried->words))
-    with += (with.empty() ? "" : " ") + std::string(word);
-  return NumbersPast{got.words + carried->words, "carries " + std::string(kit::without_closing_comma(value.back())) +
-                                                     " on with " + with + ", " + std::string(carried->what) +
-                                                     ", which the run would not read; write each number as one word "
-                                                     "in a plain or exponent form (60, 60.0, 6e1, 6.0d1)"};
+  for (std::string_view word : quoted) with += (with.empty() ? "" : " ") + std::string(word);
+  return NumbersPast{words_before + quoted.size(), after_last_number(last, with, *refused), with};
 }
 
 std::optional<std::string> numbers_past_refusal(std::string_view key, std::string_view rest, size_t taken) {

@@ -44,6 +44,9 @@
 #include <string_view>
 #include <vector>
 
+#include "keylines/after_number.hpp"
+#include "keylines/units.hpp"
+
 namespace keylines {
 
 // The columns of a line of a section of "configure.dat" that its readers
@@ -63,6 +66,7 @@ struct KeyLine {
   std::string rest;   // the whole line after the key's blank, its comment blanked
   size_t number = 0;  // the line in the file, from 1; 0 for a line split for its key alone
   Stop stop = nullptr;  // the reader's stop for a value it refuses; none for a line split for its key alone
+  Unit unit = Unit::none;  // the unit its key is read in, which may follow its numbers
 };
 
 // The key line `line`, line `number` of "configure.dat" (from 1) when it is
@@ -137,17 +141,27 @@ std::string read_name(const KeyLine& k);
 
 // What stands after the numbers a key takes that the run cannot pass over
 // as a unit or a note: more numbers than it takes ("points_profile: 100
-// 200"), or words that carry its last number on, as a paper or a
-// spreadsheet writes one: a multiplication sign (x, *, a middle dot, ×)
-// and a number ("2.5 x 10^-3", "1.2 × 10⁻³"), an exponent standing apart
-// ("1 e-6", "5 E-1"), a slash and a number ("1 / 2", "118 / 119") or a
-// percent sign ("50 %"). A unit ("1/A", "e/A3", "deg"), words, brackets
-// and a comment carry nothing on.
+// 200"), or anything after its last number that may not stand there
+// (after_number.hpp: what carries it on as a paper or a spreadsheet writes
+// one, "2.5 x 10^-3", "5 E -1", "0.4 – 0.6", "50 %", "2.5 10⁻³", or a sign
+// or symbol with nothing after it). A comment, a closing comma, a note in
+// brackets or quotes, a unit the key is read in ("1/A", "°") and a word
+// ("e/A3", "deg") may stand there.
 struct NumbersPast {
   size_t words = 0;  // the words of the value a refusal quotes, from the first
   std::string rule;  // "gives 2 numbers, and points_profile: takes 1", "carries 2.5 on with x 10^-3, ..."
+  std::string with;  // the words after the last number it quotes, one blank apart ("x 10^-3"); "" for a count
 };
-std::optional<NumbersPast> numbers_past(std::string_view key, std::string_view rest, size_t taken);
+std::optional<NumbersPast> numbers_past(std::string_view key, std::string_view rest, size_t taken,
+                                        Unit unit = Unit::none);
+
+// What stands in `after`, the text after a number written `last`, where it
+// may not stand (refuse_after_number): the words of `after` a refusal quotes,
+// counted on from `words_before`, and its account ("carries 2.5 on with x
+// 10^-3, a power of ten or a factor, ...", "has - after 0.5, a sign or symbol
+// with nothing after it, ..."); nullopt where what stands there may.
+std::optional<NumbersPast> past_last_number(std::string_view last, std::string_view after, AfterNumberRules rules,
+                                            size_t words_before = 0);
 
 // The refusal of what stands past the `taken` numbers of a key whose words
 // after it, up to its comment, are `rest`: "<key> <the words it quotes>

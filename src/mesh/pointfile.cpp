@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "keylines/value.hpp"
 #include "mesh/errormensagensshape.hpp"
 #include "mesh/shape.hpp"
 #include "runtime/console.hpp"
@@ -25,7 +26,7 @@ namespace {
 constexpr int64_t kMaxPoints = 1000000;
 
 // Within a coordinate's field a blank or a tab parts its pieces, and a "/"
-// ends what is read: the rest is a comment.
+// ends the number: a comment, or a slash that carries it on ("1/4").
 bool parts_pieces(char c) { return c == ' ' || c == '\t'; }
 
 // The first two pieces of `field` before any "/" (empty where there are
@@ -61,23 +62,34 @@ bool begins_as_number(std::string_view piece) {
   kit::check_failed("code 4 returned");  // not reached: code 4 ends the run
 }
 
+// The text of a field as a message quotes it: without the blanks around it.
+std::string_view trimmed_field(std::string_view field) {
+  const size_t first = field.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return field.substr(first, field.find_last_not_of(" \t") - first + 1);
+}
+
 // The coordinate `axis` of line j from its field, the text between its
-// commas: the field's first number, a word or a "/" comment after it passed
-// over. A piece after it past a blank that begins as a number or an exponent
-// does stops the run: a blank has broken the number ("0. 8", "1 e-6") or two
-// numbers stand where one goes, and reading the first alone would build
-// another point.
+// commas: the field's first number. A piece after it past a blank that
+// begins as a number or an exponent does stops the run: a blank has broken
+// the number ("0. 8", "1 e-6") or two numbers stand where one goes. So does
+// anything else after it that may not follow a number
+// (keylines::refuse_after_number: "2.5 x 10^-1", "1/4", "25 %"), where "/"
+// opens a comment: a word or a "/" comment after it is passed over. Reading
+// the first part alone would build another point.
 double coordinate(int64_t j, char axis, std::string_view field) {
   const std::array<std::string_view, 2> pieces = first_pieces(field);
-  if (begins_as_number(pieces[0]) && begins_as_number(pieces[1])) {
-    const size_t first = field.find_first_not_of(" \t");
-    const size_t last = field.find_last_not_of(" \t");
-    bad_line(j, std::string(1, axis) + " is written \"" + std::string(field.substr(first, last - first + 1)) +
-                    "\": a number broken by a blank, or a second number where one goes; x, y and z are one number "
-                    "each, parted by commas");
-  }
+  const std::string written = std::string(1, axis) + " is written \"" + std::string(trimmed_field(field)) + "\"";
+  constexpr std::string_view kOneNumberEach = "x, y and z are one number each, parted by commas";
+  if (begins_as_number(pieces[0]) && begins_as_number(pieces[1]))
+    bad_line(j, written + ": a number broken by a blank, or a second number where one goes; " +
+                    std::string(kOneNumberEach));
   double v = 0.0;
   if (!kit::parse_r8(pieces[0], v)) bad_line(j, "three numbers x, y, z separated by commas expected");
+  const size_t number_end = static_cast<size_t>(pieces[0].data() + pieces[0].size() - field.data());
+  if (const std::optional<keylines::NumbersPast> past =
+          keylines::past_last_number(pieces[0], field.substr(number_end), {.comment_marks = "/"}))
+    bad_line(j, written + ": it " + past->rule + "; " + std::string(kOneNumberEach));
   return v;
 }
 

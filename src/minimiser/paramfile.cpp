@@ -295,6 +295,22 @@ double field_number(std::string_view line, const RowField& f, std::string_view& 
   return v;
 }
 
+// What stands after a row's last number, `written`, the word of field f:
+// nothing that carries it on, nor a fifth number
+// (keylines::refuse_after_number); a comment, a note or a word may stand
+// there. The run would read the row's four numbers and pass over the rest.
+void refuse_after_row(std::string_view line, const RowField& f, std::string_view written) {
+  const std::string_view after = line.substr(static_cast<size_t>(written.data() + written.size() - line.data()));
+  std::string_view next = after.substr(kit::word_from(after, 0).start);
+  next = next.substr(0, kit::word_from(next, 0).size);
+  if (keylines::leading_numbers(after).numbers > 0)
+    bad_definition(f.where() + " " + std::string(written) + " is followed by " + std::string(next) +
+                   ", a fifth number, and a row holds " + std::to_string(kColumns) +
+                   ": three angles in degrees and a shift in angstroms");
+  if (const std::optional<keylines::NumbersPast> past = keylines::past_last_number(written, after, {}))
+    bad_definition(f.where() + " " + std::string(written) + " " + past->with + " " + past->rule);
+}
+
 // n_rows row lines of four value fields and the closing line; columns 1 to 3
 // are angles in degrees, turned into radians as product first, then the
 // division. With `positive`, a value at or below 0 stops the run. The line
@@ -315,6 +331,7 @@ void readmatrix(FileReader& in, std::string_view key, kit::MatrixR8& m, int32_t 
         bad_definition(f.where() + " " + kit::fmt::as_written(written, v) +
                        " is not above 0, as a temperature must be");
       m(i, j) = j <= 3 ? math::degree2radr8(v) : v;
+      if (j == n_dim) refuse_after_row(line, f, written);
     }
   }
   close_block(in, key, n_rows, holds_value_row);

@@ -318,9 +318,10 @@ TEST(ConfigureKeys, KeysTheRunModeDoesNotUseAreNamedOnce) {
 }
 
 TEST(ConfigureKeys, AWordAfterTheValueOfAKeyOfAUnitIsNamedWithTheUnit) {
-  // "R_expand: 3.0 nm" built the cage at 3.0 A and "q_max: 5 1/nm" took
-  // 5 1/A without a word. The key's own unit and a comment opened by # or !
-  // are silent, and so is any word after a key without a unit.
+  // "R_expand: 3.0 nm" built the cage at 3.0 A without a word. The key's
+  // own unit and a comment opened by # or ! are silent, and so is any word
+  // after a key without a unit. (A unit that opens with a digit, "q_max: 5
+  // 1/nm", stops its reader.)
   const std::string cage = "tip_modelage: 2\nGeometries:\nnumber: 4\nlen_linkers: 5\nkind_linker_model: 1\n";
   const std::string beads = "tip_modelage: 4\ncalcule_int: 1\n" + drvtest::geometries() +
                             "Input_Model\nfile_in: m.pdb\nInput_Intensity\n";  // its keys from line 12
@@ -346,7 +347,6 @@ TEST(ConfigureKeys, AWordAfterTheValueOfAKeyOfAUnitIsNamedWithTheUnit) {
       // A bead model or an analytic body builds no hull: its size is a length.
       {"a bead model's largest distance in nm", "tip_modelage: 4\nGeometries:\nR_expand: 2 nm\n",
        {notice(3, "R_expand: 2 nm", "nm", "R_expand:", "angstrom", "2")}},
-      {"q in 1/nm", beads + "q_max: 5 1/nm\n", {notice(12, "q_max: 5 1/nm", "1/nm", "q_max:", "1/angstrom", "5")}},
       {"bins in nm", beads + "step_histogram: 0.05 0 0.05 nm\n",
        {notice(12, "step_histogram: 0.05 0 0.05 nm", "nm", "step_histogram:", "angstrom", "0.05 0 0.05")}},
       {"angles in radians, commas closing the numbers", beads + "im_angle: 0, 1.5, 0.1, rad\n",

@@ -317,8 +317,9 @@ TEST(KeyReaders, ASecondNumberAfterTheValueOfAKeyOfOneStops) {
   // unit named 70 as a unit. A number is a word read whole as one (a comma
   // closing it aside, a lone comma between two parting them); the first
   // word that is no number ends the numbers, and what follows is text,
-  // unless it carries the last number on (an exponent, a factor, a slash
-  // and a number, a percent sign).
+  // unless it may not stand after a number: what carries the last on (an
+  // exponent, a factor, a slash and a number, a percent sign), a piece that
+  // opens as a number, a sign or symbol with nothing after it.
   const std::string gives2 = " gives 2 numbers, and ";
   const std::string carried =
       ", which the run would not read; write each number as one word in a plain or exponent form (60, 60.0, 6e1, "
@@ -346,6 +347,16 @@ TEST(KeyReaders, ASecondNumberAfterTheValueOfAKeyOfOneStops) {
       {"q_max: 5 *10^-1", false, "q_max: 5 *10^-1 carries 5 on with *10^-1, a power of ten or a factor" + carried},
       {"points_profile: 118 / 119", true, "points_profile: 118 / 119 carries 118 on with / 119, a slash and a number" + carried},
       {"q_max: 50 %", false, "q_max: 50 % carries 50 on with %, a percent sign" + carried},
+      // A decimal comma, a lone sign and a factor in a note: no number, no
+      // word and no note may stand there.
+      {"points_profile: 100 200,300", true,
+       "points_profile: 100 200,300 carries 100 on with 200,300, a piece that opens as a number (a power of ten whose "
+       "times sign was lost, a second number, or a unit the number is not read in)" + carried},
+      {"q_max: 0.5 -", false,
+       "q_max: 0.5 - has - after 0.5, a sign or symbol with nothing after it, which the run cannot take for a unit or "
+       "a note; after a number stand only a comment, a closing comma, a note in brackets or quotes, its unit or a "
+       "word"},
+      {"q_max: 0.5 (x 2)", false, "q_max: 0.5 (x 2) carries 0.5 on with (x 2), a power of ten or a factor" + carried},
       // Text after the value: no word of it is a number, or a word that is
       // none stands first.
       {"points_profile: 100 (q points)", true, ""},
@@ -353,15 +364,12 @@ TEST(KeyReaders, ASecondNumberAfterTheValueOfAKeyOfOneStops) {
       {"points_profile: 100 points, 200 of them", true, ""},
       {"points_profile: 100 # 200", true, ""},
       {"points_profile: 100 !200", true, ""},
-      {"points_profile: 100 200,300", true, ""},  // no number: a decimal comma is refused as one
       {"R_expand: 60 A 70", false, ""},
       {"q_max: 0.5 1/A", false, ""},
-      {"q_max: 0.5 -", false, ""},
       // A unit, words or a note carry nothing on.
       {"q_max: 0.5 e/A3", false, ""},
       {"q_max: 0.5 x-ray", false, ""},
       {"q_max: 0.5 / core", false, ""},
-      {"q_max: 0.5 (x 2)", false, ""},
   };
   for (const auto& c : cases) {
     const kvtest::ChildResult r = c.integer ? readone<int32_t>(c.line) : readone<double>(c.line);

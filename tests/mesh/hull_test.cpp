@@ -226,12 +226,39 @@ TEST(PointFile, LinesGivePointsOrStop) {
            ": a number broken by a blank, or a second number where one goes; x, y and z are one number each, parted "
            "by commas";
   };
+  // What stands after a coordinate's number and may not: the run would read
+  // the number's first part alone.
+  const auto carried = [](const std::string& line_and_field, const std::string& rule) {
+    return "positions.dat line " + line_and_field + ": it " + rule +
+           "; x, y and z are one number each, parted by commas";
+  };
+  const std::string form =
+      ", which the run would not read; write each number as one word in a plain or exponent form (60, 60.0, 6e1, "
+      "6.0d1)";
   const struct {
     std::string text;
     std::vector<P3> rows;
     std::string stop;
   } cases[] = {
       {"1.0, 2.0, 3.0\n", {{1, 2, 3}}, ""},
+      // A decimal comma parts the fields: the fourth is passed over.
+      {"1,0, -1.0, 1.0\n", {{1, 0, -1}}, ""},
+      {"1 \xE2\x86\x92 the corner, 2, 3\n", {{1, 2, 3}}, ""},
+      {"1, 2, 2.5 x 10^-1\n", {},
+       carried("1: z is written \"2.5 x 10^-1\"", "carries 2.5 on with x 10^-1, a power of ten or a factor" + form)},
+      {"2.5 \xC3\x97 10\xE2\x81\xBB\xC2\xB9, 2, 3\n", {},
+       carried("1: x is written \"2.5 \xC3\x97 10\xE2\x81\xBB\xC2\xB9\"",
+               "carries 2.5 on with \xC3\x97 10\xE2\x81\xBB\xC2\xB9, a power of ten or a factor" + form)},
+      {"1, 2.5 \xE2\x88\x99 10^-1, 3\n", {},
+       carried("1: y is written \"2.5 \xE2\x88\x99 10^-1\"",
+               "carries 2.5 on with \xE2\x88\x99 10^-1, a power of ten or a factor" + form)},
+      {"1/4, 2, 3\n", {}, carried("1: x is written \"1/4\"", "carries 1 on with /4, a slash and a number" + form)},
+      {"1, 2, 25 %\n", {}, carried("1: z is written \"25 %\"", "carries 25 on with %, a percent sign" + form)},
+      {"1, 2, 3 -\n", {},
+       carried("1: z is written \"3 -\"",
+               "has - after 3, a sign or symbol with nothing after it, which the run cannot take for a unit or a "
+               "note; after a number stand only a comment, a closing comma, a note in brackets or quotes, its unit "
+               "or a word")},
       {"1.0,2.0,3.0\n", {{1, 2, 3}}, ""},
       {"1,2,3,4\n", {{1, 2, 3}}, ""},
       // A word or a "/" comment after a coordinate is passed over with the

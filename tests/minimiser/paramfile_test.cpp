@@ -393,6 +393,38 @@ TEST(ReaderErrors, ValuesNotReadableAsWritten) {
   });
 }
 
+TEST(ReaderErrors, WhatFollowsARowsLastNumberIsNoPartOfIt) {
+  // After a row's fourth number, "x 10", "%" or a fifth number was passed
+  // over: the row read 1.5 and the file ran. A comment, a note or a word
+  // may stand there.
+  const std::string form =
+      ", which the run would not read; write each number as one word in a plain or exponent form (60, 60.0, 6e1, "
+      "6.0d1)";
+  const std::string row1 = two_edge_lines()[6];        // parameters: row 1, its last number 1.5000000E+000
+  const std::string temp_row = two_edge_lines()[22];   // temp_min:, its last number 1.0000000E+001
+  const std::string shift = "parm_modelage.in line 7: parameters: row 1 column 4: 1.5000000E+000 ";
+  expect_refused_lines({
+      {"a factor", 6, row1 + "x 10",
+       shift + "x 10 carries 1.5000000E+000 on with x 10, a power of ten or a factor" + form},
+      {"a percent sign", 6, row1 + " %", shift + "% carries 1.5000000E+000 on with %, a percent sign" + form},
+      {"a range", 6, row1 + "\xE2\x80\x93 2",
+       shift + "\xE2\x80\x93 2 carries 1.5000000E+000 on with \xE2\x80\x93 2, a sign or symbol and a number (a range, "
+               "an uncertainty or an operation is no one value)" + form},
+      {"a fifth number", 6, row1 + "5.0",
+       shift + "is followed by 5.0, a fifth number, and a row holds 4: three angles in degrees and a shift in "
+               "angstroms"},
+      {"a fifth number of a temperature", 22, temp_row + " 2",
+       "parm_modelage.in line 23: temp_min: row 1 column 4: 1.0000000E+001 is followed by 2, a fifth number, and a "
+       "row holds 4: three angles in degrees and a shift in angstroms"},
+  });
+  const std::string plain = describe(read_text(kvtest::join_lines(two_edge_lines())));
+  for (const std::string after : {"# edge 1", "(edge 1)", "edge one", "\xE2\x86\x92 the first edge"}) {
+    auto l = two_edge_lines();
+    l[6] = row1 + after;
+    EXPECT_EQ(describe(read_text(kvtest::join_lines(l))), plain) << after;
+  }
+}
+
 TEST(ReaderErrors, RowNumbersStandWholeInTheirFields) {
   // Shifted one character right, 12 degrees lost its last exponent digit to
   // the next field and read as 1.2; shifted left, -8 lost its sign.
