@@ -24,8 +24,10 @@
 //   optional sign and digits, a real a number in a plain or an exponent form
 //   of the letter E or D (60, 60.0, 6e1, 6.0d1; kit::parse_written_r8); "3.0"
 //   for an integer, "0,5", "29-31", "3q1", "95%" or "abc" are refused. Text
-//   after the value word (a comment, a unit) is not read; a second number
-//   there is refused as one past the count of a key of several is;
+//   after the value word is not read where it may stand after a number (a
+//   comment, a note, the key's unit, a word: after_number.hpp); a second
+//   number there is refused as one past the count of a key of several is,
+//   and so is anything else that may not stand there;
 // - keys of several numbers read the words of the whole line after the key,
 //   each a number in full, up to their count; a comma closing a word parts
 //   it from the next ("0, 90, 5"), and a number past the count is refused. A
