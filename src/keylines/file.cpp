@@ -10,17 +10,10 @@ namespace keylines {
 
 KeyLineFile::KeyLineFile(std::string_view file, std::vector<FileLine> lines) : file_(file), lines_(std::move(lines)) {}
 
-namespace {
-
-// Whether a line is passed over between a key line and its wrapped line:
-// blank, or a comment line.
-bool passed_over(std::string_view line) { return kit::word_from(line, 0).size == 0 || opens_comment_line(line); }
-
-}  // namespace
-
 WrappedLine KeyLineFile::wrapping_line(size_t i) const {
   size_t next = i + 1;
-  while (next < lines_.size() && lines_[next].key == nullptr && passed_over(lines_[next].text)) ++next;
+  while (next < lines_.size() && lines_[next].key == nullptr && passed_over_before_wrapped_line(lines_[next].text))
+    ++next;
   if (next >= lines_.size() || lines_[next].key != nullptr) return {};
   return WrappedLine(lines_[next].text, next + 1);
 }
