@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "keylines/fold.hpp"
+#include "keylines/names.hpp"
 #include "keylines/value.hpp"
 #include "keylines/wrap.hpp"
 #include "runtime/text.hpp"
@@ -10,10 +12,20 @@ namespace keylines {
 
 KeyLineFile::KeyLineFile(std::string_view file, std::vector<FileLine> lines) : file_(file), lines_(std::move(lines)) {}
 
+namespace {
+
+// Whether a line is passed over between a key line and its wrapped line: it
+// holds no letter or digit of any script (blanks, marks only such as "***",
+// "===" or "<!-- -->", characters that show as nothing such as a no-break
+// or zero-width space), or it is a comment line, behind what shows as
+// nothing or as a blank too.
+bool passed_over(std::string_view line) { return !holds_letter_or_digit(line) || opens_a_comment(line); }
+
+}  // namespace
+
 WrappedLine KeyLineFile::wrapping_line(size_t i) const {
   size_t next = i + 1;
-  while (next < lines_.size() && lines_[next].key == nullptr && passed_over_before_wrapped_line(lines_[next].text))
-    ++next;
+  while (next < lines_.size() && lines_[next].key == nullptr && passed_over(lines_[next].text)) ++next;
   if (next >= lines_.size() || lines_[next].key != nullptr) return {};
   return WrappedLine(lines_[next].text, next + 1);
 }

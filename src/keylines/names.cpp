@@ -23,10 +23,6 @@ bool opens_a_comment(std::string_view line) {
   return opens_comment_line(line.substr(at));
 }
 
-bool passed_over_before_wrapped_line(std::string_view line) {
-  return !holds_letter_or_digit(line) || opens_a_comment(line);
-}
-
 namespace {
 
 // ---------------------------------------------------------------------------

@@ -52,7 +52,7 @@
 //   whole that opens it gives fewer numbers than its key takes and nothing
 //   after them, the value, or the rest of it, may stand on the wrapped line,
 //   the first after it that holds a letter or a digit and is no comment
-//   (passed_over_before_wrapped_line; "elec_dens:" over "0.5 e/A3",
+//   (file.hpp; "elec_dens:" over "0.5 e/A3",
 //   "rotate 0 0" over "***" and "90 degrees"): that line opens, after marks,
 //   with a value of the key (numbers, or a word for a name), whatever
 //   follows it. The refusal proposes the one key line to write only where
@@ -85,16 +85,9 @@ inline constexpr size_t kShortestLooseName = 5;
 // before it is passed over ("\xA0# q_max: 0.9"): it names no key.
 bool opens_a_comment(std::string_view line);
 
-// Whether a line is passed over on the way from a key line to the line a
-// value wrapped off it stands on: it holds no letter or digit of any script
-// (holds_letter_or_digit, fold.hpp: blanks, marks only such as "***",
-// "===" or "<!-- -->", characters that show as nothing such as a no-break
-// or zero-width space), or it is a comment line (opens_a_comment).
-bool passed_over_before_wrapped_line(std::string_view line);
-
 // The line a value wrapped off a line may stand on: the first line after
-// it that holds a letter or a digit and is no comment line
-// (passed_over_before_wrapped_line), where no key line comes first.
+// it that holds a letter or a digit and is no comment line, where no key
+// line comes first (KeyLineFile, file.hpp, finds it).
 struct WrappedLine {
   std::string_view text;    // "" where there is none
   size_t number = 0;        // its line in the file, from 1; 0 for the line right after

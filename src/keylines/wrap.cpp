@@ -70,7 +70,8 @@ std::optional<std::string> refuse_wrapped_value(std::string_view file, const Sho
   const std::string written = line.given.empty() ? key : key + " " + line.given;
   // Words that are no numbers after those given ("0.01 1e") may be part of
   // the value: no line is proposed, nor one that would not read.
-  const bool whole = !line.more_words && !line.every_word && joined_line_reads(*line.key, line.numbers_taken, line.given, *wrapped);
+  const bool whole =
+      !line.more_words && !line.every_word && joined_line_reads(*line.key, line.numbers_taken, line.given, *wrapped);
   const std::string joined = whole ? ": " + written + " " + kit::visible(wrapped->value) : std::string();
   const size_t at = next.number == 0 ? line.number + 1 : next.number;
   return std::string(file) + " line " + std::to_string(line.number) + ": " + written + " " + gives(line, key) +
