@@ -71,6 +71,7 @@ struct tconfigurekey {
   // The fallback value where a Geometries: section builds the hull of the
   // point file (number: 116), where it is another ("0.75" of occupation:).
   std::string_view hull_fallback_value = "";
+  bool whole_numbers = false;  // its reader reads whole numbers (a count, a shape, a kind)
 };
 
 // The lines a section reader reads after its header: the 0-based index of

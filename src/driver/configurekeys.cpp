@@ -69,7 +69,8 @@ std::vector<tconfigurekey> facesequencekeys() {
                     .runs = kCageRuns,
                     .form = keylines::KeyForm::anywhere,
                     .value = header ? keylines::KeyValue::none : keylines::KeyValue::numbers,
-                    .fallback = key == "seq_automatic:" ? "0" : ""});
+                    .fallback = key == "seq_automatic:" ? "0" : "",
+                    .whole_numbers = !header});
   }
   return keys;
 }
@@ -105,7 +106,8 @@ const tknownkeys& knownkeys() {
     tknownkeys k;
     for (const tkeygroup& g : keygroups()) {
       for (size_t i = 0; i < g.keys.size(); ++i) {
-        k.keys.push_back({g.keys[i].key, g.keys[i].form, g.keys[i].value, g.keys[i].words});
+        const tconfigurekey& key = g.keys[i];
+        k.keys.push_back({key.key, key.form, key.value, key.words, key.whole_numbers});
         k.origins.push_back({&g, i});
       }
     }

@@ -249,10 +249,10 @@ struct tsection {
 // occupation and the clash distance shape a cage alone.
 constexpr cinterface::tconfigurekey kGeometriesKeys[] = {
     {.key = "Geometries:", .runs = cinterface::kEveryRun, .value = keylines::KeyValue::none},
-    {"number:", cinterface::kEveryRun},
+    {.key = "number:", .runs = cinterface::kEveryRun, .whole_numbers = true},
     {.key = "elec_dens:", .runs = cinterface::kAnalyticRuns, .idle = "1", .fallback = "1"},
-    {"len_linkers:", cinterface::kEveryRun},
-    {"kind_linker_model:", cinterface::kEveryRun},
+    {.key = "len_linkers:", .runs = cinterface::kEveryRun, .whole_numbers = true},
+    {.key = "kind_linker_model:", .runs = cinterface::kEveryRun, .whole_numbers = true},
     {"R_expand:", cinterface::kEveryRun, "", keylines::KeyForm::column_one, 1, keylines::Unit::size},
     {.key = "occupation:", .runs = cinterface::kCageRuns, .idle = "0.95", .fallback = "0.95 (0.75 for shape 116)",
      .fallback_value = "0.95", .hull_fallback_value = "0.75"},

@@ -110,18 +110,22 @@ void startgeneralsettings(tmodelsimu& in_shelf) {
 // effect. The base name asks for no work: every run takes it without a
 // word, though a cage names its files after its polyhedron.
 constexpr tconfigurekey kGeneralKeys[] = {
-    {.key = "tip_modelage:", .runs = kEveryRun, .fallback = "2"},
+    {.key = "tip_modelage:", .runs = kEveryRun, .fallback = "2", .whole_numbers = true},
     {.key = "calcule_int:", .runs = kAnalyticRuns | kBeadRuns, .idle = "0", .fallback = "0"},
     {.key = "make_fit:", .runs = kNoRun, .idle = "0"},
     {.key = "radius_subunit:", .runs = kAnalyticRuns | kBeadRuns, .idle = "1", .unit = keylines::Unit::angstrom,
      .fallback = "1"},
     {.key = "file:", .runs = kEveryRun, .value = keylines::KeyValue::name, .fallback = "outputfile"},
-    {.key = "tip_poly:", .runs = kAnalyticRuns | kBeadRuns, .idle = "1", .fallback = "1"},
+    {.key = "tip_poly:", .runs = kAnalyticRuns | kBeadRuns, .idle = "1", .fallback = "1", .whole_numbers = true},
     {.key = "make_all_models:", .runs = kCageRuns, .idle = "0", .fallback = "0"},
-    {.key = "number_shapes:", .runs = kSizeGroupRuns | kAnalyticRuns, .idle = "1", .fallback = "1"},
+    {.key = "number_shapes:",
+     .runs = kSizeGroupRuns | kAnalyticRuns,
+     .idle = "1",
+     .fallback = "1",
+     .whole_numbers = true},
     {.key = "dispersion_radius:", .runs = kSizeGroupRuns | kAnalyticRuns, .idle = "0",
      .unit = keylines::Unit::size_dispersion, .fallback = "0"},
-    {.key = "n_std:", .runs = kSizeGroupRuns | kAnalyticRuns, .idle = "0", .fallback = "0"},
+    {.key = "n_std:", .runs = kSizeGroupRuns | kAnalyticRuns, .idle = "0", .fallback = "0", .whole_numbers = true},
 };
 
 // Where each size-average key's word stands in tgeneralkeys::size_average_words.

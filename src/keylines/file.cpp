@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "keylines/fold.hpp"
+#include "keylines/names.hpp"
 #include "keylines/value.hpp"
 #include "keylines/wrap.hpp"
 #include "runtime/text.hpp"
@@ -12,9 +14,12 @@ KeyLineFile::KeyLineFile(std::string_view file, std::vector<FileLine> lines) : f
 
 namespace {
 
-// Whether a line is passed over between a key line and its wrapped line:
-// blank, or a comment line.
-bool passed_over(std::string_view line) { return kit::word_from(line, 0).size == 0 || opens_comment_line(line); }
+// Whether a line is passed over between a key line and its wrapped line: it
+// holds no letter or digit of any script (blanks, marks only such as "***",
+// "===" or "<!-- -->", characters that show as nothing such as a no-break
+// or zero-width space), or it is a comment line, behind what shows as
+// nothing or as a blank too.
+bool passed_over(std::string_view line) { return !holds_letter_or_digit(line) || opens_a_comment(line); }
 
 }  // namespace
 

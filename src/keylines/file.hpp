@@ -59,8 +59,9 @@ class KeyLineFile {
 
  private:
   // The line after line i where a value wrapped off it may stand: the
-  // first that is neither blank nor a comment; none where a key line comes
-  // first, or the file ends.
+  // first that holds a letter or a digit and is no comment line, past lines
+  // of blanks, of marks only and of characters that show as nothing; none
+  // where a key line comes first, or the file ends.
   WrappedLine wrapping_line(size_t i) const;
   // Line i as a key line short of its value; nullopt for any other line.
   std::optional<ShortKeyLine> short_key_line(size_t i) const;

@@ -224,6 +224,16 @@ bool shows_as_nothing_or_blank(char32_t c) {
   return k == Kind::left_out || k == Kind::blank;
 }
 
+bool holds_letter_or_digit(std::string_view line) {
+  for (size_t at = 0; at < line.size();) {
+    char32_t c = 0;
+    const size_t size = kit::utf8_sequence(line.substr(at), c);
+    if (size > 0 && is_letter_or_digit_character(c)) return true;
+    at += std::max<size_t>(size, 1);
+  }
+  return false;
+}
+
 FoldedLine folded_line(std::string_view line, SymbolForms symbols) {
   FoldedLine folded;
   Folder folder(folded, symbols);

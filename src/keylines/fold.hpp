@@ -61,4 +61,11 @@ bool is_letter_or_digit_character(char32_t c);
 // character, an accent typed apart, a space of any kind).
 bool shows_as_nothing_or_blank(char32_t c);
 
+// Whether a line holds a letter or a digit of any script
+// (is_letter_or_digit_character): a line of blanks, of marks only ("***",
+// "<!-- -->", "═══") or of characters that show as nothing (a no-break or
+// zero-width space) holds none. A byte that is no part of UTF-8 text is no
+// letter or digit.
+bool holds_letter_or_digit(std::string_view line);
+
 }  // namespace keylines

@@ -62,6 +62,7 @@ struct KnownKey {
   KeyForm form = KeyForm::column_one;
   KeyValue value = KeyValue::numbers;
   size_t numbers = 1;  // the numbers a key of numbers takes
+  bool whole_numbers = false;  // its numbers are whole numbers (a count, a shape, a kind), read as integers
 };
 
 // The parts of a line shaped like a key.

@@ -4,10 +4,24 @@
 #include <cstdint>
 
 #include "keylines/slip.hpp"
+#include "keylines/wrap.hpp"
 #include "runtime/read.hpp"
 #include "runtime/text.hpp"
 
 namespace keylines {
+
+// Only the comment marks themselves open a comment: a full-width "＃" is no
+// comment mark.
+bool opens_a_comment(std::string_view line) {
+  size_t at = 0;
+  while (at < line.size()) {
+    char32_t c = 0;
+    const size_t size = kit::utf8_sequence(line.substr(at), c);
+    if (size > 0 && !shows_as_nothing_or_blank(c)) break;
+    at += std::max<size_t>(size, 1);
+  }
+  return opens_comment_line(line.substr(at));
+}
 
 namespace {
 
@@ -625,20 +639,6 @@ KeyNaming naming_at(const FoldedLine& folded, size_t name_start, size_t name_end
   return n;
 }
 
-// Whether the line opens a comment once what shows as nothing or as a blank
-// before it is passed over ("\xA0# q_max: 0.9"). Only the comment marks
-// themselves open one: a full-width "＃" is no comment mark.
-bool opens_a_comment(std::string_view line) {
-  size_t at = 0;
-  while (at < line.size()) {
-    char32_t c = 0;
-    const size_t size = kit::utf8_sequence(line.substr(at), c);
-    if (size > 0 && !shows_as_nothing_or_blank(c)) break;
-    at += std::max<size_t>(size, 1);
-  }
-  return opens_comment_line(line.substr(at));
-}
-
 // Whether everything a line gives after a name reads as `value`, number
 // for number or word for word, a comma closing a word aside ("0, 0, 0" is
 // "0 0 0").
@@ -722,12 +722,14 @@ class NamingSearch {
     return wrapped(std::move(n), std::move(value), *v);
   }
 
-  // A naming whose value, or the rest of it, `value`, opens the wrapped line.
+  // A naming whose value, or the rest of it, `value`, opens the wrapped line
+  // (v, in the folded bytes of that line).
   KeyNaming wrapped(KeyNaming n, std::string value, const ValueSpan& v) const {
     n.on_next_line = true;
     n.wrapped_alone = !v.more;
     n.wrapped_value = std::move(value);
     n.wrapped_text = std::string(next_.line().text);
+    n.wrapped_value_end = next_.folded()->from[v.end];
     n.wrapped_number = next_.line().number;
     return n;
   }
@@ -815,8 +817,9 @@ std::string plain_refusal(std::string_view line, size_t number, const KeyNaming&
   const std::string value = kit::visible(n.value);
   const std::string where = s.key->form == KeyForm::column_one ? ", from column 1" : "";
   if (n.on_next_line) {
-    // Words after a name may be part of it ("my body"): no line is proposed.
-    const bool whole = s.key->value == KeyValue::numbers || n.wrapped_alone;
+    // Only a line that reads as the key takes it is proposed (not "my body",
+    // which may be one name, nor "points_profile: 2026-12-03").
+    const bool whole = joined_line_reads(*s.key, s.key->numbers, n.given, n);
     return quoted_line(line) + " names " + key + (n.given.empty() ? "" : " with " + kit::visible(n.given)) +
            ", and line " + std::to_string(n.wrapped_number == 0 ? number + 1 : n.wrapped_number) + " " +
            wrapped_holds(n) + ", while " + key + " " + s.unread + "; write them as one key line" +

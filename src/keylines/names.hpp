@@ -51,10 +51,12 @@
 // - Where nothing but marks follows the name on its line, or a name written
 //   whole that opens it gives fewer numbers than its key takes and nothing
 //   after them, the value, or the rest of it, may stand on the wrapped line,
-//   the first after it that is neither blank nor a comment ("elec_dens:"
-//   over "0.5 e/A3", "rotate 0 0" over "90 degrees"): that line opens, after
-//   marks, with a value of the key (numbers, or a word for a name),
-//   whatever follows it.
+//   the first after it that holds a letter or a digit and is no comment
+//   (file.hpp; "elec_dens:" over "0.5 e/A3",
+//   "rotate 0 0" over "***" and "90 degrees"): that line opens, after marks,
+//   with a value of the key (numbers, or a word for a name), whatever
+//   follows it. The refusal proposes the one key line to write only where
+//   the two joined read as the key takes them (joined_line_reads, wrap.hpp).
 // - A line that opens a comment ("#", "!", "//", "%", ";", "--") names no
 //   key: that is how a key is switched off.
 //
@@ -79,8 +81,13 @@ namespace keylines {
 // are met letter for letter: one letter off "fi" or "file" is another word.
 inline constexpr size_t kShortestLooseName = 5;
 
+// Whether a line opens a comment once what shows as nothing or as a blank
+// before it is passed over ("\xA0# q_max: 0.9"): it names no key.
+bool opens_a_comment(std::string_view line);
+
 // The line a value wrapped off a line may stand on: the first line after
-// it that is neither blank nor a comment, where no key line comes first.
+// it that holds a letter or a digit and is no comment line, where no key
+// line comes first (KeyLineFile, file.hpp, finds it).
 struct WrappedLine {
   std::string_view text;    // "" where there is none
   size_t number = 0;        // its line in the file, from 1; 0 for the line right after
@@ -101,6 +108,7 @@ struct KeyNaming {
   std::string given;          // the numbers the line itself gives before those wrapped ("0 0" of "rotate 0 0")
   std::string wrapped_value;  // the part of the value on the wrapped line
   std::string wrapped_text;   // the wrapped line as written
+  size_t wrapped_value_end = 0;  // the byte of the wrapped line after its part of the value
   size_t wrapped_number = 0;  // its line in the file, from 1; 0 for the line right after
   // Where a name written whole opens the line, everything after it from its
   // value on, up to the line's end or a comment, as written ("0 to 90 step
@@ -143,9 +151,10 @@ struct KeyAtStake {
 // header <key>, while <unread>; write it as <key> from column 1" for a
 // header; for a value that is no number as a key line takes one, "...;
 // <value> is not a number in a plain or exponent form (60, 60.0, 6e1,
-// 6.0d1)"; for a value on the next line, "'<line>' names <key>, and line
-// <number + 1> holds its value <value> alone, while ...; write them as one
-// key line: ...").
+// 6.0d1)"; for a value on the wrapped line, "'<line>' names <key>, and line
+// <its number> holds its value <value> alone, while ...; write them as one
+// key line: ...", the line proposed only where the two joined read as the
+// key takes them, joined_line_reads).
 // Only the line's bytes from `from` on, up to a word that opens a comment,
 // are looked at where it is not 0: the words after a key line's own key and
 // value ("number: 118 elec_dens: 0.5"); such a line is named without an

@@ -7,11 +7,19 @@
 // key, or only a comment), or a key of several numbers only some of them
 // ("rotate: 30 0"), followed by a line that opens with a value of the key,
 // whatever follows that value ("45", "45 deg", "0.3 e/A3"; a word for a
-// key of a name): the wrapped line, the first after the key line that is
-// neither blank nor a comment (names.hpp). Either stops the run naming both
-// lines, whether or not another line gives the key a value. A key line
+// key of a name): the wrapped line, the first after the key line that holds
+// a letter or a digit and is no comment line (names.hpp), past lines of
+// blanks, of marks only ("***", "<!-- -->") and of characters that show as
+// nothing (a no-break or a zero-width space). Either stops the run naming
+// both lines, whether or not another line gives the key a value. A key line
 // that gives fewer numbers followed by a key line, or by a line that opens
 // with no value, runs as it stands (the numbers it leaves out are 0).
+//
+// The stop proposes the one key line to write only where the two joined
+// read as the key takes them (joined_line_reads); otherwise it names both
+// lines and proposes none: a note that opens with a date
+// ("2026-12-03 first run") is no value of "points_profile:", and "0 30 90
+// turns it" below "rotate: 0 0" would give five numbers.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -35,6 +43,18 @@ struct ShortKeyLine {
   bool every_word = false;  // its key takes every word of its line (a face line), which no proposal can join
 };
 
+// Whether a key line and the value wrapped off it, joined, read as `key`
+// takes them: the key, `given` (what the key line gives of its numbers, ""
+// for none) and the wrapped line from its value on (`wrapped`, as names_key
+// finds it) up to its comment. For a key of numbers every word of the value
+// is a number as a key line takes one (a whole number for a key of whole
+// numbers: "100", not "100.5"), each standing whole on the joined line ("1"
+// of "1st run" does not), and nothing stands past the `taken` numbers its
+// reader takes (numbers_past: "0 0 0 30 90" is two numbers past rotate:'s
+// three). For a key of a name, the name stands alone on the wrapped line
+// (the words of "my body" may all be the name).
+bool joined_line_reads(const KnownKey& key, size_t taken, std::string_view given, const KeyNaming& wrapped);
+
 // Why `line` stops the run when `next`, its wrapped line ("" where a key
 // line comes first or there is none), opens with a value of its key;
 // nullopt otherwise:
@@ -44,7 +64,9 @@ struct ShortKeyLine {
 // <key> <given> gives <numbers_given> of the <numbers_taken> numbers <key>
 // takes, and line <m> holds <value> alone, ...: <key> <given> <value>"; for
 // a value with words after it, "and line <m> opens with <value> ('<the
-// line>')"; with words after the given numbers, no line is proposed.
+// line>')". With words after the given numbers, or where the joined line
+// does not read as the key takes it (joined_line_reads), no line is
+// proposed: the refusal ends "; write them as one key line".
 std::optional<std::string> refuse_wrapped_value(std::string_view file, const ShortKeyLine& line, WrappedLine next);
 
 }  // namespace keylines

@@ -71,12 +71,13 @@ constexpr std::string_view kColumnsKey = "n_dimensions:";
 constexpr std::array<std::string_view, 8> kSettingKeys = {kKindKey,      kLevelsKey,    kTrialsKey, kThresholdKey,
                                                           kPrecisionKey, kAutomaticKey, kRowsKey,   kColumnsKey};
 
-// Every key of the file: its settings, each of one number, then its
-// blocks, whose header line holds no value.
+// Every key of the file: its settings, each of one number (a whole number
+// but for the threshold), then its blocks, whose header line holds no value.
 const std::vector<keylines::KnownKey>& paramkeys() {
   static const std::vector<keylines::KnownKey> keys = [] {
     std::vector<keylines::KnownKey> k;
-    for (std::string_view key : kSettingKeys) k.push_back({key});
+    for (std::string_view key : kSettingKeys)
+      k.push_back({key, keylines::KeyForm::column_one, keylines::KeyValue::numbers, 1, key != kThresholdKey});
     for (std::string_view key : kBlockKeys) k.push_back({key, keylines::KeyForm::column_one, keylines::KeyValue::none});
     return k;
   }();

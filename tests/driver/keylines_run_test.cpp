@@ -892,6 +892,61 @@ TEST(KeyLineRuns, AValueWrappedWithItsWordsOrPastABlankLineStopsNamingBothLines)
                 "column 1");
 }
 
+TEST(KeyLineRuns, AValueWrappedPastALineOfMarksOrOfInvisibleCharactersStopsNamingBothLines) {
+  // Each ran with exit 0, or stopped naming no line: the line of marks or
+  // of characters that show as nothing was taken for the wrapped line, and
+  // the value below it was passed over. The core density ran at 1.0, the
+  // model unturned about its last axis, the results were named outputfile,
+  // R_expand: was missing.
+  const LineWritten cases[] = {
+      {"analytic-core-shell", "elec_dens: 0.5", "elec_dens:\n***\n0.5",
+       "configure.dat line 6: 'elec_dens:' names elec_dens:, and line 8 holds its value 0.5 alone, while elec_dens: "
+       "would take its default 1 in the Geometries: section of line 4; write them as one key line: elec_dens: 0.5, "
+       "from column 1"},
+      // A no-break space alone on its line.
+      {"beads", "rotate: 0 0 0", "rotate: 0 0\n\xC2\xA0\n90",
+       "configure.dat line 12: rotate: 0 0 gives 2 of the 3 numbers rotate: takes, and line 14 holds 90 alone, which "
+       "the run would pass over; write them as one key line: rotate: 0 0 90"},
+      // An ideographic space, then a blank line.
+      {"analytic-core-shell", "file: cs118", "file\n\xE3\x80\x80\n\ncs118",
+       "configure.dat line 3: 'file' names file:, and line 6 holds its value cs118 alone, while file: would take its "
+       "default outputfile; write them as one key line: file: cs118, from column 1"},
+      // A byte-order mark inside the file, then a blank line.
+      {"beads", "R_expand: 11", "R_expand\n\xEF\xBB\xBF\n\n11",
+       "configure.dat line 8: 'R_expand' names R_expand:, and line 11 holds its value 11 alone, while R_expand: is "
+       "missing from the Geometries: section of line 4, and the run cannot go on without it; write them as one key "
+       "line: R_expand: 11, from column 1"},
+      {"default", "min_dist_steric: 2.0", "min_dist_steric:\n<!-- -->\n2.0",
+       "configure.dat line 5: 'min_dist_steric:' names min_dist_steric:, and line 7 holds its value 2.0 alone, while "
+       "min_dist_steric: would take its default 0 in the Geometries: section of line 3; write them as one key line: "
+       "min_dist_steric: 2.0, from column 1"},
+  };
+  expectlinesrefused(cases);
+  expectrefused("n_interactions: over a zero-width space", changedexample("default", [](Files& f) {
+                  f["parm_modelage.in"] = replaced(f["parm_modelage.in"], "n_interactions: 50",
+                                                   "n_interactions:\n\xE2\x80\x8B\n40");
+                }),
+                "parm_modelage.in line 1: 'n_interactions:' names n_interactions:, and line 3 holds its value 40 "
+                "alone, while n_interactions: is missing from parm_modelage.in, and the fit cannot go without it; "
+                "write them as one key line: n_interactions: 40, from column 1");
+}
+
+TEST(KeyLineRuns, ANoteBelowAKeyLineStopsWithoutProposingALineTheRunWouldNotRead) {
+  // Each stopped proposing a key line the reader would refuse or read
+  // otherwise: "points_profile: 2026-12-03" for a date, "rotate: 0 0 0 30
+  // 90" for five numbers. The stop names both lines and proposes none.
+  const LineWritten cases[] = {
+      {"analytic-core-shell", "points_profile: 100", "points_profile:\n2026-12-03 first run",
+       "configure.dat line 19: 'points_profile:' names points_profile:, and line 20 opens with its value 2026-12-03 "
+       "('2026-12-03 first run'), while points_profile: is missing from the Input_Intensity section of line 16, and "
+       "the run cannot go on without it; write them as one key line"},
+      {"beads", "rotate: 0 0 0", "rotate: 0 0\n0 30 90 turns it",
+       "configure.dat line 12: rotate: 0 0 gives 2 of the 3 numbers rotate: takes, and line 13 opens with 0 30 90 "
+       "('0 30 90 turns it'), which the run would pass over; write them as one key line"},
+  };
+  expectlinesrefused(cases);
+}
+
 TEST(KeyLineRuns, ANumberCarriedOnAsAPaperWritesItStopsNamingItsLine) {
   // Each ran on the number's first part: a factor, an exponent standing
   // apart, a slash and a number, or a percent sign after a key's last

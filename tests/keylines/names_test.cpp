@@ -781,6 +781,34 @@ TEST(NamedKeys, ARefusalQuotesWhatTheUserWroteAndProposesOnlyALineThatReads) {
   EXPECT_EQ(keylines::refuse_named_key("c.dat", 6, "The in-plane angle: im_angle 0", std::span(&angle, 1)), std::nullopt);
 }
 
+TEST(NamedKeys, AValueOnTheWrappedLineIsProposedJoinedOnlyWhereTheLineReads) {
+  // A name written without its colon over a note: the proposal joined the
+  // name's numbers and the note's into a line the reader would refuse.
+  const keylines::KnownKey rotate{"rotate:", kColumnOne, keylines::KeyValue::numbers, 3};
+  const keylines::KnownKey points{"points_profile:", kColumnOne, keylines::KeyValue::numbers, 1, true};
+  const struct {
+    const keylines::KnownKey* key;
+    std::string line, next, refusal;
+  } cases[] = {
+      {&rotate, "rotate 0 0", "90 degrees",
+       "c.dat line 6: 'rotate 0 0' names rotate: with 0 0, and line 7 opens with 90 ('90 degrees'), while rotate: "
+       "would take its default; write them as one key line: rotate: 0 0 90, from column 1"},
+      {&rotate, "rotate 0 0", "0 30 90 turns it",
+       "c.dat line 6: 'rotate 0 0' names rotate: with 0 0, and line 7 opens with 0 30 90 ('0 30 90 turns it'), "
+       "while rotate: would take its default; write them as one key line"},
+      {&points, "points_profile", "2026-12-03 first run",
+       "c.dat line 6: 'points_profile' names points_profile:, and line 7 opens with its value 2026-12-03 "
+       "('2026-12-03 first run'), while points_profile: would take its default; write them as one key line"},
+  };
+  for (const auto& c : cases) {
+    const keylines::KeyAtStake stake{c.key, "would take its default", ""};
+    EXPECT_EQ(keylines::refuse_named_key("c.dat", 6, c.line, std::span(&stake, 1), 0, keylines::WrappedLine(c.next))
+                  .value_or(""),
+              c.refusal)
+        << c.line << " over " << c.next;
+  }
+}
+
 TEST(NamedKeys, TheKeysDefaultAndTheWordsAfterAKeyLine) {
   // A line that names a key with the very value it takes without one loses
   // nothing; the words after a key line's own key and value may name

@@ -77,4 +77,63 @@ TEST(WrappedValue, TheWrappedLineIsNamedByItsNumberAndAValueBrokenAcrossTheLines
             "would pass over; write them as one key line");
 }
 
+TEST(WrappedValue, AJoinedLineIsProposedOnlyWhereItReadsAsTheKeyTakesIt) {
+  // A note under a key line stopped the run with a proposal the reader
+  // would refuse or read otherwise: "points_profile: 2026-12-03" for a
+  // date, "rotate: 0 0 0 30 90" for five numbers. Such a stop names both
+  // lines and proposes no line.
+  const keylines::KnownKey rotate{"rotate:", keylines::KeyForm::column_one, keylines::KeyValue::numbers, 3};
+  const keylines::KnownKey points{"points_profile:", keylines::KeyForm::column_one, keylines::KeyValue::numbers, 1,
+                                  true};
+  const keylines::KnownKey elec{"elec_dens:"};
+  const auto short_of = [](const keylines::KnownKey& key, const std::string& given, size_t numbers) {
+    keylines::ShortKeyLine line;
+    line.key = &key;
+    line.number = 4;
+    line.given = given;
+    line.numbers_given = numbers;
+    line.numbers_taken = key.numbers;
+    return line;
+  };
+  const std::string over = ", which the run would pass over; write them as one key line";
+  const struct {
+    const char* what;
+    keylines::ShortKeyLine line;
+    std::string next;
+    std::string refusal;
+  } cases[] = {
+      // Read as the key takes them: the proposal stands.
+      {"the last of three numbers", short_of(rotate, "0 0", 2), "90",
+       "f.dat line 4: rotate: 0 0 gives 2 of the 3 numbers rotate: takes, and line 5 holds 90 alone" + over +
+           ": rotate: 0 0 90"},
+      {"a whole number", short_of(points, "", 0), "100",
+       "f.dat line 4: points_profile: gives no value, and line 5 holds 100 alone" + over + ": points_profile: 100"},
+      {"a number and its unit", short_of(elec, "", 0), "0.5 e/A3",
+       "f.dat line 4: elec_dens: gives no value, and line 5 opens with 0.5 ('0.5 e/A3')" + over +
+           ": elec_dens: 0.5"},
+      {"a number and a comment", short_of(elec, "", 0), "0.5  # was 1",
+       "f.dat line 4: elec_dens: gives no value, and line 5 holds 0.5 alone" + over + ": elec_dens: 0.5"},
+      // Not so: no line is proposed.
+      {"five numbers for three", short_of(rotate, "0 0", 2), "0 30 90 turns it",
+       "f.dat line 4: rotate: 0 0 gives 2 of the 3 numbers rotate: takes, and line 5 opens with 0 30 90 ('0 30 90 "
+       "turns it')" + over},
+      {"a date", short_of(points, "", 0), "2026-12-03 first run",
+       "f.dat line 4: points_profile: gives no value, and line 5 opens with 2026-12-03 ('2026-12-03 first run')" +
+           over},
+      {"an ordinal", short_of(points, "", 0), "1st run",
+       "f.dat line 4: points_profile: gives no value, and line 5 opens with 1 ('1st run')" + over},
+      {"no whole number", short_of(points, "", 0), "100.5",
+       "f.dat line 4: points_profile: gives no value, and line 5 holds 100.5 alone" + over},
+      {"a second number", short_of(elec, "", 0), "0.5 0.7",
+       "f.dat line 4: elec_dens: gives no value, and line 5 holds 0.5 0.7 alone" + over},
+      {"a number carried on", short_of(elec, "", 0), "5 x 10^-1",
+       "f.dat line 4: elec_dens: gives no value, and line 5 opens with 5 ('5 x 10^-1')" + over},
+      {"commas inside a word", short_of(rotate, "", 0), "0,90,5",
+       "f.dat line 4: rotate: gives no value, and line 5 holds 0,90,5 alone" + over},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(keylines::refuse_wrapped_value("f.dat", c.line, keylines::WrappedLine(c.next)).value_or(""), c.refusal)
+        << c.what;
+}
+
 }  // namespace
