@@ -57,9 +57,17 @@ size_t past_gaps(std::string_view text, size_t at) {
 }
 
 // The end of the word that holds byte `at`: words are parted by blanks and
-// tabs, as the readers part them.
+// tabs, as the readers part them and a refusal quotes them.
 size_t word_end(std::string_view text, size_t at) {
   while (at < text.size() && !kit::is_blank_or_tab(text[at])) ++at;
+  return at;
+}
+
+// The end of the piece that starts at byte `at`: pieces are parted by gaps,
+// so that a no-break space parts two pieces as a blank does ("or 2" with a
+// no-break space).
+size_t piece_end(std::string_view text, size_t at) {
+  for (Character c = character_at(text, at); c.size > 0 && !is_gap(c.code); c = character_at(text, at)) at += c.size;
   return at;
 }
 
@@ -180,7 +188,7 @@ std::optional<AfterNumber> refused(std::string_view text, size_t at, std::string
 // The words that write a percent or a per mille: "percent", "pct",
 // "permille", and "per" before "cent" or "mille".
 std::optional<AfterNumber> percent_word(std::string_view text, size_t at) {
-  const size_t end = word_end(text, at);
+  const size_t end = piece_end(text, at);
   const FoldedWord word = folded_word(text.substr(at, end - at));
   if (!word.whole) return std::nullopt;
   constexpr std::string_view kWords[] = {"percent", "pct", "permille"};
@@ -188,7 +196,7 @@ std::optional<AfterNumber> percent_word(std::string_view text, size_t at) {
     return refused(text, at, kPercentWord);
   if (word.letters != "per") return std::nullopt;
   const size_t next = past_gaps(text, end);
-  const FoldedWord second = folded_word(text.substr(next, word_end(text, next) - next));
+  const FoldedWord second = folded_word(text.substr(next, piece_end(text, next) - next));
   if (second.whole && (second.letters == "cent" || second.letters == "mille")) return refused(text, next, kPercentWord);
   return std::nullopt;
 }
@@ -207,7 +215,7 @@ std::optional<AfterNumber> judge_word(std::string_view text, size_t at) {
     const size_t number = number_or_sign_follows(text, at + first.size);
     if (number != std::string_view::npos) return refused(text, number, lone_letter_is);
   }
-  const size_t end = word_end(text, at);
+  const size_t end = piece_end(text, at);
   const FoldedWord word = folded_word(text.substr(at, end - at));
   constexpr std::string_view kJoining[] = {"times", "over", "to", "or"};
   if (word.whole && std::find(std::begin(kJoining), std::end(kJoining), word.letters) != std::end(kJoining)) {
@@ -294,7 +302,7 @@ std::optional<AfterNumber> refuse_after_number(std::string_view after, AfterNumb
   // A comma closing the numbers parts them from what follows.
   if (at < after.size() && after[at] == ',') at = past_gaps(after, at + 1);
   if (at >= after.size()) return std::nullopt;
-  const std::string_view word = after.substr(at, word_end(after, at) - at);
+  const std::string_view word = after.substr(at, piece_end(after, at) - at);
   if (names_unit(word, rules.unit)) return std::nullopt;
   const Character c = character_at(after, at);
   if (const std::string_view percent = percent_sign(c.code); !percent.empty()) return refused(after, at, percent);

@@ -137,6 +137,10 @@ TEST(AfterNumber, WhatCarriesTheNumberOnOrEndsItIsRefusedWithTheWordsItShowsIn) 
       {" or -2", kJoining, " or -2"},
       {" times 10^-1", kJoining, " times 10^-1"},
       {" over 2", kJoining, " over 2"},
+      // A no-break space parts a word from a number as a blank does.
+      {" or\xC2\xA0" "2", kJoining, " or\xC2\xA0" "2"},
+      {" x\xC2\xA0" "10", kPowerOrFactor, " x\xC2\xA0" "10"},
+      {" per\xC2\xA0" "cent", kPercentWord, " per\xC2\xA0" "cent"},
       // A sign or symbol of any script before a number, wherever it stands.
       {" - 0.6", kSign, " - 0.6"},
       {" \xE2\x80\x93 0.6", kSign, " \xE2\x80\x93 0.6"},
