@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <compare>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +48,41 @@ void refusehetatm(std::string_view file) {
     if (lines[i].compare(0, 6, "HETATM") != 0) continue;
     templatefault(file, "line " + std::to_string(i + 1) +
                             " is a HETATM record; a template's atoms are read from ATOM records only.");
+  }
+}
+
+// Each atom of a residue of chain A, a nucleotide the linkers are built
+// from, is written once: a line written twice would set its atom twice, on
+// one spot, into every linker built from the residue. The record that gives
+// an atom name (columns 13-16, blanks aside) of its residue again, at the
+// same alternate location (column 17), stops the run naming both lines; an
+// atom given at two alternate locations is two atoms to the reader, and
+// stays so. Residues are those the reader numbers, by their residue numbers
+// (readpdbatom has read every field and the order of the residues).
+void refuserepeatedatoms(std::string_view file) {
+  namespace g = genericfunctions;
+  struct tatomkey {
+    int32_t residue = 0;
+    std::string atom;
+    char location = ' ';
+    auto operator<=>(const tatomkey&) const = default;
+  };
+  std::map<tatomkey, size_t> line_of;  // each atom: the line of its first record
+  const std::vector<std::string> lines = dnatemplatelines(std::string(file));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.compare(0, 6, "ATOM  ") != 0 || line[21] != 'A') continue;
+    tatomkey key{0, trimmed(line.substr(12, 4)), line[16]};
+    kit::check(g::readpdbfield(line, g::kPdbResidueColumns, key.residue) == g::tpdbfieldcontent::number,
+               "refuserepeatedatoms: a residue number the reader took is no number");
+    const auto [first, fresh] = line_of.try_emplace(key, i + 1);
+    if (fresh) continue;
+    errormensagenspolyhedra(4, std::string(file) + " line " + std::to_string(i + 1) + ": " + key.atom +
+                                   " of residue " + std::to_string(key.residue) + " (" + trimmed(line.substr(17, 3)) +
+                                   ") again, after line " + std::to_string(first->second) +
+                                   "; a template gives each atom of a residue once (two alternate locations of an "
+                                   "atom, column 17, are two atoms), and one written twice would stand twice in "
+                                   "every linker built from it");
   }
 }
 
@@ -365,6 +402,7 @@ void readlinkertemplate(int32_t sew, int32_t linker_length, tlistresatom& templ,
   const std::string_view file = linkertemplatefile(sew);
   refusehetatm(file);
   readpdbatom(templ, file, 1);
+  refuserepeatedatoms(file);
   if (sew == kBuiltInSew) {
     checkbuiltintemplate(file, templ);
     checknucleotideframes(file, templ);

@@ -13,6 +13,13 @@
 //     linker length ("len_linkers:") of residues, each one of the four DNA
 //     nucleotides, each residue's O3' bonded to the next residue's P.
 //
+// No atom of a residue of chain A is given twice: a record that gives an
+// atom name of its residue again, at the same alternate location (column
+// 17), would set that atom twice into every linker built from the residue,
+// and stops the run naming both lines ("DNA_SS_DB_Z.pdb line 2: P of
+// residue 1 (DA) again, after line 1; ..."); two alternate locations of one
+// atom are two atoms, both read (the checks below, and the builders, take
+// the first in the file), and every linker carries both.
 // Every atom of a residue carries the residue's one name, so that no atom of
 // another name reaches the cage (a residue whose atoms are named apart stops
 // the run naming both names). Every residue holds every atom of its

@@ -49,9 +49,11 @@ namespace polyhedra {
 // residues of their own), and
 // an ATOM or HETATM record that starts after blanks or tabs, not in column
 // 1, with a tab in columns 1-80 or a character in the blank columns 28-30
-// before x, or an ATOM record without the blanks of columns 5-6
-// (genericfunctions::pdbrecordlayoutfault): its fields are not where they
-// are read from.
+// before x, an ATOM record without the blanks of columns 5-6, or a line
+// that holds x, y and z as a record does, in their columns or shifted by a
+// cut of its first columns, and opens with neither ATOM nor HETATM in
+// column 1 (genericfunctions::pdbrecordlayoutfault): its fields are not
+// where they are read from, or its atom would be lost.
 void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t step);
 
 // The lines of a PDB template file in the working directory, each cut or

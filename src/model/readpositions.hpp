@@ -50,6 +50,9 @@ void readpositions(tmodel& in_model, kit::MatrixR8& table_positions, kit::Matrix
 // after blanks or tabs instead of in column 1, holds a tab among columns 1-80
 // or a character in the blank columns 28-30 before x (its fields would be
 // read from the wrong columns: genericfunctions::pdbrecordlayoutfault), a
+// line that holds x, y and z as a record does, in their columns or shifted
+// by a cut of its first columns, and opens with neither ATOM nor HETATM in
+// column 1 (a record cut or misnamed, whose bead would be lost), a
 // table line that is not four numbers, a
 // file without beads, a bead the Shape file cannot hold and ratios
 // that sum to 0 (within 2^-23 of the sum of their magnitudes: the curve,

@@ -327,6 +327,33 @@ bool holdscoordinates(std::string_view line) {
   return true;
 }
 
+// The most columns a record can lose from its start and still hold x, y
+// and z: every column before x (columns 1-30).
+constexpr size_t kMostColumnsCut = kPdbXColumns.first - 1;
+
+// Whether the decimal points of x, y and z stand where a record cut by its
+// first `cut` columns leaves them: a quick sieve before the fields are read.
+bool pointsstandcut(std::string_view line, size_t cut) {
+  for (const tpdbcolumns& columns : {kPdbXColumns, kPdbYColumns, kPdbZColumns}) {
+    const size_t point = columns.point - cut;  // 1-based
+    if (line.size() < point || line[point - 1] != '.') return false;
+  }
+  return true;
+}
+
+// How many columns the line lacks before x, y and z where it holds them as
+// an atom record does: 0 with the three in their own columns, `cut` with
+// them standing that many columns to the left, as a record cut by its first
+// `cut` columns leaves them (its columns made whole again by as many
+// blanks). Nothing for a line that holds no coordinates in either way.
+std::optional<size_t> columnscut(std::string_view line) {
+  for (size_t cut = 0; cut <= kMostColumnsCut; ++cut) {
+    if (!pointsstandcut(line, cut)) continue;
+    if (holdscoordinates(std::string(cut, ' ') + std::string(line))) return cut;
+  }
+  return std::nullopt;
+}
+
 // Whether a line's first word is what a record whose name is cut off whole
 // opens with: nothing (the blanks before its serial) or the serial's
 // digits. A word of letters alone (OMEGA, ETATM) is no such line, though it
@@ -340,45 +367,87 @@ std::string cutwords(std::string_view name, size_t cut) {
          (cut == 1 ? std::string("letter") : std::to_string(cut) + " letters");
 }
 
-// A line that is an atom record with its name cut by its first columns
-// ("TOM", "OM" or "M" for ATOM, "ETATM" to "M" for HETATM, or none left:
-// the record some columns to the left, or its first columns lost with its
-// fields kept in place) or written in small letters ("atom", "Hetatm"): with
-// the name made whole, or as it stands, it holds x, y and z in their
-// columns. No record of the format is named so (ANISOU, TER, END, CONECT
-// and the rest keep their first letters), and the line would be passed over
-// as a record of no atom, its atom lost without a word; a line of other
-// text that opens with such a word, or with blanks, holds no coordinates
-// and stays free. A name cut whole leaves the line opening with its serial's
-// digits or the blanks before them, and ATOM, tried first, is the name of a
-// line with its fields in place, which either name would fill.
-std::optional<std::string> recordnamemangledfault(std::string_view line) {
-  const std::string_view word = wordfrom(line, 0);
+// Whether a line's first word is what `name` cut by its first `cut`
+// letters leaves: the rest of the name, alone or followed directly by a
+// serial, or (the name cut whole) the serial's digits or the blanks before
+// them.
+bool showsnamecut(std::string_view word, std::string_view name, size_t cut) {
+  if (cut < name.size()) return opensrecord(word, name.substr(cut), tletters::as_written);
+  return cut == name.size() && servesasserial(word);
+}
+
+// The record name a line's first word shows cut by `cut` columns, ATOM
+// tried first, in words.
+std::optional<std::string> cutnamewords(std::string_view word, size_t cut) {
+  for (const std::string_view name : {kAtomRecord, kHetatmRecord})
+    if (showsnamecut(word, name, cut)) return cutwords(name, cut);
+  return std::nullopt;
+}
+
+// A record cut by `cut` columns that its first word does not show as a
+// name cut: "an atom record (ATOM or HETATM) without its first 5 columns,
+// its x, y and z in columns 26-49".
+std::string cutcolumnswords(size_t cut) {
+  return "an atom record (ATOM or HETATM) without its first " + std::to_string(cut) + " columns, its x, y and z in " +
+         "columns " + std::to_string(kPdbXColumns.first - cut) + "-" + std::to_string(kPdbZColumns.last - cut);
+}
+
+constexpr std::string_view kPassedOver =
+    ", and this line would be passed over as a record of no atom; the record name stands from column 1, and every "
+    "field of the record in its fixed columns counted from there";
+
+// A line that holds x, y and z in their own columns under a name the
+// format gives no record, the name of an atom record mangled: written in
+// small letters ("atom", "Hetatm"), or cut by its first letters with the
+// fields left in place ("OM  " typed over "ATOM", "TOM", ..., "ETATM" to
+// "M", or blanks or the serial's digits where the name was cut whole).
+// Another record that holds numbers in those columns under a name of its
+// own (SIGATM) stays free.
+std::optional<std::string> mangledinplacefault(std::string_view line, std::string_view word) {
   const std::string columns(line.substr(0, 6));
   for (const std::string_view name : {kAtomRecord, kHetatmRecord}) {
-    if (opensrecord(word, name, tletters::as_written)) return std::nullopt;
-    if (opensrecord(word, name, tletters::any_case) && holdscoordinates(line))
+    if (opensrecord(word, name, tletters::any_case))
       return "columns 1-6 hold '" + columns + "', the record name " + std::string(name) +
              " in other letters; the format's record names are capitals, and this line would be passed over as a "
              "record of no atom: write " + std::string(name);
-    for (size_t cut = 1; cut <= name.size(); ++cut) {
-      if (cut < name.size() ? !opensrecord(word, name.substr(cut), tletters::as_written) : !servesasserial(word))
-        continue;
-      const std::string made_whole = std::string(name.substr(0, cut)) + std::string(line);
-      if (!holdscoordinates(made_whole) && !holdscoordinates(line)) continue;
-      return "columns 1-6 hold '" + columns + "', " + cutwords(name, cut) +
-             ", and this line would be passed over as a record of no atom; the record name stands from column 1, "
-             "and every field of the record in its fixed columns counted from there";
-    }
+    for (size_t cut = 1; cut <= name.size(); ++cut)
+      if (showsnamecut(word, name, cut))
+        return "columns 1-6 hold '" + columns + "', " + cutwords(name, cut) + std::string(kPassedOver);
   }
   return std::nullopt;
+}
+
+// What a line that holds an atom's x, y and z may open with. A line whose
+// columns hold them as an atom record does, in the record's own columns or
+// as many columns to the left as a record cut by its first columns leaves
+// them (1 to 30: the record name, its serial, and on up to x), is an atom
+// record, and opens with its record name, ATOM or HETATM, from column 1
+// (the reader then judges every field in its columns). With the three in
+// their own columns the line may also open with the name of another record
+// that holds numbers there (SIGATM), but not with an atom record's name
+// mangled (mangledinplacefault). Any other line that holds them is an atom
+// record whose name, and whatever the cut took, is lost: it would be passed
+// over as a record of no atom, its atom lost without a word, and it stops
+// the run naming its line and what its first word shows of the cut, or how
+// far x, y and z stand off their columns. A line that holds no coordinates
+// (text, other records) is free.
+std::optional<std::string> recordopeningfault(std::string_view line) {
+  const std::string_view word = wordfrom(line, 0);
+  for (const std::string_view name : {kAtomRecord, kHetatmRecord})
+    if (opensrecord(word, name, tletters::as_written)) return std::nullopt;
+  const std::optional<size_t> cut = columnscut(line);
+  if (!cut) return std::nullopt;
+  if (*cut == 0) return mangledinplacefault(line, word);
+  const std::optional<std::string> name_cut = cutnamewords(word, *cut);
+  return "columns 1-6 hold '" + std::string(line.substr(0, 6)) + "', " + name_cut.value_or(cutcolumnswords(*cut)) +
+         std::string(kPassedOver);
 }
 
 }  // namespace
 
 std::optional<std::string> pdbrecordlayoutfault(std::string_view line, tpdbserialuse serial) {
   if (std::optional<std::string> indented = pdbindentedrecordfault(line)) return indented;
-  if (std::optional<std::string> mangled = recordnamemangledfault(line)) return mangled;
+  if (std::optional<std::string> opening = recordopeningfault(line)) return opening;
   const std::string_view name = pdbatomrecordname(line);
   if (name.empty()) return std::nullopt;
   if (std::optional<std::string> tab = tabfault(line, name)) return tab;

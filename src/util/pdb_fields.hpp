@@ -231,13 +231,19 @@ enum class tpdbserialuse { passed_over, read };
 // Why a line that opens an atom record (pdbatomrecordname) cannot be read by
 // its columns, the one check of the record's layout that every reader of
 // bead models and templates makes before it reads a field, in this order:
-// moved off column 1 (pdbindentedrecordfault), a line that holds x, y and z
-// in their columns (with the name made whole, or as it stands) under the
-// record name cut by its first columns (TOM, OM, M, ETATM to M, alone or
-// followed directly by a serial, or no name left: the line opens with the
-// serial) or in small letters ("columns 1-6 hold 'OM    ', the record name
-// ATOM without its first 2 letters, and this line would be passed over as a
-// record of no atom; ...", "the record name ATOM cut off whole"), a tab
+// moved off column 1 (pdbindentedrecordfault); a line that holds x, y and z
+// as an atom record does, in their own columns or as many columns to the
+// left as a record cut by its first 1 to 30 columns leaves them, and does
+// not open with ATOM or HETATM in column 1, which such a line may open with
+// alone (with the three in their own columns, the name of another record
+// that holds numbers there, SIGATM, stands too, but not ATOM or HETATM cut
+// by its first letters or in small letters): the line would be passed over
+// as a record of no atom ("columns 1-6 hold 'OM    ', the record name ATOM
+// without its first 2 letters, and this line would be passed over as a
+// record of no atom; ...", "the record name ATOM cut off whole", where the
+// line's first word shows what the cut left of the name, else "columns 1-6
+// hold '    12', an atom record (ATOM or HETATM) without its first 5
+// columns, its x, y and z in columns 26-49, ..."); a tab
 // among columns 1-80 ("the ATOM record holds a tab (column 5); the fields of a record are read
 // from fixed columns, one character each, so a tab in place of blanks moves
 // every field after it: write blanks"), where the serial is read an ATOM

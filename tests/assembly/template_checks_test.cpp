@@ -488,6 +488,167 @@ TEST(LinkerTemplates, EveryFaultStopsNamingTheFileAndTheFault) {
   }
 }
 
+// ---- Each atom once, each record whole ------------------------------------
+
+// The line (from 1) of the record of atom `name` of residue `residue`, and
+// the line of the last record of that residue.
+size_t lineof(const std::vector<Line>& lines, int residue, const std::string& name) {
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].atom() && lines[i].residue() == residue && lines[i].name() == name) return i + 1;
+  ADD_FAILURE() << "no atom " << name << " in residue " << residue;
+  return 0;
+}
+size_t lastlineof(const std::vector<Line>& lines, int residue) {
+  size_t last = 0;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].atom() && lines[i].residue() == residue) last = i + 1;
+  return last;
+}
+
+// A template's lines with its first record, the P of residue 1 at the
+// origin, given at alternate location A and again at B, 0.3 A along x.
+std::vector<Line> withtwolocations(std::vector<Line> lines) {
+  Line a = lines.at(0), b = lines.at(0);
+  a.text[16] = 'A';
+  b.text[16] = 'B';
+  b.text.replace(30, 8, "   0.300");
+  lines[0] = a;
+  lines.insert(lines.begin() + 1, b);
+  return lines;
+}
+
+// The lines of the sound template of sew mode `sew`.
+std::vector<Line> soundlines(int sew) {
+  kvtest::InDir d;
+  prepare(d);
+  return lines_of_file(d, std::string(polyhedra::linkertemplatefile(sew)));
+}
+
+// The template of sew mode `sew` holding `lines`, read and checked in a
+// child process.
+kvtest::ChildResult readtemplate(int sew, const std::vector<Line>& lines) {
+  return kvtest::run_child([&] {
+    kvtest::InDir d;
+    d.dir().write(std::string(polyhedra::linkertemplatefile(sew)), text_of(lines));
+    polyhedra::tlistresatom templ;
+    polyhedra::readlinkertemplate(sew, 5, templ);
+    kit::say("TEMPLATE ACCEPTED");
+  });
+}
+
+// A residue gives each of its atoms once: a line written twice (the issue's
+// line 1 of DNA_SS_DB_Z.pdb gave every linker adenine two P atoms on one
+// spot, and a clean cage), or a record of the residue copied further on,
+// stops the run naming the atom, its residue with its nucleotide, and both
+// lines. The atom name is compared without its blanks. Two alternate
+// locations of one atom (column 17) are two atoms: they are read, and the
+// run goes on; one of them written again stops it.
+TEST(LinkerTemplates, AnAtomGivenTwiceInItsResidueStopsNamingBothLines) {
+  using Lines = std::vector<Line>;
+  const std::string why = "; a template gives each atom of a residue once (two alternate locations of an atom, "
+                          "column 17, are two atoms), and one written twice would stand twice in every linker built "
+                          "from it";
+  // Line `line` (from 1) written again after line `after`, as `as` makes it.
+  const auto again = [](size_t line, size_t after, const std::function<std::string(std::string)>& as = {}) {
+    return [=](Lines lines) {
+      Line copy = lines.at(line - 1);
+      if (as) copy.text = as(copy.text);
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after), copy);
+      return lines;
+    };
+  };
+  // The P at two locations, then location A once more.
+  const auto location_a_again = [](Lines lines) {
+    lines = withtwolocations(lines);
+    lines.insert(lines.begin() + 2, lines.at(0));
+    return lines;
+  };
+  const Lines z = soundlines(3), strand = soundlines(4);
+  ASSERT_EQ(z.at(0).name(), " P  ");
+  const size_t n4 = lineof(z, 3, " N4 "), end1 = lastlineof(z, 1), p2 = lineof(strand, 2, " P  ");
+  const size_t last = strand.size();
+  ASSERT_EQ(strand.back().residue(), 5);
+  std::string last_name = strand.back().name();
+  last_name.erase(std::remove(last_name.begin(), last_name.end(), ' '), last_name.end());
+  const struct {
+    const char* what;
+    int sew;
+    std::function<Lines(Lines)> edit;
+    std::string message;  // "" where the template is taken
+  } cases[] = {
+      {"line 1 written twice", 3, again(1, 1), "DNA_SS_DB_Z.pdb line 2: P of residue 1 (DA) again, after line 1"},
+      {"the N4 of the cytosine written twice", 3, again(n4, n4),
+       "DNA_SS_DB_Z.pdb line " + std::to_string(n4 + 1) + ": N4 of residue 3 (DC) again, after line " +
+           std::to_string(n4)},
+      {"line 1 copied after the last record of residue 1", 3, again(1, end1),
+       "DNA_SS_DB_Z.pdb line " + std::to_string(end1 + 1) + ": P of residue 1 (DA) again, after line 1"},
+      {"the last line of linker_input.pdb written twice", 4, again(last, last),
+       "linker_input.pdb line " + std::to_string(last + 1) + ": " + last_name + " of residue 5 (DT) again, after line " +
+           std::to_string(last)},
+      {"the P of residue 2 written again from column 13", 4,
+       again(p2, p2, [](std::string t) { return t.replace(12, 4, "P   "); }),
+       "linker_input.pdb line " + std::to_string(p2 + 1) + ": P of residue 2 (DT) again, after line " +
+           std::to_string(p2)},
+      {"the P at two alternate locations", 3, withtwolocations, ""},
+      {"the P at location A written again after A and B", 3, location_a_again,
+       "DNA_SS_DB_Z.pdb line 3: P of residue 1 (DA) again, after line 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const kvtest::ChildResult r = readtemplate(c.sew, c.edit(c.sew == 3 ? z : strand));
+    if (c.message.empty()) {
+      EXPECT_EQ(r.status, 0) << r.out;
+      EXPECT_EQ(r.out, " TEMPLATE ACCEPTED\n");
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(asmtest::has_line(r.out, asmtest::code4(c.message + why))) << r.out;
+    EXPECT_EQ(r.out.find("TEMPLATE ACCEPTED"), std::string::npos);
+    EXPECT_EQ(r.err, asmtest::kBadVariableStop);
+  }
+}
+
+// The two locations of an atom are both read into the residue, each with
+// its indicator: the reader keeps them as two atoms.
+TEST(LinkerTemplates, TwoLocationsOfAnAtomAreReadAsTwoAtoms) {
+  kvtest::InDir d;
+  prepare(d);
+  d.dir().write("DNA_SS_DB_Z.pdb", text_of(withtwolocations(lines_of_file(d, "DNA_SS_DB_Z.pdb"))));
+  polyhedra::tlistresatom templ;
+  polyhedra::readlinkertemplate(3, 5, templ);
+  std::vector<std::pair<std::string, float>> p_atoms;  // location and x of each P of residue 1
+  polyhedra::for_each_atom(templ.res_aid(1), templ.n_atoms_in_ares(1), [&](const polyhedra::tatom& atom) {
+    if (atom.atom_name == " P  ") p_atoms.emplace_back(atom.alt_loc, atom.position[0]);
+  });
+  std::sort(p_atoms.begin(), p_atoms.end());
+  EXPECT_EQ(p_atoms, (std::vector<std::pair<std::string, float>>{{"A", 0.0f}, {"B", 0.3f}}));
+  EXPECT_EQ(templ.n_atoms_in_ares(1), static_cast<int32_t>(databasedna::nucleotideatoms("DA").size()) + 1);
+}
+
+// A record of either template cut by its first 1 to 6 columns, its fields
+// shifted with it, stops the run naming its line (a cut of five, ATOM and
+// the blank after it, was once named as the atom missing from its
+// residue): the columns 1-6 the cut leaves, and what they show of it.
+TEST(LinkerTemplates, ARecordCutByItsFirstColumnsStopsNamingItsLine) {
+  constexpr size_t kLine = 41;
+  for (const int sew : {3, 4}) {
+    const std::string file(polyhedra::linkertemplatefile(sew));
+    const std::vector<Line> sound = soundlines(sew);
+    for (size_t cut = 1; cut <= 6; ++cut) {
+      SCOPED_TRACE(file + " cut by " + std::to_string(cut));
+      const std::string left = sound.at(kLine - 1).text.substr(cut, 6);  // columns 1-6 of the line cut
+      std::vector<Line> lines = sound;
+      lines.at(kLine - 1).text.erase(0, cut);
+      const kvtest::ChildResult r = readtemplate(sew, lines);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_TRUE(asmtest::has_line(r.out, asmtest::code4(file + " line " + std::to_string(kLine) + ": columns 1-6 hold '" +
+                                                           left + "', " + kvtest::cutrecordwords("ATOM", cut))))
+          << r.out;
+      EXPECT_EQ(r.out.find("TEMPLATE ACCEPTED"), std::string::npos);
+    }
+  }
+}
+
 // ---- The frame of the built-in linker's nucleotides ------------------------
 
 // A move of a point given by its coordinates.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "runtime/format.hpp"
 #include "runtime/text.hpp"
 #include "support/generator_start.hpp"
+#include "support/pdb_text.hpp"
 #include "support/subprocess.hpp"
 #include "util/random_positions.hpp"
 
@@ -227,6 +229,44 @@ TEST(ReadyModel, RatiosOfEitherSignAreReadUnlessTheySumToZero) {
     } else {
       EXPECT_EQ(child.status, 1);
       EXPECT_NE(child.out.find("*** Name: file_in: beads.dat: " + c.refusal + "\n"), std::string::npos)
+          << child.out;
+      EXPECT_FALSE(std::filesystem::exists("Shape_beads001.pdb"));
+    }
+  }
+}
+
+// Each bead record of the fixture cut by its first 1 to 6 columns, its
+// fields shifted with it, stops the run naming its line, and no Shape file
+// is written: a record cut by five columns (ATOM and the blank after it,
+// the line opening with the blanks before its serial) was once passed over
+// and its bead lost. The message quotes the columns 1-6 the cut leaves and
+// what they show of the cut.
+TEST(ReadyModel, ABeadRecordCutByItsFirstColumnsStopsNamingItsLine) {
+  std::vector<std::string> fixture;
+  std::ifstream in(kFixture);
+  for (std::string l; std::getline(in, l);) fixture.push_back(l);
+  ASSERT_FALSE(fixture.empty());
+  for (size_t line = 1; line <= fixture.size(); ++line) {
+    const std::string& record = fixture[line - 1];
+    if (!record.starts_with("ATOM  ") && !record.starts_with("HETATM")) continue;
+    for (size_t cut = 1; cut <= 6; ++cut) {
+      SCOPED_TRACE("line " + std::to_string(line) + " cut by " + std::to_string(cut));
+      std::vector<std::string> lines = fixture;
+      lines[line - 1].erase(0, cut);
+      InDir here;
+      here.dir().write("beads.pdb", kvtest::join_lines(lines));
+      const auto child = kvtest::run_child([] {
+        kvtest::start_generator();
+        cmodelage2::tmodel m;
+        model(m, 25.0, "beads.pdb");
+        Result r;
+        read(m, r);
+      });
+      EXPECT_EQ(child.status, 1);
+      EXPECT_NE(child.out.find("*** Name: file_in: beads.pdb line " + std::to_string(line) + ": columns 1-6 hold '" +
+                               record.substr(cut, 6) + "', " + kvtest::cutrecordwords(record.substr(0, 6), cut) +
+                               "\n"),
+                std::string::npos)
           << child.out;
       EXPECT_FALSE(std::filesystem::exists("Shape_beads001.pdb"));
     }

@@ -560,6 +560,74 @@ TEST(PdbRecordLayout, ATabOrACharacterBeforeXIsNamed) {
   }
 }
 
+// A record cut by its first columns, x, y and z shifted with it: a line that
+// holds them so is an atom record, which opens with ATOM or HETATM from
+// column 1 or stops the run, whatever the cut (1 to 30 columns, through the
+// record name, the serial and on up to x). The message quotes columns 1-6
+// and tells what the line's first word shows of the cut: the rest of the
+// record name, or the name cut off whole (blanks or the serial's digits
+// first) where the cut took all of ATOM or HETATM; at any other cut, how
+// many columns the record lacks and where x, y and z then stand. Lines that
+// hold no coordinates at any such place, records of other names among them,
+// stay free.
+TEST(PdbRecordLayout, ARecordCutByItsFirstColumnsIsNamedAtEveryCut) {
+  const std::string atom = "ATOM      4  C   BEA A   1       6.657  -1.843   7.156  1.00  0.00           C";
+  const std::string hetatm = "HETATM   17  O   HOH A   2      10.000 -20.500   0.125  1.00  0.00           O";
+  const std::string passed_over =
+      ", and this line would be passed over as a record of no atom; the record name stands from column 1, and every "
+      "field of the record in its fixed columns counted from there";
+  // A cut the line's first word does not show: x, y and z stand `cut`
+  // columns to the left of 31-54.
+  const auto lacks = [](int cut, int first, int last) {
+    return "an atom record (ATOM or HETATM) without its first " + std::to_string(cut) +
+           " columns, its x, y and z in columns " + std::to_string(first) + "-" + std::to_string(last);
+  };
+  const struct {
+    const char* what;
+    std::string line;
+    std::optional<std::string> fault;  // after "columns 1-6 hold '...', "
+  } cases[] = {
+      {"ATOM cut by 1", atom.substr(1), "'TOM   ', the record name ATOM without its first letter"},
+      {"ATOM cut by 2", atom.substr(2), "'OM    ', the record name ATOM without its first 2 letters"},
+      {"ATOM cut by 3", atom.substr(3), "'M     ', the record name ATOM without its first 3 letters"},
+      {"ATOM cut by 4", atom.substr(4), "'      ', the record name ATOM cut off whole"},
+      // The cut: ATOM and the blank after it gone, the line opening
+      // with the blanks before the serial, x, y and z 5 columns to the left.
+      {"ATOM cut by 5", atom.substr(5), "'     4', " + lacks(5, 26, 49)},
+      // Six columns gone are those of HETATM as much as of ATOM and its two
+      // blanks.
+      {"ATOM cut by 6", atom.substr(6), "'    4 ', the record name HETATM cut off whole"},
+      {"ATOM cut by 7, into its serial", atom.substr(7), "'   4  ', " + lacks(7, 24, 47)},
+      {"ATOM cut by 11, its serial gone", atom.substr(11), "'  C   ', " + lacks(11, 20, 43)},
+      {"ATOM cut by 20", atom.substr(20), "' A   1', " + lacks(20, 11, 34)},
+      {"ATOM cut by 30, x from column 1", atom.substr(30), "'   6.6', " + lacks(30, 1, 24)},
+      {"HETATM cut by 1", hetatm.substr(1), "'ETATM ', the record name HETATM without its first letter"},
+      {"HETATM cut by 2", hetatm.substr(2), "'TATM  ', the record name HETATM without its first 2 letters"},
+      {"HETATM cut by 3", hetatm.substr(3), "'ATM   ', the record name HETATM without its first 3 letters"},
+      {"HETATM cut by 4", hetatm.substr(4), "'TM   1', the record name HETATM without its first 4 letters"},
+      {"HETATM cut by 5", hetatm.substr(5), "'M   17', the record name HETATM without its first 5 letters"},
+      {"HETATM cut by 6", hetatm.substr(6), "'   17 ', the record name HETATM cut off whole"},
+      {"HETATM cut by 8, into its serial", hetatm.substr(8), "' 17  O', " + lacks(8, 23, 46)},
+      // A first word that reads as a cut name, the coordinates at another
+      // cut: TOM typed for ATOM with a blank lost after it.
+      {"TOM with its fields two columns to the left", "TOM" + atom.substr(5), "'TOM   ', " + lacks(2, 29, 52)},
+      // Records of other names that hold decimal numbers, and text.
+      {"a CRYST1 record", "CRYST1   52.000   58.600   61.900  90.00  90.00  90.00 P 21 21 21    8", std::nullopt},
+      {"a SCALE1 record", "SCALE1      0.019231  0.000000  0.000000        0.00000", std::nullopt},
+      {"an ORIGX2 record", "ORIGX2      0.000000  1.000000  0.000000        0.00000", std::nullopt},
+      {"a REMARK 350 record", "REMARK 350   BIOMT1   1  1.000000  0.000000  0.000000        0.00000", std::nullopt},
+      {"a line of coordinates a column apart", "  6.657  -1.843  7.156", std::nullopt},
+      {"a TER record", "TER       5      BEA A   1", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<std::string> fault =
+        c.fault ? std::optional<std::string>("columns 1-6 hold " + *c.fault + passed_over) : std::nullopt;
+    EXPECT_EQ(g::pdbrecordlayoutfault(c.line, g::tpdbserialuse::passed_over), fault);
+    EXPECT_EQ(g::pdbrecordlayoutfault(c.line, g::tpdbserialuse::read), fault);
+  }
+}
+
 // ---- A record shifted by a column ------------------------------------------
 //
 // Each number field of a record written a column to the left or to the
