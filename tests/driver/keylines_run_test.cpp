@@ -1000,67 +1000,58 @@ TEST(KeyLineRuns, WhatMayNotFollowANumberStopsNamingItsLine) {
   const std::string sign =
       ", a sign or symbol and a number (a range, an uncertainty or an operation is no one value)" + form;
   const std::string slash = ", a slash and a number" + form;
-  const std::string density = "configure.dat line 6: elec_dens: ";
-  const std::string scale = "configure.dat line 17: scale_factor: ";
-  const auto dens = [](const std::string& value) {
-    return LineWritten{"analytic-core-shell", "elec_dens: 0.5", "elec_dens: " + value, ""};
+  // elec_dens: on line 6 and scale_factor: on line 17 of the core-shell
+  // example, written `value`; the stop quotes it and says `why`.
+  const auto density = [](const std::string& value, const std::string& why) {
+    return LineWritten{"analytic-core-shell", "elec_dens: 0.5", "elec_dens: " + value,
+                       "configure.dat line 6: elec_dens: " + value + " " + why};
   };
-  const auto scaled = [](const std::string& value) {
-    return LineWritten{"analytic-core-shell", "scale_factor: 1.0", "scale_factor: " + value, ""};
+  const auto scale = [](const std::string& value, const std::string& why) {
+    return LineWritten{"analytic-core-shell", "scale_factor: 1.0", "scale_factor: " + value,
+                       "configure.dat line 17: scale_factor: " + value + " " + why};
   };
-  std::vector<LineWritten> cases = {
+  const LineWritten cases[] = {
       // Exponents apart.
-      dens("5 E -1"), dens("5 e - 1"), dens("5 E\xE2\x88\x92" "1"), dens("0.05 E 1"),
+      density("5 E -1", "carries 5 on with E -1" + exponent),
+      density("5 e - 1", "carries 5 on with e - 1" + exponent),
+      density("5 E\xE2\x88\x92" "1", "carries 5 on with E\xE2\x88\x92" "1" + exponent),
+      density("0.05 E 1", "carries 0.05 on with E 1" + exponent),
       // Powers of ten without a times sign.
-      scaled("2.5 10^-3"), scaled("2.5 10\xE2\x81\xBB\xC2\xB3"), scaled("2.5 (10^-3)"),
-      // Products of every script: a bullet operator, a bullet, a cross product, a Cyrillic and a full-width x,
-      // TeX, and a factor in brackets.
-      dens("5 \xE2\x88\x99 10^-1"), dens("5 \xE2\x80\xA2 10^-1"), dens("5 \xE2\xA8\xAF 10^-1"),
-      dens("5 \xD1\x85 10^-1"), dens("5 \xEF\xBD\x98 10^-1"), dens("5 \\times 10^{-1}"),
-      dens("5 (\xC3\x97" "10\xE2\x81\xBB\xC2\xB9)"),
+      scale("2.5 10^-3", "carries 2.5 on with 10^-3" + apart),
+      scale("2.5 10\xE2\x81\xBB\xC2\xB3", "carries 2.5 on with 10\xE2\x81\xBB\xC2\xB3" + apart),
+      scale("2.5 (10^-3)", "carries 2.5 on with (10^-3)" + factor),
+      // Products of every script: a bullet operator, a bullet, a cross
+      // product, a Cyrillic and a full-width x, TeX, a factor in brackets.
+      density("5 \xE2\x88\x99 10^-1", "carries 5 on with \xE2\x88\x99 10^-1" + factor),
+      density("5 \xE2\x80\xA2 10^-1", "carries 5 on with \xE2\x80\xA2 10^-1" + factor),
+      density("5 \xE2\xA8\xAF 10^-1", "carries 5 on with \xE2\xA8\xAF 10^-1" + factor),
+      density("5 \xD1\x85 10^-1", "carries 5 on with \xD1\x85 10^-1" + factor),
+      density("5 \xEF\xBD\x98 10^-1", "carries 5 on with \xEF\xBD\x98 10^-1" + factor),
+      density("5 \\times 10^{-1}", "carries 5 on with \\times 10^{-1}" + factor),
+      density("5 (\xC3\x97" "10\xE2\x81\xBB\xC2\xB9)",
+              "carries 5 on with (\xC3\x97" "10\xE2\x81\xBB\xC2\xB9)" + factor),
       // Percents and quotients.
-      dens("50 \xEF\xBC\x85"), dens("50 \xD9\xAA"), dens("500 \xE2\x80\xB0"), dens("25 percent"), dens("1 \xC3\xB7 2"),
-      dens("1 \xE2\x88\x95 2"), dens("1 \xE2\x81\x84 2"), dens("1 : 2"),
+      density("50 \xEF\xBC\x85", "carries 50 on with \xEF\xBC\x85, a percent sign" + form),
+      density("50 \xD9\xAA", "carries 50 on with \xD9\xAA, a percent sign" + form),
+      density("500 \xE2\x80\xB0", "carries 500 on with \xE2\x80\xB0, a per-mille sign" + form),
+      density("25 percent", "carries 25 on with percent, a word for a percent or a per mille" + form),
+      density("1 \xC3\xB7 2", "carries 1 on with \xC3\xB7 2" + sign),
+      density("1 \xE2\x88\x95 2", "carries 1 on with \xE2\x88\x95 2" + slash),
+      density("1 \xE2\x81\x84 2", "carries 1 on with \xE2\x81\x84 2" + slash),
+      density("1 : 2", "carries 1 on with : 2" + sign),
       // Ranges and uncertainties.
-      dens("0.4 - 0.6"), dens("0.4 to 0.6"), dens("0.5 \xC2\xB1 0.1"),
-      {"analytic-core-shell", "points_profile: 100", "points_profile: 80 \xE2\x80\x93 96", ""},
+      density("0.4 - 0.6", "carries 0.4 on with - 0.6" + sign),
+      density("0.4 to 0.6", "carries 0.4 on with to 0.6, a word that scales the number or joins a second to it" + form),
+      density("0.5 \xC2\xB1 0.1", "carries 0.5 on with \xC2\xB1 0.1" + sign),
+      {"analytic-core-shell", "points_profile: 100", "points_profile: 80 \xE2\x80\x93 96",
+       "configure.dat line 19: points_profile: 80 \xE2\x80\x93 96 carries 80 on with \xE2\x80\x93 96" + sign},
       // A unit that opens with a digit and is not the key's.
-      {"beads", "q_max: 0.6", "q_max: 0.6 1/nm", ""},
+      {"beads", "q_max: 0.6", "q_max: 0.6 1/nm",
+       "configure.dat line 14: q_max: 0.6 1/nm carries 0.6 on with 1/nm" + apart},
       // The face part reads its keys as the rest of the file does.
-      {"default", "max_residues:   72", "max_residues:   72 \xE2\x80\x93 80", ""},
+      {"default", "max_residues:   72", "max_residues:   72 \xE2\x80\x93 80",
+       "configure.dat line 12: max_residues: 72 \xE2\x80\x93 80 carries 72 on with \xE2\x80\x93 80" + sign},
   };
-  const std::vector<std::string> names = {
-      density + "5 E -1 carries 5 on with E -1" + exponent,
-      density + "5 e - 1 carries 5 on with e - 1" + exponent,
-      density + "5 E\xE2\x88\x92" "1 carries 5 on with E\xE2\x88\x92" "1" + exponent,
-      density + "0.05 E 1 carries 0.05 on with E 1" + exponent,
-      scale + "2.5 10^-3 carries 2.5 on with 10^-3" + apart,
-      scale + "2.5 10\xE2\x81\xBB\xC2\xB3 carries 2.5 on with 10\xE2\x81\xBB\xC2\xB3" + apart,
-      scale + "2.5 (10^-3) carries 2.5 on with (10^-3)" + factor,
-      density + "5 \xE2\x88\x99 10^-1 carries 5 on with \xE2\x88\x99 10^-1" + factor,
-      density + "5 \xE2\x80\xA2 10^-1 carries 5 on with \xE2\x80\xA2 10^-1" + factor,
-      density + "5 \xE2\xA8\xAF 10^-1 carries 5 on with \xE2\xA8\xAF 10^-1" + factor,
-      density + "5 \xD1\x85 10^-1 carries 5 on with \xD1\x85 10^-1" + factor,
-      density + "5 \xEF\xBD\x98 10^-1 carries 5 on with \xEF\xBD\x98 10^-1" + factor,
-      density + "5 \\times 10^{-1} carries 5 on with \\times 10^{-1}" + factor,
-      density + "5 (\xC3\x97" "10\xE2\x81\xBB\xC2\xB9) carries 5 on with (\xC3\x97" "10\xE2\x81\xBB\xC2\xB9)" + factor,
-      density + "50 \xEF\xBC\x85 carries 50 on with \xEF\xBC\x85, a percent sign" + form,
-      density + "50 \xD9\xAA carries 50 on with \xD9\xAA, a percent sign" + form,
-      density + "500 \xE2\x80\xB0 carries 500 on with \xE2\x80\xB0, a per-mille sign" + form,
-      density + "25 percent carries 25 on with percent, a word for a percent or a per mille" + form,
-      density + "1 \xC3\xB7 2 carries 1 on with \xC3\xB7 2" + sign,
-      density + "1 \xE2\x88\x95 2 carries 1 on with \xE2\x88\x95 2" + slash,
-      density + "1 \xE2\x81\x84 2 carries 1 on with \xE2\x81\x84 2" + slash,
-      density + "1 : 2 carries 1 on with : 2" + sign,
-      density + "0.4 - 0.6 carries 0.4 on with - 0.6" + sign,
-      density + "0.4 to 0.6 carries 0.4 on with to 0.6, a word that scales the number or joins a second to it" + form,
-      density + "0.5 \xC2\xB1 0.1 carries 0.5 on with \xC2\xB1 0.1" + sign,
-      "configure.dat line 19: points_profile: 80 \xE2\x80\x93 96 carries 80 on with \xE2\x80\x93 96" + sign,
-      "configure.dat line 14: q_max: 0.6 1/nm carries 0.6 on with 1/nm" + apart,
-      "configure.dat line 12: max_residues: 72 \xE2\x80\x93 80 carries 72 on with \xE2\x80\x93 80" + sign,
-  };
-  ASSERT_EQ(cases.size(), names.size());
-  for (size_t k = 0; k < cases.size(); ++k) cases[k].name = names[k];
   expectlinesrefused(cases);
   expectrefused("n_interactions: 5 E 1", changedexample("default", [](Files& f) {
                   f["parm_modelage.in"] =
