@@ -302,12 +302,13 @@ double field_number(std::string_view line, const RowField& f, std::string_view& 
 // there. The run would read the row's four numbers and pass over the rest.
 void refuse_after_row(std::string_view line, const RowField& f, std::string_view written) {
   const std::string_view after = line.substr(static_cast<size_t>(written.data() + written.size() - line.data()));
-  std::string_view next = after.substr(kit::word_from(after, 0).start);
-  next = next.substr(0, kit::word_from(next, 0).size);
-  if (keylines::leading_numbers(after).numbers > 0)
-    bad_definition(f.where() + " " + std::string(written) + " is followed by " + std::string(next) +
+  if (keylines::leading_numbers(after).numbers > 0) {
+    const kit::WordSpan fifth = kit::word_from(after, 0);
+    bad_definition(f.where() + " " + std::string(written) + " is followed by " +
+                   std::string(after.substr(fifth.start, fifth.size)) +
                    ", a fifth number, and a row holds " + std::to_string(kColumns) +
                    ": three angles in degrees and a shift in angstroms");
+  }
   if (const std::optional<keylines::NumbersPast> past = keylines::past_last_number(written, after, {}))
     bad_definition(f.where() + " " + std::string(written) + " " + past->with + " " + past->rule);
 }
