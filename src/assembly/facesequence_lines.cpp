@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "keylines/fold.hpp"
 #include "keylines/keyline.hpp"
 #include "keylines/value.hpp"
 #include "runtime/files.hpp"
@@ -92,7 +93,11 @@ tfacesequencekey splitfacesequencekey(std::string_view line) {
 }
 
 std::string_view facesequencevalueword(const tfacesequencekey& k) {
-  return firstword(keylines::before_comment(k.rest));
+  // A no-break or zero-width space glued to the number parts it from what
+  // follows, as a blank does.
+  const std::string_view rest = keylines::before_comment(k.rest);
+  const kit::WordSpan w = keylines::value_word_from(rest, 0);
+  return rest.substr(w.start, w.size);
 }
 
 std::string readwholenumber(std::string_view what, std::string_view word, int32_t& v) {

@@ -1,19 +1,25 @@
 #include "keylines/after_number.hpp"
 
 #include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+#include <unicode/uscript.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <string>
 
 #include "keylines/fold.hpp"
+#include "runtime/read.hpp"
 #include "runtime/text.hpp"
 
 namespace keylines {
 
 namespace {
 
-// What each kind of piece that carries a number on is called in a refusal.
+// What each kind of piece that keeps the value from being read is called in
+// a refusal.
 constexpr std::string_view kPowerOrFactor = "a power of ten or a factor";
 constexpr std::string_view kExponentApart = "an exponent standing apart";
 constexpr std::string_view kSlashAndNumber = "a slash and a number";
@@ -26,33 +32,35 @@ constexpr std::string_view kNumberApart =
     "number is not read in)";
 constexpr std::string_view kSignAndNumber =
     "a sign or symbol and a number (a range, an uncertainty or an operation is no one value)";
-constexpr std::string_view kJoiningWord = "a word that scales the number or joins a second to it";
-constexpr std::string_view kLoneSymbol = "a sign or symbol with nothing after it";
-
-struct Character {
-  char32_t code = 0;
-  size_t size = 0;  // 0 at the text's end
-};
-
-// The character at byte `at`. A byte that is no part of UTF-8 text is read
-// as the Latin-1 character it stands for in a file saved so ("\xC5" is Å,
-// a letter; "\xD7" is ×, a multiplication sign).
-Character character_at(std::string_view text, size_t at) {
-  if (at >= text.size()) return {};
-  char32_t code = 0;
-  const size_t size = kit::utf8_sequence(text.substr(at), code);
-  if (size == 0) return {static_cast<unsigned char>(text[at]), 1};
-  return {code, size};
-}
+constexpr std::string_view kLetterAndNumber =
+    "a letter standing alone before a number (an exponent or a factor written with a letter)";
+constexpr std::string_view kLoneLetter =
+    "a letter standing alone, no unit the number is read in (a prefix, an exponent or a factor without its number)";
+constexpr std::string_view kNumberInNote = "a note that holds a number of its own outside brackets and quotes";
+constexpr std::string_view kNumberAloneInNote = "a number alone in brackets or quotes (an uncertainty or a second value)";
+constexpr std::string_view kLoneSign = "a sign or operator with nothing after it";
 
 int8_t category(char32_t c) { return u_charType(static_cast<UChar32>(c)); }
 
+bool is_one_of(char32_t c, std::u32string_view set) { return set.find(c) != std::u32string_view::npos; }
+
+// ---- Characters ----------------------------------------------------------------
+
 // A blank, a tab, or a character that shows as nothing or as a blank (a
 // no-break or zero-width space): none of them is a piece of its own.
-bool is_gap(char32_t c) { return c == ' ' || c == '\t' || shows_as_nothing_or_blank(c); }
+bool is_gap(char32_t c) { return parts_words(c); }
 
 size_t past_gaps(std::string_view text, size_t at) {
-  for (Character c = character_at(text, at); c.size > 0 && is_gap(c.code); c = character_at(text, at)) at += c.size;
+  for (TextCharacter c = character_at(text, at); c.size > 0 && is_gap(c.code); c = character_at(text, at))
+    at += c.size;
+  return at;
+}
+
+// The end of the piece that starts at byte `at`: pieces are parted by gaps,
+// so that a no-break space parts two pieces as a blank does.
+size_t piece_end(std::string_view text, size_t at) {
+  for (TextCharacter c = character_at(text, at); c.size > 0 && !is_gap(c.code); c = character_at(text, at))
+    at += c.size;
   return at;
 }
 
@@ -63,16 +71,8 @@ size_t word_end(std::string_view text, size_t at) {
   return at;
 }
 
-// The end of the piece that starts at byte `at`: pieces are parted by gaps,
-// so that a no-break space parts two pieces as a blank does ("or 2" with a
-// no-break space).
-size_t piece_end(std::string_view text, size_t at) {
-  for (Character c = character_at(text, at); c.size > 0 && !is_gap(c.code); c = character_at(text, at)) at += c.size;
-  return at;
-}
-
 // A letter of any script; modifier letters stand for marks (a length mark,
-// a turned comma).
+// a turned comma, the modifier small o typed for a degree).
 bool is_letter(char32_t c) {
   switch (category(c)) {
     case U_UPPERCASE_LETTER:
@@ -81,6 +81,23 @@ bool is_letter(char32_t c) {
     case U_OTHER_LETTER: return true;
     default: return false;
   }
+}
+
+bool is_accent(char32_t c) {
+  switch (category(c)) {
+    case U_NON_SPACING_MARK:
+    case U_ENCLOSING_MARK:
+    case U_COMBINING_SPACING_MARK: return true;
+    default: return false;
+  }
+}
+
+// A letter of a script written without blanks between its words (Han,
+// kana, Thai): one such letter may be a word of its own ("殻", the shell).
+bool is_word_on_its_own(char32_t c) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
+  return U_SUCCESS(status) && uscript_breaksBetweenLetters(script) != 0;
 }
 
 // A digit of any script, a superscript or a fraction ("3", "٣", "³", "½").
@@ -95,37 +112,22 @@ bool is_digit_like(char32_t c) {
 
 bool is_decimal_digit(char32_t c) { return category(c) == U_DECIMAL_DIGIT_NUMBER; }
 
-bool is_one_of(char32_t c, std::u32string_view set) { return set.find(c) != std::u32string_view::npos; }
-
 // A plus or minus sign in a form a keyboard, a paper or a superscript gives
 // it.
 bool is_plus_or_minus(char32_t c) {
   return is_one_of(c, U"+-\u2212\uFF0B\uFF0D\uFE62\uFE63\u207A\u207B\u208A\u208B");
 }
 
-// A sign an exponent may be written with: a plus or minus sign, or any dash
-// ("E –1").
+// A sign a number or an exponent may be written with: a plus or minus sign,
+// or any dash ("E –1").
 bool is_sign(char32_t c) { return is_plus_or_minus(c) || category(c) == U_DASH_PUNCTUATION; }
 
 // A digit, or a decimal point before one: the first character of a number.
 bool opens_as_number(std::string_view text, size_t at) {
-  const Character c = character_at(text, at);
+  const TextCharacter c = character_at(text, at);
   if (c.size == 0) return false;
   if (is_digit_like(c.code)) return true;
   return is_one_of(c.code, U".\uFF0E") && is_decimal_digit(character_at(text, at + c.size).code);
-}
-
-// Where a piece that opens as a number starts past the gaps at `at`, a sign
-// before it in any spacing ("E -1", "e − 1"), or a sign with nothing after
-// it ("E-"); not a sign before a word ("x-ray"). npos where none does.
-size_t number_or_sign_follows(std::string_view text, size_t at) {
-  at = past_gaps(text, at);
-  if (opens_as_number(text, at)) return at;
-  const Character c = character_at(text, at);
-  if (c.size == 0 || !is_sign(c.code)) return std::string_view::npos;
-  const size_t after = past_gaps(text, at + c.size);
-  if (after >= text.size()) return at;
-  return opens_as_number(text, after) ? after : std::string_view::npos;
 }
 
 // The multiplication signs of papers, keyboards and word processors: the
@@ -135,6 +137,17 @@ bool is_times_sign(char32_t c) {
 }
 
 bool is_slash(char32_t c) { return is_one_of(c, U"/\u2215\u2044\uFF0F"); }
+
+bool is_division_sign(char32_t c) { return is_one_of(c, U"\u00F7\u2797") || is_slash(c); }
+
+// A sign that stands for an operation on a number, which a value that ends
+// with it has lost: a plus, minus or plus-minus sign, a dash, a times or
+// division sign, a slash, a caret, an equals sign. Other marks alone ("*",
+// "?", "…", "✓") are a note.
+bool is_operator_sign(char32_t c) {
+  return is_sign(c) || is_division_sign(c) ||
+         is_one_of(c, U"\u00B1\u2213\u00D7\u2A2F\u2715\u2716^\uFF3E=\uFF1D\u2248");
+}
 
 // What a percent or per-mille sign of any width or script is called; "" for
 // any other character.
@@ -156,83 +169,81 @@ bool opens_note(char32_t c) {
   }
 }
 
-// The word at `at` read as plain small Latin letters ("Percent", "ｐｃｔ",
-// "х" are "percent", "pct", "x"), up to its first character that folds to
-// none; `whole` tells whether the letters make the whole word, a closing
-// full stop aside ("pct.").
-struct FoldedWord {
-  std::string letters;
-  bool whole = false;
+// ---- Pieces --------------------------------------------------------------------
+
+// A run of characters between gaps, bytes [start, end) of the text.
+struct Piece {
+  size_t start = 0;
+  size_t end = 0;
+  bool empty() const { return end <= start; }
 };
 
-FoldedWord folded_word(std::string_view word) {
-  const std::string text = folded_line(word).text;
-  FoldedWord f;
-  size_t i = 0;
-  while (i < text.size() && text[i] >= 'a' && text[i] <= 'z') f.letters += text[i++];
-  f.whole = i == text.size() || (i + 1 == text.size() && text[i] == '.');
-  return f;
+// What a piece is made of.
+struct PieceShape {
+  size_t number_at = std::string_view::npos;  // where it opens as a number, past the marks before it
+  size_t letters = 0;                         // letters of scripts written with blanks between words
+  bool word_letter = false;                   // a letter that may be a word on its own
+  size_t first_letter = 0;                    // the byte of its first letter
+  size_t letter_end = 0;                      // the byte after its first letter and the accents on it
+
+  bool opens_as_number() const { return number_at != std::string_view::npos; }
+  // A letter standing alone: one letter, marks and accents aside, and no
+  // number before it ("k", "E-", "<x", "ε-1"; not "x-ray", "殻").
+  bool lone_letter() const { return letters == 1 && !word_letter && !opens_as_number(); }
+  bool marks_only() const { return letters == 0 && !word_letter && !opens_as_number(); }
+};
+
+// The shape of a piece: where it opens as a number, past any signs or
+// symbols before it ("0.6", "-1", "→0.6", "×10"), and the letters it holds.
+PieceShape shape_of(std::string_view text, const Piece& p) {
+  PieceShape s;
+  size_t at = p.start;
+  while (at < p.end) {
+    if (opens_as_number(text, at)) {
+      s.number_at = at;
+      break;
+    }
+    const TextCharacter c = character_at(text, at);
+    if (is_letter(c.code) || is_digit_like(c.code)) break;
+    at += c.size;
+  }
+  for (at = p.start; at < p.end;) {
+    const TextCharacter c = character_at(text, at);
+    at += c.size;
+    if (!is_letter(c.code)) continue;
+    if (is_word_on_its_own(c.code)) {
+      s.word_letter = true;
+      continue;
+    }
+    if (s.letters++ > 0) continue;
+    s.first_letter = at - c.size;
+    while (at < p.end && is_accent(character_at(text, at).code)) at += character_at(text, at).size;
+    s.letter_end = at;
+  }
+  return s;
 }
 
-// The letter `c` is read as, where it looks like one plain small Latin
-// letter ("E", "ｅ", Cyrillic "е" are "e"); '\0' otherwise.
-char plain_letter(std::string_view text, size_t at, size_t size) {
-  const std::string folded = folded_line(text.substr(at, size)).text;
+Piece piece_at(std::string_view text, size_t at, size_t end) { return {at, std::min(piece_end(text, at), end)}; }
+
+// Where a number, or a sign before one in any spacing ("E -1", "e − 1"), or
+// a sign with nothing after it ("E-"), starts at or past the gaps at `at`;
+// not a sign before a word ("x-ray"). npos where none does.
+size_t number_or_sign_follows(std::string_view text, size_t at, size_t end) {
+  at = past_gaps(text, at);
+  if (at >= end) return std::string_view::npos;
+  if (opens_as_number(text, at)) return at;
+  const TextCharacter c = character_at(text, at);
+  if (!is_sign(c.code)) return std::string_view::npos;
+  const size_t after = past_gaps(text, at + c.size);
+  if (after >= end) return at;
+  return opens_as_number(text, after) ? after : std::string_view::npos;
+}
+
+// The plain small Latin letter the letter at `at` is read as ("E", "ｅ",
+// Cyrillic "е" are "e"); '\0' where it looks like none.
+char plain_letter(std::string_view text, const PieceShape& s) {
+  const std::string folded = folded_line(text.substr(s.first_letter, s.letter_end - s.first_letter)).text;
   return folded.size() == 1 ? folded[0] : '\0';
-}
-
-std::optional<AfterNumber> refused(std::string_view text, size_t at, std::string_view what, bool carries_on = true) {
-  return AfterNumber{word_end(text, at), what, carries_on};
-}
-
-// The words that write a percent or a per mille: "percent", "pct",
-// "permille", and "per" before "cent" or "mille".
-std::optional<AfterNumber> percent_word(std::string_view text, size_t at) {
-  const size_t end = piece_end(text, at);
-  const FoldedWord word = folded_word(text.substr(at, end - at));
-  if (!word.whole) return std::nullopt;
-  constexpr std::string_view kWords[] = {"percent", "pct", "permille"};
-  if (std::find(std::begin(kWords), std::end(kWords), word.letters) != std::end(kWords))
-    return refused(text, at, kPercentWord);
-  if (word.letters != "per") return std::nullopt;
-  const size_t next = past_gaps(text, end);
-  const FoldedWord second = folded_word(text.substr(next, piece_end(text, next) - next));
-  if (second.whole && (second.letters == "cent" || second.letters == "mille")) return refused(text, next, kPercentWord);
-  return std::nullopt;
-}
-
-// A word that opens with a letter: a note, unless it writes a percent, or
-// writes an exponent, a product, a quotient or a second number of the value
-// before a piece that opens as a number or a sign.
-std::optional<AfterNumber> judge_word(std::string_view text, size_t at) {
-  if (std::optional<AfterNumber> percent = percent_word(text, at)) return percent;
-  const Character first = character_at(text, at);
-  const char letter = plain_letter(text, at, first.size);
-  const std::string_view lone_letter_is = letter == 'e' || letter == 'd' ? kExponentApart
-                                          : letter == 'x'                ? kPowerOrFactor
-                                                                         : std::string_view();
-  if (!lone_letter_is.empty()) {
-    const size_t number = number_or_sign_follows(text, at + first.size);
-    if (number != std::string_view::npos) return refused(text, number, lone_letter_is);
-  }
-  const size_t end = piece_end(text, at);
-  const FoldedWord word = folded_word(text.substr(at, end - at));
-  constexpr std::string_view kJoining[] = {"times", "over", "to", "or"};
-  if (word.whole && std::find(std::begin(kJoining), std::end(kJoining), word.letters) != std::end(kJoining)) {
-    const size_t number = number_or_sign_follows(text, end);
-    if (number != std::string_view::npos) return refused(text, number, kJoiningWord);
-  }
-  return std::nullopt;
-}
-
-// "\times" or "\cdot", as TeX writes a product, before a number.
-std::optional<AfterNumber> tex_product(std::string_view text, size_t at) {
-  for (std::string_view command : {std::string_view("\\times"), std::string_view("\\cdot")}) {
-    if (!text.substr(at).starts_with(command)) continue;
-    const size_t number = number_or_sign_follows(text, at + command.size());
-    if (number != std::string_view::npos) return refused(text, number, kPowerOrFactor);
-  }
-  return std::nullopt;
 }
 
 // A superscript digit or sign, as a power of ten is printed ("10⁻³").
@@ -246,78 +257,326 @@ bool is_superscript_power(char32_t c) {
 bool power_of_ten(std::string_view text, size_t at) {
   const std::string_view t = text.substr(at);
   const auto exponent_at = [&text](size_t k) {
-    const Character e = character_at(text, k);
+    const TextCharacter e = character_at(text, k);
     return e.size == 1 && std::string_view("eEdD").find(static_cast<char>(e.code)) != std::string_view::npos &&
            (opens_as_number(text, k + 1) || is_sign(character_at(text, k + 1).code));
   };
   if (t.starts_with("10")) {
     const size_t k = at + 2;
-    const Character c = character_at(text, k);
+    const TextCharacter c = character_at(text, k);
     return c.code == '^' || text.substr(k).starts_with("**") || is_superscript_power(c.code) || exponent_at(k);
   }
   return t.starts_with('1') && exponent_at(at + 1);
 }
 
-// A note in brackets or quotes, opened at `at`: it may stand, unless it
-// opens with a power of ten or a multiplication ("(10^-3)", "(×10⁻³)",
-// "(x10^-3)"), which scale the number.
-std::optional<AfterNumber> judge_note(std::string_view text, size_t at) {
-  const size_t inside = past_gaps(text, at + character_at(text, at).size);
-  if (power_of_ten(text, inside)) return refused(text, inside, kPowerOrFactor);
-  if (std::optional<AfterNumber> tex = tex_product(text, inside)) return tex;
-  const Character first = character_at(text, inside);
-  if (first.size == 0) return std::nullopt;
-  const bool times =
-      is_times_sign(first.code) || (is_letter(first.code) && plain_letter(text, inside, first.size) == 'x');
-  if (!times) return std::nullopt;
-  const size_t number = number_or_sign_follows(text, inside + first.size);
-  if (number == std::string_view::npos) return std::nullopt;
-  return refused(text, number, kPowerOrFactor);
+// ---- Words for a percent or a per mille ------------------------------------------
+
+// A word folded as key names are: its letters in small letters without their
+// accents (in their compatibility form, so full-width letters are plain),
+// its digits, and nothing of its hyphens, dots and other marks ("Per-Cent",
+// "p.c.", "Pct." are "percent", "pc", "pct").
+std::u32string folded_letters(std::string_view word) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfkd = unorm2_getNFKDInstance(&status);
+  std::u32string out;
+  for (size_t at = 0; at < word.size();) {
+    const TextCharacter c = character_at(word, at);
+    at += c.size;
+    std::array<UChar, 2> in{};
+    int32_t in_size = 0;
+    U16_APPEND_UNSAFE(in.data(), in_size, static_cast<UChar32>(c.code));
+    std::array<UChar, 32> form{};
+    UErrorCode form_status = U_ZERO_ERROR;
+    const int32_t size = U_SUCCESS(status) ? unorm2_normalize(nfkd, in.data(), in_size, form.data(),
+                                                              static_cast<int32_t>(form.size()), &form_status)
+                                           : 0;
+    if (U_FAILURE(status) || U_FAILURE(form_status)) continue;
+    for (int32_t i = 0; i < size;) {
+      UChar32 part = 0;
+      U16_NEXT_UNSAFE(form.data(), i, part);
+      if (u_isalpha(part) || u_isdigit(part)) out += static_cast<char32_t>(u_foldCase(part, U_FOLD_CASE_DEFAULT));
+    }
+  }
+  return out;
 }
 
-// A run of signs and symbols from `at`: it may stand before a word or a
-// note, and stops the run before a piece that opens as a number or at the
-// text's end. The first of them names what it is.
-std::optional<AfterNumber> judge_symbols(std::string_view text, size_t at) {
-  const char32_t first = character_at(text, at).code;
-  const std::string_view with_number = is_times_sign(first) ? kPowerOrFactor
-                                       : is_slash(first)    ? kSlashAndNumber
-                                                            : kSignAndNumber;
-  size_t last = at;
-  for (size_t k = at;;) {
-    k = past_gaps(text, k);
-    const Character c = character_at(text, k);
-    if (c.size == 0) return refused(text, last, kLoneSymbol, false);
-    if (opens_as_number(text, k)) return refused(text, k, with_number);
-    if (is_letter(c.code) || opens_note(c.code)) return std::nullopt;
-    last = k;
-    k += c.size;
-  }
+// The words, folded, that write a percent or a per mille, in the languages
+// users write: one piece, or two read as one ("per cent", "pour cent", "per
+// mil").
+constexpr std::u32string_view kPercentWords[] = {
+    // English
+    U"percent", U"percents", U"percentage", U"percentages", U"pct", U"pc", U"percentum", U"permille", U"permil",
+    U"mille",
+    // German, Dutch, the Nordic languages
+    U"prozent", U"prozente", U"promille", U"procent", U"procenten", U"prosent", U"prosentti",
+    // French, Spanish, Portuguese, Italian
+    U"pourcent", U"pourcents", U"pourcentage", U"pourmille", U"porciento", U"porcentaje", U"porcento",
+    U"porcentagem", U"percentagem", U"pormil", U"percento", U"percentuale", U"permillage",
+    // Polish, Czech, Slovak
+    U"procenty", U"procentow", U"procenta", U"procento", U"procentu", U"percento", U"promile",
+    // Russian, Ukrainian, Bulgarian, Serbian
+    U"\u043F\u0440\u043E\u0446\u0435\u043D\u0442", U"\u043F\u0440\u043E\u0446\u0435\u043D\u0442\u0430",
+    U"\u043F\u0440\u043E\u0446\u0435\u043D\u0442\u043E\u0432", U"\u043F\u0440\u043E\u0446\u0435\u043D\u0442\u044B",
+    U"\u043F\u0440\u043E\u0446\u0435\u043D\u0442\u0430\u0445", U"\u043F\u0440\u043E\u0446\u0435\u043D\u0442\u0438",
+    U"\u043F\u0440\u043E\u043C\u0438\u043B\u043B\u0435", U"\u0432\u0456\u0434\u0441\u043E\u0442\u043E\u043A",
+    U"\u0432\u0456\u0434\u0441\u043E\u0442\u043A\u0438", U"\u0432\u0456\u0434\u0441\u043E\u0442\u043A\u0456\u0432",
+    U"\u043F\u043E\u0441\u0442\u043E",
+    // Greek ("τοις εκατό"), Japanese, Korean
+    U"\u03C4\u03BF\u03B9\u03C3\u03B5\u03BA\u03B1\u03C4\u03BF", U"\u30D1\u30FC\u30BB\u30F3\u30C8",
+    U"\u30CF\u30FC\u30BB\u30F3\u30C8", U"\uD37C\uC13C\uD2B8"};
+
+bool is_percent_word(std::u32string_view folded) {
+  return !folded.empty() &&
+         std::find(std::begin(kPercentWords), std::end(kPercentWords), folded) != std::end(kPercentWords);
 }
+
+// ---- The refusal ---------------------------------------------------------------
+
+std::optional<AfterNumber> refused(std::string_view text, size_t at, std::string_view what,
+                                   Fault fault = Fault::carries_on) {
+  return AfterNumber{word_end(text, at), what, fault};
+}
+
+// Judges the text after a number, from its first piece past the closing
+// comma to its comment, piece by piece.
+class NoteJudge {
+ public:
+  NoteJudge(std::string_view text, AfterNumberRules rules) : text_(text), rules_(rules) {}
+
+  std::optional<AfterNumber> judge() {
+    size_t at = past_gaps(text_, 0);
+    // A comma closing the numbers parts them from what follows.
+    if (at < text_.size() && text_[at] == ',') at = past_gaps(text_, at + 1);
+    end_ = comment_start(at);
+    at = past_unit(at);
+    for (bool first = true; at < end_; first = false) {
+      const std::optional<AfterNumber> fault = first ? judge_first(at) : judge_later(at);
+      if (fault) return fault;
+      at = next_;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  // Where the comment starts: the first piece that opens with one of the
+  // file's comment marks, except a slash right after the number before a
+  // number or a sign ("1/4", "1 / 2": a division, where "/" opens comments).
+  size_t comment_start(size_t at) const {
+    for (size_t k = at; k < text_.size(); k = past_gaps(text_, piece_end(text_, k))) {
+      const TextCharacter c = character_at(text_, k);
+      if (c.code >= 0x80 || rules_.comment_marks.find(static_cast<char>(c.code)) == std::string_view::npos) continue;
+      if (k == at && is_slash(c.code) && number_or_sign_follows(text_, k + c.size, text_.size()) != std::string_view::npos)
+        continue;
+      return k;
+    }
+    return text_.size();
+  }
+
+  // Past the unit the number is read in, with the marks that close it
+  // ("1/A,", "°."), where it stands first.
+  size_t past_unit(size_t at) const {
+    if (at >= end_) return at;
+    const Piece p = piece_at(text_, at, end_);
+    if (!names_unit(text_.substr(p.start, p.end - p.start), rules_.unit)) return at;
+    return past_gaps(text_, p.end);
+  }
+
+  // The first piece after the number (and its unit): a number there, a sign
+  // or symbol before one, a letter standing alone or a sign with nothing
+  // after it carry the number on or stand for a part of it that was lost.
+  std::optional<AfterNumber> judge_first(size_t at) {
+    if (opens_note(character_at(text_, at).code)) return judge_note(at);
+    const Piece p = piece_at(text_, at, end_);
+    next_ = past_gaps(text_, p.end);
+    if (std::optional<AfterNumber> percent = percent_in(p, end_)) return percent;
+    const PieceShape s = shape_of(text_, p);
+    if (s.opens_as_number()) return refused(text_, p.start, number_first(p, s));
+    if (s.lone_letter()) return lone_letter(p, s);
+    marks_before_ = s.marks_only() ? p : Piece{};
+    if (s.marks_only() && next_ >= end_ && lone_operator(p)) return refused(text_, p.start, kLoneSign, Fault::lost_number);
+    return std::nullopt;
+  }
+
+  // A piece further on: a note holds no number of its own outside brackets
+  // and quotes.
+  std::optional<AfterNumber> judge_later(size_t at) {
+    if (opens_note(character_at(text_, at).code)) {
+      marks_before_ = {};
+      return judge_note(at);
+    }
+    const Piece p = piece_at(text_, at, end_);
+    next_ = past_gaps(text_, p.end);
+    if (std::optional<AfterNumber> percent = percent_in(p, end_)) return percent;
+    const PieceShape s = shape_of(text_, p);
+    if (s.opens_as_number()) {
+      const std::string_view what = number_later(s);
+      return refused(text_, p.start, what, what == kNumberInNote ? Fault::note_number : Fault::carries_on);
+    }
+    if (!s.marks_only()) marks_before_ = {};
+    return std::nullopt;
+  }
+
+  // A number right after the value, a sign or symbol glued before it or not.
+  std::string_view number_first(const Piece& p, const PieceShape& s) const {
+    if (s.number_at == p.start) return kNumberApart;
+    const TextCharacter mark = character_at(text_, p.start);
+    if (is_plus_or_minus(mark.code) && p.start + mark.size == s.number_at) return kNumberApart;
+    return sign_before_number(mark.code);
+  }
+
+  // A number past other pieces: after signs and symbols alone, what the
+  // first of them is; after words, a note that holds a number, or a power
+  // of ten that scales the value ("mal 10^-1").
+  std::string_view number_later(const PieceShape& s) const {
+    if (!marks_before_.empty()) return sign_before_number(character_at(text_, marks_before_.start).code);
+    if (power_of_ten(text_, s.number_at)) return kPowerOrFactor;
+    return kNumberInNote;
+  }
+
+  static std::string_view sign_before_number(char32_t mark) {
+    if (is_times_sign(mark)) return kPowerOrFactor;
+    if (is_slash(mark)) return kSlashAndNumber;
+    return kSignAndNumber;
+  }
+
+  // A letter standing alone right after the value: an exponent, a factor or
+  // a prefix, with its number glued to it or after it, or lost.
+  std::optional<AfterNumber> lone_letter(const Piece& p, const PieceShape& s) const {
+    const char letter = plain_letter(text_, s);
+    const size_t number = number_or_sign_follows(text_, s.letter_end, end_);
+    if (letter == 'e' || letter == 'd') return refused(text_, number != std::string_view::npos ? number : p.start, kExponentApart);
+    if (letter == 'x') return refused(text_, number != std::string_view::npos ? number : p.start, kPowerOrFactor);
+    if (number != std::string_view::npos) return refused(text_, number, kLetterAndNumber);
+    return refused(text_, p.start, kLoneLetter, Fault::note_number);
+  }
+
+  // A piece that is one operator sign ("-", "×", "=").
+  bool lone_operator(const Piece& p) const {
+    const TextCharacter c = character_at(text_, p.start);
+    return p.start + c.size == p.end && is_operator_sign(c.code);
+  }
+
+  // A percent or per-mille sign in the piece, or a word for either, alone
+  // or with the piece after it up to `limit` ("per cent").
+  std::optional<AfterNumber> percent_in(const Piece& p, size_t limit) const {
+    for (size_t at = p.start; at < p.end;) {
+      const TextCharacter c = character_at(text_, at);
+      if (const std::string_view sign = percent_sign(c.code); !sign.empty()) return refused(text_, p.start, sign);
+      at += c.size;
+    }
+    const std::u32string word = folded_letters(text_.substr(p.start, p.end - p.start));
+    if (is_percent_word(word)) return refused(text_, p.start, kPercentWord);
+    const size_t next = past_gaps(text_, p.end);
+    if (next >= limit || opens_note(character_at(text_, next).code)) return std::nullopt;
+    const Piece second = piece_at(text_, next, limit);
+    if (is_percent_word(word + folded_letters(text_.substr(second.start, second.end - second.start))))
+      return refused(text_, second.start, kPercentWord);
+    return std::nullopt;
+  }
+
+  // ---- Notes in brackets or quotes
+
+  // A note in brackets or quotes: what it holds, bytes [inside, content_end),
+  // and the byte after the bracket or quote that closes it (the end of what
+  // is read where none does).
+  struct Note {
+    size_t inside = 0;
+    size_t content_end = 0;
+    size_t after = 0;
+  };
+
+  Note note_at(size_t open) const {
+    const TextCharacter opener = character_at(text_, open);
+    const auto code = static_cast<UChar32>(opener.code);
+    const bool bracket = u_getIntPropertyValue(code, UCHAR_BIDI_PAIRED_BRACKET_TYPE) == U_BPT_OPEN;
+    const char32_t closer = bracket ? static_cast<char32_t>(u_getBidiPairedBracket(code)) : opener.code;
+    const size_t inside = open + opener.size;
+    int depth = 0;
+    for (size_t at = inside; at < end_;) {
+      const TextCharacter c = character_at(text_, at);
+      const bool closes = bracket ? c.code == closer && depth-- == 0 : closes_quote(c.code, closer);
+      if (bracket && c.code == opener.code) ++depth;
+      if (closes) return {inside, at, at + c.size};
+      at += c.size;
+    }
+    return {inside, end_, end_};
+  }
+
+  // A quote closes at its own mark again, or at any closing bracket or
+  // quote ("„vom Betreuer“", "«ancien»").
+  static bool closes_quote(char32_t c, char32_t opener) {
+    switch (category(c)) {
+      case U_INITIAL_PUNCTUATION:
+      case U_FINAL_PUNCTUATION:
+      case U_END_PUNCTUATION: return true;
+      default: return c == opener;
+    }
+  }
+
+  // A note in brackets or quotes opened at `open`: it may hold numbers with
+  // its words, but no percent, no power of ten, exponent, multiplication or
+  // division, and no number alone.
+  std::optional<AfterNumber> judge_note(size_t open) {
+    const Note note = note_at(open);
+    next_ = past_gaps(text_, note.after);
+    for (size_t at = past_gaps(text_, note.inside); at < note.content_end;
+         at = past_gaps(text_, piece_end(text_, at))) {
+      const Piece p = piece_at(text_, at, note.content_end);
+      if (std::optional<AfterNumber> percent = percent_in(p, note.content_end)) return percent;
+      if (const size_t scaling = scales(p, note.content_end); scaling != std::string_view::npos)
+        return refused(text_, scaling, kPowerOrFactor);
+    }
+    if (const size_t number = number_alone(note); number != std::string_view::npos)
+      return refused(text_, number, kNumberAloneInNote, Fault::note_number);
+    return std::nullopt;
+  }
+
+  // Where the piece of a note scales a number: a power of ten ("10^-3"), a
+  // letter standing alone glued to a signed number or before one ("E-1",
+  // "E -1"), an x before a number ("x 2", "x2"), a times or division sign
+  // before one ("×10", "÷ 10"), "times" before one. npos where it does not.
+  size_t scales(const Piece& p, size_t content_end) const {
+    const PieceShape s = shape_of(text_, p);
+    if (s.opens_as_number() && power_of_ten(text_, s.number_at)) return s.number_at;
+    if (s.lone_letter()) {
+      const size_t number = number_or_sign_follows(text_, s.letter_end, content_end);
+      if (number == std::string_view::npos) return number;
+      const bool signed_number = is_sign(character_at(text_, past_gaps(text_, s.letter_end)).code);
+      return signed_number || plain_letter(text_, s) == 'x' ? number : std::string_view::npos;
+    }
+    const TextCharacter first = character_at(text_, p.start);
+    const bool operation = is_times_sign(first.code) || is_division_sign(first.code) ||
+                           folded_letters(text_.substr(p.start, p.end - p.start)) == U"times";
+    if (!operation) return std::string_view::npos;
+    const size_t after = s.opens_as_number() ? s.number_at : past_gaps(text_, p.end);
+    return after < content_end && opens_as_number(text_, after) ? after : std::string_view::npos;
+  }
+
+  // Where the one number a note holds starts, when it holds nothing else
+  // but signs before it ("(2)", "(±0.1)", "( -3 )"); npos otherwise.
+  size_t number_alone(const Note& note) const {
+    size_t at = past_gaps(text_, note.inside);
+    while (at < note.content_end && !opens_as_number(text_, at) && is_operator_sign(character_at(text_, at).code))
+      at += character_at(text_, at).size;
+    if (at >= note.content_end || !opens_as_number(text_, at)) return std::string_view::npos;
+    const size_t number_end = std::min(piece_end(text_, at), note.content_end);
+    if (past_gaps(text_, number_end) < note.content_end) return std::string_view::npos;
+    double value = 0.0;
+    const std::string_view word = kit::without_closing_comma(text_.substr(at, number_end - at));
+    return kit::parse_written_r8(word, value) ? at : std::string_view::npos;
+  }
+
+  std::string_view text_;
+  AfterNumberRules rules_;
+  size_t end_ = 0;        // where the comment starts, or the text's end
+  size_t next_ = 0;       // the first piece after the one judged
+  Piece marks_before_{};  // the first of the pieces of signs and symbols alone that open the note
+};
 
 }  // namespace
 
 std::optional<AfterNumber> refuse_after_number(std::string_view after, AfterNumberRules rules) {
-  size_t at = past_gaps(after, 0);
-  // A comma closing the numbers parts them from what follows.
-  if (at < after.size() && after[at] == ',') at = past_gaps(after, at + 1);
-  if (at >= after.size()) return std::nullopt;
-  const std::string_view word = after.substr(at, piece_end(after, at) - at);
-  if (names_unit(word, rules.unit)) return std::nullopt;
-  const Character c = character_at(after, at);
-  if (const std::string_view percent = percent_sign(c.code); !percent.empty()) return refused(after, at, percent);
-  if (is_slash(c.code)) {
-    const size_t number = number_or_sign_follows(after, at + c.size);
-    if (number != std::string_view::npos) return refused(after, number, kSlashAndNumber);
-  }
-  if (c.code < 0x80 && rules.comment_marks.find(static_cast<char>(c.code)) != std::string_view::npos)
-    return std::nullopt;
-  if (is_letter(c.code)) return judge_word(after, at);
-  if (opens_note(c.code)) return judge_note(after, at);
-  if (opens_as_number(after, at) || (is_plus_or_minus(c.code) && opens_as_number(after, at + c.size)))
-    return refused(after, at, kNumberApart);
-  if (std::optional<AfterNumber> tex = tex_product(after, at)) return tex;
-  return judge_symbols(after, at);
+  return NoteJudge(after, rules).judge();
 }
 
 }  // namespace keylines

@@ -224,6 +224,34 @@ bool shows_as_nothing_or_blank(char32_t c) {
   return k == Kind::left_out || k == Kind::blank;
 }
 
+bool parts_words(char32_t c) {
+  if (c == ' ' || c == '\t') return true;
+  switch (u_charType(static_cast<UChar32>(c))) {
+    case U_NON_SPACING_MARK:
+    case U_ENCLOSING_MARK:
+    case U_COMBINING_SPACING_MARK: return false;
+    default: return kind_of(c) == Kind::left_out || kind_of(c) == Kind::blank;
+  }
+}
+
+TextCharacter character_at(std::string_view text, size_t at) {
+  if (at >= text.size()) return {};
+  char32_t code = 0;
+  const size_t size = kit::utf8_sequence(text.substr(at), code);
+  if (size == 0) return {static_cast<unsigned char>(text[at]), 1};
+  return {code, size};
+}
+
+kit::WordSpan value_word_from(std::string_view text, size_t from) {
+  size_t at = from;
+  for (TextCharacter c = character_at(text, at); c.size > 0 && parts_words(c.code); c = character_at(text, at))
+    at += c.size;
+  const size_t start = at;
+  for (TextCharacter c = character_at(text, at); c.size > 0 && !parts_words(c.code); c = character_at(text, at))
+    at += c.size;
+  return {start, at - start};
+}
+
 bool holds_letter_or_digit(std::string_view line) {
   for (size_t at = 0; at < line.size();) {
     char32_t c = 0;

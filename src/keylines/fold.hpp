@@ -28,6 +28,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/text.hpp"
+
 namespace keylines {
 
 // The bytes of a folded line that stand for a character beyond ASCII with
@@ -60,6 +62,27 @@ bool is_letter_or_digit_character(char32_t c);
 // Whether a character shows as nothing or as a blank (a control, a format
 // character, an accent typed apart, a space of any kind).
 bool shows_as_nothing_or_blank(char32_t c);
+
+// Whether a character parts two words of a value as a blank does: a blank
+// or a tab, a space of any kind (a no-break, thin or ideographic space), or
+// a character that shows as nothing (a zero-width space, a word joiner, a
+// byte-order mark, a control). An accent typed as a character of its own
+// parts nothing: it belongs to the letter it stands on.
+bool parts_words(char32_t c);
+
+// A character of a text a user wrote and the bytes it takes. A byte that is
+// no part of UTF-8 text is read as the Latin-1 character it stands for in a
+// file saved so ("\xC5" is Å, "\xB0" the degree sign).
+struct TextCharacter {
+  char32_t code = 0;
+  size_t size = 0;  // 0 at the text's end
+};
+TextCharacter character_at(std::string_view text, size_t at);
+
+// The word of `text` that starts at or after byte `from`, words parted by
+// the characters that part words (parts_words): a number with a no-break
+// space glued to it ("60.0" and U+00A0) is a word of its own.
+kit::WordSpan value_word_from(std::string_view text, size_t from);
 
 // Whether a line holds a letter or a digit of any script
 // (is_letter_or_digit_character): a line of blanks, of marks only ("***",

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "keylines/fold.hpp"
 #include "keylines/slip.hpp"
 #include "runtime/read.hpp"
 #include "runtime/text.hpp"
@@ -407,7 +408,7 @@ KeyAndRest split_key_and_rest(std::string_view line) {
 KeyWords key_words(std::string_view line) {
   const KeyAndRest k = split_key_and_rest(line);
   const std::string_view rest = before_comment(k.rest);
-  const kit::WordSpan w = kit::word_from(rest, 0);
+  const kit::WordSpan w = value_word_from(rest, 0);
   return {k.key, rest, rest.substr(w.start, w.size)};
 }
 

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "keylines/after_number.hpp"
+#include "keylines/fold.hpp"
 #include "keylines/keyline.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
@@ -72,7 +73,7 @@ void refuse_word_at_width(const KeyLine& k, const kit::WordSpan& w) {
 // one after two or more blanks that is longer than the window leaves, or
 // one that runs to column W.
 std::string_view value_written(const KeyLine& k) {
-  const kit::WordSpan w = kit::word_from(k.rest, 0);
+  const kit::WordSpan w = value_word_from(k.rest, 0);
   if (w.size == 0) return {};
   refuse_word_at_width(k, w);
   // The window is the start of the rest: the word must end inside it.
@@ -84,11 +85,11 @@ std::string_view value_written(const KeyLine& k) {
 // word among them that runs to column W stops the run as value_written does.
 std::vector<std::string_view> rest_words(const KeyLine& k, size_t most) {
   std::vector<std::string_view> words;
-  kit::WordSpan w = kit::word_from(k.rest, 0);
+  kit::WordSpan w = value_word_from(k.rest, 0);
   while (w.size > 0 && words.size() < most) {
     refuse_word_at_width(k, w);
     words.push_back(std::string_view(k.rest).substr(w.start, w.size));
-    w = kit::word_from(k.rest, w.end());
+    w = value_word_from(k.rest, w.end());
   }
   return words;
 }
@@ -193,23 +194,44 @@ namespace {
 // The words of `text` from byte `from`, up to `most` of them.
 std::vector<std::string_view> words_from(std::string_view text, size_t from, size_t most) {
   std::vector<std::string_view> words;
-  for (kit::WordSpan w = kit::word_from(text, from); w.size > 0 && words.size() < most;
-       w = kit::word_from(text, w.end()))
+  for (kit::WordSpan w = value_word_from(text, from); w.size > 0 && words.size() < most;
+       w = value_word_from(text, w.end()))
     words.push_back(text.substr(w.start, w.size));
   return words;
 }
 
+// The comment marks of a file as a refusal lists them: "# or !", "/, # or !".
+std::string listed_marks(std::string_view marks) {
+  std::string listed;
+  for (size_t i = 0; i < marks.size(); ++i)
+    listed += (i == 0 ? "" : i + 1 == marks.size() ? " or " : ", ") + std::string(1, marks[i]);
+  return listed;
+}
+
 // The refusal's account of what stands after a number, `last`: what carries
-// it on ("carries 2.5 on with x 10^-3, a power of ten or a factor, ..."), or
-// a sign or symbol that ends the text after it.
-std::string after_last_number(std::string_view last, std::string_view with, const AfterNumber& after) {
-  if (after.carries_on)
-    return "carries " + std::string(last) + " on with " + std::string(with) + ", " + std::string(after.what) +
-           ", which the run would not read; write each number as one word in a plain or exponent form (60, 60.0, "
-           "6e1, 6.0d1)";
-  return "has " + std::string(with) + " after " + std::string(last) + ", " + std::string(after.what) +
-         ", which the run cannot take for a unit or a note; after a number stand only a comment, a closing comma, "
-         "a note in brackets or quotes, its unit or a word";
+// it on ("carries 2.5 on with x 10^-3, a power of ten or a factor, ..."), a
+// note the run cannot tell from the value ("has bis 0.6 after 0.4, ..."),
+// or a sign whose number was lost; and how to write the value and a note so
+// that the run reads them.
+std::string after_last_number(std::string_view last, std::string_view with, const AfterNumber& after,
+                              std::string_view comment_marks) {
+  const std::string numbers = "write each number as one word in a plain or exponent form (60, 60.0, 6e1, 6.0d1)";
+  const std::string how = numbers +
+                          ", and a note in words: one that holds a number or a letter standing alone goes in "
+                          "brackets or behind a comment mark (" +
+                          listed_marks(comment_marks) + ")";
+  const std::string what(after.what);
+  switch (after.fault) {
+    case Fault::carries_on:
+      return "carries " + std::string(last) + " on with " + std::string(with) + ", " + what +
+             ", which the run would not read; " + numbers;
+    case Fault::note_number:
+      return "has " + std::string(with) + " after " + std::string(last) + ", " + what +
+             ", which the run cannot tell from a part of the value; " + how;
+    case Fault::lost_number: break;
+  }
+  return "has " + std::string(with) + " after " + std::string(last) + ", " + what +
+         ", which stands for a part of the value that was lost; " + how;
 }
 
 }  // namespace
@@ -233,7 +255,7 @@ std::optional<NumbersPast> past_last_number(std::string_view last, std::string_v
   const std::vector<std::string_view> quoted = words_from(after.substr(0, refused->end), 0, std::string_view::npos);
   std::string with;
   for (std::string_view word : quoted) with += (with.empty() ? "" : " ") + std::string(word);
-  return NumbersPast{words_before + quoted.size(), after_last_number(last, with, *refused), with};
+  return NumbersPast{words_before + quoted.size(), after_last_number(last, with, *refused, rules.comment_marks), with};
 }
 
 std::optional<std::string> numbers_past_refusal(std::string_view key, std::string_view rest, size_t taken) {
@@ -257,7 +279,7 @@ LeadingNumbers leading_numbers(std::string_view rest) {
   LeadingNumbers got;
   size_t words = 0;
   double ignored = 0.0;
-  for (kit::WordSpan w = kit::word_from(rest, 0); w.size > 0; w = kit::word_from(rest, w.end())) {
+  for (kit::WordSpan w = value_word_from(rest, 0); w.size > 0; w = value_word_from(rest, w.end())) {
     const std::string_view word = rest.substr(w.start, w.size);
     ++words;
     if (word == ",") continue;

@@ -2,6 +2,7 @@
 // z, then y, then x.
 #include <math.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "keylines/fold.hpp"
 #include "keylines/value.hpp"
 #include "mesh/errormensagensshape.hpp"
 #include "mesh/shape.hpp"
@@ -25,23 +27,23 @@ namespace {
 
 constexpr int64_t kMaxPoints = 1000000;
 
-// Within a coordinate's field a blank or a tab parts its pieces, and a "/"
-// ends the number: a comment, or a slash that carries it on ("1/4").
-bool parts_pieces(char c) { return c == ' ' || c == '\t'; }
+// The comment marks of a coordinate's field: a comment runs to the field's
+// end. A "/" also ends the number before it: a comment, or a slash that
+// carries it on ("1/4").
+constexpr std::string_view kCommentMarks = "/#!";
 
 // The first two pieces of `field` before any "/" (empty where there are
-// fewer).
+// fewer). The first starts after the blanks and tabs that open the field (a
+// byte-order mark inside the file is no blank) and ends at a blank, a tab or
+// a character that shows as one or as nothing (a no-break space glued to
+// the number), which part it from the second.
 std::array<std::string_view, 2> first_pieces(std::string_view field) {
   field = field.substr(0, field.find('/'));
-  std::array<std::string_view, 2> pieces;
-  size_t at = 0;
-  for (std::string_view& piece : pieces) {
-    while (at < field.size() && parts_pieces(field[at])) ++at;
-    const size_t start = at;
-    while (at < field.size() && !parts_pieces(field[at])) ++at;
-    piece = field.substr(start, at - start);
-  }
-  return pieces;
+  const size_t start = std::min(field.find_first_not_of(" \t"), field.size());
+  size_t first_end = start + keylines::character_at(field, start).size;
+  if (const kit::WordSpan on = keylines::value_word_from(field, first_end); on.start == first_end) first_end = on.end();
+  const kit::WordSpan second = keylines::value_word_from(field, first_end);
+  return {field.substr(start, first_end - start), field.substr(second.start, second.size)};
 }
 
 // Whether `piece` begins as a number or an exponent does: a digit, a sign
@@ -74,8 +76,8 @@ std::string_view trimmed_field(std::string_view field) {
 // begins as a number or an exponent does stops the run: a blank has broken
 // the number ("0. 8", "1 e-6") or two numbers stand where one goes. So does
 // anything else after it that may not follow a number
-// (keylines::refuse_after_number: "2.5 x 10^-1", "1/4", "25 %"), where "/"
-// opens a comment: a word or a "/" comment after it is passed over. Reading
+// (keylines::refuse_after_number: "2.5 x 10^-1", "1/4", "25 %"), where "/",
+// "#" and "!" open a comment: a note or a comment after it is passed over. Reading
 // the first part alone would build another point.
 double coordinate(int64_t j, char axis, std::string_view field) {
   const std::array<std::string_view, 2> pieces = first_pieces(field);
@@ -88,7 +90,7 @@ double coordinate(int64_t j, char axis, std::string_view field) {
   if (!kit::parse_r8(pieces[0], v)) bad_line(j, "three numbers x, y, z separated by commas expected");
   const size_t number_end = static_cast<size_t>(pieces[0].data() + pieces[0].size() - field.data());
   if (const std::optional<keylines::NumbersPast> past =
-          keylines::past_last_number(pieces[0], field.substr(number_end), {.comment_marks = "/"}))
+          keylines::past_last_number(pieces[0], field.substr(number_end), {.comment_marks = kCommentMarks}))
     bad_line(j, written + ": it " + past->rule + "; " + std::string(kOneNumberEach));
   return v;
 }

@@ -14,6 +14,7 @@
 
 #include "angles/degrees.hpp"
 #include "keylines/file.hpp"
+#include "keylines/fold.hpp"
 #include "keylines/keyline.hpp"
 #include "keylines/names.hpp"
 #include "keylines/value.hpp"
@@ -272,21 +273,27 @@ struct RowField {
 // The number of a field, standing whole in it (a blank or the line's end on
 // either side, one word inside) and read in full as a finite number; the
 // word as written into `written`. Anything else stops the run naming the
-// field and what it holds.
-double field_number(std::string_view line, const RowField& f, std::string_view& written) {
+// field and what it holds. A comma closing the row's last number is no
+// part of it, as a comma closing a key's number is not: it may stand in
+// the column after the field.
+double field_number(std::string_view line, const RowField& f, std::string_view& written, bool last) {
   const size_t first = f.from - 1;  // 0-based
   const std::string_view field = line.size() > first ? line.substr(first, f.to - first) : std::string_view();
-  const kit::WordSpan w = kit::word_from(field, 0);
+  const kit::WordSpan w = keylines::value_word_from(field, 0);
   if (w.size == 0) bad_definition(f.where() + " " + f.characters(f.from, f.to) + " hold no number");
-  // The whole word the field's word belongs to, in the line.
-  size_t start = first + w.start, end = first + w.end();
+  // The whole word the field's word belongs to, in the line, up to a blank
+  // or a character that shows as one (a no-break space glued to it).
+  size_t start = first + w.start;
   while (start > 0 && !kit::is_blank_or_tab(line[start - 1])) --start;
-  while (end < line.size() && !kit::is_blank_or_tab(line[end])) ++end;
+  const auto without_closing_comma = [&line, last, start](size_t word_end) {
+    return last && word_end > start + 1 && line[word_end - 1] == ',' ? word_end - 1 : word_end;
+  };
+  const size_t end = without_closing_comma(keylines::value_word_from(line, first + w.start).end());
   written = line.substr(start, end - start);
-  if (start != first + w.start || end != first + w.end())
+  if (start != first + w.start || end != without_closing_comma(first + w.end()))
     bad_definition(f.where() + " " + std::string(written) + " stands in " + f.characters(start + 1, end) +
                    ", not wholly in " + f.characters(f.from, f.to));
-  if (kit::word_from(field, w.end()).size != 0)
+  if (keylines::value_word_from(field, w.end()).size != 0)
     bad_definition(f.where() + " " + f.characters(f.from, f.to) + " hold more than one number: " +
                    std::string(kit::trim_trailing(kit::trim_leading(field))));
   double v = 0.0;
@@ -301,16 +308,22 @@ double field_number(std::string_view line, const RowField& f, std::string_view& 
 // (keylines::refuse_after_number); a comment, a note or a word may stand
 // there. The run would read the row's four numbers and pass over the rest.
 void refuse_after_row(std::string_view line, const RowField& f, std::string_view written) {
-  const std::string_view after = line.substr(static_cast<size_t>(written.data() + written.size() - line.data()));
+  std::string_view after = line.substr(static_cast<size_t>(written.data() + written.size() - line.data()));
+  // A comma closing the last number is shown with it.
+  std::string shown(written);
+  if (after.starts_with(',')) {
+    after.remove_prefix(1);
+    shown += ',';
+  }
   if (keylines::leading_numbers(after).numbers > 0) {
-    const kit::WordSpan fifth = kit::word_from(after, 0);
-    bad_definition(f.where() + " " + std::string(written) + " is followed by " +
-                   std::string(after.substr(fifth.start, fifth.size)) +
+    kit::WordSpan fifth = keylines::value_word_from(after, 0);
+    if (after.substr(fifth.start, fifth.size) == ",") fifth = keylines::value_word_from(after, fifth.end());
+    bad_definition(f.where() + " " + shown + " is followed by " + std::string(after.substr(fifth.start, fifth.size)) +
                    ", a fifth number, and a row holds " + std::to_string(kColumns) +
                    ": three angles in degrees and a shift in angstroms");
   }
   if (const std::optional<keylines::NumbersPast> past = keylines::past_last_number(written, after, {}))
-    bad_definition(f.where() + " " + std::string(written) + " " + past->with + " " + past->rule);
+    bad_definition(f.where() + " " + shown + " " + past->with + " " + past->rule);
 }
 
 // n_rows row lines of four value fields and the closing line; columns 1 to 3
@@ -328,7 +341,7 @@ void readmatrix(FileReader& in, std::string_view key, kit::MatrixR8& m, int32_t 
       const size_t from = value_from(j);
       const RowField f{at_line(in, in.number()), key, i, j, from, from + kValueWidth - 1};
       std::string_view written;
-      const double v = field_number(line, f, written);
+      const double v = field_number(line, f, written, j == n_dim);
       if (positive && !(v > 0.0))
         bad_definition(f.where() + " " + kit::fmt::as_written(written, v) +
                        " is not above 0, as a temperature must be");

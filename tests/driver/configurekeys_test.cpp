@@ -355,8 +355,8 @@ TEST(ConfigureKeys, AWordAfterTheValueOfAKeyOfAUnitIsNamedWithTheUnit) {
        {notice(9, "rotate: 0 0 1.57 rad", "rad", "rotate:", "degrees", "0 0 1.57")}},
       {"save ranges after a lone comma", beads + "range_save_data_degree: 90 90 , rad\n",
        {notice(12, "range_save_data_degree: 90 90 , rad", "rad", "range_save_data_degree:", "degrees", "90 90")}},
-      {"a dispersion in angstrom", "tip_modelage: 3\nnumber_shapes: 3\nn_std: 2\ndispersion_radius: 2.5 A\n",
-       {notice(4, "dispersion_radius: 2.5 A", "A", "dispersion_radius:",
+      {"a dispersion in angstrom", "tip_modelage: 3\nnumber_shapes: 3\nn_std: 2\ndispersion_radius: 2.5 Angstrom\n",
+       {notice(4, "dispersion_radius: 2.5 Angstrom", "Angstrom", "dispersion_radius:",
                "units of 1/200 of the size (neither a length nor a percent)", "2.5")}},
       // Silent: the key's own unit in its spellings, a comment, a key with no unit.
       {"lengths in angstrom",

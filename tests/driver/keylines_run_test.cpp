@@ -750,9 +750,42 @@ TEST(KeyLineRuns, WordsAfterValuesLeaveTheBeadExampleAsItWas) {
        ""},
       // A Latin-1 A-ring, or a no-break space, was printed raw: a terminal
       // showed a question mark, or nothing.
-      {"a Latin-1 byte after q", [](const std::string& c) { return replaced(c, "q_max: 0.6", "q_max: 0.6 \xC5"); },
-       " Notice: configure.dat line 14: q_max: 0.6 \\xC5: \\xC5 is not read, and q_max: is read in 1/angstrom; the "
-       "run goes on with q_max: 0.6."},
+      {"a Latin-1 word after q",
+       [](const std::string& c) { return replaced(c, "q_max: 0.6", "q_max: 0.6 \xC5ngstr\xF6m"); },
+       " Notice: configure.dat line 14: q_max: 0.6 \\xC5ngstr\\xF6m: \\xC5ngstr\\xF6m is not read, and q_max: is "
+       "read in 1/angstrom; the run goes on with q_max: 0.6."},
+      // The key's unit with the marks that close it, a Latin-1 unit, the
+      // degree sign as keyboards type it, notes and lone marks after values:
+      // each was refused as a piece that opens as a number, or as a sign or
+      // symbol with nothing after it.
+      {"units with what closes them, and notes",
+       [](const std::string& c) {
+         return replacedlines(c, {
+             {"tip_modelage: 4", "tip_modelage: 4 :)"},
+             {"rotate: 0 0 0", "rotate: 0 0 0 \xCB\x9A"},
+             {"points_profile: 60", "points_profile: 60 <--"},
+             {"scale_factor: 1", "scale_factor: 1 (was 0.6)"},
+             {"q_max: 0.6", "q_max: 0.6 1/A, the largest q"},
+             {"step_histogram: 0.05 0 0.05", "step_histogram: 0.05 0 0.05 \xC3\x85;"},
+             {"im_angle: 0 90 5", "im_angle: 0 90 5 \xE1\xB5\x92"},
+             {"plane_angle: 0 90 45", "plane_angle: 0 90 45 \xC2\xB0, the side view"},
+             {"range_save_data_degree: 90 90", "range_save_data_degree: 90 90 \xE2\x88\x98."},
+             {"max_subunits: 5000", "max_subunits: 5000 ?"},
+             {"fi: 1", "fi: 1 \xE2\x9C\x93"},
+         });
+       },
+       ""},
+      {"units of a file saved as Latin-1",
+       [](const std::string& c) {
+         return replacedlines(c, {{"q_max: 0.6", "q_max: 0.6 1/\xC5"}, {"plane_angle: 0 90 45", "plane_angle: 0 90 45 \xB0"}});
+       },
+       ""},
+      {"a no-break space glued to the value",
+       [](const std::string& c) {
+         return replacedlines(c, {{"points_profile: 60", "points_profile: 60\xC2\xA0"},
+                                  {"fi: 1", "fi: 1\xE3\x80\x80\xE6\xB3\xA8"}});
+       },
+       ""},
       {"a no-break space after q",
        [](const std::string& c) { return replaced(c, "q_max: 0.6", "q_max: 0.6 \xC2\xA0"); },
        " Notice: configure.dat line 14: q_max: 0.6 \\xC2\\xA0: \\xC2\\xA0 is not read, and q_max: is read in "
@@ -1041,7 +1074,11 @@ TEST(KeyLineRuns, WhatMayNotFollowANumberStopsNamingItsLine) {
       density("1 : 2", "carries 1 on with : 2" + sign),
       // Ranges and uncertainties.
       density("0.4 - 0.6", "carries 0.4 on with - 0.6" + sign),
-      density("0.4 to 0.6", "carries 0.4 on with to 0.6, a word that scales the number or joins a second to it" + form),
+      density("0.4 to 0.6",
+              "has to 0.6 after 0.4, a note that holds a number of its own outside brackets and quotes, which the "
+              "run cannot tell from a part of the value; write each number as one word in a plain or exponent form "
+              "(60, 60.0, 6e1, 6.0d1), and a note in words: one that holds a number or a letter standing alone goes "
+              "in brackets or behind a comment mark (# or !)"),
       density("0.5 \xC2\xB1 0.1", "carries 0.5 on with \xC2\xB1 0.1" + sign),
       {"analytic-core-shell", "points_profile: 100", "points_profile: 80 \xE2\x80\x93 96",
        "configure.dat line 19: points_profile: 80 \xE2\x80\x93 96 carries 80 on with \xE2\x80\x93 96" + sign},
@@ -1058,6 +1095,72 @@ TEST(KeyLineRuns, WhatMayNotFollowANumberStopsNamingItsLine) {
                       replaced(f["parm_modelage.in"], "n_interactions: 50", "n_interactions: 5 E 1");
                 }),
                 "parm_modelage.in line 1: n_interactions: 5 E 1 carries 5 on with E 1" + exponent);
+}
+
+TEST(KeyLineRuns, ANoteThatHoldsANumberOrALetterStandingAloneStopsNamingItsLine) {
+  // Each ran with exit 0 on the first number: a word of any language or a
+  // letter of any script carried it on where no list named them, and a
+  // note in brackets scaled it or made it a percent.
+  const std::string form =
+      ", which the run would not read; write each number as one word in a plain or exponent form (60, 60.0, 6e1, "
+      "6.0d1)";
+  const std::string note_form =
+      ", which the run cannot tell from a part of the value; write each number as one word in a plain or exponent "
+      "form (60, 60.0, 6e1, 6.0d1), and a note in words: one that holds a number or a letter standing alone goes in "
+      "brackets or behind a comment mark (# or !)";
+  const std::string in_note = ", a note that holds a number of its own outside brackets and quotes" + note_form;
+  const std::string letter =
+      ", a letter standing alone before a number (an exponent or a factor written with a letter)" + form;
+  const std::string factor = ", a power of ten or a factor" + form;
+  const auto density = [](const std::string& value, const std::string& why) {
+    return LineWritten{"analytic-core-shell", "elec_dens: 0.5", "elec_dens: " + value,
+                       "configure.dat line 6: elec_dens: " + value + " " + why};
+  };
+  const auto scale = [](const std::string& value, const std::string& why) {
+    return LineWritten{"analytic-core-shell", "scale_factor: 1.0", "scale_factor: " + value,
+                       "configure.dat line 17: scale_factor: " + value + " " + why};
+  };
+  const LineWritten cases[] = {
+      // Words of any language before a second number or a power of ten.
+      density("0.25 and 0.3", "has and 0.3 after 0.25" + in_note),
+      density("0.4 bis 0.6", "has bis 0.6 after 0.4" + in_note),
+      density("0.4 Ð´Ð¾ 0.6", "has Ð´Ð¾ 0.6 after 0.4" + in_note),
+      density("0.8 thru 0.96", "has thru 0.96 after 0.8" + in_note),
+      density("5 mal 10^-1", "carries 5 on with mal 10^-1" + factor),
+      density("5 $\\times$ 10^{-1}", "carries 5 on with $\\times$ 10^{-1}" + factor),
+      // Letters standing alone: the Greek chi and epsilon of the X and E
+      // keys of a Greek keyboard, a small capital E, the k of kilo.
+      density("2.5 \xCF\x87 10^-1", "carries 2.5 on with \xCF\x87 10^-1" + letter),
+      density("2.5 \xCE\xB5-1", "carries 2.5 on with \xCE\xB5-1" + letter),
+      density("2.5 \xE1\xB4\x87-1", "carries 2.5 on with \xE1\xB4\x87-1" + letter),
+      {"analytic-core-shell", "points_profile: 100", "points_profile: 1 k",
+       "configure.dat line 19: points_profile: 1 k has k after 1, a letter standing alone, no unit the number is "
+       "read in (a prefix, an exponent or a factor without its number)" + note_form},
+      {"beads", "plane_angle: 0 90 45", "plane_angle: 0 90 3 \xCF\x87 10^1",
+       "configure.dat line 22: plane_angle: 0 90 3 \xCF\x87 10^1 carries 3 on with \xCF\x87 10^1" + letter},
+      {"beads", "background: 0 1e-6", "background: 0.01 1 \xE1\xB4\x87-5",
+       "configure.dat line 17: background: 0.01 1 \xE1\xB4\x87-5 carries 1 on with \xE1\xB4\x87-5" + letter},
+      // Notes in brackets that scale the number or make it a percent, and
+      // words for a percent or a per mille.
+      scale("50 (%)", "carries 50 on with (%), a percent sign" + form),
+      scale("50 [%]", "carries 50 on with [%], a percent sign" + form),
+      scale("50 (in %)", "carries 50 on with (in %), a percent sign" + form),
+      scale("2.5 (in 10^-3)", "carries 2.5 on with (in 10^-3)" + factor),
+      scale("2.5 (times 10^-3)", "carries 2.5 on with (times 10^-3)" + factor),
+      scale("5 (E-1)", "carries 5 on with (E-1)" + factor),
+      scale("5 (\xC3\xB7" "10)", "carries 5 on with (\xC3\xB7" "10)" + factor),
+      scale("50 per-cent", "carries 50 on with per-cent, a word for a percent or a per mille" + form),
+      scale("50 percents", "carries 50 on with percents, a word for a percent or a per mille" + form),
+      scale("50 Prozent", "carries 50 on with Prozent, a word for a percent or a per mille" + form),
+      scale("500 per mil", "carries 500 on with per mil, a word for a percent or a per mille" + form),
+      scale("2.5 mille", "carries 2.5 on with mille, a word for a percent or a per mille" + form),
+  };
+  expectlinesrefused(cases);
+  expectrefused("n_interactions: 5 \xCF\x87 10", changedexample("default", [](Files& f) {
+                  f["parm_modelage.in"] =
+                      replaced(f["parm_modelage.in"], "n_interactions: 50", "n_interactions: 5 \xCF\x87 10");
+                }),
+                "parm_modelage.in line 1: n_interactions: 5 \xCF\x87 10 carries 5 on with \xCF\x87 10" + letter);
 }
 
 TEST(KeyLineRuns, AStopOfAKeyLineNamesItsLine) {

@@ -324,6 +324,9 @@ TEST(KeyReaders, ASecondNumberAfterTheValueOfAKeyOfOneStops) {
   const std::string carried =
       ", which the run would not read; write each number as one word in a plain or exponent form (60, 60.0, 6e1, "
       "6.0d1)";
+  const std::string note =
+      "write each number as one word in a plain or exponent form (60, 60.0, 6e1, 6.0d1), and a note in words: one "
+      "that holds a number or a letter standing alone goes in brackets or behind a comment mark (# or !)";
   const struct {
     std::string line;
     bool integer;
@@ -353,18 +356,22 @@ TEST(KeyReaders, ASecondNumberAfterTheValueOfAKeyOfOneStops) {
        "points_profile: 100 200,300 carries 100 on with 200,300, a piece that opens as a number (a power of ten whose "
        "times sign was lost, a second number, or a unit the number is not read in)" + carried},
       {"q_max: 0.5 -", false,
-       "q_max: 0.5 - has - after 0.5, a sign or symbol with nothing after it, which the run cannot take for a unit or "
-       "a note; after a number stand only a comment, a closing comma, a note in brackets or quotes, its unit or a "
-       "word"},
+       "q_max: 0.5 - has - after 0.5, a sign or operator with nothing after it, which stands for a part of the value "
+       "that was lost; " + note},
       {"q_max: 0.5 (x 2)", false, "q_max: 0.5 (x 2) carries 0.5 on with (x 2), a power of ten or a factor" + carried},
-      // Text after the value: no word of it is a number, or a word that is
-      // none stands first.
+      // A note holds no number of its own outside brackets, after a word or
+      // after the unit.
+      {"points_profile: 100 points, 200 of them", true,
+       "points_profile: 100 points, 200 has points, 200 after 100, a note that holds a number of its own outside "
+       "brackets and quotes, which the run cannot tell from a part of the value; " + note},
+      {"R_expand: 60 A 70", false,
+       "R_expand: 60 A 70 carries 60 on with A 70, a piece that opens as a number (a power of ten whose times sign "
+       "was lost, a second number, or a unit the number is not read in)" + carried},
+      // Text after the value: a note in brackets, a comment.
       {"points_profile: 100 (q points)", true, ""},
       {"points_profile: 100 (200 points)", true, ""},
-      {"points_profile: 100 points, 200 of them", true, ""},
       {"points_profile: 100 # 200", true, ""},
       {"points_profile: 100 !200", true, ""},
-      {"R_expand: 60 A 70", false, ""},
       {"q_max: 0.5 1/A", false, ""},
       // A unit, words or a note carry nothing on.
       {"q_max: 0.5 e/A3", false, ""},

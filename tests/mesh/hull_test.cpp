@@ -256,9 +256,21 @@ TEST(PointFile, LinesGivePointsOrStop) {
       {"1, 2, 25 %\n", {}, carried("1: z is written \"25 %\"", "carries 25 on with %, a percent sign" + form)},
       {"1, 2, 3 -\n", {},
        carried("1: z is written \"3 -\"",
-               "has - after 3, a sign or symbol with nothing after it, which the run cannot take for a unit or a "
-               "note; after a number stand only a comment, a closing comma, a note in brackets or quotes, its unit "
-               "or a word")},
+               "has - after 3, a sign or operator with nothing after it, which stands for a part of the value that "
+               "was lost; write each number as one word in a plain or exponent form (60, 60.0, 6e1, 6.0d1), and a "
+               "note in words: one that holds a number or a letter standing alone goes in brackets or behind a "
+               "comment mark (/, # or !)")},
+      // A letter standing alone before a number, of any script: the Greek
+      // chi a Greek keyboard types for x.
+      {"0.1991, 0.5361, 3.0440 \xCF\x87 10^-1\n", {},
+       carried("1: z is written \"3.0440 \xCF\x87 10^-1\"",
+               "carries 3.0440 on with \xCF\x87 10^-1, a letter standing alone before a number (an exponent or a "
+               "factor written with a letter)" + form)},
+      // "#" and "!" open a comment as "/" does, whatever follows them; a
+      // no-break space glued to a number parts it as a blank does.
+      {"1.0, -1.0, 1.0 # 2nd try\n", {{1, -1, 1}}, ""},
+      {"1.0, -1.0, 1.0 ! 3rd corner\n", {{1, -1, 1}}, ""},
+      {"1.0\xC2\xA0, -1.0, 1.0\xE2\x80\x8B\n", {{1, -1, 1}}, ""},
       {"1.0,2.0,3.0\n", {{1, 2, 3}}, ""},
       {"1,2,3,4\n", {{1, 2, 3}}, ""},
       // A word or a "/" comment after a coordinate is passed over with the

@@ -403,6 +403,10 @@ TEST(ReaderErrors, WhatFollowsARowsLastNumberIsNoPartOfIt) {
   const std::string row1 = two_edge_lines()[6];        // parameters: row 1, its last number 1.5000000E+000
   const std::string temp_row = two_edge_lines()[22];   // temp_min:, its last number 1.0000000E+001
   const std::string shift = "parm_modelage.in line 7: parameters: row 1 column 4: 1.5000000E+000 ";
+  // Row 1 with the blank after its last number, in column 73, left out, and
+  // with a comma there instead.
+  const std::string without_blank_row1 = row1.substr(0, row1.size() - 1);
+  const std::string comma_row1 = without_blank_row1 + ",";
   expect_refused_lines({
       {"a factor", 6, row1 + "x 10",
        shift + "x 10 carries 1.5000000E+000 on with x 10, a power of ten or a factor" + form},
@@ -416,12 +420,24 @@ TEST(ReaderErrors, WhatFollowsARowsLastNumberIsNoPartOfIt) {
       {"a fifth number of a temperature", 22, temp_row + " 2",
        "parm_modelage.in line 23: temp_min: row 1 column 4: 1.0000000E+001 is followed by 2, a fifth number, and a "
        "row holds 4: three angles in degrees and a shift in angstroms"},
+      // The comma closing the fourth number, in the column after its field,
+      // is shown with it.
+      {"a fifth number after a closing comma", 6, comma_row1 + " 5.0",
+       "parm_modelage.in line 7: parameters: row 1 column 4: 1.5000000E+000, is followed by 5.0, a fifth number, "
+       "and a row holds 4: three angles in degrees and a shift in angstroms"},
+      {"a note that holds a number", 6, row1 + "was 2",
+       shift + "was 2 has was 2 after 1.5000000E+000, a note that holds a number of its own outside brackets and "
+               "quotes, which the run cannot tell from a part of the value; write each number as one word in a "
+               "plain or exponent form (60, 60.0, 6e1, 6.0d1), and a note in words: one that holds a number or a "
+               "letter standing alone goes in brackets or behind a comment mark (# or !)"},
   });
   const std::string plain = describe(read_text(kvtest::join_lines(two_edge_lines())));
-  for (const std::string after : {"# edge 1", "(edge 1)", "edge one", "\xE2\x86\x92 the first edge"}) {
+  for (const std::string& written :
+       {row1 + "# edge 1", row1 + "(edge 1)", row1 + "edge one", row1 + "\xE2\x86\x92 the first edge",
+        comma_row1, comma_row1 + " (edge 1)", without_blank_row1 + "\xC2\xA0" "edge one"}) {
     auto l = two_edge_lines();
-    l[6] = row1 + after;
-    EXPECT_EQ(describe(read_text(kvtest::join_lines(l))), plain) << after;
+    l[6] = written;
+    EXPECT_EQ(describe(read_text(kvtest::join_lines(l))), plain) << written;
   }
 }
 
