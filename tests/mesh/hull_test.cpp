@@ -1044,8 +1044,10 @@ TEST(BentFaces, ACapOverACubeIsTakenFlatMergedInPartOrKept) {
   // bent face of five corners bent by twice the slope; above about 3.24
   // degrees, where neighbours differ by more than the limit, the cap stays
   // four triangles.
-  for (const Case& c : {Case{"35.1135", 1.3, 6, ""}, Case{"35.1746", 2.0, 6, ""}, Case{"35.2183", 2.5, 7, "5.00"},
-                        Case{"35.262", 3.0, 7, "6.00"}, Case{"35.3496", 4.0, 9, ""}}) {
+  for (const Case& c : {Case{"35.1135", 1.3, 6, ""}, Case{"35.1746", 2.0, 6, ""}, Case{"35.19995", 2.29, 6, ""},
+                        Case{"35.20082", 2.3, 7, "4.60"}, Case{"35.2183", 2.5, 7, "5.00"},
+                        Case{"35.262", 3.0, 7, "6.00"}, Case{"35.28305", 3.24, 7, "6.48"},
+                        Case{"35.28392", 3.25, 9, ""}, Case{"35.3496", 4.0, 9, ""}}) {
     const double dz = std::stod(c.apex_z) - 35.0;
     ASSERT_NEAR(std::atan(dz / 5) * 180 / M_PI, c.slope_degrees, 0.0005) << c.apex_z;
     std::string summary;
@@ -1057,7 +1059,7 @@ TEST(BentFaces, ACapOverACubeIsTakenFlatMergedInPartOrKept) {
       EXPECT_EQ(r.out, "") << c.apex_z;
       continue;
     }
-    // The bend, 2 atan(dz / 5): 4.9998 and 5.9977 degrees.
+    // The bend, 2 atan(dz / 5): 4.59998, 4.9998, 5.9977 and 6.4801 degrees.
     EXPECT_NEAR(2 * std::atan(dz / 5) * 180 / M_PI, std::stod(c.bend), 0.005);
     const std::vector<std::string> lines = kvtest::lines_of(r.out);
     ASSERT_EQ(lines.size(), 1u) << r.out;
