@@ -28,10 +28,15 @@ void make_shape(tshape& o_shape) {
     search_adressface(o_shape, f, i);
     sort_border_face(*f);
   }
+  // The hull's points as positions.dat gives them, by vertex, for its notices.
+  kit::MatrixR8 as_read;
+  if (o_shape.iindex == kHullShape) getvertices(o_shape, as_read);
   send_shape_origin(o_shape);
   calcule_length_edges(o_shape);
-  // The hull's triangles that lie in one plane become one face.
-  if (o_shape.iindex == kHullShape) find_merge_equal_norm_faces(o_shape, kHullMergeLimit);
+  if (o_shape.iindex != kHullShape) return;
+  // The hull's triangles whose normals lie close become one face; a face
+  // whose corners then stand off one plane is named.
+  say_bent_faces(bent_faces(o_shape, find_merge_equal_norm_faces(o_shape, kHullMergeLimit)), as_read);
 }
 
 namespace {

@@ -155,15 +155,35 @@ bool find_junction(tface* N, tface* O, Junction& j, const BorderIndex* ix = null
   return false;  // the common edges close a loop: O is not merged now
 }
 
+// The stored normals of the faces that went into each face made of several,
+// by the face they are in now.
+using PartNormals = std::unordered_map<const tface*, std::vector<Position>>;
+
 // What a pass of the scan keeps for its kept face: the index of its
 // borders, the faces merged into it (released at the end of the pass, so
 // that stale entries of the pass still point at records), and the edges the
-// last merge handed over.
+// last merge handed over; and, over all passes, the normals of the parts of
+// each merged face.
 struct PassState {
   BorderIndex index;
   std::vector<tface*> merged;
   std::vector<tedge*> taken;
+  PartNormals parts;
 };
+
+// N takes in O's parts: O's own normal when O was one face, else the normals
+// of the faces O was made of.
+void take_parts(PartNormals& parts, const tface* N, const tface* O) {
+  std::vector<Position>& into = parts[N];
+  if (into.empty()) into.push_back(N->normal);
+  const auto from = parts.find(O);
+  if (from == parts.end()) {
+    into.push_back(O->normal);
+    return;
+  }
+  into.insert(into.end(), from->second.begin(), from->second.end());
+  parts.erase(from);
+}
 
 // O's edges in the order the merged cycle runs through them: from Y to Q
 // along O's ring, or back along it when O is read the other way.
@@ -251,6 +271,7 @@ void merge_faces(tshape& s, tface* N, tface* O, const Junction& jn, PassState* p
   const std::vector<tedge*> removed = drop_run(N, jn, ps);
   splice_taken(N, O, jn, taken, ps);
   N->n_borders = old_n + old_o - 2 * jn.count;
+  if (ps != nullptr) take_parts(ps->parts, N, O);
   release_merged(s, O, removed, ps);
   if (N->n_borders > s.n_maxvertex_infaces) s.n_maxvertex_infaces = N->n_borders;
 }
@@ -334,11 +355,11 @@ void merge_pass(tshape& s, tface* F, double limit, PassState& ps) {
 
 }  // namespace
 
-void find_merge_equal_norm_faces(tshape& in_shape, double in_angle_limit) {
+std::vector<MergedFace> find_merge_equal_norm_faces(tshape& in_shape, double in_angle_limit) {
   tface* F = rings::first_node<tface>(in_shape);
   if (F == nullptr) {
     errormensagensshape(9, " face (find_merge_equal_norm_faces) ");
-    return;
+    return {};
   }
   PassState ps;
   for (;;) {
@@ -349,6 +370,11 @@ void find_merge_equal_norm_faces(tshape& in_shape, double in_angle_limit) {
     F = F->next;
   }
   renumber(in_shape);
+  std::vector<MergedFace> made;
+  made.reserve(ps.parts.size());
+  for (auto& [face, normals] : ps.parts) made.push_back({face->iindex, std::move(normals)});
+  std::sort(made.begin(), made.end(), [](const MergedFace& a, const MergedFace& b) { return a.face < b.face; });
+  return made;
 }
 
 void join_faces(tshape& in_shape, int32_t in_face_1, int32_t in_delet_face) {

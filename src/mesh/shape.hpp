@@ -374,9 +374,34 @@ void loadvariablesgiftwrapshape(tshape& in_shape, int32_t& num_shape, int32_t& n
 
 // ---- Merging coplanar faces ----------------------------------------------------
 
+// A face the merge made of several: its number once the faces are numbered
+// again, and the stored normals of the faces that went into it.
+struct MergedFace {
+  int32_t face = 0;
+  std::vector<Position> part_normals;
+};
+
 // Merges every face into the face it shares an edge with when their stored
 // normals differ by less than the limit (radians); numbers stay consecutive.
-void find_merge_equal_norm_faces(tshape& in_shape, double in_angle_limit);
+// Returns the faces made of several, by ascending number.
+std::vector<MergedFace> find_merge_equal_norm_faces(tshape& in_shape, double in_angle_limit);
+
+// A merged face whose corners stand off one plane.
+struct BentFace {
+  int32_t face = 0;
+  int32_t parts = 0;             // the faces merged into it
+  double bend = 0.0;             // radians: the largest angle between the stored normals of its parts
+  std::vector<int32_t> corners;  // its vertices, in the order of its border ring
+};
+// The merged faces whose corners stand off the plane nearest them by more
+// than rounding, against the hull's size (bentfaces.cpp).
+std::vector<BentFace> bent_faces(const tshape& hull, const std::vector<MergedFace>& merged);
+// The notice of a bent face: its number, its bend in degrees and its corners
+// as `as_read` (row = vertex number) holds them.
+std::string bent_face_notice(const BentFace& face, const kit::MatrixR8& as_read);
+// Says the notice of each bent face, each text once a run.
+void say_bent_faces(const std::vector<BentFace>& bent, const kit::MatrixR8& as_read);
+
 // Merges face in_delet_face into in_face_1 over their common edges (when they
 // form one chain); nothing happens when they share none.
 void join_faces(tshape& in_shape, int32_t in_face_1, int32_t in_delet_face);

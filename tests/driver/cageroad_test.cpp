@@ -672,6 +672,56 @@ TEST(CageRoad, TetrahedronWithGeneratedSequences) {
   EXPECT_EQ(second.read("configure.dat"), run.read("configure.dat"));
 }
 
+// ---- the hull of a cube with a point over its top ------------------------------------
+
+// The example with "number: 116" and a generated design, in a directory whose
+// positions.dat holds the corners of a cube at +-1 and a ninth point
+// (0, 0, apex_z) over the middle of its top.
+std::map<std::string, std::string> capped_hull_files(const std::string& apex_z) {
+  auto files = cagetest::example_files();
+  std::string conf = std::regex_replace(files.at("configure.dat"), std::regex("\nnumber: 1\n"), "\nnumber: 116\n");
+  files["configure.dat"] = std::regex_replace(conf, std::regex("\nseq_automatic: +0\n"), "\nseq_automatic: 1\n");
+  std::string points;
+  for (const char* z : {"-1", "1"})
+    for (const char* y : {"-1", "1"})
+      for (const char* x : {"-1", "1"}) points += std::string(x) + ", " + y + ", " + z + "\n";
+  files["positions.dat"] = points + "0, 0, " + apex_z + "\n";
+  return files;
+}
+
+TEST(CageRoad, AHullCappedALittleIsAPlainCubeAndOneCappedMoreNamesItsBentFace) {
+  // 0.0227 over the top is a cap whose slopes rise 1.3 degrees: taken flat,
+  // the cage is a cube. 0.0524 is 3.0 degrees: three of the cap's triangles
+  // make one face, bent by the angle between two opposite ones, 2 atan(0.0524)
+  // = 5.9977 degrees; the fourth stays a face of its own, seven faces.
+  struct Case {
+    std::string apex_z;
+    size_t faces;
+    bool notice;
+  };
+  for (const Case& c : {Case{"1.0227", 6, false}, Case{"1.0524", 7, true}}) {
+    SCOPED_TRACE(c.apex_z);
+    const CageRun& run = cagetest::kept_run("capped-hull-" + c.apex_z, capped_hull_files(c.apex_z));
+    ASSERT_EQ(run.result.status, 0) << run.result.out;
+    EXPECT_EQ(run.result.err, kStopNormal);
+    const Design d = readdesign(run.read("configure.dat"));
+    EXPECT_EQ(d.faces.size(), c.faces);
+    std::vector<std::string> notices;
+    for (const auto& l : lines_of(run.result.out))
+      if (l.rfind(" Notice: positions.dat:", 0) == 0) notices.push_back(l);
+    ASSERT_EQ(notices.size(), c.notice ? 1u : 0u) << run.result.out;
+    if (!c.notice) continue;
+    const std::string& n = notices[0];
+    EXPECT_NE(n.find(" of the hull is bent by 6.00 degrees (the largest angle between the normals of the 3 hull "
+                     "triangles merged into it), its corners off one plane: "),
+              std::string::npos)
+        << n;
+    for (const char* corner : {"(-1, -1, 1)", "(1, -1, 1)", "(-1, 1, 1)", "(1, 1, 1)", "(0, 0, 1.0524)"})
+      EXPECT_NE(n.find(corner), std::string::npos) << corner << " in " << n;
+    EXPECT_EQ(n.find("-1)"), std::string::npos) << "no corner of the bottom in " << n;
+  }
+}
+
 // ---- the size-scan road -------------------------------------------------------------
 
 std::vector<double> numbers(const std::string& line) {

@@ -968,6 +968,171 @@ TEST(MergeFaces, FoldLimit) {
   }
 }
 
+// ---- Bent faces -------------------------------------------------------------------------
+
+// The unit cube with its top corner (1, 1, 1) raised by `lift`, the top as
+// two triangles folded along the diagonal from (1, 0, 1) to (0, 1, 1): the
+// raised one's normal is (-lift, -lift, 1), at atan(sqrt(2) lift) from the
+// other's. The sides through that corner stay flat. Loaded as a catalogue
+// solid, so that completing it merges nothing; the merge is called here.
+TEST(BentFaces, AFoldedPairMergedIsBentByItsFold) {
+  struct Case {
+    double lift;
+    bool merged;  // the fold below the merge limit
+    bool bent;    // the raised corner off the plane of the others by more than rounding
+  };
+  for (const Case& c : {Case{1e-8, true, false}, Case{1e-4, true, true}, Case{0.03, true, true},
+                        Case{0.056, true, true}, Case{0.057, false, false}}) {
+    const double fold = std::atan(std::sqrt(2.0) * c.lift);
+    tshape s;
+    const meshtest::Points corners{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
+                                   {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1 + c.lift}};
+    const meshtest::Rows bottom_top_sides{{1, 3, 4, 2}, {5, 6, 7},    {6, 8, 7},   {1, 2, 6, 5},
+                                          {3, 7, 8, 4}, {1, 5, 7, 3}, {2, 4, 8, 6}};
+    meshtest::load_tables(s, 1, corners, closed(bottom_top_sides));
+    cshape::make_shape(s);
+    const std::vector<cshape::MergedFace> merged = cshape::find_merge_equal_norm_faces(s, cshape::kHullMergeLimit);
+    ASSERT_EQ(merged.size(), c.merged ? 1u : 0u) << c.lift;
+    EXPECT_EQ(s.n_faces, c.merged ? 6 : 7) << c.lift;
+    const std::vector<cshape::BentFace> bent = cshape::bent_faces(s, merged);
+    ASSERT_EQ(bent.size(), c.bent ? 1u : 0u) << c.lift;
+    if (!c.bent) continue;
+    EXPECT_EQ(bent[0].face, merged[0].face);
+    EXPECT_EQ(bent[0].parts, 2);
+    EXPECT_NEAR(bent[0].bend, fold, 1e-6) << c.lift;  // the stored normals are single values
+    // The top's four corners in ring order: the fold line is no side of it.
+    const std::vector<int32_t>& top = bent[0].corners;
+    ASSERT_EQ(top.size(), 4u);
+    EXPECT_EQ(std::set<int32_t>(top.begin(), top.end()), (std::set<int32_t>{5, 6, 7, 8}));
+    for (size_t k = 0; k < 4; ++k)
+      EXPECT_NE((std::set<int32_t>{top[k], top[(k + 1) % 4]}), (std::set<int32_t>{6, 7})) << c.lift;
+  }
+}
+
+TEST(BentFaces, AFlatFaceOfManyTrianglesIsNotBent) {
+  // The square base of a pyramid split into four triangles around its middle.
+  tshape s;
+  const meshtest::Rows sides_base{{1, 2, 5}, {2, 3, 5}, {3, 4, 5}, {4, 1, 5},
+                                  {2, 1, 6}, {3, 2, 6}, {4, 3, 6}, {1, 4, 6}};
+  meshtest::load_tables(s, 1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5, 0.5, 1}, {0.5, 0.5, 0}},
+                        closed(sides_base));
+  cshape::make_shape(s);
+  const std::vector<cshape::MergedFace> merged = cshape::find_merge_equal_norm_faces(s, cshape::kHullMergeLimit);
+  ASSERT_EQ(merged.size(), 1u);
+  EXPECT_EQ(merged[0].part_normals.size(), 4u);
+  EXPECT_TRUE(cshape::bent_faces(s, merged).empty());
+}
+
+// The corners of a cube of edge 10 about (10, 20, 30) and a ninth point
+// `apex_z` over the middle of its top, as a user writes positions.dat. The
+// cap's four triangles rise at the slope atan((apex_z - 35) / 5); opposite
+// ones differ by twice the slope, neighbouring ones by about 1.4 times it.
+std::string capped_cube(const std::string& apex_z) {
+  std::string text;
+  for (const char* z : {"25", "35"})
+    for (const char* y : {"15", "25"})
+      for (const char* x : {"5", "15"}) text += std::string(x) + ", " + y + ", " + z + "\n";
+  return text + "10, 20, " + apex_z + "\n";
+}
+
+// The points "(x, y, z)" of a list of them parted by blanks.
+std::vector<std::string> listed_points(const std::string& list) {
+  std::vector<std::string> points;
+  for (size_t open = list.find('('); open != std::string::npos; open = list.find('(', open + 1))
+    points.push_back(list.substr(open, list.find(')', open) - open + 1));
+  return points;
+}
+
+TEST(BentFaces, ACapOverACubeIsTakenFlatMergedInPartOrKept) {
+  struct Case {
+    std::string apex_z;
+    double slope_degrees;
+    int faces;
+    std::string bend;  // as the notice shows it; empty for no notice
+  };
+  // Up to a slope of 0.04 rad (2.29 degrees) opposite triangles lie within
+  // the limit of each other and the top is taken flat; above it the first
+  // triangle takes in its two neighbours but not the triangle opposite, a
+  // bent face of five corners bent by twice the slope; above about 3.24
+  // degrees, where neighbours differ by more than the limit, the cap stays
+  // four triangles.
+  for (const Case& c : {Case{"35.1135", 1.3, 6, ""}, Case{"35.1746", 2.0, 6, ""}, Case{"35.19995", 2.29, 6, ""},
+                        Case{"35.20082", 2.3, 7, "4.60"}, Case{"35.2183", 2.5, 7, "5.00"},
+                        Case{"35.262", 3.0, 7, "6.00"}, Case{"35.28305", 3.24, 7, "6.48"},
+                        Case{"35.28392", 3.25, 9, ""}, Case{"35.3496", 4.0, 9, ""}}) {
+    const double dz = std::stod(c.apex_z) - 35.0;
+    ASSERT_NEAR(std::atan(dz / 5) * 180 / M_PI, c.slope_degrees, 0.0005) << c.apex_z;
+    std::string summary;
+    const auto r = run_hull(capped_cube(c.apex_z), true, &summary);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const HullSummary h = parse(summary);
+    EXPECT_EQ(h.f, c.faces) << c.apex_z;
+    if (c.bend.empty()) {
+      EXPECT_EQ(r.out, "") << c.apex_z;
+      continue;
+    }
+    // The bend, 2 atan(dz / 5): 4.59998, 4.9998, 5.9977 and 6.4801 degrees.
+    EXPECT_NEAR(2 * std::atan(dz / 5) * 180 / M_PI, std::stod(c.bend), 0.005);
+    const std::vector<std::string> lines = kvtest::lines_of(r.out);
+    ASSERT_EQ(lines.size(), 1u) << r.out;
+    const std::string& notice = lines[0];
+    const std::string head = " Notice: positions.dat: face ";
+    const std::string bent = " of the hull is bent by " + c.bend +
+                             " degrees (the largest angle between the normals of the 3 hull triangles merged into "
+                             "it), its corners off one plane: ";
+    const std::string tail = "; the run goes on with it as one face.";
+    ASSERT_EQ(notice.rfind(head, 0), 0u) << notice;
+    const size_t number_end = notice.find(' ', head.size());
+    const int face = std::stoi(notice.substr(head.size(), number_end - head.size()));
+    ASSERT_EQ(notice.compare(number_end, bent.size(), bent), 0) << notice;
+    ASSERT_GE(notice.size(), tail.size());
+    ASSERT_EQ(notice.compare(notice.size() - tail.size(), tail.size(), tail), 0) << notice;
+    // The face it names is the five-cornered one; its corners as the file
+    // writes them, in the order around it: the top's corners side by side,
+    // but for the two the ninth point stands between.
+    ASSERT_GE(face, 1);
+    ASSERT_LE(face, h.f);
+    EXPECT_EQ(h.faces[static_cast<size_t>(face - 1)].size(), 5u);
+    const std::vector<std::string> corners =
+        listed_points(notice.substr(number_end + bent.size(), notice.size() - tail.size() - number_end - bent.size()));
+    const std::string apex = "(10, 20, " + c.apex_z + ")";
+    EXPECT_EQ(std::set<std::string>(corners.begin(), corners.end()),
+              (std::set<std::string>{"(5, 15, 35)", "(15, 15, 35)", "(5, 25, 35)", "(15, 25, 35)", apex}))
+        << notice;
+    ASSERT_EQ(corners.size(), 5u);
+    auto xyz = [](const std::string& point) {
+      P3 p{};
+      EXPECT_EQ(std::sscanf(point.c_str(), "(%lf, %lf, %lf)", &p[0], &p[1], &p[2]), 3) << point;
+      return p;
+    };
+    for (size_t k = 0; k < 5; ++k) {
+      const P3 a = xyz(corners[k]), b = xyz(corners[(k + 1) % 5]);
+      if (a[2] != 35 || b[2] != 35) continue;  // the ninth point
+      EXPECT_NE(a[0] == b[0], a[1] == b[1]) << corners[k] << " and " << corners[(k + 1) % 5] << ": no side of the top";
+    }
+  }
+}
+
+TEST(BentFaces, EachNoticeIsSaidOnceARun) {
+  // The run builds the hull anew wherever it needs a fresh mesh.
+  kvtest::TempDir dir;
+  dir.write("positions.dat", capped_cube("35.262"));
+  const auto r = kvtest::run_child(
+      [] {
+        for (int k = 0; k < 3; ++k) {
+          tshape s;
+          int32_t n = 116;
+          cshape::load_shape(s, n);
+          cshape::make_shape(s);
+        }
+      },
+      "", dir.path());
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::vector<std::string> lines = kvtest::lines_of(r.out);
+  ASSERT_EQ(lines.size(), 1u) << r.out;
+  EXPECT_EQ(lines[0].rfind(" Notice: positions.dat: face ", 0), 0u) << lines[0];
+}
+
 // ---- Resize and the validator ---------------------------------------------------------
 
 TEST(HullMesh, ResizeAndChangedFile) {
