@@ -980,13 +980,32 @@ TEST(KeyLineRuns, ANoteBelowAKeyLineStopsWithoutProposingALineTheRunWouldNotRead
   expectlinesrefused(cases);
 }
 
+// The end of a stop on what carries a number on, and of one on a note the
+// run cannot tell from the value.
+const std::string kCarriedForm =
+    ", which the run would not read; write each number as one word in a plain or exponent form (60, 60.0, 6e1, "
+    "6.0d1)";
+const std::string kNoteForm =
+    ", which the run cannot tell from a part of the value; write each number as one word in a plain or exponent "
+    "form (60, 60.0, 6e1, 6.0d1), and a note in words: one that holds a number or a letter standing alone goes in "
+    "brackets or behind a comment mark (# or !)";
+
+// elec_dens: on line 6 and scale_factor: on line 17 of the core-shell
+// example, written `value`; the stop quotes it and says `why`.
+LineWritten density(const std::string& value, const std::string& why) {
+  return LineWritten{"analytic-core-shell", "elec_dens: 0.5", "elec_dens: " + value,
+                     "configure.dat line 6: elec_dens: " + value + " " + why};
+}
+LineWritten scale(const std::string& value, const std::string& why) {
+  return LineWritten{"analytic-core-shell", "scale_factor: 1.0", "scale_factor: " + value,
+                     "configure.dat line 17: scale_factor: " + value + " " + why};
+}
+
 TEST(KeyLineRuns, ANumberCarriedOnAsAPaperWritesItStopsNamingItsLine) {
   // Each ran on the number's first part: a factor, an exponent standing
   // apart, a slash and a number, or a percent sign after a key's last
   // number was passed over as a word.
-  const std::string form =
-      ", which the run would not read; write each number as one word in a plain or exponent form (60, 60.0, 6e1, "
-      "6.0d1)";
+  const std::string& form = kCarriedForm;
   const LineWritten cases[] = {
       {"beads", "background: 0 1e-6", "background: 0 1 x 10^-6",
        "configure.dat line 17: background: 0 1 x 10^-6 carries 1 on with x 10^-6, a power of ten or a factor" + form},
@@ -1021,10 +1040,8 @@ TEST(KeyLineRuns, WhatMayNotFollowANumberStopsNamingItsLine) {
   // exponent apart with its own blanks or a printed minus, a power of ten
   // whose times sign was lost, a product, a quotient, a percent or a range
   // written with a sign or a word of any script. After a number stand only
-  // a comment, a closing comma, a note, the key's unit or a word.
-  const std::string form =
-      ", which the run would not read; write each number as one word in a plain or exponent form (60, 60.0, 6e1, "
-      "6.0d1)";
+  // a comment, a closing comma, the key's unit and a note.
+  const std::string& form = kCarriedForm;
   const std::string exponent = ", an exponent standing apart" + form;
   const std::string factor = ", a power of ten or a factor" + form;
   const std::string apart =
@@ -1033,16 +1050,6 @@ TEST(KeyLineRuns, WhatMayNotFollowANumberStopsNamingItsLine) {
   const std::string sign =
       ", a sign or symbol and a number (a range, an uncertainty or an operation is no one value)" + form;
   const std::string slash = ", a slash and a number" + form;
-  // elec_dens: on line 6 and scale_factor: on line 17 of the core-shell
-  // example, written `value`; the stop quotes it and says `why`.
-  const auto density = [](const std::string& value, const std::string& why) {
-    return LineWritten{"analytic-core-shell", "elec_dens: 0.5", "elec_dens: " + value,
-                       "configure.dat line 6: elec_dens: " + value + " " + why};
-  };
-  const auto scale = [](const std::string& value, const std::string& why) {
-    return LineWritten{"analytic-core-shell", "scale_factor: 1.0", "scale_factor: " + value,
-                       "configure.dat line 17: scale_factor: " + value + " " + why};
-  };
   const LineWritten cases[] = {
       // Exponents apart.
       density("5 E -1", "carries 5 on with E -1" + exponent),
@@ -1074,11 +1081,8 @@ TEST(KeyLineRuns, WhatMayNotFollowANumberStopsNamingItsLine) {
       density("1 : 2", "carries 1 on with : 2" + sign),
       // Ranges and uncertainties.
       density("0.4 - 0.6", "carries 0.4 on with - 0.6" + sign),
-      density("0.4 to 0.6",
-              "has to 0.6 after 0.4, a note that holds a number of its own outside brackets and quotes, which the "
-              "run cannot tell from a part of the value; write each number as one word in a plain or exponent form "
-              "(60, 60.0, 6e1, 6.0d1), and a note in words: one that holds a number or a letter standing alone goes "
-              "in brackets or behind a comment mark (# or !)"),
+      density("0.4 to 0.6", "has to 0.6 after 0.4, a note that holds a number of its own outside brackets and quotes" +
+                                kNoteForm),
       density("0.5 \xC2\xB1 0.1", "carries 0.5 on with \xC2\xB1 0.1" + sign),
       {"analytic-core-shell", "points_profile: 100", "points_profile: 80 \xE2\x80\x93 96",
        "configure.dat line 19: points_profile: 80 \xE2\x80\x93 96 carries 80 on with \xE2\x80\x93 96" + sign},
@@ -1101,30 +1105,17 @@ TEST(KeyLineRuns, ANoteThatHoldsANumberOrALetterStandingAloneStopsNamingItsLine)
   // Each ran with exit 0 on the first number: a word of any language or a
   // letter of any script carried it on where no list named them, and a
   // note in brackets scaled it or made it a percent.
-  const std::string form =
-      ", which the run would not read; write each number as one word in a plain or exponent form (60, 60.0, 6e1, "
-      "6.0d1)";
-  const std::string note_form =
-      ", which the run cannot tell from a part of the value; write each number as one word in a plain or exponent "
-      "form (60, 60.0, 6e1, 6.0d1), and a note in words: one that holds a number or a letter standing alone goes in "
-      "brackets or behind a comment mark (# or !)";
+  const std::string& form = kCarriedForm;
+  const std::string& note_form = kNoteForm;
   const std::string in_note = ", a note that holds a number of its own outside brackets and quotes" + note_form;
   const std::string letter =
       ", a letter standing alone before a number (an exponent or a factor written with a letter)" + form;
   const std::string factor = ", a power of ten or a factor" + form;
-  const auto density = [](const std::string& value, const std::string& why) {
-    return LineWritten{"analytic-core-shell", "elec_dens: 0.5", "elec_dens: " + value,
-                       "configure.dat line 6: elec_dens: " + value + " " + why};
-  };
-  const auto scale = [](const std::string& value, const std::string& why) {
-    return LineWritten{"analytic-core-shell", "scale_factor: 1.0", "scale_factor: " + value,
-                       "configure.dat line 17: scale_factor: " + value + " " + why};
-  };
   const LineWritten cases[] = {
       // Words of any language before a second number or a power of ten.
       density("0.25 and 0.3", "has and 0.3 after 0.25" + in_note),
       density("0.4 bis 0.6", "has bis 0.6 after 0.4" + in_note),
-      density("0.4 Ð´Ð¾ 0.6", "has Ð´Ð¾ 0.6 after 0.4" + in_note),
+      density("0.4 \xD0\xB4\xD0\xBE 0.6", "has \xD0\xB4\xD0\xBE 0.6 after 0.4" + in_note),
       density("0.8 thru 0.96", "has thru 0.96 after 0.8" + in_note),
       density("5 mal 10^-1", "carries 5 on with mal 10^-1" + factor),
       density("5 $\\times$ 10^{-1}", "carries 5 on with $\\times$ 10^{-1}" + factor),
