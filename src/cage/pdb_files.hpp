@@ -33,11 +33,11 @@ namespace polyhedra {
 // util/pdb_atoms.hpp). Each atom is read at one location, the first its
 // records give (util/pdb_atoms.hpp, furtherlocationrecords below): a record
 // of the atom at another alternate location (column 17) is passed over, its
-// fields read all the same, and counted; returns the count of them. The occupancy and the temperature factor, which are
-// only copied, may be blank (or lie past the line's end): they are then the
-// whole atom and no temperature factor given (kPdbBlankOccupancy and
-// kPdbBlankTempFactor of util/pdb_fields.hpp); a serial or residue number
-// may be in hybrid-36. A file that cannot be opened, a file saved as UTF-16
+// fields read all the same, and counted; returns the count of them. The
+// occupancy and the temperature factor, which are only copied, may be blank
+// (or lie past the line's end): they are then the whole atom and no
+// temperature factor given (kPdbBlankOccupancy and kPdbBlankTempFactor of
+// util/pdb_fields.hpp); a serial or residue number may be in hybrid-36. A file that cannot be opened, a file saved as UTF-16
 // or that is no text (see dnatemplatelines), an ATOM line of chain A or B
 // whose residue falls outside the counted residues or one of whose number
 // fields (serial, residue number, x, y, z, occupancy, temperature factor)
