@@ -22,7 +22,9 @@
 #include "runtime/format.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
+#include "util/pdb_atoms.hpp"
 #include "util/pdb_fields.hpp"
+#include "util/pdb_matrix_files.hpp"
 
 namespace polyhedra {
 
@@ -42,10 +44,14 @@ std::string trimmed(std::string_view s) { return std::string(kit::trim_trailing(
 
 // The reader passes over HETATM records, so atoms written as such would be
 // left out of the template without a word: the first one stops the run.
+// A line that opens with HETATM run into other characters is no record
+// (the reader stops on it where it holds x, y and z, and passes it over as
+// text where it does not).
 void refusehetatm(std::string_view file) {
   const std::vector<std::string> lines = dnatemplatelines(std::string(file));
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].compare(0, 6, "HETATM") != 0) continue;
+    if (!genericfunctions::pdbatomrecord(lines[i]) || genericfunctions::pdbatomrecordname(lines[i]) != "HETATM")
+      continue;
     templatefault(file, "line " + std::to_string(i + 1) +
                             " is a HETATM record; a template's atoms are read from ATOM records only.");
   }
@@ -54,25 +60,26 @@ void refusehetatm(std::string_view file) {
 // Each atom of a residue of chain A, a nucleotide the linkers are built
 // from, is written once: a line written twice would set its atom twice, on
 // one spot, into every linker built from the residue. The record that gives
-// an atom name (columns 13-16, blanks aside) of its residue again, at the
-// same alternate location (column 17), stops the run naming both lines; an
-// atom given at two alternate locations is two atoms to the reader, and
-// stays so. Residues are those the reader numbers, by their residue numbers
-// (readpdbatom has read every field and the order of the residues).
+// an atom name (columns 13-16, blanks aside) of its residue again stops the
+// run naming both lines; a record of the atom at another alternate location
+// (column 17) than its first is passed over by the reader
+// (furtherlocationrecords), and here too. Residues are those the reader
+// numbers, by their residue numbers (readpdbatom has read every field and
+// the order of the residues).
 void refuserepeatedatoms(std::string_view file) {
   namespace g = genericfunctions;
   struct tatomkey {
     int32_t residue = 0;
     std::string atom;
-    char location = ' ';
     auto operator<=>(const tatomkey&) const = default;
   };
   std::map<tatomkey, size_t> line_of;  // each atom: the line of its first record
   const std::vector<std::string> lines = dnatemplatelines(std::string(file));
+  const std::vector<bool> further_location = furtherlocationrecords(lines, 1);
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
-    if (line.compare(0, 6, "ATOM  ") != 0 || line[21] != 'A') continue;
-    tatomkey key{0, trimmed(line.substr(12, 4)), line[16]};
+    if (line.compare(0, 6, "ATOM  ") != 0 || line[21] != 'A' || further_location[i]) continue;
+    tatomkey key{0, g::pdbatomname(line)};
     kit::check(g::readpdbfield(line, g::kPdbResidueColumns, key.residue) == g::tpdbfieldcontent::number,
                "refuserepeatedatoms: a residue number the reader took is no number");
     const auto [first, fresh] = line_of.try_emplace(key, i + 1);
@@ -80,9 +87,9 @@ void refuserepeatedatoms(std::string_view file) {
     errormensagenspolyhedra(4, std::string(file) + " line " + std::to_string(i + 1) + ": " + key.atom +
                                    " of residue " + std::to_string(key.residue) + " (" + trimmed(line.substr(17, 3)) +
                                    ") again, after line " + std::to_string(first->second) +
-                                   "; a template gives each atom of a residue once (two alternate locations of an "
-                                   "atom, column 17, are two atoms), and one written twice would stand twice in "
-                                   "every linker built from it");
+                                   "; a template gives each atom of a residue once (of an atom at alternate "
+                                   "locations, column 17, the first is read), and one written twice would stand "
+                                   "twice in every linker built from it");
   }
 }
 
@@ -151,7 +158,7 @@ size_t recordline(std::string_view file, const tatom& a) {
   const std::vector<std::string> lines = dnatemplatelines(std::string(file));
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
-    if (line.compare(0, 6, "ATOM  ") != 0 || line[21] != 'A' || line.compare(12, 4, a.atom_name) != 0) continue;
+    if (line.compare(0, 6, "ATOM  ") != 0 || line[21] != 'A' || g::pdbatomname(line) != trimmed(a.atom_name)) continue;
     int32_t serial = 0, residue = 0;
     if (g::readpdbfield(line, g::kPdbSerialColumns, serial) == g::tpdbfieldcontent::number &&
         g::readpdbfield(line, g::kPdbResidueColumns, residue) == g::tpdbfieldcontent::number &&
@@ -398,10 +405,10 @@ std::string_view linkertemplatefile(int32_t sew) {
   return sew == kBuiltInSew ? kLinkerTemplateMode3 : kLinkerTemplateFile;
 }
 
-void readlinkertemplate(int32_t sew, int32_t linker_length, tlistresatom& templ, size_t len_linkers_line) {
+int64_t readlinkertemplate(int32_t sew, int32_t linker_length, tlistresatom& templ, size_t len_linkers_line) {
   const std::string_view file = linkertemplatefile(sew);
   refusehetatm(file);
-  readpdbatom(templ, file, 1);
+  const int64_t passed_over = readpdbatom(templ, file, 1);
   refuserepeatedatoms(file);
   if (sew == kBuiltInSew) {
     checkbuiltintemplate(file, templ);
@@ -409,6 +416,12 @@ void readlinkertemplate(int32_t sew, int32_t linker_length, tlistresatom& templ,
   } else {
     checkstrandtemplate(file, templ, linker_length, len_linkers_line);
   }
+  return passed_over;
+}
+
+void sayfurtherlocations(int32_t sew, int64_t passed_over) {
+  if (passed_over > 0)
+    kit::say_message(genericfunctions::pdbfurtherlocationswarning(linkertemplatefile(sew), passed_over));
 }
 
 double linkerreach(int32_t sew, const tlistresatom& templ, const kit::ArrayC& letters, int32_t n_nucleotides) {

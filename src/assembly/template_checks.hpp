@@ -13,13 +13,15 @@
 //     linker length ("len_linkers:") of residues, each one of the four DNA
 //     nucleotides, each residue's O3' bonded to the next residue's P.
 //
-// No atom of a residue of chain A is given twice: a record that gives an
-// atom name of its residue again, at the same alternate location (column
-// 17), would set that atom twice into every linker built from the residue,
-// and stops the run naming both lines ("DNA_SS_DB_Z.pdb line 2: P of
-// residue 1 (DA) again, after line 1; ..."); two alternate locations of one
-// atom are two atoms, both read (the checks below, and the builders, take
-// the first in the file), and every linker carries both.
+// Each atom is read at one location, the first the file gives: a record of
+// the atom at another alternate location (column 17) is passed over, for
+// the checks below, the builders and the cage alike (readpdbatom), and the
+// count of them is said in one warning line (sayfurtherlocations). An atom
+// name is read without its blanks ("P   " from column 13 is P). No atom of
+// a residue of chain A is given twice: a record that gives an atom name of
+// its residue again, at the location read, would set that atom twice into
+// every linker built from the residue, and stops the run naming both lines
+// ("DNA_SS_DB_Z.pdb line 2: P of residue 1 (DA) again, after line 1; ...").
 // Every atom of a residue carries the residue's one name, so that no atom of
 // another name reaches the cage (a residue whose atoms are named apart stops
 // the run naming both names). Every residue holds every atom of its
@@ -71,8 +73,16 @@ std::string_view linkertemplatefile(int32_t sew);
 // read stops the run (code 1 frame); a fault of its content stops it with
 // code 4 of the cage reporter, naming the file and the fault; a linker
 // length the file does not hold names the line of configure.dat that gives
-// len_linkers:, len_linkers_line (from 1; 0 for none).
-void readlinkertemplate(int32_t sew, int32_t linker_length, tlistresatom& templ, size_t len_linkers_line = 0);
+// len_linkers:, len_linkers_line (from 1; 0 for none). Returns the count of
+// records passed over as further locations of their atoms, which the run
+// says once, where it first reads the template (sayfurtherlocations).
+int64_t readlinkertemplate(int32_t sew, int32_t linker_length, tlistresatom& templ, size_t len_linkers_line = 0);
+
+// The warning line of the records the template of sew mode 3 or 4 passed
+// over, on standard output: "Warning: DNA_SS_DB_Z.pdb: the first alternate
+// location of each atom is read; records of further locations passed over:
+// 4". Nothing for none.
+void sayfurtherlocations(int32_t sew, int64_t passed_over);
 
 // How far a linker built from the checked template can bridge, in A: the
 // distance from its first P to its last O3' when its chain runs straight.

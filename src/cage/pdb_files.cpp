@@ -16,6 +16,7 @@
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 #include "util/allocation.hpp"
+#include "util/pdb_atoms.hpp"
 #include "util/pdb_fields.hpp"
 
 namespace polyhedra {
@@ -23,6 +24,10 @@ namespace polyhedra {
 namespace {
 
 constexpr size_t kLineLen = 100;
+
+// The step of readpdbatom that reads a file of blocks of ten residues, each
+// closed by END.
+constexpr int32_t kResidueBlockStep = 10;
 
 std::string file_name(std::string_view title) { return std::string(kit::trim_trailing(title)); }
 
@@ -67,7 +72,10 @@ std::string parse_atom(std::string_view line, tatom& a, std::optional<int32_t> s
     a.serial_number = *serial;
   else
     field(g::kPdbSerialColumns, a.serial_number);
-  a.atom_name = std::string(cols(line, 13, 16));
+  // The name without its blanks, in the columns the format gives it: a
+  // name written from column 13 ("P   ") is the atom the program names
+  // " P  ".
+  a.atom_name = g::pdbatomnamecolumns(g::pdbatomname(line));
   a.alt_loc = std::string(cols(line, 17, 17));
   a.res_name = std::string(cols(line, 18, 20));
   a.chain_iden = std::string(cols(line, 22, 22));
@@ -317,11 +325,12 @@ struct tresiduecounts {
   int32_t chain_a = 0;
   int32_t chain_b = 0;
 };
-tresiduecounts countresidues(const std::vector<std::string>& lines) {
+tresiduecounts countresidues(const std::vector<std::string>& lines, const std::vector<bool>& further_location) {
   tresiduecounts counts;
   std::optional<int32_t> prev;
-  for (const auto& line : lines) {
-    if (cols(line, 1, 6) != "ATOM  ") continue;
+  for (size_t ln = 0; ln < lines.size(); ++ln) {
+    const std::string& line = lines[ln];
+    if (cols(line, 1, 6) != "ATOM  " || further_location[ln]) continue;
     int32_t r = 0;
     if (genericfunctions::readpdbfield(line, genericfunctions::kPdbResidueColumns, r) !=
         genericfunctions::tpdbfieldcontent::number)
@@ -407,13 +416,28 @@ void allocateresidues(tlistresatom& m, const tresiduecounts& counts) {
 
 }  // namespace
 
-void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t step) {
+std::vector<bool> furtherlocationrecords(const std::vector<std::string>& lines, int32_t step) {
+  std::vector<bool> further(lines.size(), false);
+  genericfunctions::tpdbatomlocations locations;
+  for (size_t ln = 0; ln < lines.size(); ++ln) {
+    const std::string& line = lines[ln];
+    // A block of ten residues closed by END holds other atoms than the one
+    // before it.
+    if (cols(line, 1, 6) == "END   " && step == kResidueBlockStep) locations = {};
+    if (cols(line, 1, 6) != "ATOM  " || (line[21] != 'A' && line[21] != 'B')) continue;
+    further[ln] = !locations.takes(line);
+  }
+  return further;
+}
+
+int64_t readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t step) {
   tlistresatom& m = in_model_atom;
   const std::string name = file_name(title);
   const std::vector<std::string> lines = dnatemplatelines(name);
+  const std::vector<bool> further_location = furtherlocationrecords(lines, step);
 
   if (m.res_aid.allocated() || m.res_bid.allocated()) destroylistresatom(m);
-  allocateresidues(m, countresidues(lines));
+  allocateresidues(m, countresidues(lines, further_location));
 
   // Reading pass.
   int32_t offset = 0;
@@ -422,7 +446,7 @@ void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t st
     const std::string& line = lines[ln];
     const std::string_view rec = cols(line, 1, 6);
     if (rec == "END   ") {
-      if (step == 10) offset += step;
+      if (step == kResidueBlockStep) offset += step;
       order = {};
       continue;
     }
@@ -448,6 +472,13 @@ void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t st
       readrecord(other_chain);
       continue;
     }
+    if (further_location[ln]) {
+      // Another location of an atom read at its first: passed over, its
+      // fields read all the same, as a record the file holds whole.
+      tatom passed_over;
+      readrecord(passed_over);
+      continue;
+    }
     const bool strand_a = line[21] == 'A';
     tatom& atom = m.new_atom("insertAtom");
     readrecord(atom);
@@ -461,6 +492,7 @@ void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t st
     count = count + 1;
     m.n_total_atoms = m.n_total_atoms + 1;
   }
+  return std::count(further_location.begin(), further_location.end(), true);
 }
 
 void insertatom(tlistresatom& owner, tatom& in_res_id, std::string_view in_buffer,

@@ -28,11 +28,16 @@ namespace polyhedra {
 // chain B into strand B, the residue of a line at (offset + its residue
 // number). With a step of 10, every END line adds 10 to the offset. Each new
 // atom goes to the front of its residue's chain. A model that holds residues
-// is emptied first. The occupancy and the temperature factor, which are
-// only copied, may be blank (or lie past the line's end): they are then the
-// whole atom and no temperature factor given (kPdbBlankOccupancy and
-// kPdbBlankTempFactor of util/pdb_fields.hpp); a serial or residue number
-// may be in hybrid-36. A file that cannot be opened, a file saved as UTF-16
+// is emptied first. An atom name is read without its blanks and kept in the
+// columns the format gives it (" P  " for "P   ": pdbatomnamecolumns of
+// util/pdb_atoms.hpp). Each atom is read at one location, the first its
+// records give (util/pdb_atoms.hpp, furtherlocationrecords below): a record
+// of the atom at another alternate location (column 17) is passed over, its
+// fields read all the same, and counted; returns the count of them. The
+// occupancy and the temperature factor, which are only copied, may be blank
+// (or lie past the line's end): they are then the whole atom and no
+// temperature factor given (kPdbBlankOccupancy and kPdbBlankTempFactor of
+// util/pdb_fields.hpp); a serial or residue number may be in hybrid-36. A file that cannot be opened, a file saved as UTF-16
 // or that is no text (see dnatemplatelines), an ATOM line of chain A or B
 // whose residue falls outside the counted residues or one of whose number
 // fields (serial, residue number, x, y, z, occupancy, temperature factor)
@@ -54,7 +59,14 @@ namespace polyhedra {
 // cut of its first columns, and opens with neither ATOM nor HETATM in
 // column 1 (genericfunctions::pdbrecordlayoutfault): its fields are not
 // where they are read from, or its atom would be lost.
-void readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t step);
+int64_t readpdbatom(tlistresatom& in_model_atom, std::string_view title, int32_t step);
+
+// Which lines of a PDB file (dnatemplatelines) readpdbatom passes over as
+// records of an atom at a location after its first: ATOM records of chain A
+// or B whose atom (genericfunctions::tpdbatomlocations) an earlier record
+// gave at another location, within a block closed by END when the step is
+// 10 (the next block holds other atoms).
+std::vector<bool> furtherlocationrecords(const std::vector<std::string>& lines, int32_t step);
 
 // The lines of a PDB template file in the working directory, each cut or
 // padded to 100 characters. A file that cannot be read gives one code-1

@@ -225,13 +225,18 @@ void checklinkerreach(const tshape& shape, double radius_physical, double r_expa
   refuseoutofreach(worst, polyhedronname(at_radius), r_expand, shape.lines.r_expand, range);
 }
 
-void checklinkertemplates(int32_t sew, int32_t linker_length, bool size_scan, size_t len_linkers_line) {
+void checklinkertemplates(int32_t sew, int32_t linker_length, bool size_scan, size_t len_linkers_line,
+                          ttemplatewarnings warnings) {
   polyhedra::tlistresatom templ;
-  polyhedra::readlinkertemplate(sew, linker_length, templ, len_linkers_line);
+  const int64_t passed_over = polyhedra::readlinkertemplate(sew, linker_length, templ, len_linkers_line);
+  int64_t scan_passed_over = 0;
   if (size_scan && sew != kTemplateSew) {
     polyhedra::tlistresatom scan;
-    polyhedra::readlinkertemplate(kTemplateSew, linker_length, scan, len_linkers_line);
+    scan_passed_over = polyhedra::readlinkertemplate(kTemplateSew, linker_length, scan, len_linkers_line);
   }
+  if (warnings == ttemplatewarnings::already_said) return;
+  polyhedra::sayfurtherlocations(sew, passed_over);
+  polyhedra::sayfurtherlocations(kTemplateSew, scan_passed_over);
 }
 
 }  // namespace cmodelage2

@@ -13,8 +13,14 @@ namespace cmodelage2 {
 // sew mode `sew` (3 or 4) for linkers of linker_length nucleotides and, with
 // size_scan, "linker_input.pdb" too, which the size scan's trial cages copy
 // whatever the sew mode. A fault stops the run naming the file; a linker
-// length a template does not hold names len_linkers_line as well.
-void checklinkertemplates(int32_t sew, int32_t linker_length, bool size_scan, size_t len_linkers_line = 0);
+// length a template does not hold names len_linkers_line as well. With
+// `warnings` say, the warning line of the records a template passed over as
+// further locations of their atoms is said (polyhedra::sayfurtherlocations),
+// once a run: a check after the size scan's, whose warnings are said,
+// passes already_said.
+enum class ttemplatewarnings { say, already_said };
+void checklinkertemplates(int32_t sew, int32_t linker_length, bool size_scan, size_t len_linkers_line = 0,
+                          ttemplatewarnings warnings = ttemplatewarnings::say);
 
 // Stops the run (code 4 of the model reporter) when a linker of the cage of
 // `shape` built at `radius` (from "R_expand: r_expand"; a size group of

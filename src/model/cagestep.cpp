@@ -255,7 +255,11 @@ void makepolyhedras(tmodel& in_model, double radius_physical, int32_t& n_balls, 
       // radius, are judged before the fit rewrites any file (the size
       // search chooses its own radius).
       if (p->sew >= 3) {
-        checklinkertemplates(p->sew, p->n_linkers, in_model.sizes_r_expand.allocated(), p->lines.len_linkers);
+        // The size scan checked the templates, and said their warnings,
+        // before it ran.
+        const bool scanned = in_model.sizes_r_expand.allocated();
+        checklinkertemplates(p->sew, p->n_linkers, scanned, p->lines.len_linkers,
+                             scanned ? ttemplatewarnings::already_said : ttemplatewarnings::say);
         if (!in_model.sizes_r_expand.allocated())
           checklinkerreach(*p, radius_physical, p->expansion_factor, p->expansion_gauss(i_gauss, 1));
       }

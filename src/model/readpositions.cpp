@@ -5,7 +5,6 @@
 #include <functional>
 #include <limits>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "runtime/text.hpp"
 #include "util/allocation.hpp"
 #include "util/matrix_file_names.hpp"
+#include "util/pdb_atoms.hpp"
 #include "util/pdb_fields.hpp"
 #include "util/pdb_matrix_files.hpp"
 
@@ -78,22 +78,15 @@ bool fournumbers(std::string_view line, double (&v)[4]) {
 
 using tbeadsink = std::function<void(const Position&, double)>;
 
-// Columns of a PDB atom record: the alternate location (17) and the fields
-// that name the atom it belongs to (13-16 name, 18-20 residue, 22 chain,
-// 23-27 residue number and insertion code).
-constexpr size_t kAltLocColumn = 17;
-constexpr size_t kAtomNameFirst = 13, kAtomNameLast = 27;
-
 // What a PDB model file holds beyond one set of beads: its MODEL records,
 // and the bead records passed over, of the models after the first and of
 // the alternate locations after the first of their atom.
 struct tpdbextras {
   int64_t models = 0;
   int64_t later_model_beads = 0;
-  int64_t later_locations = 0;
   int64_t without_occupancy = 0;  // bead records read with the ratio 1.0
   bool first_model_closed = false;
-  std::set<std::string> located_atoms;  // atoms whose first location was taken
+  genericfunctions::tpdbatomlocations locations;  // each atom at its first location
 
   // Follows a MODEL or ENDMDL record: the first model closes at its ENDMDL
   // or at the next MODEL.
@@ -107,18 +100,13 @@ struct tpdbextras {
   }
 
   // Whether a bead record is read: those of the first model, and of an atom
-  // with alternate locations only its first.
+  // with alternate locations only those at its first.
   bool takes(std::string_view line) {
     if (first_model_closed) {
       ++later_model_beads;
       return false;
     }
-    if (line.size() < kAltLocColumn || line[kAltLocColumn - 1] == ' ') return true;
-    std::string atom(line.substr(kAtomNameFirst - 1, kAtomNameLast - kAtomNameFirst + 1));
-    atom[kAltLocColumn - kAtomNameFirst] = ' ';
-    if (located_atoms.insert(atom).second) return true;
-    ++later_locations;
-    return false;
+    return locations.takes(line);
   }
 
   // The warning lines of what was passed over.
@@ -128,11 +116,8 @@ struct tpdbextras {
           "Warning: file_in: " + f.name + " holds " + std::to_string(models) +
           " models (MODEL records); the beads of the first are read; bead records of the others passed over: " +
           std::to_string(later_model_beads));
-    if (later_locations > 0)
-      kit::say_message(
-          "Warning: file_in: " + f.name +
-          ": the first alternate location of each atom is read; records of further locations passed over: " +
-          std::to_string(later_locations));
+    if (locations.passed_over() > 0)
+      kit::say_message(genericfunctions::pdbfurtherlocationswarning("file_in: " + f.name, locations.passed_over()));
     if (without_occupancy > 0)
       kit::say_message("Notice: file_in: " + f.name +
                        ": bead records without an occupancy (columns 55-60) read with the ratio 1.0: " +

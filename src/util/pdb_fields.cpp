@@ -237,15 +237,30 @@ std::string_view wordfrom(std::string_view line, size_t first) {
 
 enum class tletters { as_written, any_case };
 
+// Whether `word` begins with `name`, its letters as written or in either
+// case.
+bool beginswith(std::string_view word, std::string_view name, tletters letters) {
+  if (word.size() < name.size()) return false;
+  const std::string_view head = word.substr(0, name.size());
+  return letters == tletters::as_written ? head == name : samelettersignoringcase(head, name);
+}
+
 // Whether `word`, a line's first word, opens a record named `name`: the name
 // alone or followed directly by a serial number ("HETATM10000"), its letters
 // as written or in either case.
 bool opensrecord(std::string_view word, std::string_view name, tletters letters) {
-  if (word.size() < name.size()) return false;
-  const std::string_view head = word.substr(0, name.size());
-  const bool named = letters == tletters::as_written ? head == name : samelettersignoringcase(head, name);
-  const std::string_view rest = word.substr(name.size());
-  return named && (rest.empty() || serialafterrecordname(rest));
+  const std::string_view rest = word.substr(std::min(word.size(), name.size()));
+  return beginswith(word, name, letters) && (rest.empty() || serialafterrecordname(rest));
+}
+
+// Whether `word`, a line's first word, is the atom record name `name` as
+// the format writes it: ATOM alone, the blanks of columns 5-6 after it, and
+// HETATM alone or followed directly by its serial number, which takes the
+// columns after it (7-11). ATOM run into other characters ("ATOMS",
+// "ATOM1") is no record name.
+bool namesatomrecord(std::string_view word, std::string_view name, tletters letters) {
+  if (name == kAtomRecord) return word.size() == name.size() && beginswith(word, name, letters);
+  return opensrecord(word, name, letters);
 }
 
 // "a blank", "3 blanks", "a tab", "2 blanks and a tab": what leads a line.
@@ -267,7 +282,7 @@ std::string_view pdbatomrecordname(std::string_view line) {
   if (first == std::string_view::npos) return {};
   const std::string_view word = wordfrom(line, first);
   for (const std::string_view name : {kHetatmRecord, kAtomRecord})
-    if (opensrecord(word, name, tletters::as_written)) return name;
+    if (namesatomrecord(word, name, tletters::as_written)) return name;
   return {};
 }
 
@@ -396,20 +411,36 @@ constexpr std::string_view kPassedOver =
     ", and this line would be passed over as a record of no atom; the record name stands from column 1, and every "
     "field of the record in its fixed columns counted from there";
 
+// A line that holds x, y and z in their own columns under a first word
+// that is an atom record name run into other characters ("ATOMS",
+// "ATOM1234567", "HETATMX"): no record name, and the line would be passed
+// over as text. `word` begins with `name` (in either case) and is not that
+// name as the format writes it.
+std::string runintofault(const std::string& columns, std::string_view word, std::string_view name) {
+  const std::string after = name == kAtomRecord ? "stands in columns 1-4, the blanks of columns 5-6 after it"
+                                                : "stands in columns 1-6, the serial number in columns 7-11 after it";
+  return "columns 1-6 hold '" + columns + "', the record name " + std::string(name) + " run into '" +
+         std::string(word.substr(name.size())) +
+         "', and this line would be passed over as a record of no atom, though it holds x, y and z in the columns "
+         "of one; the record name " + std::string(name) + " " + after;
+}
+
 // A line that holds x, y and z in their own columns under a name the
 // format gives no record, the name of an atom record mangled: written in
-// small letters ("atom", "Hetatm"), or cut by its first letters with the
-// fields left in place ("OM  " typed over "ATOM", "TOM", ..., "ETATM" to
-// "M", or blanks or the serial's digits where the name was cut whole).
+// small letters ("atom", "Hetatm"), run into other characters
+// (runintofault), or cut by its first letters with the fields left in
+// place ("OM  " typed over "ATOM", "TOM", ..., "ETATM" to "M", or blanks or
+// the serial's digits where the name was cut whole).
 // Another record that holds numbers in those columns under a name of its
 // own (SIGATM) stays free.
 std::optional<std::string> mangledinplacefault(std::string_view line, std::string_view word) {
   const std::string columns(line.substr(0, 6));
   for (const std::string_view name : {kAtomRecord, kHetatmRecord}) {
-    if (opensrecord(word, name, tletters::any_case))
+    if (namesatomrecord(word, name, tletters::any_case))
       return "columns 1-6 hold '" + columns + "', the record name " + std::string(name) +
              " in other letters; the format's record names are capitals, and this line would be passed over as a "
              "record of no atom: write " + std::string(name);
+    if (beginswith(word, name, tletters::any_case)) return runintofault(columns, word, name);
     for (size_t cut = 1; cut <= name.size(); ++cut)
       if (showsnamecut(word, name, cut))
         return "columns 1-6 hold '" + columns + "', " + cutwords(name, cut) + std::string(kPassedOver);
@@ -434,7 +465,7 @@ std::optional<std::string> mangledinplacefault(std::string_view line, std::strin
 std::optional<std::string> recordopeningfault(std::string_view line) {
   const std::string_view word = wordfrom(line, 0);
   for (const std::string_view name : {kAtomRecord, kHetatmRecord})
-    if (opensrecord(word, name, tletters::as_written)) return std::nullopt;
+    if (namesatomrecord(word, name, tletters::as_written)) return std::nullopt;
   const std::optional<size_t> cut = columnscut(line);
   if (!cut) return std::nullopt;
   if (*cut == 0) return mangledinplacefault(line, word);

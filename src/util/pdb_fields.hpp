@@ -193,10 +193,12 @@ std::string pdbfieldfault(std::string_view line, const tpdbcolumns& columns, tpd
 // wrong columns, or be passed over as no record at all.
 
 // The record name an atom record opens a line with: "ATOM" or "HETATM" when
-// the line's first word, after any blanks or tabs, is that name alone or
-// followed directly by its serial number (in decimals, or in hybrid-36 as
-// in "HETATMA0000"); "" for any other line (a REMARK or TITLE that names
-// ATOM, an ANISOU, TER or CONECT record, a blank line, "ATOMS").
+// the line's first word, after any blanks or tabs, is that name as the
+// format writes it: ATOM alone (the blanks of columns 5-6 after it), HETATM
+// alone or followed directly by its serial number, which takes columns
+// 7-11 (in decimals, or in hybrid-36 as in "HETATMA0000"); "" for any other
+// line (a REMARK or TITLE that names ATOM, an ANISOU, TER or CONECT record,
+// a blank line, a name run into other characters: "ATOMS", "ATOM1").
 std::string_view pdbatomrecordname(std::string_view line);
 
 // Why a line that opens an atom record after blanks or tabs, not in column 1,
@@ -237,13 +239,17 @@ enum class tpdbserialuse { passed_over, read };
 // not open with ATOM or HETATM in column 1, which such a line may open with
 // alone (with the three in their own columns, the name of another record
 // that holds numbers there, SIGATM, stands too, but not ATOM or HETATM cut
-// by its first letters or in small letters): the line would be passed over
-// as a record of no atom ("columns 1-6 hold 'OM    ', the record name ATOM
-// without its first 2 letters, and this line would be passed over as a
-// record of no atom; ...", "the record name ATOM cut off whole", where the
-// line's first word shows what the cut left of the name, else "columns 1-6
-// hold '    12', an atom record (ATOM or HETATM) without its first 5
-// columns, its x, y and z in columns 26-49, ..."); a tab
+// by its first letters, run into other characters or in small letters):
+// the line would be passed over as a record of no atom ("columns 1-6 hold
+// 'OM    ', the record name ATOM without its first 2 letters, and this line
+// would be passed over as a record of no atom; ...", "the record name ATOM
+// cut off whole", where the line's first word shows what the cut left of
+// the name, "columns 1-6 hold 'ATOMS ', the record name ATOM run into 'S',
+// and this line would be passed over as a record of no atom, though it
+// holds x, y and z in the columns of one; the record name ATOM stands in
+// columns 1-4, the blanks of columns 5-6 after it", else "columns 1-6 hold
+// '    12', an atom record (ATOM or HETATM) without its first 5 columns,
+// its x, y and z in columns 26-49, ..."); a tab
 // among columns 1-80 ("the ATOM record holds a tab (column 5); the fields of a record are read
 // from fixed columns, one character each, so a tab in place of blanks moves
 // every field after it: write blanks"), where the serial is read an ATOM

@@ -13,7 +13,9 @@
 
 namespace genericfunctions {
 
-bool pdbatomrecord(std::string_view line) { return line.starts_with("ATOM") || line.starts_with("HETATM"); }
+bool pdbatomrecord(std::string_view line) {
+  return !line.empty() && line.front() != ' ' && line.front() != '\t' && !pdbatomrecordname(line).empty();
+}
 
 void writematrixinpdbfile(const kit::MatrixR8& matrix, std::string_view title) {
   const std::string name = matrix_file_path(title);

@@ -11,8 +11,9 @@
 
 namespace genericfunctions {
 
-// Whether a line of a PDB file is an atom record: its first four characters
-// are "ATOM" or its first six "HETATM".
+// Whether a line of a PDB file is an atom record: it opens with the record
+// name ATOM or HETATM in column 1, as the format writes it
+// (pdbatomrecordname: not "ATOMS", not "ATOM1").
 bool pdbatomrecord(std::string_view line);
 
 // One ATOM record per row i of a matrix of 3 or 4 columns: "ATOM", the serial

@@ -540,14 +540,14 @@ kvtest::ChildResult readtemplate(int sew, const std::vector<Line>& lines) {
 // line 1 of DNA_SS_DB_Z.pdb gave every linker adenine two P atoms on one
 // spot, and a clean cage), or a record of the residue copied further on,
 // stops the run naming the atom, its residue with its nucleotide, and both
-// lines. The atom name is compared without its blanks. Two alternate
-// locations of one atom (column 17) are two atoms: they are read, and the
-// run goes on; one of them written again stops it.
+// lines. The atom name is compared without its blanks. Of an atom at two
+// alternate locations (column 17) the first is read and the other passed
+// over, and the run goes on; the first written again stops it.
 TEST(LinkerTemplates, AnAtomGivenTwiceInItsResidueStopsNamingBothLines) {
   using Lines = std::vector<Line>;
-  const std::string why = "; a template gives each atom of a residue once (two alternate locations of an atom, "
-                          "column 17, are two atoms), and one written twice would stand twice in every linker built "
-                          "from it";
+  const std::string why = "; a template gives each atom of a residue once (of an atom at alternate locations, "
+                          "column 17, the first is read), and one written twice would stand twice in every linker "
+                          "built from it";
   // Line `line` (from 1) written again after line `after`, as `as` makes it.
   const auto again = [](size_t line, size_t after, const std::function<std::string(std::string)>& as = {}) {
     return [=](Lines lines) {
@@ -608,21 +608,205 @@ TEST(LinkerTemplates, AnAtomGivenTwiceInItsResidueStopsNamingBothLines) {
   }
 }
 
-// The two locations of an atom are both read into the residue, each with
-// its indicator: the reader keeps them as two atoms.
-TEST(LinkerTemplates, TwoLocationsOfAnAtomAreReadAsTwoAtoms) {
-  kvtest::InDir d;
-  prepare(d);
-  d.dir().write("DNA_SS_DB_Z.pdb", text_of(withtwolocations(lines_of_file(d, "DNA_SS_DB_Z.pdb"))));
-  polyhedra::tlistresatom templ;
-  polyhedra::readlinkertemplate(3, 5, templ);
-  std::vector<std::pair<std::string, float>> p_atoms;  // location and x of each P of residue 1
-  polyhedra::for_each_atom(templ.res_aid(1), templ.n_atoms_in_ares(1), [&](const polyhedra::tatom& atom) {
-    if (atom.atom_name == " P  ") p_atoms.emplace_back(atom.alt_loc, atom.position[0]);
-  });
-  std::sort(p_atoms.begin(), p_atoms.end());
-  EXPECT_EQ(p_atoms, (std::vector<std::pair<std::string, float>>{{"A", 0.0f}, {"B", 0.3f}}));
-  EXPECT_EQ(templ.n_atoms_in_ares(1), static_cast<int32_t>(databasedna::nucleotideatoms("DA").size()) + 1);
+// The atoms of chain A of a template as read, residue by residue in the
+// order of the file: each with its name, location and position.
+struct ReadAtom {
+  int32_t residue;
+  std::string name, location;
+  std::array<float, 3> position;
+  bool operator==(const ReadAtom&) const = default;
+};
+std::vector<ReadAtom> atomsread(const polyhedra::tlistresatom& t) {
+  std::vector<ReadAtom> out;
+  for (int32_t r = 1; r <= t.n_ares; ++r) {
+    std::vector<ReadAtom> residue;
+    polyhedra::for_each_atom(t.res_aid(r), t.n_atoms_in_ares(r), [&](const polyhedra::tatom& a) {
+      residue.push_back({r, a.atom_name, a.alt_loc, a.position});
+    });
+    out.insert(out.end(), residue.rbegin(), residue.rend());  // the chain runs backwards through the file
+  }
+  return out;
+}
+
+// A template given with some of its atoms at two alternate locations, A and
+// B (column 17), and the template a user would make of it by deleting the
+// records of the location read, the second of each atom in the file.
+struct TwoLocations {
+  std::vector<Line> pair, first_only;
+  int64_t second_records = 0;
+};
+
+// The atoms of `atoms` (residue, name) of a template's lines, each at A as
+// the file holds it and at B moved by `shift` A along x; with `b_first` the
+// B record comes first; with `seconds_at_end` the records of the second
+// location stand after the last record of the file.
+TwoLocations withlocations(const std::vector<Line>& lines, const std::vector<std::pair<int, std::string>>& atoms,
+                           double shift, bool b_first, bool seconds_at_end) {
+  TwoLocations t;
+  std::vector<Line> seconds;
+  for (const Line& l : lines) {
+    const bool paired = l.atom() && std::find(atoms.begin(), atoms.end(), std::make_pair(l.residue(), l.name())) !=
+                                        atoms.end();
+    if (!paired) {
+      t.pair.push_back(l);
+      t.first_only.push_back(l);
+      continue;
+    }
+    Line a = l, b = l;
+    a.text[16] = 'A';
+    b.text[16] = 'B';
+    char x[16];
+    std::snprintf(x, sizeof x, "%8.3f", l.coord(0) + shift);
+    b.text.replace(30, 8, x);
+    const Line& first = b_first ? b : a;
+    const Line& second = b_first ? a : b;
+    t.pair.push_back(first);
+    t.first_only.push_back(first);
+    (seconds_at_end ? seconds : t.pair).push_back(second);
+    ++t.second_records;
+  }
+  t.pair.insert(t.pair.end(), seconds.begin(), seconds.end());
+  return t;
+}
+
+// Each atom of a template is read at one location, the first the file
+// gives: the template reads as the one without the records of its second
+// location, for the checks, for the builders (whose lookups take the first
+// atom of a name in a residue's chain, the last read: the B of an A/B pair
+// before) and for the cage alike, wherever the second records stand; their
+// count is returned for the warning. The B locations stand within the
+// checks' bounds (the P 0.008 A off the origin of the built-in linker's
+// frame, its O3' as far off +z, the other atoms 0.05 A off), so that
+// either location makes a sound template.
+TEST(LinkerTemplates, EachAtomIsReadAtTheFirstLocationTheFileGives) {
+  const std::vector<std::pair<int, std::string>> frame_atoms = {{1, " P  "}, {2, " P  "}, {3, " O3'"}, {4, " O3'"}};
+  const std::vector<std::pair<int, std::string>> phosphate = {{1, " P  "}, {1, " OP1"}, {1, " OP2"}};
+  const std::vector<std::pair<int, std::string>> backbone = {{2, " OP1"}, {3, " O5'"}, {4, " OP2"}};
+  const struct {
+    const char* what;
+    int sew;
+    std::vector<std::pair<int, std::string>> atoms;
+    double shift;
+    bool b_first, seconds_at_end;
+  } cases[] = {
+      {"P and O3' of the built-in linker's nucleotides, A first", 3, frame_atoms, 0.008, false, false},
+      {"P and O3' of the built-in linker's nucleotides, B first", 3, frame_atoms, 0.008, true, false},
+      {"oxygens of the built-in linker's nucleotides, A first", 3, backbone, 0.05, false, false},
+      {"oxygens of the built-in linker's nucleotides, B first", 3, backbone, 0.05, true, false},
+      {"the B records after the last residue", 3, backbone, 0.05, false, true},
+      {"the phosphate of residue 1 of the copied linker, A first", 4, phosphate, 0.05, false, false},
+      {"the phosphate of residue 1 of the copied linker, B first", 4, phosphate, 0.05, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kvtest::InDir d;
+    prepare(d);
+    const std::string file(polyhedra::linkertemplatefile(c.sew));
+    const TwoLocations t = withlocations(lines_of_file(d, file), c.atoms, c.shift, c.b_first, c.seconds_at_end);
+    ASSERT_EQ(t.second_records, static_cast<int64_t>(c.atoms.size()));
+    d.dir().write(file, text_of(t.first_only));
+    polyhedra::tlistresatom first_only;
+    EXPECT_EQ(polyhedra::readlinkertemplate(c.sew, 5, first_only), 0);
+    d.dir().write(file, text_of(t.pair));
+    polyhedra::tlistresatom pair;
+    EXPECT_EQ(polyhedra::readlinkertemplate(c.sew, 5, pair), t.second_records);
+    EXPECT_EQ(atomsread(pair), atomsread(first_only));
+    // What a builder finds of each atom: its first location's x.
+    for (const auto& [residue, name] : c.atoms)
+      EXPECT_EQ(polyhedra::requireposatom(pair, residue, name, "test")[0],
+                static_cast<float>(find(t.first_only, residue, name).coord(0)))
+          << name << " of residue " << residue;
+  }
+}
+
+// An atom name is read without its blanks wherever a template is read: a
+// template whose every name is written from column 13 ("P   ", "OP1 ")
+// reads as the sound one, its atoms named as the built-in template names
+// them, and a name left of its place is never taken for an atom missing.
+TEST(LinkerTemplates, ANameWrittenFromColumn13IsReadAsItsAtom) {
+  for (const int sew : {3, 4}) {
+    SCOPED_TRACE(sew);
+    kvtest::InDir d;
+    prepare(d);
+    const std::string file(polyhedra::linkertemplatefile(sew));
+    std::vector<Line> lines = lines_of_file(d, file);
+    polyhedra::tlistresatom sound;
+    polyhedra::readlinkertemplate(sew, 5, sound);
+    for (Line& l : lines) {
+      if (!l.atom()) continue;
+      std::string name = l.name();
+      name.erase(0, name.find_first_not_of(' '));
+      name.resize(4, ' ');
+      l.text.replace(12, 4, name);
+    }
+    ASSERT_EQ(lines.at(0).name(), "P   ");
+    d.dir().write(file, text_of(lines));
+    polyhedra::tlistresatom read;
+    EXPECT_EQ(polyhedra::readlinkertemplate(sew, 5, read), 0);
+    EXPECT_EQ(atomsread(read), atomsread(sound));
+  }
+}
+
+// A line that opens with ATOM or HETATM run into other characters is no
+// record: text ("ATOMS: 298 beads", "ATOM1 ...") is passed over as any
+// text is, and the template reads as without it; a whole record under
+// such a word (its x, y and z in their columns) stops the run naming its
+// line, where it was passed over and its atom missed.
+TEST(LinkerTemplates, ALineOpeningWithARecordNameRunIntoOtherCharacters) {
+  using Lines = std::vector<Line>;
+  const auto text_first = [](const std::string& text) {
+    return [=](Lines lines) {
+      lines.insert(lines.begin(), Line{text});
+      return lines;
+    };
+  };
+  // Line `line` (from 1) with columns 1-6 overwritten by `opening`.
+  const auto opened = [](size_t line, const std::string& opening) {
+    return [=](Lines lines) {
+      lines.at(line - 1).text.replace(0, opening.size(), opening);
+      return lines;
+    };
+  };
+  const Lines z = soundlines(3), strand = soundlines(4);
+  const struct {
+    const char* what;
+    int sew;
+    std::function<Lines(Lines)> edit;
+    std::string message;  // "" where the template is taken
+  } cases[] = {
+      {"ATOMS: 298 beads first", 3, text_first("ATOMS: 298 beads"), ""},
+      {"ATOM1 text first", 4, text_first("ATOM1 is the P of the first linker nucleotide"), ""},
+      {"HETATMS text first", 3, text_first("HETATMS: none"), ""},
+      {"the N7 record of residue 1 under ATOMS", 3, opened(14, "ATOMS "),
+       "DNA_SS_DB_Z.pdb line 14: columns 1-6 hold 'ATOMS ', " + kvtest::runintorecordwords("ATOM", "S")},
+      {"a record of linker_input.pdb under ATOM1", 4, opened(30, "ATOM1 "),
+       "linker_input.pdb line 30: columns 1-6 hold 'ATOM1 ', " + kvtest::runintorecordwords("ATOM", "1")},
+      {"a record under HETATMX", 3, opened(2, "HETATMX"),
+       "DNA_SS_DB_Z.pdb line 2: columns 1-6 hold 'HETATM', " + kvtest::runintorecordwords("HETATM", "X")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Lines& sound = c.sew == 3 ? z : strand;
+    const kvtest::ChildResult r = kvtest::run_child([&] {
+      kvtest::InDir d;
+      d.dir().write(std::string(polyhedra::linkertemplatefile(c.sew)), text_of(sound));
+      polyhedra::tlistresatom as_sound;
+      polyhedra::readlinkertemplate(c.sew, 5, as_sound);
+      d.dir().write(std::string(polyhedra::linkertemplatefile(c.sew)), text_of(c.edit(sound)));
+      polyhedra::tlistresatom templ;
+      polyhedra::readlinkertemplate(c.sew, 5, templ);
+      kit::say(atomsread(templ) == atomsread(as_sound) ? "TEMPLATE READ AS THE SOUND ONE" : "TEMPLATE READ OTHERWISE");
+    });
+    if (c.message.empty()) {
+      EXPECT_EQ(r.status, 0) << r.out;
+      EXPECT_EQ(r.out, " TEMPLATE READ AS THE SOUND ONE\n");
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(asmtest::has_line(r.out, asmtest::code4(c.message))) << r.out;
+    EXPECT_EQ(r.out.find("TEMPLATE READ"), std::string::npos);
+    EXPECT_EQ(r.err, asmtest::kBadVariableStop);
+  }
 }
 
 // A record of either template cut by its first 1 to 6 columns, its fields

@@ -580,6 +580,110 @@ TEST(PdbReader, BlocksClosedByEnd) {
   EXPECT_EQ(one.n_total_atoms, 40);
 }
 
+// `line` with its alternate location (column 17) `location`.
+std::string at(std::string line, char location) {
+  line[16] = location;
+  return line;
+}
+
+// Each atom is read at the location of its first record; a record of it at
+// another location is passed over, wherever it stands (after the next
+// residue's records, it does not go back in the residue order), and
+// counted. An atom is told by its name without blanks, its chain and its
+// residue number; a record at the first location again is read (the
+// template checks stop on it).
+TEST(PdbReader, EachAtomIsReadAtTheLocationOfItsFirstRecord) {
+  kvtest::TempDir dir;
+  const std::vector<std::string> lines = {
+      at(atom_line(1, " P", "DA", 'A', 1, 0, 0, 0), 'A'),
+      at(atom_line(2, " P", "DA", 'A', 1, 0.3, 0, 0), 'B'),          // passed over
+      at(atom_line(3, " P", "DA", 'A', 1, 0.1, 0, 0), 'A'),          // the first location again: read
+      atom_line(4, " OP1", "DA", 'A', 1, 1, 0, 0, " O"),
+      at(atom_line(5, " OP1", "DA", 'A', 1, 1.3, 0, 0, " O"), 'B'),  // passed over: the first record had none
+      at(atom_line(6, " O5'", "DA", 'A', 1, 2.3, 0, 0, " O"), 'B'),
+      at(atom_line(7, " O5'", "DA", 'A', 1, 2, 0, 0, " O"), 'A'),    // passed over: B came first
+      at(atom_line(8, " P", "DT", 'A', 2, 4, 0, 0), 'B'),            // another residue: another atom
+      at(atom_line(9, " P", "DT", 'B', 1, 3, 0, 0), 'B'),            // another chain: another atom
+      at(atom_line(10, "P", "DA", 'A', 1, 0.6, 0, 0), 'C'),          // P from column 13, of residue 1: passed over
+  };
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  dir.write("t.pdb", text);
+  tlistresatom m;
+  EXPECT_EQ(polyhedra::readpdbatom(m, dir.file("t.pdb"), 1), 4);
+  ASSERT_EQ(m.n_ares, 2);
+  ASSERT_EQ(m.n_bres, 1);
+  EXPECT_EQ(m.n_total_atoms, 6);
+  // Each atom read: its serial and x. The chain runs backwards through the
+  // file.
+  const auto read = [](const tatom& head) {
+    std::vector<std::pair<int32_t, float>> v;
+    for (const tatom* p = head.next; p != nullptr; p = p->next) v.emplace_back(p->serial_number, p->position[0]);
+    return v;
+  };
+  EXPECT_EQ(read(m.res_aid(1)), (std::vector<std::pair<int32_t, float>>{{6, 2.3f}, {4, 1.0f}, {3, 0.1f}, {1, 0.0f}}));
+  EXPECT_EQ(read(m.res_aid(2)), (std::vector<std::pair<int32_t, float>>{{8, 4.0f}}));
+  EXPECT_EQ(read(m.res_bid(1)), (std::vector<std::pair<int32_t, float>>{{9, 3.0f}}));
+}
+
+// A block closed by END holds other atoms with a step of 10 (its ten
+// residues are others), the same atoms without one: the P of residue 1 at
+// A in the first block and at B in the second.
+TEST(PdbReader, ALocationInTheNextBlockIsAnotherAtomWithAStepOf10) {
+  kvtest::TempDir dir;
+  std::string text;
+  int serial = 0;
+  for (const char location : {'A', 'B'}) {
+    for (int r = 1; r <= 10; ++r) {
+      ++serial;
+      const std::string line = atom_line(serial, " P", "DA", 'A', r, serial, 0, 0);
+      text += (r == 1 ? at(line, location) : line) + "\n";
+    }
+    text += "END\n";
+  }
+  dir.write("t.pdb", text);
+  tlistresatom ten, one;
+  EXPECT_EQ(polyhedra::readpdbatom(ten, dir.file("t.pdb"), 10), 0);
+  ASSERT_EQ(ten.n_ares, 20);
+  EXPECT_EQ(ten.n_atoms_in_ares(11), 1);
+  EXPECT_EQ(ten.res_aid(11).next->position[0], 11.0f);
+  EXPECT_EQ(polyhedra::readpdbatom(one, dir.file("t.pdb"), 1), 1);
+  EXPECT_EQ(one.n_atoms_in_ares(1), 1);
+  EXPECT_EQ(one.res_aid(1).next->position[0], 1.0f);
+  EXPECT_EQ(one.n_total_atoms, 19);
+}
+
+// An atom name is read without its blanks and kept, and written, in the
+// columns the format gives it: a name written from column 13 is the atom
+// the program names from column 14; a name of four characters fills the
+// four columns.
+TEST(PdbReader, AnAtomNameIsReadWithoutItsBlanks) {
+  kvtest::TempDir dir;
+  const struct {
+    std::string columns;  // 13-16 as written
+    std::string name;     // as read and written
+  } cases[] = {{" P  ", " P  "}, {"P   ", " P  "}, {"  P ", " P  "}, {"OP1 ", " OP1"}, {"C5' ", " C5'"},
+               {"H5''", "H5''"}};
+  std::string text;
+  int serial = 0;
+  for (const auto& c : cases) {
+    ++serial;
+    std::string line = atom_line(serial, " P", "DA", 'A', serial, 0, 0, 0);
+    line.replace(12, 4, c.columns);
+    text += line + "\n";
+  }
+  dir.write("t.pdb", text);
+  tlistresatom m;
+  polyhedra::readpdbatom(m, dir.file("t.pdb"), 1);
+  ASSERT_EQ(m.n_ares, static_cast<int32_t>(std::size(cases)));
+  for (int32_t r = 1; r <= m.n_ares; ++r) {
+    const auto& c = cases[r - 1];
+    SCOPED_TRACE("'" + c.columns + "'");
+    EXPECT_EQ(m.res_aid(r).next->atom_name, c.name);
+    EXPECT_EQ(polyhedra::pdbatomline(*m.res_aid(r).next, r, "cage.pdb").substr(12, 4), c.name);
+  }
+}
+
 TEST(PdbReader, AMissingFileStops) {
   kvtest::TempDir dir;
   const std::string R = kvtest::rule70();

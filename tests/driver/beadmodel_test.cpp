@@ -395,6 +395,8 @@ TEST(ReadyModelRun, FirstModelAndFirstLocationAreReadAndSaid) {
       {"a model without ENDMDL", "MODEL        1\n" + a + b + "MODEL        2\n" + c + "END\n", models + "1"},
       {"one model", "MODEL        1\n" + a + b + "ENDMDL\n", ""},
       {"two locations", a1 + a2 + b, locations + "1"},
+      // The first record of an atom gives its location, a blank one too.
+      {"no location, then location B", a + a2 + b, locations + "1"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);

@@ -572,6 +572,53 @@ TEST(CageInputs, TemplatesWithBlankCopiedFieldsGiveTheShippedCage) {
   }
 }
 
+// A template whose P, OP1 and O3' of every nucleotide stand at two
+// alternate locations, A first (B moved along x: the P and the O3' 0.008 A,
+// within the frame the builder lays them from, OP1 0.05 A), gives the cage
+// of the template without its B records, every file byte for byte, the
+// run's report too but for the one warning line that counts the 12 records
+// passed over. The builders once laid the linkers on the B atoms.
+TEST(CageInputs, ATemplateAtTwoLocationsGivesTheCageOfItsFirst) {
+  const auto located = [](bool with_b) {
+    return [with_b](const std::string& pdb) {
+      std::string out;
+      for (std::string l : lines_of(pdb)) {
+        const std::string name = l.substr(12, 4);
+        const double shift = name == " OP1" ? 0.05 : 0.008;
+        if (l.rfind("ATOM  ", 0) != 0 || (name != " P  " && name != " OP1" && name != " O3'")) {
+          out += l + "\n";
+          continue;
+        }
+        l[16] = 'A';
+        out += l + "\n";
+        if (!with_b) continue;
+        char x[16];
+        std::snprintf(x, sizeof x, "%8.3f", std::stod(l.substr(30, 8)) + shift);
+        l[16] = 'B';
+        out += l.replace(30, 8, x) + "\n";
+      }
+      return out;
+    };
+  };
+  const cagetest::Run first_only =
+      cagetest::fresh_run("first-location-only", example_with({}, {{"DNA_SS_DB_Z.pdb", located(false)}}));
+  const cagetest::Run both =
+      cagetest::fresh_run("two-locations", example_with({}, {{"DNA_SS_DB_Z.pdb", located(true)}}));
+  ASSERT_EQ(first_only.result.status, 0) << first_only.result.out.substr(0, 2000);
+  ASSERT_EQ(both.result.status, 0) << both.result.out.substr(0, 2000);
+  const std::string warning =
+      " Warning: DNA_SS_DB_Z.pdb: the first alternate location of each atom is read; records of further locations "
+      "passed over: 12";
+  std::vector<std::string> said = lines_of(both.result.out);
+  EXPECT_EQ(std::count(said.begin(), said.end(), warning), 1) << both.result.out.substr(0, 2000);
+  said.erase(std::remove(said.begin(), said.end(), warning), said.end());
+  EXPECT_EQ(said, lines_of(first_only.result.out));
+  for (const char* f : {"cube_atomistic.pdb", "configure.dat", "parm_modelage.in", "steric_clashes.out"})
+    EXPECT_EQ(both.read(f), first_only.read(f)) << f;
+  std::filesystem::remove_all(first_only.dir);
+  std::filesystem::remove_all(both.dir);
+}
+
 // A PDB library's rewrite of a template (argv 1, the library: gemmi, bio or
 // babel; argv 2 and 3, the file read and the file written), every atom
 // first moved by a rigid motion (argv 4: none; moved, by 12.345, -6.789 and

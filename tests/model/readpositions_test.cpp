@@ -273,6 +273,69 @@ TEST(ReadyModel, ABeadRecordCutByItsFirstColumnsStopsNamingItsLine) {
   }
 }
 
+// A line that opens with ATOM or HETATM run into other characters is no
+// record: text ("ATOMS: 298 beads") is passed over, the model read as
+// without it; a whole bead record under such a word, its x, y and z in
+// their columns, stops the run naming its line before anything is written
+// (it was read as a bead, or passed over as text and its bead lost).
+TEST(ReadyModel, ALineOpeningWithARecordNameRunIntoOtherCharacters) {
+  std::vector<std::string> fixture;
+  std::ifstream in(kFixture);
+  for (std::string l; std::getline(in, l);) fixture.push_back(l);
+  ASSERT_EQ(fixture.at(2).substr(0, 6), "ATOM  ");  // the bead at 12, 0, 0
+  ASSERT_EQ(fixture.at(4).substr(0, 6), "HETATM");  // the bead at 6, 0, -1
+  // The fixture with line `line` (from 1) opened by `opening`, or with the
+  // text `opening` put before its first line where `line` is 0.
+  const auto edited = [&fixture](size_t line, const std::string& opening) {
+    std::vector<std::string> lines = fixture;
+    if (line == 0)
+      lines.insert(lines.begin(), opening);
+    else
+      lines[line - 1].replace(0, opening.size(), opening);
+    return kvtest::join_lines(lines);
+  };
+  const std::string named = "*** Name: file_in: beads.pdb line ";
+  const struct {
+    const char* what;
+    std::string pdb;
+    std::string message;  // "" where the beads of the fixture are read
+  } cases[] = {
+      {"ATOMS: 298 beads first", edited(0, "ATOMS: 298 beads"), ""},
+      {"ATOM1 text first", edited(0, "ATOM1 is the first bead"), ""},
+      {"HETATMS text first", edited(0, "HETATMS: one"), ""},
+      {"a bead record under ATOMS", edited(3, "ATOMS "),
+       named + "3: columns 1-6 hold 'ATOMS ', " + kvtest::runintorecordwords("ATOM", "S")},
+      {"a bead record under ATOM1", edited(3, "ATOM1 "),
+       named + "3: columns 1-6 hold 'ATOM1 ', " + kvtest::runintorecordwords("ATOM", "1")},
+      {"a bead record under HETATMS", edited(5, "HETATMS"),
+       named + "5: columns 1-6 hold 'HETATM', " + kvtest::runintorecordwords("HETATM", "S")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InDir here;
+    here.dir().write("beads.pdb", c.pdb);
+    const auto child = kvtest::run_child([] {
+      kvtest::start_generator();
+      cmodelage2::tmodel m;
+      model(m, 25.0, "beads.pdb");
+      Result r;
+      read(m, r);
+      const bool fixture_beads =
+          sorted_rows(r.table) == std::vector<Row>{{0, 0, 0, 1.0}, {6, 0, -1, 0.5}, {6, 1, 0, 1.0}, {12, 0, 0, 0.5}};
+      kit::say(fixture_beads ? "THE FIXTURE'S BEADS" : "OTHER BEADS");
+    });
+    if (c.message.empty()) {
+      EXPECT_EQ(child.status, 0) << child.out;
+      EXPECT_EQ(child.out, " THE FIXTURE'S BEADS\n");
+      continue;
+    }
+    EXPECT_EQ(child.status, 1);
+    EXPECT_NE(child.out.find(c.message + "\n"), std::string::npos) << child.out;
+    EXPECT_EQ(child.out.find("BEADS"), std::string::npos) << child.out;
+    EXPECT_FALSE(std::filesystem::exists("Shape_beads001.pdb"));
+  }
+}
+
 TEST(ReadyModel, OtherNamesChangeNothingAndPrintNothing) {
   InDir here;
   std::filesystem::copy_file(kFixture, "beads.pdb");

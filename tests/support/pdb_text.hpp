@@ -53,4 +53,16 @@ inline std::string cutrecordwords(std::string_view name, size_t cut) {
          "every field of the record in its fixed columns counted from there";
 }
 
+// What a reader's stop says, after "columns 1-6 hold '<columns 1-6>', ", of
+// a line that holds x, y and z in the columns of an atom record under a
+// first word that is the record name `name` (ATOM or HETATM) run into other
+// characters, `rest` ("ATOMS": ATOM run into "S").
+inline std::string runintorecordwords(std::string_view name, std::string_view rest) {
+  const std::string after = name == "ATOM" ? "stands in columns 1-4, the blanks of columns 5-6 after it"
+                                           : "stands in columns 1-6, the serial number in columns 7-11 after it";
+  return "the record name " + std::string(name) + " run into '" + std::string(rest) +
+         "', and this line would be passed over as a record of no atom, though it holds x, y and z in the columns of "
+         "one; the record name " + std::string(name) + " " + after;
+}
+
 }  // namespace kvtest

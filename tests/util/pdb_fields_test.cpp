@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/pdb_text.hpp"
 #include "support/subprocess.hpp"
 
 namespace {
@@ -532,6 +533,25 @@ TEST(PdbRecordLayout, ATabOrACharacterBeforeXIsNamed) {
       {"HETATM of serial 100000 (hybrid-36 A0000) a column to the left",
        ("HETATMA0000" + record.substr(11)).substr(1),
        "columns 1-6 hold 'ETATMA', the record name HETATM without its first letter" + passed_over + from_column_1},
+      // The record name run into other characters is no record name: a
+      // line that holds x, y and z in their columns under it would be
+      // passed over, and is named; HETATM followed directly by its serial
+      // stands as the format writes it.
+      {"ATOMS over ATOM and its first blank", "ATOMS " + record.substr(6),
+       "columns 1-6 hold 'ATOMS ', " + kvtest::runintorecordwords("ATOM", "S")},
+      {"ATOMS over ATOM and its first blank, the serial read", "ATOMS " + record.substr(6),
+       "columns 1-6 hold 'ATOMS ', " + kvtest::runintorecordwords("ATOM", "S"), S::read},
+      {"a serial of seven digits run into ATOM", "ATOM1234567" + record.substr(11),
+       "columns 1-6 hold 'ATOM12', " + kvtest::runintorecordwords("ATOM", "1234567")},
+      {"ATOM1 before a serial", "ATOM1" + record.substr(5),
+       "columns 1-6 hold 'ATOM1 ', " + kvtest::runintorecordwords("ATOM", "1"), S::read},
+      {"HETATMX", "HETATMX" + record.substr(7),
+       "columns 1-6 hold 'HETATM', " + kvtest::runintorecordwords("HETATM", "X")},
+      {"atoms in small letters", "atoms " + record.substr(6),
+       "columns 1-6 hold 'atoms ', " + kvtest::runintorecordwords("ATOM", "s")},
+      {"a line of text after ATOMS", "ATOMS: 298 beads", std::nullopt},
+      {"a line of text after ATOM1", "ATOM1 is the tip of the model, at 1.0 2.0 3.0", std::nullopt},
+      {"a line of text after HETATMS", "HETATMS: 2, the ions", std::nullopt},
       {"atom in small letters", "atom" + record.substr(4),
        "columns 1-6 hold 'atom  ', the record name ATOM in other letters; the format's record names are capitals, and "
        "this line would be passed over as a record of no atom: write ATOM"},
@@ -1015,8 +1035,11 @@ TEST(PdbRecordPlace, AnAtomRecordOffColumnOneIsToldFromEveryOtherLine) {
       {"  \tATOM" + fields, "ATOM", "the ATOM record starts after 2 blanks and a tab" + rule},
       {" HETATM12345  O   HOH", "HETATM", "the HETATM record starts in column 2, after a blank" + rule},
       {" HETATMA0000  O   HOH", "HETATM", "the HETATM record starts in column 2, after a blank" + rule},
-      {"  ATOM1234567  C", "ATOM", "the ATOM record starts in column 3, after 2 blanks" + rule},
-      // Lines of a careful user's file that open no atom record.
+      // Lines of a careful user's file that open no atom record, and ATOM
+      // run into other characters, the blanks of columns 5-6 lost.
+      {"  ATOM1234567  C", "", std::nullopt},
+      {"ATOMS: 298 beads", "", std::nullopt},
+      {"ATOM1 is the first", "", std::nullopt},
       {"REMARK   1 ATOM 3 IS A BEAD", "", std::nullopt},
       {"REMARK 465   ATOM", "", std::nullopt},
       {"HEADER    BEADS", "", std::nullopt},
