@@ -37,7 +37,8 @@ constexpr std::string_view kLetterAndNumber =
 constexpr std::string_view kLoneLetter =
     "a letter standing alone, no unit the number is read in (a prefix, an exponent or a factor without its number)";
 constexpr std::string_view kNumberInNote = "a note that holds a number of its own outside brackets and quotes";
-constexpr std::string_view kNumberAloneInNote = "a number alone in brackets or quotes (an uncertainty or a second value)";
+constexpr std::string_view kNumberAloneInNote =
+    "a number alone in brackets or quotes (an uncertainty or a second value)";
 constexpr std::string_view kLoneSign = "a sign or operator with nothing after it";
 
 int8_t category(char32_t c) { return u_charType(static_cast<UChar32>(c)); }
@@ -365,8 +366,9 @@ class NoteJudge {
     for (size_t k = at; k < text_.size(); k = past_gaps(text_, piece_end(text_, k))) {
       const TextCharacter c = character_at(text_, k);
       if (c.code >= 0x80 || rules_.comment_marks.find(static_cast<char>(c.code)) == std::string_view::npos) continue;
-      if (k == at && is_slash(c.code) && number_or_sign_follows(text_, k + c.size, text_.size()) != std::string_view::npos)
-        continue;
+      const bool division = k == at && is_slash(c.code) &&
+                            number_or_sign_follows(text_, k + c.size, text_.size()) != std::string_view::npos;
+      if (division) continue;
       return k;
     }
     return text_.size();
@@ -393,7 +395,8 @@ class NoteJudge {
     if (s.opens_as_number()) return refused(text_, p.start, number_first(p, s));
     if (s.lone_letter()) return lone_letter(p, s);
     marks_before_ = s.marks_only() ? p : Piece{};
-    if (s.marks_only() && next_ >= end_ && lone_operator(p)) return refused(text_, p.start, kLoneSign, Fault::lost_number);
+    if (s.marks_only() && next_ >= end_ && lone_operator(p))
+      return refused(text_, p.start, kLoneSign, Fault::lost_number);
     return std::nullopt;
   }
 
@@ -444,8 +447,10 @@ class NoteJudge {
   std::optional<AfterNumber> lone_letter(const Piece& p, const PieceShape& s) const {
     const char letter = plain_letter(text_, s);
     const size_t number = number_or_sign_follows(text_, s.letter_end, end_);
-    if (letter == 'e' || letter == 'd') return refused(text_, number != std::string_view::npos ? number : p.start, kExponentApart);
-    if (letter == 'x') return refused(text_, number != std::string_view::npos ? number : p.start, kPowerOrFactor);
+    // The refusal quotes up to the number, or the letter where none follows.
+    const size_t shown = number != std::string_view::npos ? number : p.start;
+    if (letter == 'e' || letter == 'd') return refused(text_, shown, kExponentApart);
+    if (letter == 'x') return refused(text_, shown, kPowerOrFactor);
     if (number != std::string_view::npos) return refused(text_, number, kLetterAndNumber);
     return refused(text_, p.start, kLoneLetter, Fault::note_number);
   }
