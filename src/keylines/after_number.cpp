@@ -1,12 +1,9 @@
 #include "keylines/after_number.hpp"
 
 #include <unicode/uchar.h>
-#include <unicode/unorm2.h>
 #include <unicode/uscript.h>
-#include <unicode/utf16.h>
 
 #include <algorithm>
-#include <array>
 #include <iterator>
 #include <string>
 
@@ -277,26 +274,15 @@ bool power_of_ten(std::string_view text, size_t at) {
 // its digits, and nothing of its hyphens, dots and other marks ("Per-Cent",
 // "p.c.", "Pct." are "percent", "pc", "pct").
 std::u32string folded_letters(std::string_view word) {
-  UErrorCode status = U_ZERO_ERROR;
-  const UNormalizer2* nfkd = unorm2_getNFKDInstance(&status);
   std::u32string out;
   for (size_t at = 0; at < word.size();) {
     const TextCharacter c = character_at(word, at);
     at += c.size;
-    std::array<UChar, 2> in{};
-    int32_t in_size = 0;
-    U16_APPEND_UNSAFE(in.data(), in_size, static_cast<UChar32>(c.code));
-    std::array<UChar, 32> form{};
-    UErrorCode form_status = U_ZERO_ERROR;
-    const int32_t size = U_SUCCESS(status) ? unorm2_normalize(nfkd, in.data(), in_size, form.data(),
-                                                              static_cast<int32_t>(form.size()), &form_status)
-                                           : 0;
-    if (U_FAILURE(status) || U_FAILURE(form_status)) continue;
-    for (int32_t i = 0; i < size;) {
-      UChar32 part = 0;
-      U16_NEXT_UNSAFE(form.data(), i, part);
-      if (u_isalpha(part) || u_isdigit(part)) out += static_cast<char32_t>(u_foldCase(part, U_FOLD_CASE_DEFAULT));
-    }
+    for (const char32_t form : compatibility_form(c.code))
+      for (const char32_t part : decomposed_form(form)) {
+        const auto code = static_cast<UChar32>(part);
+        if (u_isalpha(code) || u_isdigit(code)) out += static_cast<char32_t>(u_foldCase(code, U_FOLD_CASE_DEFAULT));
+      }
   }
   return out;
 }

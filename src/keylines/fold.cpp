@@ -80,18 +80,6 @@ std::u32string normal_form(const UNormalizer2* normalizer, char32_t c) {
   return code_points(out.data(), size);
 }
 
-std::u32string compatibility_form(char32_t c) {
-  UErrorCode status = U_ZERO_ERROR;
-  const UNormalizer2* nfkc = unorm2_getNFKCInstance(&status);
-  return normal_form(U_FAILURE(status) ? nullptr : nfkc, c);
-}
-
-std::u32string decomposed_form(char32_t c) {
-  UErrorCode status = U_ZERO_ERROR;
-  const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
-  return normal_form(U_FAILURE(status) ? nullptr : nfd, c);
-}
-
 // The Latin letter another script's letter is mistaken for, as ICU's
 // confusable data has it (Cyrillic "е" for "e"); the letter itself where
 // the checker cannot be opened.
@@ -216,6 +204,18 @@ class Folder {
 };
 
 }  // namespace
+
+std::u32string compatibility_form(char32_t c) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfkc = unorm2_getNFKCInstance(&status);
+  return normal_form(U_FAILURE(status) ? nullptr : nfkc, c);
+}
+
+std::u32string decomposed_form(char32_t c) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
+  return normal_form(U_FAILURE(status) ? nullptr : nfd, c);
+}
 
 bool is_letter_or_digit_character(char32_t c) { return kind_of(c) == Kind::letter_or_digit; }
 

@@ -54,6 +54,13 @@ struct FoldedLine {
 enum class SymbolForms { marks, letters };
 FoldedLine folded_line(std::string_view line, SymbolForms symbols = SymbolForms::marks);
 
+// A character in its compatibility form (Unicode's NFKC: a full-width
+// letter is the plain one, a ligature its letters) and in its decomposed
+// form (NFD: a letter and its accents apart, the angstrom sign an A and a
+// combining ring); the character itself where ICU cannot give the form.
+std::u32string compatibility_form(char32_t c);
+std::u32string decomposed_form(char32_t c);
+
 // Whether a character is a letter or a digit of any script (an accent
 // standing on a letter counts with it); punctuation, symbols, modifier
 // letters, spaces, controls and private-use characters are not.

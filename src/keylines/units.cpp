@@ -1,11 +1,8 @@
 #include "keylines/units.hpp"
 
 #include <unicode/uchar.h>
-#include <unicode/unorm2.h>
-#include <unicode/utf16.h>
 
 #include <algorithm>
-#include <array>
 #include <iterator>
 #include <string>
 
@@ -27,9 +24,8 @@ std::string_view unit_name(Unit unit) {
 
 namespace {
 
-// The spellings of the angstrom, in small letters: "A", "Å" (the letter;
-// the angstrom sign and an A with a combining ring compose to it), the
-// word.
+// The spellings of the angstrom, in small letters: "A", "Å" (the letter,
+// the angstrom sign or an A with a combining ring), the word.
 constexpr std::u32string_view kAngstromSpellings[] = {U"a", U"\u00E5", U"ang", U"angstrom", U"angstroms",
                                                       U"\u00E5ngstr\u00F6m"};
 // An inverse length: "1/A", "A^-1", "A-1", "A⁻¹", with a printed minus too.
@@ -41,9 +37,20 @@ constexpr std::u32string_view kDegreeSpellings[] = {U"deg", U"degs", U"degree", 
 // above, the masculine ordinal, the ring operator, the modifier small o.
 constexpr std::u32string_view kDegreeLookAlikes = U"\u02DA\u00BA\u2218\u1D52";
 
+// `text` with each character in its decomposed form, so that Å written as
+// one letter, as the angstrom sign or as an A and a combining ring compare
+// alike.
+std::u32string decomposed(std::u32string_view text) {
+  std::u32string out;
+  for (const char32_t c : text) out += decomposed_form(c);
+  return out;
+}
+
+// Whether `word`, decomposed, is one of the spellings.
 template <size_t N>
 bool one_of(std::u32string_view word, const std::u32string_view (&spellings)[N]) {
-  return std::find(std::begin(spellings), std::end(spellings), word) != std::end(spellings);
+  return std::any_of(std::begin(spellings), std::end(spellings),
+                     [word](std::u32string_view spelling) { return decomposed(spelling) == word; });
 }
 
 bool isangstrom(std::u32string_view word) { return one_of(word, kAngstromSpellings); }
@@ -87,35 +94,8 @@ std::u32string characters(std::string_view word) {
   return out;
 }
 
-// `text` in its composed form (an A and a combining ring are Å, the
-// angstrom sign is Å); `text` itself where the normalizer cannot give it.
-std::u32string composed(const std::u32string& text) {
-  std::u16string units;
-  for (const char32_t c : text) {
-    std::array<UChar, 2> pair{};
-    int32_t size = 0;
-    U16_APPEND_UNSAFE(pair.data(), size, static_cast<UChar32>(c));
-    units.append(pair.data(), static_cast<size_t>(size));
-  }
-  UErrorCode status = U_ZERO_ERROR;
-  const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
-  if (U_FAILURE(status)) return text;
-  std::u16string out(units.size() + 1, u'\0');
-  const int32_t size = unorm2_normalize(nfc, reinterpret_cast<const UChar*>(units.data()),
-                                        static_cast<int32_t>(units.size()), reinterpret_cast<UChar*>(out.data()),
-                                        static_cast<int32_t>(out.size()), &status);
-  if (U_FAILURE(status)) return text;
-  std::u32string composed_text;
-  for (int32_t i = 0; i < size;) {
-    UChar32 code = 0;
-    U16_NEXT_UNSAFE(reinterpret_cast<const UChar*>(out.data()), i, code);
-    composed_text += static_cast<char32_t>(code);
-  }
-  return composed_text;
-}
-
 // The word as a unit is compared: without the brackets around it ("(A)",
-// "[deg]") and the marks that close it ("1/A,", "°."), composed, in small
+// "[deg]") and the marks that close it ("1/A,", "°."), decomposed, in small
 // letters.
 std::u32string unitword(std::string_view written) {
   std::u32string word = characters(written);
@@ -128,7 +108,7 @@ std::u32string unitword(std::string_view written) {
       break;
     }
   }
-  word = composed(word);
+  word = decomposed(word);
   for (char32_t& c : word) c = static_cast<char32_t>(u_tolower(static_cast<UChar32>(c)));
   return word;
 }
