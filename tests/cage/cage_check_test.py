@@ -468,6 +468,21 @@ class EdgeCases(unittest.TestCase):
             c = fx.check()
         self.assertEqual(c.residues_without_template, [5])
 
+    def test_a_template_atom_at_alternate_locations_is_taken_at_the_first(self):
+        # The run reads a template atom at the first location its records give; the B record, 1 A off along x,
+        # set later in the file, must not take its place.
+        records = ["ATOM      1  P  A DA A   1       0.000   0.000   0.000  0.50  0.00           P",
+                   "ATOM      2  P  B DA A   1       1.000   0.000   0.000  0.50  0.00           P",
+                   "ATOM      3  OP1 DA A   1       1.480   0.000   0.000  1.00  0.00           O"]
+        with tempfile.TemporaryDirectory() as d:
+            path = os.path.join(d, "DNA_SS_DB_Z.pdb")
+            with open(path, "w") as f:
+                f.write("\n".join(records) + "\nEND\n")
+            templates = cage_check.read_templates([path])
+        (label, atoms), = templates["DA"]
+        self.assertEqual(sorted(atoms), ["OP1", "P"])
+        self.assertEqual(list(atoms["P"]), [0.0, 0.0, 0.0])
+
     def test_missing_clash_file_lists_nothing(self):
         self.assertEqual(cage_check.read_clash_entries(os.path.join(tempfile.gettempdir(), "no-such-dir", "x")), {})
 

@@ -507,7 +507,11 @@ def read_templates(paths):
             st = gemmi.read_pdb_string(text)
             for chain in st[0]:
                 for r in chain:
-                    atoms = {a.name: np.array([a.pos.x, a.pos.y, a.pos.z]) for a in r}
+                    # An atom at alternate locations is taken at the first its records give, as the run
+                    # reads a template.
+                    atoms = {}
+                    for a in r:
+                        atoms.setdefault(a.name, np.array([a.pos.x, a.pos.y, a.pos.z]))
                     label = "%s:%d:%s%d" % (path.split("/")[-1], b, chain.name, r.seqid.num)
                     out.setdefault(r.name, []).append((label, atoms))
     return out
