@@ -483,6 +483,25 @@ class EdgeCases(unittest.TestCase):
         self.assertEqual(sorted(atoms), ["OP1", "P"])
         self.assertEqual(list(atoms["P"]), [0.0, 0.0, 0.0])
 
+    def test_templates_of_one_file_name_in_two_folders_are_judged_apart(self):
+        # Both are called tmpl.pdb: the first with its P-OP1 stretched to 1.53 A, as residue 4 has it, the second
+        # sound. Each residue is judged against the one that fits it, so none is off; judged against the first
+        # alone, every other residue would be off by 0.05 A.
+        local = {a: np.array(v) for a, v in LOCAL.items()}
+        bond = local["OP1"] - local["P"]
+        stretched = dict(local, OP1=local["P"] + bond * 1.53 / np.linalg.norm(bond))
+        texts = ("".join(pdb_text([(1, name, stretched)], set(), junctions=()) + "END\n" for name in ("DA", "DT")),
+                 template_text())
+        with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b, Fixture() as fx:
+            paths = [os.path.join(a, "tmpl.pdb"), os.path.join(b, "tmpl.pdb")]
+            for path, text in zip(paths, texts):
+                with open(path, "w") as f:
+                    f.write(text)
+            c = cage_check.check_cage(fx.files["cage.pdb"], fx.files["configure.dat"], paths,
+                                      fx.files["steric_clashes.out"], STDOUT, 2.2)
+        self.assertEqual(c.bonds_off(0.01), [])
+        self.assertEqual(len(c.bonds), 48)
+
     def test_missing_clash_file_lists_nothing(self):
         self.assertEqual(cage_check.read_clash_entries(os.path.join(tempfile.gettempdir(), "no-such-dir", "x")), {})
 

@@ -994,10 +994,11 @@ def bond_deviations(faces, templates):
                 missing.append(r.seq)
                 continue
             best = None
-            for label, atoms in cands:
-                if (label, r.name) not in cache:
-                    cache[(label, r.name)] = _template_bonds(atoms)
-                bonds = cache[(label, r.name)]
+            # Each candidate by its place among those of the name: two template files may share a name.
+            for index, (label, atoms) in enumerate(cands):
+                if (r.name, index) not in cache:
+                    cache[(r.name, index)] = _template_bonds(atoms)
+                bonds = cache[(r.name, index)]
                 devs = []
                 for (a, b), ref in bonds.items():
                     if a in r.atoms and b in r.atoms:
