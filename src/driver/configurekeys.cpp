@@ -107,7 +107,7 @@ const tknownkeys& knownkeys() {
     for (const tkeygroup& g : keygroups()) {
       for (size_t i = 0; i < g.keys.size(); ++i) {
         const tconfigurekey& key = g.keys[i];
-        k.keys.push_back({key.key, key.form, key.value, key.words, key.whole_numbers});
+        k.keys.push_back({key.key, key.form, key.value, key.words, key.whole_numbers, key.unit});
         k.origins.push_back({&g, i});
       }
     }
@@ -413,7 +413,9 @@ std::optional<tunreadword> unreadword(const std::vector<std::string>& words, con
   while (at < words.size() && words[at] == ",") ++at;
   if (at >= words.size()) return std::nullopt;
   const std::string& word = words[at];
-  if (keylines::names_unit(word, key.unit)) return std::nullopt;
+  std::string from_word;
+  for (size_t k = at; k < words.size(); ++k) from_word += words[k] + " ";
+  if (keylines::names_unit(from_word, key.unit)) return std::nullopt;
   // A number past those the key takes: its reader stops on it
   // (keylines::read_numbers).
   if (!keylines::read_key_word(key.key, kit::without_closing_comma(word), number)) return std::nullopt;

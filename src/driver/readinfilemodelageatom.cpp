@@ -250,7 +250,8 @@ struct tsection {
 constexpr cinterface::tconfigurekey kGeometriesKeys[] = {
     {.key = "Geometries:", .runs = cinterface::kEveryRun, .value = keylines::KeyValue::none},
     {.key = "number:", .runs = cinterface::kEveryRun, .whole_numbers = true},
-    {.key = "elec_dens:", .runs = cinterface::kAnalyticRuns, .idle = "1", .fallback = "1"},
+    {.key = "elec_dens:", .runs = cinterface::kAnalyticRuns, .idle = "1", .unit = keylines::Unit::electron_density,
+     .fallback = "1"},
     {.key = "len_linkers:", .runs = cinterface::kEveryRun, .whole_numbers = true},
     {.key = "kind_linker_model:", .runs = cinterface::kEveryRun, .whole_numbers = true},
     {"R_expand:", cinterface::kEveryRun, "", keylines::KeyForm::column_one, 1, keylines::Unit::size},

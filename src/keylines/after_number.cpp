@@ -33,10 +33,14 @@ constexpr std::string_view kLetterAndNumber =
     "a letter standing alone before a number (an exponent or a factor written with a letter)";
 constexpr std::string_view kLoneLetter =
     "a letter standing alone, no unit the number is read in (a prefix, an exponent or a factor without its number)";
-constexpr std::string_view kNumberInNote = "a note that holds a number of its own outside brackets and quotes";
+constexpr std::string_view kNumberInNote = "a note that holds a number";
+constexpr std::string_view kScaleWord = "a word for a scale (a thousand, a million, milli, ...)";
 constexpr std::string_view kNumberAloneInNote =
     "a number alone in brackets or quotes (an uncertainty or a second value)";
 constexpr std::string_view kLoneSign = "a sign or operator with nothing after it";
+constexpr std::string_view kUnitScale = "a unit of the key's quantity at another scale";
+constexpr std::string_view kUnitQuantity = "a unit of another quantity";
+constexpr std::string_view kUnitNotTaken = "a unit after a value that takes none";
 
 int8_t category(char32_t c) { return u_charType(static_cast<UChar32>(c)); }
 
@@ -139,13 +143,24 @@ bool is_slash(char32_t c) { return is_one_of(c, U"/\u2215\u2044\uFF0F"); }
 bool is_division_sign(char32_t c) { return is_one_of(c, U"\u00F7\u2797") || is_slash(c); }
 
 // A sign that stands for an operation on a number, which a value that ends
-// with it has lost: a plus, minus or plus-minus sign, a dash, a times or
-// division sign, a slash, a caret, an equals sign. Other marks alone ("*",
-// "?", "…", "✓") are a note.
+// with it has lost: a plus, minus or plus-minus sign, any dash, a times or
+// division sign, a slash, a caret, an equals, tilde or comparison sign, any
+// mathematical operator. Other marks alone ("*", "?", "…", "←", "✓") are a
+// note.
 bool is_operator_sign(char32_t c) {
+  constexpr char32_t kMathematicalOperators = 0x2200, kMathematicalOperatorsEnd = 0x22FF;
+  constexpr char32_t kSupplementalOperators = 0x2A00, kSupplementalOperatorsEnd = 0x2AFF;
+  if ((c >= kMathematicalOperators && c <= kMathematicalOperatorsEnd) ||
+      (c >= kSupplementalOperators && c <= kSupplementalOperatorsEnd))
+    return true;
   return is_sign(c) || is_division_sign(c) ||
-         is_one_of(c, U"\u00B1\u2213\u00D7\u2A2F\u2715\u2716^\uFF3E=\uFF1D\u2248");
+         is_one_of(c, U"\u00B1\u00D7\u2715\u2716^\uFF3E=\uFF1D~\uFF5E<>\uFF1C\uFF1E");
 }
+
+// A character with a numeric value: a digit of any script, a superscript,
+// a fraction, a circled or Roman numeral, or a letter that is a numeral
+// ("万", "十").
+bool has_numeric_value(char32_t c) { return u_getNumericValue(static_cast<UChar32>(c)) != U_NO_NUMERIC_VALUE; }
 
 // What a percent or per-mille sign of any width or script is called; "" for
 // any other character.
@@ -267,12 +282,12 @@ bool power_of_ten(std::string_view text, size_t at) {
   return t.starts_with('1') && exponent_at(at + 1);
 }
 
-// ---- Words for a percent or a per mille ------------------------------------------
+// ---- Words for a percent, a per mille or a scale ---------------------------------
 
 // A word folded as key names are: its letters in small letters without their
 // accents (in their compatibility form, so full-width letters are plain),
 // its digits, and nothing of its hyphens, dots and other marks ("Per-Cent",
-// "p.c.", "Pct." are "percent", "pc", "pct").
+// "p.c.", "Pct.", "v.H." are "percent", "pc", "pct", "vh").
 std::u32string folded_letters(std::string_view word) {
   std::u32string out;
   for (size_t at = 0; at < word.size();) {
@@ -289,32 +304,48 @@ std::u32string folded_letters(std::string_view word) {
 
 // The words, folded, that write a percent or a per mille, in the languages
 // users write: one piece, or two read as one ("per cent", "pour cent", "per
-// mil").
+// mil", "τοις εκατόν").
 constexpr std::u32string_view kPercentWords[] = {
     // English
-    U"percent", U"percents", U"percentage", U"percentages", U"pct", U"pc", U"percentum", U"permille", U"permil",
-    U"mille",
-    // German, Dutch, the Nordic languages
-    U"prozent", U"prozente", U"promille", U"procent", U"procenten", U"prosent", U"prosentti",
+    U"percent", U"percents", U"percentage", U"percentages", U"pct", U"pc", U"perc", U"prc", U"percentum",
+    U"permille", U"permil", U"mille",
+    // German, Dutch, the Nordic languages, Finnish
+    U"prozent", U"prozente", U"proz", U"vh", U"promille", U"procent", U"procenten", U"prosent", U"prosentti",
+    U"prosenttia",
     // French, Spanish, Portuguese, Italian
     U"pourcent", U"pourcents", U"pourcentage", U"pourmille", U"porciento", U"porcentaje", U"porcento",
     U"porcentagem", U"percentagem", U"pormil", U"percento", U"percentuale", U"permillage",
-    // Polish, Czech, Slovak
-    U"procenty", U"procentow", U"procenta", U"procento", U"procentu", U"percento", U"promile",
+    // Polish, Czech, Slovak, Hungarian, Turkish, Indonesian, Serbian and Croatian
+    U"procenty", U"procentow", U"procenta", U"procento", U"procentu", U"promile", U"promil", U"szazalek",
+    U"yuzde", U"persen", U"posto",
     // Russian, Ukrainian, Bulgarian, Serbian
     U"\u043F\u0440\u043E\u0446\u0435\u043D\u0442", U"\u043F\u0440\u043E\u0446\u0435\u043D\u0442\u0430",
     U"\u043F\u0440\u043E\u0446\u0435\u043D\u0442\u043E\u0432", U"\u043F\u0440\u043E\u0446\u0435\u043D\u0442\u044B",
     U"\u043F\u0440\u043E\u0446\u0435\u043D\u0442\u0430\u0445", U"\u043F\u0440\u043E\u0446\u0435\u043D\u0442\u0438",
-    U"\u043F\u0440\u043E\u043C\u0438\u043B\u043B\u0435", U"\u0432\u0456\u0434\u0441\u043E\u0442\u043E\u043A",
-    U"\u0432\u0456\u0434\u0441\u043E\u0442\u043A\u0438", U"\u0432\u0456\u0434\u0441\u043E\u0442\u043A\u0456\u0432",
-    U"\u043F\u043E\u0441\u0442\u043E",
-    // Greek ("τοις εκατό"), Japanese, Korean
-    U"\u03C4\u03BF\u03B9\u03C3\u03B5\u03BA\u03B1\u03C4\u03BF", U"\u30D1\u30FC\u30BB\u30F3\u30C8",
-    U"\u30CF\u30FC\u30BB\u30F3\u30C8", U"\uD37C\uC13C\uD2B8"};
+    U"\u043F\u0440\u043E\u0446", U"\u043F\u0440\u043E\u043C\u0438\u043B\u043B\u0435",
+    U"\u0432\u0456\u0434\u0441\u043E\u0442\u043E\u043A", U"\u0432\u0456\u0434\u0441\u043E\u0442\u043A\u0438",
+    U"\u0432\u0456\u0434\u0441\u043E\u0442\u043A\u0456\u0432", U"\u043F\u043E\u0441\u0442\u043E",
+    // Greek ("τοις εκατό", "τοις εκατόν"), Japanese, Korean, Chinese
+    U"\u03C4\u03BF\u03B9\u03C3\u03B5\u03BA\u03B1\u03C4\u03BF",
+    U"\u03C4\u03BF\u03B9\u03C3\u03B5\u03BA\u03B1\u03C4\u03BF\u03BD", U"\u30D1\u30FC\u30BB\u30F3\u30C8",
+    U"\u30CF\u30FC\u30BB\u30F3\u30C8", U"\uD37C\uC13C\uD2B8", U"\u767E\u5206\u6BD4", U"\u767E\u5206\u4E4B"};
 
-bool is_percent_word(std::u32string_view folded) {
-  return !folded.empty() &&
-         std::find(std::begin(kPercentWords), std::end(kPercentWords), folded) != std::end(kPercentWords);
+// The words, folded, that scale a number: a reader of the note would take
+// the value so many times larger or smaller.
+constexpr std::u32string_view kScaleWords[] = {
+    U"thousand", U"thousands", U"thousandth", U"thousandths", U"hundred", U"hundreds", U"hundredth",
+    U"hundredths", U"tenth", U"tenths", U"million", U"millions", U"kilo", U"mega", U"milli", U"micro",
+    U"tausend", U"tsd", U"mio", U"mrd", U"\u0442\u044B\u0441", U"\u043C\u043B\u043D"};
+
+// Whether a folded piece is one of the words; a word of a script written
+// without blanks also where the piece holds it among other letters
+// ("百分之五十").
+template <size_t N>
+bool is_one_of_words(std::u32string_view folded, const std::u32string_view (&words)[N]) {
+  if (folded.empty()) return false;
+  return std::any_of(std::begin(words), std::end(words), [folded](std::u32string_view word) {
+    return folded == word || (is_word_on_its_own(word.front()) && folded.find(word) != std::u32string_view::npos);
+  });
 }
 
 // ---- The refusal ---------------------------------------------------------------
@@ -325,7 +356,8 @@ std::optional<AfterNumber> refused(std::string_view text, size_t at, std::string
 }
 
 // Judges the text after a number, from its first piece past the closing
-// comma to its comment, piece by piece.
+// comma to its comment: the unit that stands first, then the note piece by
+// piece.
 class NoteJudge {
  public:
   NoteJudge(std::string_view text, AfterNumberRules rules) : text_(text), rules_(rules) {}
@@ -335,7 +367,14 @@ class NoteJudge {
     // A comma closing the numbers parts them from what follows.
     if (at < text_.size() && text_[at] == ',') at = past_gaps(text_, at + 1);
     end_ = comment_start(at);
-    at = past_unit(at);
+    if (at >= end_) return std::nullopt;
+    // "E -1" and "x 10" carry the value on before "e" may be read as the
+    // electron.
+    if (std::optional<AfterNumber> letter = exponent_or_factor(at)) return letter;
+    if (const std::optional<WrittenUnit> unit = unit_at(text_, at, end_)) {
+      if (std::optional<AfterNumber> fault = judge_unit(at, *unit)) return fault;
+      at = past_gaps(text_, unit->end);
+    }
     for (bool first = true; at < end_; first = false) {
       const std::optional<AfterNumber> fault = first ? judge_first(at) : judge_later(at);
       if (fault) return fault;
@@ -360,47 +399,76 @@ class NoteJudge {
     return text_.size();
   }
 
-  // Past the unit the number is read in, with the marks that close it
-  // ("1/A,", "°."), where it stands first.
-  size_t past_unit(size_t at) const {
-    if (at >= end_) return at;
+  // A letter standing alone right after the value that reads as an exponent
+  // or a factor with its number after it, or with a sign alone ("E -1",
+  // "e-1", "E-", "x 10").
+  std::optional<AfterNumber> exponent_or_factor(size_t at) const {
+    if (opens_note(character_at(text_, at).code)) return std::nullopt;
     const Piece p = piece_at(text_, at, end_);
-    if (!names_unit(text_.substr(p.start, p.end - p.start), rules_.unit)) return at;
-    return past_gaps(text_, p.end);
+    const PieceShape s = shape_of(text_, p);
+    if (!s.lone_letter()) return std::nullopt;
+    const size_t number = number_or_sign_follows(text_, s.letter_end, end_);
+    if (number == std::string_view::npos) return std::nullopt;
+    const char letter = plain_letter(text_, s);
+    if (letter == 'e' || letter == 'd') return refused(text_, number, kExponentApart);
+    if (letter == 'x') return refused(text_, number, kPowerOrFactor);
+    return std::nullopt;
+  }
+
+  // The unit that stands first, at `at`: the key's quantity at the key's
+  // scale may stand there; any other unit stops the run.
+  std::optional<AfterNumber> judge_unit(size_t at, const WrittenUnit& unit) const {
+    std::string_view what;
+    Fault fault = Fault::unit_scale;
+    switch (fit_of(unit, rules_.unit)) {
+      case UnitFit::same: return std::nullopt;
+      case UnitFit::other_scale: what = kUnitScale; break;
+      case UnitFit::other_quantity:
+        what = kUnitQuantity;
+        fault = Fault::unit_quantity;
+        break;
+      case UnitFit::none_taken:
+        what = kUnitNotTaken;
+        fault = Fault::unit_not_taken;
+        break;
+    }
+    AfterNumber a{word_end(text_, unit.end > at ? unit.end - 1 : at), what, fault, at, unit};
+    return a;
   }
 
   // The first piece after the number (and its unit): a number there, a sign
   // or symbol before one, a letter standing alone or a sign with nothing
   // after it carry the number on or stand for a part of it that was lost.
   std::optional<AfterNumber> judge_first(size_t at) {
-    if (opens_note(character_at(text_, at).code)) return judge_note(at);
+    if (opens_note(character_at(text_, at).code)) return judge_note(at, true);
     const Piece p = piece_at(text_, at, end_);
     next_ = past_gaps(text_, p.end);
-    if (std::optional<AfterNumber> percent = percent_in(p, end_)) return percent;
+    if (std::optional<AfterNumber> word = percent_or_scale_in(p, end_)) return word;
     const PieceShape s = shape_of(text_, p);
     if (s.opens_as_number()) return refused(text_, p.start, number_first(p, s));
     if (s.lone_letter()) return lone_letter(p, s);
+    if (holds_number(p)) return refused(text_, p.start, kNumberInNote, Fault::note_number);
     marks_before_ = s.marks_only() ? p : Piece{};
     if (s.marks_only() && next_ >= end_ && lone_operator(p))
       return refused(text_, p.start, kLoneSign, Fault::lost_number);
     return std::nullopt;
   }
 
-  // A piece further on: a note holds no number of its own outside brackets
-  // and quotes.
+  // A piece further on: a note holds no number.
   std::optional<AfterNumber> judge_later(size_t at) {
     if (opens_note(character_at(text_, at).code)) {
       marks_before_ = {};
-      return judge_note(at);
+      return judge_note(at, false);
     }
     const Piece p = piece_at(text_, at, end_);
     next_ = past_gaps(text_, p.end);
-    if (std::optional<AfterNumber> percent = percent_in(p, end_)) return percent;
+    if (std::optional<AfterNumber> word = percent_or_scale_in(p, end_)) return word;
     const PieceShape s = shape_of(text_, p);
     if (s.opens_as_number()) {
       const std::string_view what = number_later(s);
       return refused(text_, p.start, what, what == kNumberInNote ? Fault::note_number : Fault::carries_on);
     }
+    if (holds_number(p)) return refused(text_, p.start, kNumberInNote, Fault::note_number);
     if (!s.marks_only()) marks_before_ = {};
     return std::nullopt;
   }
@@ -441,26 +509,47 @@ class NoteJudge {
     return refused(text_, p.start, kLoneLetter, Fault::note_number);
   }
 
-  // A piece that is one operator sign ("-", "×", "=").
+  // A piece that is one operator sign ("-", "—", "×", "=", "≈").
   bool lone_operator(const Piece& p) const {
     const TextCharacter c = character_at(text_, p.start);
     return p.start + c.size == p.end && is_operator_sign(c.code);
   }
 
-  // A percent or per-mille sign in the piece, or a word for either, alone
-  // or with the piece after it up to `limit` ("per cent").
-  std::optional<AfterNumber> percent_in(const Piece& p, size_t limit) const {
+  // Whether a piece holds a number: a character with a numeric value
+  // glued to anything ("x1e-3", "H2O", "v2.1", "至0.3", "²"), or only
+  // letters that are numerals ("万", "十万"), marks aside.
+  bool holds_number(const Piece& p) const {
+    size_t numerals = 0;
+    bool other_letters = false;
+    for (size_t at = p.start; at < p.end;) {
+      const TextCharacter c = character_at(text_, at);
+      at += c.size;
+      if (is_digit_like(c.code)) return true;
+      if (!is_letter(c.code)) continue;
+      if (has_numeric_value(c.code)) {
+        ++numerals;
+      } else {
+        other_letters = true;
+      }
+    }
+    return numerals > 0 && !other_letters;
+  }
+
+  // A percent or per-mille sign in the piece, or a word for either or for
+  // a scale, alone or with the piece after it up to `limit` ("per cent").
+  std::optional<AfterNumber> percent_or_scale_in(const Piece& p, size_t limit) const {
     for (size_t at = p.start; at < p.end;) {
       const TextCharacter c = character_at(text_, at);
       if (const std::string_view sign = percent_sign(c.code); !sign.empty()) return refused(text_, p.start, sign);
       at += c.size;
     }
     const std::u32string word = folded_letters(text_.substr(p.start, p.end - p.start));
-    if (is_percent_word(word)) return refused(text_, p.start, kPercentWord);
+    if (is_one_of_words(word, kPercentWords)) return refused(text_, p.start, kPercentWord);
+    if (is_one_of_words(word, kScaleWords)) return refused(text_, p.start, kScaleWord);
     const size_t next = past_gaps(text_, p.end);
     if (next >= limit || opens_note(character_at(text_, next).code)) return std::nullopt;
     const Piece second = piece_at(text_, next, limit);
-    if (is_percent_word(word + folded_letters(text_.substr(second.start, second.end - second.start))))
+    if (is_one_of_words(word + folded_letters(text_.substr(second.start, second.end - second.start)), kPercentWords))
       return refused(text_, second.start, kPercentWord);
     return std::nullopt;
   }
@@ -504,21 +593,29 @@ class NoteJudge {
     }
   }
 
-  // A note in brackets or quotes opened at `open`: it may hold numbers with
-  // its words, but no percent, no power of ten, exponent, multiplication or
-  // division, and no number alone.
-  std::optional<AfterNumber> judge_note(size_t open) {
+  // A note in brackets or quotes opened at `open`: it holds no percent, no
+  // word for a scale, no power of ten, exponent, multiplication or
+  // division, no number; `first` right after the value, no letter alone.
+  std::optional<AfterNumber> judge_note(size_t open, bool first) {
     const Note note = note_at(open);
     next_ = past_gaps(text_, note.after);
+    size_t pieces = 0;
+    std::optional<AfterNumber> number;
     for (size_t at = past_gaps(text_, note.inside); at < note.content_end;
-         at = past_gaps(text_, piece_end(text_, at))) {
+         at = past_gaps(text_, piece_end(text_, at)), ++pieces) {
       const Piece p = piece_at(text_, at, note.content_end);
-      if (std::optional<AfterNumber> percent = percent_in(p, note.content_end)) return percent;
+      if (std::optional<AfterNumber> word = percent_or_scale_in(p, note.content_end)) return word;
       if (const size_t scaling = scales(p, note.content_end); scaling != std::string_view::npos)
         return refused(text_, scaling, kPowerOrFactor);
+      if (!number && holds_number(p)) number = refused(text_, p.start, kNumberInNote, Fault::note_number);
     }
-    if (const size_t number = number_alone(note); number != std::string_view::npos)
-      return refused(text_, number, kNumberAloneInNote, Fault::note_number);
+    if (const size_t alone = number_alone(note); alone != std::string_view::npos)
+      return refused(text_, alone, kNumberAloneInNote, Fault::note_number);
+    if (number) return number;
+    if (first && pieces == 1) {
+      const Piece p = piece_at(text_, past_gaps(text_, note.inside), note.content_end);
+      if (shape_of(text_, p).lone_letter()) return refused(text_, p.start, kLoneLetter, Fault::note_number);
+    }
     return std::nullopt;
   }
 

@@ -8,35 +8,32 @@
 // paper, a spreadsheet or a hurried hand writes it ("5 E -1", "2.5 x 10^-3",
 // "0.4 bis 0.6", "50 (%)", "1 k") and drop the rest without a word.
 //
-// What stands there is read by its shape, not by lists of words: where its
-// numbers stand and what a letter stands beside. Past any blanks and
-// characters that show as nothing or as a blank, and a comma closing the
-// numbers, may stand:
+// What stands there is read by its shape and as a unit, not by lists of
+// spellings. Past any blanks and characters that show as nothing or as a
+// blank, and a comma closing the numbers, may stand:
 // - nothing;
-// - a unit the key is read in, with the marks that close it ("1/A", "1/Å,",
-//   "°.", "Å)", a Latin-1 "\xC5", an A with a combining ring, the degree
-//   sign as keyboards type it: "˚", "º", "∘", "ᵒ"), and then a note;
+// - a unit of the key's quantity at the key's scale, read as an expression
+//   (units.hpp: "1/A", "Å^{-1}", "e Å⁻³", "A°", "°."), and then a note; a
+//   unit at another scale ("nm" after angstrom), of another quantity, or
+//   after a value that takes none stops the run, since the value is not
+//   converted;
 // - a note up to the file's comment mark ("#" or "!"; "/", "#" or "!" in
 //   "positions.dat"), after which nothing is read: words of any script and
-//   marks of any kind ("e/A3", "the core", "→ see below", "*", "?", "<--",
-//   "✓"), and notes in brackets or quotes.
-// A note holds no number of its own outside brackets and quotes: a piece
-// (a run of characters between blanks) that opens with a digit of any
-// script, or with signs or symbols and then a digit, stops the run wherever
-// it stands ("and 0.3", "χ 10^-1", "was 45"), as does a sign or symbol
-// before a number right after the value ("– 0.6", "× 10⁻³", "/ 2"). A
-// letter standing alone right after the number stops it too, unless it is
-// the unit ("1 k", "2.5 χ 10^-1"), and so does one glued to a number
-// ("ε-1", "ᴇ-5", "x10"); a letter glued to a word is a word ("x-ray",
-// "e/A3"), and a letter of a script written without blanks between words
-// is one ("殻"). A note in brackets or quotes may hold numbers with its
-// words ("(200 points)", "(was 0.6)", "(v2.1)"), but not a number alone
-// ("(2)", "(±0.1)"), a power of ten or an exponent ("(10^-3)", "(E-1)"), a
-// multiplication or division ("(x 2)", "(÷10)"). A percent or per-mille
-// sign anywhere before the comment stops the run, and so does a word for
-// either, in the languages users write ("percent", "per-cent", "Prozent",
-// "per mil", "mille", "процент"). A sign whose number was lost ("0.5 -",
-// "0.5 ×", "0.5 =") stops it; any other lone mark is a note.
+//   marks of any kind ("the core", "→ see below", "*", "?", "<--", "✓"),
+//   and notes in brackets or quotes ("(core)", "「論文の値」").
+// A note holds no number, in brackets and quotes too, glued to a word or
+// not: no digit of any script, no superscript, fraction or other numeral
+// ("²", "½", "Ⅲ"), no piece made only of characters with a numeric value
+// ("万", "十"; inside a word, as in "一般", such a character is part of
+// it). Nor does it hold a percent or per-mille sign, a word for either
+// ("percent", "Prozent", "百分比") or for a scale ("thousands", "milli",
+// "Mio"). A letter standing alone right after the value (or its unit), in
+// brackets or not, stops the run ("1 k", "(k)", "5 E -1", "x 10"); a
+// letter glued to a word is a word ("x-ray"), and so is a letter of a
+// script written without blanks between words ("殻"). A dash or an
+// operator alone after the value stands for a number that was lost ("0.5
+// -", "0.5 ≈"); any other lone mark is a note. A note that holds a number
+// goes behind the comment mark.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -49,9 +46,12 @@ namespace keylines {
 // How what stands after a number keeps the run from reading the value as
 // written.
 enum class Fault : uint8_t {
-  carries_on,   // it carries the number on: an exponent, a factor, a percent, a second number
-  note_number,  // a note that holds a number or a lone letter, which the run cannot tell from the value
-  lost_number,  // a sign with nothing after it, whose number was lost
+  carries_on,      // it carries the number on: an exponent, a factor, a percent, a second number
+  note_number,     // a note that holds a number or a lone letter, which the run cannot tell from the value
+  lost_number,     // a sign with nothing after it, whose number was lost
+  unit_scale,      // a unit of the key's quantity at another scale: the value would be read off by its size
+  unit_quantity,   // a unit of another quantity than the key's
+  unit_not_taken,  // a unit after a value that takes none
 };
 
 // What stands after a number that the run can neither read as part of it nor
@@ -60,11 +60,15 @@ struct AfterNumber {
   size_t end = 0;         // the byte of the text after the word where it shows, which a refusal quotes up to
   std::string_view what;  // what it is: "an exponent standing apart", "a percent sign", ...
   Fault fault = Fault::carries_on;
+  // For a unit's fault: where the unit stands in the text, what it measures
+  // and its size in the key's units.
+  size_t unit_start = 0;
+  WrittenUnit unit{};
 };
 
 // How a file writes what may stand after its numbers.
 struct AfterNumberRules {
-  Unit unit = Unit::none;                 // the unit the number is read in
+  Unit unit = Unit::none;                 // the unit the number is read in, none for a number without one
   std::string_view comment_marks = "#!";  // the characters a comment opens with
 };
 

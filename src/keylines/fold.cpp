@@ -242,13 +242,33 @@ TextCharacter character_at(std::string_view text, size_t at) {
   return {code, size};
 }
 
+namespace {
+
+// An opening bracket or quote of any script ("(", "（", "「", "«", "„").
+bool opens_bracket_or_quote(char32_t c) {
+  const int8_t type = u_charType(static_cast<UChar32>(c));
+  return type == U_START_PUNCTUATION || type == U_INITIAL_PUNCTUATION;
+}
+
+// The last character of a number as written: a digit, its point, or the
+// comma that closes it.
+bool ends_number(char32_t c) { return (c >= '0' && c <= '9') || c == '.' || c == ','; }
+
+}  // namespace
+
 kit::WordSpan value_word_from(std::string_view text, size_t from) {
   size_t at = from;
   for (TextCharacter c = character_at(text, at); c.size > 0 && parts_words(c.code); c = character_at(text, at))
     at += c.size;
   const size_t start = at;
-  for (TextCharacter c = character_at(text, at); c.size > 0 && !parts_words(c.code); c = character_at(text, at))
+  char32_t previous = 0;
+  for (TextCharacter c = character_at(text, at); c.size > 0 && !parts_words(c.code); c = character_at(text, at)) {
+    // A note in brackets glued to a number opens a word of its own
+    // ("1.0（コア）", "0.50(2)").
+    if (at > start && opens_bracket_or_quote(c.code) && ends_number(previous)) break;
+    previous = c.code;
     at += c.size;
+  }
   return {start, at - start};
 }
 

@@ -88,7 +88,8 @@ TextCharacter character_at(std::string_view text, size_t at);
 
 // The word of `text` that starts at or after byte `from`, words parted by
 // the characters that part words (parts_words): a number with a no-break
-// space glued to it ("60.0" and U+00A0) is a word of its own.
+// space glued to it ("60.0" and U+00A0) is a word of its own, and so is one
+// with an opening bracket or quote glued to it ("1.0(core)", "1.0「値」").
 kit::WordSpan value_word_from(std::string_view text, size_t from);
 
 // Whether a line holds a letter or a digit of any script

@@ -36,6 +36,8 @@
 #include <string_view>
 #include <vector>
 
+#include "keylines/units.hpp"
+
 #include "runtime/text.hpp"
 
 namespace keylines {
@@ -63,6 +65,7 @@ struct KnownKey {
   KeyValue value = KeyValue::numbers;
   size_t numbers = 1;  // the numbers a key of numbers takes
   bool whole_numbers = false;  // its numbers are whole numbers (a count, a shape, a kind), read as integers
+  Unit unit = Unit::none;      // the unit its numbers are read in, which may follow them
 };
 
 // The parts of a line shaped like a key.

@@ -1,29 +1,75 @@
 #pragma once
-// The unit a key's numbers are read in, and the words that name it after a
-// value ("R_expand: 60 A", "im_angle: 0 90 5 degrees"): no word after a
-// value changes the unit, and a word that names another gets a notice.
+// The unit a key's numbers are read in, and a unit written after a value,
+// read as an expression: symbols with whole exponents joined by "/", "·",
+// "⋅", "*" or a blank ("1/Å", "Å^{-1}", "e Å⁻³", "e/A3", "nm^-1", "°"). A
+// value is never converted: a unit of the key's quantity at the key's scale
+// may stand after it, and any other unit stops the run (after_number.hpp).
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace keylines {
 
-// The unit a key's numbers are read in, whatever word follows them (a key
-// with no unit is a count, a switch, a ratio or a name).
+// The unit a key's numbers are read in, whatever follows them (a key with
+// no unit is a count, a switch, a ratio, a name or a coordinate).
 enum class Unit : uint8_t {
   none,
   angstrom,
-  size,             // "R_expand:": angstrom, or a factor of the hull's coordinates for shape 116
-  per_angstrom,     // q
+  size,              // "R_expand:": angstrom, or a factor of the hull's coordinates for shape 116
+  per_angstrom,      // q
   degrees,
-  size_dispersion,  // "dispersion_radius:": the standard deviation is d / 200 of the size
+  size_dispersion,   // "dispersion_radius:": the standard deviation is d / 200 of the size, no unit
+  electron_density,  // electrons per cubic angstrom
 };
 
-// How the unit is named in a notice: "angstrom", "1/angstrom", "degrees", ...
+// How the unit is named in a message: "angstrom", "1/angstrom", "degrees", ...
 std::string_view unit_name(Unit unit);
 
-// Whether `word`, written after a value, names the unit the value is read
-// in ("A", "Å", "angstrom" for a length, "1/A" or "A^-1" for q, "deg" or
-// "degrees" for an angle; in any letter case, in brackets or not).
-bool names_unit(std::string_view word, Unit unit);
+// What a unit measures: the powers of a length, a charge (counted in
+// electrons) and an angle it is made of.
+struct Dimension {
+  int32_t length = 0;
+  int32_t charge = 0;
+  int32_t angle = 0;
+  bool operator==(const Dimension&) const = default;
+};
+
+// The quantity a key's unit measures; a dimension of all zeros for a key
+// without a unit.
+Dimension dimension_of(Unit unit);
+
+// A quantity as a message names it: "a length", "an inverse length", "an
+// angle", "an electron density", "a charge", ...
+std::string quantity_name(Dimension d);
+
+// A unit written after a value.
+struct WrittenUnit {
+  size_t end = 0;  // the byte after it, its brackets and the marks that close it
+  Dimension dimension;
+  double size = 1.0;  // its size in angstrom, electrons and degrees: 10 for nm, 0.1 for nm^-1
+};
+
+// The unit that `text` holds from byte `at`: symbols with their exponents
+// and joins, in brackets or quotes or not, with the marks that close it
+// ("1/A,", "°.", "(e/Å³)"), ending at a blank, a character that shows as
+// one or as nothing, or `limit`; nullopt where none stands there. Å is read
+// in every form a file gives it (the letter in any case, the angstrom sign,
+// an A with a combining ring, a Latin-1 byte, "A°", "Å°", the word), the
+// degree sign as keyboards type it ("˚", "º", "∘", "ᵒ").
+std::optional<WrittenUnit> unit_at(std::string_view text, size_t at, size_t limit);
+
+// How a unit written after a value stands to the unit the value is read in.
+enum class UnitFit : uint8_t {
+  same,            // the key's quantity at the key's scale: it may stand there
+  other_scale,     // the key's quantity at another scale ("nm" after an angstrom)
+  other_quantity,  // another quantity ("Å" after a q)
+  none_taken,      // any unit after a value that takes none
+};
+UnitFit fit_of(const WrittenUnit& written, Unit unit);
+
+// Whether `text` opens with the unit the value is read in (fit_of: same):
+// "A", "1/A", "e Å⁻³", "degrees".
+bool names_unit(std::string_view text, Unit unit);
 
 }  // namespace keylines

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <span>
 #include <type_traits>
 
 #include "keylines/after_number.hpp"
@@ -11,6 +12,7 @@
 #include "keylines/keyline.hpp"
 #include "runtime/files.hpp"
 #include "runtime/format.hpp"
+#include "runtime/read.hpp"
 #include "runtime/stop.hpp"
 #include "runtime/text.hpp"
 
@@ -53,6 +55,17 @@ void refuse(const KeyLine& k, std::string_view text) {
 }
 
 namespace {
+
+// Words of one text, one blank apart, or none where the text glues them
+// ("0.50(2)", a note in brackets glued to the number).
+std::string joined_as_written(std::span<const std::string_view> words) {
+  std::string text;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const bool glued = i > 0 && words[i].data() == words[i - 1].data() + words[i - 1].size();
+    text += (i == 0 || glued ? "" : " ") + std::string(words[i]);
+  }
+  return text;
+}
 
 // The key and its line as written up to the end of `w`.
 std::string written(const KeyLine& k, const kit::WordSpan& w) {
@@ -117,9 +130,8 @@ void refuse_numbers_past(const KeyLine& k, size_t n) {
 }  // namespace
 
 void refuse_value(const KeyLine& k, std::string_view rule, size_t words) {
-  std::string shown = k.key;
-  for (std::string_view word : rest_words(k, words)) shown += " " + std::string(word);
-  refuse(k, shown + " " + std::string(rule));
+  const std::string shown = joined_as_written(rest_words(k, words));
+  refuse(k, k.key + (shown.empty() ? "" : " " + shown) + " " + std::string(rule));
 }
 
 void refuse_nonfinite(const KeyLine& k, std::string_view word, double value, double largest) {
@@ -208,30 +220,75 @@ std::string listed_marks(std::string_view marks) {
   return listed;
 }
 
+// A value converted into the key's unit as a message gives it: six
+// significant digits, without the zeros after them (0.05, 89.9544, 30).
+std::string converted(std::string_view written, double size) {
+  double v = 0.0;
+  if (!kit::parse_written_r8(kit::without_closing_comma(written), v)) return std::string(written);
+  double shown = 0.0;
+  constexpr int kDigitsShown = 6;
+  if (!kit::parse_written_r8(kit::fmt::significant_in_sentence(v * size, kDigitsShown), shown)) shown = v * size;
+  return kit::fmt::shortest(shown);
+}
+
+// The account of a unit after the value that the run does not read it in:
+// the value would be read as if written in the key's unit.
+std::string unit_account(std::span<const std::string_view> numbers, std::string_view unit_written,
+                         const AfterNumber& after, Unit unit) {
+  const std::string measures = ", which measures " + quantity_name(after.unit.dimension);
+  const std::string key_unit(unit_name(unit));
+  const std::string short_unit = unit == Unit::size ? std::string(unit_name(Unit::angstrom)) : key_unit;
+  switch (after.fault) {
+    case Fault::unit_scale: {
+      std::string given, in_key_unit;
+      for (std::string_view n : numbers) {
+        given += std::string(kit::without_closing_comma(n)) + " ";
+        in_key_unit += (in_key_unit.empty() ? "" : " ") + converted(n, after.unit.size);
+      }
+      return measures + " in another unit than the value is read in, " + key_unit + ": " + given +
+             std::string(unit_written) + " is " + in_key_unit + " " + short_unit + "; write the value in " +
+             short_unit;
+    }
+    case Fault::unit_quantity:
+      return measures + ", and the value is " + quantity_name(dimension_of(unit)) + " read in " + key_unit +
+             "; write it in " + short_unit + ", with that unit after it or none";
+    default: break;
+  }
+  const std::string what_it_is = unit == Unit::none ? "a count, a switch, a ratio, a name or a coordinate"
+                                                    : "it is read in " + key_unit;
+  return measures + ", and the value takes no unit (" + what_it_is + "); write the value alone";
+}
+
 // The refusal's account of what stands after a number, `last`: what carries
 // it on ("carries 2.5 on with x 10^-3, a power of ten or a factor, ..."), a
 // note the run cannot tell from the value ("has bis 0.6 after 0.4, ..."),
-// or a sign whose number was lost; and how to write the value and a note so
-// that the run reads them.
-std::string after_last_number(std::string_view last, std::string_view with, const AfterNumber& after,
-                              std::string_view comment_marks) {
-  const std::string numbers = "write each number as one word in a plain or exponent form (60, 60.0, 6e1, 6.0d1)";
-  const std::string how = numbers +
-                          ", and a note in words: one that holds a number or a letter standing alone goes in "
-                          "brackets or behind a comment mark (" +
-                          listed_marks(comment_marks) + ")";
+// a sign whose number was lost, or a unit the value is not read in; and how
+// to write the value and a note so that the run reads them.
+std::string after_last_number(std::span<const std::string_view> numbers, std::string_view with,
+                              std::string_view after_text, const AfterNumber& after, const AfterNumberRules& rules) {
+  const std::string last(kit::without_closing_comma(numbers.back()));
+  const std::string numbers_how = "write each number as one word in a plain or exponent form (60, 60.0, 6e1, 6.0d1)";
+  const std::string how = numbers_how + ": a note that holds a number, or a letter standing alone, goes behind a comment mark (" +
+                          listed_marks(rules.comment_marks) + ")";
   const std::string what(after.what);
   switch (after.fault) {
     case Fault::carries_on:
-      return "carries " + std::string(last) + " on with " + std::string(with) + ", " + what +
-             ", which the run would not read; " + numbers;
+      return "carries " + last + " on with " + std::string(with) + ", " + what + ", which the run would not read; " +
+             numbers_how;
     case Fault::note_number:
-      return "has " + std::string(with) + " after " + std::string(last) + ", " + what +
+      return "has " + std::string(with) + " after " + last + ", " + what +
              ", which the run cannot tell from a part of the value; " + how;
-    case Fault::lost_number: break;
+    case Fault::lost_number:
+      return "has " + std::string(with) + " after " + last + ", " + what +
+             ", which stands for a part of the value that was lost; " + how;
+    case Fault::unit_scale:
+    case Fault::unit_quantity:
+    case Fault::unit_not_taken: break;
   }
-  return "has " + std::string(with) + " after " + std::string(last) + ", " + what +
-         ", which stands for a part of the value that was lost; " + how;
+  const std::string_view unit_written =
+      after_text.substr(after.unit_start, after.unit.end - after.unit_start);
+  return "has " + std::string(unit_written) + " after " + last +
+         unit_account(numbers, unit_written, after, rules.unit);
 }
 
 }  // namespace
@@ -244,31 +301,35 @@ std::optional<NumbersPast> numbers_past(std::string_view key, std::string_view r
   if (got.numbers == 0) return std::nullopt;
   const std::vector<std::string_view> value = words_from(rest, 0, got.words);
   const size_t after_numbers = static_cast<size_t>(value.back().data() + value.back().size() - rest.data());
-  return past_last_number(kit::without_closing_comma(value.back()), rest.substr(after_numbers), {.unit = unit},
-                          got.words);
+  return past_last_number(value, rest.substr(after_numbers), {.unit = unit}, got.words);
+}
+
+std::optional<NumbersPast> past_last_number(std::span<const std::string_view> numbers, std::string_view after,
+                                            AfterNumberRules rules, size_t words_before) {
+  const std::optional<AfterNumber> refused = refuse_after_number(after, rules);
+  if (!refused) return std::nullopt;
+  const std::vector<std::string_view> quoted = words_from(after.substr(0, refused->end), 0, std::string_view::npos);
+  const std::string with = joined_as_written(quoted);
+  return NumbersPast{words_before + quoted.size(), after_last_number(numbers, with, after, *refused, rules), with};
 }
 
 std::optional<NumbersPast> past_last_number(std::string_view last, std::string_view after, AfterNumberRules rules,
                                             size_t words_before) {
-  const std::optional<AfterNumber> refused = refuse_after_number(after, rules);
-  if (!refused) return std::nullopt;
-  const std::vector<std::string_view> quoted = words_from(after.substr(0, refused->end), 0, std::string_view::npos);
-  std::string with;
-  for (std::string_view word : quoted) with += (with.empty() ? "" : " ") + std::string(word);
-  return NumbersPast{words_before + quoted.size(), after_last_number(last, with, *refused, rules.comment_marks), with};
+  const std::string_view numbers[] = {last};
+  return past_last_number(numbers, after, rules, words_before);
 }
 
 std::optional<std::string> numbers_past_refusal(std::string_view key, std::string_view rest, size_t taken) {
   const std::optional<NumbersPast> past = numbers_past(key, rest, taken);
   if (!past) return std::nullopt;
-  std::string text(key);
-  for (std::string_view word : words_from(rest, 0, past->words)) text += " " + std::string(word);
-  return text + " " + past->rule;
+  return std::string(key) + " " + joined_as_written(words_from(rest, 0, past->words)) + " " + past->rule;
 }
 
 template <class T>
 std::optional<std::string> read_one_number(std::string_view key, std::string_view word, std::string_view rest, T& v) {
-  if (std::optional<std::string> refusal = read_key_word(key, word, v)) return refusal;
+  // A comma closing the number is no part of it ("n_interactions: 50,").
+  if (std::optional<std::string> refusal = read_key_word(key, kit::without_closing_comma(word), v, word))
+    return refusal;
   return numbers_past_refusal(key, rest, 1);
 }
 

@@ -42,6 +42,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -164,14 +165,19 @@ std::optional<NumbersPast> numbers_past(std::string_view key, std::string_view r
 // with nothing after it, ..."); nullopt where what stands there may.
 std::optional<NumbersPast> past_last_number(std::string_view last, std::string_view after, AfterNumberRules rules,
                                             size_t words_before = 0);
+// The same after the numbers of a key of several, `numbers` as written (the
+// last of them before `after`): a unit at another scale is given converted
+// for each.
+std::optional<NumbersPast> past_last_number(std::span<const std::string_view> numbers, std::string_view after,
+                                            AfterNumberRules rules, size_t words_before = 0);
 
 // The refusal of what stands past the `taken` numbers of a key whose words
 // after it, up to its comment, are `rest`: "<key> <the words it quotes>
 // <the rule>" (numbers_past); nullopt where nothing does.
 std::optional<std::string> numbers_past_refusal(std::string_view key, std::string_view rest, size_t taken);
 
-// `word`, the value of a key of one number, read whole into v where `rest`
-// holds the words after the key up to its comment: the refusal of the word
+// `word`, the value of a key of one number (a comma closing it aside), read
+// whole into v where `rest` holds the words after the key up to its comment: the refusal of the word
 // (read_key_word) or of what stands past it (numbers_past_refusal); nullopt
 // (v read) when there is none.
 template <class T>

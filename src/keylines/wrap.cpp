@@ -57,7 +57,7 @@ bool joined_line_reads(const KnownKey& key, size_t taken, std::string_view given
   // The value's words are the joined line's numbers, each whole: the "1" of
   // "1st run" is none.
   if (leading_numbers(joined).words != words) return false;
-  return !numbers_past(key.key, joined, taken);
+  return !numbers_past(key.key, joined, taken, key.unit);
 }
 
 std::optional<std::string> refuse_wrapped_value(std::string_view file, const ShortKeyLine& line, WrappedLine next) {

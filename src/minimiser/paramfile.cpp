@@ -322,7 +322,9 @@ void refuse_after_row(std::string_view line, const RowField& f, std::string_view
                    ", a fifth number, and a row holds " + std::to_string(kColumns) +
                    ": three angles in degrees and a shift in angstroms");
   }
-  if (const std::optional<keylines::NumbersPast> past = keylines::past_last_number(written, after, {}))
+  // The fourth column is a shift in angstrom, which may follow it ("A", "Å.").
+  if (const std::optional<keylines::NumbersPast> past =
+          keylines::past_last_number(written, after, {.unit = keylines::Unit::angstrom}))
     bad_definition(f.where() + " " + shown + " " + past->with + " " + past->rule);
 }
 

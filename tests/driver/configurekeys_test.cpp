@@ -318,10 +318,11 @@ TEST(ConfigureKeys, KeysTheRunModeDoesNotUseAreNamedOnce) {
 }
 
 TEST(ConfigureKeys, AWordAfterTheValueOfAKeyOfAUnitIsNamedWithTheUnit) {
-  // "R_expand: 3.0 nm" built the cage at 3.0 A without a word. The key's
-  // own unit and a comment opened by # or ! are silent, and so is any word
-  // after a key without a unit. (A unit that opens with a digit, "q_max: 5
-  // 1/nm", stops its reader.)
+  // "R_expand: 60.0 radius" is read as 60 angstrom, and a notice says that
+  // the word is not read. The key's own unit in any notation and a comment
+  // opened by # or ! are silent, and so is any word after a key without a
+  // unit. (A unit the value is not read in stops its reader: the whole runs
+  // of the key lines show it.)
   const std::string cage = "tip_modelage: 2\nGeometries:\nnumber: 4\nlen_linkers: 5\nkind_linker_model: 1\n";
   const std::string beads = "tip_modelage: 4\ncalcule_int: 1\n" + drvtest::geometries() +
                             "Input_Model\nfile_in: m.pdb\nInput_Intensity\n";  // its keys from line 12
@@ -336,33 +337,29 @@ TEST(ConfigureKeys, AWordAfterTheValueOfAKeyOfAUnitIsNamedWithTheUnit) {
     std::string text;
     std::vector<std::string> out;
   } cases[] = {
-      {"a length in nm", cage + "R_expand: 3.0 nm\n",
-       {notice(6, "R_expand: 3.0 nm", "nm", "R_expand:", size, "3.0")}},
       {"a comment without # or !", cage + "R_expand: 60.0 radius of the cube\n",
        {notice(6, "R_expand: 60.0 radius", "radius", "R_expand:", size, "60.0")}},
-      {"the clash distance in nm", cage + "R_expand: 60\nmin_dist_steric: 0.2 nm\n",
-       {notice(7, "min_dist_steric: 0.2 nm", "nm", "min_dist_steric:", "angstrom", "0.2")}},
-      {"the bead radius in nm", "tip_modelage: 4\nradius_subunit: 0.3 nm\n",
-       {notice(2, "radius_subunit: 0.3 nm", "nm", "radius_subunit:", "angstrom", "0.3")}},
+      {"a word after the clash distance", cage + "R_expand: 60\nmin_dist_steric: 0.2 apart\n",
+       {notice(7, "min_dist_steric: 0.2 apart", "apart", "min_dist_steric:", "angstrom", "0.2")}},
       // A bead model or an analytic body builds no hull: its size is a length.
-      {"a bead model's largest distance in nm", "tip_modelage: 4\nGeometries:\nR_expand: 2 nm\n",
-       {notice(3, "R_expand: 2 nm", "nm", "R_expand:", "angstrom", "2")}},
-      {"bins in nm", beads + "step_histogram: 0.05 0 0.05 nm\n",
-       {notice(12, "step_histogram: 0.05 0 0.05 nm", "nm", "step_histogram:", "angstrom", "0.05 0 0.05")}},
-      {"angles in radians, commas closing the numbers", beads + "im_angle: 0, 1.5, 0.1, rad\n",
-       {notice(12, "im_angle: 0, 1.5, 0.1, rad", "rad", "im_angle:", "degrees", "0 1.5 0.1")}},
-      {"a turn in radians", "tip_modelage: 4\n" + drvtest::geometries() + "Input_Model\nrotate: 0 0 1.57 rad\n",
-       {notice(9, "rotate: 0 0 1.57 rad", "rad", "rotate:", "degrees", "0 0 1.57")}},
-      {"save ranges after a lone comma", beads + "range_save_data_degree: 90 90 , rad\n",
-       {notice(12, "range_save_data_degree: 90 90 , rad", "rad", "range_save_data_degree:", "degrees", "90 90")}},
-      {"a dispersion in angstrom", "tip_modelage: 3\nnumber_shapes: 3\nn_std: 2\ndispersion_radius: 2.5 Angstrom\n",
-       {notice(4, "dispersion_radius: 2.5 Angstrom", "Angstrom", "dispersion_radius:",
-               "units of 1/200 of the size (neither a length nor a percent)", "2.5")}},
-      // Silent: the key's own unit in its spellings, a comment, a key with no unit.
+      {"a word after a bead model's largest distance", "tip_modelage: 4\nGeometries:\nR_expand: 2 across\n",
+       {notice(3, "R_expand: 2 across", "across", "R_expand:", "angstrom", "2")}},
+      {"a word after angles, commas closing the numbers", beads + "im_angle: 0, 1.5, 0.1, fine\n",
+       {notice(12, "im_angle: 0, 1.5, 0.1, fine", "fine", "im_angle:", "degrees", "0 1.5 0.1")}},
+      {"a word after save ranges past a lone comma", beads + "range_save_data_degree: 90 90 , both\n",
+       {notice(12, "range_save_data_degree: 90 90 , both", "both", "range_save_data_degree:", "degrees", "90 90")}},
+      // Silent: the key's own unit in any notation, then a note; a comment;
+      // a key with no unit.
       {"lengths in angstrom",
-       cage + "R_expand: 60.0 A\nmin_dist_steric: 2.0 \xC3\x85\nR_expand: 60 (A)\nmin_dist_steric: 2 Angstrom\n",
+       cage + "R_expand: 60.0 A\nmin_dist_steric: 2.0 \xC3\x85\nR_expand: 60 (A)\nmin_dist_steric: 2 Angstrom\n"
+              "R_expand: 60 A\xC2\xB0 the cube\nmin_dist_steric: 2 A\xCB\x9A\n",
        {}},
-      {"q in 1/A", beads + "q_max: 0.5 1/A\nq_max: 0.5 A^-1\nq_max: 0.50 1/\xC3\x85\n", {}},
+      {"q in 1/A", beads + "q_max: 0.5 1/A\nq_max: 0.5 A^-1\nq_max: 0.50 1/\xC3\x85\nq_max: 0.5 \xC3\x85^{-1}\n"
+                           "q_max: 0.5 A^(-1)\nq_max: 0.5 \xC3\x85**-1\n",
+       {}},
+      // The electron of "e Å⁻³" is part of the unit, not a word left unread.
+      {"an electron density", "tip_modelage: 3\nGeometries:\nelec_dens: 0.334 e \xC3\x85\xE2\x81\xBB\xC2\xB3 of the core\n",
+       {}},
       {"angles in degrees", beads + "im_angle: 0 90 5 degrees\nplane_angle: 0 90 45 deg\n", {}},
       {"comments", cage + "R_expand: 60.0  # the cube, 6 nm\nmin_dist_steric: 2.0 !nm\n", {}},
       {"a comma closing the numbers", beads + "im_angle: 0, 90, 5,\nplane_angle: 0 90 45 ,\n", {}},

@@ -300,16 +300,20 @@ TEST(IntensitySection, MoreNumbersThanAKeyTakesStop) {
       {"background: 0 1e-6 0", "background: 0 1e-6 0 gives 3 numbers, and background: takes 2"},
       {"range_save_data_degree: 90 90 45",
        "range_save_data_degree: 90 90 45 gives 3 numbers, and range_save_data_degree: takes 2"},
-      // After the unit stands a note, which holds no number of its own.
+      // After the unit stands a note, which holds no number.
       {"im_angle: 0 90 5 degrees 10",
        "im_angle: 0 90 5 degrees 10 carries 5 on with degrees 10, a piece that opens as a number (a power of ten "
        "whose times sign was lost, a second number, or a unit the number is not read in), which the run would not "
        "read; write each number as one word in a plain or exponent form (60, 60.0, 6e1, 6.0d1)"},
+      // The angles in radians would be read as degrees.
+      {"im_angle: 0 1.5 0.1 rad",
+       "im_angle: 0 1.5 0.1 rad has rad after 0.1, which measures an angle in another unit than the value is read "
+       "in, degrees: 0 1.5 0.1 rad is 0 85.9437 5.72958 degrees; write the value in degrees"},
   };
   for (const auto& [line, name] : refused) expectsectionstop("Input_Intensity\n" + line + "\n", lineat(2) + name);
-  // Words after the numbers that are none: a comma, a unit, a comment.
-  for (const std::string line : {"im_angle: 0 90 5,", "im_angle: 0, 90, 5, ,", "im_angle: 0 90 5 degrees, (was 10)",
-                                 "im_angle: 0 90 5 # then 10", "im_angle: 0 90 5 rad"}) {
+  // Words after the numbers that are none: a comma, the unit, a note, a comment.
+  for (const std::string line : {"im_angle: 0 90 5,", "im_angle: 0, 90, 5, ,", "im_angle: 0 90 5 degrees, (was larger)",
+                                 "im_angle: 0 90 5 # then 10", "im_angle: 0 90 5 fine"}) {
     const auto t = section("Input_Intensity\n" + line + "\n");
     EXPECT_EQ(t->n_alpha, 19) << line;
   }

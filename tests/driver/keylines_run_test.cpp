@@ -731,9 +731,6 @@ TEST(KeyLineRuns, WordsAfterValuesLeaveTheBeadExampleAsItWas) {
          });
        },
        ""},
-      {"q in nm", [](const std::string& c) { return replaced(c, "q_max: 0.6", "q_max: 0.6 nm^-1"); },
-       " Notice: configure.dat line 14: q_max: 0.6 nm^-1: nm^-1 is not read, and q_max: is read in 1/angstrom; the "
-       "run goes on with q_max: 0.6."},
       // Free text after a key of one number without a unit, and comments:
       // no word of it is a number, or one that is none stands first.
       {"free text and comments after keys of one number",
@@ -741,7 +738,7 @@ TEST(KeyLineRuns, WordsAfterValuesLeaveTheBeadExampleAsItWas) {
          return replacedlines(c, {
              {"tip_modelage: 4", "tip_modelage: 4 (a bead model)"},
              {"points_profile: 60", "points_profile: 60 (q points)"},
-             {"fi: 1", "fi: 1 (4169 self pairs)"},
+             {"fi: 1", "fi: 1 (self pairs)"},
              {"max_subunits: 5000", "max_subunits: 5000 beads a chunk"},
              {"scale_factor: 1", "scale_factor: 1 # 2 for the dimer"},
              {"q_max: 0.6", "q_max: 0.6 ! 0.5 before"},
@@ -751,9 +748,9 @@ TEST(KeyLineRuns, WordsAfterValuesLeaveTheBeadExampleAsItWas) {
       // A Latin-1 A-ring, or a no-break space, was printed raw: a terminal
       // showed a question mark, or nothing.
       {"a Latin-1 word after q",
-       [](const std::string& c) { return replaced(c, "q_max: 0.6", "q_max: 0.6 \xC5ngstr\xF6m"); },
-       " Notice: configure.dat line 14: q_max: 0.6 \\xC5ngstr\\xF6m: \\xC5ngstr\\xF6m is not read, and q_max: is "
-       "read in 1/angstrom; the run goes on with q_max: 0.6."},
+       [](const std::string& c) { return replaced(c, "q_max: 0.6", "q_max: 0.6 gr\xF6\xDFte"); },
+       " Notice: configure.dat line 14: q_max: 0.6 gr\\xF6\\xDFte: gr\\xF6\\xDFte is not read, and q_max: is read in "
+       "1/angstrom; the run goes on with q_max: 0.6."},
       // The key's unit with the marks that close it, a Latin-1 unit, the
       // degree sign as keyboards type it, notes and lone marks after values:
       // each was refused as a piece that opens as a number, or as a sign or
@@ -764,7 +761,7 @@ TEST(KeyLineRuns, WordsAfterValuesLeaveTheBeadExampleAsItWas) {
              {"tip_modelage: 4", "tip_modelage: 4 :)"},
              {"rotate: 0 0 0", "rotate: 0 0 0 \xCB\x9A"},
              {"points_profile: 60", "points_profile: 60 <--"},
-             {"scale_factor: 1", "scale_factor: 1 (was 0.6)"},
+             {"scale_factor: 1", "scale_factor: 1 (was larger)"},
              {"q_max: 0.6", "q_max: 0.6 1/A, the largest q"},
              {"step_histogram: 0.05 0 0.05", "step_histogram: 0.05 0 0.05 \xC3\x85;"},
              {"im_angle: 0 90 5", "im_angle: 0 90 5 \xE1\xB5\x92"},
@@ -772,6 +769,23 @@ TEST(KeyLineRuns, WordsAfterValuesLeaveTheBeadExampleAsItWas) {
              {"range_save_data_degree: 90 90", "range_save_data_degree: 90 90 \xE2\x88\x98."},
              {"max_subunits: 5000", "max_subunits: 5000 ?"},
              {"fi: 1", "fi: 1 \xE2\x9C\x93"},
+         });
+       },
+       ""},
+      // Units written in any notation of the key's own, and notes in
+      // brackets glued to the value as CJK text writes them: each was
+      // refused as a lone letter, a piece that opens as a number or no
+      // number.
+      {"the keys' units in other notations, and notes glued to the value",
+       [](const std::string& c) {
+         return replacedlines(c, {
+             {"R_expand: 11", "R_expand: 11 A\xC2\xB0"},
+             {"elec_dens: 1.0", "elec_dens: 1.0 e \xC3\x85\xE2\x81\xBB\xC2\xB3"},
+             {"q_max: 0.6", "q_max: 0.6 \xC3\x85^{-1}"},
+             {"step_histogram: 0.05 0 0.05", "step_histogram: 0.05 0 0.05(A)"},
+             {"points_profile: 60", "points_profile: 60\xEF\xBC\x88\xE7\x82\xB9\xEF\xBC\x89"},
+             {"scale_factor: 1", "scale_factor: 1(core)"},
+             {"max_subunits: 5000", "max_subunits: 5000 \xE2\x80\x94 a chunk"},
          });
        },
        ""},
@@ -987,8 +1001,8 @@ const std::string kCarriedForm =
     "6.0d1)";
 const std::string kNoteForm =
     ", which the run cannot tell from a part of the value; write each number as one word in a plain or exponent "
-    "form (60, 60.0, 6e1, 6.0d1), and a note in words: one that holds a number or a letter standing alone goes in "
-    "brackets or behind a comment mark (# or !)";
+    "form (60, 60.0, 6e1, 6.0d1): a note that holds a number, or a letter standing alone, goes behind a comment "
+    "mark (# or !)";
 
 // elec_dens: on line 6 and scale_factor: on line 17 of the core-shell
 // example, written `value`; the stop quotes it and says `why`.
@@ -1081,14 +1095,10 @@ TEST(KeyLineRuns, WhatMayNotFollowANumberStopsNamingItsLine) {
       density("1 : 2", "carries 1 on with : 2" + sign),
       // Ranges and uncertainties.
       density("0.4 - 0.6", "carries 0.4 on with - 0.6" + sign),
-      density("0.4 to 0.6", "has to 0.6 after 0.4, a note that holds a number of its own outside brackets and quotes" +
-                                kNoteForm),
+      density("0.4 to 0.6", "has to 0.6 after 0.4, a note that holds a number" + kNoteForm),
       density("0.5 \xC2\xB1 0.1", "carries 0.5 on with \xC2\xB1 0.1" + sign),
       {"analytic-core-shell", "points_profile: 100", "points_profile: 80 \xE2\x80\x93 96",
        "configure.dat line 19: points_profile: 80 \xE2\x80\x93 96 carries 80 on with \xE2\x80\x93 96" + sign},
-      // A unit that opens with a digit and is not the key's.
-      {"beads", "q_max: 0.6", "q_max: 0.6 1/nm",
-       "configure.dat line 14: q_max: 0.6 1/nm carries 0.6 on with 1/nm" + apart},
       // The face part reads its keys as the rest of the file does.
       {"default", "max_residues:   72", "max_residues:   72 \xE2\x80\x93 80",
        "configure.dat line 12: max_residues: 72 \xE2\x80\x93 80 carries 72 on with \xE2\x80\x93 80" + sign},
@@ -1107,7 +1117,7 @@ TEST(KeyLineRuns, ANoteThatHoldsANumberOrALetterStandingAloneStopsNamingItsLine)
   // note in brackets scaled it or made it a percent.
   const std::string& form = kCarriedForm;
   const std::string& note_form = kNoteForm;
-  const std::string in_note = ", a note that holds a number of its own outside brackets and quotes" + note_form;
+  const std::string in_note = ", a note that holds a number" + note_form;
   const std::string letter =
       ", a letter standing alone before a number (an exponent or a factor written with a letter)" + form;
   const std::string factor = ", a power of ten or a factor" + form;
@@ -1145,6 +1155,30 @@ TEST(KeyLineRuns, ANoteThatHoldsANumberOrALetterStandingAloneStopsNamingItsLine)
       scale("50 Prozent", "carries 50 on with Prozent, a word for a percent or a per mille" + form),
       scale("500 per mil", "carries 500 on with per mil, a word for a percent or a per mille" + form),
       scale("2.5 mille", "carries 2.5 on with mille, a word for a percent or a per mille" + form),
+      scale("50 Proz.", "carries 50 on with Proz., a word for a percent or a per mille" + form),
+      scale("5 Tsd.", "carries 5 on with Tsd., a word for a scale (a thousand, a million, milli, ...)" + form),
+      // A number in a note however it is written: glued to a LaTeX command,
+      // a word or a CJK character, in brackets beside words, as a numeral;
+      // a number alone in brackets glued to the value; a letter alone in
+      // brackets.
+      density("5 \\times10^{-1}", "has \\times10^{-1} after 5" + in_note),
+      scale("2.5 x1e-3", "has x1e-3 after 2.5" + in_note),
+      density("0.25 \xE8\x87\xB3" "0.3", "has \xE8\x87\xB3" "0.3 after 0.25" + in_note),
+      {"analytic-core-shell", "scale_factor: 1.0", "scale_factor: 2.5 (in 10-3 e/\xC3\x85\xC2\xB3)",
+       "configure.dat line 17: scale_factor: 2.5 (in 10-3 has (in 10-3 after 2.5" + in_note},
+      scale("2.5 (1:1000)", "has (1:1000) after 2.5" + in_note),
+      {"analytic-core-shell", "points_profile: 100", "points_profile: 5 \xE4\xB8\x87",
+       "configure.dat line 19: points_profile: 5 \xE4\xB8\x87 has \xE4\xB8\x87 after 5" + in_note},
+      density("0.50(2)",
+              "has (2) after 0.50, a number alone in brackets or quotes (an uncertainty or a second value)" + note_form),
+      scale("2.5 (k)",
+            "has (k) after 2.5, a letter standing alone, no unit the number is read in (a prefix, an exponent or a "
+            "factor without its number)" + note_form),
+      // A dash alone stands for a number that was lost.
+      density("0.5 \xE2\x80\x94", "has \xE2\x80\x94 after 0.5, a sign or operator with nothing after it, which stands "
+                                  "for a part of the value that was lost; write each number as one word in a plain "
+                                  "or exponent form (60, 60.0, 6e1, 6.0d1): a note that holds a number, or a letter "
+                                  "standing alone, goes behind a comment mark (# or !)"),
   };
   expectlinesrefused(cases);
   expectrefused("n_interactions: 5 \xCF\x87 10", changedexample("default", [](Files& f) {
@@ -1152,6 +1186,43 @@ TEST(KeyLineRuns, ANoteThatHoldsANumberOrALetterStandingAloneStopsNamingItsLine)
                       replaced(f["parm_modelage.in"], "n_interactions: 50", "n_interactions: 5 \xCF\x87 10");
                 }),
                 "parm_modelage.in line 1: n_interactions: 5 \xCF\x87 10 carries 5 on with \xCF\x87 10" + letter);
+}
+
+TEST(KeyLineRuns, AUnitTheValueIsNotReadInStopsNamingItsLine) {
+  // A unit of the key's quantity at another scale ran on the number as if
+  // written in the key's unit, with a notice at most: q in 1/nm and lengths
+  // in nm ten times off, angles in radians 57 times off. A unit of another
+  // quantity, and one after a value that takes none, stop too.
+  const LineWritten cases[] = {
+      {"beads", "q_max: 0.6", "q_max: 0.6 nm^-1",
+       "configure.dat line 14: q_max: 0.6 nm^-1 has nm^-1 after 0.6, which measures an inverse length in another "
+       "unit than the value is read in, 1/angstrom: 0.6 nm^-1 is 0.06 1/angstrom; write the value in 1/angstrom"},
+      {"beads", "q_max: 0.6", "q_max: 0.6 /nm",
+       "configure.dat line 14: q_max: 0.6 /nm has /nm after 0.6, which measures an inverse length in another unit "
+       "than the value is read in, 1/angstrom: 0.6 /nm is 0.06 1/angstrom; write the value in 1/angstrom"},
+      {"default", "R_expand: 60.0", "R_expand: 6 nm",
+       "configure.dat line 8: R_expand: 6 nm has nm after 6, which measures a length in another unit than the value "
+       "is read in, angstrom (for number: 116, as a factor of the hull's coordinates): 6 nm is 60 angstrom; write "
+       "the value in angstrom"},
+      {"beads", "plane_angle: 0 90 45", "plane_angle: 0 1.57 0.785 rad",
+       "configure.dat line 22: plane_angle: 0 1.57 0.785 rad has rad after 0.785, which measures an angle in another "
+       "unit than the value is read in, degrees: 0 1.57 0.785 rad is 0 89.9544 44.9772 degrees; write the value in "
+       "degrees"},
+      {"analytic-core-shell", "elec_dens: 0.5", "elec_dens: 0.5 e/nm3",
+       "configure.dat line 6: elec_dens: 0.5 e/nm3 has e/nm3 after 0.5, which measures an electron density in "
+       "another unit than the value is read in, e/angstrom^3: 0.5 e/nm3 is 5e-04 e/angstrom^3; write the value in "
+       "e/angstrom^3"},
+      {"analytic-core-shell", "elec_dens: 0.5", "elec_dens: 0.5 e",
+       "configure.dat line 6: elec_dens: 0.5 e has e after 0.5, which measures a charge, and the value is an "
+       "electron density read in e/angstrom^3; write it in e/angstrom^3, with that unit after it or none"},
+      {"beads", "q_max: 0.6", "q_max: 0.6 \xC3\x85",
+       "configure.dat line 14: q_max: 0.6 \xC3\x85 has \xC3\x85 after 0.6, which measures a length, and the value is "
+       "an inverse length read in 1/angstrom; write it in 1/angstrom, with that unit after it or none"},
+      {"analytic-core-shell", "points_profile: 100", "points_profile: 100 nm",
+       "configure.dat line 19: points_profile: 100 nm has nm after 100, which measures a length, and the value "
+       "takes no unit (a count, a switch, a ratio, a name or a coordinate); write the value alone"},
+  };
+  expectlinesrefused(cases);
 }
 
 TEST(KeyLineRuns, AStopOfAKeyLineNamesItsLine) {
@@ -1271,6 +1342,15 @@ TEST(KeyLineRuns, ParameterFileLinesReadAsWrittenOrRefused) {
                 }),
                 "parm_modelage.in line 2: a byte that is no part of UTF-8 text (\\xA0) stands before "
                 "fit_restriction:, which hides the key");
+
+  // A comma closing a setting's value, as one closes a value of
+  // configure.dat, was refused as no whole number: the cage is the example's.
+  const cagetest::Run& example = cagetest::kept_run("example", cagetest::example_files());
+  const cagetest::Run commas = cagetest::fresh_run("keylines-commas", withparm([](const std::string& p) {
+    return replacedlines(p, {{"n_interactions: 50", "n_interactions: 50,"}, {"fit_restriction: 0.0", "fit_restriction: 0.0,"}});
+  }));
+  ASSERT_EQ(commas.result.status, 0) << commas.result.out << commas.result.err;
+  EXPECT_EQ(commas.read("cube_atomistic.pdb"), example.read("cube_atomistic.pdb"));
 
   // kind_Min: 1 after the first eleven lines was dropped, and then deleted
   // by the rewrite: now no fit runs and the file stays as written.

@@ -325,8 +325,8 @@ TEST(KeyReaders, ASecondNumberAfterTheValueOfAKeyOfOneStops) {
       ", which the run would not read; write each number as one word in a plain or exponent form (60, 60.0, 6e1, "
       "6.0d1)";
   const std::string note =
-      "write each number as one word in a plain or exponent form (60, 60.0, 6e1, 6.0d1), and a note in words: one "
-      "that holds a number or a letter standing alone goes in brackets or behind a comment mark (# or !)";
+      "write each number as one word in a plain or exponent form (60, 60.0, 6e1, 6.0d1): a note that holds a "
+      "number, or a letter standing alone, goes behind a comment mark (# or !)";
   const struct {
     std::string line;
     bool integer;
@@ -359,22 +359,26 @@ TEST(KeyReaders, ASecondNumberAfterTheValueOfAKeyOfOneStops) {
        "q_max: 0.5 - has - after 0.5, a sign or operator with nothing after it, which stands for a part of the value "
        "that was lost; " + note},
       {"q_max: 0.5 (x 2)", false, "q_max: 0.5 (x 2) carries 0.5 on with (x 2), a power of ten or a factor" + carried},
-      // A note holds no number of its own outside brackets, after a word or
-      // after the unit.
+      // A note holds no number, after a word, in brackets or after the unit.
       {"points_profile: 100 points, 200 of them", true,
-       "points_profile: 100 points, 200 has points, 200 after 100, a note that holds a number of its own outside "
-       "brackets and quotes, which the run cannot tell from a part of the value; " + note},
+       "points_profile: 100 points, 200 has points, 200 after 100, a note that holds a number, which the run "
+       "cannot tell from a part of the value; " + note},
+      {"points_profile: 100 (200 points)", true,
+       "points_profile: 100 (200 has (200 after 100, a note that holds a number, which the run cannot tell from a "
+       "part of the value; " + note},
+      // A unit of another quantity than the key's.
+      {"q_max: 0.5 e/A3", false,
+       "q_max: 0.5 e/A3 has e/A3 after 0.5, which measures an electron density, and the value is an inverse length "
+       "read in 1/angstrom; write it in 1/angstrom, with that unit after it or none"},
       {"R_expand: 60 A 70", false,
        "R_expand: 60 A 70 carries 60 on with A 70, a piece that opens as a number (a power of ten whose times sign "
        "was lost, a second number, or a unit the number is not read in)" + carried},
       // Text after the value: a note in brackets, a comment.
       {"points_profile: 100 (q points)", true, ""},
-      {"points_profile: 100 (200 points)", true, ""},
       {"points_profile: 100 # 200", true, ""},
       {"points_profile: 100 !200", true, ""},
       {"q_max: 0.5 1/A", false, ""},
-      // A unit, words or a note carry nothing on.
-      {"q_max: 0.5 e/A3", false, ""},
+      // Words or a note carry nothing on.
       {"q_max: 0.5 x-ray", false, ""},
       {"q_max: 0.5 / core", false, ""},
   };

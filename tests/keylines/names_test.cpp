@@ -784,7 +784,7 @@ TEST(NamedKeys, ARefusalQuotesWhatTheUserWroteAndProposesOnlyALineThatReads) {
 TEST(NamedKeys, AValueOnTheWrappedLineIsProposedJoinedOnlyWhereTheLineReads) {
   // A name written without its colon over a note: the proposal joined the
   // name's numbers and the note's into a line the reader would refuse.
-  const keylines::KnownKey rotate{"rotate:", kColumnOne, keylines::KeyValue::numbers, 3};
+  const keylines::KnownKey rotate{"rotate:", kColumnOne, keylines::KeyValue::numbers, 3, false, keylines::Unit::degrees};
   const keylines::KnownKey points{"points_profile:", kColumnOne, keylines::KeyValue::numbers, 1, true};
   const struct {
     const keylines::KnownKey* key;

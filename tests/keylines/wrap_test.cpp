@@ -12,7 +12,9 @@
 
 namespace {
 
-const keylines::KnownKey kAngles{"b:"};  // a key of three numbers
+// A key of three angles in degrees.
+const keylines::KnownKey kAngles{"b:", keylines::KeyForm::column_one, keylines::KeyValue::numbers, 1, false,
+                                 keylines::Unit::degrees};
 const keylines::KnownKey kName{"c:", keylines::KeyForm::column_one, keylines::KeyValue::name};
 
 // Line 4 of f.dat, a key line of `key` that gives `given` (`numbers` of
@@ -85,7 +87,8 @@ TEST(WrappedValue, AJoinedLineIsProposedOnlyWhereItReadsAsTheKeyTakesIt) {
   const keylines::KnownKey rotate{"rotate:", keylines::KeyForm::column_one, keylines::KeyValue::numbers, 3};
   const keylines::KnownKey points{"points_profile:", keylines::KeyForm::column_one, keylines::KeyValue::numbers, 1,
                                   true};
-  const keylines::KnownKey elec{"elec_dens:"};
+  const keylines::KnownKey elec{"elec_dens:", keylines::KeyForm::column_one, keylines::KeyValue::numbers, 1, false,
+                               keylines::Unit::electron_density};
   const auto short_of = [](const keylines::KnownKey& key, const std::string& given, size_t numbers) {
     keylines::ShortKeyLine line;
     line.key = &key;

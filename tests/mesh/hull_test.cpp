@@ -257,9 +257,19 @@ TEST(PointFile, LinesGivePointsOrStop) {
       {"1, 2, 3 -\n", {},
        carried("1: z is written \"3 -\"",
                "has - after 3, a sign or operator with nothing after it, which stands for a part of the value that "
-               "was lost; write each number as one word in a plain or exponent form (60, 60.0, 6e1, 6.0d1), and a "
-               "note in words: one that holds a number or a letter standing alone goes in brackets or behind a "
-               "comment mark (/, # or !)")},
+               "was lost; write each number as one word in a plain or exponent form (60, 60.0, 6e1, 6.0d1): a note "
+               "that holds a number, or a letter standing alone, goes behind a comment mark (/, # or !)")},
+      // A coordinate has no unit: the hull is scaled by R_expand:, and a
+      // note that holds a number could be a second coordinate.
+      {"1.0 nm, 2, 3\n", {},
+       carried("1: x is written \"1.0 nm\"",
+               "has nm after 1.0, which measures a length, and the value takes no unit (a count, a switch, a "
+               "ratio, a name or a coordinate); write the value alone")},
+      {"1, 2, 3 (corner 2)\n", {},
+       carried("1: z is written \"3 (corner 2)\"",
+               "has (corner 2) after 3, a note that holds a number, which the run cannot tell from a part of the "
+               "value; write each number as one word in a plain or exponent form (60, 60.0, 6e1, 6.0d1): a note "
+               "that holds a number, or a letter standing alone, goes behind a comment mark (/, # or !)")},
       // A letter standing alone before a number, of any script: the Greek
       // chi a Greek keyboard types for x.
       {"0.1991, 0.5361, 3.0440 \xCF\x87 10^-1\n", {},
@@ -273,9 +283,10 @@ TEST(PointFile, LinesGivePointsOrStop) {
       {"1.0\xC2\xA0, -1.0, 1.0\xE2\x80\x8B\n", {{1, -1, 1}}, ""},
       {"1.0,2.0,3.0\n", {{1, 2, 3}}, ""},
       {"1,2,3,4\n", {{1, 2, 3}}, ""},
-      // A word or a "/" comment after a coordinate is passed over with the
-      // rest of its field, and so are the fields after a third comma.
-      {"1.0 nm, 2.0 east, 3.0 (corner 2)\n", {{1, 2, 3}}, ""},
+      // A word, a note in brackets (glued to the number or not) or a "/"
+      // comment after a coordinate is passed over with the rest of its
+      // field, and so are the fields after a third comma.
+      {"1.0(core), 2.0 east, 3.0 (corner)\n", {{1, 2, 3}}, ""},
       {"1, 2, 3 / the corner 4 5\n", {{1, 2, 3}}, ""},
       {"1, 2, 3, 4 5\n", {{1, 2, 3}}, ""},
       {" 1d0 , -2.5E1, +.5\n", {{1, -25, 0.5}}, ""},

@@ -174,6 +174,9 @@ TEST(Reader, KeyLines) {
       {"only a comment after a value", with_line5("kind_Min: 3\nkind_Min: # was 1"), 3, 2},
       {"no value over a comment line", with_line5("kind_Min: 3\nkind_Min:\n# 1"), 3, 2},
       {"no row count after the count", with_line5("n_parameters:"), 2, 2},
+      // A comma closing the value, as in configure.dat, was refused as no
+      // whole number.
+      {"a comma closing the value", with_line5("kind_Min: 3,"), 3, 2},
   };
   for (const auto& c : cases) {
     const tparamadjust r = read_text(c.text);
@@ -182,9 +185,16 @@ TEST(Reader, KeyLines) {
     EXPECT_EQ(describe(read_text(mintest::crlf(c.text))), describe(r)) << c.what << " (CRLF)";
   }
 
+  // Commas closing the values of the example's lines read as the lines
+  // without them.
+  auto l = two_edge_lines();
+  l[0] = "n_interactions: 50,";
+  l[1] = "fit_restriction: 0.500, # the threshold";
+  EXPECT_EQ(describe(read_text(kvtest::join_lines(l))), describe(read_text(whole))) << "closing commas";
+
   // A block's closing line that is missing, or a comment line between the
   // blocks, leaves every block read as written.
-  auto l = two_edge_lines();
+  l = two_edge_lines();
   l.erase(l.begin() + 8);
   EXPECT_EQ(describe(read_text(kvtest::join_lines(l))), describe(read_text(whole))) << "no closing line";
   l = two_edge_lines();
@@ -395,8 +405,8 @@ TEST(ReaderErrors, ValuesNotReadableAsWritten) {
 
 TEST(ReaderErrors, WhatFollowsARowsLastNumberIsNoPartOfIt) {
   // After a row's fourth number, "x 10", "%" or a fifth number was passed
-  // over: the row read 1.5 and the file ran. A comment, a note or a word
-  // may stand there.
+  // over: the row read 1.5 and the file ran. A comment, a note without a
+  // number, a word or the shift's unit may stand there.
   const std::string form =
       ", which the run would not read; write each number as one word in a plain or exponent form (60, 60.0, 6e1, "
       "6.0d1)";
@@ -425,16 +435,21 @@ TEST(ReaderErrors, WhatFollowsARowsLastNumberIsNoPartOfIt) {
       {"a fifth number after a closing comma", 6, comma_row1 + " 5.0",
        "parm_modelage.in line 7: parameters: row 1 column 4: 1.5000000E+000, is followed by 5.0, a fifth number, "
        "and a row holds 4: three angles in degrees and a shift in angstroms"},
-      {"a note that holds a number", 6, row1 + "was 2",
-       shift + "was 2 has was 2 after 1.5000000E+000, a note that holds a number of its own outside brackets and "
-               "quotes, which the run cannot tell from a part of the value; write each number as one word in a "
-               "plain or exponent form (60, 60.0, 6e1, 6.0d1), and a note in words: one that holds a number or a "
-               "letter standing alone goes in brackets or behind a comment mark (# or !)"},
+      {"a note that holds a number", 6, row1 + "(edge 2)",
+       shift + "(edge 2) has (edge 2) after 1.5000000E+000, a note that holds a number, which the run cannot tell "
+               "from a part of the value; write each number as one word in a plain or exponent form (60, 60.0, "
+               "6e1, 6.0d1): a note that holds a number, or a letter standing alone, goes behind a comment mark (# "
+               "or !)"},
+      // The shift is in angstrom: another length would be read as angstrom.
+      {"a shift in nm", 6, row1 + "nm",
+       shift + "nm has nm after 1.5000000E+000, which measures a length in another unit than the value is read "
+               "in, angstrom: 1.5000000E+000 nm is 15 angstrom; write the value in angstrom"},
   });
   const std::string plain = describe(read_text(kvtest::join_lines(two_edge_lines())));
   for (const std::string& written :
-       {row1 + "# edge 1", row1 + "(edge 1)", row1 + "edge one", row1 + "\xE2\x86\x92 the first edge",
-        comma_row1, comma_row1 + " (edge 1)", without_blank_row1 + "\xC2\xA0" "edge one"}) {
+       {row1 + "# edge 1", row1 + "(first edge)", row1 + "edge one", row1 + "\xE2\x86\x92 the first edge",
+        comma_row1, comma_row1 + " (first edge)", without_blank_row1 + "\xC2\xA0" "edge one",
+        row1 + "\xC3\x85", row1 + "A. the shift", comma_row1 + " A"}) {
     auto l = two_edge_lines();
     l[6] = written;
     EXPECT_EQ(describe(read_text(kvtest::join_lines(l))), plain) << written;

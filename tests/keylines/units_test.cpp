@@ -1,0 +1,126 @@
+// A unit written after a value, read as an expression: what it measures,
+// its size in the key's units, where it ends, and how it stands to the unit
+// a key is read in.
+#include "keylines/units.hpp"
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using keylines::Unit;
+using keylines::UnitFit;
+
+// 180 / pi degrees in a radian.
+constexpr double kRadian = 57.295779513082323;
+
+TEST(Units, AUnitIsReadAsAnExpressionOfSymbolsAndExponents) {
+  const struct {
+    const char* text;
+    Unit key;
+    UnitFit fit;
+    double size;       // in angstrom, electrons and degrees
+    const char* unit;  // the text the unit takes, with what closes it
+  } cases[] = {
+      // An inverse length: a symbol with a negative exponent in every
+      // notation, or under "1/" or "/".
+      {"1/A", Unit::per_angstrom, UnitFit::same, 1.0, "1/A"},
+      {"/\xC3\x85", Unit::per_angstrom, UnitFit::same, 1.0, "/\xC3\x85"},
+      {"A-1", Unit::per_angstrom, UnitFit::same, 1.0, "A-1"},
+      {"\xC3\x85^-1", Unit::per_angstrom, UnitFit::same, 1.0, "\xC3\x85^-1"},
+      {"\xC3\x85^{-1}", Unit::per_angstrom, UnitFit::same, 1.0, "\xC3\x85^{-1}"},
+      {"A^(-1)", Unit::per_angstrom, UnitFit::same, 1.0, "A^(-1)"},
+      {"\xC3\x85**-1", Unit::per_angstrom, UnitFit::same, 1.0, "\xC3\x85**-1"},
+      {"\xC3\x85\xE2\x81\xBB\xC2\xB9", Unit::per_angstrom, UnitFit::same, 1.0, "\xC3\x85\xE2\x81\xBB\xC2\xB9"},
+      {"\xC3\x85^\xE2\x88\x92" "1", Unit::per_angstrom, UnitFit::same, 1.0, "\xC3\x85^\xE2\x88\x92" "1"},
+      {"nm^-1", Unit::per_angstrom, UnitFit::other_scale, 0.1, "nm^-1"},
+      {"nm\xE2\x81\xBB\xC2\xB9", Unit::per_angstrom, UnitFit::other_scale, 0.1, "nm\xE2\x81\xBB\xC2\xB9"},
+      {"/nm", Unit::per_angstrom, UnitFit::other_scale, 0.1, "/nm"},
+      {"cm-1", Unit::per_angstrom, UnitFit::other_scale, 1e-8, "cm-1"},
+      // A length: Å in every form a file gives it, as people type the ring,
+      // and the metric lengths.
+      {"A", Unit::angstrom, UnitFit::same, 1.0, "A"},
+      {"\xC5", Unit::angstrom, UnitFit::same, 1.0, "\xC5"},  // Latin-1
+      {"\xE2\x84\xAB", Unit::angstrom, UnitFit::same, 1.0, "\xE2\x84\xAB"},
+      {"A\xC2\xB0", Unit::angstrom, UnitFit::same, 1.0, "A\xC2\xB0"},
+      {"A\xCB\x9A", Unit::angstrom, UnitFit::same, 1.0, "A\xCB\x9A"},
+      {"\xC3\x85\xC2\xB0", Unit::angstrom, UnitFit::same, 1.0, "\xC3\x85\xC2\xB0"},
+      {"\xC3\x85ngstr\xC3\xB6m", Unit::angstrom, UnitFit::same, 1.0, "\xC3\x85ngstr\xC3\xB6m"},
+      {"Angstroms", Unit::size, UnitFit::same, 1.0, "Angstroms"},
+      {"nm", Unit::angstrom, UnitFit::other_scale, 10.0, "nm"},
+      {"pm", Unit::angstrom, UnitFit::other_scale, 0.01, "pm"},
+      {"\xC2\xB5m", Unit::angstrom, UnitFit::other_scale, 1e4, "\xC2\xB5m"},
+      {"um", Unit::angstrom, UnitFit::other_scale, 1e4, "um"},
+      {"mm", Unit::angstrom, UnitFit::other_scale, 1e7, "mm"},
+      {"m", Unit::size, UnitFit::other_scale, 1e10, "m"},
+      // An electron density: factors joined by a blank, a slash or a dot,
+      // the electron left out or not.
+      {"e \xC3\x85\xE2\x81\xBB\xC2\xB3", Unit::electron_density, UnitFit::same, 1.0, "e \xC3\x85\xE2\x81\xBB\xC2\xB3"},
+      {"e/A3", Unit::electron_density, UnitFit::same, 1.0, "e/A3"},
+      {"e\xC2\xB7\xC3\x85^-3", Unit::electron_density, UnitFit::same, 1.0, "e\xC2\xB7\xC3\x85^-3"},
+      {"e * A^-3", Unit::electron_density, UnitFit::same, 1.0, "e * A^-3"},
+      {"electrons/\xC3\x85\xC2\xB3", Unit::electron_density, UnitFit::same, 1.0, "electrons/\xC3\x85\xC2\xB3"},
+      {"e/A/A/A", Unit::electron_density, UnitFit::same, 1.0, "e/A/A/A"},
+      {"\xC3\x85^-3", Unit::electron_density, UnitFit::same, 1.0, "\xC3\x85^-3"},
+      {"e/nm3", Unit::electron_density, UnitFit::other_scale, 1e-3, "e/nm3"},
+      // An angle.
+      {"\xC2\xB0", Unit::degrees, UnitFit::same, 1.0, "\xC2\xB0"},
+      {"\xE2\x88\x98", Unit::degrees, UnitFit::same, 1.0, "\xE2\x88\x98"},
+      {"\xC2\xBA", Unit::degrees, UnitFit::same, 1.0, "\xC2\xBA"},
+      {"degrees", Unit::degrees, UnitFit::same, 1.0, "degrees"},
+      {"rad", Unit::degrees, UnitFit::other_scale, kRadian, "rad"},
+      {"mrad", Unit::degrees, UnitFit::other_scale, kRadian / 1000, "mrad"},
+      // Another quantity than the key's, and a unit after a value that
+      // takes none.
+      {"A", Unit::per_angstrom, UnitFit::other_quantity, 1.0, "A"},
+      {"deg", Unit::angstrom, UnitFit::other_quantity, 1.0, "deg"},
+      {"e", Unit::electron_density, UnitFit::other_quantity, 1.0, "e"},
+      {"A", Unit::none, UnitFit::none_taken, 1.0, "A"},
+      {"nm", Unit::size_dispersion, UnitFit::none_taken, 10.0, "nm"},
+      // In brackets or quotes, with the marks that close it, and where a
+      // note follows: the unit is the longest reading that ends at a blank.
+      {"(1/\xC3\x85).", Unit::per_angstrom, UnitFit::same, 1.0, "(1/\xC3\x85)."},
+      {"[deg]", Unit::degrees, UnitFit::same, 1.0, "[deg]"},
+      {"\"A\"", Unit::angstrom, UnitFit::same, 1.0, "\"A\""},
+      {"( e/A3 )", Unit::electron_density, UnitFit::same, 1.0, "( e/A3 )"},
+      {"1/A, the largest q", Unit::per_angstrom, UnitFit::same, 1.0, "1/A,"},
+      {"\xC2\xB0. the side view", Unit::degrees, UnitFit::same, 1.0, "\xC2\xB0."},
+      {"\xC3\x85) of the core", Unit::angstrom, UnitFit::same, 1.0, "\xC3\x85)"},
+      {"\xC3\x85 e.g. the radius", Unit::angstrom, UnitFit::same, 1.0, "\xC3\x85"},
+      {"\xC3\x85 / the core", Unit::angstrom, UnitFit::same, 1.0, "\xC3\x85"},
+      {"e A-3 of the shell", Unit::electron_density, UnitFit::same, 1.0, "e A-3"},
+  };
+  for (const auto& c : cases) {
+    const std::string_view text(c.text);
+    const std::optional<keylines::WrittenUnit> u = keylines::unit_at(text, 0, text.size());
+    ASSERT_TRUE(u) << c.text;
+    EXPECT_EQ(text.substr(0, u->end), c.unit) << c.text;
+    EXPECT_EQ(keylines::fit_of(*u, c.key), c.fit) << c.text;
+    EXPECT_NEAR(u->size, c.size, 1e-12 * c.size) << c.text;
+  }
+}
+
+TEST(Units, TextThatIsNoUnitIsNone) {
+  // Words, words glued to a number, an exponent of 0 or 1 written out, a
+  // capital M or E (mega, an exponent), symbols no key is read in.
+  for (const char* text :
+       {"x-ray", "a.u.", "core", "mol", "\xC2\xB0" "C", "A1", "A^+1", "A0", "A-", "A^x", "M", "E", "1/4", "2/A",
+        "x1e-3", "m10^-1", "\\times10", "(a cage)", "(k)", "e/", "A\xC3\x85"}) {
+    const std::string_view t(text);
+    EXPECT_FALSE(keylines::unit_at(t, 0, t.size())) << text;
+  }
+}
+
+TEST(Units, TheKeysOwnUnitIsNamed) {
+  EXPECT_TRUE(keylines::names_unit("e \xC3\x85\xE2\x81\xBB\xC2\xB3 of the core", Unit::electron_density));
+  EXPECT_TRUE(keylines::names_unit(" A", Unit::size));
+  EXPECT_FALSE(keylines::names_unit("nm", Unit::angstrom));
+  EXPECT_FALSE(keylines::names_unit("deg", Unit::none));
+  EXPECT_FALSE(keylines::names_unit("the core", Unit::angstrom));
+}
+
+}  // namespace
