@@ -22,10 +22,11 @@
 //   and the run goes on: one file may serve runs of several modes. A key at
 //   its idle value stays silent, and the keys of a section whose header the
 //   notice names are not named again.
-// - A word after the value of a key that has a unit ("R_expand: 3.0 nm") is
-//   not read: a notice line names it and the unit the key is read in,
-//   unless it names that unit ("R_expand: 60 A", "im_angle: 0 90 5
-//   degrees") or opens a comment ("# ...", "! ..."). A comment is no part of
+// - A word after the value of a key that has a unit ("R_expand: 60.0
+//   radius") is not read: a notice line names it and the unit the key is
+//   read in, unless it is the key's unit ("R_expand: 60 A", "im_angle: 0 90
+//   5 degrees") or opens a comment ("# ...", "! "). Any other unit stops the
+//   key's reader (keylines::refuse_after_number). A comment is no part of
 //   a value (keylines::before_comment): a key line whose value is only a comment
 //   gives none, and is at its default.
 #include <cstdint>
@@ -98,12 +99,12 @@ void refusenamedkeys(const std::vector<std::string>& lines, int32_t n_lines, con
 // use; none in a run mode above 4, which reads no model.
 void noteunusedkeys(const std::vector<std::string>& lines, const truncase& run);
 
-// One notice line on standard output for each line, of a key the run reads,
-// whose value is followed by a word the run does not read and that may be a
-// unit: the line, the key and its value with the word, the unit the key is
-// read in and the value the run goes on with. A key without a unit, a word
-// that names the key's own unit or opens a comment, and a number after the
-// numbers a key takes (its reader refuses it) get none.
+// One notice line on standard output for each line, of a key of a unit the
+// run reads, whose value is followed by a word the run does not read: the
+// line, the key and its value with the word, the unit the key is read in
+// and the value the run goes on with. A key without a unit, the key's own
+// unit, a comment, and what its reader refuses (a number after the numbers
+// a key takes, another unit) get none.
 void noteunreadwords(const std::vector<std::string>& lines, const truncase& run);
 
 // One notice line on standard output when a bead run (run mode 4) without

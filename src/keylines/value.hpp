@@ -25,7 +25,7 @@
 //   of the letter E or D (60, 60.0, 6e1, 6.0d1; kit::parse_written_r8); "3.0"
 //   for an integer, "0,5", "29-31", "3q1", "95%" or "abc" are refused. Text
 //   after the value word is not read where it may stand after a number (a
-//   comment, a note, the key's unit, a word: after_number.hpp); a second
+//   comment, a note without a number, the key's unit: after_number.hpp); a second
 //   number there is refused as one past the count of a key of several is,
 //   and so is anything else that may not stand there;
 // - keys of several numbers read the words of the whole line after the key,
@@ -147,9 +147,9 @@ std::string read_name(const KeyLine& k);
 // 200"), or anything after its last number that may not stand there
 // (after_number.hpp: what carries it on as a paper or a spreadsheet writes
 // one, "2.5 x 10^-3", "5 E -1", "0.4 – 0.6", "50 %", "2.5 10⁻³", or a sign
-// or symbol with nothing after it). A comment, a closing comma, a note in
-// brackets or quotes, a unit the key is read in ("1/A", "°") and a word
-// ("e/A3", "deg") may stand there.
+// or symbol with nothing after it, a note that holds a number, a unit the
+// key is not read in). A comment, a closing comma, the key's unit ("1/A",
+// "°") and a note of words may stand there.
 struct NumbersPast {
   size_t words = 0;  // the words of the value a refusal quotes, from the first
   std::string rule;  // "gives 2 numbers, and points_profile: takes 1", "carries 2.5 on with x 10^-3, ..."

@@ -321,10 +321,10 @@ inline constexpr const char* kPointFile = "positions.dat";
 inline constexpr double kHullMergeLimit = 0.07999999821186066;
 
 // Reads "positions.dat": one point x, y, z per line, separated by commas;
-// blank lines are passed over, and so is a word or a "/" comment after a
-// coordinate's number (anything else there that may not follow a number,
-// keylines::refuse_after_number, stops the run naming the line and the
-// field). A missing file (nothing is created), a line
+// blank lines are passed over, and so is a note of words or a "/" comment
+// after a coordinate's number (anything else there that may not follow a
+// number, a unit among them, keylines::refuse_after_number, stops the run
+// naming the line and the field). A missing file (nothing is created), a line
 // without three numbers, a coordinate that is not finite, more than 1000000
 // points or a file that cannot be opened stop the run.
 void read_position3d(kit::MatrixR8& vertexs);

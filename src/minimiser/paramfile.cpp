@@ -304,9 +304,10 @@ double field_number(std::string_view line, const RowField& f, std::string_view& 
 }
 
 // What stands after a row's last number, `written`, the word of field f:
-// nothing that carries it on, nor a fifth number
-// (keylines::refuse_after_number); a comment, a note or a word may stand
-// there. The run would read the row's four numbers and pass over the rest.
+// nothing that carries it on, nor a fifth number, nor a unit other than the
+// shift's angstrom (keylines::refuse_after_number); a comment, a note of
+// words or "Å" may stand there. The run would read the row's four numbers
+// and pass over the rest.
 void refuse_after_row(std::string_view line, const RowField& f, std::string_view written) {
   std::string_view after = line.substr(static_cast<size_t>(written.data() + written.size() - line.data()));
   // A comma closing the last number is shown with it.
