@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "keylines/fold.hpp"
 #include "runtime/read.hpp"
@@ -284,21 +285,32 @@ bool power_of_ten(std::string_view text, size_t at) {
 
 // ---- Words for a percent, a per mille or a scale ---------------------------------
 
-// A word folded as key names are: its letters in small letters without their
-// accents (in their compatibility form, so full-width letters are plain),
-// its digits, and nothing of its hyphens, dots and other marks ("Per-Cent",
-// "p.c.", "Pct.", "v.H." are "percent", "pc", "pct", "vh").
+// A character folded as key names are: its letters in small letters
+// without their accents (in their compatibility form, so full-width letters
+// are plain), its digits, and nothing of its hyphens, dots and other marks.
+void append_folded_letters(std::u32string& out, char32_t c) {
+  for (const char32_t form : compatibility_form(c))
+    for (const char32_t part : decomposed_form(form)) {
+      const auto code = static_cast<UChar32>(part);
+      if (u_isalpha(code) || u_isdigit(code)) out += static_cast<char32_t>(u_foldCase(code, U_FOLD_CASE_DEFAULT));
+    }
+}
+
+// A word so folded ("Per-Cent", "p.c.", "Pct.", "v.H." are "percent", "pc",
+// "pct", "vh").
 std::u32string folded_letters(std::string_view word) {
   std::u32string out;
   for (size_t at = 0; at < word.size();) {
     const TextCharacter c = character_at(word, at);
     at += c.size;
-    for (const char32_t form : compatibility_form(c.code))
-      for (const char32_t part : decomposed_form(form)) {
-        const auto code = static_cast<UChar32>(part);
-        if (u_isalpha(code) || u_isdigit(code)) out += static_cast<char32_t>(u_foldCase(code, U_FOLD_CASE_DEFAULT));
-      }
+    append_folded_letters(out, c.code);
   }
+  return out;
+}
+
+std::u32string folded_letters(std::u32string_view word) {
+  std::u32string out;
+  for (const char32_t c : word) append_folded_letters(out, c);
   return out;
 }
 
@@ -328,7 +340,7 @@ constexpr std::u32string_view kPercentWords[] = {
     // Greek ("τοις εκατό", "τοις εκατόν"), Japanese, Korean, Chinese
     U"\u03C4\u03BF\u03B9\u03C3\u03B5\u03BA\u03B1\u03C4\u03BF",
     U"\u03C4\u03BF\u03B9\u03C3\u03B5\u03BA\u03B1\u03C4\u03BF\u03BD", U"\u30D1\u30FC\u30BB\u30F3\u30C8",
-    U"\u30CF\u30FC\u30BB\u30F3\u30C8", U"\uD37C\uC13C\uD2B8", U"\u767E\u5206\u6BD4", U"\u767E\u5206\u4E4B"};
+    U"\uD37C\uC13C\uD2B8", U"\u767E\u5206\u6BD4", U"\u767E\u5206\u4E4B"};
 
 // The words, folded, that scale a number: a reader of the note would take
 // the value so many times larger or smaller.
@@ -337,13 +349,31 @@ constexpr std::u32string_view kScaleWords[] = {
     U"hundredths", U"tenth", U"tenths", U"million", U"millions", U"kilo", U"mega", U"milli", U"micro",
     U"tausend", U"tsd", U"mio", U"mrd", U"\u0442\u044B\u0441", U"\u043C\u043B\u043D"};
 
-// Whether a folded piece is one of the words; a word of a script written
-// without blanks also where the piece holds it among other letters
-// ("百分之五十").
+// Each of the words folded as a piece is (a Hangul syllable and a kana with
+// its voicing mark fold into their parts).
 template <size_t N>
-bool is_one_of_words(std::u32string_view folded, const std::u32string_view (&words)[N]) {
+std::vector<std::u32string> folded_words(const std::u32string_view (&words)[N]) {
+  std::vector<std::u32string> folded;
+  for (const std::u32string_view word : words) folded.push_back(folded_letters(word));
+  return folded;
+}
+
+const std::vector<std::u32string>& percent_words() {
+  static const std::vector<std::u32string> kFolded = folded_words(kPercentWords);
+  return kFolded;
+}
+
+const std::vector<std::u32string>& scale_words() {
+  static const std::vector<std::u32string> kFolded = folded_words(kScaleWords);
+  return kFolded;
+}
+
+// Whether a folded piece is one of the folded words; a word of a script
+// written without blanks also where the piece holds it among other letters
+// ("百分之五十").
+bool is_one_of_words(std::u32string_view folded, const std::vector<std::u32string>& words) {
   if (folded.empty()) return false;
-  return std::any_of(std::begin(words), std::end(words), [folded](std::u32string_view word) {
+  return std::any_of(words.begin(), words.end(), [folded](const std::u32string& word) {
     return folded == word || (is_word_on_its_own(word.front()) && folded.find(word) != std::u32string_view::npos);
   });
 }
@@ -544,12 +574,12 @@ class NoteJudge {
       at += c.size;
     }
     const std::u32string word = folded_letters(text_.substr(p.start, p.end - p.start));
-    if (is_one_of_words(word, kPercentWords)) return refused(text_, p.start, kPercentWord);
-    if (is_one_of_words(word, kScaleWords)) return refused(text_, p.start, kScaleWord);
+    if (is_one_of_words(word, percent_words())) return refused(text_, p.start, kPercentWord);
+    if (is_one_of_words(word, scale_words())) return refused(text_, p.start, kScaleWord);
     const size_t next = past_gaps(text_, p.end);
     if (next >= limit || opens_note(character_at(text_, next).code)) return std::nullopt;
     const Piece second = piece_at(text_, next, limit);
-    if (is_one_of_words(word + folded_letters(text_.substr(second.start, second.end - second.start)), kPercentWords))
+    if (is_one_of_words(word + folded_letters(text_.substr(second.start, second.end - second.start)), percent_words()))
       return refused(text_, second.start, kPercentWord);
     return std::nullopt;
   }
@@ -605,8 +635,10 @@ class NoteJudge {
          at = past_gaps(text_, piece_end(text_, at)), ++pieces) {
       const Piece p = piece_at(text_, at, note.content_end);
       if (std::optional<AfterNumber> word = percent_or_scale_in(p, note.content_end)) return word;
+      // A power of ten or a factor in brackets is a note that holds a
+      // number ("(was 1e-5)", "(x 2)"): it goes behind a comment mark.
       if (const size_t scaling = scales(p, note.content_end); scaling != std::string_view::npos)
-        return refused(text_, scaling, kPowerOrFactor);
+        return refused(text_, scaling, kPowerOrFactor, Fault::note_number);
       if (!number && holds_number(p)) number = refused(text_, p.start, kNumberInNote, Fault::note_number);
     }
     if (const size_t alone = number_alone(note); alone != std::string_view::npos)

@@ -1073,7 +1073,7 @@ TEST(KeyLineRuns, WhatMayNotFollowANumberStopsNamingItsLine) {
       // Powers of ten without a times sign.
       scale("2.5 10^-3", "carries 2.5 on with 10^-3" + apart),
       scale("2.5 10\xE2\x81\xBB\xC2\xB3", "carries 2.5 on with 10\xE2\x81\xBB\xC2\xB3" + apart),
-      scale("2.5 (10^-3)", "carries 2.5 on with (10^-3)" + factor),
+      scale("2.5 (10^-3)", "has (10^-3) after 2.5, a power of ten or a factor" + kNoteForm),
       // Products of every script: a bullet operator, a bullet, a cross
       // product, a Cyrillic and a full-width x, TeX, a factor in brackets.
       density("5 \xE2\x88\x99 10^-1", "carries 5 on with \xE2\x88\x99 10^-1" + factor),
@@ -1083,7 +1083,7 @@ TEST(KeyLineRuns, WhatMayNotFollowANumberStopsNamingItsLine) {
       density("5 \xEF\xBD\x98 10^-1", "carries 5 on with \xEF\xBD\x98 10^-1" + factor),
       density("5 \\times 10^{-1}", "carries 5 on with \\times 10^{-1}" + factor),
       density("5 (\xC3\x97" "10\xE2\x81\xBB\xC2\xB9)",
-              "carries 5 on with (\xC3\x97" "10\xE2\x81\xBB\xC2\xB9)" + factor),
+              "has (\xC3\x97" "10\xE2\x81\xBB\xC2\xB9) after 5, a power of ten or a factor" + kNoteForm),
       // Percents and quotients.
       density("50 \xEF\xBC\x85", "carries 50 on with \xEF\xBC\x85, a percent sign" + form),
       density("50 \xD9\xAA", "carries 50 on with \xD9\xAA, a percent sign" + form),
@@ -1121,6 +1121,7 @@ TEST(KeyLineRuns, ANoteThatHoldsANumberOrALetterStandingAloneStopsNamingItsLine)
   const std::string letter =
       ", a letter standing alone before a number (an exponent or a factor written with a letter)" + form;
   const std::string factor = ", a power of ten or a factor" + form;
+  const std::string in_factor = ", a power of ten or a factor" + note_form;
   const LineWritten cases[] = {
       // Words of any language before a second number or a power of ten.
       density("0.25 and 0.3", "has and 0.3 after 0.25" + in_note),
@@ -1146,10 +1147,10 @@ TEST(KeyLineRuns, ANoteThatHoldsANumberOrALetterStandingAloneStopsNamingItsLine)
       scale("50 (%)", "carries 50 on with (%), a percent sign" + form),
       scale("50 [%]", "carries 50 on with [%], a percent sign" + form),
       scale("50 (in %)", "carries 50 on with (in %), a percent sign" + form),
-      scale("2.5 (in 10^-3)", "carries 2.5 on with (in 10^-3)" + factor),
-      scale("2.5 (times 10^-3)", "carries 2.5 on with (times 10^-3)" + factor),
-      scale("5 (E-1)", "carries 5 on with (E-1)" + factor),
-      scale("5 (\xC3\xB7" "10)", "carries 5 on with (\xC3\xB7" "10)" + factor),
+      scale("2.5 (in 10^-3)", "has (in 10^-3) after 2.5" + in_factor),
+      scale("2.5 (times 10^-3)", "has (times 10^-3) after 2.5" + in_factor),
+      scale("5 (E-1)", "has (E-1) after 5" + in_factor),
+      scale("5 (\xC3\xB7" "10)", "has (\xC3\xB7" "10) after 5" + in_factor),
       scale("50 per-cent", "carries 50 on with per-cent, a word for a percent or a per mille" + form),
       scale("50 percents", "carries 50 on with percents, a word for a percent or a per mille" + form),
       scale("50 Prozent", "carries 50 on with Prozent, a word for a percent or a per mille" + form),

@@ -358,7 +358,9 @@ TEST(KeyReaders, ASecondNumberAfterTheValueOfAKeyOfOneStops) {
       {"q_max: 0.5 -", false,
        "q_max: 0.5 - has - after 0.5, a sign or operator with nothing after it, which stands for a part of the value "
        "that was lost; " + note},
-      {"q_max: 0.5 (x 2)", false, "q_max: 0.5 (x 2) carries 0.5 on with (x 2), a power of ten or a factor" + carried},
+      {"q_max: 0.5 (x 2)", false,
+       "q_max: 0.5 (x 2) has (x 2) after 0.5, a power of ten or a factor, which the run cannot tell from a part of "
+       "the value; " + note},
       // A note holds no number, after a word, in brackets or after the unit.
       {"points_profile: 100 points, 200 of them", true,
        "points_profile: 100 points, 200 has points, 200 after 100, a note that holds a number, which the run "

@@ -222,12 +222,12 @@ TEST(AfterNumber, WhatCarriesTheNumberOnIsRefusedWithTheWordsItShowsIn) {
       {" mal 10^-1", kPowerOrFactor, " mal 10^-1"},
       {" \\times 10^{-1}", kPowerOrFactor, " \\times 10^{-1}"},
       // A note in brackets or quotes that scales the value, or holds a
-      // number alone.
-      {" (10^-3)", kPowerOrFactor, " (10^-3)"},
-      {" (x 2)", kPowerOrFactor, " (x 2)"},
-      {" (in 10^-3)", kPowerOrFactor, " (in 10^-3)"},
-      {" (E-1)", kPowerOrFactor, " (E-1)"},
-      {" (\xC3\xB7" "10)", kPowerOrFactor, " (\xC3\xB7" "10)"},
+      // number alone: a note that holds a number.
+      {" (10^-3)", kPowerOrFactor, " (10^-3)", Fault::note_number},
+      {" (x 2)", kPowerOrFactor, " (x 2)", Fault::note_number},
+      {" (in 10^-3)", kPowerOrFactor, " (in 10^-3)", Fault::note_number},
+      {" (E-1)", kPowerOrFactor, " (E-1)", Fault::note_number},
+      {" (\xC3\xB7" "10)", kPowerOrFactor, " (\xC3\xB7" "10)", Fault::note_number},
       {" (2)", kAlone, " (2)", Fault::note_number},
       {"(2)", kAlone, "(2)", Fault::note_number},  // "0.50(2)": an uncertainty glued to the value
       {" (\xC2\xB1" "0.1)", kAlone, " (\xC2\xB1" "0.1)", Fault::note_number},
@@ -248,6 +248,11 @@ TEST(AfterNumber, WhatCarriesTheNumberOnIsRefusedWithTheWordsItShowsIn) {
       {" \xCF\x84\xCE\xBF\xCE\xB9\xCF\x82 \xCE\xB5\xCE\xBA\xCE\xB1\xCF\x84\xCF\x8C\xCE\xBD", kPercentWord,
        " \xCF\x84\xCE\xBF\xCE\xB9\xCF\x82 \xCE\xB5\xCE\xBA\xCE\xB1\xCF\x84\xCF\x8C\xCE\xBD"},  // τοις εκατόν
       {" \xE7\x99\xBE\xE5\x88\x86\xE6\xAF\x94", kPercentWord, " \xE7\x99\xBE\xE5\x88\x86\xE6\xAF\x94"},  // 百分比
+      {" \xED\x8D\xBC\xEC\x84\xBC\xED\x8A\xB8", kPercentWord, " \xED\x8D\xBC\xEC\x84\xBC\xED\x8A\xB8"},  // 퍼센트
+      {" \xE3\x83\x91\xE3\x83\xBC\xE3\x82\xBB\xE3\x83\xB3\xE3\x83\x88", kPercentWord,
+       " \xE3\x83\x91\xE3\x83\xBC\xE3\x82\xBB\xE3\x83\xB3\xE3\x83\x88"},  // パーセント
+      {" (\xE7\x99\xBE\xE5\x88\x86\xE4\xB9\x8B\xE4\xBA\x94)", kPercentWord,
+       " (\xE7\x99\xBE\xE5\x88\x86\xE4\xB9\x8B\xE4\xBA\x94)"},  // (百分之五), the word among other letters
       {" (in percent)", kPercentWord, " (in percent)"},
       {" thousands", kScaleWord, " thousands"},
       {" (in Mio.)", kScaleWord, " (in Mio.)"},
