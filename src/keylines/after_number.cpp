@@ -462,8 +462,8 @@ class NoteJudge {
         fault = Fault::unit_not_taken;
         break;
     }
-    AfterNumber a{word_end(text_, unit.end > at ? unit.end - 1 : at), what, fault, at, unit};
-    return a;
+    // The refusal quotes the unit up to the end of its last word.
+    return AfterNumber{word_end(text_, unit.end > at ? unit.end - 1 : at), what, fault, at, unit};
   }
 
   // The first piece after the number (and its unit): a number there, a sign
