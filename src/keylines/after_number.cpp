@@ -139,8 +139,6 @@ bool is_times_sign(char32_t c) {
   return is_one_of(c, U"\u00D7\u2A2F\u2715\u2716*\uFF0A\u2217\u204E\u00B7\u22C5\u2219\u2022\u30FB\uFF65\u22C6\u2297");
 }
 
-bool is_slash(char32_t c) { return is_one_of(c, U"/\u2215\u2044\uFF0F"); }
-
 bool is_division_sign(char32_t c) { return is_one_of(c, U"\u00F7\u2797") || is_slash(c); }
 
 // A sign that stands for an operation on a number, which a value that ends
@@ -436,13 +434,11 @@ class NoteJudge {
     if (opens_note(character_at(text_, at).code)) return std::nullopt;
     const Piece p = piece_at(text_, at, end_);
     const PieceShape s = shape_of(text_, p);
-    if (!s.lone_letter()) return std::nullopt;
-    const size_t number = number_or_sign_follows(text_, s.letter_end, end_);
-    if (number == std::string_view::npos) return std::nullopt;
+    if (!s.lone_letter() || number_or_sign_follows(text_, s.letter_end, end_) == std::string_view::npos)
+      return std::nullopt;
     const char letter = plain_letter(text_, s);
-    if (letter == 'e' || letter == 'd') return refused(text_, number, kExponentApart);
-    if (letter == 'x') return refused(text_, number, kPowerOrFactor);
-    return std::nullopt;
+    if (letter != 'e' && letter != 'd' && letter != 'x') return std::nullopt;
+    return lone_letter(p, s);
   }
 
   // The unit that stands first, at `at`: the key's quantity at the key's

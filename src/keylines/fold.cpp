@@ -234,6 +234,8 @@ bool parts_words(char32_t c) {
   }
 }
 
+bool is_slash(char32_t c) { return c == '/' || c == U'\u2215' || c == U'\u2044' || c == U'\uFF0F'; }
+
 TextCharacter character_at(std::string_view text, size_t at) {
   if (at >= text.size()) return {};
   char32_t code = 0;

@@ -77,6 +77,10 @@ bool shows_as_nothing_or_blank(char32_t c);
 // parts nothing: it belongs to the letter it stands on.
 bool parts_words(char32_t c);
 
+// A slash of any form: the solidus, the division slash, the fraction slash,
+// the full-width solidus.
+bool is_slash(char32_t c);
+
 // A character of a text a user wrote and the bytes it takes. A byte that is
 // no part of UTF-8 text is read as the Latin-1 character it stands for in a
 // file saved so ("\xC5" is Å, "\xB0" the degree sign).

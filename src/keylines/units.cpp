@@ -170,8 +170,6 @@ bool in_symbol(char32_t c) {
   }
 }
 
-bool is_slash(char32_t c) { return is_one_of(c, U"/\u2215\u2044\uFF0F"); }
-
 // The multiplications that join two symbols: the asterisk, the middle dot,
 // the dot operator.
 bool is_times_join(char32_t c) { return is_one_of(c, U"*\u00B7\u22C5"); }
