@@ -389,63 +389,6 @@ void noteunusedkeys(const std::vector<std::string>& lines, const truncase& run) 
                      "; the run goes on without it.");
 }
 
-namespace {
-
-// The first word after the value of a key line that the run does not read
-// and may mistake for a unit, with the words before it; nullopt when there
-// is none. A lone comma closing the numbers is no word.
-struct tunreadword {
-  std::string written;  // the key, its value and the word, as written
-  std::string word;
-};
-
-std::optional<tunreadword> unreadword(const std::vector<std::string>& words, const tconfigurekey& key) {
-  // A value its reader cannot take stops the run there: no notice goes on
-  // with it first, nor with words that carry its last number on.
-  double number = 0.0;
-  for (size_t k = 0; k < key.words && k < words.size(); ++k)
-    if (words[k] != "," && keylines::read_key_word(key.key, kit::without_closing_comma(words[k]), number))
-      return std::nullopt;
-  std::string value;
-  for (const std::string& word : words) value += word + " ";
-  if (keylines::numbers_past(key.key, value, key.words, key.unit)) return std::nullopt;
-  size_t at = key.words;
-  while (at < words.size() && words[at] == ",") ++at;
-  if (at >= words.size()) return std::nullopt;
-  const std::string& word = words[at];
-  std::string from_word;
-  for (size_t k = at; k < words.size(); ++k) from_word += words[k] + " ";
-  if (keylines::names_unit(from_word, key.unit)) return std::nullopt;
-  // A number past those the key takes: its reader stops on it
-  // (keylines::read_numbers).
-  if (!keylines::read_key_word(key.key, kit::without_closing_comma(word), number)) return std::nullopt;
-  tunreadword unread{std::string(key.key), word};
-  for (size_t k = 0; k <= at; ++k) unread.written += " " + words[k];
-  return unread;
-}
-
-}  // namespace
-
-void noteunreadwords(const std::vector<std::string>& lines, const truncase& run) {
-  const trunmode mode = runmodeof(run);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::optional<tgroupkey> given = givenkey(lines, i);
-    if (!given || given->isheader() || given->key().unit == keylines::Unit::none) continue;
-    // Keys the run does not read have their own notice, or none.
-    if ((given->key().runs & mode.runs) == 0) continue;
-    if (given->group->section == intensitylines && !run.reads_intensity) continue;
-    const tconfigurekey& key = given->key();
-    const std::optional<tunreadword> unread = unreadword(valuewords(lines[i], key), key);
-    if (!unread) continue;
-    // Only a cage run builds the hull of shape 116, whose size is a factor.
-    const keylines::Unit unit =
-        key.unit == keylines::Unit::size && (mode.runs & kCageRuns) == 0 ? keylines::Unit::angstrom : key.unit;
-    kit::say_message("Notice: " + linetext(i) + ": " + unread->written + ": " + unread->word + " is not read, and " +
-                     std::string(key.key) + " is read in " + std::string(keylines::unit_name(unit)) +
-                     "; the run goes on with " + std::string(key.key) + " " + writtenvalue(lines, i, key) + ".");
-  }
-}
-
 void noteunreadintensity(const std::vector<std::string>& lines, int32_t n_lines, int32_t tip_modelage,
                          bool make_intensity) {
   if (make_intensity || tip_modelage != kBeadMode) return;

@@ -99,14 +99,6 @@ void refusenamedkeys(const std::vector<std::string>& lines, int32_t n_lines, con
 // use; none in a run mode above 4, which reads no model.
 void noteunusedkeys(const std::vector<std::string>& lines, const truncase& run);
 
-// One notice line on standard output for each line, of a key of a unit the
-// run reads, whose value is followed by a word the run does not read: the
-// line, the key and its value with the word, the unit the key is read in
-// and the value the run goes on with. A key without a unit, the key's own
-// unit, a comment, and what its reader refuses (a number after the numbers
-// a key takes, another unit) get none.
-void noteunreadwords(const std::vector<std::string>& lines, const truncase& run);
-
 // One notice line on standard output when a bead run (run mode 4) without
 // "calcule_int: 1" holds an "Input_Intensity" section among its n_lines
 // counted lines: the section is not read, and the run computes no intensity.

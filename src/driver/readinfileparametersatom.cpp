@@ -361,7 +361,6 @@ tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
   refusewrappedvalues(*lines);
   refuseemptyrequiredkeys(*lines, g.n_lines, run);
   noteunusedkeys(*lines, run);
-  noteunreadwords(*lines, run);
   noteunreadintensity(*lines, g.n_lines, in_shelf.tip_modelage, in_shelf.make_intensity);
   return g;
 }

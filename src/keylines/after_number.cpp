@@ -4,11 +4,13 @@
 #include <unicode/uscript.h>
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "keylines/fold.hpp"
+#include "keylines/scale_words.hpp"
 #include "runtime/read.hpp"
 #include "runtime/text.hpp"
 
@@ -42,6 +44,9 @@ constexpr std::string_view kLoneSign = "a sign or operator with nothing after it
 constexpr std::string_view kUnitScale = "a unit of the key's quantity at another scale";
 constexpr std::string_view kUnitQuantity = "a unit of another quantity";
 constexpr std::string_view kUnitNotTaken = "a unit after a value that takes none";
+constexpr std::string_view kWordForTheUnit = "a word where only the value's unit or a comment may stand";
+constexpr std::string_view kNoteForTheUnit =
+    "a note in brackets or quotes where only the value's unit or a comment may stand";
 
 int8_t category(char32_t c) { return u_charType(static_cast<UChar32>(c)); }
 
@@ -95,14 +100,6 @@ bool is_accent(char32_t c) {
   }
 }
 
-// A letter of a script written without blanks between its words (Han,
-// kana, Thai): one such letter may be a word of its own ("殻", the shell).
-bool is_word_on_its_own(char32_t c) {
-  UErrorCode status = U_ZERO_ERROR;
-  const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
-  return U_SUCCESS(status) && uscript_breaksBetweenLetters(script) != 0;
-}
-
 // A digit of any script, a superscript or a fraction ("3", "٣", "³", "½").
 bool is_digit_like(char32_t c) {
   switch (category(c)) {
@@ -141,17 +138,31 @@ bool is_times_sign(char32_t c) {
 
 bool is_division_sign(char32_t c) { return is_one_of(c, U"\u00F7\u2797") || is_slash(c); }
 
+// An arrow of any of Unicode's blocks of arrows ("←", "⇒", "⟶"), which
+// points at a note, not at a number.
+bool is_arrow(char32_t c) {
+  switch (ublock_getCode(static_cast<UChar32>(c))) {
+    case UBLOCK_ARROWS:
+    case UBLOCK_SUPPLEMENTAL_ARROWS_A:
+    case UBLOCK_SUPPLEMENTAL_ARROWS_B:
+    case UBLOCK_SUPPLEMENTAL_ARROWS_C:
+    case UBLOCK_MISCELLANEOUS_SYMBOLS_AND_ARROWS: return true;
+    default: return false;
+  }
+}
+
 // A sign that stands for an operation on a number, which a value that ends
 // with it has lost: a plus, minus or plus-minus sign, any dash, a times or
 // division sign, a slash, a caret, an equals, tilde or comparison sign, any
-// mathematical operator. Other marks alone ("*", "?", "…", "←", "✓") are a
-// note.
+// mathematical operator or other mathematical symbol but an arrow. Other
+// marks alone ("*", "?", "…", "←", "✓") are a note.
 bool is_operator_sign(char32_t c) {
   constexpr char32_t kMathematicalOperators = 0x2200, kMathematicalOperatorsEnd = 0x22FF;
   constexpr char32_t kSupplementalOperators = 0x2A00, kSupplementalOperatorsEnd = 0x2AFF;
   if ((c >= kMathematicalOperators && c <= kMathematicalOperatorsEnd) ||
       (c >= kSupplementalOperators && c <= kSupplementalOperatorsEnd))
     return true;
+  if (category(c) == U_MATH_SYMBOL && !is_arrow(c)) return true;
   return is_sign(c) || is_division_sign(c) ||
          is_one_of(c, U"\u00B1\u00D7\u2715\u2716^\uFF3E=\uFF1D~\uFF5E<>\uFF1C\uFF1E");
 }
@@ -281,101 +292,6 @@ bool power_of_ten(std::string_view text, size_t at) {
   return t.starts_with('1') && exponent_at(at + 1);
 }
 
-// ---- Words for a percent, a per mille or a scale ---------------------------------
-
-// A character folded as key names are: its letters in small letters
-// without their accents (in their compatibility form, so full-width letters
-// are plain), its digits, and nothing of its hyphens, dots and other marks.
-void append_folded_letters(std::u32string& out, char32_t c) {
-  for (const char32_t form : compatibility_form(c))
-    for (const char32_t part : decomposed_form(form)) {
-      const auto code = static_cast<UChar32>(part);
-      if (u_isalpha(code) || u_isdigit(code)) out += static_cast<char32_t>(u_foldCase(code, U_FOLD_CASE_DEFAULT));
-    }
-}
-
-// A word so folded ("Per-Cent", "p.c.", "Pct.", "v.H." are "percent", "pc",
-// "pct", "vh").
-std::u32string folded_letters(std::string_view word) {
-  std::u32string out;
-  for (size_t at = 0; at < word.size();) {
-    const TextCharacter c = character_at(word, at);
-    at += c.size;
-    append_folded_letters(out, c.code);
-  }
-  return out;
-}
-
-std::u32string folded_letters(std::u32string_view word) {
-  std::u32string out;
-  for (const char32_t c : word) append_folded_letters(out, c);
-  return out;
-}
-
-// The words, folded, that write a percent or a per mille, in the languages
-// users write: one piece, or two read as one ("per cent", "pour cent", "per
-// mil", "τοις εκατόν").
-constexpr std::u32string_view kPercentWords[] = {
-    // English
-    U"percent", U"percents", U"percentage", U"percentages", U"pct", U"pc", U"perc", U"prc", U"percentum",
-    U"permille", U"permil", U"mille",
-    // German, Dutch, the Nordic languages, Finnish
-    U"prozent", U"prozente", U"proz", U"vh", U"promille", U"procent", U"procenten", U"prosent", U"prosentti",
-    U"prosenttia",
-    // French, Spanish, Portuguese, Italian
-    U"pourcent", U"pourcents", U"pourcentage", U"pourmille", U"porciento", U"porcentaje", U"porcento",
-    U"porcentagem", U"percentagem", U"pormil", U"percento", U"percentuale", U"permillage",
-    // Polish, Czech, Slovak, Hungarian, Turkish, Indonesian, Serbian and Croatian
-    U"procenty", U"procentow", U"procenta", U"procento", U"procentu", U"promile", U"promil", U"szazalek",
-    U"yuzde", U"persen", U"posto",
-    // Russian, Ukrainian, Bulgarian, Serbian
-    U"\u043F\u0440\u043E\u0446\u0435\u043D\u0442", U"\u043F\u0440\u043E\u0446\u0435\u043D\u0442\u0430",
-    U"\u043F\u0440\u043E\u0446\u0435\u043D\u0442\u043E\u0432", U"\u043F\u0440\u043E\u0446\u0435\u043D\u0442\u044B",
-    U"\u043F\u0440\u043E\u0446\u0435\u043D\u0442\u0430\u0445", U"\u043F\u0440\u043E\u0446\u0435\u043D\u0442\u0438",
-    U"\u043F\u0440\u043E\u0446", U"\u043F\u0440\u043E\u043C\u0438\u043B\u043B\u0435",
-    U"\u0432\u0456\u0434\u0441\u043E\u0442\u043E\u043A", U"\u0432\u0456\u0434\u0441\u043E\u0442\u043A\u0438",
-    U"\u0432\u0456\u0434\u0441\u043E\u0442\u043A\u0456\u0432", U"\u043F\u043E\u0441\u0442\u043E",
-    // Greek ("τοις εκατό", "τοις εκατόν"), Japanese, Korean, Chinese
-    U"\u03C4\u03BF\u03B9\u03C3\u03B5\u03BA\u03B1\u03C4\u03BF",
-    U"\u03C4\u03BF\u03B9\u03C3\u03B5\u03BA\u03B1\u03C4\u03BF\u03BD", U"\u30D1\u30FC\u30BB\u30F3\u30C8",
-    U"\uD37C\uC13C\uD2B8", U"\u767E\u5206\u6BD4", U"\u767E\u5206\u4E4B"};
-
-// The words, folded, that scale a number: a reader of the note would take
-// the value so many times larger or smaller.
-constexpr std::u32string_view kScaleWords[] = {
-    U"thousand", U"thousands", U"thousandth", U"thousandths", U"hundred", U"hundreds", U"hundredth",
-    U"hundredths", U"tenth", U"tenths", U"million", U"millions", U"kilo", U"mega", U"milli", U"micro",
-    U"tausend", U"tsd", U"mio", U"mrd", U"\u0442\u044B\u0441", U"\u043C\u043B\u043D"};
-
-// Each of the words folded as a piece is (a Hangul syllable and a kana with
-// its voicing mark fold into their parts).
-template <size_t N>
-std::vector<std::u32string> folded_words(const std::u32string_view (&words)[N]) {
-  std::vector<std::u32string> folded;
-  for (const std::u32string_view word : words) folded.push_back(folded_letters(word));
-  return folded;
-}
-
-const std::vector<std::u32string>& percent_words() {
-  static const std::vector<std::u32string> kFolded = folded_words(kPercentWords);
-  return kFolded;
-}
-
-const std::vector<std::u32string>& scale_words() {
-  static const std::vector<std::u32string> kFolded = folded_words(kScaleWords);
-  return kFolded;
-}
-
-// Whether a folded piece is one of the folded words; a word of a script
-// written without blanks also where the piece holds it among other letters
-// ("百分之五十").
-bool is_one_of_words(std::u32string_view folded, const std::vector<std::u32string>& words) {
-  if (folded.empty()) return false;
-  return std::any_of(words.begin(), words.end(), [folded](const std::u32string& word) {
-    return folded == word || (is_word_on_its_own(word.front()) && folded.find(word) != std::u32string_view::npos);
-  });
-}
-
 // ---- The refusal ---------------------------------------------------------------
 
 std::optional<AfterNumber> refused(std::string_view text, size_t at, std::string_view what,
@@ -399,16 +315,25 @@ class NoteJudge {
     // "E -1" and "x 10" carry the value on before "e" may be read as the
     // electron.
     if (std::optional<AfterNumber> letter = exponent_or_factor(at)) return letter;
-    if (const std::optional<WrittenUnit> unit = unit_at(text_, at, end_)) {
-      if (std::optional<AfterNumber> fault = judge_unit(at, *unit)) return fault;
-      at = past_gaps(text_, unit->end);
+    stage_ = takes_a_unit(rules_.unit) ? Stage::only_the_unit : Stage::note;
+    if (const std::optional<WrittenUnit> unit = unit_at(text_, at, end_, rules_.unit)) {
+      // After a value without a unit, "el", "um" or "a" before words is a
+      // word of the note ("1 el ajuste"); a unit alone stops the run.
+      if (stage_ == Stage::only_the_unit || !opens_a_phrase(at, *unit)) {
+        if (std::optional<AfterNumber> fault = judge_unit(at, *unit)) return fault;
+        stage_ = Stage::after_the_unit;
+        at = past_gaps(text_, unit->end);
+      }
     }
     for (bool first = true; at < end_; first = false) {
       const std::optional<AfterNumber> fault = first ? judge_first(at) : judge_later(at);
       if (fault) return fault;
       at = next_;
     }
-    return std::nullopt;
+    // A word where the unit may stand is refused once the whole is judged,
+    // so that a number or a scale further on is named for what it is ("0.4
+    // to 0.6", "5 mal 10^-1").
+    return in_place_of_unit_;
   }
 
  private:
@@ -441,6 +366,28 @@ class NoteJudge {
     return lone_letter(p, s);
   }
 
+  // Whether the unit at `at`, after a value without a unit, is a word that
+  // opens a phrase of words: a symbol of at most three plain Latin letters
+  // ("el", "um", "mm,") with a letter after it before the comment (one
+  // letter alone is judged as a letter standing alone, "1 a b"). A
+  // unit named in full ("angstrom"), written with a sign ("Å", "µm", "°")
+  // or with an exponent or a slash is a unit.
+  bool opens_a_phrase(size_t at, const WrittenUnit& unit) const {
+    constexpr size_t kMostLettersOfAWord = 3;
+    size_t letters = 0;
+    size_t k = at;
+    while (k < unit.end && std::isalpha(static_cast<unsigned char>(text_[k])) != 0) ++k, ++letters;
+    if (letters == 0 || letters > kMostLettersOfAWord) return false;
+    for (; k < unit.end; ++k)
+      if (std::string_view(".,;:!?").find(text_[k]) == std::string_view::npos) return false;
+    for (k = unit.end; k < end_;) {
+      const TextCharacter c = character_at(text_, k);
+      if (is_letter(c.code)) return true;
+      k += c.size;
+    }
+    return false;
+  }
+
   // The unit that stands first, at `at`: the key's quantity at the key's
   // scale may stand there; any other unit stops the run.
   std::optional<AfterNumber> judge_unit(size_t at, const WrittenUnit& unit) const {
@@ -469,18 +416,27 @@ class NoteJudge {
     if (opens_note(character_at(text_, at).code)) return judge_note(at, true);
     const Piece p = piece_at(text_, at, end_);
     next_ = past_gaps(text_, p.end);
-    if (std::optional<AfterNumber> word = percent_or_scale_in(p, end_)) return word;
+    if (std::optional<AfterNumber> sign = percent_sign_in(p)) return sign;
+    if (std::optional<AfterNumber> word = number_word_in(p, end_, true)) return word;
     const PieceShape s = shape_of(text_, p);
     if (s.opens_as_number()) return refused(text_, p.start, number_first(p, s));
-    if (s.lone_letter()) return lone_letter(p, s);
+    // After the unit, a letter is a word of the note unless a number
+    // follows it ("Å a bit larger", but "Å x 2").
+    const bool letter_counts = stage_ != Stage::after_the_unit ||
+                               number_or_sign_follows(text_, s.letter_end, end_) != std::string_view::npos;
+    if (s.lone_letter() && letter_counts) return lone_letter(p, s);
     if (holds_number(p)) return refused(text_, p.start, kNumberInNote, Fault::note_number);
+    if (stage_ == Stage::only_the_unit && !s.marks_only()) in_place_of_the_unit(p.start, kWordForTheUnit);
     marks_before_ = s.marks_only() ? p : Piece{};
+    if (stage_ == Stage::after_the_unit) return std::nullopt;
     if (s.marks_only() && next_ >= end_ && lone_operator(p))
       return refused(text_, p.start, kLoneSign, Fault::lost_number);
+    if (lone_modifier_letter(p)) return refused(text_, p.start, kLoneLetter, Fault::note_number);
     return std::nullopt;
   }
 
-  // A piece further on: a note holds no number.
+  // A piece further on: a note holds no number; after a value of a unit
+  // that its unit does not follow, it holds no word either.
   std::optional<AfterNumber> judge_later(size_t at) {
     if (opens_note(character_at(text_, at).code)) {
       marks_before_ = {};
@@ -488,15 +444,24 @@ class NoteJudge {
     }
     const Piece p = piece_at(text_, at, end_);
     next_ = past_gaps(text_, p.end);
-    if (std::optional<AfterNumber> word = percent_or_scale_in(p, end_)) return word;
+    if (std::optional<AfterNumber> sign = percent_sign_in(p)) return sign;
+    if (std::optional<AfterNumber> word = number_word_in(p, end_, after_in_)) return word;
     const PieceShape s = shape_of(text_, p);
     if (s.opens_as_number()) {
       const std::string_view what = number_later(s);
       return refused(text_, p.start, what, what == kNumberInNote ? Fault::note_number : Fault::carries_on);
     }
     if (holds_number(p)) return refused(text_, p.start, kNumberInNote, Fault::note_number);
+    if (stage_ == Stage::only_the_unit && !s.marks_only()) in_place_of_the_unit(p.start, kWordForTheUnit);
     if (!s.marks_only()) marks_before_ = {};
     return std::nullopt;
+  }
+
+  // Notes a word or a note at byte `at` standing where only the value's
+  // unit may (the first such is refused, the refusal quoting up to the word
+  // that holds byte `at`).
+  void in_place_of_the_unit(size_t at, std::string_view what) {
+    if (!in_place_of_unit_) in_place_of_unit_ = AfterNumber{word_end(text_, at), what, Fault::not_the_unit};
   }
 
   // A number right after the value, a sign or symbol glued before it or not.
@@ -541,6 +506,16 @@ class NoteJudge {
     return p.start + c.size == p.end && is_operator_sign(c.code);
   }
 
+  // A piece that is one modifier letter and its accents ("ʰ", "ᵏ"): a
+  // letter standing alone, set small.
+  bool lone_modifier_letter(const Piece& p) const {
+    const TextCharacter c = character_at(text_, p.start);
+    if (category(c.code) != U_MODIFIER_LETTER) return false;
+    for (size_t at = p.start + c.size; at < p.end; at += character_at(text_, at).size)
+      if (!is_accent(character_at(text_, at).code)) return false;
+    return true;
+  }
+
   // Whether a piece holds a number: a character with a numeric value
   // glued to anything ("x1e-3", "H2O", "v2.1", "至0.3", "²"), or only
   // letters that are numerals ("万", "十万"), marks aside.
@@ -561,22 +536,34 @@ class NoteJudge {
     return numerals > 0 && !other_letters;
   }
 
-  // A percent or per-mille sign in the piece, or a word for either or for
-  // a scale, alone or with the piece after it up to `limit` ("per cent").
-  std::optional<AfterNumber> percent_or_scale_in(const Piece& p, size_t limit) const {
+  // A percent or per-mille sign in the piece.
+  std::optional<AfterNumber> percent_sign_in(const Piece& p) const {
     for (size_t at = p.start; at < p.end;) {
       const TextCharacter c = character_at(text_, at);
       if (const std::string_view sign = percent_sign(c.code); !sign.empty()) return refused(text_, p.start, sign);
       at += c.size;
     }
+    return std::nullopt;
+  }
+
+  // A word for a percent or a per mille, or for a scale, alone or with the
+  // piece after it up to `limit` ("per cent", "vom Hundert"); `first` where
+  // it stands first after the value (after "in" too: "(in Mio.)"). After
+  // the value's unit, a word of the note says nothing of the value.
+  std::optional<AfterNumber> number_word_in(const Piece& p, size_t limit, bool first) {
+    if (stage_ == Stage::after_the_unit) return std::nullopt;
     const std::u32string word = folded_letters(text_.substr(p.start, p.end - p.start));
-    if (is_one_of_words(word, percent_words())) return refused(text_, p.start, kPercentWord);
-    if (is_one_of_words(word, scale_words())) return refused(text_, p.start, kScaleWord);
+    after_in_ = first && word == U"in";
+    switch (number_word(word, first)) {
+      case NumberWord::percent: return refused(text_, p.start, kPercentWord);
+      case NumberWord::scale: return refused(text_, p.start, kScaleWord);
+      case NumberWord::none: break;
+    }
     const size_t next = past_gaps(text_, p.end);
     if (next >= limit || opens_note(character_at(text_, next).code)) return std::nullopt;
     const Piece second = piece_at(text_, next, limit);
-    if (is_one_of_words(word + folded_letters(text_.substr(second.start, second.end - second.start)), percent_words()))
-      return refused(text_, second.start, kPercentWord);
+    const std::u32string two = word + folded_letters(text_.substr(second.start, second.end - second.start));
+    if (number_word(two, first) == NumberWord::percent) return refused(text_, second.start, kPercentWord);
     return std::nullopt;
   }
 
@@ -622,28 +609,38 @@ class NoteJudge {
   // A note in brackets or quotes opened at `open`: it holds no percent, no
   // word for a scale, no power of ten, exponent, multiplication or
   // division, no number; `first` right after the value, no letter alone.
+  // Where only the value's unit may stand, it holds no letter either.
   std::optional<AfterNumber> judge_note(size_t open, bool first) {
     const Note note = note_at(open);
     next_ = past_gaps(text_, note.after);
     size_t pieces = 0;
+    bool letters = false;
     std::optional<AfterNumber> number;
+    after_in_ = false;
     for (size_t at = past_gaps(text_, note.inside); at < note.content_end;
          at = past_gaps(text_, piece_end(text_, at)), ++pieces) {
       const Piece p = piece_at(text_, at, note.content_end);
-      if (std::optional<AfterNumber> word = percent_or_scale_in(p, note.content_end)) return word;
+      if (std::optional<AfterNumber> sign = percent_sign_in(p)) return sign;
+      const bool first_word = first && (pieces == 0 || after_in_);
+      if (std::optional<AfterNumber> word = number_word_in(p, note.content_end, first_word)) return word;
       // A power of ten or a factor in brackets is a note that holds a
       // number ("(was 1e-5)", "(x 2)"): it goes behind a comment mark.
       if (const size_t scaling = scales(p, note.content_end); scaling != std::string_view::npos)
         return refused(text_, scaling, kPowerOrFactor, Fault::note_number);
       if (!number && holds_number(p)) number = refused(text_, p.start, kNumberInNote, Fault::note_number);
+      letters = letters || !shape_of(text_, p).marks_only();
     }
     if (const size_t alone = number_alone(note); alone != std::string_view::npos)
       return refused(text_, alone, kNumberAloneInNote, Fault::note_number);
     if (number) return number;
+    if (stage_ == Stage::after_the_unit) return std::nullopt;
     if (first && pieces == 1) {
       const Piece p = piece_at(text_, past_gaps(text_, note.inside), note.content_end);
       if (shape_of(text_, p).lone_letter()) return refused(text_, p.start, kLoneLetter, Fault::note_number);
     }
+    // The refusal quotes the note up to the word that closes it.
+    if (stage_ == Stage::only_the_unit && letters)
+      in_place_of_the_unit(note.after > open ? note.after - 1 : open, kNoteForTheUnit);
     return std::nullopt;
   }
 
@@ -682,11 +679,19 @@ class NoteJudge {
     return kit::parse_written_r8(word, value) ? at : std::string_view::npos;
   }
 
+  // What may stand where the judge stands: a note after a value without a
+  // unit; after a value of a unit, its unit (or marks without a letter),
+  // and after the unit a note that holds no number.
+  enum class Stage : uint8_t { note, only_the_unit, after_the_unit };
+
   std::string_view text_;
   AfterNumberRules rules_;
   size_t end_ = 0;        // where the comment starts, or the text's end
   size_t next_ = 0;       // the first piece after the one judged
   Piece marks_before_{};  // the first of the pieces of signs and symbols alone that open the note
+  Stage stage_ = Stage::note;
+  bool after_in_ = false;  // the piece judged last is "in", right after the value ("(in Mio.)")
+  std::optional<AfterNumber> in_place_of_unit_;  // the first word or note where only the unit may stand
 };
 
 }  // namespace

@@ -10,30 +10,38 @@
 //
 // What stands there is read by its shape and as a unit, not by lists of
 // spellings. Past any blanks and characters that show as nothing or as a
-// blank, and a comma closing the numbers, may stand:
+// blank, and a comma closing the numbers, may stand, after a value read in
+// a unit (a length, an inverse length, an angle, an electron density):
+// - nothing, or marks without a letter ("*", "??", "✓", "<--");
+// - the value's unit at its scale, read as an expression (units.hpp: "1/A",
+//   "Å^{-1}", "e Å⁻³", "A°", "°.", "electrons per cubic angstrom"), and
+//   then any note that holds no number and no percent sign ("Å el radio",
+//   "Å, a bit larger"); a unit at another scale ("nm", "radians" after
+//   angstrom or degrees), of another quantity stops the run, since the
+//   value is not converted, and so does a word of any script or a note in
+//   brackets or quotes in its place ("60.0 radius", "3 нм", "1.0（コア）").
+// After a value without a unit:
 // - nothing;
-// - a unit of the key's quantity at the key's scale, read as an expression
-//   (units.hpp: "1/A", "Å^{-1}", "e Å⁻³", "A°", "°."), and then a note; a
-//   unit at another scale ("nm" after angstrom), of another quantity, or
-//   after a value that takes none stops the run, since the value is not
-//   converted;
 // - a note up to the file's comment mark ("#" or "!"; "/", "#" or "!" in
 //   "positions.dat"), after which nothing is read: words of any script and
 //   marks of any kind ("the core", "→ see below", "*", "?", "<--", "✓"),
-//   and notes in brackets or quotes ("(core)", "「論文の値」").
+//   and notes in brackets or quotes ("(core)", "「論文の値」"); a unit
+//   alone stops the run ("100 nm"), a symbol that opens a phrase of words
+//   is a word ("1 el ajuste", "100 um die Kurve").
 // A note holds no number, in brackets and quotes too, glued to a word or
 // not: no digit of any script, no superscript, fraction or other numeral
 // ("²", "½", "Ⅲ"), no piece made only of characters with a numeric value
 // ("万", "十"; inside a word, as in "一般", such a character is part of
 // it). Nor does it hold a percent or per-mille sign, a word for either
-// ("percent", "Prozent", "百分比") or for a scale ("thousands", "milli",
-// "Mio"). A letter standing alone right after the value (or its unit), in
+// ("percent", "Prozent", "百分比") or for a scale ("thousands", "тысяч",
+// "Mio"; scale_words.hpp). A letter standing alone right after the value
+// (or its unit, where a number follows it), a modifier letter too, in
 // brackets or not, stops the run ("1 k", "(k)", "5 E -1", "x 10"); a
 // letter glued to a word is a word ("x-ray"), and so is a letter of a
 // script written without blanks between words ("殻"). A dash or an
-// operator alone after the value stands for a number that was lost ("0.5
-// -", "0.5 ≈"); any other lone mark is a note. A note that holds a number
-// goes behind the comment mark.
+// operator or other mathematical symbol alone after the value stands for a
+// number that was lost ("0.5 -", "0.5 ≈"); an arrow or any other lone mark
+// is a note. A note that holds a number goes behind the comment mark.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -52,6 +60,7 @@ enum class Fault : uint8_t {
   unit_scale,      // a unit of the key's quantity at another scale: the value would be read off by its size
   unit_quantity,   // a unit of another quantity than the key's
   unit_not_taken,  // a unit after a value that takes none
+  not_the_unit,    // a word or a note where only the value's unit may stand
 };
 
 // What stands after a number that the run can neither read as part of it nor

@@ -1,6 +1,7 @@
 #include "keylines/fold.hpp"
 
 #include <unicode/uchar.h>
+#include <unicode/ucnv.h>
 #include <unicode/unorm2.h>
 #include <unicode/uscript.h>
 #include <unicode/uspoof.h>
@@ -234,13 +235,54 @@ bool parts_words(char32_t c) {
   }
 }
 
+bool is_word_on_its_own(char32_t c) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
+  return U_SUCCESS(status) && uscript_breaksBetweenLetters(script) != 0;
+}
+
 bool is_slash(char32_t c) { return c == '/' || c == U'\u2215' || c == U'\u2044' || c == U'\uFF0F'; }
+
+namespace {
+
+// The character each byte stands for in a file saved in the Windows code
+// page of Western Europe (Windows-1252), as ICU's converter reads it: the
+// Latin-1 character from 0xA0 on, and below it the dashes, quotes and signs
+// a word processor typed ("\x96" the en dash, "\x89" the per-mille sign,
+// "\x93" a quote). A byte the code page leaves undefined (0x81, 0x8D, 0x8F,
+// 0x90, 0x9D), or all of them where ICU has no converter, stays the
+// Latin-1 control it is.
+char32_t windows_1252_character(unsigned char byte) {
+  static const std::array<char32_t, 256> kCharacters = [] {
+    std::array<char32_t, 256> characters{};
+    for (size_t b = 0; b < characters.size(); ++b) characters[b] = static_cast<char32_t>(b);
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open("windows-1252", &status);
+    if (U_FAILURE(status)) return characters;
+    constexpr UChar kSubstitutes[] = {0xFFFD, 0x1A};
+    for (size_t b = 0x80; b < characters.size(); ++b) {
+      const char in = static_cast<char>(b);
+      std::array<UChar, 2> out{};
+      status = U_ZERO_ERROR;
+      ucnv_reset(converter);
+      const int32_t size = ucnv_toUChars(converter, out.data(), static_cast<int32_t>(out.size()), &in, 1, &status);
+      const bool undefined =
+          std::find(std::begin(kSubstitutes), std::end(kSubstitutes), out[0]) != std::end(kSubstitutes);
+      if (U_SUCCESS(status) && size == 1 && !undefined) characters[b] = out[0];
+    }
+    ucnv_close(converter);
+    return characters;
+  }();
+  return kCharacters[byte];
+}
+
+}  // namespace
 
 TextCharacter character_at(std::string_view text, size_t at) {
   if (at >= text.size()) return {};
   char32_t code = 0;
   const size_t size = kit::utf8_sequence(text.substr(at), code);
-  if (size == 0) return {static_cast<unsigned char>(text[at]), 1};
+  if (size == 0) return {windows_1252_character(static_cast<unsigned char>(text[at])), 1};
   return {code, size};
 }
 
@@ -250,6 +292,17 @@ namespace {
 bool opens_bracket_or_quote(char32_t c) {
   const int8_t type = u_charType(static_cast<UChar32>(c));
   return type == U_START_PUNCTUATION || type == U_INITIAL_PUNCTUATION;
+}
+
+// A typewriter quote at byte `at` that opens a quoted note: the same quote
+// closes it further on, with something between ("1.0\"run\""). A quote
+// alone after a number is the number's own mark (30" for seconds of arc
+// or inches), which no note follows.
+bool opens_typewriter_quote(std::string_view text, size_t at) {
+  const char quote = text[at];
+  if (quote != '"' && quote != '\'') return false;
+  const size_t closing = text.find(quote, at + 1);
+  return closing != std::string_view::npos && closing > at + 1;
 }
 
 // The last character of a number as written: a digit, its point, or the
@@ -265,9 +318,10 @@ kit::WordSpan value_word_from(std::string_view text, size_t from) {
   const size_t start = at;
   char32_t previous = 0;
   for (TextCharacter c = character_at(text, at); c.size > 0 && !parts_words(c.code); c = character_at(text, at)) {
-    // A note in brackets glued to a number opens a word of its own
-    // ("1.0（コア）", "0.50(2)").
-    if (at > start && opens_bracket_or_quote(c.code) && ends_number(previous)) break;
+    // A note in brackets or quotes glued to a number opens a word of its
+    // own ("1.0（コア）", "0.50(2)", "1.0\"run\"").
+    const bool opens_note = opens_bracket_or_quote(c.code) || (c.code < 0x80 && opens_typewriter_quote(text, at));
+    if (at > start && opens_note && ends_number(previous)) break;
     previous = c.code;
     at += c.size;
   }

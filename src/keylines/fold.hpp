@@ -77,13 +77,20 @@ bool shows_as_nothing_or_blank(char32_t c);
 // parts nothing: it belongs to the letter it stands on.
 bool parts_words(char32_t c);
 
+// A letter of a script written without blanks between its words (Han,
+// kana, Thai): one such letter may be a word of its own ("殻", the shell),
+// and a word of such a script may stand among other letters.
+bool is_word_on_its_own(char32_t c);
+
 // A slash of any form: the solidus, the division slash, the fraction slash,
 // the full-width solidus.
 bool is_slash(char32_t c);
 
 // A character of a text a user wrote and the bytes it takes. A byte that is
-// no part of UTF-8 text is read as the Latin-1 character it stands for in a
-// file saved so ("\xC5" is Å, "\xB0" the degree sign).
+// no part of UTF-8 text is read as the character it stands for in a file
+// saved in Windows-1252 ("\xC5" is Å, "\xB0" the degree sign, "\x96" the
+// en dash, "\x89" the per-mille sign), the Latin-1 character where that
+// code page has none.
 struct TextCharacter {
   char32_t code = 0;
   size_t size = 0;  // 0 at the text's end
@@ -93,7 +100,8 @@ TextCharacter character_at(std::string_view text, size_t at);
 // The word of `text` that starts at or after byte `from`, words parted by
 // the characters that part words (parts_words): a number with a no-break
 // space glued to it ("60.0" and U+00A0) is a word of its own, and so is one
-// with an opening bracket or quote glued to it ("1.0(core)", "1.0「値」").
+// with an opening bracket or quote glued to it ("1.0(core)", "1.0「値」",
+// and "1.0\"run\"" where the typewriter quote closes further on).
 kit::WordSpan value_word_from(std::string_view text, size_t from);
 
 // Whether a line holds a letter or a digit of any script

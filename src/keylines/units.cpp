@@ -6,7 +6,9 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "keylines/fold.hpp"
 
@@ -25,6 +27,19 @@ std::string_view unit_name(Unit unit) {
   return "";
 }
 
+std::string_view unit_symbol(Unit unit) {
+  switch (unit) {
+    case Unit::angstrom:
+    case Unit::size: return "\u00C5";
+    case Unit::per_angstrom: return "1/\u00C5";
+    case Unit::degrees: return "\u00B0";
+    case Unit::electron_density: return "e/\u00C5\u00B3";
+    case Unit::size_dispersion:
+    case Unit::none: break;
+  }
+  return "";
+}
+
 Dimension dimension_of(Unit unit) {
   switch (unit) {
     case Unit::angstrom:
@@ -37,6 +52,8 @@ Dimension dimension_of(Unit unit) {
   }
   return {};
 }
+
+bool takes_a_unit(Unit unit) { return dimension_of(unit) != Dimension{}; }
 
 std::string quantity_name(Dimension d) {
   struct Named {
@@ -62,56 +79,106 @@ std::string quantity_name(Dimension d) {
 
 namespace {
 
-// ---- Symbols ---------------------------------------------------------------------
+// ---- Symbols and the words that build a unit -------------------------------------
 
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 constexpr char32_t kDegreeSign = U'\u00B0';
-
-// A symbol a unit is made of, as written in small letters, and its size in
-// angstrom, electrons and degrees.
-struct Symbol {
-  std::u32string_view spelling;
-  Dimension dimension;
-  double size = 1.0;
-  bool any_case = true;  // false for a letter whose capital is another unit or a prefix ("M", "E")
-};
 
 constexpr Dimension kLength{.length = 1};
 constexpr Dimension kCharge{.charge = 1};
 constexpr Dimension kAngle{.angle = 1};
 
-// The angstrom in every form a file gives it (the letter, the word, the A
-// with a ring or a degree sign after it, as people type the ring), the
-// lengths of the metric system, the electron, the degree and the radian.
-constexpr Symbol kSymbols[] = {
-    {U"a", kLength},
-    {U"\u00E5", kLength},
-    {U"a\u00B0", kLength},
-    {U"\u00E5\u00B0", kLength},
-    {U"ang", kLength},
-    {U"angstrom", kLength},
-    {U"angstroms", kLength},
-    {U"\u00E5ngstr\u00F6m", kLength},
-    {U"\u00E5ngstr\u00F6ms", kLength},
-    {U"nm", kLength, 10.0},
-    {U"pm", kLength, 0.01},
-    {U"m", kLength, 1e10, false},
-    {U"cm", kLength, 1e8},
-    {U"mm", kLength, 1e7},
-    {U"\u03BCm", kLength, 1e4},  // the micro sign reads as the Greek mu
-    {U"um", kLength, 1e4},
-    {U"e", kCharge, 1.0, false},
-    {U"el", kCharge},
-    {U"electron", kCharge},
-    {U"electrons", kCharge},
-    {U"\u00B0", kAngle},
-    {U"deg", kAngle},
-    {U"degs", kAngle},
-    {U"degree", kAngle},
-    {U"degrees", kAngle},
-    {U"rad", kAngle, kDegreesPerRadian},
-    {U"mrad", kAngle, kDegreesPerRadian / 1000.0},
+// A symbol or name a unit is made of, as written in small letters without
+// accents, and its size in angstrom, electrons and degrees.
+struct Symbol {
+  std::u32string spelling;
+  Dimension dimension;
+  double size = 1.0;
+  bool any_case = true;  // false for a letter whose capital is another unit or a prefix ("M", "E")
 };
+
+// The lengths of the metric system by their prefixes, in angstrom, as the
+// names are built from them ("nanometre", "micrometers").
+struct Prefix {
+  std::u32string_view name;
+  double angstrom_per_metre_multiple;
+};
+constexpr Prefix kMetrePrefixes[] = {
+    {U"", 1e10}, {U"centi", 1e8}, {U"milli", 1e7}, {U"micro", 1e4}, {U"nano", 10.0}, {U"pico", 0.01},
+};
+
+// Every symbol and English name: the angstrom in every form a file gives it
+// (the letter, the A with a ring or a degree sign after it, as people type
+// the ring, the word), the lengths of the metric system, the electron, the
+// degree and the radian. Names are read in any letter case, singular or
+// plural, "-re" or "-er"; "m" and "e" in small letters only.
+const std::vector<Symbol>& symbols() {
+  static const std::vector<Symbol> kSymbols = [] {
+    std::vector<Symbol> s = {
+        {U"a", kLength},
+        {U"a\u00B0", kLength},
+        {U"ang", kLength},
+        {U"angstrom", kLength},
+        {U"angstroms", kLength},
+        {U"nm", kLength, 10.0},
+        {U"pm", kLength, 0.01},
+        {U"m", kLength, 1e10, false},
+        {U"cm", kLength, 1e8},
+        {U"mm", kLength, 1e7},
+        {U"\u03BCm", kLength, 1e4},  // the micro sign reads as the Greek mu
+        {U"um", kLength, 1e4},
+        {U"micron", kLength, 1e4},
+        {U"microns", kLength, 1e4},
+        {U"e", kCharge, 1.0, false},
+        {U"el", kCharge},
+        {U"electron", kCharge},
+        {U"electrons", kCharge},
+        {U"\u00B0", kAngle},
+        {U"deg", kAngle},
+        {U"degs", kAngle},
+        {U"degree", kAngle},
+        {U"degrees", kAngle},
+        {U"rad", kAngle, kDegreesPerRadian},
+        {U"radian", kAngle, kDegreesPerRadian},
+        {U"radians", kAngle, kDegreesPerRadian},
+        {U"mrad", kAngle, kDegreesPerRadian / 1000.0},
+        {U"milliradian", kAngle, kDegreesPerRadian / 1000.0},
+        {U"milliradians", kAngle, kDegreesPerRadian / 1000.0},
+    };
+    for (const Prefix& p : kMetrePrefixes)
+      for (const std::u32string_view base : {U"metre", U"meter", U"metres", U"meters"})
+        s.push_back({std::u32string(p.name) + std::u32string(base), kLength, p.angstrom_per_metre_multiple});
+    return s;
+  }();
+  return kSymbols;
+}
+
+// The words that raise what follows them to a power ("inverse angstrom",
+// "cubic nm"), that raise what stands before them ("nm squared"), and that
+// divide by what follows ("per").
+struct PowerWord {
+  std::u32string_view spelling;
+  int32_t power;
+};
+constexpr PowerWord kPowersBefore[] = {{U"inverse", -1}, {U"reciprocal", -1}, {U"square", 2}, {U"cubic", 3}};
+constexpr PowerWord kPowersAfter[] = {{U"squared", 2}, {U"cubed", 3}};
+constexpr std::u32string_view kPer = U"per";
+
+std::optional<int32_t> power_of(std::u32string_view word, std::span<const PowerWord> words) {
+  for (const PowerWord& w : words)
+    if (w.spelling == word) return w.power;
+  return std::nullopt;
+}
+
+// The LaTeX commands that wrap a unit or a part of one in braces:
+// "\mathrm{nm}", "\text{e}", "\si{\per\angstrom}".
+constexpr std::string_view kWrappers[] = {"\\mathrm{", "\\text{", "\\textrm{", "\\mathit{", "\\si{", "\\unit{",
+                                          "\\mbox{", "\\rm{"};
+// The LaTeX commands that join two factors as a product: "e\,\AA^{-3}",
+// "e \cdot nm^{-3}".
+constexpr std::string_view kCommandJoins[] = {"\\cdot", "\\,", "\\;", "\\ "};
+// The prefix commands of units set with their unit glued ("\nano\metre").
+constexpr std::u32string_view kPrefixCommands[] = {U"centi", U"milli", U"micro", U"nano", U"pico"};
 
 // What keyboards and word processors give for the degree sign: the ring
 // above, the masculine ordinal, the ring operator, the modifier small o.
@@ -121,38 +188,53 @@ char32_t as_degree_sign(char32_t c) {
   return kDegreeLookAlikes.find(c) != std::u32string_view::npos ? kDegreeSign : c;
 }
 
-// A character as symbols are compared: its compatibility form (a
-// full-width letter is the plain one, the angstrom sign Å, the micro sign
-// mu), decomposed (Å as an A and a combining ring), in small letters where
-// `small` asks for them.
-void append_folded(std::u32string& out, char32_t c, bool small = true) {
-  for (const char32_t form : compatibility_form(as_degree_sign(c)))
-    for (const char32_t part : decomposed_form(form))
-      out += small ? static_cast<char32_t>(u_tolower(static_cast<UChar32>(part))) : part;
+int8_t category(char32_t c) { return u_charType(static_cast<UChar32>(c)); }
+
+bool is_accent(char32_t c) {
+  switch (category(c)) {
+    case U_NON_SPACING_MARK:
+    case U_ENCLOSING_MARK:
+    case U_COMBINING_SPACING_MARK: return true;
+    default: return false;
+  }
 }
 
-std::u32string folded(std::u32string_view spelling) {
+// A character as names are compared: its compatibility form (a full-width
+// letter is the plain one, the angstrom sign Å, the micro sign mu),
+// decomposed and without its accents (Å is A, "ångström" "angstrom"), in
+// small letters where `small` asks for them.
+void append_folded(std::u32string& out, char32_t c, bool small) {
+  for (const char32_t form : compatibility_form(as_degree_sign(c)))
+    for (const char32_t part : decomposed_form(form)) {
+      if (is_accent(part)) continue;
+      out += small ? static_cast<char32_t>(u_tolower(static_cast<UChar32>(part))) : part;
+    }
+}
+
+std::u32string folded(std::u32string_view spelling, bool small = true) {
   std::u32string out;
-  for (const char32_t c : spelling) append_folded(out, c);
+  for (const char32_t c : spelling) append_folded(out, c, small);
   return out;
 }
 
-const Symbol* symbol_named(std::u32string_view written_folded) {
-  static const std::array<std::u32string, std::size(kSymbols)> kFolded = [] {
-    std::array<std::u32string, std::size(kSymbols)> f;
-    for (size_t i = 0; i < f.size(); ++i) f[i] = folded(kSymbols[i].spelling);
+const Symbol* symbol_named(std::u32string_view small, std::u32string_view in_its_case) {
+  static const std::vector<std::u32string> kFolded = [] {
+    std::vector<std::u32string> f;
+    for (const Symbol& s : symbols()) f.push_back(folded(s.spelling));
     return f;
   }();
-  for (size_t i = 0; i < kFolded.size(); ++i)
-    if (kFolded[i] == written_folded) return &kSymbols[i];
+  for (size_t i = 0; i < kFolded.size(); ++i) {
+    const Symbol& s = symbols()[i];
+    if (kFolded[i] == small && (s.any_case || in_its_case == s.spelling)) return &s;
+  }
   return nullptr;
 }
 
 // ---- Characters ------------------------------------------------------------------
 
-int8_t category(char32_t c) { return u_charType(static_cast<UChar32>(c)); }
-
 bool is_one_of(char32_t c, std::u32string_view set) { return set.find(c) != std::u32string_view::npos; }
+
+bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // A character a symbol is written with: a letter of any script, an accent
 // on it, the degree sign in any of its forms.
@@ -171,27 +253,29 @@ bool in_symbol(char32_t c) {
 }
 
 // The multiplications that join two symbols: the asterisk, the middle dot,
-// the dot operator.
-bool is_times_join(char32_t c) { return is_one_of(c, U"*\u00B7\u22C5"); }
-
-bool opens_bracket(char32_t c) {
-  const int8_t type = category(c);
-  return type == U_START_PUNCTUATION || type == U_INITIAL_PUNCTUATION || c == '"' || c == '\'';
-}
+// the dot operator, a full stop between two symbols ("e.Å-3").
+bool is_times_join(char32_t c) { return is_one_of(c, U"*\u00B7\u22C5."); }
 
 bool closes_bracket(char32_t c) {
   const int8_t type = category(c);
   return type == U_END_PUNCTUATION || type == U_FINAL_PUNCTUATION || c == '"' || c == '\'';
 }
 
-// A mark that may close a unit glued to it: a closing bracket or quote, or
-// the punctuation that ends a phrase ("1/A,", "°.", "Å)").
+// A mark that may close a unit glued to it: a closing bracket or quote, the
+// punctuation that ends a phrase ("1/A,", "°.", "Å)"), a footnote mark
+// ("Å*", "Å†"), or the dollar that closes LaTeX's mathematics.
 bool closes_unit(char32_t c) {
-  return closes_bracket(c) || is_one_of(c, U".,;:!?\u2026\u3002\u3001\uFF0C\uFF0E\uFF1A\uFF1B\uFF01\uFF1F");
+  return closes_bracket(c) ||
+         is_one_of(c, U".,;:!?*$\u2020\u2021\u2026\u3002\u3001\uFF0C\uFF0E\uFF1A\uFF1B\uFF01\uFF1F");
 }
+
+bool is_minus(char32_t c) { return c == '-' || c == U'\u2212'; }
 
 // The superscript digits, from 0 to 9.
 constexpr std::u32string_view kSuperscriptDigits = U"\u2070\u00B9\u00B2\u00B3\u2074\u2075\u2076\u2077\u2078\u2079";
+
+bool is_superscript_digit(char32_t c) { return kSuperscriptDigits.find(c) != std::u32string_view::npos; }
+bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
 // ---- The expression --------------------------------------------------------------
 
@@ -202,153 +286,327 @@ struct Reading {
   double size = 1.0;
 };
 
-Reading joined(const Reading& so_far, const Reading& factor, int32_t power) {
-  Reading r;
-  r.end = factor.end;
-  r.dimension = {so_far.dimension.length + power * factor.dimension.length,
-                 so_far.dimension.charge + power * factor.dimension.charge,
-                 so_far.dimension.angle + power * factor.dimension.angle};
-  r.size = so_far.size * std::pow(factor.size, power);
-  return r;
+Reading raised(const Reading& r, int32_t power) {
+  return {r.end,
+          {r.dimension.length * power, r.dimension.charge * power, r.dimension.angle * power},
+          std::pow(r.size, power)};
 }
 
-// Reads a unit from a text, up to `limit`: each factor a symbol with an
-// optional whole exponent, the factors joined by a slash, a times sign or
-// blanks, a "1/" or "/" before the first. The longest reading that ends
-// where a unit may end is taken, so "Å e.g. the radius" reads "Å".
+Reading joined(const Reading& so_far, const Reading& factor, int32_t power) {
+  const Reading f = raised(factor, power);
+  return {f.end,
+          {so_far.dimension.length + f.dimension.length, so_far.dimension.charge + f.dimension.charge,
+           so_far.dimension.angle + f.dimension.angle},
+          so_far.size * f.size};
+}
+
+// What must close an expression: nothing but a place where a unit may end
+// (a blank or the limit), any closing bracket or quote (a unit written in
+// brackets), or one character (the ")" of "e/(Å³)", the "}" of
+// "\mathrm{nm}").
+constexpr char32_t kEndOfUnit = 0;
+constexpr char32_t kAnyClosingBracket = U'\uFFFF';
+
+// The most factors one unit is read with: "e/A/A/A" holds four; a line of
+// words that each spell a symbol is no unit past these.
+constexpr int kMostFactors = 8;
+
+// A word of a unit: a run of letters, or a LaTeX command ("\AA", "\nano\metre"),
+// folded in small letters and in its own case.
+struct Word {
+  std::u32string small;
+  std::u32string in_its_case;
+  size_t end = 0;
+  bool command = false;
+};
+
+// Reads a unit from a text, up to `limit`: each factor a symbol, a name or
+// a bracketed unit with an optional whole exponent (the electron with its
+// charge sign), the factors joined by a slash, "per", a times sign, a dot
+// or blanks, a "1/", "/" or "per" before the first, "inverse", "square" or
+// "cubic" before a factor and "squared" or "cubed" after it, LaTeX's
+// commands and dollars around any part. Every reading that may end is
+// given, so that the one a key is read in can be chosen.
 class UnitReader {
  public:
-  UnitReader(std::string_view text, size_t limit, bool in_brackets)
-      : text_(text), limit_(std::min(limit, text.size())), in_brackets_(in_brackets) {}
+  UnitReader(std::string_view text, size_t limit) : text_(text), limit_(std::min(limit, text.size())) {}
 
-  std::optional<Reading> expression(size_t at) const {
+  // Every reading of the expression at `at` closed by `closer`.
+  void expression(size_t at, char32_t closer, std::vector<Reading>& out) const {
+    at = past_dollars(at);
     int32_t power = 1;
     if (at < limit_ && text_[at] == '1') {
       const size_t slash = past_gaps(at + 1);
-      if (!is_slash(char_at(slash).code)) return std::nullopt;
+      if (!is_slash(char_at(slash).code)) return;
       at = past_gaps(slash + char_at(slash).size);
       power = -1;
     } else if (is_slash(char_at(at).code)) {
       at = past_gaps(at + char_at(at).size);
       power = -1;
+    } else if (const Word w = word_at(at); w.small == kPer) {
+      at = past_gaps(w.end);
+      power = -1;
     }
-    const std::optional<Reading> first = factor(at);
-    if (!first) return std::nullopt;
-    return go_on(joined(Reading{}, *first, power));
+    for (const Reading& t : terms(at)) go_on(joined(Reading{}, t, power), closer, 1, out);
   }
 
  private:
   TextCharacter char_at(size_t at) const { return at < limit_ ? character_at(text_, at) : TextCharacter{}; }
+
+  bool text_at(size_t at, std::string_view s) const {
+    return at + s.size() <= limit_ && text_.substr(at, s.size()) == s;
+  }
 
   size_t past_gaps(size_t at) const {
     for (TextCharacter c = char_at(at); c.size > 0 && parts_words(c.code); c = char_at(at)) at += c.size;
     return at;
   }
 
-  // A unit may end where a blank, a character that shows as one, or the
-  // limit follows it, past the marks that close it; inside brackets, at the
-  // bracket that closes them. The byte after all of it, npos where it may not.
-  size_t end_at(size_t at) const {
-    if (in_brackets_) {
+  // LaTeX's mathematics may open or close around any part: "$\AA^{-1}$",
+  // "e$^-$".
+  size_t past_dollars(size_t at) const {
+    while (at < limit_ && text_[at] == '$') ++at;
+    return at;
+  }
+
+  // The word at `at`: a LaTeX command, a prefix command with the unit glued
+  // to it, or a run of the characters symbols are written with.
+  Word word_at(size_t at) const {
+    Word w;
+    w.end = at;
+    if (char_at(at).code == '\\' && is_ascii_letter(char_at(at + 1).code)) {
+      w.command = true;
+      std::u32string name;
+      for (;;) {
+        size_t p = w.end + 1;
+        std::u32string part;
+        while (is_ascii_letter(char_at(p).code)) part += char_at(p++).code;
+        name += part;
+        w.end = p;
+        const bool prefix = std::find(std::begin(kPrefixCommands), std::end(kPrefixCommands), part) !=
+                            std::end(kPrefixCommands);
+        if (!prefix || char_at(p).code != '\\' || !is_ascii_letter(char_at(p + 1).code)) break;
+      }
+      // LaTeX's \AA is the angstrom sign.
+      if (name == U"AA" || name == U"aa") name = U"angstrom";
+      w.small = folded(name);
+      w.in_its_case = folded(name, false);
+      return w;
+    }
+    for (TextCharacter c = char_at(w.end); c.size > 0 && in_symbol(c.code); c = char_at(w.end)) {
+      append_folded(w.small, c.code, true);
+      append_folded(w.in_its_case, c.code, false);
+      w.end += c.size;
+    }
+    return w;
+  }
+
+  // The reading so far, joined to each term that follows it, and itself
+  // where it may end.
+  void go_on(const Reading& so_far, char32_t closer, int factors, std::vector<Reading>& out) const {
+    if (factors < kMostFactors)
+      if (const std::optional<std::pair<int32_t, size_t>> join = join_at(so_far.end))
+        for (const Reading& t : terms(join->second)) go_on(joined(so_far, t, join->first), closer, factors + 1, out);
+    if (const size_t end = end_at(so_far.end, closer); end != std::string_view::npos) {
+      Reading r = so_far;
+      r.end = end;
+      out.push_back(r);
+    }
+  }
+
+  // The join after a factor ending at `at`, as the power the next factor is
+  // taken to (-1 after a slash or "per") and where it starts; nullopt where
+  // nothing joins.
+  std::optional<std::pair<int32_t, size_t>> join_at(size_t at) const {
+    const size_t next = past_gaps(past_dollars(at));
+    const TextCharacter c = char_at(next);
+    if (c.size == 0) return std::nullopt;
+    if (is_slash(c.code)) return std::pair{-1, past_gaps(next + c.size)};
+    if (is_times_join(c.code)) return std::pair{1, past_gaps(next + c.size)};
+    for (const std::string_view j : kCommandJoins) {
+      // "\cdot" is no join where it opens a longer command's name.
+      const bool named = is_ascii_letter(static_cast<char32_t>(j.back()));
+      if (text_at(next, j) && !(named && is_ascii_letter(char_at(next + j.size()).code)))
+        return std::pair{1, past_gaps(next + j.size())};
+    }
+    if (const Word w = word_at(next); w.small == kPer) return std::pair{-1, past_gaps(w.end)};
+    if (next > at || c.code == '\\') return std::pair{1, next};
+    return std::nullopt;
+  }
+
+  // Where the unit may end, past what closes it; npos where it may not. At
+  // the end of the unit: a blank, a character that shows as one, or the
+  // limit follows the marks that close it. Inside brackets or braces: the
+  // character that closes them.
+  size_t end_at(size_t at, char32_t closer) const {
+    at = past_dollars(at);
+    if (closer != kEndOfUnit) {
       at = past_gaps(at);
-      if (!closes_bracket(char_at(at).code)) return std::string_view::npos;
-      at += char_at(at).size;
+      const TextCharacter c = char_at(at);
+      const bool closes = closer == kAnyClosingBracket ? closes_bracket(c.code) : c.code == closer;
+      if (c.size == 0 || !closes) return std::string_view::npos;
+      at += c.size;
+      if (closer != kAnyClosingBracket) return at;
     }
     for (TextCharacter c = char_at(at); c.size > 0 && closes_unit(c.code); c = char_at(at)) at += c.size;
     return at >= limit_ || parts_words(char_at(at).code) ? at : std::string_view::npos;
   }
 
-  // The reading so far, joined to the factors that follow it where they
-  // make a unit that may end; itself where it may end; nullopt otherwise.
-  std::optional<Reading> go_on(const Reading& so_far) const {
-    const size_t next = past_gaps(so_far.end);
-    const TextCharacter c = char_at(next);
-    const int32_t power = is_slash(c.code) ? -1 : is_times_join(c.code) ? 1 : 0;
-    std::optional<Reading> f;
-    if (power != 0) {
-      f = factor(past_gaps(next + c.size));
-    } else if (next > so_far.end) {
-      f = factor(next);
+  // The readings of a term at `at`: a factor, raised by the words before it
+  // ("inverse", "cubic") and, where one follows, by the word after it
+  // ("squared").
+  std::vector<Reading> terms(size_t at) const {
+    int32_t power = 1;
+    for (int words = 0; words < 2; ++words) {
+      const Word w = word_at(past_dollars(at));
+      const std::optional<int32_t> p = power_of(w.small, kPowersBefore);
+      if (!p) break;
+      const size_t next = past_gaps(w.end);
+      if (next == w.end && !w.command) break;
+      power *= *p;
+      at = next;
     }
-    if (f)
-      if (std::optional<Reading> longer = go_on(joined(so_far, *f, power != 0 ? power : 1))) return longer;
-    const size_t end = end_at(so_far.end);
-    if (end == std::string_view::npos) return std::nullopt;
-    Reading r = so_far;
-    r.end = end;
-    return r;
+    std::vector<Reading> out;
+    const std::optional<Reading> f = factor(at);
+    if (!f) return out;
+    out.push_back(raised(*f, power));
+    const size_t next = past_gaps(past_dollars(f->end));
+    const Word w = word_at(next);
+    if (next > f->end || w.command)
+      if (const std::optional<int32_t> p = power_of(w.small, kPowersAfter)) {
+        Reading r = raised(*f, power * *p);
+        r.end = w.end;
+        out.push_back(r);
+      }
+    return out;
   }
 
-  // A symbol and its exponent at `at`.
+  // A factor and its exponent at `at`: a symbol or a name, a unit in
+  // brackets ("e/(Å³)"), or one wrapped by a LaTeX command.
   std::optional<Reading> factor(size_t at) const {
-    std::u32string name, in_its_case;
-    size_t end = at;
-    for (TextCharacter c = char_at(end); c.size > 0 && in_symbol(c.code); c = char_at(end)) {
-      append_folded(name, c.code);
-      append_folded(in_its_case, c.code, false);
-      end += c.size;
+    at = past_dollars(at);
+    std::optional<Reading> base;
+    if (char_at(at).code == '(') {
+      base = inside(at + 1, U')');
+    } else if (const size_t wrapped = wrapper_end(at); wrapped != std::string_view::npos) {
+      base = inside(wrapped, U'}');
+    } else {
+      base = symbol_at(at);
     }
-    const Symbol* symbol = symbol_named(name);
-    if (symbol == nullptr || (!symbol->any_case && in_its_case != symbol->spelling)) return std::nullopt;
-    int32_t power = 1;
-    if (const std::optional<std::pair<int32_t, size_t>> e = exponent(end)) {
-      power = e->first;
-      end = e->second;
-    } else if (exponent_opens(end)) {
-      return std::nullopt;
+    if (!base) return std::nullopt;
+    const size_t after = past_dollars(base->end);
+    if (const std::optional<std::pair<int32_t, size_t>> e = exponent(after)) {
+      Reading r = raised(*base, e->first);
+      r.end = e->second;
+      return r;
     }
-    return joined(Reading{}, Reading{end, symbol->dimension, symbol->size}, power);
+    if (exponent_opens(after)) return std::nullopt;
+    return base;
+  }
+
+  // The byte after a wrapping command's opening brace at `at`; npos where
+  // none stands there.
+  size_t wrapper_end(size_t at) const {
+    for (const std::string_view w : kWrappers)
+      if (text_at(at, w)) return at + w.size();
+    return std::string_view::npos;
+  }
+
+  // The unit inside brackets or braces that `closer` closes, from `at`.
+  std::optional<Reading> inside(size_t at, char32_t closer) const {
+    std::vector<Reading> readings;
+    expression(past_gaps(at), closer, readings);
+    if (readings.empty()) return std::nullopt;
+    return readings.front();
+  }
+
+  // A symbol or a name at `at`; the electron with its charge sign ("e-",
+  // "e⁻", "e^-", "e^{-}", "e$^-$").
+  std::optional<Reading> symbol_at(size_t at) const {
+    const Word w = word_at(at);
+    if (w.small.empty()) return std::nullopt;
+    const Symbol* symbol = symbol_named(w.small, w.in_its_case);
+    if (symbol == nullptr) return std::nullopt;
+    size_t end = w.end;
+    if (symbol->dimension == kCharge) end = past_charge_sign(end);
+    return Reading{end, symbol->dimension, symbol->size};
+  }
+
+  // The byte after the charge sign of an electron at `at`, a minus that no
+  // digit follows; `at` itself where none stands there.
+  size_t past_charge_sign(size_t at) const {
+    size_t p = past_dollars(at);
+    bool braced = false;
+    if (char_at(p).code == '^') {
+      ++p;
+      if (char_at(p).code == '{') {
+        ++p;
+        braced = true;
+      }
+    }
+    const TextCharacter sign = char_at(p);
+    if (!is_minus(sign.code) && sign.code != U'\u207B') return at;
+    p += sign.size;
+    if (braced) {
+      if (char_at(p).code != '}') return at;
+      ++p;
+    }
+    const char32_t next = char_at(p).code;
+    if (is_ascii_digit(next) || is_superscript_digit(next)) return at;
+    return past_dollars(p);
   }
 
   // Whether what follows a symbol begins as an exponent would: a digit, a
-  // sign, a caret, an asterisk pair or a superscript.
+  // sign, a caret, an asterisk pair before a number or a sign, a
+  // superscript.
   bool exponent_opens(size_t at) const {
     const char32_t c = char_at(at).code;
-    return (c >= '0' && c <= '9') || c == '^' || c == '-' || c == '+' || c == U'\u2212' || c == U'\u207B' ||
-           c == U'\u207A' || kSuperscriptDigits.find(c) != std::u32string_view::npos ||
-           two_asterisks(at);
+    if (text_at(at, "**")) {
+      const char32_t next = char_at(at + 2).code;
+      return is_ascii_digit(next) || next == '-' || next == '+' || next == U'\u2212' || next == '(' || next == '{';
+    }
+    return is_ascii_digit(c) || c == '^' || c == '-' || c == '+' || c == U'\u2212' || c == U'\u207B' ||
+           c == U'\u207A' || is_superscript_digit(c);
   }
 
-  bool two_asterisks(size_t at) const { return at + 2 <= limit_ && text_.substr(at, 2) == "**"; }
-
-  // A whole exponent glued to a symbol, and the byte after it: "3", "-1",
+  // A whole exponent after a symbol, and the byte after it: "3", "-1",
   // "^3", "^-1", "^{-1}", "^(-1)", "**-1", "³", "⁻¹", with a printed minus
-  // too. An exponent of 0, or of 1 written out ("Å1", "Å^+1"), is none a
-  // unit is written with: such a text is a number in a note.
+  // too, in LaTeX's dollars or not. An exponent of 0 is none a unit is
+  // written with, nor one of 1 glued to the symbol ("Å1", a number in a
+  // note); "Å^1" is Å.
   std::optional<std::pair<int32_t, size_t>> exponent(size_t at) const {
-    if (const std::optional<std::pair<int32_t, size_t>> sup = superscript_exponent(at)) return usable(*sup);
-    bool signs_plus = false;
-    const char32_t c = char_at(at).code;
-    if (c == '^') {
+    if (const std::optional<std::pair<int32_t, size_t>> sup = superscript_exponent(at)) return usable(*sup, false);
+    bool written_out = false;
+    if (char_at(at).code == '^') {
       at += 1;
-      signs_plus = true;
-    } else if (two_asterisks(at)) {
+      written_out = true;
+    } else if (text_at(at, "**")) {
       at += 2;
-      signs_plus = true;
+      written_out = true;
     }
     char32_t close = 0;
-    if (signs_plus && (char_at(at).code == '{' || char_at(at).code == '(')) {
+    if (written_out && (char_at(at).code == '{' || char_at(at).code == '(')) {
       close = char_at(at).code == '{' ? U'}' : U')';
       at += 1;
     }
     int32_t sign = 1;
     const TextCharacter s = char_at(at);
-    if (s.code == '-' || s.code == U'\u2212') {
+    if (is_minus(s.code)) {
       sign = -1;
       at += s.size;
-    } else if (s.code == '+' && signs_plus) {
+    } else if (s.code == '+' && written_out) {
       at += 1;
     }
     size_t digits = 0;
     int32_t value = 0;
-    for (; char_at(at).code >= '0' && char_at(at).code <= '9' && digits < 3; ++digits, ++at)
+    for (; is_ascii_digit(char_at(at).code) && digits < 3; ++digits, ++at)
       value = value * 10 + static_cast<int32_t>(char_at(at).code - '0');
     if (digits == 0 || digits > 2) return std::nullopt;
     if (close != 0) {
       if (char_at(at).code != close) return std::nullopt;
       at += 1;
     }
-    return usable({sign * value, at});
+    return usable({sign * value, past_dollars(at)}, written_out);
   }
 
   std::optional<std::pair<int32_t, size_t>> superscript_exponent(size_t at) const {
@@ -368,38 +626,59 @@ class UnitReader {
       at += d.size;
     }
     if (digits == 0 || digits > 2) return std::nullopt;
-    return std::pair<int32_t, size_t>{sign * value, at};
+    return std::pair<int32_t, size_t>{sign * value, past_dollars(at)};
   }
 
-  static std::optional<std::pair<int32_t, size_t>> usable(std::pair<int32_t, size_t> e) {
-    if (e.first == 0 || e.first == 1) return std::nullopt;
+  static std::optional<std::pair<int32_t, size_t>> usable(std::pair<int32_t, size_t> e, bool written_out) {
+    if (e.first == 0 || (e.first == 1 && !written_out)) return std::nullopt;
     return e;
   }
 
   std::string_view text_;
   size_t limit_ = 0;
-  bool in_brackets_ = false;
 };
+
+// How well a reading stands to the key's unit: the key's quantity at its
+// scale first, then its quantity at another scale, then anything else.
+int rank_for(const WrittenUnit& written, Unit unit) {
+  switch (fit_of(written, unit)) {
+    case UnitFit::same: return 2;
+    case UnitFit::other_scale: return 1;
+    default: return 0;
+  }
+}
 
 }  // namespace
 
-std::optional<WrittenUnit> unit_at(std::string_view text, size_t at, size_t limit) {
+std::optional<WrittenUnit> unit_at(std::string_view text, size_t at, size_t limit, Unit key) {
   limit = std::min(limit, text.size());
   if (at >= limit) return std::nullopt;
-  std::optional<Reading> r;
+  const UnitReader reader(text, limit);
+  std::vector<Reading> readings;
   const TextCharacter first = character_at(text, at);
-  if (opens_bracket(first.code)) {
-    const UnitReader inside(text, limit, true);
+  const int8_t type = category(first.code);
+  const bool bracketed = type == U_START_PUNCTUATION || type == U_INITIAL_PUNCTUATION || first.code == '"' ||
+                         first.code == '\'';
+  // A "(" may also open a bracketed factor of the unit ("(1/Å)" alike).
+  if (bracketed) {
     size_t inner = at + first.size;
     for (TextCharacter c = character_at(text, inner); inner < limit && parts_words(c.code);
          c = character_at(text, inner))
       inner += c.size;
-    r = inside.expression(inner);
-  } else {
-    r = UnitReader(text, limit, false).expression(at);
+    reader.expression(inner, kAnyClosingBracket, readings);
   }
-  if (!r) return std::nullopt;
-  return WrittenUnit{r->end, r->dimension, r->size};
+  reader.expression(at, kEndOfUnit, readings);
+  std::optional<WrittenUnit> best;
+  int best_rank = -1;
+  for (const Reading& r : readings) {
+    const WrittenUnit w{r.end, r.dimension, r.size};
+    const int rank = rank_for(w, key);
+    if (rank > best_rank || (rank == best_rank && w.end > best->end)) {
+      best = w;
+      best_rank = rank;
+    }
+  }
+  return best;
 }
 
 UnitFit fit_of(const WrittenUnit& written, Unit unit) {
@@ -413,14 +692,6 @@ UnitFit fit_of(const WrittenUnit& written, Unit unit) {
   // the key's own scale is 1 to the last bits.
   constexpr double kSameScale = 1e-9;
   return std::fabs(written.size - 1.0) <= kSameScale ? UnitFit::same : UnitFit::other_scale;
-}
-
-bool names_unit(std::string_view text, Unit unit) {
-  size_t at = 0;
-  for (TextCharacter c = character_at(text, at); c.size > 0 && parts_words(c.code); c = character_at(text, at))
-    at += c.size;
-  const std::optional<WrittenUnit> written = unit_at(text, at, text.size());
-  return written && fit_of(*written, unit) == UnitFit::same;
 }
 
 }  // namespace keylines

@@ -1,12 +1,14 @@
 #pragma once
 // The unit a key's numbers are read in, and a unit written after a value,
-// read as an expression: symbols with whole exponents joined by "/", "·",
-// "⋅", "*" or a blank ("1/Å", "Å^{-1}", "e Å⁻³", "e/A3", "nm^-1", "°"). A
+// read as an expression by a grammar of symbols, names, exponents and joins
+// ("1/Å", "Å^{-1}", "e Å⁻³", "e/A3", "nm^-1", "°", "electrons per cubic
+// angstrom", "$\AA^{-1}$"), not matched against a list of spellings. A
 // value is never converted: a unit of the key's quantity at the key's scale
 // may stand after it, and any other unit stops the run (after_number.hpp).
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace keylines {
@@ -26,6 +28,10 @@ enum class Unit : uint8_t {
 // How the unit is named in a message: "angstrom", "1/angstrom", "degrees", ...
 std::string_view unit_name(Unit unit);
 
+// The unit as a file writes it after a value: "Å", "1/Å", "°", "e/Å³"; ""
+// for a key without a unit.
+std::string_view unit_symbol(Unit unit);
+
 // What a unit measures: the powers of a length, a charge (counted in
 // electrons) and an angle it is made of.
 struct Dimension {
@@ -39,6 +45,10 @@ struct Dimension {
 // without a unit.
 Dimension dimension_of(Unit unit);
 
+// Whether a key's numbers are read in a unit (a length, an inverse length,
+// an angle, an electron density), which may follow them.
+bool takes_a_unit(Unit unit);
+
 // A quantity as a message names it: "a length", "an inverse length", "an
 // angle", "an electron density", "a charge", ...
 std::string quantity_name(Dimension d);
@@ -50,14 +60,33 @@ struct WrittenUnit {
   double size = 1.0;  // its size in angstrom, electrons and degrees: 10 for nm, 0.1 for nm^-1
 };
 
-// The unit that `text` holds from byte `at`: symbols with their exponents
-// and joins, in brackets or quotes or not, with the marks that close it
-// ("1/A,", "°.", "(e/Å³)"), ending at a blank, a character that shows as
-// one or as nothing, or `limit`; nullopt where none stands there. Å is read
-// in every form a file gives it (the letter in any case, the angstrom sign,
-// an A with a combining ring, a Latin-1 byte, "A°", "Å°", the word), the
-// degree sign as keyboards type it ("˚", "º", "∘", "ᵒ").
-std::optional<WrittenUnit> unit_at(std::string_view text, size_t at, size_t limit);
+// The unit that `text` holds from byte `at`, ending at a blank, a
+// character that shows as one or as nothing, or `limit`, with the marks
+// that close it ("1/A,", "°.", "(e/Å³)", "Å*"); nullopt where none stands
+// there. Its grammar:
+// - symbols and their English names: Å in every form a file gives it (the
+//   letter in any case, the angstrom sign, an A with a combining ring, a
+//   Latin-1 byte, "A°", "Å°", "ang", "angstrom", "ångström", LaTeX's \AA),
+//   the metric lengths (nm, pm, µm, um, mm, cm, m; metre and meter with
+//   their prefixes, micron), the electron (e, el, electron; "e-", "e⁻",
+//   "e^-" with its charge sign), the degree (as keyboards type it: "˚",
+//   "º", "∘", "ᵒ"; deg, degree), the radian (rad, mrad, radian,
+//   milliradian); names in the singular or plural, in any letter case but
+//   "m" and "e";
+// - each with a whole exponent ("3", "-1", "^3", "^{-1}", "^(-1)", "**-1",
+//   "³", "⁻¹"; 1 only written out, "Å^1"), a bracketed factor with one too
+//   ("e/(Å³)");
+// - joined by "/", "per", "·", "⋅", "*", "." between two symbols, LaTeX's
+//   "\cdot" and "\,", or a blank; "1/", "/" or "per" before the first;
+//   "inverse", "reciprocal", "square" or "cubic" before a factor,
+//   "squared" or "cubed" after it;
+// - in brackets or quotes or not, LaTeX's "$…$" around the whole or a part
+//   and "\mathrm{…}", "\text{…}", "\si{…}" (with "\per", "\cubic",
+//   "\nano\metre") around one.
+// Where several readings may end ("Å a bit larger" reads "Å" and "Å a",
+// an area), the one of `key`'s quantity at its scale wins, then one of its
+// quantity, then the longest.
+std::optional<WrittenUnit> unit_at(std::string_view text, size_t at, size_t limit, Unit key = Unit::none);
 
 // How a unit written after a value stands to the unit the value is read in.
 enum class UnitFit : uint8_t {
@@ -67,9 +96,5 @@ enum class UnitFit : uint8_t {
   none_taken,      // any unit after a value that takes none
 };
 UnitFit fit_of(const WrittenUnit& written, Unit unit);
-
-// Whether `text` opens with the unit the value is read in (fit_of: same):
-// "A", "1/A", "e Å⁻³", "degrees".
-bool names_unit(std::string_view text, Unit unit);
 
 }  // namespace keylines

@@ -18,8 +18,28 @@
 
 namespace keylines {
 
+namespace {
+
+// The byte at which a line is cut to `width` columns: `width`, or the start
+// of the character that would be split there, so that the cut never leaves
+// a part of a character ("のり" cut in its middle byte would leave bytes a
+// reader takes for "¹" or "³").
+size_t cut_at_character(std::string_view line, size_t width) {
+  if (width >= line.size()) return width;
+  constexpr size_t kLongestCharacter = 4;  // bytes of a UTF-8 sequence
+  for (size_t back = 1; back < kLongestCharacter && back <= width; ++back) {
+    char32_t code = 0;
+    const size_t size = kit::utf8_sequence(line.substr(width - back), code);
+    if (size > back) return width - back;
+  }
+  return width;
+}
+
+}  // namespace
+
 KeyLine split_key_line(std::string_view line, size_t width, size_t number, Stop stop) {
-  std::string l = kit::fixed(kit::tabs_as_blanks(line), width);
+  const std::string whole = kit::tabs_as_blanks(line);
+  std::string l = kit::fixed(std::string_view(whole).substr(0, cut_at_character(whole, width)), width);
   KeyLine k;
   k.number = number;
   k.stop = stop;
@@ -35,6 +55,7 @@ KeyLine split_key_line(std::string_view line, size_t width, size_t number, Stop 
   std::fill(l.begin() + static_cast<std::ptrdiff_t>(comment), l.end(), ' ');
   k.key = l.substr(0, blank);
   k.rest = l.substr(blank + 1);
+  if (blank + 1 < whole.size()) k.whole_rest = std::string(before_comment(std::string_view(whole).substr(blank + 1)));
   const size_t start = blank + 1;
   if (start >= width) return k;
   const size_t next_blank = l.find(' ', start);
@@ -65,6 +86,15 @@ std::string joined_as_written(std::span<const std::string_view> words) {
     text += (i == 0 || glued ? "" : " ") + std::string(words[i]);
   }
   return text;
+}
+
+// The words of `text` from byte `from`, up to `most` of them.
+std::vector<std::string_view> words_from(std::string_view text, size_t from, size_t most) {
+  std::vector<std::string_view> words;
+  for (kit::WordSpan w = value_word_from(text, from); w.size > 0 && words.size() < most;
+       w = value_word_from(text, w.end()))
+    words.push_back(text.substr(w.start, w.size));
+  return words;
 }
 
 // The key and its line as written up to the end of `w`.
@@ -118,19 +148,27 @@ void read_word(const KeyLine& k, std::string_view written, T& v) {
     refuse(k, *refusal);
 }
 
-// Stops the run when the words of a key line after its key hold more than
-// `n` numbers one after the other, or carry the last on (numbers_past): the
-// run would read the first n, or the first part of a number, and drop the
-// rest without a word.
-void refuse_numbers_past(const KeyLine& k, size_t n) {
-  if (const std::optional<NumbersPast> past = numbers_past(k.key, k.rest, n, k.unit))
+// Stops the run when the words of a key line after its key, to the end of
+// the line, hold more than `n` numbers one after the other, or numbers past
+// the `read` ones that stand beyond the columns read, or carry the last on
+// (numbers_past): the run would read the first ones, or the first part of
+// a number, and drop the rest without a word. What stands after the
+// numbers is judged to the end of the line, past the columns read.
+void refuse_numbers_past(const KeyLine& k, size_t n, size_t read) {
+  const LeadingNumbers whole = leading_numbers(k.whole_rest);
+  if (whole.numbers > read && whole.numbers <= n) {
+    const size_t width = k.key.size() + 1 + k.rest.size();
+    refuse(k, k.key + " " + joined_as_written(words_from(k.whole_rest, 0, whole.words)) + " stands past column " +
+                  std::to_string(width) + ", the last column a value is read in");
+  }
+  if (const std::optional<NumbersPast> past = numbers_past(k.key, k.whole_rest, n, k.unit))
     refuse_value(k, past->rule, past->words);
 }
 
 }  // namespace
 
 void refuse_value(const KeyLine& k, std::string_view rule, size_t words) {
-  const std::string shown = joined_as_written(rest_words(k, words));
+  const std::string shown = joined_as_written(words_from(k.whole_rest.empty() ? k.rest : k.whole_rest, 0, words));
   refuse(k, k.key + (shown.empty() ? "" : " " + shown) + " " + std::string(rule));
 }
 
@@ -152,10 +190,13 @@ std::optional<std::string> read_number(const KeyLine& k, T& target, NumberRules 
   } else {
     written = value_written(k);
   }
-  if (written.empty()) return std::nullopt;
+  if (written.empty()) {
+    refuse_numbers_past(k, 1, 0);
+    return std::nullopt;
+  }
   T value = target;
   read_word(k, written, value);
-  refuse_numbers_past(k, 1);
+  refuse_numbers_past(k, 1, 1);
   std::string word(kit::without_closing_comma(written));
   if constexpr (std::is_floating_point_v<T>)
     if (rules.finite)
@@ -179,7 +220,7 @@ Numbers read_numbers(const KeyLine& k, int32_t taken) {
     got.words.emplace_back(word);
     ++got.count;
   }
-  refuse_numbers_past(k, static_cast<size_t>(taken));
+  refuse_numbers_past(k, static_cast<size_t>(taken), static_cast<size_t>(got.count));
   return got;
 }
 
@@ -202,15 +243,6 @@ std::string read_name(const KeyLine& k) {
 }
 
 namespace {
-
-// The words of `text` from byte `from`, up to `most` of them.
-std::vector<std::string_view> words_from(std::string_view text, size_t from, size_t most) {
-  std::vector<std::string_view> words;
-  for (kit::WordSpan w = value_word_from(text, from); w.size > 0 && words.size() < most;
-       w = value_word_from(text, w.end()))
-    words.push_back(text.substr(w.start, w.size));
-  return words;
-}
 
 // The comment marks of a file as a refusal lists them: "# or !", "/, # or !".
 std::string listed_marks(std::string_view marks) {
@@ -281,6 +313,11 @@ std::string after_last_number(std::span<const std::string_view> numbers, std::st
     case Fault::lost_number:
       return "has " + std::string(with) + " after " + last + ", " + what +
              ", which stands for a part of the value that was lost; " + how;
+    case Fault::not_the_unit:
+      return "has " + std::string(with) + " after " + last + ", " + what + ": the value is read in " +
+             std::string(unit_name(rules.unit)) + ", and a note goes after its unit, " +
+             std::string(unit_symbol(rules.unit)) + ", or behind a comment mark (" +
+             listed_marks(rules.comment_marks) + ")";
     case Fault::unit_scale:
     case Fault::unit_quantity:
     case Fault::unit_not_taken: break;
@@ -309,7 +346,9 @@ std::optional<NumbersPast> past_last_number(std::span<const std::string_view> nu
   const std::optional<AfterNumber> refused = refuse_after_number(after, rules);
   if (!refused) return std::nullopt;
   const std::vector<std::string_view> quoted = words_from(after.substr(0, refused->end), 0, std::string_view::npos);
-  const std::string with = joined_as_written(quoted);
+  // A lone comma closing the numbers is no part of what stands after them.
+  const bool lone_comma = !quoted.empty() && quoted.front() == ",";
+  const std::string with = joined_as_written(std::span(quoted).subspan(lone_comma ? 1 : 0));
   return NumbersPast{words_before + quoted.size(), after_last_number(numbers, with, after, *refused, rules), with};
 }
 

@@ -66,7 +66,8 @@ using Stop = void (*)(std::string_view refusal);
 struct KeyLine {
   std::string key;    // empty for a line with a blank first column
   std::string value;  // the value window
-  std::string rest;   // the whole line after the key's blank, its comment blanked
+  std::string rest;   // the line after the key's blank to the reader's width, its comment blanked
+  std::string whole_rest;  // the line after the key's blank to its end, up to its comment
   size_t number = 0;  // the line in the file, from 1; 0 for a line split for its key alone
   Stop stop = nullptr;  // the reader's stop for a value it refuses; none for a line split for its key alone
   Unit unit = Unit::none;  // the unit its key is read in, which may follow its numbers

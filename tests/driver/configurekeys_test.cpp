@@ -317,80 +317,69 @@ TEST(ConfigureKeys, KeysTheRunModeDoesNotUseAreNamedOnce) {
   }
 }
 
-TEST(ConfigureKeys, AWordAfterTheValueOfAKeyOfAUnitIsNamedWithTheUnit) {
-  // "R_expand: 60.0 radius" is read as 60 angstrom, and a notice says that
-  // the word is not read. The key's own unit in any notation and a comment
-  // opened by # or ! are silent, and so is any word after a key without a
-  // unit. (A unit the value is not read in stops its reader: the whole runs
-  // of the key lines show it.)
+TEST(ConfigureKeys, AWordInPlaceOfTheUnitOfAKeyStops) {
+  // "R_expand: 60.0 radius" ran as 60 angstrom with a notice naming the
+  // word, and so did a unit of another scale written as a word, in another
+  // script or in a note ("3 нм", "0.05 per nm"). After the value of a key
+  // of a unit may stand its unit or a comment: a word in its place stops
+  // the run naming the unit the key is read in, a unit of another scale
+  // with the value converted. The key's own unit in any notation with a
+  // note after it, a comment, and words after a key without a unit read on.
   const std::string cage = "tip_modelage: 2\nGeometries:\nnumber: 4\nlen_linkers: 5\nkind_linker_model: 1\n";
   const std::string beads = "tip_modelage: 4\ncalcule_int: 1\n" + drvtest::geometries() +
                             "Input_Model\nfile_in: m.pdb\nInput_Intensity\n";  // its keys from line 12
-  auto notice = [](int line, const std::string& written, const std::string& word, const std::string& key,
-                   const std::string& unit, const std::string& value) {
-    return " Notice: configure.dat line " + std::to_string(line) + ": " + written + ": " + word +
-           " is not read, and " + key + " is read in " + unit + "; the run goes on with " + key + " " + value + ".";
+  auto word = [](int line, const std::string& written, const std::string& what, const std::string& last,
+                 const std::string& unit, const std::string& symbol) {
+    return drvtest::lineat(line) + written + " has " + what + " after " + last + ", a " +
+           (what[0] == '(' || what[0] == '\xEF' ? "note in brackets or quotes" : "word") +
+           " where only the value's unit or a comment may stand: the value is read in " + unit +
+           ", and a note goes after its unit, " + symbol + ", or behind a comment mark (# or !)";
   };
-  const std::string size = "angstrom (for number: 116, as a factor of the hull's coordinates)";
+  const std::string angstrom = "\xC3\x85";
+  const std::string degree = "\xC2\xB0";
   const struct {
     const char* what;
     std::string text;
-    std::vector<std::string> out;
+    std::string refusal;  // "" where the run reads on
   } cases[] = {
-      {"a comment without # or !", cage + "R_expand: 60.0 radius of the cube\n",
-       {notice(6, "R_expand: 60.0 radius", "radius", "R_expand:", size, "60.0")}},
+      {"a note without a comment mark", cage + "R_expand: 60.0 radius of the cube\n",
+       word(6, "R_expand: 60.0 radius", "radius", "60.0", "angstrom", angstrom)},
       {"a word after the clash distance", cage + "R_expand: 60\nmin_dist_steric: 0.2 apart\n",
-       {notice(7, "min_dist_steric: 0.2 apart", "apart", "min_dist_steric:", "angstrom", "0.2")}},
-      // A bead model or an analytic body builds no hull: its size is a length.
-      {"a word after a bead model's largest distance", "tip_modelage: 4\nGeometries:\nR_expand: 2 across\n",
-       {notice(3, "R_expand: 2 across", "across", "R_expand:", "angstrom", "2")}},
+       word(7, "min_dist_steric: 0.2 apart", "apart", "0.2", "angstrom", angstrom)},
       {"a word after angles, commas closing the numbers", beads + "im_angle: 0, 1.5, 0.1, fine\n",
-       {notice(12, "im_angle: 0, 1.5, 0.1, fine", "fine", "im_angle:", "degrees", "0 1.5 0.1")}},
+       word(12, "im_angle: 0, 1.5, 0.1, fine", "fine", "0.1", "degrees", degree)},
       {"a word after save ranges past a lone comma", beads + "range_save_data_degree: 90 90 , both\n",
-       {notice(12, "range_save_data_degree: 90 90 , both", "both", "range_save_data_degree:", "degrees", "90 90")}},
-      // Silent: the key's own unit in any notation, then a note; a comment;
-      // a key with no unit.
+       word(12, "range_save_data_degree: 90 90 , both", "both", "90", "degrees", degree)},
+      {"a length in another script", cage + "R_expand: 60\nmin_dist_steric: 0.2 \xD0\xBD\xD0\xBC\n",
+       word(7, "min_dist_steric: 0.2 \xD0\xBD\xD0\xBC", "\xD0\xBD\xD0\xBC", "0.2", "angstrom", angstrom)},
+      {"a note glued to an electron density",
+       "tip_modelage: 3\nGeometries:\nnumber: 117\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 50\n"
+       "elec_dens: 1.0\xEF\xBC\x88\xE3\x82\xB3\xE3\x82\xA2\xEF\xBC\x89\n",
+       word(7, "elec_dens: 1.0\xEF\xBC\x88\xE3\x82\xB3\xE3\x82\xA2\xEF\xBC\x89",
+            "\xEF\xBC\x88\xE3\x82\xB3\xE3\x82\xA2\xEF\xBC\x89", "1.0", "e/angstrom^3", "e/\xC3\x85\xC2\xB3")},
+      {"an inverse length in words at another scale", beads + "q_max: 0.05 per nm\n",
+       drvtest::lineat(12) + "q_max: 0.05 per nm has per nm after 0.05, which measures an inverse length in another "
+                             "unit than the value is read in, 1/angstrom: 0.05 per nm is 0.005 1/angstrom; write the "
+                             "value in 1/angstrom"},
+      // The key's own unit in any notation, then a note; a comment; keys
+      // without a unit.
       {"lengths in angstrom",
-       cage + "R_expand: 60.0 A\nmin_dist_steric: 2.0 \xC3\x85\nR_expand: 60 (A)\nmin_dist_steric: 2 Angstrom\n"
-              "R_expand: 60 A\xC2\xB0 the cube\nmin_dist_steric: 2 A\xCB\x9A\n",
-       {}},
-      {"q in 1/A", beads + "q_max: 0.5 1/A\nq_max: 0.5 A^-1\nq_max: 0.50 1/\xC3\x85\nq_max: 0.5 \xC3\x85^{-1}\n"
-                           "q_max: 0.5 A^(-1)\nq_max: 0.5 \xC3\x85**-1\n",
-       {}},
-      // The electron of "e Å⁻³" is part of the unit, not a word left unread.
-      {"an electron density", "tip_modelage: 3\nGeometries:\nelec_dens: 0.334 e \xC3\x85\xE2\x81\xBB\xC2\xB3 of the core\n",
-       {}},
-      {"angles in degrees", beads + "im_angle: 0 90 5 degrees\nplane_angle: 0 90 45 deg\n", {}},
-      {"comments", cage + "R_expand: 60.0  # the cube, 6 nm\nmin_dist_steric: 2.0 !nm\n", {}},
-      {"a comma closing the numbers", beads + "im_angle: 0, 90, 5,\nplane_angle: 0 90 45 ,\n", {}},
-      {"keys without a unit", "tip_modelage: 2 (a cage)\nn_std: 0 groups\n" + cage + "R_expand: 60\n", {}},
-      // Keys the run does not read have their own notice, or none; a number
-      // beyond the count of a key of several stops its reader.
-      {"a key the run mode does not use", cage + "R_expand: 60\nInput_Model\nrotate: 0 0 1.57 rad\n",
-       {" Notice: configure.dat line 7: Input_Model is not used in run mode 2, which builds a DNA cage; the run goes "
-        "on without it."}},
-      {"an intensity section not read",
-       "tip_modelage: 4\n" + drvtest::geometries() + "Input_Intensity\nq_max: 5 1/nm\n",
-       {" Notice: configure.dat line 8: Input_Intensity is not read, since calcule_int: is not 1; the run computes no "
-        "intensity."}},
-      {"a fourth number", beads + "im_angle: 0 90 5 10\n", {}},
-      // 70 was named as a unit; a second number stops the reader of a key of
-      // one number too.
-      {"a second number after a length", cage + "R_expand: 60 70\n", {}},
-      {"a second q after a lone comma", beads + "q_max: 0.5 , 0.6\n", {}},
-      // "the" was named as a unit after the value "#".
-      // (A key the run cannot go without has a value on another line.)
-      {"values that are only a comment", cage + "R_expand: 60\nR_expand: # the cube\nmin_dist_steric: ! none\n", {}},
-      {"values that are only a comment of the intensity", beads + "q_max: 0.5\nq_max: # the largest q\nim_angle: #\n",
-       {}},
-      // "the run goes on with q_max: 0.6#" came before the stop on 0.6#,
-      // which is no number: a value its reader refuses gets no notice.
-      {"a comment glued to the value", beads + "q_max: 0.6# c\nim_angle: 0 90 5x deg\n", {}},
+       cage + "R_expand: 60.0 A\nmin_dist_steric: 2.0 \xC3\x85 el radio\nR_expand: 60 (A)\n"
+              "min_dist_steric: 2 Angstrom, a bit larger\nR_expand: 60 A\xC2\xB0 the cube\n",
+       ""},
+      {"q in 1/A", beads + "q_max: 0.5 1/A\nq_max: 0.5 \\AA^{-1}\nq_max: 0.5 inverse \xC3\xA5ngstr\xC3\xB6ms\n", ""},
+      {"angles in degrees", beads + "im_angle: 0 90 5 degrees\nplane_angle: 0 90 45 deg\n", ""},
+      {"comments and marks", cage + "R_expand: 60.0  # the cube, 6 nm\nmin_dist_steric: 2.0 * !nm\n", ""},
+      {"keys without a unit", "tip_modelage: 2 (a cage)\nn_std: 0 groups\n" + cage + "R_expand: 60\n", ""},
   };
   for (const auto& c : cases) {
-    const auto r = drvtest::generalrun(c.text);
-    EXPECT_EQ(r.out, drvtest::join(c.out)) << c.what;
-    EXPECT_EQ(r.status, 0) << c.what << "\n" << r.err;
+    const auto r = drvtest::readrun(c.text);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(r.status, 0) << c.what << "\n" << r.out;
+      continue;
+    }
+    EXPECT_TRUE(r.out.ends_with(drvtest::stopframe(c.refusal))) << c.what << "\n" << r.out;
+    EXPECT_EQ(r.status, 1) << c.what;
   }
 }
 

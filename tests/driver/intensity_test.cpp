@@ -306,6 +306,11 @@ TEST(IntensitySection, MoreNumbersThanAKeyTakesStop) {
        "whose times sign was lost, a second number, or a unit the number is not read in), which the run would not "
        "read; write each number as one word in a plain or exponent form (60, 60.0, 6e1, 6.0d1)"},
       // The angles in radians would be read as degrees.
+      // A word in place of the unit: the angles would be read as degrees
+      // whatever it says.
+      {"im_angle: 0 90 5 fine",
+       "im_angle: 0 90 5 fine has fine after 5, a word where only the value's unit or a comment may stand: the value "
+       "is read in degrees, and a note goes after its unit, \xC2\xB0, or behind a comment mark (# or !)"},
       {"im_angle: 0 1.5 0.1 rad",
        "im_angle: 0 1.5 0.1 rad has rad after 0.1, which measures an angle in another unit than the value is read "
        "in, degrees: 0 1.5 0.1 rad is 0 85.9437 5.72958 degrees; write the value in degrees"},
@@ -313,7 +318,7 @@ TEST(IntensitySection, MoreNumbersThanAKeyTakesStop) {
   for (const auto& [line, name] : refused) expectsectionstop("Input_Intensity\n" + line + "\n", lineat(2) + name);
   // Words after the numbers that are none: a comma, the unit, a note, a comment.
   for (const std::string line : {"im_angle: 0 90 5,", "im_angle: 0, 90, 5, ,", "im_angle: 0 90 5 degrees, (was larger)",
-                                 "im_angle: 0 90 5 # then 10", "im_angle: 0 90 5 fine"}) {
+                                 "im_angle: 0 90 5 # then 10", "im_angle: 0 90 5 \xC2\xB0 fine"}) {
     const auto t = section("Input_Intensity\n" + line + "\n");
     EXPECT_EQ(t->n_alpha, 19) << line;
   }

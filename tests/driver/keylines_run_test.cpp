@@ -688,9 +688,9 @@ TEST(KeyLineRuns, TabsAndAByteOrderMarkReadAsMeant) {
 
 TEST(KeyLineRuns, WordsAfterValuesLeaveTheBeadExampleAsItWas) {
   // A unit or a comment after a value is not read: the example's files
-  // stand, a word that may be a unit other than the key's is named, and
-  // standard error stays empty while the pictures are drawn (gnuplot warned
-  // there once for each picture about its 'unknown' terminal).
+  // stand, and standard error stays empty while the pictures are drawn
+  // (gnuplot warned there once for each picture about its 'unknown'
+  // terminal).
   const Files example = cagetest::example_files("beads");
   const cagetest::Run plain = cagetest::fresh_run("keylines-beads", example);
   ASSERT_EQ(plain.result.status, 0) << plain.result.out << plain.result.err;
@@ -699,7 +699,6 @@ TEST(KeyLineRuns, WordsAfterValuesLeaveTheBeadExampleAsItWas) {
   const struct {
     const char* what;
     std::function<std::string(const std::string&)> configure;
-    std::string notice;  // "" for none
   } cases[] = {
       {"the keys' own units, comments and closing commas",
        [](const std::string& c) {
@@ -714,8 +713,7 @@ TEST(KeyLineRuns, WordsAfterValuesLeaveTheBeadExampleAsItWas) {
              {"plane_angle: 0 90 45", "plane_angle: 0 90 45 degrees"},
              {"range_save_data_degree: 90 90", "range_save_data_degree: 90, 90 , # every plane"},
          });
-       },
-       ""},
+       }},
       // A comma closing the number of a key of one, as one may close each
       // number of a key of several, was refused as "not a number".
       {"commas closing the numbers of keys of one",
@@ -729,8 +727,7 @@ TEST(KeyLineRuns, WordsAfterValuesLeaveTheBeadExampleAsItWas) {
              {"max_subunits: 5000", "max_subunits: 5000 ,"},
              {"num_processors: 0", "num_processors: 0,"},
          });
-       },
-       ""},
+       }},
       // Free text after a key of one number without a unit, and comments:
       // no word of it is a number, or one that is none stands first.
       {"free text and comments after keys of one number",
@@ -743,14 +740,10 @@ TEST(KeyLineRuns, WordsAfterValuesLeaveTheBeadExampleAsItWas) {
              {"scale_factor: 1", "scale_factor: 1 # 2 for the dimer"},
              {"q_max: 0.6", "q_max: 0.6 ! 0.5 before"},
          });
-       },
-       ""},
-      // A Latin-1 A-ring, or a no-break space, was printed raw: a terminal
-      // showed a question mark, or nothing.
-      {"a Latin-1 word after q",
-       [](const std::string& c) { return replaced(c, "q_max: 0.6", "q_max: 0.6 gr\xF6\xDFte"); },
-       " Notice: configure.dat line 14: q_max: 0.6 gr\\xF6\\xDFte: gr\\xF6\\xDFte is not read, and q_max: is read in "
-       "1/angstrom; the run goes on with q_max: 0.6."},
+       }},
+      // A word after the unit of a file saved as Latin-1.
+      {"a Latin-1 word after the unit of q",
+       [](const std::string& c) { return replaced(c, "q_max: 0.6", "q_max: 0.6 1/A gr\xF6\xDFte"); }},
       // The key's unit with the marks that close it, a Latin-1 unit, the
       // degree sign as keyboards type it, notes and lone marks after values:
       // each was refused as a piece that opens as a number, or as a sign or
@@ -770,8 +763,7 @@ TEST(KeyLineRuns, WordsAfterValuesLeaveTheBeadExampleAsItWas) {
              {"max_subunits: 5000", "max_subunits: 5000 ?"},
              {"fi: 1", "fi: 1 \xE2\x9C\x93"},
          });
-       },
-       ""},
+       }},
       // Units written in any notation of the key's own, and notes in
       // brackets glued to the value as CJK text writes them: each was
       // refused as a lone letter, a piece that opens as a number or no
@@ -787,23 +779,41 @@ TEST(KeyLineRuns, WordsAfterValuesLeaveTheBeadExampleAsItWas) {
              {"scale_factor: 1", "scale_factor: 1(core)"},
              {"max_subunits: 5000", "max_subunits: 5000 \xE2\x80\x94 a chunk"},
          });
-       },
-       ""},
+       }},
       {"units of a file saved as Latin-1",
        [](const std::string& c) {
          return replacedlines(c, {{"q_max: 0.6", "q_max: 0.6 1/\xC5"}, {"plane_angle: 0 90 45", "plane_angle: 0 90 45 \xB0"}});
-       },
-       ""},
+       }},
       {"a no-break space glued to the value",
        [](const std::string& c) {
          return replacedlines(c, {{"points_profile: 60", "points_profile: 60\xC2\xA0"},
                                   {"fi: 1", "fi: 1\xE3\x80\x80\xE6\xB3\xA8"}});
-       },
-       ""},
+       }},
+      // The units as papers, LaTeX and hurried hands write them, a note
+      // after the unit, and words that spell a symbol opening a note after
+      // a key without a unit.
+      {"units in the forms papers and LaTeX give them, and notes after them",
+       [](const std::string& c) {
+         return replacedlines(c, {
+             {"elec_dens: 1.0", "elec_dens: 1.0 e\xE2\x81\xBB/\xC3\x85\xC2\xB3"},
+             {"R_expand: 11", "R_expand: 11 \xC3\x85 el radio"},
+             {"rotate: 0 0 0", "rotate: 0 0 0 degrees, as in the paper"},
+             {"q_max: 0.6", "q_max: 0.6 $\\AA^{-1}$"},
+             {"step_histogram: 0.05 0 0.05", "step_histogram: 0.05 0 0.05 \xC3\x85*"},
+             {"im_angle: 0 90 5", "im_angle: 0 90 5 \\si{\\degree}"},
+             {"points_profile: 60", "points_profile: 60 um die Kurve"},
+             {"fi: 1", "fi: 1 el ajuste"},
+         });
+       }},
+      // A note in quotes of a file saved as Windows-1252, and a quote glued
+      // to the value of a key without a unit.
+      {"quotes of Windows-1252 and a quote glued to a value",
+       [](const std::string& c) {
+         return replacedlines(c, {{"scale_factor: 1", "scale_factor: 1\"run\""},
+                                  {"max_subunits: 5000", "max_subunits: 5000 \x93" "chunk\x94"}});
+       }},
       {"a no-break space after q",
-       [](const std::string& c) { return replaced(c, "q_max: 0.6", "q_max: 0.6 \xC2\xA0"); },
-       " Notice: configure.dat line 14: q_max: 0.6 \\xC2\\xA0: \\xC2\\xA0 is not read, and q_max: is read in "
-       "1/angstrom; the run goes on with q_max: 0.6."},
+       [](const std::string& c) { return replaced(c, "q_max: 0.6", "q_max: 0.6 \xC2\xA0"); }},
   };
   for (const auto& c : cases) {
     const Files files =
@@ -811,14 +821,6 @@ TEST(KeyLineRuns, WordsAfterValuesLeaveTheBeadExampleAsItWas) {
     const cagetest::Run run = cagetest::fresh_run("keylines-beads", files);
     EXPECT_EQ(run.result.status, 0) << c.what << run.result.out << run.result.err;
     EXPECT_EQ(written(run, files), want) << c.what;
-    const std::vector<std::string> out = kvtest::lines_of(run.result.out);
-    const auto notices = std::count_if(out.begin(), out.end(), [](const std::string& l) {
-      return l.find(" is not read, and ") != std::string::npos;
-    });
-    EXPECT_EQ(notices, c.notice.empty() ? 0 : 1) << c.what;
-    if (!c.notice.empty()) {
-      EXPECT_NE(std::find(out.begin(), out.end(), c.notice), out.end()) << c.what;
-    }
     EXPECT_EQ(run.result.err, "") << c.what;
   }
 }
@@ -1222,6 +1224,40 @@ TEST(KeyLineRuns, AUnitTheValueIsNotReadInStopsNamingItsLine) {
       {"analytic-core-shell", "points_profile: 100", "points_profile: 100 nm",
        "configure.dat line 19: points_profile: 100 nm has nm after 100, which measures a length, and the value "
        "takes no unit (a count, a switch, a ratio, a name or a coordinate); write the value alone"},
+      // A unit named in words at another scale.
+      {"default", "R_expand: 60.0", "R_expand: 6 nanometres",
+       "configure.dat line 8: R_expand: 6 nanometres has nanometres after 6, which measures a length in another unit "
+       "than the value is read in, angstrom: 6 nanometres is 60 angstrom; write the value in angstrom"},
+      {"beads", "plane_angle: 0 90 45", "plane_angle: 0 1.5708 0.7854 radians",
+       "configure.dat line 22: plane_angle: 0 1.5708 0.7854 radians has radians after 0.7854, which measures an "
+       "angle in another unit than the value is read in, degrees: 0 1.5708 0.7854 radians is 0 90.0002 45.0001 "
+       "degrees; write the value in degrees"},
+  };
+  expectlinesrefused(cases);
+}
+
+TEST(KeyLineRuns, AWordInPlaceOfTheUnitStopsNamingItsLine) {
+  // Each ran on the value as if written in the key's unit, with a notice
+  // naming the word at most: a unit in another script, a note in brackets
+  // glued to the value, a word of a file saved as Latin-1, a dash typed as
+  // a minus in a file saved as Windows-1252 (read as a control character
+  // that shows as nothing).
+  const std::string only = " a word where only the value's unit or a comment may stand: the value is read in ";
+  const LineWritten cases[] = {
+      {"beads", "q_max: 0.6", "q_max: 0.6 gr\xF6\xDFte",
+       "configure.dat line 14: q_max: 0.6 gr\\xF6\\xDFte has gr\\xF6\\xDFte after 0.6," + only +
+           "1/angstrom, and a note goes after its unit, 1/\xC3\x85, or behind a comment mark (# or !)"},
+      {"beads", "R_expand: 11", "R_expand: 1.1 \xD0\xBD\xD0\xBC",
+       "configure.dat line 8: R_expand: 1.1 \xD0\xBD\xD0\xBC has \xD0\xBD\xD0\xBC after 1.1," + only +
+           "angstrom, and a note goes after its unit, \xC3\x85, or behind a comment mark (# or !)"},
+      {"analytic-core-shell", "elec_dens: 0.5", "elec_dens: 1.0\xEF\xBC\x88\xE3\x82\xB3\xE3\x82\xA2\xEF\xBC\x89",
+       "configure.dat line 6: elec_dens: 1.0\xEF\xBC\x88\xE3\x82\xB3\xE3\x82\xA2\xEF\xBC\x89 has "
+       "\xEF\xBC\x88\xE3\x82\xB3\xE3\x82\xA2\xEF\xBC\x89 after 1.0, a note in brackets or quotes where only the "
+       "value's unit or a comment may stand: the value is read in e/angstrom^3, and a note goes after its unit, "
+       "e/\xC3\x85\xC2\xB3, or behind a comment mark (# or !)"},
+      {"analytic-core-shell", "elec_dens: 0.5", "elec_dens: \x96" "0.2",
+       "configure.dat line 6: elec_dens: \\x96" "0.2 is not a number"},
+      {"beads", "rotate: 0 0 0", "rotate: 0 0 \x96" "60", "configure.dat line 12: rotate: \\x96" "60 is not a number"},
   };
   expectlinesrefused(cases);
 }

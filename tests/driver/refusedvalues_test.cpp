@@ -253,7 +253,7 @@ TEST(KeyReaders, ValuesWrittenInTheirFormsReadAsBefore) {
   // free-format form of a real.
   const std::string zeros39(39, '0');
   const std::pair<std::string, double> reals[] = {
-      {"R_expand: 60.0", 60.0},         {"R_expand: 60.0 A", 60.0},   {"R_expand: 60.0 the cage, in A", 60.0},
+      {"R_expand: 60.0", 60.0},         {"R_expand: 60.0 A", 60.0},   {"R_expand: 60.0 A, the cage", 60.0},
       {"R_expand: 60.0\tA", 60.0},      {"R_expand: 60", 60.0},       {"R_expand: 6e1", 60.0},
       {"R_expand: 6.0d1", 60.0},        {"R_expand: 6.0D+01", 60.0},  {"R_expand: 6.0E1", 60.0},
       {"R_expand: +60.", 60.0},         {"R_expand: -.5", -0.5},      {"R_expand: 1.5D+3", 1500.0},
@@ -380,9 +380,13 @@ TEST(KeyReaders, ASecondNumberAfterTheValueOfAKeyOfOneStops) {
       {"points_profile: 100 # 200", true, ""},
       {"points_profile: 100 !200", true, ""},
       {"q_max: 0.5 1/A", false, ""},
-      // Words or a note carry nothing on.
-      {"q_max: 0.5 x-ray", false, ""},
-      {"q_max: 0.5 / core", false, ""},
+      // Words or a note carry nothing on after a key without a unit; after
+      // one of a unit, only the unit or a comment may stand.
+      {"points_profile: 100 x-ray", true, ""},
+      {"points_profile: 100 / core", true, ""},
+      {"q_max: 0.5 / core", false,
+       "q_max: 0.5 / core has / core after 0.5, a word where only the value's unit or a comment may stand: the value "
+       "is read in 1/angstrom, and a note goes after its unit, 1/\xC3\x85, or behind a comment mark (# or !)"},
   };
   for (const auto& c : cases) {
     const kvtest::ChildResult r = c.integer ? readone<int32_t>(c.line) : readone<double>(c.line);

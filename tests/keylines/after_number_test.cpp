@@ -40,12 +40,16 @@ constexpr std::string_view kLoneSign = "a sign or operator with nothing after it
 constexpr std::string_view kUnitScale = "a unit of the key's quantity at another scale";
 constexpr std::string_view kUnitQuantity = "a unit of another quantity";
 constexpr std::string_view kUnitNotTaken = "a unit after a value that takes none";
+constexpr std::string_view kWordForTheUnit = "a word where only the value's unit or a comment may stand";
+constexpr std::string_view kNoteForTheUnit =
+    "a note in brackets or quotes where only the value's unit or a comment may stand";
 
 constexpr AfterNumberRules kPerAngstrom{.unit = Unit::per_angstrom};
 constexpr AfterNumberRules kDegrees{.unit = Unit::degrees};
 constexpr AfterNumberRules kAngstrom{.unit = Unit::angstrom};
 constexpr AfterNumberRules kDensity{.unit = Unit::electron_density};
 constexpr AfterNumberRules kPointFile{.comment_marks = "/#!"};
+constexpr AfterNumberRules kDispersion{.unit = Unit::size_dispersion};
 
 TEST(AfterNumber, NothingACommentTheUnitAndANoteOfWordsAndMarksArePassedOver) {
   const struct {
@@ -123,6 +127,17 @@ TEST(AfterNumber, NothingACommentTheUnitAndANoteOfWordsAndMarksArePassedOver) {
       {" e \xC3\x85\xE2\x81\xBB\xC2\xB3", kDensity},
       {" e/A3 of the core", kDensity},
       {" (e/\xC3\x85\xC2\xB3)", kDensity},
+      // After a value without a unit, a symbol that opens a phrase of words
+      // is a word; a listed word that is an ordinary word of another
+      // language scales nothing further on.
+      {" el ajuste no corre", {}},
+      {" um die Kurve", {}},
+      {" mm, not sure", {}},
+      {" il mio cubo", {}},
+      {" al mio posto", {}},
+      // Windows-1252's dashes, quotes and signs read as what they are.
+      {" \x93" "core\x94", {}},
+      {" \x97 the radius", {}},
       // The comment marks of the point file.
       {" / the corner 4 5", kPointFile},
       {" /", kPointFile},
@@ -256,6 +271,27 @@ TEST(AfterNumber, WhatCarriesTheNumberOnIsRefusedWithTheWordsItShowsIn) {
       {" (in percent)", kPercentWord, " (in percent)"},
       {" thousands", kScaleWord, " thousands"},
       {" (in Mio.)", kScaleWord, " (in Mio.)"},
+      // Their forms: plural, case, declension, spelled out.
+      {" \xD1\x82\xD1\x8B\xD1\x81\xD1\x8F\xD1\x87", kScaleWord,
+       " \xD1\x82\xD1\x8B\xD1\x81\xD1\x8F\xD1\x87"},  // тысяч
+      {" \xD0\xBC\xD0\xB8\xD0\xBB\xD0\xBB\xD0\xB8\xD0\xBE\xD0\xBD\xD0\xBE\xD0\xB2", kScaleWord,
+       " \xD0\xBC\xD0\xB8\xD0\xBB\xD0\xBB\xD0\xB8\xD0\xBE\xD0\xBD\xD0\xBE\xD0\xB2"},  // миллионов
+      {" Tausenden", kScaleWord, " Tausenden"},
+      {" Milliarden", kScaleWord, " Milliarden"},
+      {" miljoonaa", kScaleWord, " miljoonaa"},
+      {" Prozenten", kPercentWord, " Prozenten"},
+      {" Promilles", kPercentWord, " Promilles"},
+      {" sz\xC3\xA1zal\xC3\xA9ka", kPercentWord, " sz\xC3\xA1zal\xC3\xA9ka"},
+      {" y\xC3\xBCzdesi", kPercentWord, " y\xC3\xBCzdesi"},
+      {" procentem", kPercentWord, " procentem"},
+      {" vom Hundert", kPercentWord, " vom Hundert"},
+      // An ordinary word of another language right after the value, where
+      // it scales it.
+      {" Mio", kScaleWord, " Mio"},
+      {" posto", kPercentWord, " posto"},
+      // A Windows-1252 per-mille sign and dash.
+      {" \x89", kPerMille, " \x89"},
+      {" \x96 0.6", kSign, " \x96 0.6"},
       {" \xD1\x82\xD1\x8B\xD1\x81.", kScaleWord, " \xD1\x82\xD1\x8B\xD1\x81."},  // тыс.
       // A dash or an operator whose number was lost.
       {" -", kLoneSign, " -", Fault::lost_number},
@@ -270,6 +306,11 @@ TEST(AfterNumber, WhatCarriesTheNumberOnIsRefusedWithTheWordsItShowsIn) {
       {" =", kLoneSign, " =", Fault::lost_number},
       {" \xE2\x89\x88", kLoneSign, " \xE2\x89\x88", Fault::lost_number},
       {" ~", kLoneSign, " ~", Fault::lost_number},
+      {" |", kLoneSign, " |", Fault::lost_number},                  // a mathematical symbol outside the operators
+      {" \xE2\x9F\x82", kLoneSign, " \xE2\x9F\x82", Fault::lost_number},  // ⟂
+      {" \x96", kLoneSign, " \x96", Fault::lost_number},           // a Windows-1252 en dash
+      {" \xCA\xB0", kLoneLetter, " \xCA\xB0", Fault::note_number},    // a modifier letter alone
+      {" \xE1\xB5\x8F", kLoneLetter, " \xE1\xB5\x8F", Fault::note_number},
       // A unit the value is not read in: another scale of the key's
       // quantity, another quantity, or any unit after a value without one.
       {" nm", kUnitScale, " nm", Fault::unit_scale, kAngstrom},
@@ -285,9 +326,75 @@ TEST(AfterNumber, WhatCarriesTheNumberOnIsRefusedWithTheWordsItShowsIn) {
       {" 1/A", kUnitNotTaken, " 1/A", Fault::unit_not_taken},
       {" \xC2\xB0", kUnitNotTaken, " \xC2\xB0", Fault::unit_not_taken},
       {" e \xC3\x85", kUnitNotTaken, " e \xC3\x85", Fault::unit_not_taken, kPointFile},
+      // A symbol alone after a value without a unit is a unit, and so is
+      // one written with a sign or named in full before words.
+      {" mm,", kUnitNotTaken, " mm,", Fault::unit_not_taken},
+      {" \xC3\x85", kUnitNotTaken, " \xC3\x85", Fault::unit_not_taken, kDispersion},
+      {" \xC3\x85 of the core", kUnitNotTaken, " \xC3\x85", Fault::unit_not_taken},
+      {" angstrom of the core", kUnitNotTaken, " angstrom", Fault::unit_not_taken},
   };
   for (const auto& c : cases) {
     const std::optional<keylines::AfterNumber> refused = keylines::refuse_after_number(c.after, c.rules);
+    ASSERT_TRUE(refused) << "'" << c.after << "'";
+    EXPECT_EQ(refused->what, c.what) << "'" << c.after << "'";
+    EXPECT_EQ(std::string_view(c.after).substr(0, refused->end), c.shown) << "'" << c.after << "'";
+    EXPECT_EQ(refused->fault, c.fault) << "'" << c.after << "'";
+  }
+}
+
+// After a value read in a unit: nothing, marks, a comment or the unit, and
+// after the unit any note that holds no number and no percent sign. A word
+// or a note in its place stops the run, and so does a unit of another
+// scale, in words and in another script too.
+TEST(AfterNumber, AValueOfAUnitTakesItsUnitOrAComment) {
+  const struct {
+    const char* after;
+    AfterNumberRules rules;
+    std::string_view what;  // "" where it may stand there
+    const char* shown = "";
+    Fault fault = Fault::not_the_unit;
+  } cases[] = {
+      // Marks without a letter, a comment, the unit and any words after it.
+      {" *", kAngstrom, ""},
+      {" ??", kAngstrom, ""},
+      {" \xE2\x9C\x93", kAngstrom, ""},  // ✓
+      {" <-- # the radius", kAngstrom, ""},
+      {" \xC3\x85 el radio", kAngstrom, ""},
+      {" \xC3\x85, a bit larger", kAngstrom, ""},
+      {" \xC3\x85 a bit larger", kAngstrom, ""},
+      {" \xC3\x85 il mio cubo", kAngstrom, ""},
+      {" \xC3\x85 x-ray", kAngstrom, ""},
+      {" \xC3\x85 per cent of the edge", kAngstrom, ""},
+      {" \xC2\xB0 - the side view", kDegrees, ""},
+      {" 1/\xC3\x85 (the largest q)", kPerAngstrom, ""},
+      {" e/\xC3\x85\xC2\xB3 el n\xC3\xBA" "cleo", kDensity, ""},
+      {" electrons per cubic angstrom", kDensity, ""},
+      // A word of any script, or a note in brackets or quotes, glued or not.
+      {" radius of the cube", kAngstrom, kWordForTheUnit, " radius"},
+      {" \xD0\xBD\xD0\xBC", kAngstrom, kWordForTheUnit, " \xD0\xBD\xD0\xBC"},           // нм
+      {" \xE5\xBC\xA7\xE5\xBA\xA6", kDegrees, kWordForTheUnit, " \xE5\xBC\xA7\xE5\xBA\xA6"},  // 弧度
+      {" * the radius", kAngstrom, kWordForTheUnit, " * the"},
+      {"(in nm)", kAngstrom, kNoteForTheUnit, "(in nm)"},
+      {" (unit: nm)", kAngstrom, kNoteForTheUnit, " (unit: nm)"},
+      {"\xEF\xBC\x88\xE3\x82\xB3\xE3\x82\xA2\xEF\xBC\x89", kDensity, kNoteForTheUnit,
+       "\xEF\xBC\x88\xE3\x82\xB3\xE3\x82\xA2\xEF\xBC\x89"},  // （コア）
+      {" \xE2\x80\x9E" "Kern\xE2\x80\x9C", kDensity, kNoteForTheUnit, " \xE2\x80\x9E" "Kern\xE2\x80\x9C"},
+      // After the unit, a number, a numeral or a percent sign.
+      {" \xC3\x85 (was 45)", kAngstrom, kInNote, " \xC3\x85 (was 45)", Fault::note_number},
+      {" \xC3\x85 \xE4\xB8\x87", kAngstrom, kInNote, " \xC3\x85 \xE4\xB8\x87", Fault::note_number},  // 万
+      {" \xC2\xB0 %", kDegrees, kPercent, " \xC2\xB0 %", Fault::carries_on},
+      // A unit of another scale, named in words.
+      {" nanometres", kAngstrom, kUnitScale, " nanometres", Fault::unit_scale},
+      {" radians", kDegrees, kUnitScale, " radians", Fault::unit_scale},
+      {" per nm", kPerAngstrom, kUnitScale, " per nm", Fault::unit_scale},
+      {" electrons per cubic nanometre", kDensity, kUnitScale, " electrons per cubic nanometre", Fault::unit_scale},
+  };
+  for (const auto& c : cases) {
+    const std::optional<keylines::AfterNumber> refused = keylines::refuse_after_number(c.after, c.rules);
+    if (c.what.empty()) {
+      EXPECT_FALSE(refused) << "'" << c.after << "' refused as " << (refused ? refused->what : "");
+      continue;
+    }
     ASSERT_TRUE(refused) << "'" << c.after << "'";
     EXPECT_EQ(refused->what, c.what) << "'" << c.after << "'";
     EXPECT_EQ(std::string_view(c.after).substr(0, refused->end), c.shown) << "'" << c.after << "'";

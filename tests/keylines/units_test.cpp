@@ -104,23 +104,95 @@ TEST(Units, AUnitIsReadAsAnExpressionOfSymbolsAndExponents) {
   }
 }
 
+// The forms papers, LaTeX sources and hurried hands give a unit: the
+// electron with its charge sign, a bracketed factor, a dot between
+// symbols, LaTeX, an exponent 1 written out, a footnote mark, the English
+// names and the words that build a unit.
+TEST(Units, TheGrammarReadsTheFormsAUnitIsWrittenIn) {
+  const struct {
+    const char* text;
+    Unit key;
+    UnitFit fit;
+    double size;
+    const char* unit;
+  } cases[] = {
+      // The electron with its charge sign, a bracketed factor, a dot.
+      {"e-/\xC3\x85" "3", Unit::electron_density, UnitFit::same, 1.0, "e-/\xC3\x85" "3"},
+      {"e\xE2\x81\xBB/\xC3\x85\xC2\xB3", Unit::electron_density, UnitFit::same, 1.0, "e\xE2\x81\xBB/\xC3\x85\xC2\xB3"},
+      {"e^-/\xC3\x85^3", Unit::electron_density, UnitFit::same, 1.0, "e^-/\xC3\x85^3"},
+      {"e^{-}/\xC3\x85^{3}", Unit::electron_density, UnitFit::same, 1.0, "e^{-}/\xC3\x85^{3}"},
+      {"e$^-$/\xC3\x85$^3$", Unit::electron_density, UnitFit::same, 1.0, "e$^-$/\xC3\x85$^3$"},
+      {"e/(\xC3\x85\xC2\xB3)", Unit::electron_density, UnitFit::same, 1.0, "e/(\xC3\x85\xC2\xB3)"},
+      {"1/(\xC3\x85)", Unit::per_angstrom, UnitFit::same, 1.0, "1/(\xC3\x85)"},
+      {"1/(nm)", Unit::per_angstrom, UnitFit::other_scale, 0.1, "1/(nm)"},
+      {"e.\xC3\x85-3", Unit::electron_density, UnitFit::same, 1.0, "e.\xC3\x85-3"},
+      // LaTeX: the angstrom, dollars around the whole or a part, the
+      // wrapping commands, the joins.
+      {"\\AA^{-1}", Unit::per_angstrom, UnitFit::same, 1.0, "\\AA^{-1}"},
+      {"$\\AA^{-1}$", Unit::per_angstrom, UnitFit::same, 1.0, "$\\AA^{-1}$"},
+      {"e/\\AA^3", Unit::electron_density, UnitFit::same, 1.0, "e/\\AA^3"},
+      {"\\mathrm{nm}^{-1}", Unit::per_angstrom, UnitFit::other_scale, 0.1, "\\mathrm{nm}^{-1}"},
+      {"\\text{e}\\,\\AA^{-3}", Unit::electron_density, UnitFit::same, 1.0, "\\text{e}\\,\\AA^{-3}"},
+      {"e \\cdot nm^{-3}", Unit::electron_density, UnitFit::other_scale, 1e-3, "e \\cdot nm^{-3}"},
+      {"\\si{\\per\\angstrom}", Unit::per_angstrom, UnitFit::same, 1.0, "\\si{\\per\\angstrom}"},
+      {"\\si{\\nano\\metre}", Unit::angstrom, UnitFit::other_scale, 10.0, "\\si{\\nano\\metre}"},
+      {"\\si{\\degree}", Unit::degrees, UnitFit::same, 1.0, "\\si{\\degree}"},
+      // An exponent 1 written out, a footnote mark after the unit.
+      {"\xC3\x85^1", Unit::angstrom, UnitFit::same, 1.0, "\xC3\x85^1"},
+      {"A**1", Unit::angstrom, UnitFit::same, 1.0, "A**1"},
+      {"A^+1", Unit::angstrom, UnitFit::same, 1.0, "A^+1"},
+      {"\xC3\x85*", Unit::angstrom, UnitFit::same, 1.0, "\xC3\x85*"},
+      {"\xC3\x85\xE2\x80\xA0 see below", Unit::angstrom, UnitFit::same, 1.0, "\xC3\x85\xE2\x80\xA0"},
+      {"nm*", Unit::angstrom, UnitFit::other_scale, 10.0, "nm*"},
+      // The English names, singular and plural, -re and -er, with their
+      // prefixes.
+      {"nanometres", Unit::angstrom, UnitFit::other_scale, 10.0, "nanometres"},
+      {"Nanometer", Unit::angstrom, UnitFit::other_scale, 10.0, "Nanometer"},
+      {"picometers", Unit::angstrom, UnitFit::other_scale, 0.01, "picometers"},
+      {"micron", Unit::angstrom, UnitFit::other_scale, 1e4, "micron"},
+      {"micrometres", Unit::angstrom, UnitFit::other_scale, 1e4, "micrometres"},
+      {"millimetre", Unit::angstrom, UnitFit::other_scale, 1e7, "millimetre"},
+      {"centimeters", Unit::angstrom, UnitFit::other_scale, 1e8, "centimeters"},
+      {"metre", Unit::angstrom, UnitFit::other_scale, 1e10, "metre"},
+      {"\xC3\x85ngstr\xC3\xB6ms", Unit::angstrom, UnitFit::same, 1.0, "\xC3\x85ngstr\xC3\xB6ms"},
+      {"radians", Unit::degrees, UnitFit::other_scale, kRadian, "radians"},
+      {"milliradian", Unit::degrees, UnitFit::other_scale, kRadian / 1000, "milliradian"},
+      // The words that build a unit.
+      {"electrons per cubic angstrom", Unit::electron_density, UnitFit::same, 1.0, "electrons per cubic angstrom"},
+      {"inverse \xC3\xA5ngstr\xC3\xB6ms", Unit::per_angstrom, UnitFit::same, 1.0, "inverse \xC3\xA5ngstr\xC3\xB6ms"},
+      {"per nm", Unit::per_angstrom, UnitFit::other_scale, 0.1, "per nm"},
+      {"reciprocal nanometers", Unit::per_angstrom, UnitFit::other_scale, 0.1, "reciprocal nanometers"},
+      {"electrons per cubic nanometre", Unit::electron_density, UnitFit::other_scale, 1e-3,
+       "electrons per cubic nanometre"},
+      {"e per nm\xC2\xB3", Unit::electron_density, UnitFit::other_scale, 1e-3, "e per nm\xC2\xB3"},
+      {"square nm", Unit::angstrom, UnitFit::other_quantity, 100.0, "square nm"},
+      {"nm squared", Unit::per_angstrom, UnitFit::other_quantity, 100.0, "nm squared"},
+      // Where several readings may end, the key's unit wins: "Å a" is an
+      // area, "e/Å³ el" a charge squared over a volume.
+      {"\xC3\x85 a bit larger", Unit::angstrom, UnitFit::same, 1.0, "\xC3\x85"},
+      {"e/\xC3\x85\xC2\xB3 el n\xC3\xBA" "cleo", Unit::electron_density, UnitFit::same, 1.0, "e/\xC3\x85\xC2\xB3"},
+      {"\xC3\x85 a bit larger", Unit::none, UnitFit::none_taken, 1.0, "\xC3\x85 a"},
+  };
+  for (const auto& c : cases) {
+    const std::string_view text(c.text);
+    const std::optional<keylines::WrittenUnit> u = keylines::unit_at(text, 0, text.size(), c.key);
+    ASSERT_TRUE(u) << c.text;
+    EXPECT_EQ(text.substr(0, u->end), c.unit) << c.text;
+    EXPECT_EQ(keylines::fit_of(*u, c.key), c.fit) << c.text;
+    EXPECT_NEAR(u->size, c.size, 1e-12 * c.size) << c.text;
+  }
+}
+
 TEST(Units, TextThatIsNoUnitIsNone) {
   // Words, words glued to a number, an exponent of 0 or 1 written out, a
   // capital M or E (mega, an exponent), symbols no key is read in.
   for (const char* text :
-       {"x-ray", "a.u.", "core", "mol", "\xC2\xB0" "C", "A1", "A^+1", "A0", "A-", "A^x", "M", "E", "1/4", "2/A",
-        "x1e-3", "m10^-1", "\\times10", "(a cage)", "(k)", "e/", "A\xC3\x85"}) {
+       {"x-ray", "a.u.", "core", "mol", "\xC2\xB0" "C", "A1", "A0", "A-", "A^x", "M", "E", "1/4", "2/A",
+        "x1e-3", "m10^-1", "\\times10", "(a cage)", "(k)", "e/", "A\xC3\x85", "per", "cubic", "inverse the core",
+        "\\mathrm{core}", "$", "\\cdot", "Angstr\xC3\xB6mer"}) {
     const std::string_view t(text);
     EXPECT_FALSE(keylines::unit_at(t, 0, t.size())) << text;
   }
-}
-
-TEST(Units, TheKeysOwnUnitIsNamed) {
-  EXPECT_TRUE(keylines::names_unit("e \xC3\x85\xE2\x81\xBB\xC2\xB3 of the core", Unit::electron_density));
-  EXPECT_TRUE(keylines::names_unit(" A", Unit::size));
-  EXPECT_FALSE(keylines::names_unit("nm", Unit::angstrom));
-  EXPECT_FALSE(keylines::names_unit("deg", Unit::none));
-  EXPECT_FALSE(keylines::names_unit("the core", Unit::angstrom));
 }
 
 }  // namespace

@@ -405,8 +405,8 @@ TEST(ReaderErrors, ValuesNotReadableAsWritten) {
 
 TEST(ReaderErrors, WhatFollowsARowsLastNumberIsNoPartOfIt) {
   // After a row's fourth number, "x 10", "%" or a fifth number was passed
-  // over: the row read 1.5 and the file ran. A comment, a note without a
-  // number, a word or the shift's unit may stand there.
+  // over: the row read 1.5 and the file ran. A comment, marks or the
+  // shift's unit, and a note after it, may stand there.
   const std::string form =
       ", which the run would not read; write each number as one word in a plain or exponent form (60, 60.0, 6e1, "
       "6.0d1)";
@@ -440,16 +440,24 @@ TEST(ReaderErrors, WhatFollowsARowsLastNumberIsNoPartOfIt) {
                "from a part of the value; write each number as one word in a plain or exponent form (60, 60.0, "
                "6e1, 6.0d1): a note that holds a number, or a letter standing alone, goes behind a comment mark (# "
                "or !)"},
-      // The shift is in angstrom: another length would be read as angstrom.
+      // The shift is in angstrom: another length would be read as angstrom,
+      // and so would a word or a note in place of its unit.
       {"a shift in nm", 6, row1 + "nm",
        shift + "nm has nm after 1.5000000E+000, which measures a length in another unit than the value is read "
                "in, angstrom: 1.5000000E+000 nm is 15 angstrom; write the value in angstrom"},
+      {"a word in place of the unit", 6, row1 + "edge one",
+       shift + "edge has edge after 1.5000000E+000, a word where only the value's unit or a comment may stand: the "
+               "value is read in angstrom, and a note goes after its unit, \xC3\x85, or behind a comment mark (# "
+               "or !)"},
+      {"a note in brackets in place of the unit", 6, comma_row1 + " (first edge)",
+       "parm_modelage.in line 7: parameters: row 1 column 4: 1.5000000E+000, (first edge) has (first edge) after "
+       "1.5000000E+000, a note in brackets or quotes where only the value's unit or a comment may stand: the value "
+       "is read in angstrom, and a note goes after its unit, \xC3\x85, or behind a comment mark (# or !)"},
   });
   const std::string plain = describe(read_text(kvtest::join_lines(two_edge_lines())));
   for (const std::string& written :
-       {row1 + "# edge 1", row1 + "(first edge)", row1 + "edge one", row1 + "\xE2\x86\x92 the first edge",
-        comma_row1, comma_row1 + " (first edge)", without_blank_row1 + "\xC2\xA0" "edge one",
-        row1 + "\xC3\x85", row1 + "A. the shift", comma_row1 + " A"}) {
+       {row1 + "# edge 1", row1 + "\xE2\x86\x92 # the first edge", comma_row1, row1 + "\xC3\x85 the first edge",
+        without_blank_row1 + "\xC2\xA0" "\xC3\x85", row1 + "\xC3\x85", row1 + "A. the shift", comma_row1 + " A"}) {
     auto l = two_edge_lines();
     l[6] = written;
     EXPECT_EQ(describe(read_text(kvtest::join_lines(l))), plain) << written;

@@ -1,0 +1,34 @@
+#pragma once
+// The words that write a percent or a per mille, or scale a number ("Mio",
+// "тысяч", "millions"), in the languages users write, in the forms their
+// languages give them. A note after a value that holds one is no note: a
+// reader would take the value as a percent, or so many times larger or
+// smaller, where the run takes the number as written.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace keylines {
+
+// A word folded as key names are: its letters in small letters without
+// their accents (in their compatibility form, so full-width letters are
+// plain), its digits, and nothing of its hyphens, dots and other marks
+// ("Per-Cent", "p.c.", "Pct.", "v.H." are "percent", "pc", "pct", "vh").
+std::u32string folded_letters(std::string_view word);
+
+// What a folded word says of the number it follows.
+enum class NumberWord : uint8_t {
+  none,
+  percent,  // a percent or a per mille
+  scale,    // a thousand, a million, milli, ...
+};
+
+// What `folded` (one piece, or two read as one: "per cent", "vom Hundert")
+// is. A word of a script written without blanks is found among other
+// letters too ("百分之五十"). A word that is an ordinary word of another
+// of the languages ("mio", Italian for "my"; "posto", a place) scales the
+// number only where it stands `first`, right after it ("5 Mio", but "il
+// mio cubo").
+NumberWord number_word(std::u32string_view folded, bool first);
+
+}  // namespace keylines
