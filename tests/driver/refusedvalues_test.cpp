@@ -399,6 +399,31 @@ TEST(KeyReaders, ASecondNumberAfterTheValueOfAKeyOfOneStops) {
   }
 }
 
+TEST(KeyReaders, ALineIsJudgedPastTheLastColumnItsValueIsReadIn) {
+  // A section line is read for its values to column 50. What stood past it
+  // was never judged: a second number, a third angle or a percent sign
+  // there ran on the value before it, and a cut in the middle of a
+  // character left a byte that read as a superscript digit.
+  const std::string to48(48, ' ');
+  const std::string form =
+      ", which the run would not read; write each number as one word in a plain or exponent form (60, 60.0, 6e1, "
+      "6.0d1)";
+  expectkeystop(readone<double>("q_max: 0.5" + to48 + "0.6"), "q_max: 0.5 0.6 gives 2 numbers, and q_max: takes 1",
+                "a second number past column 50");
+  expectkeystop(readthree("rotate: 0 0" + to48 + "90"),
+                "rotate: 0 0 90 stands past column 50, the last column a value is read in", "a third angle past it");
+  expectkeystop(readone<double>("elec_dens: 50 relative density to the protein core, in %"),
+                "elec_dens: 50 relative density to the protein core, in % carries 50 on with relative density to "
+                "the protein core, in %, a percent sign" + form,
+                "a percent sign past it");
+  // A note of a script written without blanks, its tenth character across
+  // column 50, is read whole.
+  const kvtest::ChildResult r = readone<int32_t>(
+      "kind_linker_model: 1 \xE3\x81\xAE\xE3\x82\x8A\xE3\x81\x97\xE3\x82\x8D\xE3\x81\xAF\xE3\x81\x93\xE3\x81\x93"
+      "\xE3\x81\xBE\xE3\x81\xA7\xE4\xB9\x97\xE3\x81\x9B\xE3\x82\x8B");  // のりしろはここまで乗せる
+  EXPECT_EQ(r.status, 0) << r.out;
+}
+
 TEST(KeyReaders, AValueThatIsOnlyACommentIsNone) {
   using cinterface::kSectionWidth;
   using cinterface::configurekeyline;

@@ -77,4 +77,28 @@ TEST(FoldedLines, ALetterOfAnotherScriptIsTheLatinLetterItLooksLikeMarkedAsForei
   }
 }
 
+TEST(TextCharacters, ABytePastUtf8IsTheWindows1252CharacterItStandsFor) {
+  // A dash typed as a minus in a file saved as Windows-1252 read as the
+  // Latin-1 control U+0096, which shows as nothing and parted the number
+  // from it: "\x96" "0.2" ran as 0.2. The code page's dashes, signs and
+  // quotes are what they show; a byte it leaves undefined stays the
+  // Latin-1 control; the Latin-1 half is Latin-1.
+  const struct {
+    const char* text;
+    char32_t code;
+  } cases[] = {
+      {"\x96", U'\u2013'}, {"\x97", U'\u2014'}, {"\x89", U'\u2030'}, {"\x80", U'\u20AC'}, {"\x93", U'\u201C'},
+      {"\x94", U'\u201D'}, {"\x81", U'\u0081'}, {"\x9D", U'\u009D'}, {"\xC5", U'\u00C5'}, {"\xB0", U'\u00B0'},
+  };
+  for (const auto& c : cases) {
+    const keylines::TextCharacter t = keylines::character_at(c.text, 0);
+    EXPECT_EQ(t.code, c.code) << static_cast<int>(static_cast<unsigned char>(c.text[0]));
+    EXPECT_EQ(t.size, 1u);
+  }
+  // So the dash is part of the word it is glued to, as it is in UTF-8.
+  const std::string line = "\x96" "0.2 x";
+  const kit::WordSpan w = keylines::value_word_from(line, 0);
+  EXPECT_EQ(line.substr(w.start, w.size), "\x96" "0.2");
+}
+
 }  // namespace
