@@ -357,13 +357,22 @@ std::string missingfromsection(const std::vector<std::string>& lines, const cint
   return " is missing from the Geometries: section of line " + std::to_string(header + 1) + ", and has no default";
 }
 
-// The lines of a section, each applied at once. An analytic body
-// (run mode 3) takes its number as it stands: 117 to 122, anything else
-// stops with code 4; its size must be above 0 and never starts the scan. In
-// every other run mode a number above 116 goes through the shape menu and
-// "R_expand: 0" on the sixth line of the file asks for the scan. The hull of
-// the point file (116) fills 0.75 of its edges unless the section gives its
-// own "occupation:", on whatever line.
+// The unit "R_expand:" is read in: angstrom, but for the hull of
+// positions.dat (shape 116) on the cage road, which it scales as a factor of
+// the point file's coordinates.
+keylines::Unit sizeunit(const tsection& sec, bool cage_road) {
+  return cage_road && sec.have_number && sec.shape.num_shape == kHullShape ? keylines::Unit::size
+                                                                           : keylines::Unit::angstrom;
+}
+
+// The lines of a section, each applied at once, "number:" first, on
+// whichever line it stands: the shape it names says what "R_expand:"
+// measures. An analytic body (run mode 3) takes its number as it stands:
+// 117 to 122, anything else stops with code 4; its size must be above 0 and
+// never starts the scan. In every other run mode a number above 116 goes
+// through the shape menu and "R_expand: 0" on the sixth line of the file
+// asks for the scan. The hull of the point file (116) fills 0.75 of its
+// edges unless the section gives its own "occupation:", on whatever line.
 void readsection(const std::vector<std::string>& lines, const cinterface::tsectionlines& read, bool analytic,
                  tmodel& in_model, tsection& sec) {
   tshape& shape = sec.shape;
@@ -371,17 +380,24 @@ void readsection(const std::vector<std::string>& lines, const cinterface::tsecti
   shape.occupation = static_cast<double>(0.95f);
   bool have_occupation = false;
   const bool cage_road = !analytic && in_model.tip_modelage <= 2;
+  const auto keyline = [&lines](int32_t i) {
+    return cinterface::configurekeyline(lines[static_cast<size_t>(i)], cinterface::kSectionWidth,
+                                        static_cast<size_t>(i + 1));
+  };
+  for (int32_t i = read.first; i < read.first + read.count; ++i) {
+    if (cinterface::configurekeyline(lines[static_cast<size_t>(i)], cinterface::kSectionWidth).key != "number:")
+      continue;
+    const keylines::KeyLine k = keyline(i);
+    if (readsectionnumber(k, analytic, cage_road, shape.num_shape)) {
+      sec.have_number = true;
+      shape.lines.number = k.number;
+    }
+  }
   for (int32_t i = read.first; i < read.first + read.count; ++i) {
     const int32_t line_number = i + 1;
-    const keylines::KeyLine k = cinterface::configurekeyline(lines[static_cast<size_t>(i)], cinterface::kSectionWidth,
-                                                            static_cast<size_t>(line_number));
-    if (k.key.empty()) continue;
-    if (k.key == "number:") {
-      if (readsectionnumber(k, analytic, cage_road, shape.num_shape)) {
-        sec.have_number = true;
-        shape.lines.number = k.number;
-      }
-    } else if (k.key == "elec_dens:") {
+    keylines::KeyLine k = keyline(i);
+    if (k.key.empty() || k.key == "number:") continue;
+    if (k.key == "elec_dens:") {
       if (const std::optional<std::string> word = keylines::read_number(k, shape.elect_density)) {
         sec.density_word = *word;
         shape.lines.elec_dens = k.number;
@@ -406,6 +422,7 @@ void readsection(const std::vector<std::string>& lines, const cinterface::tsecti
     } else if (k.key == "min_dist_steric:") {
       readstericdistance(k, in_model.min_dist_steric);
     } else if (k.key == "R_expand:") {
+      k.unit = sizeunit(sec, cage_road);
       if (const std::optional<std::string> word = readsectionsize(k, analytic, cage_road, shape.expansion_factor)) {
         sec.have_r_expand = true;
         sec.size_word = *word;

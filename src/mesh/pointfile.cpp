@@ -33,15 +33,22 @@ constexpr int64_t kMaxPoints = 1000000;
 constexpr std::string_view kCommentMarks = "/#!";
 
 // The first two pieces of `field` before any "/" (empty where there are
-// fewer). The first starts after the blanks and tabs that open the field (a
-// byte-order mark inside the file is no blank) and ends at a blank, a tab or
-// a character that shows as one or as nothing (a no-break space glued to
-// the number), which part it from the second.
+// fewer). The first starts after the blanks and tabs that open the field
+// and ends where the words of a value part (keylines::value_word_from): at
+// a blank, a tab or a character that shows as one or as nothing (a
+// no-break space glued to the number), or at an opening bracket or quote
+// glued to the number ("1(core)", "1.0(core)"), which part it from the
+// second. A field that opens with a character that shows as a blank or as
+// nothing (a byte-order mark inside the file is no blank) holds it in its
+// first piece, which then reads as no number.
 std::array<std::string_view, 2> first_pieces(std::string_view field) {
   field = field.substr(0, field.find('/'));
   const size_t start = std::min(field.find_first_not_of(" \t"), field.size());
   size_t first_end = start + keylines::character_at(field, start).size;
-  if (const kit::WordSpan on = keylines::value_word_from(field, first_end); on.start == first_end) first_end = on.end();
+  if (const kit::WordSpan word = keylines::value_word_from(field, start); word.start == start)
+    first_end = word.end();
+  else if (const kit::WordSpan on = keylines::value_word_from(field, first_end); on.start == first_end)
+    first_end = on.end();
   const kit::WordSpan second = keylines::value_word_from(field, first_end);
   return {field.substr(start, first_end - start), field.substr(second.start, second.size)};
 }

@@ -275,7 +275,10 @@ struct RowField {
 // word as written into `written`. Anything else stops the run naming the
 // field and what it holds. A comma closing the row's last number is no
 // part of it, as a comma closing a key's number is not: it may stand in
-// the column after the field.
+// the column after the field. After the row's last number, the shift, its
+// angstrom may stand inside the field as past it ("5.934 Å" in the field's
+// columns): what follows that number is judged whole by refuse_after_row,
+// and only a second number inside its field is refused here.
 double field_number(std::string_view line, const RowField& f, std::string_view& written, bool last) {
   const size_t first = f.from - 1;  // 0-based
   const std::string_view field = line.size() > first ? line.substr(first, f.to - first) : std::string_view();
@@ -293,7 +296,9 @@ double field_number(std::string_view line, const RowField& f, std::string_view& 
   if (start != first + w.start || end != without_closing_comma(first + w.end()))
     bad_definition(f.where() + " " + std::string(written) + " stands in " + f.characters(start + 1, end) +
                    ", not wholly in " + f.characters(f.from, f.to));
-  if (keylines::value_word_from(field, w.end()).size != 0)
+  const std::string_view in_field_after = field.substr(w.end());
+  if (last ? keylines::leading_numbers(in_field_after).numbers > 0
+           : keylines::value_word_from(in_field_after, 0).size != 0)
     bad_definition(f.where() + " " + f.characters(f.from, f.to) + " hold more than one number: " +
                    std::string(kit::trim_trailing(kit::trim_leading(field))));
   double v = 0.0;

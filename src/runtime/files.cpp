@@ -14,7 +14,9 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "runtime/console.hpp"
@@ -352,16 +354,25 @@ class KitLock {
   std::atomic<std::thread::id> holder_{};
 };
 
+// A program the run has started and not yet seen end (run_program), and
+// the process that started it: a forked child leaves its parent's alone.
+struct RunningProgram {
+  pid_t pid = 0;
+  pid_t owner = 0;
+  bool operator==(const RunningProgram&) const = default;
+};
+
 // The temporary files being written or held at this moment and the scratch
 // directories of the run, removed by a stop (or a signal that ends the run)
-// that comes before they are complete or removed; the names messages give
-// the scratch files that stand in for a user's file or say what they are;
-// the open write set.
+// that comes before they are complete or removed, once the programs the run
+// is waiting for are ended; the names messages give the scratch files that
+// stand in for a user's file or say what they are; the open write set.
 struct Unfinished {
   KitLock lock;
   std::vector<std::string> paths;
   std::vector<pid_t> owners;  // the process that made each: a forked child leaves its parent's alone
   std::vector<std::string> scratch_directories;
+  std::vector<RunningProgram> programs;
   std::vector<std::pair<std::string, std::string>> shown_names;  // a scratch file, its name in messages
   OpenSet set;
   uint64_t sets_opened = 0;
@@ -394,13 +405,59 @@ void forget_unfinished(const std::string& path) {
   forget_unfinished(u, path);
 }
 
-// Removes every path this process noted, and forgets them all.
+// Waits, without reaping it, until the program `pid` has ended: until its
+// parent reaps it, its process id stays its own, and a signal sent to it
+// reaches no other process. 0, or the system's error number.
+int wait_unreaped(pid_t pid) {
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0)
+    if (errno != EINTR) return errno;
+  return 0;
+}
+
+// Ends every program this process is waiting for (SIGKILL) and waits until
+// each has ended: a program that works in a scratch directory (gnuplot
+// draws in one) then writes nothing more into it while it is removed, and
+// none goes on after the run.
+void end_programs(Unfinished& u) {
+  const pid_t self = ::getpid();
+  for (const RunningProgram& p : u.programs) {
+    if (p.owner != self) continue;
+    ::kill(p.pid, SIGKILL);
+    wait_unreaped(p.pid);
+  }
+  u.programs.clear();
+}
+
+// The passes that remove a tree, at most. With the kit's lock held no file
+// is begun in a scratch directory (a temporary file, a link, a program's
+// work), but another thread may still rename a complete temporary file over
+// its target there, or remove a file of its own: a pass that meets such a
+// change fails, and the next removes what it left. Each write or removal in
+// flight changes the tree once, so a few passes end it; the bound keeps an
+// entry that cannot be removed from holding up the end of the run.
+constexpr int kRemovalPasses = 8;
+
+// Removes `path` with everything in it, as far as it can.
+void remove_tree(const std::string& path) {
+  namespace fs = std::filesystem;
+  for (int pass = 0; pass < kRemovalPasses; ++pass) {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    if (!ec) return;
+    std::error_code gone;
+    if (!fs::exists(fs::symlink_status(path, gone))) return;
+  }
+}
+
+// Removes every path this process noted, and forgets them all, once the
+// programs it waits for have ended.
 void remove_unfinished(Unfinished& u) {
+  end_programs(u);
   const pid_t self = ::getpid();
   for (size_t i = 0; i < u.paths.size(); ++i) {
     if (u.owners[i] != self) continue;
-    std::error_code ec;
-    std::filesystem::remove_all(u.paths[i], ec);
+    remove_tree(u.paths[i]);
   }
   u.paths.clear();
   u.owners.clear();
@@ -752,13 +809,35 @@ ScratchDirectory::ScratchDirectory(std::string_view stem, std::string_view for_f
 
 ScratchDirectory::~ScratchDirectory() {
   if (::getpid() != owner_) return;
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
   Unfinished& u = unfinished();
+  // Removed under the lock, as the end of the run removes it: never by two
+  // threads at once, which would each leave what the other took from under
+  // it.
   std::lock_guard<KitLock> hold(u.lock);
+  remove_tree(path_);
   forget_unfinished(u, path_);
   std::erase(u.scratch_directories, file_key(path_));
   std::erase_if(u.shown_names, [this](const auto& s) { return s.first.starts_with(path_ + "/"); });
+}
+
+bool ScratchDirectory::make_folders_for(std::string_view name) const {
+  namespace fs = std::filesystem;
+  Unfinished& u = unfinished();
+  std::lock_guard<KitLock> hold(u.lock);
+  std::error_code ec;
+  fs::create_directories(fs::path(file(name)).parent_path(), ec);
+  return !ec;
+}
+
+bool ScratchDirectory::link(std::string_view name, const std::filesystem::path& target) const {
+  namespace fs = std::filesystem;
+  Unfinished& u = unfinished();
+  std::lock_guard<KitLock> hold(u.lock);
+  const fs::path at = file(name);
+  std::error_code ec;
+  fs::create_directories(at.parent_path(), ec);
+  if (!ec) fs::create_symlink(target, at, ec);
+  return !ec;
 }
 
 std::string ScratchDirectory::stand_in(std::string_view name) const {
@@ -767,6 +846,29 @@ std::string ScratchDirectory::stand_in(std::string_view name) const {
   std::lock_guard<KitLock> hold(u.lock);
   u.shown_names.emplace_back(path, std::string(name));
   return path;
+}
+
+ProgramRun run_program(const std::function<int(pid_t&)>& start) {
+  Unfinished& u = unfinished();
+  pid_t pid = 0;
+  {
+    // Started and noted under the lock: an end of the run comes before the
+    // start, or finds the program.
+    std::lock_guard<KitLock> hold(u.lock);
+    if (const int status = start(pid); status != 0) return {status, 0};
+    u.programs.push_back({pid, ::getpid()});
+  }
+  const int waited = wait_unreaped(pid);
+  {
+    // Forgotten before it is reaped, while its process id is still its own.
+    std::lock_guard<KitLock> hold(u.lock);
+    std::erase(u.programs, RunningProgram{pid, ::getpid()});
+  }
+  if (waited != 0) return {waited, 0};
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return {errno, 0};
+  return {0, status};
 }
 
 std::string shown_file_name(std::string_view path) {

@@ -19,6 +19,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -180,7 +181,8 @@ void rewrite_file(const std::string& path, std::string_view content, const Write
 
 // Removes the temporary files of replacements not yet complete (those the
 // open WriteSet holds among them) and the scratch directories of the run,
-// on the way to the end of the process: a stop calls it, so that a run
+// once it has ended the programs the run waits for (run_program), on the
+// way to the end of the process: a stop calls it, so that a run
 // stopped in the middle of a write leaves the old file and nothing beside
 // it, and so does the end by a signal (watch_interrupts, and standard output
 // or standard error closed: console_write_failed). It waits for a write or a
@@ -269,11 +271,39 @@ class ScratchDirectory {
   // file `name` until the run hands it on: a write of it that fails names
   // `name` (stop_unwritten), not the scratch path.
   std::string stand_in(std::string_view name) const;
+  // Makes the folders on the way to `name` inside it; false when one could
+  // not be made.
+  bool make_folders_for(std::string_view name) const;
+  // Puts a symbolic link to `target` at `name` inside it, with the folders on
+  // its way; false when one could not be made.
+  //
+  // Both are made under the kit's lock, which the end of the run holds while
+  // it removes the directory: nothing is added to it during the removal,
+  // which would leave the directory behind.
+  bool link(std::string_view name, const std::filesystem::path& target) const;
 
  private:
   std::string path_;
   pid_t owner_ = 0;  // the process that made it: a forked child leaves it to its parent
 };
+
+// How a program the run started and waited for ended: `start_status` 0, or
+// the system's error number of its start or of the wait; `wait_status` as
+// waitpid gives it.
+struct ProgramRun {
+  int start_status = 0;
+  int wait_status = 0;
+};
+
+// Starts a program through `start` (which starts it, puts its process id
+// into its argument and gives 0, or gives the system's error number) and
+// waits for it to end. While it runs, a stop or a signal that ends the run
+// ends it (SIGKILL) and waits until it has ended before it removes the
+// run's temporary files and scratch directories (discard_unfinished_files):
+// a program that works in a scratch directory never writes into it while
+// it is removed, and none goes on after the run. `start` is called with the
+// kit's lock held: it starts the program and does nothing else.
+ProgramRun run_program(const std::function<int(pid_t&)>& start);
 
 // The name a message gives the file `path`: the user's file that a stand-in
 // (ScratchDirectory::stand_in) stands for; for the file of the run's own

@@ -66,12 +66,9 @@ constexpr std::string_view kPngEnd{"\0\0\0\0IEND\xAE\x42\x60\x82", 12};
 // that holds the text of `name` as the run wrote it (the text a write set
 // holds, or the file in the working directory).
 void stagefile(const kit::ScratchDirectory& stage, const std::string& name) {
-  namespace fs = std::filesystem;
-  const fs::path link = stage.file(name);
   std::error_code ec;
-  fs::create_directories(link.parent_path(), ec);
-  const fs::path text = fs::absolute(kit::current_text_path(name), ec);
-  if (!ec) fs::create_symlink(text, link, ec);
+  const std::filesystem::path text = std::filesystem::absolute(kit::current_text_path(name), ec);
+  if (!ec) stage.link(name, text);
 }
 
 void palette(tcommands& c, std::optional<int32_t> in_color, std::string_view lead) {
@@ -179,7 +176,8 @@ namespace {
 // action of the signals the run set aside (SIGXFSZ and SIGPIPE:
 // kit::set_aside_file_size_signal, kit::set_aside_pipe_signal), so that a
 // gnuplot whose standard output's reader is gone ends by SIGPIPE as when
-// started by itself.
+// started by itself. A run that ends while gnuplot draws (a stop, a signal)
+// ends it first (kit::run_program), before its scratch directory goes.
 tgnuplotrun spawngnuplot(std::vector<std::string> args, const std::string& directory = "") {
   kit::flush_out();
   std::string program = "gnuplot";
@@ -201,15 +199,13 @@ tgnuplotrun spawngnuplot(std::vector<std::string> args, const std::string& direc
   const sigset_t set_aside = kit::signals_set_aside();
   posix_spawnattr_setsigdefault(&attributes, &set_aside);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  const kit::ProgramRun run = kit::run_program([&](pid_t& pid) {
+    return posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+  });
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return {rc, 0, 0};
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return {errno, 0, 0};
-  }
+  if (run.start_status != 0) return {run.start_status, 0, 0};
+  const int status = run.wait_status;
   if (WIFSIGNALED(status)) return {0, 0, WTERMSIG(status)};
   return {0, WIFEXITED(status) ? WEXITSTATUS(status) : 0, 0};
 }
@@ -242,8 +238,7 @@ void drawpicture(std::string_view title) {
   stagefile(stage, std::string(kGnuplotCommands));
   stagefile(stage, plotname(title));
   const std::string drawn = stage.file(picture);
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(drawn).parent_path(), ec);
+  stage.make_folders_for(picture);
   std::string reason = notdrawnreason(runplotcommands(stage.path()), drawn);
   if (reason.empty()) {
     const std::optional<std::string> bytes = kit::read_whole(drawn);

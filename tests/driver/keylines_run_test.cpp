@@ -1205,8 +1205,7 @@ TEST(KeyLineRuns, AUnitTheValueIsNotReadInStopsNamingItsLine) {
        "than the value is read in, 1/angstrom: 0.6 /nm is 0.06 1/angstrom; write the value in 1/angstrom"},
       {"default", "R_expand: 60.0", "R_expand: 6 nm",
        "configure.dat line 8: R_expand: 6 nm has nm after 6, which measures a length in another unit than the value "
-       "is read in, angstrom (for number: 116, as a factor of the hull's coordinates): 6 nm is 60 angstrom; write "
-       "the value in angstrom"},
+       "is read in, angstrom: 6 nm is 60 angstrom; write the value in angstrom"},
       {"beads", "plane_angle: 0 90 45", "plane_angle: 0 1.57 0.785 rad",
        "configure.dat line 22: plane_angle: 0 1.57 0.785 rad has rad after 0.785, which measures an angle in another "
        "unit than the value is read in, degrees: 0 1.57 0.785 rad is 0 89.9544 44.9772 degrees; write the value in "

@@ -256,6 +256,41 @@ TEST(ModelSection, ANegativeShapeNumberStopsACageRunNamingTheKey) {
             -1);
 }
 
+TEST(ModelSection, AUnitAfterTheSizeNamesTheUnitItIsReadIn) {
+  // R_expand: is a length in angstrom; only the hull of positions.dat
+  // (shape 116) built on the cage road takes it as a factor of the point
+  // file's coordinates, whichever line of the section gives its number. A
+  // unit the size is not read in stopped naming that factor for every shape
+  // and run mode.
+  const std::string angstrom = "angstrom";
+  const std::string factor = "angstrom (for number: 116, as a factor of the hull's coordinates)";
+  const std::string keys = "len_linkers: 5\nkind_linker_model: 1\n";
+  const struct {
+    const char* what;
+    std::string before, after;  // the lines before and after "R_expand: <value>"
+    int line;                   // the line of R_expand:
+    std::string unit;
+  } cases[] = {
+      {"a cube on the cage road", "Geometries:\nnumber: 4\n" + keys, "", 5, angstrom},
+      {"the hull on the cage road", "tip_modelage: 2\nGeometries:\nnumber: 116\n" + keys, "", 6, factor},
+      {"the hull with its number after the size", "tip_modelage: 1\nGeometries:\n", keys + "number: 116\n", 3,
+       factor},
+      {"the hull in a bead run", "tip_modelage: 4\nGeometries:\nnumber: 116\n" + keys,
+       "Input_Model\nfile_in: m.pdb\n", 6, angstrom},
+      {"an analytic body", "tip_modelage: 3\ncalcule_int: 1\nGeometries:\nnumber: 117\n" + keys, "", 7, angstrom},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    expectreadstop(c.before + "R_expand: 3 nm\n" + c.after,
+                   lineat(c.line) + "R_expand: 3 nm has nm after 3, which measures a length in another unit than the "
+                                    "value is read in, " + c.unit + ": 3 nm is 30 angstrom; write the value in angstrom");
+    expectreadstop(c.before + "R_expand: 3 1/A\n" + c.after,
+                   lineat(c.line) + "R_expand: 3 1/A has 1/A after 3, which measures an inverse length, and the value "
+                                    "is a length read in " + c.unit + "; write it in angstrom, with that unit after "
+                                    "it or none");
+  }
+}
+
 TEST(ModelSection, AnAnalyticBodyRefusesWhatNoBodyIs) {
   // Run mode 3: a number outside the bodies 117 to 122 (no shape menu) and a
   // dimension of 0, each at its line; the sections of one body, once all

@@ -287,6 +287,15 @@ TEST(PointFile, LinesGivePointsOrStop) {
       // comment after a coordinate is passed over with the rest of its
       // field, and so are the fields after a third comma.
       {"1.0(core), 2.0 east, 3.0 (corner)\n", {{1, 2, 3}}, ""},
+      // A whole number parts from a bracket or a quote glued to it as a real
+      // one does, and the note is read as every note is.
+      {"1(core), 1, 1\n", {{1, 1, 1}}, ""},
+      {"1, 2\xE3\x80\x8C" "corner\xE3\x80\x8D, -3[edge]\n", {{1, 2, -3}}, ""},
+      {"1, 2, 3(corner 2)\n", {},
+       carried("1: z is written \"3(corner 2)\"",
+               "has (corner 2) after 3, a note that holds a number, which the run cannot tell from a part of the "
+               "value; write each number as one word in a plain or exponent form (60, 60.0, 6e1, 6.0d1): a note "
+               "that holds a number, or a letter standing alone, goes behind a comment mark (/, # or !)")},
       {"1, 2, 3 / the corner 4 5\n", {{1, 2, 3}}, ""},
       {"1, 2, 3, 4 5\n", {{1, 2, 3}}, ""},
       {" 1d0 , -2.5E1, +.5\n", {{1, -25, 0.5}}, ""},

@@ -417,6 +417,9 @@ TEST(ReaderErrors, WhatFollowsARowsLastNumberIsNoPartOfIt) {
   // with a comma there instead.
   const std::string without_blank_row1 = row1.substr(0, row1.size() - 1);
   const std::string comma_row1 = without_blank_row1 + ",";
+  // Row 1 up to its fourth field, characters 58 to 72, where the shift 1.5
+  // is written short, with room for what follows it inside the field.
+  const std::string before_shift = row1.substr(0, 57);
   expect_refused_lines({
       {"a factor", 6, row1 + "x 10",
        shift + "x 10 carries 1.5000000E+000 on with x 10, a power of ten or a factor" + form},
@@ -453,11 +456,17 @@ TEST(ReaderErrors, WhatFollowsARowsLastNumberIsNoPartOfIt) {
        "parm_modelage.in line 7: parameters: row 1 column 4: 1.5000000E+000, (first edge) has (first edge) after "
        "1.5000000E+000, a note in brackets or quotes where only the value's unit or a comment may stand: the value "
        "is read in angstrom, and a note goes after its unit, \xC3\x85, or behind a comment mark (# or !)"},
+      {"a shift in nm inside its field", 6, before_shift + "       1.5 nm",
+       "parm_modelage.in line 7: parameters: row 1 column 4: 1.5 nm has nm after 1.5, which measures a length in "
+       "another unit than the value is read in, angstrom: 1.5 nm is 15 angstrom; write the value in angstrom"},
   });
   const std::string plain = describe(read_text(kvtest::join_lines(two_edge_lines())));
   for (const std::string& written :
        {row1 + "# edge 1", row1 + "\xE2\x86\x92 # the first edge", comma_row1, row1 + "\xC3\x85 the first edge",
-        without_blank_row1 + "\xC2\xA0" "\xC3\x85", row1 + "\xC3\x85", row1 + "A. the shift", comma_row1 + " A"}) {
+        without_blank_row1 + "\xC2\xA0" "\xC3\x85", row1 + "\xC3\x85", row1 + "A. the shift", comma_row1 + " A",
+        // The shift's unit inside the field's characters.
+        before_shift + "       1.5 \xC3\x85", before_shift + "        1.5 A.", before_shift + "      1.5, \xC3\x85",
+        before_shift + "    1.5 \xC3\x85 the shift of the first edge"}) {
     auto l = two_edge_lines();
     l[6] = written;
     EXPECT_EQ(describe(read_text(kvtest::join_lines(l))), plain) << written;
@@ -485,6 +494,8 @@ TEST(ReaderErrors, RowNumbersStandWholeInTheirFields) {
        "characters 10 to 24"},
       {"two numbers in a field", 6, two_numbers,
        "parm_modelage.in line 7: parameters: row 1 column 1: characters 10 to 24 hold more than one number: 1.0 2.0"},
+      {"two numbers in the shift's field", 6, row1.substr(0, 57) + "     1.5 2.0",
+       "parm_modelage.in line 7: parameters: row 1 column 4: characters 58 to 72 hold more than one number: 1.5 2.0"},
       {"a word", 6, word, "parm_modelage.in line 7: parameters: row 1 column 1: abc is not a number"},
       // 1.2e-13 and 12 as a data file's reader takes them.
       {"a range", 6, range, "parm_modelage.in line 7: parameters: row 1 column 1: 12-14 is not a number"},

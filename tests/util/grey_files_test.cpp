@@ -404,6 +404,49 @@ TEST(Gnuplot, APictureIsDrawnFromTheHeldDataAndLandsWithIt) {
   }
 }
 
+// A signal that ends the run while gnuplot draws in its scratch directory:
+// gnuplot is ended before the directory is removed, so nothing of it stays
+// in $TMPDIR, and the run ends by the signal with the older picture as it
+// was. The fake gnuplot sends the signal to the run itself, then adds files
+// to the directory it draws in as fast as it can, as gnuplot opening its
+// picture does: left running, it adds them while the run removes the
+// directory, which then cannot be removed whole.
+TEST(Gnuplot, ASignalWhileGnuplotDrawsLeavesNoScratch) {
+  constexpr int kMostFiles = 20000;  // the fake's files at most, should nothing end it: a few seconds of them
+  kvtest::TempDir bin;
+  bin.write("gnuplot", "#!/bin/sh\nkill -$SIGNAL $PPID\ni=0\nwhile [ $i -lt " + std::to_string(kMostFiles) +
+                           " ] && : > \"drawn$i\" 2>/dev/null; do i=$((i + 1)); done\n");
+  ::chmod(bin.file("gnuplot").c_str(), 0755);
+  const struct {
+    const char* name;  // as kill takes it
+    int number;
+  } signals[] = {{"INT", SIGINT}, {"TERM", SIGTERM}, {"HUP", SIGHUP}};
+  for (const auto& signal : signals) {
+    SCOPED_TRACE(signal.name);
+    kvtest::InDir work;
+    kvtest::TempDir tmp;
+    work.dir().write("I-x.dat", "0 1\n");
+    work.dir().write("I-x.png", "older picture");
+    const auto r = kvtest::run_child([&] {
+      ::setenv("PATH", bin.path().c_str(), 1);
+      ::setenv("TMPDIR", tmp.path().c_str(), 1);
+      ::setenv("SIGNAL", signal.name, 1);
+      kit::watch_interrupts();
+      genericfunctions::writecommandfile("commands\n", "I-x.dat");
+      genericfunctions::drawpicture("I-x.dat");
+      kit::say("the run went on");
+    });
+    EXPECT_EQ(r.signal, signal.number);
+    EXPECT_EQ(r.out, "");
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(tmp.path()))
+      left.push_back(e.path().lexically_relative(tmp.path()));
+    EXPECT_EQ(left.size(), 0u) << "left in $TMPDIR: " << (left.empty() ? "" : left.front()) << " and "
+                               << (left.empty() ? 0 : left.size() - 1) << " more";
+    EXPECT_EQ(work.dir().read("I-x.png"), "older picture");
+  }
+}
+
 // The directory on PATH that holds an executable gnuplot; "" when none.
 std::string gnuplotonpath() {
   const char* path = std::getenv("PATH");
