@@ -91,15 +91,6 @@ bool is_letter(char32_t c) {
   }
 }
 
-bool is_accent(char32_t c) {
-  switch (category(c)) {
-    case U_NON_SPACING_MARK:
-    case U_ENCLOSING_MARK:
-    case U_COMBINING_SPACING_MARK: return true;
-    default: return false;
-  }
-}
-
 // A digit of any script, a superscript or a fraction ("3", "٣", "³", "½").
 bool is_digit_like(char32_t c) {
   switch (category(c)) {

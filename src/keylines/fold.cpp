@@ -225,14 +225,19 @@ bool shows_as_nothing_or_blank(char32_t c) {
   return k == Kind::left_out || k == Kind::blank;
 }
 
-bool parts_words(char32_t c) {
-  if (c == ' ' || c == '\t') return true;
+bool is_accent(char32_t c) {
   switch (u_charType(static_cast<UChar32>(c))) {
     case U_NON_SPACING_MARK:
     case U_ENCLOSING_MARK:
-    case U_COMBINING_SPACING_MARK: return false;
-    default: return kind_of(c) == Kind::left_out || kind_of(c) == Kind::blank;
+    case U_COMBINING_SPACING_MARK: return true;
+    default: return false;
   }
+}
+
+bool parts_words(char32_t c) {
+  if (c == ' ' || c == '\t') return true;
+  if (is_accent(c)) return false;
+  return kind_of(c) == Kind::left_out || kind_of(c) == Kind::blank;
 }
 
 bool is_word_on_its_own(char32_t c) {

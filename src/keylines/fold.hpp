@@ -70,6 +70,10 @@ bool is_letter_or_digit_character(char32_t c);
 // character, an accent typed apart, a space of any kind).
 bool shows_as_nothing_or_blank(char32_t c);
 
+// Whether a character is an accent (a combining mark) that belongs to the
+// letter before it.
+bool is_accent(char32_t c);
+
 // Whether a character parts two words of a value as a blank does: a blank
 // or a tab, a space of any kind (a no-break, thin or ideographic space), or
 // a character that shows as nothing (a zero-width space, a word joiner, a

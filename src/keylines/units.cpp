@@ -190,15 +190,6 @@ char32_t as_degree_sign(char32_t c) {
 
 int8_t category(char32_t c) { return u_charType(static_cast<UChar32>(c)); }
 
-bool is_accent(char32_t c) {
-  switch (category(c)) {
-    case U_NON_SPACING_MARK:
-    case U_ENCLOSING_MARK:
-    case U_COMBINING_SPACING_MARK: return true;
-    default: return false;
-  }
-}
-
 // A character as names are compared: its compatibility form (a full-width
 // letter is the plain one, the angstrom sign Å, the micro sign mu),
 // decomposed and without its accents (Å is A, "ångström" "angstrom"), in
