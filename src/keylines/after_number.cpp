@@ -7,6 +7,7 @@
 #include <cctype>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "keylines/fold.hpp"
@@ -308,8 +309,8 @@ class NoteJudge {
     if (std::optional<AfterNumber> letter = exponent_or_factor(at)) return letter;
     stage_ = takes_a_unit(rules_.unit) ? Stage::only_the_unit : Stage::note;
     if (const std::optional<WrittenUnit> unit = unit_at(text_, at, end_, rules_.unit)) {
-      // After a value without a unit, "el", "um" or "a" before words is a
-      // word of the note ("1 el ajuste"); a unit alone stops the run.
+      // After a value without a unit, "el" or "um" before words is a word
+      // of the note ("1 el ajuste"); a unit alone stops the run.
       if (stage_ == Stage::only_the_unit || !opens_a_phrase(at, *unit)) {
         if (std::optional<AfterNumber> fault = judge_unit(at, *unit)) return fault;
         stage_ = Stage::after_the_unit;
@@ -409,6 +410,7 @@ class NoteJudge {
     next_ = past_gaps(text_, p.end);
     if (std::optional<AfterNumber> sign = percent_sign_in(p)) return sign;
     if (std::optional<AfterNumber> word = number_word_in(p, end_, true)) return word;
+    after_in_ = is_in(p);
     const PieceShape s = shape_of(text_, p);
     if (s.opens_as_number()) return refused(text_, p.start, number_first(p, s));
     // After the unit, a letter is a word of the note unless a number
@@ -436,7 +438,8 @@ class NoteJudge {
     const Piece p = piece_at(text_, at, end_);
     next_ = past_gaps(text_, p.end);
     if (std::optional<AfterNumber> sign = percent_sign_in(p)) return sign;
-    if (std::optional<AfterNumber> word = number_word_in(p, end_, after_in_)) return word;
+    const bool first_word = std::exchange(after_in_, false);
+    if (std::optional<AfterNumber> word = number_word_in(p, end_, first_word)) return word;
     const PieceShape s = shape_of(text_, p);
     if (s.opens_as_number()) {
       const std::string_view what = number_later(s);
@@ -527,6 +530,10 @@ class NoteJudge {
     return numerals > 0 && !other_letters;
   }
 
+  // Whether the piece is "in", after which a word still stands first after
+  // the value ("(in Mio.)").
+  bool is_in(const Piece& p) const { return folded_letters(text_.substr(p.start, p.end - p.start)) == U"in"; }
+
   // A percent or per-mille sign in the piece.
   std::optional<AfterNumber> percent_sign_in(const Piece& p) const {
     for (size_t at = p.start; at < p.end;) {
@@ -541,10 +548,9 @@ class NoteJudge {
   // piece after it up to `limit` ("per cent", "vom Hundert"); `first` where
   // it stands first after the value (after "in" too: "(in Mio.)"). After
   // the value's unit, a word of the note says nothing of the value.
-  std::optional<AfterNumber> number_word_in(const Piece& p, size_t limit, bool first) {
+  std::optional<AfterNumber> number_word_in(const Piece& p, size_t limit, bool first) const {
     if (stage_ == Stage::after_the_unit) return std::nullopt;
     const std::u32string word = folded_letters(text_.substr(p.start, p.end - p.start));
-    after_in_ = first && word == U"in";
     switch (number_word(word, first)) {
       case NumberWord::percent: return refused(text_, p.start, kPercentWord);
       case NumberWord::scale: return refused(text_, p.start, kScaleWord);
@@ -614,6 +620,7 @@ class NoteJudge {
       if (std::optional<AfterNumber> sign = percent_sign_in(p)) return sign;
       const bool first_word = first && (pieces == 0 || after_in_);
       if (std::optional<AfterNumber> word = number_word_in(p, note.content_end, first_word)) return word;
+      after_in_ = first_word && is_in(p);
       // A power of ten or a factor in brackets is a note that holds a
       // number ("(was 1e-5)", "(x 2)"): it goes behind a comment mark.
       if (const size_t scaling = scales(p, note.content_end); scaling != std::string_view::npos)

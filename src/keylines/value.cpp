@@ -168,7 +168,7 @@ void refuse_numbers_past(const KeyLine& k, size_t n, size_t read) {
 }  // namespace
 
 void refuse_value(const KeyLine& k, std::string_view rule, size_t words) {
-  const std::string shown = joined_as_written(words_from(k.whole_rest.empty() ? k.rest : k.whole_rest, 0, words));
+  const std::string shown = joined_as_written(words_from(k.whole_rest, 0, words));
   refuse(k, k.key + (shown.empty() ? "" : " " + shown) + " " + std::string(rule));
 }
 
