@@ -88,8 +88,8 @@ constexpr Dimension kLength{.length = 1};
 constexpr Dimension kCharge{.charge = 1};
 constexpr Dimension kAngle{.angle = 1};
 
-// A symbol or name a unit is made of, as written in small letters without
-// accents, and its size in angstrom, electrons and degrees.
+// A symbol or name a unit is made of, as written in small letters, and its
+// size in angstrom, electrons and degrees.
 struct Symbol {
   std::u32string spelling;
   Dimension dimension;
@@ -109,17 +109,21 @@ constexpr Prefix kMetrePrefixes[] = {
 
 // Every symbol and English name: the angstrom in every form a file gives it
 // (the letter, the A with a ring or a degree sign after it, as people type
-// the ring, the word), the lengths of the metric system, the electron, the
+// the ring, the word with its ring and umlaut or without), the lengths of the metric system, the electron, the
 // degree and the radian. Names are read in any letter case, singular or
 // plural, "-re" or "-er"; "m" and "e" in small letters only.
 const std::vector<Symbol>& symbols() {
   static const std::vector<Symbol> kSymbols = [] {
     std::vector<Symbol> s = {
         {U"a", kLength},
+        {U"\u00E5", kLength},
         {U"a\u00B0", kLength},
+        {U"\u00E5\u00B0", kLength},
         {U"ang", kLength},
         {U"angstrom", kLength},
         {U"angstroms", kLength},
+        {U"\u00E5ngstr\u00F6m", kLength},
+        {U"\u00E5ngstr\u00F6ms", kLength},
         {U"nm", kLength, 10.0},
         {U"pm", kLength, 0.01},
         {U"m", kLength, 1e10, false},
@@ -192,14 +196,13 @@ int8_t category(char32_t c) { return u_charType(static_cast<UChar32>(c)); }
 
 // A character as names are compared: its compatibility form (a full-width
 // letter is the plain one, the angstrom sign Å, the micro sign mu),
-// decomposed and without its accents (Å is A, "ångström" "angstrom"), in
-// small letters where `small` asks for them.
+// decomposed (Å as an A and a combining ring, so that a ring typed apart
+// reads alike), in small letters where `small` asks for them. An accent
+// stays: "à", "é" and "dég" are no symbol.
 void append_folded(std::u32string& out, char32_t c, bool small) {
   for (const char32_t form : compatibility_form(as_degree_sign(c)))
-    for (const char32_t part : decomposed_form(form)) {
-      if (is_accent(part)) continue;
+    for (const char32_t part : decomposed_form(form))
       out += small ? static_cast<char32_t>(u_tolower(static_cast<UChar32>(part))) : part;
-    }
 }
 
 std::u32string folded(std::u32string_view spelling, bool small = true) {

@@ -184,12 +184,15 @@ TEST(Units, TheGrammarReadsTheFormsAUnitIsWrittenIn) {
 }
 
 TEST(Units, TextThatIsNoUnitIsNone) {
-  // Words, words glued to a number, an exponent of 0 or 1 written out, a
-  // capital M or E (mega, an exponent), symbols no key is read in.
+  // Words, words glued to a number, an exponent of 0 or 1 glued to the
+  // symbol, a capital M or E (mega, an exponent), symbols no key is read
+  // in.
   for (const char* text :
        {"x-ray", "a.u.", "core", "mol", "\xC2\xB0" "C", "A1", "A0", "A-", "A^x", "M", "E", "1/4", "2/A",
         "x1e-3", "m10^-1", "\\times10", "(a cage)", "(k)", "e/", "A\xC3\x85", "per", "cubic", "inverse the core",
-        "\\mathrm{core}", "$", "\\cdot", "Angstr\xC3\xB6mer"}) {
+        "\\mathrm{core}", "$", "\\cdot", "Angstr\xC3\xB6mer",
+        // A letter with an accent is another letter: no A, e, deg or nm.
+        "\xC3\xA0", "\xC3\xA4", "\xC4\x85", "\xC3\xA9/A3", "d\xC3\xA9g", "\xC3\xB1m"}) {
     const std::string_view t(text);
     EXPECT_FALSE(keylines::unit_at(t, 0, t.size())) << text;
   }
