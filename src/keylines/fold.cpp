@@ -285,6 +285,9 @@ char32_t windows_1252_character(unsigned char byte) {
 
 TextCharacter character_at(std::string_view text, size_t at) {
   if (at >= text.size()) return {};
+  const auto byte = static_cast<unsigned char>(text[at]);
+  if (byte >= 0x80 && kit::reading_encoding() == kit::TextEncoding::windows_1252)
+    return {windows_1252_character(byte), 1};
   char32_t code = 0;
   const size_t size = kit::utf8_sequence(text.substr(at), code);
   if (size == 0) return {windows_1252_character(static_cast<unsigned char>(text[at])), 1};

@@ -90,11 +90,12 @@ bool is_word_on_its_own(char32_t c);
 // the full-width solidus.
 bool is_slash(char32_t c);
 
-// A character of a text a user wrote and the bytes it takes. A byte that is
-// no part of UTF-8 text is read as the character it stands for in a file
-// saved in Windows-1252 ("\xC5" is Å, "\xB0" the degree sign, "\x96" the
-// en dash, "\x89" the per-mille sign), the Latin-1 character where that
-// code page has none.
+// A character of a text a user wrote and the bytes it takes, in the
+// encoding of the file being read (kit::reading_encoding). In a file read
+// as Windows-1252 every byte is the character it stands for in that code
+// page ("\xC5" is Å, "\xB0" the degree sign, "\x96" the en dash, "\x89"
+// the per-mille sign), the Latin-1 character where the code page has none;
+// in a UTF-8 text a byte that is no part of UTF-8 is read so too.
 struct TextCharacter {
   char32_t code = 0;
   size_t size = 0;  // 0 at the text's end

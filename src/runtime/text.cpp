@@ -132,6 +132,29 @@ UnseenCharacter next_unseen(std::string_view text, size_t from) {
   return {text.size(), 0, UnseenCharacter::Kind::not_text, 0};
 }
 
+namespace {
+thread_local TextEncoding t_reading_encoding = TextEncoding::utf8;
+}  // namespace
+
+TextEncoding encoding_of(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines)
+    for (size_t at = 0; at < line.size();) {
+      char32_t code = 0;
+      const size_t size = utf8_sequence(std::string_view(line).substr(at), code);
+      if (size == 0) return TextEncoding::windows_1252;
+      at += size;
+    }
+  return TextEncoding::utf8;
+}
+
+TextEncoding reading_encoding() { return t_reading_encoding; }
+
+ReadingEncoding::ReadingEncoding(TextEncoding encoding) : outer_(t_reading_encoding) {
+  t_reading_encoding = encoding;
+}
+
+ReadingEncoding::~ReadingEncoding() { t_reading_encoding = outer_; }
+
 std::string visible(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -84,6 +84,33 @@ std::string code_point(char32_t code);
 // beyond U+10FFFF).
 size_t utf8_sequence(std::string_view s, char32_t& code);
 
+// The encoding a file a user writes is read in, chosen once for the whole
+// file where it is read: UTF-8 where every byte of it is UTF-8, otherwise
+// Windows-1252 throughout (a file saved by a Western editor: "\xC5" is Å,
+// and "\xC5\xB3" is "Å³", not the UTF-8 "ų").
+enum class TextEncoding : uint8_t { utf8, windows_1252 };
+
+// The encoding of a file whose lines are `lines`.
+TextEncoding encoding_of(const std::vector<std::string>& lines);
+
+// The encoding the texts being read on this thread are in: UTF-8 (a byte
+// outside it read as its Windows-1252 character) unless a ReadingEncoding
+// lives.
+TextEncoding reading_encoding();
+
+// While it lives, the texts read on this thread are read in `encoding`: the
+// reader of a file holds one over the reading of its lines.
+class ReadingEncoding {
+ public:
+  explicit ReadingEncoding(TextEncoding encoding);
+  ~ReadingEncoding();
+  ReadingEncoding(const ReadingEncoding&) = delete;
+  ReadingEncoding& operator=(const ReadingEncoding&) = delete;
+
+ private:
+  TextEncoding outer_;
+};
+
 // A character of a text that visible() writes as \xHH: where it stands, its
 // length in bytes (0 when there is none) and what it is.
 struct UnseenCharacter {
