@@ -53,6 +53,10 @@ int8_t category(char32_t c) { return u_charType(static_cast<UChar32>(c)); }
 
 bool is_one_of(char32_t c, std::u32string_view set) { return set.find(c) != std::u32string_view::npos; }
 
+bool is_one_of(std::u32string_view word, std::initializer_list<std::u32string_view> words) {
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+
 // ---- Characters ----------------------------------------------------------------
 
 // A blank, a tab, or a character that shows as nothing or as a blank (a
@@ -80,17 +84,10 @@ size_t word_end(std::string_view text, size_t at) {
   return at;
 }
 
-// A letter of any script; modifier letters stand for marks (a length mark,
-// a turned comma, the modifier small o typed for a degree).
-bool is_letter(char32_t c) {
-  switch (category(c)) {
-    case U_UPPERCASE_LETTER:
-    case U_LOWERCASE_LETTER:
-    case U_TITLECASE_LETTER:
-    case U_OTHER_LETTER: return true;
-    default: return false;
-  }
-}
+// A letter of any script, in its compatibility form ("㎚" is "nm"); a
+// modifier letter that has no letter for a form stands for a mark (a length
+// mark, a turned comma).
+bool is_letter(char32_t c) { return is_letter_in_compatibility_form(c); }
 
 // A digit of any script, a superscript or a fraction ("3", "٣", "³", "½").
 bool is_digit_like(char32_t c) {
@@ -171,6 +168,12 @@ std::string_view percent_sign(char32_t c) {
   if (is_one_of(c, U"\u2030\u0609")) return kPerMilleSign;
   if (is_one_of(c, U"\u2031\u060A")) return kPerTenThousandSign;
   return {};
+}
+
+// An opening bracket or quote of any script ("(", "（", "「", "«", "„").
+bool opens_bracket(char32_t c) {
+  const int8_t type = category(c);
+  return type == U_START_PUNCTUATION || type == U_INITIAL_PUNCTUATION;
 }
 
 // A bracket or quote that opens a note: those of every script (Unicode's
@@ -308,14 +311,10 @@ class NoteJudge {
     // electron.
     if (std::optional<AfterNumber> letter = exponent_or_factor(at)) return letter;
     stage_ = takes_a_unit(rules_.unit) ? Stage::only_the_unit : Stage::note;
-    if (const std::optional<WrittenUnit> unit = unit_at(text_, at, end_, rules_.unit)) {
-      // After a value without a unit, "el" or "um" before words is a word
-      // of the note ("1 el ajuste"); a unit alone stops the run.
-      if (stage_ == Stage::only_the_unit || !opens_a_phrase(at, *unit)) {
-        if (std::optional<AfterNumber> fault = judge_unit(at, *unit)) return fault;
-        stage_ = Stage::after_the_unit;
-        at = past_gaps(text_, unit->end);
-      }
+    if (const std::optional<StandingUnit> unit = unit_standing_at(at)) {
+      if (std::optional<AfterNumber> fault = judge_unit(unit->start, unit->unit)) return fault;
+      stage_ = Stage::after_the_unit;
+      at = past_gaps(text_, unit->unit.end);
     }
     for (bool first = true; at < end_; first = false) {
       const std::optional<AfterNumber> fault = first ? judge_first(at) : judge_later(at);
@@ -355,21 +354,55 @@ class NoteJudge {
       return std::nullopt;
     const char letter = plain_letter(text_, s);
     if (letter != 'e' && letter != 'd' && letter != 'x') return std::nullopt;
+    if (letter == 'e' && is_charged_electron(at, s)) return std::nullopt;
     return lone_letter(p, s);
   }
 
-  // Whether the unit at `at`, after a value without a unit, is a word that
-  // opens a phrase of words: a symbol of at most three plain Latin letters
-  // ("el", "um", "mm,") with a letter after it before the comment (one
-  // letter alone is judged as a letter standing alone, "1 a b"). A
-  // unit named in full ("angstrom"), written with a sign ("Å", "µm", "°")
-  // or with an exponent or a slash is a unit.
+  // Whether the "e" at `at`, after a value read in a unit, is the electron
+  // with its charge sign ("e⁻", "e-"), a unit the judge of units names.
+  bool is_charged_electron(size_t at, const PieceShape& s) const {
+    if (!takes_a_unit(rules_.unit)) return false;
+    const std::optional<WrittenUnit> unit = unit_at(text_, at, end_, rules_.unit);
+    return unit && unit->dimension == Dimension{.charge = 1} && unit->end > s.letter_end;
+  }
+
+  // A unit that stands first after the value, and where it starts.
+  struct StandingUnit {
+    size_t start = 0;
+    WrittenUnit unit;
+  };
+
+  // The unit that stands first, at `at`, or in a note of its own there
+  // after a value read in a unit. A symbol that is a word opening a phrase
+  // is a word, not a unit: after a value without a unit ("1 el ajuste"),
+  // and after one of a unit whose quantity it does not measure ("60.0 el
+  // radio").
+  std::optional<StandingUnit> unit_standing_at(size_t at) const {
+    if (const std::optional<WrittenUnit> unit = unit_at(text_, at, end_, rules_.unit)) {
+      const bool word = opens_a_phrase(at, *unit) &&
+                        (stage_ == Stage::note || fit_of(*unit, rules_.unit) == UnitFit::other_quantity);
+      if (!word) return StandingUnit{at, *unit};
+      return std::nullopt;
+    }
+    if (stage_ == Stage::only_the_unit) return unit_in_a_note(at);
+    return std::nullopt;
+  }
+
+  // Whether the unit at `at` is a word that opens a phrase of words: a
+  // symbol that is also a word of a language ("el", "um", "mm", "am", "pm",
+  // "ang", "rad"; "mm," too) with a letter after it before the comment. A
+  // symbol that is no word ("nm", "cm", "Å", "µm", "mrad"), one with an
+  // exponent or a slash, and a letter alone (judged as a letter standing
+  // alone, "1 a b") are units.
   bool opens_a_phrase(size_t at, const WrittenUnit& unit) const {
-    constexpr size_t kMostLettersOfAWord = 3;
-    size_t letters = 0;
+    constexpr std::string_view kSymbolsThatAreWords[] = {"el", "um", "mm", "am", "pm", "ang", "rad"};
     size_t k = at;
-    while (k < unit.end && std::isalpha(static_cast<unsigned char>(text_[k])) != 0) ++k, ++letters;
-    if (letters == 0 || letters > kMostLettersOfAWord) return false;
+    std::string letters;
+    while (k < unit.end && std::isalpha(static_cast<unsigned char>(text_[k])) != 0)
+      letters += static_cast<char>(std::tolower(static_cast<unsigned char>(text_[k++])));
+    if (std::find(std::begin(kSymbolsThatAreWords), std::end(kSymbolsThatAreWords), letters) ==
+        std::end(kSymbolsThatAreWords))
+      return false;
     for (; k < unit.end; ++k)
       if (std::string_view(".,;:!?").find(text_[k]) == std::string_view::npos) return false;
     for (k = unit.end; k < end_;) {
@@ -378,6 +411,34 @@ class NoteJudge {
       k += c.size;
     }
     return false;
+  }
+
+  // The unit written in a note of its own at `at`, in brackets or not: "in",
+  // "unit" or "units" (a colon after them or not) and the unit ("(in Å)",
+  // "[in Å]", "in Å", "(unit: Å)"), or in brackets the unit and "units"
+  // ("(Å units)"). The rest of the note is a note after the unit; the
+  // unit's place in a refusal is the note's start.
+  std::optional<StandingUnit> unit_in_a_note(size_t at) const {
+    const bool bracketed = opens_note(character_at(text_, at).code);
+    size_t from = bracketed ? past_gaps(text_, at + character_at(text_, at).size) : at;
+    const Piece lead = piece_at(text_, from, end_);
+    const bool named = is_one_of(folded_letters(text_.substr(lead.start, lead.end - lead.start)),
+                                 {U"in", U"unit", U"units"});
+    if (named) {
+      from = past_gaps(text_, lead.end);
+      if (from < end_ && text_[from] == ':') from = past_gaps(text_, from + 1);
+    }
+    std::optional<WrittenUnit> unit = unit_at(text_, from, end_, rules_.unit);
+    if (!unit) return std::nullopt;
+    const Piece after = piece_at(text_, past_gaps(text_, unit->end), end_);
+    if (bracketed && !named) {
+      const std::u32string word = folded_letters(text_.substr(after.start, after.end - after.start));
+      if (!is_one_of(word, {U"unit", U"units"})) return std::nullopt;
+      unit->end = after.end;
+    } else if (!named) {
+      return std::nullopt;
+    }
+    return StandingUnit{at, *unit};
   }
 
   // The unit that stands first, at `at`: the key's quantity at the key's
@@ -692,7 +753,59 @@ class NoteJudge {
   std::optional<AfterNumber> in_place_of_unit_;  // the first word or note where only the unit may stand
 };
 
+// ---- The word of a number ------------------------------------------------------
+
+// A typewriter quote at byte `at` that opens a quoted note: the same quote
+// closes it further on, with something between ("1.0\"run\""). A quote
+// alone after a number is the number's own mark (30" for seconds of arc
+// or inches), which no note follows.
+bool opens_typewriter_quote(std::string_view text, size_t at) {
+  const char quote = text[at];
+  if (quote != '"' && quote != '\'') return false;
+  const size_t closing = text.find(quote, at + 1);
+  return closing != std::string_view::npos && closing > at + 1;
+}
+
+// The last character of a number as written: a digit, its point, or the
+// comma that closes it.
+bool ends_number(char32_t c) { return (c >= '0' && c <= '9') || c == '.' || c == ','; }
+
+bool reads_as_number(std::string_view word) {
+  double ignored = 0.0;
+  return kit::parse_written_r8(kit::without_closing_comma(word), ignored);
+}
+
+// Where the number of the word [start, end) of `text` ends when a unit is
+// glued to it: the end of the longest number it opens with whose rest reads
+// as a unit; `end` where the word is a number, or no such number opens it.
+size_t end_of_number_before_unit(std::string_view text, size_t start, size_t end, Unit key) {
+  if (!opens_as_number(text, start) && !is_sign(character_at(text, start).code)) return end;
+  if (reads_as_number(text.substr(start, end - start))) return end;
+  for (size_t split = end - 1; split > start; --split)
+    if (ends_number(static_cast<unsigned char>(text[split - 1])) &&
+        reads_as_number(text.substr(start, split - start)))
+      return unit_at(text, split, end, key) ? split : end;
+  return end;
+}
+
 }  // namespace
+
+kit::WordSpan value_word_from(std::string_view text, size_t from, Unit key) {
+  size_t at = from;
+  for (TextCharacter c = character_at(text, at); c.size > 0 && parts_words(c.code); c = character_at(text, at))
+    at += c.size;
+  const size_t start = at;
+  char32_t previous = 0;
+  for (TextCharacter c = character_at(text, at); c.size > 0 && !parts_words(c.code); c = character_at(text, at)) {
+    // A note in brackets or quotes glued to a number opens a word of its
+    // own ("1.0（コア）", "0.50(2)", "1.0\"run\"").
+    const bool opens_note = opens_bracket(c.code) || (c.code < 0x80 && opens_typewriter_quote(text, at));
+    if (at > start && opens_note && ends_number(previous)) break;
+    previous = c.code;
+    at += c.size;
+  }
+  return {start, end_of_number_before_unit(text, start, at, key) - start};
+}
 
 std::optional<AfterNumber> refuse_after_number(std::string_view after, AfterNumberRules rules) {
   return NoteJudge(after, rules).judge();

@@ -48,8 +48,21 @@
 #include <string_view>
 
 #include "keylines/units.hpp"
+#include "runtime/text.hpp"
 
 namespace keylines {
+
+// The word of `text` that starts at or after byte `from`, words parted by
+// the characters that part words (parts_words): a number with a no-break
+// space glued to it ("60.0" and U+00A0) is a word of its own, and so is one
+// with an opening bracket or quote glued to it ("1.0(core)", "1.0「値」",
+// and "1.0\"run\"" where the typewriter quote closes further on), or a
+// unit ("45°", "30Å", "0.5Å⁻¹", "3nm", "30~\AA"; a prime, "60′", after a
+// value of a key read in a unit, `key`): the number is read whole, and
+// what is glued after it as if a blank parted them. Where what is glued is
+// no unit ("2.5k", "95%", "30.0Åradius") the word is whole, and no number;
+// an exponent is part of the number ("5e-1", "6.0d1").
+kit::WordSpan value_word_from(std::string_view text, size_t from, Unit key = Unit::none);
 
 // How what stands after a number keeps the run from reading the value as
 // written.

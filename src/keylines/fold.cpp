@@ -220,6 +220,22 @@ std::u32string decomposed_form(char32_t c) {
 
 bool is_letter_or_digit_character(char32_t c) { return kind_of(c) == Kind::letter_or_digit; }
 
+bool is_letter_in_compatibility_form(char32_t c) {
+  const auto letter = [](char32_t part) {
+    switch (u_charType(static_cast<UChar32>(part))) {
+      case U_UPPERCASE_LETTER:
+      case U_LOWERCASE_LETTER:
+      case U_TITLECASE_LETTER:
+      case U_OTHER_LETTER: return true;
+      default: return false;
+    }
+  };
+  if (letter(c)) return true;
+  if (c < 0x80) return false;
+  const std::u32string form = compatibility_form(c);
+  return std::any_of(form.begin(), form.end(), letter);
+}
+
 bool shows_as_nothing_or_blank(char32_t c) {
   const Kind k = kind_of(c);
   return k == Kind::left_out || k == Kind::blank;
@@ -292,48 +308,6 @@ TextCharacter character_at(std::string_view text, size_t at) {
   const size_t size = kit::utf8_sequence(text.substr(at), code);
   if (size == 0) return {windows_1252_character(static_cast<unsigned char>(text[at])), 1};
   return {code, size};
-}
-
-namespace {
-
-// An opening bracket or quote of any script ("(", "（", "「", "«", "„").
-bool opens_bracket_or_quote(char32_t c) {
-  const int8_t type = u_charType(static_cast<UChar32>(c));
-  return type == U_START_PUNCTUATION || type == U_INITIAL_PUNCTUATION;
-}
-
-// A typewriter quote at byte `at` that opens a quoted note: the same quote
-// closes it further on, with something between ("1.0\"run\""). A quote
-// alone after a number is the number's own mark (30" for seconds of arc
-// or inches), which no note follows.
-bool opens_typewriter_quote(std::string_view text, size_t at) {
-  const char quote = text[at];
-  if (quote != '"' && quote != '\'') return false;
-  const size_t closing = text.find(quote, at + 1);
-  return closing != std::string_view::npos && closing > at + 1;
-}
-
-// The last character of a number as written: a digit, its point, or the
-// comma that closes it.
-bool ends_number(char32_t c) { return (c >= '0' && c <= '9') || c == '.' || c == ','; }
-
-}  // namespace
-
-kit::WordSpan value_word_from(std::string_view text, size_t from) {
-  size_t at = from;
-  for (TextCharacter c = character_at(text, at); c.size > 0 && parts_words(c.code); c = character_at(text, at))
-    at += c.size;
-  const size_t start = at;
-  char32_t previous = 0;
-  for (TextCharacter c = character_at(text, at); c.size > 0 && !parts_words(c.code); c = character_at(text, at)) {
-    // A note in brackets or quotes glued to a number opens a word of its
-    // own ("1.0（コア）", "0.50(2)", "1.0\"run\"").
-    const bool opens_note = opens_bracket_or_quote(c.code) || (c.code < 0x80 && opens_typewriter_quote(text, at));
-    if (at > start && opens_note && ends_number(previous)) break;
-    previous = c.code;
-    at += c.size;
-  }
-  return {start, at - start};
 }
 
 bool holds_letter_or_digit(std::string_view line) {

@@ -66,6 +66,13 @@ std::u32string decomposed_form(char32_t c);
 // letters, spaces, controls and private-use characters are not.
 bool is_letter_or_digit_character(char32_t c);
 
+// Whether a character is a letter as a reader judges it, in its
+// compatibility form (Unicode's NFKC): a letter of any script, or a sign
+// whose form holds one ("㎚" is "nm", "㎭" "rad", "™" "TM", "㍍" "メートル",
+// a modifier letter "ᵏ" a "k"); a mark whose form holds no letter (the
+// triangular colon U+02D0, "…", "½") is none.
+bool is_letter_in_compatibility_form(char32_t c);
+
 // Whether a character shows as nothing or as a blank (a control, a format
 // character, an accent typed apart, a space of any kind).
 bool shows_as_nothing_or_blank(char32_t c);
@@ -101,13 +108,6 @@ struct TextCharacter {
   size_t size = 0;  // 0 at the text's end
 };
 TextCharacter character_at(std::string_view text, size_t at);
-
-// The word of `text` that starts at or after byte `from`, words parted by
-// the characters that part words (parts_words): a number with a no-break
-// space glued to it ("60.0" and U+00A0) is a word of its own, and so is one
-// with an opening bracket or quote glued to it ("1.0(core)", "1.0「値」",
-// and "1.0\"run\"" where the typewriter quote closes further on).
-kit::WordSpan value_word_from(std::string_view text, size_t from);
 
 // Whether a line holds a letter or a digit of any script
 // (is_letter_or_digit_character): a line of blanks, of marks only ("***",

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "keylines/after_number.hpp"
 #include "keylines/fold.hpp"
 #include "keylines/slip.hpp"
 #include "runtime/read.hpp"

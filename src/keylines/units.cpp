@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "keylines/fold.hpp"
+#include "runtime/text.hpp"
 
 namespace keylines {
 
@@ -82,6 +83,8 @@ namespace {
 // ---- Symbols and the words that build a unit -------------------------------------
 
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
+constexpr double kDegreesPerArcMinute = 1.0 / 60.0;
+constexpr double kDegreesPerArcSecond = 1.0 / 3600.0;
 constexpr char32_t kDegreeSign = U'\u00B0';
 
 constexpr Dimension kLength{.length = 1};
@@ -107,23 +110,15 @@ constexpr Prefix kMetrePrefixes[] = {
     {U"", 1e10}, {U"centi", 1e8}, {U"milli", 1e7}, {U"micro", 1e4}, {U"nano", 10.0}, {U"pico", 0.01},
 };
 
-// Every symbol and English name: the angstrom in every form a file gives it
-// (the letter, the A with a ring or a degree sign after it, as people type
-// the ring, the word with its ring and umlaut or without), the lengths of the metric system, the electron, the
-// degree and the radian. Names are read in any letter case, singular or
-// plural, "-re" or "-er"; "m" and "e" in small letters only.
+// Every symbol and English name but the angstrom's (angstrom_spelling): the
+// lengths of the metric system, the electron, the degree, the minute and
+// second of arc, and the radian. Names are read in any letter case,
+// singular or plural, "-re" or "-er"; "m" and "e" in small letters only.
 const std::vector<Symbol>& symbols() {
   static const std::vector<Symbol> kSymbols = [] {
+    constexpr double kMilliradian = kDegreesPerRadian / 1000.0;
+    constexpr double kMicroradian = kDegreesPerRadian / 1e6;
     std::vector<Symbol> s = {
-        {U"a", kLength},
-        {U"\u00E5", kLength},
-        {U"a\u00B0", kLength},
-        {U"\u00E5\u00B0", kLength},
-        {U"ang", kLength},
-        {U"angstrom", kLength},
-        {U"angstroms", kLength},
-        {U"\u00E5ngstr\u00F6m", kLength},
-        {U"\u00E5ngstr\u00F6ms", kLength},
         {U"nm", kLength, 10.0},
         {U"pm", kLength, 0.01},
         {U"m", kLength, 1e10, false},
@@ -142,12 +137,22 @@ const std::vector<Symbol>& symbols() {
         {U"degs", kAngle},
         {U"degree", kAngle},
         {U"degrees", kAngle},
+        {U"arcmin", kAngle, kDegreesPerArcMinute},
+        {U"arcminute", kAngle, kDegreesPerArcMinute},
+        {U"arcminutes", kAngle, kDegreesPerArcMinute},
+        {U"arcsec", kAngle, kDegreesPerArcSecond},
+        {U"arcsecond", kAngle, kDegreesPerArcSecond},
+        {U"arcseconds", kAngle, kDegreesPerArcSecond},
         {U"rad", kAngle, kDegreesPerRadian},
         {U"radian", kAngle, kDegreesPerRadian},
         {U"radians", kAngle, kDegreesPerRadian},
-        {U"mrad", kAngle, kDegreesPerRadian / 1000.0},
-        {U"milliradian", kAngle, kDegreesPerRadian / 1000.0},
-        {U"milliradians", kAngle, kDegreesPerRadian / 1000.0},
+        {U"mrad", kAngle, kMilliradian},
+        {U"milliradian", kAngle, kMilliradian},
+        {U"milliradians", kAngle, kMilliradian},
+        {U"\u03BCrad", kAngle, kMicroradian},
+        {U"urad", kAngle, kMicroradian},
+        {U"microradian", kAngle, kMicroradian},
+        {U"microradians", kAngle, kMicroradian},
     };
     for (const Prefix& p : kMetrePrefixes)
       for (const std::u32string_view base : {U"metre", U"meter", U"metres", U"meters"})
@@ -211,7 +216,42 @@ std::u32string folded(std::u32string_view spelling, bool small = true) {
   return out;
 }
 
+// The ångström, spelled by its letters: "angstrom" with the ring over the A
+// or without it, the o plain, with its diaeresis, written "oe" or "ø", in any
+// letter case, singular or plural ("Ångström", "Angstroem", "ÅNGSTRÖMS");
+// any other accent makes another word ("àngström", "Ängström"). `small` is
+// the word folded in small letters, its accents apart.
+bool names_angstrom(std::u32string_view small) {
+  const auto take = [&small](std::u32string_view part) {
+    if (!small.starts_with(part)) return false;
+    small.remove_prefix(part.size());
+    return true;
+  };
+  constexpr std::u32string_view kRingedA = U"a\u030A";
+  if (!take(kRingedA) && !take(U"a")) return false;
+  if (!take(U"ngstr")) return false;
+  if (!take(U"o\u0308") && !take(U"oe") && !take(U"\u00F8") && !take(U"o")) return false;
+  if (!take(U"m")) return false;
+  take(U"s");
+  return small.empty();
+}
+
+// The ångström in every other form a file gives it: the letter with its ring
+// or without, in any case, the angstrom sign, the ring typed as a degree
+// sign ("A°"), the short names "ang" and "angs"; and, in their own case, the
+// ring written as plain text writes it ("AA", "Ao"; "A^o" is read by the
+// word's reader).
+bool angstrom_spelling(std::u32string_view small, std::u32string_view in_its_case) {
+  constexpr std::u32string_view kShortForms[] = {U"a", U"a\u030A", U"a\u00B0", U"a\u030A\u00B0", U"ang", U"angs"};
+  constexpr std::u32string_view kPlainTextRings[] = {U"AA", U"Ao"};
+  return std::find(std::begin(kShortForms), std::end(kShortForms), small) != std::end(kShortForms) ||
+         std::find(std::begin(kPlainTextRings), std::end(kPlainTextRings), in_its_case) != std::end(kPlainTextRings) ||
+         names_angstrom(small);
+}
+
 const Symbol* symbol_named(std::u32string_view small, std::u32string_view in_its_case) {
+  static const Symbol kAngstrom{U"\u00C5", kLength};
+  if (angstrom_spelling(small, in_its_case)) return &kAngstrom;
   static const std::vector<std::u32string> kFolded = [] {
     std::vector<std::u32string> f;
     for (const Symbol& s : symbols()) f.push_back(folded(s.spelling));
@@ -231,7 +271,8 @@ bool is_one_of(char32_t c, std::u32string_view set) { return set.find(c) != std:
 bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // A character a symbol is written with: a letter of any script, an accent
-// on it, the degree sign in any of its forms.
+// on it, the degree sign in any of its forms, a sign whose compatibility
+// form is letters ("㎚" is "nm", "㎭" "rad").
 bool in_symbol(char32_t c) {
   switch (category(c)) {
     case U_UPPERCASE_LETTER:
@@ -242,7 +283,7 @@ bool in_symbol(char32_t c) {
     case U_NON_SPACING_MARK:
     case U_ENCLOSING_MARK:
     case U_COMBINING_SPACING_MARK: return true;
-    default: return as_degree_sign(c) == kDegreeSign;
+    default: return as_degree_sign(c) == kDegreeSign || is_letter_in_compatibility_form(c);
   }
 }
 
@@ -262,6 +303,17 @@ bool closes_unit(char32_t c) {
   return closes_bracket(c) ||
          is_one_of(c, U".,;:!?*$\u2020\u2021\u2026\u3002\u3001\uFF0C\uFF0E\uFF1A\uFF1B\uFF01\uFF1F");
 }
+
+// An opening bracket or quote of any script: a note glued after the unit
+// opens with one.
+bool opens_bracket(char32_t c) {
+  const int8_t type = category(c);
+  return type == U_START_PUNCTUATION || type == U_INITIAL_PUNCTUATION;
+}
+
+// The ideographic comma and full stop and the full-width comma, semicolon
+// and colon, after which Chinese and Japanese text goes on without a blank.
+bool parts_as_a_blank(char32_t c) { return is_one_of(c, U"\u3001\u3002\uFF0C\uFF1B\uFF1A"); }
 
 bool is_minus(char32_t c) { return c == '-' || c == U'\u2212'; }
 
@@ -324,6 +376,27 @@ struct Word {
 class UnitReader {
  public:
   UnitReader(std::string_view text, size_t limit) : text_(text), limit_(std::min(limit, text.size())) {}
+
+  // A minute or a second of arc written as primes alone, closed by
+  // `closer`: a prime or a mark typed for one ("′", "'", "´", "’", "‘") is a
+  // minute, two of them, a double prime or a typewriter double quote a
+  // second.
+  void primes(size_t at, char32_t closer, std::vector<Reading>& out) const {
+    constexpr std::u32string_view kMinuteMarks = U"\u2032'\u00B4\u2019\u2018";
+    constexpr std::u32string_view kSecondMarks = U"\u2033\"";
+    int marks = 0;
+    if (const TextCharacter c = char_at(at); c.size > 0 && is_one_of(c.code, kSecondMarks)) {
+      marks = 2;
+      at += c.size;
+    }
+    for (TextCharacter c = char_at(at); marks < 2 && c.size > 0 && is_one_of(c.code, kMinuteMarks); c = char_at(at)) {
+      ++marks;
+      at += c.size;
+    }
+    if (marks == 0) return;
+    if (const size_t end = end_at(at, closer); end != std::string_view::npos)
+      out.push_back({end, kAngle, marks == 1 ? kDegreesPerArcMinute : kDegreesPerArcSecond});
+  }
 
   // Every reading of the expression at `at` closed by `closer`.
   void expression(size_t at, char32_t closer, std::vector<Reading>& out) const {
@@ -429,8 +502,11 @@ class UnitReader {
   }
 
   // Where the unit may end, past what closes it; npos where it may not. At
-  // the end of the unit: a blank, a character that shows as one, or the
-  // limit follows the marks that close it. Inside brackets or braces: the
+  // the end of the unit: a blank, a character that shows as one, the limit,
+  // or a note's opening bracket or quote follows the marks that close it,
+  // or the last of them is the punctuation of Chinese and Japanese, which
+  // parts the unit from what follows as a blank does ("Å（コア）",
+  // "Å、コアの半径"). Inside brackets or braces: the
   // character that closes them.
   size_t end_at(size_t at, char32_t closer) const {
     at = past_dollars(at);
@@ -442,8 +518,13 @@ class UnitReader {
       at += c.size;
       if (closer != kAnyClosingBracket) return at;
     }
-    for (TextCharacter c = char_at(at); c.size > 0 && closes_unit(c.code); c = char_at(at)) at += c.size;
-    return at >= limit_ || parts_words(char_at(at).code) ? at : std::string_view::npos;
+    bool parted = false;
+    for (TextCharacter c = char_at(at); c.size > 0 && closes_unit(c.code); c = char_at(at)) {
+      parted = parts_as_a_blank(c.code);
+      at += c.size;
+    }
+    const char32_t next = char_at(at).code;
+    return at >= limit_ || parted || parts_words(next) || opens_bracket(next) ? at : std::string_view::npos;
   }
 
   // The readings of a term at `at`: a factor, raised by the words before it
@@ -476,26 +557,50 @@ class UnitReader {
   }
 
   // A factor and its exponent at `at`: a symbol or a name, a unit in
-  // brackets ("e/(Å³)"), or one wrapped by a LaTeX command.
+  // brackets ("e/(Å³)"), or one wrapped by a LaTeX command; the electron
+  // written against a length, as crystallographers write it ("eÅ⁻³",
+  // "eA-3"), the exponent raising the length alone.
   std::optional<Reading> factor(size_t at) const {
     at = past_dollars(at);
     std::optional<Reading> base;
+    bool electron_before = false;
     if (char_at(at).code == '(') {
       base = inside(at + 1, U')');
     } else if (const size_t wrapped = wrapper_end(at); wrapped != std::string_view::npos) {
       base = inside(wrapped, U'}');
     } else {
       base = symbol_at(at);
+      if (!base && char_at(at).code == 'e') {
+        base = length_after_electron(at + 1);
+        electron_before = base.has_value();
+      }
     }
     if (!base) return std::nullopt;
-    const size_t after = past_dollars(base->end);
+    std::optional<Reading> r = with_exponent(*base);
+    if (r && electron_before) r = joined(Reading{r->end, kCharge, 1.0}, *r, 1);
+    return r;
+  }
+
+  // The symbol `base` raised by the exponent that follows it, if one does;
+  // nullopt where what follows opens an exponent that is none ("A^x").
+  std::optional<Reading> with_exponent(const Reading& base) const {
+    const size_t after = past_dollars(base.end);
     if (const std::optional<std::pair<int32_t, size_t>> e = exponent(after)) {
-      Reading r = raised(*base, e->first);
+      Reading r = raised(base, e->first);
       r.end = e->second;
       return r;
     }
     if (exponent_opens(after)) return std::nullopt;
     return base;
+  }
+
+  // The ångström glued after an electron's "e" at `at`, its A a capital
+  // ("eÅ", "eA"; "ea" is a word).
+  std::optional<Reading> length_after_electron(size_t at) const {
+    const std::optional<Reading> length = symbol_at(at);
+    if (!length || length->dimension != kLength || length->size != 1.0 || word_at(at).in_its_case.front() != U'A')
+      return std::nullopt;
+    return length;
   }
 
   // The byte after a wrapping command's opening brace at `at`; npos where
@@ -523,6 +628,8 @@ class UnitReader {
     if (symbol == nullptr) return std::nullopt;
     size_t end = w.end;
     if (symbol->dimension == kCharge) end = past_charge_sign(end);
+    // Plain text writes the ring over the A as a superscript o: "A^o".
+    if (w.in_its_case == U"A" && text_at(end, "^o") && !is_ascii_letter(char_at(end + 2).code)) end += 2;
     return Reading{end, symbol->dimension, symbol->size};
   }
 
@@ -644,9 +751,11 @@ int rank_for(const WrittenUnit& written, Unit unit) {
 
 }  // namespace
 
-std::optional<WrittenUnit> unit_at(std::string_view text, size_t at, size_t limit, Unit key) {
-  limit = std::min(limit, text.size());
-  if (at >= limit) return std::nullopt;
+namespace {
+
+// Every reading of the unit at `at`: in brackets or quotes, or not; a prime
+// standing alone only after a key read in a unit.
+std::vector<Reading> readings_at(std::string_view text, size_t at, size_t limit, Unit key) {
   const UnitReader reader(text, limit);
   std::vector<Reading> readings;
   const TextCharacter first = character_at(text, at);
@@ -660,8 +769,15 @@ std::optional<WrittenUnit> unit_at(std::string_view text, size_t at, size_t limi
          c = character_at(text, inner))
       inner += c.size;
     reader.expression(inner, kAnyClosingBracket, readings);
+    if (takes_a_unit(key)) reader.primes(inner, kAnyClosingBracket, readings);
   }
   reader.expression(at, kEndOfUnit, readings);
+  if (takes_a_unit(key)) reader.primes(at, kEndOfUnit, readings);
+  return readings;
+}
+
+// The reading that stands best to the key's unit, and how well.
+std::pair<std::optional<WrittenUnit>, int> best_reading(const std::vector<Reading>& readings, Unit key) {
   std::optional<WrittenUnit> best;
   int best_rank = -1;
   for (const Reading& r : readings) {
@@ -671,6 +787,31 @@ std::optional<WrittenUnit> unit_at(std::string_view text, size_t at, size_t limi
       best = w;
       best_rank = rank;
     }
+  }
+  return {best, best_rank};
+}
+
+// Whether the text [at, limit) holds a byte outside ASCII.
+bool holds_bytes_beyond_ascii(std::string_view text, size_t at, size_t limit) {
+  return std::any_of(text.begin() + static_cast<std::ptrdiff_t>(at), text.begin() + static_cast<std::ptrdiff_t>(limit),
+                     [](char b) { return static_cast<unsigned char>(b) >= 0x80; });
+}
+
+}  // namespace
+
+std::optional<WrittenUnit> unit_at(std::string_view text, size_t at, size_t limit, Unit key) {
+  limit = std::min(limit, text.size());
+  if (at >= limit) return std::nullopt;
+  auto [best, rank] = best_reading(readings_at(text, at, limit, key), key);
+  // A key's unit saved by a Western editor into a text read as UTF-8 ("Å³"
+  // as the bytes C5 B3, which UTF-8 reads as "ų") is read as that unit.
+  constexpr int kKeysOwnUnit = 2;
+  if (rank < kKeysOwnUnit && kit::reading_encoding() == kit::TextEncoding::utf8 &&
+      holds_bytes_beyond_ascii(text, at, limit)) {
+    const kit::ReadingEncoding western(kit::TextEncoding::windows_1252);
+    if (auto [as_western, western_rank] = best_reading(readings_at(text, at, limit, key), key);
+        western_rank == kKeysOwnUnit)
+      return as_western;
   }
   return best;
 }

@@ -374,8 +374,7 @@ TEST(AfterNumber, AValueOfAUnitTakesItsUnitOrAComment) {
       {" \xD0\xBD\xD0\xBC", kAngstrom, kWordForTheUnit, " \xD0\xBD\xD0\xBC"},           // нм
       {" \xE5\xBC\xA7\xE5\xBA\xA6", kDegrees, kWordForTheUnit, " \xE5\xBC\xA7\xE5\xBA\xA6"},  // 弧度
       {" * the radius", kAngstrom, kWordForTheUnit, " * the"},
-      {"(in nm)", kAngstrom, kNoteForTheUnit, "(in nm)"},
-      {" (unit: nm)", kAngstrom, kNoteForTheUnit, " (unit: nm)"},
+      {" (in the core)", kAngstrom, kNoteForTheUnit, " (in the core)"},
       {"\xEF\xBC\x88\xE3\x82\xB3\xE3\x82\xA2\xEF\xBC\x89", kDensity, kNoteForTheUnit,
        "\xEF\xBC\x88\xE3\x82\xB3\xE3\x82\xA2\xEF\xBC\x89"},  // （コア）
       {" \xE2\x80\x9E" "Kern\xE2\x80\x9C", kDensity, kNoteForTheUnit, " \xE2\x80\x9E" "Kern\xE2\x80\x9C"},
@@ -388,6 +387,9 @@ TEST(AfterNumber, AValueOfAUnitTakesItsUnitOrAComment) {
       {" radians", kDegrees, kUnitScale, " radians", Fault::unit_scale},
       {" per nm", kPerAngstrom, kUnitScale, " per nm", Fault::unit_scale},
       {" electrons per cubic nanometre", kDensity, kUnitScale, " electrons per cubic nanometre", Fault::unit_scale},
+      // ... and in a note of its own.
+      {"(in nm)", kAngstrom, kUnitScale, "(in nm)", Fault::unit_scale},
+      {" (unit: nm)", kAngstrom, kUnitScale, " (unit: nm)", Fault::unit_scale},
   };
   for (const auto& c : cases) {
     const std::optional<keylines::AfterNumber> refused = keylines::refuse_after_number(c.after, c.rules);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "keylines/after_number.hpp"
 #include "keylines/fold.hpp"
 
 namespace {
