@@ -780,7 +780,8 @@ bool reads_as_number(std::string_view word) {
 // as a unit; `end` where the word is a number, or no such number opens it.
 size_t end_of_number_before_unit(std::string_view text, size_t start, size_t end, Unit key) {
   if (!opens_as_number(text, start) && !is_sign(character_at(text, start).code)) return end;
-  if (reads_as_number(text.substr(start, end - start))) return end;
+  // A word that is a number, or a unit ("1/Å"), is whole.
+  if (reads_as_number(text.substr(start, end - start)) || unit_at(text, start, end, key)) return end;
   for (size_t split = end - 1; split > start; --split)
     if (ends_number(static_cast<unsigned char>(text[split - 1])) &&
         reads_as_number(text.substr(start, split - start)))

@@ -61,8 +61,8 @@ constexpr Command kCommands[] = {
     {"r", Kind::symbol, kAngstrom, "{A}"},
     {"mathring", Kind::symbol, kAngstrom, "{A}"},
     {"angstrom", Kind::symbol, kAngstrom},
-    {"mu", Kind::symbol, kMicro},
-    {"textmu", Kind::symbol, kMicro},
+    {"mu", Kind::prefix, kMicro},
+    {"textmu", Kind::prefix, kMicro},
     {"cdot", Kind::symbol, "\xC2\xB7"},
     {"elementarycharge", Kind::symbol, "e"},
     {"metre", Kind::symbol, "m"},
@@ -164,7 +164,9 @@ class Typesetter {
         break;
       case ' ':
       case '\t':
-        if (units_from_ != kNone) return at + 1;
+        // A blank after a prefix goes, as LaTeX eats one after a command's
+        // name: "\mu m" is "µm".
+        if (units_from_ != kNone || (glued_ && (is_ascii_letter(byte(at + 1)) || byte(at + 1) == '\\'))) return at + 1;
         break;
     }
     return pass(at);

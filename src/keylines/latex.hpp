@@ -9,8 +9,9 @@
 //   and "\quad" are a blank; "\!" is nothing. A "~" is a blank where a
 //   command or a "$" follows it right away ("~\AA" is " Å"); a "~" standing
 //   otherwise stays a "~".
-// - A blank or tab as written stays, also after a command's name: the text
-//   is read, not typeset, and "\AA core" is "Å core", a unit and a word.
+// - A blank or tab as written stays, also after a command's name (a
+//   prefix's aside, below): the text is read, not typeset, and "\AA core"
+//   is "Å core", a unit and a word.
 //   Inside "\si{…}" and "\unit{…}" alone a written blank is nothing (see
 //   below).
 // - An empty group "{}" is nothing ("\AA{}" is "Å"). Any other group
@@ -23,13 +24,14 @@
 //   them, and as nothing where no group follows.
 // - A symbol command typesets as its symbol: \circ, \textdegree and \degree
 //   as "°" (U+00B0); \AA, \r{A}, \mathring{A} and \angstrom as "Å"
-//   (U+00C5); \mu, \textmu and \micro as "µ" (U+00B5); \cdot as "·"
+//   (U+00C5); \cdot as "·"
 //   (U+00B7); \elementarycharge as "e"; \metre and \meter as "m"; \radian
 //   as "rad"; siunitx's \per, \cubic, \square, \squared and \cubed as the
 //   English words "per", "cubic", "square", "squared" and "cubed".
 // - siunitx's prefixes \nano, \pico, \micro, \milli and \centi are "n",
-//   "p", "µ", "m" and "c", glued to the unit after them ("\nano\metre" is
-//   "nm").
+//   "p", "µ", "m" and "c", and \mu and \textmu "µ" (U+00B5), glued to the
+//   unit after them, past a blank as LaTeX eats one after a command's name
+//   ("\nano\metre" is "nm", "\mu m" is "µm").
 // - Inside "\si{…}" and "\unit{…}" the symbol commands and prefixes are the
 //   units and words of a product, set one blank apart: each is preceded by
 //   one blank where the text the group typeset before it is not empty,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "keylines/fold.hpp"
+#include "keylines/latex.hpp"
 #include "runtime/text.hpp"
 
 namespace keylines {
@@ -179,16 +180,6 @@ std::optional<int32_t> power_of(std::u32string_view word, std::span<const PowerW
   return std::nullopt;
 }
 
-// The LaTeX commands that wrap a unit or a part of one in braces:
-// "\mathrm{nm}", "\text{e}", "\si{\per\angstrom}".
-constexpr std::string_view kWrappers[] = {"\\mathrm{", "\\text{", "\\textrm{", "\\mathit{", "\\si{", "\\unit{",
-                                          "\\mbox{", "\\rm{"};
-// The LaTeX commands that join two factors as a product: "e\,\AA^{-3}",
-// "e \cdot nm^{-3}".
-constexpr std::string_view kCommandJoins[] = {"\\cdot", "\\,", "\\;", "\\ "};
-// The prefix commands of units set with their unit glued ("\nano\metre").
-constexpr std::u32string_view kPrefixCommands[] = {U"centi", U"milli", U"micro", U"nano", U"pico"};
-
 // What keyboards and word processors give for the degree sign: the ring
 // above, the masculine ordinal, the ring operator, the modifier small o.
 constexpr std::u32string_view kDegreeLookAlikes = U"\u02DA\u00BA\u2218\u1D52";
@@ -297,11 +288,11 @@ bool closes_bracket(char32_t c) {
 }
 
 // A mark that may close a unit glued to it: a closing bracket or quote, the
-// punctuation that ends a phrase ("1/A,", "°.", "Å)"), a footnote mark
-// ("Å*", "Å†"), or the dollar that closes LaTeX's mathematics.
+// punctuation that ends a phrase ("1/A,", "°.", "Å)"), or a footnote mark
+// ("Å*", "Å†").
 bool closes_unit(char32_t c) {
   return closes_bracket(c) ||
-         is_one_of(c, U".,;:!?*$\u2020\u2021\u2026\u3002\u3001\uFF0C\uFF0E\uFF1A\uFF1B\uFF01\uFF1F");
+         is_one_of(c, U".,;:!?*\u2020\u2021\u2026\u3002\u3001\uFF0C\uFF0E\uFF1A\uFF1B\uFF01\uFF1F");
 }
 
 // An opening bracket or quote of any script: a note glued after the unit
@@ -357,22 +348,22 @@ constexpr char32_t kAnyClosingBracket = U'\uFFFF';
 // words that each spell a symbol is no unit past these.
 constexpr int kMostFactors = 8;
 
-// A word of a unit: a run of letters, or a LaTeX command ("\AA", "\nano\metre"),
-// folded in small letters and in its own case.
+// A word of a unit: a run of letters, folded in small letters and in its
+// own case.
 struct Word {
   std::u32string small;
   std::u32string in_its_case;
   size_t end = 0;
-  bool command = false;
 };
 
 // Reads a unit from a text, up to `limit`: each factor a symbol, a name or
 // a bracketed unit with an optional whole exponent (the electron with its
 // charge sign), the factors joined by a slash, "per", a times sign, a dot
 // or blanks, a "1/", "/" or "per" before the first, "inverse", "square" or
-// "cubic" before a factor and "squared" or "cubed" after it, LaTeX's
-// commands and dollars around any part. Every reading that may end is
-// given, so that the one a key is read in can be chosen.
+// "cubic" before a factor and "squared" or "cubed" after it. It reads
+// plain text: a unit written in LaTeX is typeset first (latex.hpp). Every
+// reading that may end is given, so that the one a key is read in can be
+// chosen.
 class UnitReader {
  public:
   UnitReader(std::string_view text, size_t limit) : text_(text), limit_(std::min(limit, text.size())) {}
@@ -400,7 +391,6 @@ class UnitReader {
 
   // Every reading of the expression at `at` closed by `closer`.
   void expression(size_t at, char32_t closer, std::vector<Reading>& out) const {
-    at = past_dollars(at);
     int32_t power = 1;
     if (at < limit_ && text_[at] == '1') {
       const size_t slash = past_gaps(at + 1);
@@ -429,37 +419,10 @@ class UnitReader {
     return at;
   }
 
-  // LaTeX's mathematics may open or close around any part: "$\AA^{-1}$",
-  // "e$^-$".
-  size_t past_dollars(size_t at) const {
-    while (at < limit_ && text_[at] == '$') ++at;
-    return at;
-  }
-
-  // The word at `at`: a LaTeX command, a prefix command with the unit glued
-  // to it, or a run of the characters symbols are written with.
+  // The word at `at`: a run of the characters symbols are written with.
   Word word_at(size_t at) const {
     Word w;
     w.end = at;
-    if (char_at(at).code == '\\' && is_ascii_letter(char_at(at + 1).code)) {
-      w.command = true;
-      std::u32string name;
-      for (;;) {
-        size_t p = w.end + 1;
-        std::u32string part;
-        while (is_ascii_letter(char_at(p).code)) part += char_at(p++).code;
-        name += part;
-        w.end = p;
-        const bool prefix = std::find(std::begin(kPrefixCommands), std::end(kPrefixCommands), part) !=
-                            std::end(kPrefixCommands);
-        if (!prefix || char_at(p).code != '\\' || !is_ascii_letter(char_at(p + 1).code)) break;
-      }
-      // LaTeX's \AA is the angstrom sign.
-      if (name == U"AA" || name == U"aa") name = U"angstrom";
-      w.small = folded(name);
-      w.in_its_case = folded(name, false);
-      return w;
-    }
     for (TextCharacter c = char_at(w.end); c.size > 0 && in_symbol(c.code); c = char_at(w.end)) {
       append_folded(w.small, c.code, true);
       append_folded(w.in_its_case, c.code, false);
@@ -485,19 +448,13 @@ class UnitReader {
   // taken to (-1 after a slash or "per") and where it starts; nullopt where
   // nothing joins.
   std::optional<std::pair<int32_t, size_t>> join_at(size_t at) const {
-    const size_t next = past_gaps(past_dollars(at));
+    const size_t next = past_gaps(at);
     const TextCharacter c = char_at(next);
     if (c.size == 0) return std::nullopt;
     if (is_slash(c.code)) return std::pair{-1, past_gaps(next + c.size)};
     if (is_times_join(c.code)) return std::pair{1, past_gaps(next + c.size)};
-    for (const std::string_view j : kCommandJoins) {
-      // "\cdot" is no join where it opens a longer command's name.
-      const bool named = is_ascii_letter(static_cast<char32_t>(j.back()));
-      if (text_at(next, j) && !(named && is_ascii_letter(char_at(next + j.size()).code)))
-        return std::pair{1, past_gaps(next + j.size())};
-    }
     if (const Word w = word_at(next); w.small == kPer) return std::pair{-1, past_gaps(w.end)};
-    if (next > at || c.code == '\\') return std::pair{1, next};
+    if (next > at) return std::pair{1, next};
     return std::nullopt;
   }
 
@@ -509,7 +466,6 @@ class UnitReader {
   // "Å、コアの半径"). Inside brackets or braces: the
   // character that closes them.
   size_t end_at(size_t at, char32_t closer) const {
-    at = past_dollars(at);
     if (closer != kEndOfUnit) {
       at = past_gaps(at);
       const TextCharacter c = char_at(at);
@@ -533,11 +489,11 @@ class UnitReader {
   std::vector<Reading> terms(size_t at) const {
     int32_t power = 1;
     for (int words = 0; words < 2; ++words) {
-      const Word w = word_at(past_dollars(at));
+      const Word w = word_at(at);
       const std::optional<int32_t> p = power_of(w.small, kPowersBefore);
       if (!p) break;
       const size_t next = past_gaps(w.end);
-      if (next == w.end && !w.command) break;
+      if (next == w.end) break;
       power *= *p;
       at = next;
     }
@@ -545,9 +501,9 @@ class UnitReader {
     const std::optional<Reading> f = factor(at);
     if (!f) return out;
     out.push_back(raised(*f, power));
-    const size_t next = past_gaps(past_dollars(f->end));
+    const size_t next = past_gaps(f->end);
     const Word w = word_at(next);
-    if (next > f->end || w.command)
+    if (next > f->end)
       if (const std::optional<int32_t> p = power_of(w.small, kPowersAfter)) {
         Reading r = raised(*f, power * *p);
         r.end = w.end;
@@ -556,18 +512,15 @@ class UnitReader {
     return out;
   }
 
-  // A factor and its exponent at `at`: a symbol or a name, a unit in
-  // brackets ("e/(Å³)"), or one wrapped by a LaTeX command; the electron
+  // A factor and its exponent at `at`: a symbol or a name, or a unit in
+  // brackets ("e/(Å³)"); the electron
   // written against a length, as crystallographers write it ("eÅ⁻³",
   // "eA-3"), the exponent raising the length alone.
   std::optional<Reading> factor(size_t at) const {
-    at = past_dollars(at);
     std::optional<Reading> base;
     bool electron_before = false;
     if (char_at(at).code == '(') {
       base = inside(at + 1, U')');
-    } else if (const size_t wrapped = wrapper_end(at); wrapped != std::string_view::npos) {
-      base = inside(wrapped, U'}');
     } else {
       base = symbol_at(at);
       if (!base && char_at(at).code == 'e') {
@@ -584,7 +537,7 @@ class UnitReader {
   // The symbol `base` raised by the exponent that follows it, if one does;
   // nullopt where what follows opens an exponent that is none ("A^x").
   std::optional<Reading> with_exponent(const Reading& base) const {
-    const size_t after = past_dollars(base.end);
+    const size_t after = base.end;
     if (const std::optional<std::pair<int32_t, size_t>> e = exponent(after)) {
       Reading r = raised(base, e->first);
       r.end = e->second;
@@ -603,14 +556,6 @@ class UnitReader {
     return length;
   }
 
-  // The byte after a wrapping command's opening brace at `at`; npos where
-  // none stands there.
-  size_t wrapper_end(size_t at) const {
-    for (const std::string_view w : kWrappers)
-      if (text_at(at, w)) return at + w.size();
-    return std::string_view::npos;
-  }
-
   // The unit inside brackets or braces that `closer` closes, from `at`.
   std::optional<Reading> inside(size_t at, char32_t closer) const {
     std::vector<Reading> readings;
@@ -620,7 +565,7 @@ class UnitReader {
   }
 
   // A symbol or a name at `at`; the electron with its charge sign ("e-",
-  // "e⁻", "e^-", "e^{-}", "e$^-$").
+  // "e⁻", "e^-", "e^{-}").
   std::optional<Reading> symbol_at(size_t at) const {
     const Word w = word_at(at);
     if (w.small.empty()) return std::nullopt;
@@ -636,7 +581,7 @@ class UnitReader {
   // The byte after the charge sign of an electron at `at`, a minus that no
   // digit follows; `at` itself where none stands there.
   size_t past_charge_sign(size_t at) const {
-    size_t p = past_dollars(at);
+    size_t p = at;
     bool braced = false;
     if (char_at(p).code == '^') {
       ++p;
@@ -654,7 +599,7 @@ class UnitReader {
     }
     const char32_t next = char_at(p).code;
     if (is_ascii_digit(next) || is_superscript_digit(next)) return at;
-    return past_dollars(p);
+    return p;
   }
 
   // Whether what follows a symbol begins as an exponent would: a digit, a
@@ -707,7 +652,7 @@ class UnitReader {
       if (char_at(at).code != close) return std::nullopt;
       at += 1;
     }
-    return usable({sign * value, past_dollars(at)}, written_out);
+    return usable({sign * value, at}, written_out);
   }
 
   std::optional<std::pair<int32_t, size_t>> superscript_exponent(size_t at) const {
@@ -727,7 +672,7 @@ class UnitReader {
       at += d.size;
     }
     if (digits == 0 || digits > 2) return std::nullopt;
-    return std::pair<int32_t, size_t>{sign * value, past_dollars(at)};
+    return std::pair<int32_t, size_t>{sign * value, at};
   }
 
   static std::optional<std::pair<int32_t, size_t>> usable(std::pair<int32_t, size_t> e, bool written_out) {
@@ -753,26 +698,41 @@ int rank_for(const WrittenUnit& written, Unit unit) {
 
 namespace {
 
-// Every reading of the unit at `at`: in brackets or quotes, or not; a prime
-// standing alone only after a key read in a unit.
-std::vector<Reading> readings_at(std::string_view text, size_t at, size_t limit, Unit key) {
-  const UnitReader reader(text, limit);
+// Every reading of the plain text `plain` as a unit: in brackets or quotes,
+// or not; a prime standing alone only after a key read in a unit. Each
+// reading ends at a byte of `plain`.
+std::vector<Reading> plain_readings(std::string_view plain, Unit key) {
+  const kit::ReadingEncoding utf8(kit::TextEncoding::utf8);
+  const UnitReader reader(plain, plain.size());
   std::vector<Reading> readings;
-  const TextCharacter first = character_at(text, at);
+  size_t at = 0;
+  for (TextCharacter c = character_at(plain, at); c.size > 0 && parts_words(c.code); c = character_at(plain, at))
+    at += c.size;
+  const TextCharacter first = character_at(plain, at);
   const int8_t type = category(first.code);
   const bool bracketed = type == U_START_PUNCTUATION || type == U_INITIAL_PUNCTUATION || first.code == '"' ||
                          first.code == '\'';
   // A "(" may also open a bracketed factor of the unit ("(1/Å)" alike).
   if (bracketed) {
     size_t inner = at + first.size;
-    for (TextCharacter c = character_at(text, inner); inner < limit && parts_words(c.code);
-         c = character_at(text, inner))
+    for (TextCharacter c = character_at(plain, inner); c.size > 0 && parts_words(c.code);
+         c = character_at(plain, inner))
       inner += c.size;
     reader.expression(inner, kAnyClosingBracket, readings);
     if (takes_a_unit(key)) reader.primes(inner, kAnyClosingBracket, readings);
   }
   reader.expression(at, kEndOfUnit, readings);
   if (takes_a_unit(key)) reader.primes(at, kEndOfUnit, readings);
+  return readings;
+}
+
+// Every reading of the unit at byte `at` of `text`, read up to `limit` as
+// the plain text it typesets (a unit written in LaTeX reads as the same
+// unit written plain), each ending at a byte of `text`.
+std::vector<Reading> readings_at(std::string_view text, size_t at, size_t limit, Unit key) {
+  const TypesetText plain = typeset(text, at, limit);
+  std::vector<Reading> readings = plain_readings(plain.text, key);
+  for (Reading& r : readings) r.end = plain.source_end(r.end);
   return readings;
 }
 

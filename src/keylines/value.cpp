@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <limits>
 #include <span>
 #include <type_traits>
@@ -88,11 +89,27 @@ std::string joined_as_written(std::span<const std::string_view> words) {
   return text;
 }
 
-// The words of `text` from byte `from`, up to `most` of them.
-std::vector<std::string_view> words_from(std::string_view text, size_t from, size_t most) {
+// Whether `word` reads whole as a number (a comma closing it aside), as a
+// key's value does.
+bool reads_as_a_number(std::string_view word) {
+  double ignored = 0.0;
+  return !read_key_word("", kit::without_closing_comma(word), ignored);
+}
+
+// Whether the word w of `text` is the unit `unit` at its scale, and no more
+// ("°", "°,", "Å"), which may follow each number of a key of several.
+bool is_the_keys_unit(std::string_view text, const kit::WordSpan& w, Unit unit) {
+  if (!takes_a_unit(unit)) return false;
+  const std::optional<WrittenUnit> written = unit_at(text, w.start, w.end(), unit);
+  return written && written->end == w.end() && fit_of(*written, unit) == UnitFit::same;
+}
+
+// The words of `text` from byte `from`, up to `most` of them, a unit glued
+// to a number a word of its own (value_word_from).
+std::vector<std::string_view> words_from(std::string_view text, size_t from, size_t most, Unit unit = Unit::none) {
   std::vector<std::string_view> words;
-  for (kit::WordSpan w = value_word_from(text, from); w.size > 0 && words.size() < most;
-       w = value_word_from(text, w.end()))
+  for (kit::WordSpan w = value_word_from(text, from, unit); w.size > 0 && words.size() < most;
+       w = value_word_from(text, w.end(), unit))
     words.push_back(text.substr(w.start, w.size));
   return words;
 }
@@ -116,7 +133,7 @@ void refuse_word_at_width(const KeyLine& k, const kit::WordSpan& w) {
 // one after two or more blanks that is longer than the window leaves, or
 // one that runs to column W.
 std::string_view value_written(const KeyLine& k) {
-  const kit::WordSpan w = value_word_from(k.rest, 0);
+  const kit::WordSpan w = value_word_from(k.rest, 0, k.unit);
   if (w.size == 0) return {};
   refuse_word_at_width(k, w);
   // The window is the start of the rest: the word must end inside it.
@@ -124,15 +141,16 @@ std::string_view value_written(const KeyLine& k) {
   return std::string_view(k.rest).substr(w.start, w.size);
 }
 
-// The first `most` words of the rest of a key line, wherever they start; a
-// word among them that runs to column W stops the run as value_written does.
+// The first `most` words of the rest of a key line, wherever they start,
+// past the key's unit after each number ("0° 90° 45°"); a word among them
+// that runs to column W stops the run as value_written does.
 std::vector<std::string_view> rest_words(const KeyLine& k, size_t most) {
   std::vector<std::string_view> words;
-  kit::WordSpan w = value_word_from(k.rest, 0);
-  while (w.size > 0 && words.size() < most) {
+  for (kit::WordSpan w = value_word_from(k.rest, 0, k.unit); w.size > 0 && words.size() < most;
+       w = value_word_from(k.rest, w.end(), k.unit)) {
+    if (!words.empty() && is_the_keys_unit(k.rest, w, k.unit)) continue;
     refuse_word_at_width(k, w);
     words.push_back(std::string_view(k.rest).substr(w.start, w.size));
-    w = value_word_from(k.rest, w.end());
   }
   return words;
 }
@@ -155,10 +173,10 @@ void read_word(const KeyLine& k, std::string_view written, T& v) {
 // a number, and drop the rest without a word. What stands after the
 // numbers is judged to the end of the line, past the columns read.
 void refuse_numbers_past(const KeyLine& k, size_t n, size_t read) {
-  const LeadingNumbers whole = leading_numbers(k.whole_rest);
+  const LeadingNumbers whole = leading_numbers(k.whole_rest, k.unit);
   if (whole.numbers > read && whole.numbers <= n) {
     const size_t width = k.key.size() + 1 + k.rest.size();
-    refuse(k, k.key + " " + joined_as_written(words_from(k.whole_rest, 0, whole.words)) + " stands past column " +
+    refuse(k, k.key + " " + joined_as_written(words_from(k.whole_rest, 0, whole.words, k.unit)) + " stands past column " +
                   std::to_string(width) + ", the last column a value is read in");
   }
   if (const std::optional<NumbersPast> past = numbers_past(k.key, k.whole_rest, n, k.unit))
@@ -168,7 +186,7 @@ void refuse_numbers_past(const KeyLine& k, size_t n, size_t read) {
 }  // namespace
 
 void refuse_value(const KeyLine& k, std::string_view rule, size_t words) {
-  const std::string shown = joined_as_written(words_from(k.whole_rest, 0, words));
+  const std::string shown = joined_as_written(words_from(k.whole_rest, 0, words, k.unit));
   refuse(k, k.key + (shown.empty() ? "" : " " + shown) + " " + std::string(rule));
 }
 
@@ -331,14 +349,17 @@ std::string after_last_number(std::span<const std::string_view> numbers, std::st
 }  // namespace
 
 std::optional<NumbersPast> numbers_past(std::string_view key, std::string_view rest, size_t taken, Unit unit) {
-  const LeadingNumbers got = leading_numbers(rest);
+  const LeadingNumbers got = leading_numbers(rest, unit);
   if (got.numbers > taken)
     return NumbersPast{got.words, "gives " + std::to_string(got.numbers) + " numbers, and " + std::string(key) +
                                       " takes " + std::to_string(taken), ""};
   if (got.numbers == 0) return std::nullopt;
-  const std::vector<std::string_view> value = words_from(rest, 0, got.words);
+  const std::vector<std::string_view> value = words_from(rest, 0, got.words, unit);
   const size_t after_numbers = static_cast<size_t>(value.back().data() + value.back().size() - rest.data());
-  return past_last_number(value, rest.substr(after_numbers), {.unit = unit}, got.words);
+  // The numbers, without the key's units after them and the commas between.
+  std::vector<std::string_view> numbers;
+  std::copy_if(value.begin(), value.end(), std::back_inserter(numbers), reads_as_a_number);
+  return past_last_number(numbers, rest.substr(after_numbers), {.unit = unit}, got.words);
 }
 
 std::optional<NumbersPast> past_last_number(std::span<const std::string_view> numbers, std::string_view after,
@@ -375,15 +396,15 @@ std::optional<std::string> read_one_number(std::string_view key, std::string_vie
 template std::optional<std::string> read_one_number(std::string_view, std::string_view, std::string_view, int32_t&);
 template std::optional<std::string> read_one_number(std::string_view, std::string_view, std::string_view, double&);
 
-LeadingNumbers leading_numbers(std::string_view rest) {
+LeadingNumbers leading_numbers(std::string_view rest, Unit unit) {
   LeadingNumbers got;
   size_t words = 0;
-  double ignored = 0.0;
-  for (kit::WordSpan w = value_word_from(rest, 0); w.size > 0; w = value_word_from(rest, w.end())) {
+  for (kit::WordSpan w = value_word_from(rest, 0, unit); w.size > 0; w = value_word_from(rest, w.end(), unit)) {
     const std::string_view word = rest.substr(w.start, w.size);
     ++words;
     if (word == ",") continue;
-    if (read_key_word("", kit::without_closing_comma(word), ignored)) break;
+    if (got.numbers > 0 && is_the_keys_unit(rest, w, unit)) continue;
+    if (!reads_as_a_number(word)) break;
     ++got.numbers;
     got.words = words;
   }

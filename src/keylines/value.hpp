@@ -188,11 +188,12 @@ std::optional<std::string> read_one_number(std::string_view key, std::string_vie
 // the words of a key line after its key up to its comment, and the words
 // they take: words read whole as numbers (a plain or an exponent form, or a
 // word that spells NaN or an infinity), each comma-closed or not, a lone
-// comma between them parting them too.
+// comma between them parting them too, and so does the key's `unit` at its
+// scale after a number ("0° 90° 45°", "0 ° 90 ° 45 °").
 struct LeadingNumbers {
   size_t numbers = 0;
   size_t words = 0;  // up to the last number
 };
-LeadingNumbers leading_numbers(std::string_view rest);
+LeadingNumbers leading_numbers(std::string_view rest, Unit unit = Unit::none);
 
 }  // namespace keylines

@@ -36,7 +36,7 @@ TEST(Latex, CommandsGroupsAndDollarsTypesetAsTheCharactersTheyShowAs) {
       // Symbols, written apart.
       {"\\circ \\textdegree \\degree", "\xC2\xB0 \xC2\xB0 \xC2\xB0"},
       {"\\AA \\r{A} \\mathring{A} \\angstrom", "\xC3\x85 \xC3\x85 \xC3\x85 \xC3\x85"},
-      {"\\mu \\textmu \\micro", "\xC2\xB5 \xC2\xB5 \xC2\xB5"},
+      {"\\mu m \\textmu{}m \\micro\\metre", "\xC2\xB5m \xC2\xB5m \xC2\xB5m"},  // a prefix glued to its unit
       {"e \\cdot \\elementarycharge \\metre \\meter \\radian", "e \xC2\xB7 e m m rad"},
       // Prefixes glue to their unit.
       {"\\nano\\metre \\pico\\metre \\micro\\radian \\milli\\radian \\centi\\metre", "nm pm \xC2\xB5rad mrad cm"},
