@@ -775,6 +775,14 @@ bool reads_as_number(std::string_view word) {
   return kit::parse_written_r8(kit::without_closing_comma(word), ignored);
 }
 
+// Whether what is glued after a number opens as its exponent would, with
+// the digits lost ("1.5e", "1e-", "2d+"): it is no unit, not the electron.
+bool opens_exponent(std::string_view glued) {
+  if (glued.empty() || std::string_view("eEdD").find(glued[0]) == std::string_view::npos) return false;
+  const char next = glued.size() > 1 ? glued[1] : '\0';
+  return next == '\0' || next == '+' || next == '-' || (next >= '0' && next <= '9');
+}
+
 // Where the number of the word [start, end) of `text` ends when a unit is
 // glued to it: the end of the longest number it opens with whose rest reads
 // as a unit; `end` where the word is a number, or no such number opens it.
@@ -785,7 +793,7 @@ size_t end_of_number_before_unit(std::string_view text, size_t start, size_t end
   for (size_t split = end - 1; split > start; --split)
     if (ends_number(static_cast<unsigned char>(text[split - 1])) &&
         reads_as_number(text.substr(start, split - start)))
-      return unit_at(text, split, end, key) ? split : end;
+      return !opens_exponent(text.substr(split, end - split)) && unit_at(text, split, end, key) ? split : end;
   return end;
 }
 

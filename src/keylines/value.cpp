@@ -173,7 +173,7 @@ void read_word(const KeyLine& k, std::string_view written, T& v) {
 // a number, and drop the rest without a word. What stands after the
 // numbers is judged to the end of the line, past the columns read.
 void refuse_numbers_past(const KeyLine& k, size_t n, size_t read) {
-  const LeadingNumbers whole = leading_numbers(k.whole_rest, k.unit);
+  const LeadingNumbers whole = leading_numbers(k.whole_rest, k.unit, n);
   if (whole.numbers > read && whole.numbers <= n) {
     const size_t width = k.key.size() + 1 + k.rest.size();
     refuse(k, k.key + " " + joined_as_written(words_from(k.whole_rest, 0, whole.words, k.unit)) + " stands past column " +
@@ -349,7 +349,7 @@ std::string after_last_number(std::span<const std::string_view> numbers, std::st
 }  // namespace
 
 std::optional<NumbersPast> numbers_past(std::string_view key, std::string_view rest, size_t taken, Unit unit) {
-  const LeadingNumbers got = leading_numbers(rest, unit);
+  const LeadingNumbers got = leading_numbers(rest, unit, taken);
   if (got.numbers > taken)
     return NumbersPast{got.words, "gives " + std::to_string(got.numbers) + " numbers, and " + std::string(key) +
                                       " takes " + std::to_string(taken), ""};
@@ -396,14 +396,14 @@ std::optional<std::string> read_one_number(std::string_view key, std::string_vie
 template std::optional<std::string> read_one_number(std::string_view, std::string_view, std::string_view, int32_t&);
 template std::optional<std::string> read_one_number(std::string_view, std::string_view, std::string_view, double&);
 
-LeadingNumbers leading_numbers(std::string_view rest, Unit unit) {
+LeadingNumbers leading_numbers(std::string_view rest, Unit unit, size_t taken) {
   LeadingNumbers got;
   size_t words = 0;
   for (kit::WordSpan w = value_word_from(rest, 0, unit); w.size > 0; w = value_word_from(rest, w.end(), unit)) {
     const std::string_view word = rest.substr(w.start, w.size);
     ++words;
     if (word == ",") continue;
-    if (got.numbers > 0 && is_the_keys_unit(rest, w, unit)) continue;
+    if (got.numbers > 0 && got.numbers < taken && is_the_keys_unit(rest, w, unit)) continue;
     if (!reads_as_a_number(word)) break;
     ++got.numbers;
     got.words = words;

@@ -189,11 +189,13 @@ std::optional<std::string> read_one_number(std::string_view key, std::string_vie
 // they take: words read whole as numbers (a plain or an exponent form, or a
 // word that spells NaN or an infinity), each comma-closed or not, a lone
 // comma between them parting them too, and so does the key's `unit` at its
-// scale after a number ("0° 90° 45°", "0 ° 90 ° 45 °").
+// scale after each of the first `taken` but the last ("0° 90° 45°", "0 ° 90 °
+// 45 °"; past them it is what stands after the numbers, "60 Å 70").
 struct LeadingNumbers {
   size_t numbers = 0;
   size_t words = 0;  // up to the last number
 };
-LeadingNumbers leading_numbers(std::string_view rest, Unit unit = Unit::none);
+LeadingNumbers leading_numbers(std::string_view rest, Unit unit = Unit::none,
+                               size_t taken = std::string_view::npos);
 
 }  // namespace keylines

@@ -198,7 +198,9 @@ TEST(KeyReaders, ValuesNotReadableAsWrittenStopNamingTheKeyAndTheValue) {
       {"R_expand: 60.0/", 0, "R_expand: 60.0/ is not a number"},
       {"R_expand: 1.5e", 0, "R_expand: 1.5e is not a number"},
       {"q_max: /", 0, "q_max: / is not a number"},
-      {"min_dist_steric: 2.0A", 1, "min_dist_steric: 2.0A is not a number"},
+      // A unit glued to the number parts it (2.0A is 2.0 and A), and what is
+      // glued but no unit keeps it from being a number.
+      {"min_dist_steric: 2.0Ax", 1, "min_dist_steric: 2.0Ax is not a number"},
       // A sign is no exponent without its letter, nor Q an exponent letter:
       // 2.9e-30, 1500, 0.3, 30 and 0 were read.
       {"R_expand: 29-31", 0, "R_expand: 29-31 is not a number"},
