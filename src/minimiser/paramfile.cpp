@@ -253,6 +253,21 @@ void close_block(FileReader& in, std::string_view key, int32_t n_rows, bool (*ho
   }
 }
 
+// The byte of `line` where its character `column` (from 1) starts, in the
+// encoding the file is read in; the line's size where it ends before.
+size_t byte_of_character(std::string_view line, size_t column) {
+  size_t at = 0;
+  for (size_t c = 1; c < column && at < line.size(); ++c) at += keylines::character_at(line, at).size;
+  return at;
+}
+
+// The characters of `line` before byte `at`.
+size_t characters_before(std::string_view line, size_t at) {
+  size_t characters = 0;
+  for (size_t k = 0; k < at && k < line.size(); k += keylines::character_at(line, k).size) ++characters;
+  return characters;
+}
+
 // A field of a row line: characters from..to (1-based).
 struct RowField {
   std::string line;  // "parm_modelage.in line 9: ", where the row stands
@@ -280,8 +295,8 @@ struct RowField {
 // columns): what follows that number is judged whole by refuse_after_row,
 // and only a second number inside its field is refused here.
 double field_number(std::string_view line, const RowField& f, std::string_view& written, bool last) {
-  const size_t first = f.from - 1;  // 0-based
-  const std::string_view field = line.size() > first ? line.substr(first, f.to - first) : std::string_view();
+  const size_t first = byte_of_character(line, f.from);
+  const std::string_view field = line.substr(first, byte_of_character(line, f.to + 1) - first);
   const kit::WordSpan w = keylines::value_word_from(field, 0);
   if (w.size == 0) bad_definition(f.where() + " " + f.characters(f.from, f.to) + " hold no number");
   // The whole word the field's word belongs to, in the line, up to a blank
@@ -294,9 +309,19 @@ double field_number(std::string_view line, const RowField& f, std::string_view& 
   const size_t end = without_closing_comma(keylines::value_word_from(line, first + w.start).end());
   written = line.substr(start, end - start);
   if (start != first + w.start || end != without_closing_comma(first + w.end()))
-    bad_definition(f.where() + " " + std::string(written) + " stands in " + f.characters(start + 1, end) +
-                   ", not wholly in " + f.characters(f.from, f.to));
+    bad_definition(f.where() + " " + std::string(written) + " stands in " +
+                   f.characters(characters_before(line, start) + 1, characters_before(line, end)) + ", not wholly in " +
+                   f.characters(f.from, f.to));
   const std::string_view in_field_after = field.substr(w.end());
+  // An angle's column takes no unit: what is glued to its number keeps it
+  // from being one ("71.3°").
+  if (const kit::WordSpan glued = keylines::value_word_from(in_field_after, 0); !last && glued.size > 0 &&
+                                                                                  glued.start == 0) {
+    const std::string_view whole = field.substr(w.start, w.size + glued.size);
+    double ignored = 0.0;
+    if (const std::optional<std::string> refusal = keylines::read_key_word(f.where(), whole, ignored))
+      bad_definition(*refusal);
+  }
   if (last ? keylines::leading_numbers(in_field_after).numbers > 0
            : keylines::value_word_from(in_field_after, 0).size != 0)
     bad_definition(f.where() + " " + f.characters(f.from, f.to) + " hold more than one number: " +

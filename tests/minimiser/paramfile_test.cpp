@@ -466,7 +466,9 @@ TEST(ReaderErrors, WhatFollowsARowsLastNumberIsNoPartOfIt) {
         without_blank_row1 + "\xC2\xA0" "\xC3\x85", row1 + "\xC3\x85", row1 + "A. the shift", comma_row1 + " A",
         // The shift's unit inside the field's characters.
         before_shift + "       1.5 \xC3\x85", before_shift + "        1.5 A.", before_shift + "      1.5, \xC3\x85",
-        before_shift + "    1.5 \xC3\x85 the shift of the first edge"}) {
+        before_shift + "    1.5 \xC3\x85 the shift of the first edge",
+        // ... and glued to its number, the field counted in characters.
+        before_shift + "           1.5\xC3\x85"}) {
     auto l = two_edge_lines();
     l[6] = written;
     EXPECT_EQ(describe(read_text(kvtest::join_lines(l))), plain) << written;
@@ -484,6 +486,8 @@ TEST(ReaderErrors, RowNumbersStandWholeInTheirFields) {
   range.replace(9, 15, "          12-14");
   q_letter.replace(9, 15, "        1.2q+01");
   nan.replace(9, 15, "            nan");
+  std::string degrees = row1;
+  degrees.replace(9, 15, "        12.000\xC2\xB0");  // 15 characters
   blank.replace(25, 15, std::string(15, ' '));
   expect_refused_lines({
       {"shifted right", 6, " " + row1,
@@ -504,6 +508,12 @@ TEST(ReaderErrors, RowNumbersStandWholeInTheirFields) {
       {"no finite number", 6, nan, "parm_modelage.in line 7: parameters: row 1 column 1: nan is not a finite number"},
       {"a blank field", 6, blank,
        "parm_modelage.in line 7: parameters: row 1 column 2: characters 26 to 40 hold no number"},
+      // Fields are counted in characters: a word that fills the shift's
+      // field with a two-byte character in it stands in it, and is read.
+      {"a word past ASCII", 6, row1.substr(0, 57) + "          1.5\xC3\x85x",
+       "parm_modelage.in line 7: parameters: row 1 column 4: 1.5\xC3\x85x is not a number"},
+      // An angle's column takes no unit after its number.
+      {"a unit glued to an angle", 6, degrees, "parm_modelage.in line 7: parameters: row 1 column 1: 12.000\xC2\xB0 is not a number"},
   });
 }
 
