@@ -329,6 +329,9 @@ TEST(AfterNumber, WhatCarriesTheNumberOnIsRefusedWithTheWordsItShowsIn) {
       // A symbol alone after a value without a unit is a unit, and so is
       // one written with a sign or named in full before words.
       {" mm,", kUnitNotTaken, " mm,", Fault::unit_not_taken},
+      {" nm long", kUnitNotTaken, " nm", Fault::unit_not_taken},
+      {" cm sized", kUnitNotTaken, " cm", Fault::unit_not_taken},
+      {" \xE3\x8E\x9A", kUnitNotTaken, " \xE3\x8E\x9A", Fault::unit_not_taken},  // ㎚
       {" \xC3\x85", kUnitNotTaken, " \xC3\x85", Fault::unit_not_taken, kDispersion},
       {" \xC3\x85 of the core", kUnitNotTaken, " \xC3\x85", Fault::unit_not_taken},
       {" angstrom of the core", kUnitNotTaken, " angstrom", Fault::unit_not_taken},
@@ -369,11 +372,30 @@ TEST(AfterNumber, AValueOfAUnitTakesItsUnitOrAComment) {
       {" 1/\xC3\x85 (the largest q)", kPerAngstrom, ""},
       {" e/\xC3\x85\xC2\xB3 el n\xC3\xBA" "cleo", kDensity, ""},
       {" electrons per cubic angstrom", kDensity, ""},
+      // The unit in a note of its own, and a note glued after the unit.
+      {" (in \xC3\x85)", kAngstrom, ""},
+      {" [in \xC3\x85]", kAngstrom, ""},
+      {" in \xC3\x85", kAngstrom, ""},
+      {" (unit: \xC3\x85)", kAngstrom, ""},
+      {" (\xC3\x85 units)", kAngstrom, ""},
+      {" (in angstrom, the radius)", kAngstrom, ""},
+      {" (in 1/\xC3\x85)", kPerAngstrom, ""},
+      {" \xC3\x85\xEF\xBC\x88\xE3\x82\xB3\xE3\x82\xA2\xEF\xBC\x89", kAngstrom, ""},  // Å（コア）
+      {" \xC3\x85\xE3\x80\x81\xE3\x82\xB3\xE3\x82\xA2\xE3\x81\xAE\xE5\x8D\x8A\xE5\xBE\x84", kAngstrom, ""},  // Å、コアの半径
+      {" \xC2\xB0 '", kDegrees, ""},  // a mark after the unit is a note's, no minute
       // A word of any script, or a note in brackets or quotes, glued or not.
       {" radius of the cube", kAngstrom, kWordForTheUnit, " radius"},
       {" \xD0\xBD\xD0\xBC", kAngstrom, kWordForTheUnit, " \xD0\xBD\xD0\xBC"},           // нм
       {" \xE5\xBC\xA7\xE5\xBA\xA6", kDegrees, kWordForTheUnit, " \xE5\xBC\xA7\xE5\xBA\xA6"},  // 弧度
       {" * the radius", kAngstrom, kWordForTheUnit, " * the"},
+      // A symbol of another quantity that opens a phrase is a word; a sign
+      // whose form is a word is one.
+      {" el radio", kAngstrom, kWordForTheUnit, " el"},
+      {" \xE3\x8D\x8D", kAngstrom, kWordForTheUnit, " \xE3\x8D\x8D"},  // ㍍
+      {" (\xC3\x85 edge)", kAngstrom, kNoteForTheUnit, " (\xC3\x85 edge)"},
+      // The electron with its charge sign measures a charge.
+      {" e\xE2\x81\xBB", kDensity, kUnitQuantity, " e\xE2\x81\xBB", Fault::unit_quantity},
+      {" e-1", kDensity, kExponent, " e-1", Fault::carries_on},
       {" (in the core)", kAngstrom, kNoteForTheUnit, " (in the core)"},
       {"\xEF\xBC\x88\xE3\x82\xB3\xE3\x82\xA2\xEF\xBC\x89", kDensity, kNoteForTheUnit,
        "\xEF\xBC\x88\xE3\x82\xB3\xE3\x82\xA2\xEF\xBC\x89"},  // （コア）
@@ -387,9 +409,15 @@ TEST(AfterNumber, AValueOfAUnitTakesItsUnitOrAComment) {
       {" radians", kDegrees, kUnitScale, " radians", Fault::unit_scale},
       {" per nm", kPerAngstrom, kUnitScale, " per nm", Fault::unit_scale},
       {" electrons per cubic nanometre", kDensity, kUnitScale, " electrons per cubic nanometre", Fault::unit_scale},
-      // ... and in a note of its own.
+      // ... and in a note of its own, or as a sign whose form is its letters.
       {"(in nm)", kAngstrom, kUnitScale, "(in nm)", Fault::unit_scale},
       {" (unit: nm)", kAngstrom, kUnitScale, " (unit: nm)", Fault::unit_scale},
+      {" \xE3\x8E\x9A", kAngstrom, kUnitScale, " \xE3\x8E\x9A", Fault::unit_scale},  // ㎚
+      // A prime alone after the numbers of a key read in degrees.
+      {" \xE2\x80\xB2", kDegrees, kUnitScale, " \xE2\x80\xB2", Fault::unit_scale},
+      {" ''", kDegrees, kUnitScale, " ''", Fault::unit_scale},
+      {" arcsec", kDegrees, kUnitScale, " arcsec", Fault::unit_scale},
+      {" '", kAngstrom, kUnitQuantity, " '", Fault::unit_quantity},
   };
   for (const auto& c : cases) {
     const std::optional<keylines::AfterNumber> refused = keylines::refuse_after_number(c.after, c.rules);
@@ -401,6 +429,42 @@ TEST(AfterNumber, AValueOfAUnitTakesItsUnitOrAComment) {
     EXPECT_EQ(refused->what, c.what) << "'" << c.after << "'";
     EXPECT_EQ(std::string_view(c.after).substr(0, refused->end), c.shown) << "'" << c.after << "'";
     EXPECT_EQ(refused->fault, c.fault) << "'" << c.after << "'";
+  }
+}
+
+// A unit glued to its number parts it as a blank would: the number is read
+// whole and what is glued after it is read as what stands after it. What is
+// glued but no unit, or opens as the number's exponent, keeps the word
+// whole (and no number).
+TEST(AfterNumber, AUnitGluedToItsNumberIsAWordOfItsOwn) {
+  const struct {
+    const char* text;
+    Unit key;
+    const char* word;  // the first word
+  } cases[] = {
+      {"45\xC2\xB0 90", Unit::degrees, "45"},
+      {"30.0\xC3\x85", Unit::angstrom, "30.0"},
+      {"0.5\xC3\x85\xE2\x81\xBB\xC2\xB9", Unit::per_angstrom, "0.5"},
+      {"3nm", Unit::angstrom, "3"},
+      {"1e3nm", Unit::angstrom, "1e3"},
+      {"30~\\AA", Unit::angstrom, "30"},
+      {"30\xC3\x85\xEF\xBC\x88\xE3\x82\xB3\xE3\x82\xA2\xEF\xBC\x89", Unit::angstrom, "30"},  // 30Å（コア）
+      {"0.5e/\xC3\x85\xC2\xB3", Unit::electron_density, "0.5"},
+      {"60\xE2\x80\xB2", Unit::degrees, "60"},  // a prime after a key read in a unit
+      {"60\xE2\x80\xB2", Unit::none, "60\xE2\x80\xB2"},
+      {"2.5k", Unit::angstrom, "2.5k"},
+      {"95%", Unit::none, "95%"},
+      {"30.0\xC3\x85radius", Unit::angstrom, "30.0\xC3\x85radius"},
+      {"5e-1", Unit::angstrom, "5e-1"},
+      {"6.0d1", Unit::angstrom, "6.0d1"},
+      {"1.5e", Unit::angstrom, "1.5e"},
+      {"1e-", Unit::none, "1e-"},
+      {"1/\xC3\x85", Unit::per_angstrom, "1/\xC3\x85"},
+  };
+  for (const auto& c : cases) {
+    const std::string_view text(c.text);
+    const kit::WordSpan w = keylines::value_word_from(text, 0, c.key);
+    EXPECT_EQ(text.substr(w.start, w.size), c.word) << c.text;
   }
 }
 

@@ -183,6 +183,138 @@ TEST(Units, TheGrammarReadsTheFormsAUnitIsWrittenIn) {
   }
 }
 
+// The key's unit in every form people write it: the ångström by its
+// letters with one of its marks or none, LaTeX as it is typeset, the
+// electron against the length, a note glued after the unit.
+TEST(Units, TheKeysUnitReadsInEveryFormItIsWritten) {
+  const struct {
+    const char* text;
+    Unit key;
+    UnitFit fit;
+    double size;
+    const char* unit;
+  } cases[] = {
+      // The ångström: the ring and the diaeresis left out or not, "oe" or
+      // "ø" for the ö, any case, singular or plural, and inside a unit.
+      {"\xC3\x85ngstrom", Unit::angstrom, UnitFit::same, 1.0, "\xC3\x85ngstrom"},
+      {"Angstr\xC3\xB6m", Unit::angstrom, UnitFit::same, 1.0, "Angstr\xC3\xB6m"},
+      {"\xC3\xA5ngstroms", Unit::angstrom, UnitFit::same, 1.0, "\xC3\xA5ngstroms"},
+      {"Angstroem", Unit::angstrom, UnitFit::same, 1.0, "Angstroem"},
+      {"Angstr\xC3\xB8m", Unit::angstrom, UnitFit::same, 1.0, "Angstr\xC3\xB8m"},
+      {"\xC3\x85NGSTR\xC3\x96MS", Unit::angstrom, UnitFit::same, 1.0, "\xC3\x85NGSTR\xC3\x96MS"},
+      {"1/\xC3\x85ngstrom", Unit::per_angstrom, UnitFit::same, 1.0, "1/\xC3\x85ngstrom"},
+      {"\xC3\x85ngstrom^-1", Unit::per_angstrom, UnitFit::same, 1.0, "\xC3\x85ngstrom^-1"},
+      {"e/\xC3\x85ngstrom^3", Unit::electron_density, UnitFit::same, 1.0, "e/\xC3\x85ngstrom^3"},
+      {"electrons per cubic \xC3\x85ngstrom", Unit::electron_density, UnitFit::same, 1.0,
+       "electrons per cubic \xC3\x85ngstrom"},
+      // The ring as plain text writes it, and the short names.
+      {"AA", Unit::angstrom, UnitFit::same, 1.0, "AA"},
+      {"A^o", Unit::angstrom, UnitFit::same, 1.0, "A^o"},
+      {"Ao", Unit::angstrom, UnitFit::same, 1.0, "Ao"},
+      {"Angs.", Unit::angstrom, UnitFit::same, 1.0, "Angs."},
+      // LaTeX as it is typeset: spacing, empty groups, wrappers, symbol
+      // commands and siunitx's units and prefixes.
+      {"$^\\circ$", Unit::degrees, UnitFit::same, 1.0, "$^\\circ$"},
+      {"^{\\circ}", Unit::degrees, UnitFit::same, 1.0, "^{\\circ}"},
+      {"\\textdegree", Unit::degrees, UnitFit::same, 1.0, "\\textdegree"},
+      {"\\r{A}", Unit::angstrom, UnitFit::same, 1.0, "\\r{A}"},
+      {"\\AA{} of the core", Unit::angstrom, UnitFit::same, 1.0, "\\AA{}"},
+      {"{\\AA}", Unit::angstrom, UnitFit::same, 1.0, "{\\AA}"},
+      {"\\mathring{A}", Unit::angstrom, UnitFit::same, 1.0, "\\mathring{A}"},
+      {"\\,\\AA", Unit::angstrom, UnitFit::same, 1.0, "\\,\\AA"},
+      {"~\\AA", Unit::angstrom, UnitFit::same, 1.0, "~\\AA"},
+      {"\\ensuremath{\\mu}m", Unit::angstrom, UnitFit::other_scale, 1e4, "\\ensuremath{\\mu}m"},
+      {"$\\mu m^{-1}$", Unit::per_angstrom, UnitFit::other_scale, 1e-4, "$\\mu m^{-1}$"},
+      {"\\si{\\elementarycharge\\per\\cubic\\angstrom}", Unit::electron_density, UnitFit::same, 1.0,
+       "\\si{\\elementarycharge\\per\\cubic\\angstrom}"},
+      {"\\si{\\micro\\radian}", Unit::degrees, UnitFit::other_scale, kRadian / 1e6, "\\si{\\micro\\radian}"},
+      {"\\unit{\\radian}", Unit::degrees, UnitFit::other_scale, kRadian, "\\unit{\\radian}"},
+      // The electron written against the length.
+      {"e\xC3\x85\xE2\x81\xBB\xC2\xB3", Unit::electron_density, UnitFit::same, 1.0, "e\xC3\x85\xE2\x81\xBB\xC2\xB3"},
+      {"eA-3", Unit::electron_density, UnitFit::same, 1.0, "eA-3"},
+      // A note glued after the unit: a bracket or quote, or the punctuation
+      // of Chinese and Japanese, parts it as a blank does.
+      {"\xC3\x85\xEF\xBC\x88\xE3\x82\xB3\xE3\x82\xA2\xEF\xBC\x89", Unit::angstrom, UnitFit::same, 1.0, "\xC3\x85"},  // Å（コア）
+      {"\xC3\x85(core)", Unit::angstrom, UnitFit::same, 1.0, "\xC3\x85"},
+      {"1/\xC3\x85\xE3\x80\x8C\xE8\xAB\x96\xE6\x96\x87\xE3\x80\x8D", Unit::per_angstrom, UnitFit::same, 1.0, "1/\xC3\x85"},  // 1/Å「論文」
+      {"\xC3\x85\xE3\x80\x81\xE3\x82\xB3\xE3\x82\xA2", Unit::angstrom, UnitFit::same, 1.0, "\xC3\x85\xE3\x80\x81"},  // Å、コア
+      // The key's unit saved by a Western editor into a UTF-8 text: the
+      // bytes C5 B3, "ų" in UTF-8, are "Å³" in Windows-1252.
+      {"e/\xC5\xB3", Unit::electron_density, UnitFit::same, 1.0, "e/\xC5\xB3"},
+      {"\xC5\xB0", Unit::angstrom, UnitFit::same, 1.0, "\xC5\xB0"},
+  };
+  for (const auto& c : cases) {
+    const std::string_view text(c.text);
+    const std::optional<keylines::WrittenUnit> u = keylines::unit_at(text, 0, text.size(), c.key);
+    ASSERT_TRUE(u) << c.text;
+    EXPECT_EQ(text.substr(0, u->end), c.unit) << c.text;
+    EXPECT_EQ(keylines::fit_of(*u, c.key), c.fit) << c.text;
+    EXPECT_NEAR(u->size, c.size, 1e-12 * c.size) << c.text;
+  }
+}
+
+// Signs that are units are read as the letters of their compatibility form,
+// and after a key read in a unit a prime alone is a minute or a second of
+// arc (an angle at another scale after a key read in degrees, another
+// quantity after a length); after a key without a unit it is no unit.
+TEST(Units, SignsThatAreUnitsAndPrimes) {
+  constexpr double kMinute = 1.0 / 60.0;
+  constexpr double kSecond = 1.0 / 3600.0;
+  const struct {
+    const char* text;
+    Unit key;
+    UnitFit fit;
+    double size;
+    const char* unit;
+  } cases[] = {
+      {"\xE3\x8E\x9A", Unit::angstrom, UnitFit::other_scale, 10.0, "\xE3\x8E\x9A"},         // ㎚
+      {"\xE3\x8E\x9B", Unit::angstrom, UnitFit::other_scale, 1e4, "\xE3\x8E\x9B"},          // ㎛
+      {"\xE3\x8E\x9C", Unit::angstrom, UnitFit::other_scale, 1e7, "\xE3\x8E\x9C"},          // ㎜
+      {"\xE3\x8E\x9D", Unit::angstrom, UnitFit::other_scale, 1e8, "\xE3\x8E\x9D"},          // ㎝
+      {"/\xE3\x8E\x9A", Unit::per_angstrom, UnitFit::other_scale, 0.1, "/\xE3\x8E\x9A"},     // /㎚
+      {"e/\xE3\x8E\x9A\xC2\xB3", Unit::electron_density, UnitFit::other_scale, 1e-3, "e/\xE3\x8E\x9A\xC2\xB3"},
+      {"\xE3\x8E\xAD", Unit::degrees, UnitFit::other_scale, kRadian, "\xE3\x8E\xAD"},       // ㎭
+      {"\xE3\x8E\x9A", Unit::none, UnitFit::none_taken, 10.0, "\xE3\x8E\x9A"},
+      // A prime, or a mark typed for one, is a minute; two of them, a
+      // double prime or a typewriter double quote a second; in brackets too.
+      {"\xE2\x80\xB2", Unit::degrees, UnitFit::other_scale, kMinute, "\xE2\x80\xB2"},       // ′
+      {"'", Unit::degrees, UnitFit::other_scale, kMinute, "'"},
+      {"\xC2\xB4", Unit::degrees, UnitFit::other_scale, kMinute, "\xC2\xB4"},                 // ´
+      {"\xE2\x80\x99", Unit::degrees, UnitFit::other_scale, kMinute, "\xE2\x80\x99"},       // ’
+      {"\xE2\x80\x98", Unit::degrees, UnitFit::other_scale, kMinute, "\xE2\x80\x98"},       // ‘
+      {"\x92", Unit::degrees, UnitFit::other_scale, kMinute, "\x92"},                           // ’ in Windows-1252
+      {"\xB4", Unit::degrees, UnitFit::other_scale, kMinute, "\xB4"},                           // ´ in Windows-1252
+      {"\xE2\x80\xB3", Unit::degrees, UnitFit::other_scale, kSecond, "\xE2\x80\xB3"},       // ″
+      {"\"", Unit::degrees, UnitFit::other_scale, kSecond, "\""},
+      {"\xE2\x80\xB2\xE2\x80\xB2", Unit::degrees, UnitFit::other_scale, kSecond, "\xE2\x80\xB2\xE2\x80\xB2"},
+      {"''", Unit::degrees, UnitFit::other_scale, kSecond, "''"},
+      {"(\xE2\x80\xB2)", Unit::degrees, UnitFit::other_scale, kMinute, "(\xE2\x80\xB2)"},
+      {"arcmin", Unit::degrees, UnitFit::other_scale, kMinute, "arcmin"},
+      {"arcseconds", Unit::degrees, UnitFit::other_scale, kSecond, "arcseconds"},
+      {"'", Unit::angstrom, UnitFit::other_quantity, kMinute, "'"},
+  };
+  for (const auto& c : cases) {
+    const std::string_view text(c.text);
+    const std::optional<keylines::WrittenUnit> u = keylines::unit_at(text, 0, text.size(), c.key);
+    ASSERT_TRUE(u) << c.text;
+    EXPECT_EQ(text.substr(0, u->end), c.unit) << c.text;
+    EXPECT_EQ(keylines::fit_of(*u, c.key), c.fit) << c.text;
+    EXPECT_NEAR(u->size, c.size, 1e-12 * c.size) << c.text;
+  }
+  // A sign whose form is a word is none, and a prime after a key without a
+  // unit, or followed by a word, is none either.
+  for (const char* text : {"\xE3\x8D\x8D", "\xE3\x8C\x94"}) {  // ㍍, ㌔
+    const std::string_view t(text);
+    EXPECT_FALSE(keylines::unit_at(t, 0, t.size(), Unit::angstrom)) << text;
+  }
+  for (const char* text : {"'", "\xE2\x80\xB2", "\""}) {
+    const std::string_view t(text);
+    EXPECT_FALSE(keylines::unit_at(t, 0, t.size(), Unit::none)) << text;
+  }
+  const std::string_view quoted = "'from the paper'";
+  EXPECT_FALSE(keylines::unit_at(quoted, 0, quoted.size(), Unit::degrees));
+}
+
 TEST(Units, TextThatIsNoUnitIsNone) {
   // Words, words glued to a number, an exponent of 0 or 1 glued to the
   // symbol, a capital M or E (mega, an exponent), symbols no key is read
@@ -192,7 +324,11 @@ TEST(Units, TextThatIsNoUnitIsNone) {
         "x1e-3", "m10^-1", "\\times10", "(a cage)", "(k)", "e/", "A\xC3\x85", "per", "cubic", "inverse the core",
         "\\mathrm{core}", "$", "\\cdot", "Angstr\xC3\xB6mer",
         // A letter with an accent is another letter: no A, e, deg or nm.
-        "\xC3\xA0", "\xC3\xA4", "\xC4\x85", "\xC3\xA9/A3", "d\xC3\xA9g", "\xC3\xB1m"}) {
+        "\xC3\xA0", "\xC3\xA4", "\xC4\x85", "\xC3\xA9/A3", "d\xC3\xA9g", "\xC3\xB1m",
+        "\xC3\xA0ngstr\xC3\xB6m", "\xC3\x84ngstr\xC3\xB6m",
+        // The electron against no ångström, a lone tilde, a command no
+        // unit is written with.
+        "ea", "em", "~", "\\times", "\\AAx"}) {
     const std::string_view t(text);
     EXPECT_FALSE(keylines::unit_at(t, 0, t.size())) << text;
   }
