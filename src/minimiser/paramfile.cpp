@@ -297,7 +297,10 @@ struct RowField {
 double field_number(std::string_view line, const RowField& f, std::string_view& written, bool last) {
   const size_t first = byte_of_character(line, f.from);
   const std::string_view field = line.substr(first, byte_of_character(line, f.to + 1) - first);
-  const kit::WordSpan w = keylines::value_word_from(field, 0);
+  // The shift, the row's last number, is read in angstrom: a prime glued to
+  // it is a unit of another quantity, not part of it.
+  const keylines::Unit unit = last ? keylines::Unit::angstrom : keylines::Unit::none;
+  const kit::WordSpan w = keylines::value_word_from(field, 0, unit);
   if (w.size == 0) bad_definition(f.where() + " " + f.characters(f.from, f.to) + " hold no number");
   // The whole word the field's word belongs to, in the line, up to a blank
   // or a character that shows as one (a no-break space glued to it).
@@ -306,7 +309,7 @@ double field_number(std::string_view line, const RowField& f, std::string_view& 
   const auto without_closing_comma = [&line, last, start](size_t word_end) {
     return last && word_end > start + 1 && line[word_end - 1] == ',' ? word_end - 1 : word_end;
   };
-  const size_t end = without_closing_comma(keylines::value_word_from(line, first + w.start).end());
+  const size_t end = without_closing_comma(keylines::value_word_from(line, first + w.start, unit).end());
   written = line.substr(start, end - start);
   if (start != first + w.start || end != without_closing_comma(first + w.end()))
     bad_definition(f.where() + " " + std::string(written) + " stands in " +
