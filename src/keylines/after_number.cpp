@@ -170,21 +170,10 @@ std::string_view percent_sign(char32_t c) {
   return {};
 }
 
-// An opening bracket or quote of any script ("(", "（", "「", "«", "„").
-bool opens_bracket(char32_t c) {
-  const int8_t type = category(c);
-  return type == U_START_PUNCTUATION || type == U_INITIAL_PUNCTUATION;
-}
-
 // A bracket or quote that opens a note: those of every script (Unicode's
 // opening and quoting punctuation) and the typewriter's quotes.
 bool opens_note(char32_t c) {
-  switch (category(c)) {
-    case U_START_PUNCTUATION:
-    case U_INITIAL_PUNCTUATION:
-    case U_FINAL_PUNCTUATION: return true;
-    default: return is_one_of(c, U"\"'`\uFF02\uFF07");
-  }
+  return opens_bracket(c) || category(c) == U_FINAL_PUNCTUATION || is_one_of(c, U"\"'`\uFF02\uFF07");
 }
 
 // ---- Pieces --------------------------------------------------------------------

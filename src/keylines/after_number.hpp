@@ -9,25 +9,33 @@
 // "0.4 bis 0.6", "50 (%)", "1 k") and drop the rest without a word.
 //
 // What stands there is read by its shape and as a unit, not by lists of
-// spellings. Past any blanks and characters that show as nothing or as a
+// spellings, each character in its compatibility form ("㎚" is letters, no
+// mark). Past any blanks and characters that show as nothing or as a
 // blank, and a comma closing the numbers, may stand, after a value read in
 // a unit (a length, an inverse length, an angle, an electron density):
 // - nothing, or marks without a letter ("*", "??", "✓", "<--");
 // - the value's unit at its scale, read as an expression (units.hpp: "1/A",
 //   "Å^{-1}", "e Å⁻³", "A°", "°.", "electrons per cubic angstrom"), and
 //   then any note that holds no number and no percent sign ("Å el radio",
-//   "Å, a bit larger"); a unit at another scale ("nm", "radians" after
-//   angstrom or degrees), of another quantity stops the run, since the
-//   value is not converted, and so does a word of any script or a note in
-//   brackets or quotes in its place ("60.0 radius", "3 нм", "1.0（コア）").
+//   "Å, a bit larger", "Å（コア）"); the unit may stand in a note of its
+//   own, opening with "in", "unit" or "units" (a colon after them or not),
+//   in brackets or not, or in brackets before "units" ("(in Å)", "in Å",
+//   "(unit: Å)", "(Å units)"), the rest of the note a note after it; a
+//   unit at another scale ("nm", "radians", a prime alone after degrees,
+//   "60 ′"), of another quantity stops the run, since the value is not
+//   converted, and so does a word of any script or a note in brackets or
+//   quotes in its place ("60.0 radius", "3 нм", "1.0（コア）"), a symbol
+//   of another quantity that is a word opening a phrase among them
+//   ("60.0 el radio").
 // After a value without a unit:
 // - nothing;
 // - a note up to the file's comment mark ("#" or "!"; "/", "#" or "!" in
 //   "positions.dat"), after which nothing is read: words of any script and
 //   marks of any kind ("the core", "→ see below", "*", "?", "<--", "✓"),
 //   and notes in brackets or quotes ("(core)", "「論文の値」"); a unit
-//   alone stops the run ("100 nm"), a symbol that opens a phrase of words
-//   is a word ("1 el ajuste", "100 um die Kurve").
+//   stops the run ("100 nm", "5 nm long", "100 ㎚"), but a symbol that is
+//   also a word of a language (el, um, mm, am, pm, ang, rad) and opens a
+//   phrase of words is a word ("1 el ajuste", "100 um die Kurve").
 // A note holds no number, in brackets and quotes too, glued to a word or
 // not: no digit of any script, no superscript, fraction or other numeral
 // ("²", "½", "Ⅲ"), no piece made only of characters with a numeric value

@@ -262,6 +262,11 @@ bool is_word_on_its_own(char32_t c) {
   return U_SUCCESS(status) && uscript_breaksBetweenLetters(script) != 0;
 }
 
+bool opens_bracket(char32_t c) {
+  const int8_t type = u_charType(static_cast<UChar32>(c));
+  return type == U_START_PUNCTUATION || type == U_INITIAL_PUNCTUATION;
+}
+
 bool is_slash(char32_t c) { return c == '/' || c == U'\u2215' || c == U'\u2044' || c == U'\uFF0F'; }
 
 namespace {

@@ -93,6 +93,10 @@ bool parts_words(char32_t c);
 // and a word of such a script may stand among other letters.
 bool is_word_on_its_own(char32_t c);
 
+// An opening bracket or quote of any script ("(", "（", "「", "«", "„"):
+// Unicode's opening and initial punctuation.
+bool opens_bracket(char32_t c);
+
 // A slash of any form: the solidus, the division slash, the fraction slash,
 // the full-width solidus.
 bool is_slash(char32_t c);

@@ -295,13 +295,6 @@ bool closes_unit(char32_t c) {
          is_one_of(c, U".,;:!?*\u2020\u2021\u2026\u3002\u3001\uFF0C\uFF0E\uFF1A\uFF1B\uFF01\uFF1F");
 }
 
-// An opening bracket or quote of any script: a note glued after the unit
-// opens with one.
-bool opens_bracket(char32_t c) {
-  const int8_t type = category(c);
-  return type == U_START_PUNCTUATION || type == U_INITIAL_PUNCTUATION;
-}
-
 // The ideographic comma and full stop and the full-width comma, semicolon
 // and colon, after which Chinese and Japanese text goes on without a blank.
 bool parts_as_a_blank(char32_t c) { return is_one_of(c, U"\u3001\u3002\uFF0C\uFF1B\uFF1A"); }
@@ -709,9 +702,7 @@ std::vector<Reading> plain_readings(std::string_view plain, Unit key) {
   for (TextCharacter c = character_at(plain, at); c.size > 0 && parts_words(c.code); c = character_at(plain, at))
     at += c.size;
   const TextCharacter first = character_at(plain, at);
-  const int8_t type = category(first.code);
-  const bool bracketed = type == U_START_PUNCTUATION || type == U_INITIAL_PUNCTUATION || first.code == '"' ||
-                         first.code == '\'';
+  const bool bracketed = opens_bracket(first.code) || first.code == '"' || first.code == '\'';
   // A "(" may also open a bracketed factor of the unit ("(1/Å)" alike).
   if (bracketed) {
     size_t inner = at + first.size;

@@ -61,31 +61,40 @@ struct WrittenUnit {
 };
 
 // The unit that `text` holds from byte `at`, ending at a blank, a
-// character that shows as one or as nothing, or `limit`, with the marks
-// that close it ("1/A,", "°.", "(e/Å³)", "Å*"); nullopt where none stands
-// there. Its grammar:
+// character that shows as one or as nothing, a note's opening bracket or
+// quote, or `limit`, with the marks that close it ("1/A,", "°.", "(e/Å³)",
+// "Å*", "Å、"); nullopt where none stands there. It is read as the plain
+// text it typesets (latex.hpp), by a grammar of plain symbols:
 // - symbols and their English names: Å in every form a file gives it (the
 //   letter in any case, the angstrom sign, an A with a combining ring, a
-//   Latin-1 byte, "A°", "Å°", "ang", "angstrom", "ångström", LaTeX's \AA),
-//   the metric lengths (nm, pm, µm, um, mm, cm, m; metre and meter with
-//   their prefixes, micron), the electron (e, el, electron; "e-", "e⁻",
-//   "e^-" with its charge sign), the degree (as keyboards type it: "˚",
-//   "º", "∘", "ᵒ"; deg, degree), the radian (rad, mrad, radian,
-//   milliradian); names in the singular or plural, in any letter case but
-//   "m" and "e";
+//   Latin-1 byte, "A°", "Å°", the ring as plain text writes it, "AA", "A^o",
+//   "Ao", "ang", "angs"; the name by its letters, "angstrom" with the ring
+//   over the A or not, the o plain, with its diaeresis, "oe" or "ø", in any
+//   case, singular or plural: "Ångström", "Angstroem"; any other accent is
+//   another word), the metric lengths (nm, pm, µm, um, mm, cm, m; metre and
+//   meter with their prefixes, micron), the electron (e, el, electron; "e-",
+//   "e⁻", "e^-" with its charge sign; "eÅ⁻³", "eA-3", glued before a capital
+//   A's ångström, as crystallographers write it), the degree (as keyboards
+//   type it: "˚", "º", "∘", "ᵒ"; deg, degree), the minute and second of arc
+//   (arcmin, arcsec, arcminute, arcsecond), the radian (rad, mrad, µrad,
+//   radian, milliradian, microradian); names in the singular or plural, in
+//   any letter case but "m" and "e"; a sign is read as the letters of its
+//   compatibility form ("㎚" is nm, "㎭" rad);
 // - each with a whole exponent ("3", "-1", "^3", "^{-1}", "^(-1)", "**-1",
 //   "³", "⁻¹"; 1 only written out, "Å^1"), a bracketed factor with one too
 //   ("e/(Å³)");
-// - joined by "/", "per", "·", "⋅", "*", "." between two symbols, LaTeX's
-//   "\cdot" and "\,", or a blank; "1/", "/" or "per" before the first;
-//   "inverse", "reciprocal", "square" or "cubic" before a factor,
-//   "squared" or "cubed" after it;
-// - in brackets or quotes or not, LaTeX's "$…$" around the whole or a part
-//   and "\mathrm{…}", "\text{…}", "\si{…}" (with "\per", "\cubic",
-//   "\nano\metre") around one.
+// - joined by "/", "per", "·", "⋅", "*", "." between two symbols, or a
+//   blank; "1/", "/" or "per" before the first; "inverse", "reciprocal",
+//   "square" or "cubic" before a factor, "squared" or "cubed" after it;
+// - in brackets or quotes or not;
+// - after a key read in a unit, a prime alone, in brackets or not: "′" and
+//   the marks typed for it ("'", "´", "’", "‘") a minute of arc, "″", "\""
+//   and two of them a second.
 // Where several readings may end ("Å a bit larger" reads "Å" and "Å a",
 // an area), the one of `key`'s quantity at its scale wins, then one of its
-// quantity, then the longest.
+// quantity, then the longest. In a text read as UTF-8, a word that reads as
+// no unit of `key` at its scale but as one in Windows-1252 ("e/\xC5\xB3",
+// "e/ų" in UTF-8) is read as that unit.
 std::optional<WrittenUnit> unit_at(std::string_view text, size_t at, size_t limit, Unit key = Unit::none);
 
 // How a unit written after a value stands to the unit the value is read in.

@@ -18,14 +18,30 @@ using keylines::UnitFit;
 // 180 / pi degrees in a radian.
 constexpr double kRadian = 57.295779513082323;
 
+// A text, the key it follows, and how it reads: how the unit stands to the
+// key's, its size in angstrom, electrons and degrees, and the text it
+// takes, with what closes it.
+struct UnitRead {
+  const char* text;
+  Unit key;
+  UnitFit fit;
+  double size;
+  const char* unit;
+};
+
+// The unit at the start of c.text, read for a value of key `read_for`,
+// reads as c says.
+void expect_read(const UnitRead& c, Unit read_for) {
+  const std::string_view text(c.text);
+  const std::optional<keylines::WrittenUnit> u = keylines::unit_at(text, 0, text.size(), read_for);
+  ASSERT_TRUE(u) << c.text;
+  EXPECT_EQ(text.substr(0, u->end), c.unit) << c.text;
+  EXPECT_EQ(keylines::fit_of(*u, c.key), c.fit) << c.text;
+  EXPECT_NEAR(u->size, c.size, 1e-12 * c.size) << c.text;
+}
+
 TEST(Units, AUnitIsReadAsAnExpressionOfSymbolsAndExponents) {
-  const struct {
-    const char* text;
-    Unit key;
-    UnitFit fit;
-    double size;       // in angstrom, electrons and degrees
-    const char* unit;  // the text the unit takes, with what closes it
-  } cases[] = {
+  const UnitRead cases[] = {
       // An inverse length: a symbol with a negative exponent in every
       // notation, or under "1/" or "/".
       {"1/A", Unit::per_angstrom, UnitFit::same, 1.0, "1/A"},
@@ -94,14 +110,7 @@ TEST(Units, AUnitIsReadAsAnExpressionOfSymbolsAndExponents) {
       {"\xC3\x85 / the core", Unit::angstrom, UnitFit::same, 1.0, "\xC3\x85"},
       {"e A-3 of the shell", Unit::electron_density, UnitFit::same, 1.0, "e A-3"},
   };
-  for (const auto& c : cases) {
-    const std::string_view text(c.text);
-    const std::optional<keylines::WrittenUnit> u = keylines::unit_at(text, 0, text.size());
-    ASSERT_TRUE(u) << c.text;
-    EXPECT_EQ(text.substr(0, u->end), c.unit) << c.text;
-    EXPECT_EQ(keylines::fit_of(*u, c.key), c.fit) << c.text;
-    EXPECT_NEAR(u->size, c.size, 1e-12 * c.size) << c.text;
-  }
+  for (const UnitRead& c : cases) expect_read(c, Unit::none);
 }
 
 // The forms papers, LaTeX sources and hurried hands give a unit: the
@@ -109,13 +118,7 @@ TEST(Units, AUnitIsReadAsAnExpressionOfSymbolsAndExponents) {
 // symbols, LaTeX, an exponent 1 written out, a footnote mark, the English
 // names and the words that build a unit.
 TEST(Units, TheGrammarReadsTheFormsAUnitIsWrittenIn) {
-  const struct {
-    const char* text;
-    Unit key;
-    UnitFit fit;
-    double size;
-    const char* unit;
-  } cases[] = {
+  const UnitRead cases[] = {
       // The electron with its charge sign, a bracketed factor, a dot.
       {"e-/\xC3\x85" "3", Unit::electron_density, UnitFit::same, 1.0, "e-/\xC3\x85" "3"},
       {"e\xE2\x81\xBB/\xC3\x85\xC2\xB3", Unit::electron_density, UnitFit::same, 1.0, "e\xE2\x81\xBB/\xC3\x85\xC2\xB3"},
@@ -173,27 +176,14 @@ TEST(Units, TheGrammarReadsTheFormsAUnitIsWrittenIn) {
       {"e/\xC3\x85\xC2\xB3 el n\xC3\xBA" "cleo", Unit::electron_density, UnitFit::same, 1.0, "e/\xC3\x85\xC2\xB3"},
       {"\xC3\x85 a bit larger", Unit::none, UnitFit::none_taken, 1.0, "\xC3\x85 a"},
   };
-  for (const auto& c : cases) {
-    const std::string_view text(c.text);
-    const std::optional<keylines::WrittenUnit> u = keylines::unit_at(text, 0, text.size(), c.key);
-    ASSERT_TRUE(u) << c.text;
-    EXPECT_EQ(text.substr(0, u->end), c.unit) << c.text;
-    EXPECT_EQ(keylines::fit_of(*u, c.key), c.fit) << c.text;
-    EXPECT_NEAR(u->size, c.size, 1e-12 * c.size) << c.text;
-  }
+  for (const UnitRead& c : cases) expect_read(c, c.key);
 }
 
 // The key's unit in every form people write it: the ångström by its
 // letters with one of its marks or none, LaTeX as it is typeset, the
 // electron against the length, a note glued after the unit.
 TEST(Units, TheKeysUnitReadsInEveryFormItIsWritten) {
-  const struct {
-    const char* text;
-    Unit key;
-    UnitFit fit;
-    double size;
-    const char* unit;
-  } cases[] = {
+  const UnitRead cases[] = {
       // The ångström: the ring and the diaeresis left out or not, "oe" or
       // "ø" for the ö, any case, singular or plural, and inside a unit.
       {"\xC3\x85ngstrom", Unit::angstrom, UnitFit::same, 1.0, "\xC3\x85ngstrom"},
@@ -243,14 +233,7 @@ TEST(Units, TheKeysUnitReadsInEveryFormItIsWritten) {
       {"e/\xC5\xB3", Unit::electron_density, UnitFit::same, 1.0, "e/\xC5\xB3"},
       {"\xC5\xB0", Unit::angstrom, UnitFit::same, 1.0, "\xC5\xB0"},
   };
-  for (const auto& c : cases) {
-    const std::string_view text(c.text);
-    const std::optional<keylines::WrittenUnit> u = keylines::unit_at(text, 0, text.size(), c.key);
-    ASSERT_TRUE(u) << c.text;
-    EXPECT_EQ(text.substr(0, u->end), c.unit) << c.text;
-    EXPECT_EQ(keylines::fit_of(*u, c.key), c.fit) << c.text;
-    EXPECT_NEAR(u->size, c.size, 1e-12 * c.size) << c.text;
-  }
+  for (const UnitRead& c : cases) expect_read(c, c.key);
 }
 
 // Signs that are units are read as the letters of their compatibility form,
@@ -260,13 +243,7 @@ TEST(Units, TheKeysUnitReadsInEveryFormItIsWritten) {
 TEST(Units, SignsThatAreUnitsAndPrimes) {
   constexpr double kMinute = 1.0 / 60.0;
   constexpr double kSecond = 1.0 / 3600.0;
-  const struct {
-    const char* text;
-    Unit key;
-    UnitFit fit;
-    double size;
-    const char* unit;
-  } cases[] = {
+  const UnitRead cases[] = {
       {"\xE3\x8E\x9A", Unit::angstrom, UnitFit::other_scale, 10.0, "\xE3\x8E\x9A"},         // ㎚
       {"\xE3\x8E\x9B", Unit::angstrom, UnitFit::other_scale, 1e4, "\xE3\x8E\x9B"},          // ㎛
       {"\xE3\x8E\x9C", Unit::angstrom, UnitFit::other_scale, 1e7, "\xE3\x8E\x9C"},          // ㎜
@@ -293,14 +270,7 @@ TEST(Units, SignsThatAreUnitsAndPrimes) {
       {"arcseconds", Unit::degrees, UnitFit::other_scale, kSecond, "arcseconds"},
       {"'", Unit::angstrom, UnitFit::other_quantity, kMinute, "'"},
   };
-  for (const auto& c : cases) {
-    const std::string_view text(c.text);
-    const std::optional<keylines::WrittenUnit> u = keylines::unit_at(text, 0, text.size(), c.key);
-    ASSERT_TRUE(u) << c.text;
-    EXPECT_EQ(text.substr(0, u->end), c.unit) << c.text;
-    EXPECT_EQ(keylines::fit_of(*u, c.key), c.fit) << c.text;
-    EXPECT_NEAR(u->size, c.size, 1e-12 * c.size) << c.text;
-  }
+  for (const UnitRead& c : cases) expect_read(c, c.key);
   // A sign whose form is a word is none, and a prime after a key without a
   // unit, or followed by a word, is none either.
   for (const char* text : {"\xE3\x8D\x8D", "\xE3\x8C\x94"}) {  // ㍍, ㌔
