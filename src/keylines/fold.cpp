@@ -253,6 +253,10 @@ bool is_accent(char32_t c) {
 bool parts_words(char32_t c) {
   if (c == ' ' || c == '\t') return true;
   if (is_accent(c)) return false;
+  // A soft hyphen shows as nothing, but before a number it stands where a
+  // minus was typed or pasted: it belongs to its word as a hyphen does, so
+  // that the word is no number rather than the number without its sign.
+  if (c == U'\u00AD') return false;
   return kind_of(c) == Kind::left_out || kind_of(c) == Kind::blank;
 }
 

@@ -85,7 +85,8 @@ bool is_accent(char32_t c);
 // or a tab, a space of any kind (a no-break, thin or ideographic space), or
 // a character that shows as nothing (a zero-width space, a word joiner, a
 // byte-order mark, a control). An accent typed as a character of its own
-// parts nothing: it belongs to the letter it stands on.
+// parts nothing: it belongs to the letter it stands on; nor does a soft
+// hyphen, which belongs to its word as a hyphen does.
 bool parts_words(char32_t c);
 
 // A letter of a script written without blanks between its words (Han,

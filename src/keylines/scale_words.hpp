@@ -13,7 +13,9 @@ namespace keylines {
 // A word folded as key names are: its letters in small letters without
 // their accents (in their compatibility form, so full-width letters are
 // plain), its digits, and nothing of its hyphens, dots and other marks
-// ("Per-Cent", "p.c.", "Pct.", "v.H." are "percent", "pc", "pct", "vh").
+// ("Per-Cent", "p.c.", "Pct.", "v.H." are "percent", "pc", "pct", "vh"). The
+// vowel signs of the scripts that write a vowel as a mark on its consonant
+// (Devanagari, Bengali, Thai) are letters of the word, not accents.
 std::u32string folded_letters(std::string_view word);
 
 // What a folded word says of the number it follows.
@@ -25,10 +27,12 @@ enum class NumberWord : uint8_t {
 
 // What `folded` (one piece, or two read as one: "per cent", "vom Hundert")
 // is. A word of a script written without blanks is found among other
-// letters too ("百分之五十"). A word that is an ordinary word of another
-// of the languages ("mio", Italian for "my"; "posto", a place) scales the
-// number only where it stands `first`, right after it ("5 Mio", but "il
-// mio cubo").
+// letters too ("百分之五十"), but for the few short ones that ordinary
+// words of their script hold ("メガ" in "メガネ", "พัน" in "พันธะ"), which
+// are found only as a piece of their own. A word that is an ordinary word
+// of another of the languages ("mio", Italian for "my"; "posto", a place)
+// scales the number only where it stands `first`, right after it ("5 Mio",
+// but "il mio cubo").
 NumberWord number_word(std::u32string_view folded, bool first);
 
 }  // namespace keylines

@@ -388,6 +388,32 @@ void readmatrix(FileReader& in, std::string_view key, kit::MatrixR8& m, int32_t 
   close_block(in, key, n_rows, holds_value_row);
 }
 
+// What stands after the last letter of mask row i, the line read last:
+// nothing that the run would pass over as part of the row, neither a fifth
+// entry (a letter T or F standing alone, or a number) nor what may not
+// follow a value without a unit (keylines::past_last_number: a note that
+// holds a number, a percent sign, a sign whose number was lost); a
+// comment, marks or a note of words may stand there.
+void refuse_after_mask_row(const FileReader& in, std::string_view key, std::string_view line, int32_t i,
+                           int32_t n_dim) {
+  const size_t last_at = mask_at(n_dim);  // 1-based: the line's bytes after it follow the row
+  if (line.size() <= last_at) return;
+  const std::string_view last = line.substr(last_at - 1, 1);
+  const std::string_view after = line.substr(last_at);
+  const std::string where = at_line(in, in.number()) + std::string(key) + " row " + std::to_string(i) + " column " +
+                            std::to_string(n_dim) + ": " + std::string(last);
+  kit::WordSpan next = keylines::value_word_from(after, 0);
+  if (after.substr(next.start, next.size) == ",") next = keylines::value_word_from(after, next.end());
+  const std::string_view word = after.substr(next.start, next.size);
+  const std::string_view entry = kit::without_closing_comma(word);
+  if ((entry.size() == 1 && ismaskletter(entry[0])) || keylines::leading_numbers(after).numbers > 0)
+    bad_definition(where + " is followed by " + std::string(word) + ", a fifth entry, and a row holds " +
+                   std::to_string(kColumns) +
+                   ": T (the fit moves it) or F (it keeps it) for each of the three angles and the shift");
+  if (const std::optional<keylines::NumbersPast> past = keylines::past_last_number(last, after, {}))
+    bad_definition(where + " " + past->with + " " + past->rule);
+}
+
 void readlmatrix(FileReader& in, std::string_view key, kit::MatrixL& m, int32_t n_rows, int32_t n_dim) {
   genericfunctions::allocatelmatrix(m, n_rows, n_dim);
   for (int32_t i = 1; i <= n_rows; ++i) {
@@ -406,6 +432,7 @@ void readlmatrix(FileReader& in, std::string_view key, kit::MatrixL& m, int32_t 
                        "; a mask entry is T (the fit moves it) or F (it keeps it)");
       }
     }
+    refuse_after_mask_row(in, key, line, i, n_dim);
   }
   close_block(in, key, n_rows, holds_mask_row);
 }
@@ -835,7 +862,10 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
     const std::string_view key = paramkeys()[v.known].key;
     const std::string_view word = value_word(in, line);
     if (isblockkey(key) || !word.empty()) key_given[v.known] = true;
-    if (const auto refusal = given.take(key, in.number(), isblockkey(key) ? std::string_view() : word))
+    // Each value compared as it is read, a comma closing it aside ("1" and
+    // "1," are one value).
+    const std::string_view as_read = isblockkey(key) ? std::string_view() : kit::without_closing_comma(word);
+    if (const auto refusal = given.take(key, in.number(), as_read))
       bad_definition(*refusal);
     const SettingLine setting{key, word, keylines::key_words(line).rest, at_line(in, in.number()), in.number()};
     if (c.take_setting(setting)) continue;

@@ -1240,7 +1240,7 @@ TEST(KeyLineRuns, AWordInPlaceOfTheUnitStopsNamingItsLine) {
   // naming the word at most: a unit in another script, a note in brackets
   // glued to the value, a word of a file saved as Latin-1, a dash typed as
   // a minus in a file saved as Windows-1252 (read as a control character
-  // that shows as nothing).
+  // that shows as nothing), a soft hyphen there (read as a blank).
   const std::string only = " a word where only the value's unit or a comment may stand: the value is read in ";
   const LineWritten cases[] = {
       {"beads", "q_max: 0.6", "q_max: 0.6 gr\xF6\xDFte",
@@ -1257,6 +1257,8 @@ TEST(KeyLineRuns, AWordInPlaceOfTheUnitStopsNamingItsLine) {
       {"analytic-core-shell", "elec_dens: 0.5", "elec_dens: \x96" "0.2",
        "configure.dat line 6: elec_dens: \\x96" "0.2 is not a number"},
       {"beads", "rotate: 0 0 0", "rotate: 0 0 \x96" "60", "configure.dat line 12: rotate: \\x96" "60 is not a number"},
+      {"analytic-core-shell", "elec_dens: 0.5", "elec_dens: \xAD" "0.2",
+       "configure.dat line 6: elec_dens: \\xAD" "0.2 is not a number"},
   };
   expectlinesrefused(cases);
 }

@@ -135,6 +135,15 @@ TEST(AfterNumber, NothingACommentTheUnitAndANoteOfWordsAndMarksArePassedOver) {
       {" mm, not sure", {}},
       {" il mio cubo", {}},
       {" al mio posto", {}},
+      {" the grand total", {}},
+      {" c\xC3\xB4ng ty", {}},  // công ty, a company: tỷ without its accent
+      // A short word of a script written without blanks inside an ordinary
+      // word of it: メガネ (glasses), ファミリー (a family), พันธะ (a bond).
+      {" \xE3\x83\xA1\xE3\x82\xAC\xE3\x83\x8D", {}},
+      {" \xE3\x83\x95\xE3\x82\xA1\xE3\x83\x9F\xE3\x83\xAA\xE3\x83\xBC", {}},
+      {" \xE0\xB8\x9E\xE0\xB8\xB1\xE0\xB8\x99\xE0\xB8\x98\xE0\xB8\xB0", {}},
+      // A vowel sign is a letter of its word: लेख, an article, is no लाख.
+      {" \xE0\xA4\xB2\xE0\xA5\x87\xE0\xA4\x96", {}},
       // Windows-1252's dashes, quotes and signs read as what they are.
       {" \x93" "core\x94", {}},
       {" \x97 the radius", {}},
@@ -285,10 +294,32 @@ TEST(AfterNumber, WhatCarriesTheNumberOnIsRefusedWithTheWordsItShowsIn) {
       {" y\xC3\xBCzdesi", kPercentWord, " y\xC3\xBCzdesi"},
       {" procentem", kPercentWord, " procentem"},
       {" vom Hundert", kPercentWord, " vom Hundert"},
+      {" \xD8\xAF\xD8\xB1\xD8\xB5\xD8\xAF", kPercentWord, " \xD8\xAF\xD8\xB1\xD8\xB5\xD8\xAF"},  // درصد
+      {" \xD9\x81\xD9\x8A \xD8\xA7\xD9\x84\xD9\x85\xD8\xA6\xD8\xA9", kPercentWord,
+       " \xD9\x81\xD9\x8A \xD8\xA7\xD9\x84\xD9\x85\xD8\xA6\xD8\xA9"},  // في المئة
+      {" Ph\xE1\xBA\xA7n tr\xC4\x83m", kPercentWord, " Ph\xE1\xBA\xA7n tr\xC4\x83m"},  // Phần trăm
+      {" la sut\xC4\x83", kPercentWord, " la sut\xC4\x83"},
+      {" \xE0\xA4\xAA\xE0\xA5\x8D\xE0\xA4\xB0\xE0\xA4\xA4\xE0\xA4\xBF\xE0\xA4\xB6\xE0\xA4\xA4", kPercentWord,
+       " \xE0\xA4\xAA\xE0\xA5\x8D\xE0\xA4\xB0\xE0\xA4\xA4\xE0\xA4\xBF\xE0\xA4\xB6\xE0\xA4\xA4"},  // प्रतिशत
+      {" \xE0\xB9\x80\xE0\xB8\x9B\xE0\xB8\xAD\xE0\xB8\xA3\xE0\xB9\x8C\xE0\xB9\x80\xE0\xB8\x8B\xE0\xB9\x87"
+       "\xE0\xB8\x99\xE0\xB8\x95\xE0\xB9\x8C", kPercentWord,
+       " \xE0\xB9\x80\xE0\xB8\x9B\xE0\xB8\xAD\xE0\xB8\xA3\xE0\xB9\x8C\xE0\xB9\x80\xE0\xB8\x8B\xE0\xB9\x87"
+       "\xE0\xB8\x99\xE0\xB8\x95\xE0\xB9\x8C"},  // เปอร์เซ็นต์
+      {" ppm", kScaleWord, " ppm"},  // parts per million, a fraction as millionths are
+      {" Mia.", kScaleWord, " Mia."},
+      {" lakhs", kScaleWord, " lakhs"},
+      {" t\xE1\xBB\xB7", kScaleWord, " t\xE1\xBB\xB7"},  // tỷ
+      {" \xE0\xA4\xB2\xE0\xA4\xBE\xE0\xA4\x96", kScaleWord, " \xE0\xA4\xB2\xE0\xA4\xBE\xE0\xA4\x96"},  // लाख
+      {" \xE0\xA4\x95\xE0\xA4\xB0\xE0\xA5\x8B\xE0\xA5\x9C", kScaleWord,
+       " \xE0\xA4\x95\xE0\xA4\xB0\xE0\xA5\x8B\xE0\xA5\x9C"},  // करोड़, its ड़ one character
+      // A short word of a script written without blanks as a piece of its own.
+      {" \xE3\x83\xA1\xE3\x82\xAC", kScaleWord, " \xE3\x83\xA1\xE3\x82\xAC"},  // メガ
+      {" \xE0\xB8\x9E\xE0\xB8\xB1\xE0\xB8\x99", kScaleWord, " \xE0\xB8\x9E\xE0\xB8\xB1\xE0\xB8\x99"},  // พัน
       // An ordinary word of another language right after the value, where
       // it scales it.
       {" Mio", kScaleWord, " Mio"},
       {" posto", kPercentWord, " posto"},
+      {" grand", kScaleWord, " grand"},
       // A Windows-1252 per-mille sign and dash.
       {" \x89", kPerMille, " \x89"},
       {" \x96 0.6", kSign, " \x96 0.6"},

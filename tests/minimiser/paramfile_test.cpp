@@ -406,7 +406,9 @@ TEST(ReaderErrors, ValuesNotReadableAsWritten) {
 TEST(ReaderErrors, WhatFollowsARowsLastNumberIsNoPartOfIt) {
   // After a row's fourth number, "x 10", "%" or a fifth number was passed
   // over: the row read 1.5 and the file ran. A comment, marks or the
-  // shift's unit, and a note after it, may stand there.
+  // shift's unit, and a note after it, may stand there. So after a mask
+  // row's fourth letter: a fifth entry or a note with a number was passed
+  // over.
   const std::string form =
       ", which the run would not read; write each number as one word in a plain or exponent form (60, 60.0, 6e1, "
       "6.0d1)";
@@ -459,6 +461,14 @@ TEST(ReaderErrors, WhatFollowsARowsLastNumberIsNoPartOfIt) {
       {"a shift in nm inside its field", 6, before_shift + "       1.5 nm",
        "parm_modelage.in line 7: parameters: row 1 column 4: 1.5 nm has nm after 1.5, which measures a length in "
        "another unit than the value is read in, angstrom: 1.5 nm is 15 angstrom; write the value in angstrom"},
+      {"a fifth mask entry", 18, "  1      T F F F T",
+       "parm_modelage.in line 19: maska: row 1 column 4: F is followed by T, a fifth entry, and a row holds 4: T (the "
+       "fit moves it) or F (it keeps it) for each of the three angles and the shift"},
+      {"a note that holds a number after a mask row", 18, "  1      T F F F (edge 2)",
+       "parm_modelage.in line 19: maska: row 1 column 4: F (edge 2) has (edge 2) after F, a note that holds a number, "
+       "which the run cannot tell from a part of the value; write each number as one word in a plain or exponent "
+       "form (60, 60.0, 6e1, 6.0d1): a note that holds a number, or a letter standing alone, goes behind a comment "
+       "mark (# or !)"},
   });
   const std::string plain = describe(read_text(kvtest::join_lines(two_edge_lines())));
   for (const std::string& written :
@@ -473,6 +483,11 @@ TEST(ReaderErrors, WhatFollowsARowsLastNumberIsNoPartOfIt) {
     l[6] = written;
     EXPECT_EQ(describe(read_text(kvtest::join_lines(l))), plain) << written;
   }
+  // A mask row's comment and note of words.
+  auto notes = two_edge_lines();
+  notes[18] += "# the first edge";
+  notes[19] += "the second edge";
+  EXPECT_EQ(describe(read_text(kvtest::join_lines(notes))), plain);
 }
 
 TEST(ReaderErrors, RowNumbersStandWholeInTheirFields) {
@@ -566,9 +581,11 @@ TEST(ReaderErrors, AKeyGivenTwice) {
   auto same = two_edge_lines();
   same[4] = "fit_restriction: 0.500";
   EXPECT_EQ(read_text(kvtest::join_lines(same)).fit_rest, 0.5);
-  // So is the same number spelled otherwise.
+  // So is the same number spelled otherwise, or closed by a comma.
   same[4] = "fit_restriction: 5e-1";
   EXPECT_EQ(read_text(kvtest::join_lines(same)).fit_rest, 0.5);
+  same[4] = "n_interactions: 50,";
+  EXPECT_EQ(read_text(kvtest::join_lines(same)).n_inter, 50);
   // A block a second time replaced the first.
   auto twice = two_edge_lines();
   const size_t header = twice.size() + 1;
