@@ -368,13 +368,11 @@ class NoteJudge {
   // radio").
   std::optional<StandingUnit> unit_standing_at(size_t at) const {
     if (const std::optional<WrittenUnit> unit = unit_at(text_, at, end_, rules_.unit)) {
-      const bool word = opens_a_phrase(at, *unit) &&
-                        (stage_ == Stage::note || fit_of(*unit, rules_.unit) == UnitFit::other_quantity);
-      if (!word) return StandingUnit{at, *unit};
-      return std::nullopt;
+      const bool a_word = opens_a_phrase(at, *unit) &&
+                          (stage_ == Stage::note || fit_of(*unit, rules_.unit) == UnitFit::other_quantity);
+      return a_word ? std::nullopt : std::optional<StandingUnit>(StandingUnit{at, *unit});
     }
-    if (stage_ == Stage::only_the_unit) return unit_in_a_note(at);
-    return std::nullopt;
+    return stage_ == Stage::only_the_unit ? unit_in_a_note(at) : std::nullopt;
   }
 
   // Whether the unit at `at` is a word that opens a phrase of words: a
