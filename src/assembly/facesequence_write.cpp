@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assembly/facesequence.hpp"
@@ -196,9 +197,16 @@ void writesequence(const tpolyhedra& in_polyhedra) {
   // The whole section is made, and every number checked, before the file is
   // touched.
   const std::vector<std::string> section = sequencesection(in_polyhedra);
+  kit::check(std::all_of(section.begin(), section.end(), [](const std::string& s) { return kit::is_ascii(s); }),
+             "the design's section is written in ASCII");
   const auto raw = kit::openconfigure_raw();
   if (!raw)
     kit::stop_unreadable(std::string(kit::kConfigureFile), [](const kit::WriteFailure&) { reportunreadable(); });
+  // The design is found as the readers find it, in the file's encoding; the
+  // section is ASCII, which reads alike in either, and the file keeps the
+  // encoding it was read in.
+  const kit::TextEncoding encoding = kit::encoding_of(*raw);
+  const kit::ReadingEncoding reading(encoding);
   // The design is found on the lines as read, a byte-order mark the file
   // starts with aside; everything before the design and after it stays as
   // it is, the header line and the mark included. Without a header the
@@ -231,7 +239,7 @@ void writesequence(const tpolyhedra& in_polyhedra) {
   // file as it is.
   if (!raw->empty() && raw->back().end.empty() && keep_after == raw->size()) content.resize(content.size() - end.size());
   const std::string notice = replacedfacelinesnotice(texts, design);
-  kit::rewrite_file(std::string(kit::kConfigureFile), content);
+  kit::rewrite_file(std::string(kit::kConfigureFile), kit::kept_in_encoding(std::move(content), encoding, end));
   if (!notice.empty()) kit::say_message(notice);
 }
 

@@ -46,6 +46,7 @@ void readinfilemodelagesas2d(tmodel& in_model, const std::array<double, 3>& mode
     cinterface::stopconfigureunopenable();
   }
   const std::vector<std::string>& text = *file;
+  const kit::ReadingEncoding reading(kit::encoding_of(text));
   int32_t at = findinputmodel(text, lines);
   if (at < 0) {
     // No section: no model shape, and the run goes on.

@@ -1,7 +1,6 @@
 #include "keylines/fold.hpp"
 
 #include <unicode/uchar.h>
-#include <unicode/ucnv.h>
 #include <unicode/unorm2.h>
 #include <unicode/uscript.h>
 #include <unicode/uspoof.h>
@@ -273,58 +272,22 @@ bool opens_bracket(char32_t c) {
 
 bool is_slash(char32_t c) { return c == '/' || c == U'\u2215' || c == U'\u2044' || c == U'\uFF0F'; }
 
-namespace {
-
-// The character each byte stands for in a file saved in the Windows code
-// page of Western Europe (Windows-1252), as ICU's converter reads it: the
-// Latin-1 character from 0xA0 on, and below it the dashes, quotes and signs
-// a word processor typed ("\x96" the en dash, "\x89" the per-mille sign,
-// "\x93" a quote). A byte the code page leaves undefined (0x81, 0x8D, 0x8F,
-// 0x90, 0x9D), or all of them where ICU has no converter, stays the
-// Latin-1 control it is.
-char32_t windows_1252_character(unsigned char byte) {
-  static const std::array<char32_t, 256> kCharacters = [] {
-    std::array<char32_t, 256> characters{};
-    for (size_t b = 0; b < characters.size(); ++b) characters[b] = static_cast<char32_t>(b);
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter* converter = ucnv_open("windows-1252", &status);
-    if (U_FAILURE(status)) return characters;
-    constexpr UChar kSubstitutes[] = {0xFFFD, 0x1A};
-    for (size_t b = 0x80; b < characters.size(); ++b) {
-      const char in = static_cast<char>(b);
-      std::array<UChar, 2> out{};
-      status = U_ZERO_ERROR;
-      ucnv_reset(converter);
-      const int32_t size = ucnv_toUChars(converter, out.data(), static_cast<int32_t>(out.size()), &in, 1, &status);
-      const bool undefined =
-          std::find(std::begin(kSubstitutes), std::end(kSubstitutes), out[0]) != std::end(kSubstitutes);
-      if (U_SUCCESS(status) && size == 1 && !undefined) characters[b] = out[0];
-    }
-    ucnv_close(converter);
-    return characters;
-  }();
-  return kCharacters[byte];
-}
-
-}  // namespace
-
 TextCharacter character_at(std::string_view text, size_t at) {
   if (at >= text.size()) return {};
   const auto byte = static_cast<unsigned char>(text[at]);
   if (byte >= 0x80 && kit::reading_encoding() == kit::TextEncoding::windows_1252)
-    return {windows_1252_character(byte), 1};
+    return {kit::windows_1252_character(byte), 1};
   char32_t code = 0;
   const size_t size = kit::utf8_sequence(text.substr(at), code);
-  if (size == 0) return {windows_1252_character(static_cast<unsigned char>(text[at])), 1};
+  if (size == 0) return {kit::windows_1252_character(byte), 1};
   return {code, size};
 }
 
 bool holds_letter_or_digit(std::string_view line) {
   for (size_t at = 0; at < line.size();) {
-    char32_t c = 0;
-    const size_t size = kit::utf8_sequence(line.substr(at), c);
-    if (size > 0 && is_letter_or_digit_character(c)) return true;
-    at += std::max<size_t>(size, 1);
+    const TextCharacter c = character_at(line, at);
+    if (is_letter_or_digit_character(c.code)) return true;
+    at += c.size;
   }
   return false;
 }
@@ -333,14 +296,9 @@ FoldedLine folded_line(std::string_view line, SymbolForms symbols) {
   FoldedLine folded;
   Folder folder(folded, symbols);
   for (size_t at = 0; at < line.size();) {
-    char32_t c = 0;
-    const size_t size = kit::utf8_sequence(line.substr(at), c);
-    if (size == 0) {
-      ++at;  // a byte that is no part of UTF-8 text shows as no character
-      continue;
-    }
-    folder.fold(c, at);
-    at += size;
+    const TextCharacter c = character_at(line, at);
+    folder.fold(c.code, at);
+    at += c.size;
   }
   folded.from.push_back(line.size());
   return folded;

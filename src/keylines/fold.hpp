@@ -17,12 +17,16 @@
 //   is kOtherLetter, marked so too.
 // - A digit of any script is its digit.
 // - A character that shows as nothing (a control, a format character such
-//   as a zero-width space, an accent typed as a character of its own, a
-//   byte that is no part of UTF-8 text) is left out; a space of any kind is
-//   a blank; every other character (punctuation and symbols of any script,
-//   private-use bullets, modifier letters such as the triangular colon
-//   U+02D0) is a mark: its own byte where its form is one ASCII mark (the
-//   full-width full stop is "."), kOtherMark otherwise.
+//   as a zero-width space, an accent typed as a character of its own) is
+//   left out; a space of any kind is a blank; every other character
+//   (punctuation and symbols of any script, private-use bullets, modifier
+//   letters such as the triangular colon U+02D0) is a mark: its own byte
+//   where its form is one ASCII mark (the full-width full stop is "."),
+//   kOtherMark otherwise.
+//
+// Each character is read in the encoding of the file being read
+// (character_at): in a file read as Windows-1252 the byte "\xE9" is "é",
+// which folds to "e", and "\xA0" a no-break space, a blank.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -105,9 +109,11 @@ bool is_slash(char32_t c);
 // A character of a text a user wrote and the bytes it takes, in the
 // encoding of the file being read (kit::reading_encoding). In a file read
 // as Windows-1252 every byte is the character it stands for in that code
-// page ("\xC5" is Å, "\xB0" the degree sign, "\x96" the en dash, "\x89"
-// the per-mille sign), the Latin-1 character where the code page has none;
-// in a UTF-8 text a byte that is no part of UTF-8 is read so too.
+// page (kit::windows_1252_character: "\xC5" is Å, "\xB0" the degree sign,
+// "\x96" the en dash, "\x89" the per-mille sign), the Latin-1 character
+// where the code page has none, and "\xC5\xB3" is "Å³"; in a UTF-8 text a
+// byte that is no part of UTF-8 (which no file read as UTF-8 holds) is
+// read so too. Every reader of a user's characters reads them here.
 struct TextCharacter {
   char32_t code = 0;
   size_t size = 0;  // 0 at the text's end
@@ -117,8 +123,7 @@ TextCharacter character_at(std::string_view text, size_t at);
 // Whether a line holds a letter or a digit of any script
 // (is_letter_or_digit_character): a line of blanks, of marks only ("***",
 // "<!-- -->", "═══") or of characters that show as nothing (a no-break or
-// zero-width space) holds none. A byte that is no part of UTF-8 text is no
-// letter or digit.
+// zero-width space) holds none.
 bool holds_letter_or_digit(std::string_view line);
 
 }  // namespace keylines

@@ -94,7 +94,8 @@ bool known_key(std::string_view key, std::span<const KnownKey> known) {
 
 // A line as a reader sees it: every character that visible() names as \xHH
 // (a byte that is no part of UTF-8 text, a control character, one that shows
-// as a blank or as nothing) set aside, but the tab, which stands for a blank.
+// as a blank or as nothing) set aside, but the tab, which stands for a blank,
+// and a character of a file read as Windows-1252 that shows ("\xE9", é).
 struct SeenLine {
   std::string text;
   std::vector<size_t> from;  // from[i]: where text[i] stands in the line; from[text.size()] is the line's end
@@ -119,6 +120,7 @@ SeenLine seen_line(std::string_view line) {
   };
   for (kit::UnseenCharacter c = kit::next_unseen(line, 0); c.size > 0; c = kit::next_unseen(line, c.start + c.size)) {
     if (c.kind == kit::UnseenCharacter::Kind::control && c.code == '\t') continue;
+    if (c.kind == kit::UnseenCharacter::Kind::windows_1252) continue;
     keep_up_to(c.start);
     seen.set_aside.push_back(c);
     at = c.start + c.size;
@@ -148,6 +150,7 @@ std::string described(std::string_view line, const kit::UnseenCharacter& c) {
   switch (c.kind) {
     case kit::UnseenCharacter::Kind::not_text: return "a byte that is no part of UTF-8 text (" + bytes + ")";
     case kit::UnseenCharacter::Kind::control: return "a control character (" + bytes + ")";
+    case kit::UnseenCharacter::Kind::windows_1252: return "a character (" + bytes + ")";  // never set aside
     case kit::UnseenCharacter::Kind::invisible: break;
   }
   std::string named = kit::code_point(c.code);
@@ -253,20 +256,18 @@ std::optional<std::string> key_colon_mistyped(std::string_view line, const SeenL
   const std::optional<std::string_view> key = key_without_colon(word.substr(0, name_size), known);
   if (!key) return std::nullopt;
   const std::string_view after_name = word.substr(name_size);
-  const std::span<const ColonStandIn> stand_ins = colon_stand_ins();
-  const auto mark = std::find_if(stand_ins.begin(), stand_ins.end(),
-                                 [after_name](const ColonStandIn& m) { return after_name.starts_with(m.text); });
-  if (mark == stand_ins.end()) return std::nullopt;
-  if (mark->closes_clause) {
-    const std::string_view glued = after_name.substr(mark->text.size());
+  const ColonStandInAt mark = colon_stand_in_at(after_name);
+  if (mark.stand_in == nullptr) return std::nullopt;
+  if (mark.stand_in->closes_clause) {
+    const std::string_view glued = after_name.substr(mark.size);
     const kit::WordSpan next = kit::word_from(text, first.end());
     if (!reads_as_value(glued.empty() ? text.substr(next.start, next.size) : glued)) return std::nullopt;
   }
   const WordBytes name = word_bytes(seen, first.start, name_size);
   if (const kit::UnseenCharacter* c = seen.set_aside_within(0, name.last + 1))
     return hides(line, *c, name, *key, "in " + std::string(*key));
-  return std::string(word.substr(0, name_size + mark->text.size())) + " is " + std::string(*key) + " written with " +
-         std::string(mark->name) + " for its colon, which a key line needs";
+  return std::string(word.substr(0, name_size + mark.size)) + " is " + std::string(*key) + " written with " +
+         std::string(mark.stand_in->name) + " for its colon, which a key line needs";
 }
 
 // A line whose first word, its characters set aside, starts with a known
@@ -335,14 +336,15 @@ std::optional<std::string> key_near_miss(std::string_view file, std::string_view
   const size_t colon = seen.text.find(':');
   if (colon == std::string::npos) return std::nullopt;
   // One byte for each character, so that an edit is one character: a
-  // character beyond ASCII (the seen text is valid UTF-8) is none of a
-  // key's, and stands as one byte that matches none.
+  // character beyond ASCII is none of a key's, and stands as one byte that
+  // matches none.
   constexpr char kBeyondAscii = '\x80';
+  const std::string_view before_colon = std::string_view(seen.text).substr(0, colon);
   std::string words;
-  for (const char c : seen.text.substr(0, colon)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte & 0xC0u) == 0x80u) continue;  // a continuation byte
-    words += byte >= 0x80u ? kBeyondAscii : c == '\t' ? ' ' : c;
+  for (size_t at = 0; at < before_colon.size();) {
+    const TextCharacter c = character_at(before_colon, at);
+    words += c.code >= 0x80 ? kBeyondAscii : c.code == '\t' ? ' ' : static_cast<char>(c.code);
+    at += c.size;
   }
   words = std::string(kit::trim_trailing(kit::trim_leading(words)));
   if (words.empty()) return std::nullopt;

@@ -115,17 +115,19 @@ KeyLineVerdict judge_key_line(std::string_view file, size_t number, std::string_
 // the words of the one account that fits; nullopt where none does. Read with
 // every character that visible() names as \xHH set aside (a byte that is no
 // part of UTF-8 text, a control character, a no-break or zero-width space;
-// the tab stands for a blank):
+// the tab stands for a blank, and a character of a file read as
+// Windows-1252 that shows, "\xE9", stays):
 // - the line is a key line of `key` with such a character before its
 //   colon: "<what> stands before|in <key>, which hides the key", <what>
-//   being "a byte that is no part of UTF-8 text (\xA0)", "a control
-//   character (\x1A)" or "an invisible character (U+200B, a zero-width
-//   space)";
+//   being "a control character (\x1A)", "an invisible character (U+200B,
+//   a zero-width space)" ("(U+00A0, a no-break space)" of the byte "\xA0"
+//   of a file read as Windows-1252) or, in a text read as UTF-8 that is
+//   none, "a byte that is no part of UTF-8 text (\xA0)";
 // - its first word is the key without its colon and no word of letters
 //   follows: "<word> is <key> written without its colon, which a key line
 //   needs" (or where the colon should be, such a character);
 // - its first word is the key followed by a character typed for its colon
-//   (colon_stand_ins, slip.hpp: a semicolon, an equals sign, a full
+//   (colon_stand_in_at, slip.hpp: a semicolon, an equals sign, a full
 //   stop or a comma before a value, another keyboard's colon): "<word to that
 //   character> is <key> written with <the character named> for its colon,
 //   which a key line needs";

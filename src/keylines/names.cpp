@@ -14,12 +14,9 @@ namespace keylines {
 // comment mark.
 bool opens_a_comment(std::string_view line) {
   size_t at = 0;
-  while (at < line.size()) {
-    char32_t c = 0;
-    const size_t size = kit::utf8_sequence(line.substr(at), c);
-    if (size > 0 && !shows_as_nothing_or_blank(c)) break;
-    at += std::max<size_t>(size, 1);
-  }
+  for (TextCharacter c = character_at(line, at); c.size > 0 && shows_as_nothing_or_blank(c.code);
+       c = character_at(line, at))
+    at += c.size;
   return opens_comment_line(line.substr(at));
 }
 
@@ -348,8 +345,7 @@ size_t colon_strokes(std::string_view line, const FoldedLine& folded, size_t at)
 bool stands_for_colon(std::string_view line, const FoldedLine& folded, const NamePlace& name, size_t i,
                       size_t strokes) {
   if (!name.short_name) return true;
-  char32_t c = 0;
-  if (kit::utf8_sequence(line.substr(folded.from[i]), c) > 0 && typed_for_the_colon(c)) return true;
+  if (typed_for_the_colon(character_at(line, folded.from[i]).code)) return true;
   return i == name.end && digit_at(folded.text, i + strokes);
 }
 
@@ -614,7 +610,7 @@ std::string value_as_written(std::string_view line, const FoldedLine& folded, co
   for (size_t i = v.start; i < v.end; ++i) {
     const std::string_view character = line.substr(folded.from[i], folded.from[i + 1] - folded.from[i]);
     const char b = folded.text[i];
-    const bool plain = (is_digit(b) || (b > ' ' && b < 0x7F && !is_letter(b))) && character.size() > 1;
+    const bool plain = (is_digit(b) || (b > ' ' && b < 0x7F && !is_letter(b))) && character != std::string_view(&b, 1);
     if (plain) {
       out += b;
       continue;

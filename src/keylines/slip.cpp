@@ -54,17 +54,13 @@ CharClass class_of(char32_t c) {
   return is_letter_or_digit_character(c) ? CharClass::letter : CharClass::mark;
 }
 
+// The character at `at` in the encoding of the file being read
+// (keylines::character_at: in a file read as Windows-1252, "\x96" is a
+// dash, a list mark, and "\xF6" the "ö" typed for the colon).
 Character character_at(std::string_view text, size_t at) {
-  if (at >= text.size()) return {};
-  char32_t code = 0;
-  size_t size = kit::utf8_sequence(text.substr(at), code);
-  if (size == 0) {
-    // No valid UTF-8: one byte, taken as a letter of some other text.
-    size = 1;
-    code = static_cast<unsigned char>(text[at]);
-    return {code, size, CharClass::letter};
-  }
-  return {code, size, class_of(code)};
+  const TextCharacter c = keylines::character_at(text, at);
+  if (c.size == 0) return {};
+  return {c.code, c.size, class_of(c.code)};
 }
 
 bool is_blank_at(std::string_view text, size_t at) { return at < text.size() && kit::is_blank_or_tab(text[at]); }
@@ -343,13 +339,12 @@ std::string quoted(std::string_view text) {
 std::string colon_named(std::string_view between, std::string_view key) {
   if (!key.ends_with(':')) return "with " + quoted(between) + " after it";
   if (between.empty()) return "without its colon";
-  for (const ColonStandIn& s : kColonStandIns)
-    if (between == s.text) return "with " + std::string(s.name) + " for its colon";
+  if (const ColonStandInAt s = colon_stand_in_at(between); s.stand_in != nullptr && s.size == between.size())
+    return "with " + std::string(s.stand_in->name) + " for its colon";
   // One character beyond ASCII is named by its code point too: U+037E, the
   // Greek question mark, shows as a semicolon.
-  char32_t code = 0;
-  const size_t size = kit::utf8_sequence(between, code);
-  const std::string named = size == between.size() && code >= 0x80 ? " (" + kit::code_point(code) + ")" : "";
+  const TextCharacter c = keylines::character_at(between, 0);
+  const std::string named = c.size == between.size() && c.code >= 0x80 ? " (" + kit::code_point(c.code) + ")" : "";
   return "with " + quoted(between) + named + " for its colon";
 }
 
@@ -415,7 +410,16 @@ void describe(KeySlip& slip, std::string_view text, uint8_t decoration, const Na
 
 }  // namespace
 
-std::span<const ColonStandIn> colon_stand_ins() { return kColonStandIns; }
+ColonStandInAt colon_stand_in_at(std::string_view text) {
+  const TextCharacter c = keylines::character_at(text, 0);
+  if (c.size == 0) return {};
+  for (const ColonStandIn& s : kColonStandIns) {
+    // The stand-in's own text is the program's, in UTF-8.
+    char32_t code = 0;
+    if (kit::utf8_sequence(s.text, code) == s.text.size() && code == c.code) return {&s, c.size};
+  }
+  return {};
+}
 
 bool typed_for_the_colon(char32_t c) {
   switch (c) {

@@ -30,7 +30,15 @@ struct ColonStandIn {
   std::string_view name;  // as a message names it
   bool closes_clause = false;
 };
-std::span<const ColonStandIn> colon_stand_ins();
+// The stand-in for the colon that opens `text`, read in the encoding of the
+// file being read (character_at: a file read as Windows-1252 holds no
+// full-width colon), and the bytes it takes there; none (nullptr, 0) when
+// `text` opens with no stand-in.
+struct ColonStandInAt {
+  const ColonStandIn* stand_in = nullptr;
+  size_t size = 0;
+};
+ColonStandInAt colon_stand_in_at(std::string_view text);
 
 // The letters typed on the colon's key, or beside it, on the common
 // keyboards: "l" beside it on an English one, and the letter some others put

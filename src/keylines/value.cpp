@@ -24,15 +24,13 @@ namespace {
 // The byte at which a line is cut to `width` columns: `width`, or the start
 // of the character that would be split there, so that the cut never leaves
 // a part of a character ("のり" cut in its middle byte would leave bytes a
-// reader takes for "¹" or "³").
+// reader takes for "¹" or "³"). In a file read as Windows-1252 each byte is
+// a character, and none is split.
 size_t cut_at_character(std::string_view line, size_t width) {
   if (width >= line.size()) return width;
   constexpr size_t kLongestCharacter = 4;  // bytes of a UTF-8 sequence
-  for (size_t back = 1; back < kLongestCharacter && back <= width; ++back) {
-    char32_t code = 0;
-    const size_t size = kit::utf8_sequence(line.substr(width - back), code);
-    if (size > back) return width - back;
-  }
+  for (size_t back = 1; back < kLongestCharacter && back <= width; ++back)
+    if (character_at(line, width - back).size > back) return width - back;
   return width;
 }
 
@@ -334,7 +332,7 @@ std::string after_last_number(std::span<const std::string_view> numbers, std::st
     case Fault::not_the_unit:
       return "has " + std::string(with) + " after " + last + ", " + what + ": the value is read in " +
              std::string(unit_name(rules.unit)) + ", and a note goes after its unit, " +
-             std::string(unit_symbol(rules.unit)) + ", or behind a comment mark (" +
+             kit::in_reading_encoding(unit_symbol(rules.unit)) + ", or behind a comment mark (" +
              listed_marks(rules.comment_marks) + ")";
     case Fault::unit_scale:
     case Fault::unit_quantity:

@@ -33,24 +33,16 @@ constexpr int64_t kMaxPoints = 1000000;
 constexpr std::string_view kCommentMarks = "/#!";
 
 // The first two pieces of `field` before any "/" (empty where there are
-// fewer). The first starts after the blanks and tabs that open the field
-// and ends where the words of a value part (keylines::value_word_from): at
-// a blank, a tab or a character that shows as one or as nothing (a
-// no-break space glued to the number), or at an opening bracket or quote
-// glued to the number ("1(core)", "1.0(core)"), which part it from the
-// second. A field that opens with a character that shows as a blank or as
-// nothing (a byte-order mark inside the file is no blank) holds it in its
-// first piece, which then reads as no number.
+// fewer): the words of a value (keylines::value_word_from), parted by
+// blanks, tabs and the characters that show as one or as nothing (a
+// no-break space, a zero-width space, a byte-order mark inside the file),
+// before the first piece as after it, and by an opening bracket or quote
+// glued to the number ("1(core)", "1.0(core)").
 std::array<std::string_view, 2> first_pieces(std::string_view field) {
   field = field.substr(0, field.find('/'));
-  const size_t start = std::min(field.find_first_not_of(" \t"), field.size());
-  size_t first_end = start + keylines::character_at(field, start).size;
-  if (const kit::WordSpan word = keylines::value_word_from(field, start); word.start == start)
-    first_end = word.end();
-  else if (const kit::WordSpan on = keylines::value_word_from(field, first_end); on.start == first_end)
-    first_end = on.end();
-  const kit::WordSpan second = keylines::value_word_from(field, first_end);
-  return {field.substr(start, first_end - start), field.substr(second.start, second.size)};
+  const kit::WordSpan first = keylines::value_word_from(field, 0);
+  const kit::WordSpan second = keylines::value_word_from(field, first.end());
+  return {field.substr(first.start, first.size), field.substr(second.start, second.size)};
 }
 
 // Whether `piece` begins as a number or an exponent does: a digit, a sign
@@ -115,10 +107,13 @@ void read_position3d(kit::MatrixR8& vertexs) {
     kit::stop("-------------- ERROR: positions.dat cannot be opened. ---------------------");
   }
   // A file saved as UTF-16, or no text, holds no line of three numbers: it
-  // is named for what it is, not by its first line.
-  if (const std::optional<std::vector<std::string>> lines = kit::read_lines(name))
+  // is named for what it is, not by its first line. The file is read in one
+  // encoding, chosen from all its bytes.
+  const std::optional<std::vector<std::string>> lines = kit::read_lines(name);
+  if (lines)
     if (const std::optional<std::string> why = kit::not_plain_text(name, *lines))
       errormensagensshape(4, name + " " + *why);
+  const kit::ReadingEncoding reading(lines ? kit::encoding_of(*lines) : kit::TextEncoding::utf8);
   std::vector<double> xyz;
   std::string line;
   int64_t j = 0;

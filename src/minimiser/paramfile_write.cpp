@@ -291,7 +291,15 @@ void writeparamminfile(const tparamadjust& in_param_adjust, std::string_view tit
   std::error_code ec;
   std::optional<std::vector<kit::RawLine>> old = kit::read_raw_lines(name);
   if (!old && std::filesystem::exists(name, ec)) kit::stop_unreadable(name);
-  kit::rewrite_file(name, mergedfile(old.value_or(std::vector<kit::RawLine>{}), buffer, in_param_adjust.n_params));
+  if (!old) old.emplace();
+  // The lines the writer owns are found as the reader reads them, in the
+  // file's encoding; its own lines are ASCII, which reads alike in either,
+  // and the file keeps the encoding it was read in.
+  const kit::TextEncoding encoding = kit::encoding_of(*old);
+  const kit::ReadingEncoding reading(encoding);
+  kit::check(kit::is_ascii(buffer), "the fit writes its own lines in ASCII");
+  kit::rewrite_file(name, kit::kept_in_encoding(mergedfile(*old, buffer, in_param_adjust.n_params), encoding,
+                                                kit::line_end_of(*old)));
 }
 
 }  // namespace nrecipes01

@@ -89,6 +89,22 @@ bool starts_with_byte_order_mark(const std::string& path) {
   return in.read(start.data(), static_cast<std::streamsize>(start.size())) && start == kByteOrderMark;
 }
 
+TextEncoding encoding_of(const std::vector<RawLine>& lines) {
+  for (const RawLine& l : lines)
+    if (encoding_of(std::string_view(l.text)) == TextEncoding::windows_1252) return TextEncoding::windows_1252;
+  return TextEncoding::utf8;
+}
+
+std::string kept_in_encoding(std::string text, TextEncoding encoding, std::string_view line_end) {
+  if (encoding != TextEncoding::windows_1252) return text;
+  const std::string_view body = without_byte_order_mark(text);
+  if (is_ascii(body) || encoding_of(body) == TextEncoding::windows_1252) return text;
+  if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += line_end;
+  text += kWindows1252Line;
+  text += line_end;
+  return text;
+}
+
 std::optional<std::vector<RawLine>> read_raw_lines(const std::string& path) {
   auto text = read_whole(path);
   if (!text) return std::nullopt;

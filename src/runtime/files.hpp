@@ -26,6 +26,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/text.hpp"
+
 namespace kit {
 
 // One line as it stands in the file: its text, without the line end (the
@@ -92,7 +94,9 @@ std::string configure_line_lead(size_t number);
 // The lines of "configure.dat", which is created empty when it is missing;
 // nullopt when it cannot be opened (a directory of that name included). The
 // main program never meets a missing file here: requireconfigure stops it
-// first.
+// first. Each reader that opens it reads its lines in the file's encoding,
+// a ReadingEncoding of encoding_of(lines) held over their reading, as the
+// reader of every file a user writes does.
 std::optional<std::vector<std::string>> openconfigure();
 // The same as raw lines, for code that rewrites part of the file and keeps
 // the rest byte for byte.
@@ -178,6 +182,26 @@ void require_writable(const std::string& path);
 // open WriteSet lets go of a text it held for it (the file is no part of its
 // commit).
 void rewrite_file(const std::string& path, std::string_view content, const WriteFailureReport& report = {});
+
+// The encoding of a file whose raw lines are `lines` (encoding_of).
+TextEncoding encoding_of(const std::vector<RawLine>& lines);
+
+// The text of a file a user writes, read in `encoding`, as a writer that
+// rewrites some of its lines (its own lines in ASCII, the others kept byte
+// for byte) writes it back, so that it reads as it read: `text` itself,
+// unless the file was read as Windows-1252 and the lines the writer
+// replaced held its last bytes outside UTF-8 while bytes beyond ASCII
+// remain, which would then read as UTF-8 ("\xC5\xB3" as "ų", no longer
+// "Å³"). `text` then ends with `kWindows1252Line`, a comment line that
+// holds bytes outside UTF-8, each line ended by `line_end`: the file still
+// reads as Windows-1252, and the next rewrite keeps that line as one of
+// the file's own.
+std::string kept_in_encoding(std::string text, TextEncoding encoding, std::string_view line_end);
+
+// That comment line, in Windows-1252 (a comment in "configure.dat" and
+// "parm_modelage.in" alike).
+inline constexpr std::string_view kWindows1252Line =
+    "# Windows-1252 text (\xE9, \xC5, \xB0): this line keeps the file read as such.";
 
 // Removes the temporary files of replacements not yet complete (those the
 // open WriteSet holds among them) and the scratch directories of the run,

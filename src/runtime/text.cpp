@@ -1,8 +1,11 @@
 #include "runtime/text.hpp"
 
 #include <unicode/uchar.h>
+#include <unicode/ucnv.h>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 #include "runtime/stop.hpp"
 
@@ -118,33 +121,77 @@ void append_escaped(std::string& out, std::string_view bytes) {
 
 }  // namespace
 
-UnseenCharacter next_unseen(std::string_view text, size_t from) {
-  for (size_t i = from; i < text.size();) {
-    char32_t code = 0;
-    const size_t n = utf8_sequence(text.substr(i), code);
-    if (n == 0) return {i, 1, UnseenCharacter::Kind::not_text, 0};
-    if (unseen(code)) {
-      const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F);
-      return {i, n, control ? UnseenCharacter::Kind::control : UnseenCharacter::Kind::invisible, code};
-    }
-    i += n;
-  }
-  return {text.size(), 0, UnseenCharacter::Kind::not_text, 0};
-}
-
 namespace {
 thread_local TextEncoding t_reading_encoding = TextEncoding::utf8;
 }  // namespace
 
+TextEncoding encoding_of(std::string_view text) {
+  for (size_t at = 0; at < text.size();) {
+    char32_t code = 0;
+    const size_t size = utf8_sequence(text.substr(at), code);
+    if (size == 0) return TextEncoding::windows_1252;
+    at += size;
+  }
+  return TextEncoding::utf8;
+}
+
 TextEncoding encoding_of(const std::vector<std::string>& lines) {
   for (const std::string& line : lines)
-    for (size_t at = 0; at < line.size();) {
-      char32_t code = 0;
-      const size_t size = utf8_sequence(std::string_view(line).substr(at), code);
-      if (size == 0) return TextEncoding::windows_1252;
-      at += size;
-    }
+    if (encoding_of(std::string_view(line)) == TextEncoding::windows_1252) return TextEncoding::windows_1252;
   return TextEncoding::utf8;
+}
+
+char32_t windows_1252_character(unsigned char byte) {
+  static const std::array<char32_t, 256> kCharacters = [] {
+    std::array<char32_t, 256> characters{};
+    for (size_t b = 0; b < characters.size(); ++b) characters[b] = static_cast<char32_t>(b);
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open("windows-1252", &status);
+    if (U_FAILURE(status)) return characters;
+    // What the converter gives for a byte the code page leaves undefined.
+    constexpr UChar kSubstitutes[] = {0xFFFD, 0x1A};
+    for (size_t b = 0x80; b < characters.size(); ++b) {
+      const char in = static_cast<char>(b);
+      std::array<UChar, 2> out{};
+      status = U_ZERO_ERROR;
+      ucnv_reset(converter);
+      const int32_t size = ucnv_toUChars(converter, out.data(), static_cast<int32_t>(out.size()), &in, 1, &status);
+      const bool undefined =
+          std::find(std::begin(kSubstitutes), std::end(kSubstitutes), out[0]) != std::end(kSubstitutes);
+      if (U_SUCCESS(status) && size == 1 && !undefined) characters[b] = out[0];
+    }
+    ucnv_close(converter);
+    return characters;
+  }();
+  return kCharacters[byte];
+}
+
+namespace {
+
+// The byte of a character beyond ASCII in Windows-1252; 0 where the code
+// page has none.
+unsigned char windows_1252_byte(char32_t code) {
+  for (unsigned b = 0x80; b <= 0xFF; ++b)
+    if (windows_1252_character(static_cast<unsigned char>(b)) == code) return static_cast<unsigned char>(b);
+  return 0;
+}
+
+}  // namespace
+
+std::string in_reading_encoding(std::string_view text) {
+  if (reading_encoding() != TextEncoding::windows_1252) return std::string(text);
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    char32_t code = 0;
+    const size_t size = std::max<size_t>(utf8_sequence(text.substr(at), code), 1);
+    const unsigned char byte = size > 1 ? windows_1252_byte(code) : 0;
+    if (byte != 0)
+      out += static_cast<char>(byte);
+    else
+      out += text.substr(at, size);  // ASCII, or a character the code page has not
+    at += size;
+  }
+  return out;
 }
 
 TextEncoding reading_encoding() { return t_reading_encoding; }
@@ -154,6 +201,32 @@ ReadingEncoding::ReadingEncoding(TextEncoding encoding) : outer_(t_reading_encod
 }
 
 ReadingEncoding::~ReadingEncoding() { t_reading_encoding = outer_; }
+
+namespace {
+
+UnseenCharacter::Kind kind_of_unseen(char32_t code) {
+  const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F);
+  return control ? UnseenCharacter::Kind::control : UnseenCharacter::Kind::invisible;
+}
+
+}  // namespace
+
+UnseenCharacter next_unseen(std::string_view text, size_t from) {
+  const bool windows_1252 = reading_encoding() == TextEncoding::windows_1252;
+  for (size_t i = from; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (windows_1252 && byte >= 0x80) {
+      const char32_t code = windows_1252_character(byte);
+      return {i, 1, unseen(code) ? kind_of_unseen(code) : UnseenCharacter::Kind::windows_1252, code};
+    }
+    char32_t code = 0;
+    const size_t n = utf8_sequence(text.substr(i), code);
+    if (n == 0) return {i, 1, UnseenCharacter::Kind::not_text, 0};
+    if (unseen(code)) return {i, n, kind_of_unseen(code), code};
+    i += n;
+  }
+  return {text.size(), 0, UnseenCharacter::Kind::not_text, 0};
+}
 
 std::string visible(std::string_view text) {
   std::string out;

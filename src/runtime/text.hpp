@@ -40,6 +40,13 @@ std::string fixed(std::string_view s, size_t n);
 // when longer, since a file name is never cut.
 std::string fixed_file_name(std::string_view name);
 
+// Whether every byte of `text` is ASCII (below 0x80).
+inline bool is_ascii(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 // The small letter of an ASCII capital; any other byte as it is.
 inline char small_letter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -70,8 +77,12 @@ inline std::string_view trim_leading(std::string_view s) {
 // character that shows as a blank or as nothing without being a blank (a
 // no-break space, a zero-width space, a byte-order mark, ...) written as
 // \xHH for each of its bytes ("\xC5", "\xC2\xA0"); every other character,
-// valid UTF-8 such as "Å" included, as it is. A message that quotes what a
-// user wrote quotes it so, and never hands a terminal raw bytes.
+// valid UTF-8 such as "Å" included, as it is. In a text read as
+// Windows-1252 (reading_encoding) every byte beyond ASCII is written so
+// ("\xC5\xB3" of the "Å³" such a file holds), so that a message never shows
+// its bytes as the UTF-8 character they would make ("ų"). A message that
+// quotes what a user wrote quotes it so, and never hands a terminal raw
+// bytes.
 std::string visible(std::string_view text);
 
 // "U+200B": a code point as a message names it, at least four hexadecimal
@@ -90,8 +101,27 @@ size_t utf8_sequence(std::string_view s, char32_t& code);
 // and "\xC5\xB3" is "Å³", not the UTF-8 "ų").
 enum class TextEncoding : uint8_t { utf8, windows_1252 };
 
-// The encoding of a file whose lines are `lines`.
+// The encoding of a file whose bytes are `text`, or whose lines are `lines`
+// (the line ends and a byte-order mark, which are UTF-8, change nothing).
+TextEncoding encoding_of(std::string_view text);
 TextEncoding encoding_of(const std::vector<std::string>& lines);
+
+// The character a byte stands for in Windows-1252, the Western code page of
+// Windows, as ICU's converter reads it: ASCII as it is, the Latin-1
+// character from 0xA0 on, and between them the dashes, quotes and signs a
+// word processor typed ("\x96" the en dash, "\x89" the per-mille sign,
+// "\x93" a quote). A byte the code page leaves undefined (0x81, 0x8D, 0x8F,
+// 0x90, 0x9D), or every byte where ICU has no converter, is the Latin-1
+// control it is.
+char32_t windows_1252_character(unsigned char byte);
+
+// The program's own text (UTF-8) as a text in the encoding being read
+// (reading_encoding) holds it: itself, or in Windows-1252 each character
+// the code page has as its byte ("\xC5" of "Å"). A message that tells a
+// user what to write in a file so names it as it quotes the file's own
+// text: "1/\xC5" for a file read as Windows-1252, as visible() shows the
+// "1/Å" written there.
+std::string in_reading_encoding(std::string_view text);
 
 // The encoding the texts being read on this thread are in: UTF-8 (a byte
 // outside it read as its Windows-1252 character) unless a ReadingEncoding
@@ -99,7 +129,9 @@ TextEncoding encoding_of(const std::vector<std::string>& lines);
 TextEncoding reading_encoding();
 
 // While it lives, the texts read on this thread are read in `encoding`: the
-// reader of a file holds one over the reading of its lines.
+// reader of a file holds one over everything that reads and judges its
+// lines, the messages of the stops they cause included. One made while
+// another lives puts the outer one back when it ends.
 class ReadingEncoding {
  public:
   explicit ReadingEncoding(TextEncoding encoding);
@@ -118,15 +150,20 @@ struct UnseenCharacter {
     not_text,   // a byte that is no part of valid UTF-8 (a Latin-1 no-break space, 0xA0)
     control,    // a control character (0x1A, a tab, U+0085)
     invisible,  // one that shows as a blank or as nothing without being a blank (U+00A0, U+200B)
+    // A character beyond ASCII of a text read as Windows-1252 that shows
+    // ("\xE9", é): written as its byte all the same.
+    windows_1252,
   };
   size_t start = 0;
   size_t size = 0;
   Kind kind = Kind::not_text;
-  char32_t code = 0;  // the code point of a control or invisible character
+  char32_t code = 0;  // the code point of a control, invisible or Windows-1252 character
 };
 
-// The first such character of `text` at or after byte `from`; size 0 when
-// there is none.
+// The first such character of `text` at or after byte `from`, in the
+// encoding being read (reading_encoding): in a text read as Windows-1252,
+// each byte beyond ASCII is one, a control, an invisible character (0xA0,
+// the no-break space) or a Windows-1252 one. Size 0 when there is none.
 UnseenCharacter next_unseen(std::string_view text, size_t from = 0);
 
 // The 1-based substring s(from:to), checked: 1 <= from, to <= len(s); an

@@ -65,7 +65,10 @@ size_t entries(const std::string& dir) {
 
 // The rewrite replaces the design alone: from its header (kept as written)
 // through its stencil lines, or through its last line when it has none yet.
-// The lines it writes take the line end of the file's first line.
+// The lines it writes take the line end of the file's first line. A file
+// read as Windows-1252 whose only byte outside UTF-8 stood in the design
+// would read as UTF-8 ("\xC5\xB3" as "ų", no longer "Å³"): a comment line of
+// Windows-1252 closes it, which keeps it read as it was.
 TEST(FaceSequenceWriter, KeepsEveryLineOutsideTheDesign) {
   tpolyhedra p;
   read_t(p);
@@ -97,6 +100,10 @@ TEST(FaceSequenceWriter, KeepsEveryLineOutsideTheDesign) {
       {"the same design, its last line without end", without_last_end(asmtest::section_t()),
        without_last_end(asmtest::section_t())},
       {"empty file", "", asmtest::section_t()},
+      {"Windows-1252 whose byte outside UTF-8 stood in the design",
+       "elec_dens: 0.5 e/\xC5\xB3\nFACES_SEQUENCES:\nseq_automatic: 1 c\x9Cur\n",
+       "elec_dens: 0.5 e/\xC5\xB3\n" + asmtest::section_t() +
+           "# Windows-1252 text (\xE9, \xC5, \xB0): this line keeps the file read as such.\n"},
   };
   for (const auto& c : cases) {
     kvtest::InDir d;

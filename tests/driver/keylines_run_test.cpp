@@ -121,18 +121,19 @@ TEST(KeyLineRuns, KeysHiddenFromTheReaderStopTheExamples) {
   // cage was off, the save range of the bead images was the default. A
   // required key hidden so was named missing from its section, the line
   // that hid it unnamed; a header out of its form, or a second one, left
-  // the keys of its section to be named outside it.
+  // the keys of its section to be named outside it. A byte \xA0 makes the
+  // file one read as Windows-1252, where it is a no-break space.
   const std::string hides = ", which hides the key";
   const std::string no = " is not a key of configure.dat";
   const struct {
     std::string road, from, to, name;
   } cases[] = {
       {"analytic-core-shell", "elec_dens: 0.5", "\xA0" "elec_dens: 0.5",
-       "configure.dat line 6: a byte that is no part of UTF-8 text (\\xA0) stands before elec_dens:" + hides},
+       "configure.dat line 6: an invisible character (U+00A0, a no-break space) stands before elec_dens:" + hides},
       {"analytic-core-shell", "elec_dens: 0.5", "elec_d\xE2\x80\x8B" "ens: 0.5",
        "configure.dat line 6: an invisible character (U+200B, a zero-width space) stands in elec_dens:" + hides},
       {"analytic-core-shell", "R_expand: 30.0", "\xA0R_expand: 30.0",
-       "configure.dat line 9: a byte that is no part of UTF-8 text (\\xA0) stands before R_expand:" + hides},
+       "configure.dat line 9: an invisible character (U+00A0, a no-break space) stands before R_expand:" + hides},
       {"default", "min_dist_steric: 2.0", "min_$ist_steric: 2.0",
        "configure.dat line 5: min_$ist_steric:" + no + "; the nearest key is min_dist_steric:"},
       {"beads", "range_save_data_degree: 90 90", "range_save_data_degree\x1A 90 90",
@@ -1240,12 +1241,14 @@ TEST(KeyLineRuns, AWordInPlaceOfTheUnitStopsNamingItsLine) {
   // naming the word at most: a unit in another script, a note in brackets
   // glued to the value, a word of a file saved as Latin-1, a dash typed as
   // a minus in a file saved as Windows-1252 (read as a control character
-  // that shows as nothing), a soft hyphen there (read as a blank).
+  // that shows as nothing), a soft hyphen there (read as a blank). A file
+  // read as Windows-1252 is told its unit as the file would hold it, as a
+  // message quotes the file's own bytes.
   const std::string only = " a word where only the value's unit or a comment may stand: the value is read in ";
   const LineWritten cases[] = {
       {"beads", "q_max: 0.6", "q_max: 0.6 gr\xF6\xDFte",
        "configure.dat line 14: q_max: 0.6 gr\\xF6\\xDFte has gr\\xF6\\xDFte after 0.6," + only +
-           "1/angstrom, and a note goes after its unit, 1/\xC3\x85, or behind a comment mark (# or !)"},
+           "1/angstrom, and a note goes after its unit, 1/\\xC5, or behind a comment mark (# or !)"},
       {"beads", "R_expand: 11", "R_expand: 1.1 \xD0\xBD\xD0\xBC",
        "configure.dat line 8: R_expand: 1.1 \xD0\xBD\xD0\xBC has \xD0\xBD\xD0\xBC after 1.1," + only +
            "angstrom, and a note goes after its unit, \xC3\x85, or behind a comment mark (# or !)"},
@@ -1374,11 +1377,12 @@ TEST(KeyLineRuns, ParameterFileLinesReadAsWrittenOrRefused) {
                 "parm_modelage.in line 4: Kind_Min: is not a key of parm_modelage.in; the nearest key is kind_Min:");
   expectrefused("kind_Min 1", withparm([](const std::string& p) { return p + "kind_Min 1\n"; }),
                 "parm_modelage.in line 4: kind_Min is kind_Min: written without its colon, which a key line needs");
-  // Behind a Latin-1 no-break space the key was free text.
+  // Behind a Latin-1 no-break space the key was free text: the byte makes
+  // the file one read as Windows-1252, where it is a no-break space.
   expectrefused("a Latin-1 byte before fit_restriction:", withparm([](const std::string& p) {
                   return replaced(p, "fit_restriction: 0.0", "\xA0" "fit_restriction: 0.1");
                 }),
-                "parm_modelage.in line 2: a byte that is no part of UTF-8 text (\\xA0) stands before "
+                "parm_modelage.in line 2: an invisible character (U+00A0, a no-break space) stands before "
                 "fit_restriction:, which hides the key");
 
   // A comma closing a setting's value, as one closes a value of

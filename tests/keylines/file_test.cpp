@@ -37,8 +37,9 @@ struct GapLine {
   std::string text;
 };
 
-// Lines of no letter or digit: a rule of marks, what shows as nothing, a
-// byte that is no UTF-8 text, and a comment behind a no-break space.
+// Lines of no letter or digit: a rule of marks, what shows as nothing, the
+// dashes of a file saved as Windows-1252, and a comment behind a no-break
+// space.
 const GapLine kGapLines[] = {
     {"blank", ""},
     {"asterisks", "***"},
@@ -60,7 +61,7 @@ const GapLine kGapLines[] = {
     {"a word joiner", "\xE2\x81\xA0"},
     {"a byte-order mark inside the file", "\xEF\xBB\xBF"},
     {"tabs and a no-break space", "\t\t\xC2\xA0"},
-    {"bytes that are no UTF-8 text", "\xFF\xC3 \x80"},
+    {"em dashes and a no-break space of Windows-1252", "\x97\x97\xA0"},
     {"a comment behind a no-break space", "\xC2\xA0# was 45"},
 };
 

@@ -13,10 +13,10 @@ namespace {
 TEST(FoldedLines, EachCharacterFoldsToItsPlainForm) {
   // Letters to small ones, full-width and ligature forms to their plain
   // letters, any space to a blank; what shows as nothing (a zero-width
-  // space, a control, a byte that is no UTF-8) is left out; a Latin letter
-  // with an accent, typed as one character or with the accent apart, is its
-  // plain letter; other letters and marks beyond ASCII are one byte each, a
-  // mark whose form holds letters ("No" of the numero sign) stays a mark.
+  // space, a control) is left out; a Latin letter with an accent, typed as
+  // one character or with the accent apart, is its plain letter; other
+  // letters and marks beyond ASCII are one byte each, a mark whose form
+  // holds letters ("No" of the numero sign) stays a mark.
   const std::string o(1, keylines::kOtherLetter), m(1, keylines::kOtherMark);
   const struct {
     std::string line, folded;
@@ -25,7 +25,7 @@ TEST(FoldedLines, EachCharacterFoldsToItsPlainForm) {
       {"\xEF\xBD\x85\xEF\xBC\xBF\xEF\xBC\x9A\xEF\xBC\x90\xEF\xBC\x8E\xEF\xBC\x95", "e_:0.5"},
       {"\xEF\xAC\x81: 1", "fi: 1"},                              // the ligature fi
       {"a\xC2\xA0" "b\xE3\x80\x80" "c\td", "a b c d"},            // no-break, ideographic space, tab
-      {"a\xE2\x80\x8B" "b\x1A" "c\xA0" "d", "abcd"},              // zero-width space, control, Latin-1 byte
+      {"a\xE2\x80\x8B" "b\x1A" "c", "abc"},                      // zero-width space, control
       {"\xC3\xA9t\xC3\xA9", "ete"},                               // accented letters
       {"e\xCC\x81t\xC3\xA9", "ete"},                              // a combining accent belongs to its letter
       {"f\xC4\xB1le \xC5\x94_expand \xC3\xB1", "file r_expand n"}, // dotless i, R with an acute, n with a tilde

@@ -277,10 +277,18 @@ TEST(PointFile, LinesGivePointsOrStop) {
                "carries 3.0440 on with \xCF\x87 10^-1, a letter standing alone before a number (an exponent or a "
                "factor written with a letter)" + form)},
       // "#" and "!" open a comment as "/" does, whatever follows them; a
-      // no-break space glued to a number parts it as a blank does.
+      // character that shows as a blank or as nothing glued to a number
+      // parts it as a blank does, after it and before it (a no-break space,
+      // a zero-width space, a byte-order mark inside the file, and "\xA0" of
+      // a file read as Windows-1252; "\xC2\xA0" is "Â" and a no-break space
+      // there, and "Â" no number).
       {"1.0, -1.0, 1.0 # 2nd try\n", {{1, -1, 1}}, ""},
       {"1.0, -1.0, 1.0 ! 3rd corner\n", {{1, -1, 1}}, ""},
       {"1.0\xC2\xA0, -1.0, 1.0\xE2\x80\x8B\n", {{1, -1, 1}}, ""},
+      {"\xC2\xA0" "1.0, \xE2\x80\x8B" "-1.0,\xEF\xBB\xBF" "1.0\n", {{1, -1, 1}}, ""},
+      {"\xA0" "1.0, -1.0, 1.0\n", {{1, -1, 1}}, ""},
+      {"\xC2\xA0" "1.0, -1.0, 1.0 # c\x9Cur\n", {},
+       "positions.dat line 1: three numbers x, y, z separated by commas expected"},
       {"1.0,2.0,3.0\n", {{1, 2, 3}}, ""},
       {"1,2,3,4\n", {{1, 2, 3}}, ""},
       // A word, a note in brackets (glued to the number or not) or a "/"
@@ -302,10 +310,10 @@ TEST(PointFile, LinesGivePointsOrStop) {
       {"1.0, 2.0, 3.0\r\n", {{1, 2, 3}}, ""},
       {"1,1,1\n2,2,2\n\n3,3,3\n4,4,4", {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}}, ""},
       {"1,1,1\n   \n2,2,2\n", {{1, 1, 1}, {2, 2, 2}}, ""},
-      // A byte-order mark at the start of the file hid the first x.
+      // A byte-order mark at the start of the file hid the first x; inside
+      // the file it stopped the run as no number.
       {"\xEF\xBB\xBF" "1,2,3\n4,5,6\n", {{1, 2, 3}, {4, 5, 6}}, ""},
-      {"1,2,3\n\xEF\xBB\xBF" "4,5,6\n", {},
-       "positions.dat line 2: three numbers x, y, z separated by commas expected"},
+      {"1,2,3\n\xEF\xBB\xBF" "4,5,6\n", {{1, 2, 3}, {4, 5, 6}}, ""},
       // 130 characters; the digits of z run from column 99 to 130.
       {"1,2," + std::string(94, ' ') + "3.141592653589793238462643383279\n", {{1, 2, 3.141592653589793}}, ""},
       {"0,0,0\n1 2 3\n", {}, "positions.dat line 2: three numbers x, y, z separated by commas expected"},

@@ -898,7 +898,10 @@ TEST(Writer, AByteOrderMarkTheFileStartedWithStays) {
 // The rewrite replaces the lines it owns (its settings, its blocks with
 // their rows and closing lines) by its layout, where the first of them
 // stood, and keeps every other line byte for byte: the next run still reads
-// the trials, the precision and the fit kind the user wrote.
+// the trials, the precision and the fit kind the user wrote. A file read as
+// Windows-1252 whose only byte outside UTF-8 stood on a line the rewrite
+// replaces would read as UTF-8 ("\xC5\xB3" as "ų", no longer "Å³"): a
+// comment line of Windows-1252 closes it, which keeps it read as it was.
 TEST(Writer, EveryLineItDoesNotOwnStays) {
   const std::string layout = mintest::fixture("two_edges.in");
   const tparamadjust r = read_text(layout);
@@ -932,6 +935,10 @@ TEST(Writer, EveryLineItDoesNotOwnStays) {
       {"a file written on Windows", crlf(short_form),
        crlf("# the fit of my cage\n" + layout + "kind_Min: 2\n" + user_keys)},
       {"a file of an old Mac", cr(short_form), cr("# the fit of my cage\n" + layout + "kind_Min: 2\n" + user_keys)},
+      {"Windows-1252 whose byte outside UTF-8 the rewrite replaces",
+       "# e/\xC5\xB3 of the core\nn_interactions: 5 # c\x9Cur\nkind_Min: 2\nfit_restriction: 0.0\nopt_automatic: 1\n",
+       "# e/\xC5\xB3 of the core\n" + layout +
+           "kind_Min: 2\n# Windows-1252 text (\xE9, \xC5, \xB0): this line keeps the file read as such.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,0 +1,76 @@
+// A file a user writes is read in one encoding, chosen from all its bytes:
+// UTF-8 where every byte is UTF-8, otherwise Windows-1252 throughout.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "assembly/facesequence.hpp"
+#include "driver/readinfileparametersatom.hpp"
+#include "driver_support.hpp"
+#include "minimiser/paramfile.hpp"
+
+namespace {
+
+// A section of an analytic sphere (shape 117) up to its density.
+const std::string kSphere =
+    "tip_modelage: 3\nGeometries:\nnumber: 117\nlen_linkers: 5\nkind_linker_model: 1\nR_expand: 50\n";
+// A parameter file in its short form, which sets the fit up itself.
+const std::string kShortParm = "n_interactions: 5\nkind_Min: 2\nfit_restriction: 0.0\nopt_automatic: 1\n";
+
+// How each file is read: by the reader of the whole of "configure.dat",
+// the reader of its face part, and the fit's reader of "parm_modelage.in".
+const std::function<void()> kConfigure = [] {
+  auto shelf = std::make_unique<cinterface::tmodelsimu>();
+  cinterface::readinfileparametersatom(*shelf);
+};
+const std::function<void()> kFacePart = [] { (void)polyhedra::facesequencesgenerated(); };
+const std::function<void()> kParm = [] {
+  nrecipes01::tparamadjust r;
+  nrecipes01::readparamminfile(r, "parm_modelage.in", 2);
+};
+
+TEST(FileEncoding, AFileIsReadInOneEncodingChosenFromAllItsBytes) {
+  // "\xC5\xB3" is the UTF-8 "ų", and "Å³" in Windows-1252: a stray "\x9C"
+  // ("œ" of "cœur") anywhere in the file makes every byte of it a
+  // Windows-1252 character, and its messages quote each byte beyond ASCII
+  // as \xHH. Each stopped, or ran on "ų", while each character was read
+  // alone.
+  const struct {
+    const char* what;
+    std::string file, text;
+    const std::function<void()>* reader;
+    std::string refusal;  // "" where the file reads
+  } cases[] = {
+      {"e/\xC3\x85\xC2\xB3 in UTF-8", "configure.dat", kSphere + "elec_dens: 0.5 e/\xC3\x85\xC2\xB3\n", &kConfigure,
+       ""},
+      {"e/\xC5\xB3 in Windows-1252", "configure.dat", kSphere + "elec_dens: 0.5 e/\xC5\xB3 (c\x9Cur)\n", &kConfigure,
+       ""},
+      {"a word of UTF-8", "configure.dat", "tip_modelage: 3\nGeometries:\nnumber: \xC5\xB3\n", &kConfigure,
+       "configure.dat line 3: number: \xC5\xB3 is not a whole number"},
+      {"a word of Windows-1252", "configure.dat", "tip_modelage: 3\nGeometries:\nnumber: \xC5\xB3 c\x9Cur\n",
+       &kConfigure, "configure.dat line 3: number: \\xC5\\xB3 is not a whole number"},
+      {"a word of the face part in Windows-1252", "configure.dat",
+       "# c\x9Cur\nFACES_SEQUENCES:\nseq_automatic: \xC5\xB3\n", &kFacePart,
+       "configure.dat line 3: seq_automatic: \\xC5\\xB3 is not a whole number"},
+      {"a word of parm_modelage.in in Windows-1252", "parm_modelage.in",
+       "# c\x9Cur\nn_interactions: \xC5\xB3\n" + kShortParm.substr(kShortParm.find('\n') + 1), &kParm,
+       "parm_modelage.in line 2: n_interactions: \\xC5\\xB3 is not a whole number"},
+  };
+  for (const auto& c : cases) {
+    kvtest::InDir d;
+    d.dir().write(c.file, c.text);
+    const auto r = kvtest::run_child(*c.reader);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(r.status, 0) << c.what << "\n" << r.out;
+      EXPECT_EQ(r.out, "") << c.what;
+      continue;
+    }
+    // The reporter of the face part opens its frame with a blank line.
+    EXPECT_TRUE(r.out.ends_with(drvtest::stopframe(c.refusal))) << c.what << "\n" << r.out;
+    EXPECT_EQ(r.status, 1) << c.what;
+  }
+}
+
+}  // namespace
