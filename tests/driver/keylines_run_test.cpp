@@ -742,6 +742,21 @@ TEST(KeyLineRuns, WordsAfterValuesLeaveTheBeadExampleAsItWas) {
              {"q_max: 0.6", "q_max: 0.6 ! 0.5 before"},
          });
        }},
+      // The key's unit in the forms people write it: in a note of its own,
+      // glued to each number, in LaTeX, the electron against the length, the
+      // ångström by its letters, a note glued after it.
+      {"the keys' units as people write them",
+       [](const std::string& c) {
+         return replacedlines(c, {
+             {"R_expand: 11", "R_expand: 11 (in \xC3\x85)"},
+             {"elec_dens: 1.0", "elec_dens: 1.0 e\xC3\x85\xE2\x81\xBB\xC2\xB3"},
+             {"rotate: 0 0 0", "rotate: 0\xC2\xB0 0\xC2\xB0 0\xC2\xB0"},
+             {"q_max: 0.6", "q_max: 0.6 $\\AA^{-1}$"},
+             {"step_histogram: 0.05 0 0.05", "step_histogram: 0.05 0 0.05 \xC3\x85ngstrom"},
+             {"im_angle: 0 90 5", "im_angle: 0 90 5 \\textdegree"},
+             {"plane_angle: 0 90 45", "plane_angle: 0 90 45 ^{\\circ}\xEF\xBC\x88\xE5\x81\xB4\xE9\x9D\xA2\xEF\xBC\x89"},
+         });
+       }},
       // A word after the unit of a file saved as Latin-1.
       {"a Latin-1 word after the unit of q",
        [](const std::string& c) { return replaced(c, "q_max: 0.6", "q_max: 0.6 1/A gr\xF6\xDFte"); }},
@@ -1224,6 +1239,15 @@ TEST(KeyLineRuns, AUnitTheValueIsNotReadInStopsNamingItsLine) {
       {"analytic-core-shell", "points_profile: 100", "points_profile: 100 nm",
        "configure.dat line 19: points_profile: 100 nm has nm after 100, which measures a length, and the value "
        "takes no unit (a count, a switch, a ratio, a name or a coordinate); write the value alone"},
+      // A sign that stands for a unit, and a prime after an angle: a minute
+      // of arc ran as a degree.
+      {"default", "R_expand: 60.0", "R_expand: 6.0 \xE3\x8E\x9A",
+       "configure.dat line 8: R_expand: 6.0 \xE3\x8E\x9A has \xE3\x8E\x9A after 6.0, which measures a length in "
+       "another unit than the value is read in, angstrom: 6.0 \xE3\x8E\x9A is 60 angstrom; write the value in angstrom"},
+      {"beads", "rotate: 0 0 0", "rotate: 0 0 60\xE2\x80\xB2",
+       "configure.dat line 12: rotate: 0 0 60\xE2\x80\xB2 has \xE2\x80\xB2 after 60, which measures an angle in "
+       "another unit than the value is read in, degrees: 0 0 60 \xE2\x80\xB2 is 0 0 1 degrees; write the value in "
+       "degrees"},
       // A unit named in words at another scale.
       {"default", "R_expand: 60.0", "R_expand: 6 nanometres",
        "configure.dat line 8: R_expand: 6 nanometres has nanometres after 6, which measures a length in another unit "
