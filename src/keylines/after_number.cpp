@@ -757,11 +757,6 @@ bool opens_typewriter_quote(std::string_view text, size_t at) {
 // comma that closes it.
 bool ends_number(char32_t c) { return (c >= '0' && c <= '9') || c == '.' || c == ','; }
 
-bool reads_as_number(std::string_view word) {
-  double ignored = 0.0;
-  return kit::parse_written_r8(kit::without_closing_comma(word), ignored);
-}
-
 // Whether what is glued after a number opens as its exponent would, with
 // the digits lost ("1.5e", "1e-", "2d+"): it is no unit, not the electron.
 bool opens_exponent(std::string_view glued) {
@@ -785,6 +780,11 @@ size_t end_of_number_before_unit(std::string_view text, size_t start, size_t end
 }
 
 }  // namespace
+
+bool reads_as_number(std::string_view word) {
+  double ignored = 0.0;
+  return kit::parse_written_r8(kit::without_closing_comma(word), ignored);
+}
 
 kit::WordSpan value_word_from(std::string_view text, size_t from, Unit key) {
   size_t at = from;

@@ -60,6 +60,10 @@
 
 namespace keylines {
 
+// Whether `word` reads whole as one number in a plain or an exponent form
+// (kit::parse_written_r8), a comma closing it aside ("0.5,").
+bool reads_as_number(std::string_view word);
+
 // The word of `text` that starts at or after byte `from`, words parted by
 // the characters that part words (parts_words): a number with a no-break
 // space glued to it ("60.0" and U+00A0) is a word of its own, and so is one

@@ -727,8 +727,8 @@ std::vector<Reading> readings_at(std::string_view text, size_t at, size_t limit,
   return readings;
 }
 
-// The reading that stands best to the key's unit, and how well.
-std::pair<std::optional<WrittenUnit>, int> best_reading(const std::vector<Reading>& readings, Unit key) {
+// The reading that stands best to the key's unit.
+std::optional<WrittenUnit> best_reading(const std::vector<Reading>& readings, Unit key) {
   std::optional<WrittenUnit> best;
   int best_rank = -1;
   for (const Reading& r : readings) {
@@ -739,13 +739,7 @@ std::pair<std::optional<WrittenUnit>, int> best_reading(const std::vector<Readin
       best_rank = rank;
     }
   }
-  return {best, best_rank};
-}
-
-// Whether the text [at, limit) holds a byte outside ASCII.
-bool holds_bytes_beyond_ascii(std::string_view text, size_t at, size_t limit) {
-  return std::any_of(text.begin() + static_cast<std::ptrdiff_t>(at), text.begin() + static_cast<std::ptrdiff_t>(limit),
-                     [](char b) { return static_cast<unsigned char>(b) >= 0x80; });
+  return best;
 }
 
 }  // namespace
@@ -753,15 +747,15 @@ bool holds_bytes_beyond_ascii(std::string_view text, size_t at, size_t limit) {
 std::optional<WrittenUnit> unit_at(std::string_view text, size_t at, size_t limit, Unit key) {
   limit = std::min(limit, text.size());
   if (at >= limit) return std::nullopt;
-  auto [best, rank] = best_reading(readings_at(text, at, limit, key), key);
+  const std::optional<WrittenUnit> best = best_reading(readings_at(text, at, limit, key), key);
+  const auto keys_own = [key](const std::optional<WrittenUnit>& u) { return u && fit_of(*u, key) == UnitFit::same; };
   // A key's unit saved by a Western editor into a text read as UTF-8 ("Å³"
   // as the bytes C5 B3, which UTF-8 reads as "ų") is read as that unit.
-  constexpr int kKeysOwnUnit = 2;
-  if (rank < kKeysOwnUnit && kit::reading_encoding() == kit::TextEncoding::utf8 &&
-      holds_bytes_beyond_ascii(text, at, limit)) {
+  if (!keys_own(best) && kit::reading_encoding() == kit::TextEncoding::utf8 &&
+      !kit::is_ascii(text.substr(at, limit - at))) {
     const kit::ReadingEncoding western(kit::TextEncoding::windows_1252);
-    if (auto [as_western, western_rank] = best_reading(readings_at(text, at, limit, key), key);
-        western_rank == kKeysOwnUnit)
+    if (const std::optional<WrittenUnit> as_western = best_reading(readings_at(text, at, limit, key), key);
+        keys_own(as_western))
       return as_western;
   }
   return best;

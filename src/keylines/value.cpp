@@ -87,13 +87,6 @@ std::string joined_as_written(std::span<const std::string_view> words) {
   return text;
 }
 
-// Whether `word` reads whole as a number (a comma closing it aside), as a
-// key's value does.
-bool reads_as_a_number(std::string_view word) {
-  double ignored = 0.0;
-  return !read_key_word("", kit::without_closing_comma(word), ignored);
-}
-
 // Whether the word w of `text` is the unit `unit` at its scale, and no more
 // ("°", "°,", "Å"), which may follow each number of a key of several.
 bool is_the_keys_unit(std::string_view text, const kit::WordSpan& w, Unit unit) {
@@ -356,7 +349,7 @@ std::optional<NumbersPast> numbers_past(std::string_view key, std::string_view r
   const size_t after_numbers = static_cast<size_t>(value.back().data() + value.back().size() - rest.data());
   // The numbers, without the key's units after them and the commas between.
   std::vector<std::string_view> numbers;
-  std::copy_if(value.begin(), value.end(), std::back_inserter(numbers), reads_as_a_number);
+  std::copy_if(value.begin(), value.end(), std::back_inserter(numbers), reads_as_number);
   return past_last_number(numbers, rest.substr(after_numbers), {.unit = unit}, got.words);
 }
 
@@ -402,7 +395,7 @@ LeadingNumbers leading_numbers(std::string_view rest, Unit unit, size_t taken) {
     ++words;
     if (word == ",") continue;
     if (got.numbers > 0 && got.numbers < taken && is_the_keys_unit(rest, w, unit)) continue;
-    if (!reads_as_a_number(word)) break;
+    if (!reads_as_number(word)) break;
     ++got.numbers;
     got.words = words;
   }
