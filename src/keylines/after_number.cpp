@@ -377,18 +377,18 @@ class NoteJudge {
 
   // Whether the unit at `at` is a word that opens a phrase of words: a
   // symbol that is also a word of a language ("el", "um", "mm", "am", "pm",
-  // "ang", "rad"; "mm," too) with a letter after it before the comment. A
-  // symbol that is no word ("nm", "cm", "Å", "µm", "mrad"), one with an
-  // exponent or a slash, and a letter alone (judged as a letter standing
-  // alone, "1 a b") are units.
+  // "ang", "rad"; "mm," too), or a single letter, which is then judged as a
+  // letter standing alone ("1 a bit"), with a letter after it before the
+  // comment. A symbol that is no word ("nm", "cm", "Å", "µm", "mrad"), and
+  // one with an exponent or a slash, are units.
   bool opens_a_phrase(size_t at, const WrittenUnit& unit) const {
     constexpr std::string_view kSymbolsThatAreWords[] = {"el", "um", "mm", "am", "pm", "ang", "rad"};
     size_t k = at;
     std::string letters;
     while (k < unit.end && std::isalpha(static_cast<unsigned char>(text_[k])) != 0)
       letters += static_cast<char>(std::tolower(static_cast<unsigned char>(text_[k++])));
-    if (std::find(std::begin(kSymbolsThatAreWords), std::end(kSymbolsThatAreWords), letters) ==
-        std::end(kSymbolsThatAreWords))
+    if (letters.size() != 1 && std::find(std::begin(kSymbolsThatAreWords), std::end(kSymbolsThatAreWords),
+                                         letters) == std::end(kSymbolsThatAreWords))
       return false;
     for (; k < unit.end; ++k)
       if (std::string_view(".,;:!?").find(text_[k]) == std::string_view::npos) return false;

@@ -361,6 +361,7 @@ TEST(AfterNumber, WhatCarriesTheNumberOnIsRefusedWithTheWordsItShowsIn) {
       // one written with a sign or named in full before words.
       {" mm,", kUnitNotTaken, " mm,", Fault::unit_not_taken},
       {" nm long", kUnitNotTaken, " nm", Fault::unit_not_taken},
+      {" a bit larger", kLoneLetter, " a", Fault::note_number},  // a single letter stands alone, no unit
       {" cm sized", kUnitNotTaken, " cm", Fault::unit_not_taken},
       {" \xE3\x8E\x9A", kUnitNotTaken, " \xE3\x8E\x9A", Fault::unit_not_taken},  // ㎚
       {" \xC3\x85", kUnitNotTaken, " \xC3\x85", Fault::unit_not_taken, kDispersion},
