@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "keylines/fold.hpp"
+#include "keylines/latex.hpp"
 #include "keylines/scale_words.hpp"
 #include "runtime/read.hpp"
 #include "runtime/text.hpp"
@@ -45,6 +46,7 @@ constexpr std::string_view kLoneSign = "a sign or operator with nothing after it
 constexpr std::string_view kUnitScale = "a unit of the key's quantity at another scale";
 constexpr std::string_view kUnitQuantity = "a unit of another quantity";
 constexpr std::string_view kUnitNotTaken = "a unit after a value that takes none";
+constexpr std::string_view kUnitGluedDivision = "a unit glued to the number that opens with a slash or per";
 constexpr std::string_view kWordForTheUnit = "a word where only the value's unit or a comment may stand";
 constexpr std::string_view kNoteForTheUnit =
     "a note in brackets or quotes where only the value's unit or a comment may stand";
@@ -62,12 +64,6 @@ bool is_one_of(std::u32string_view word, std::initializer_list<std::u32string_vi
 // A blank, a tab, or a character that shows as nothing or as a blank (a
 // no-break or zero-width space): none of them is a piece of its own.
 bool is_gap(char32_t c) { return parts_words(c); }
-
-size_t past_gaps(std::string_view text, size_t at) {
-  for (TextCharacter c = character_at(text, at); c.size > 0 && is_gap(c.code); c = character_at(text, at))
-    at += c.size;
-  return at;
-}
 
 // The end of the piece that starts at byte `at`: pieces are parted by gaps,
 // so that a no-break space parts two pieces as a blank does.
@@ -276,32 +272,92 @@ bool power_of_ten(std::string_view text, size_t at) {
   return t.starts_with('1') && exponent_at(at + 1);
 }
 
-// ---- The refusal ---------------------------------------------------------------
+// ---- The reading ---------------------------------------------------------------
 
-std::optional<AfterNumber> refused(std::string_view text, size_t at, std::string_view what,
-                                   Fault fault = Fault::carries_on) {
-  return AfterNumber{word_end(text, at), what, fault};
+// Where the comment of the text after a number starts: the first piece
+// from byte `at` that opens with one of `marks`, except a slash right after
+// the number before a number or a sign ("1/4", "1 / 2": a division, where
+// "/" opens comments).
+size_t comment_start(std::string_view text, size_t at, std::string_view marks) {
+  for (size_t k = at; k < text.size(); k = past_gaps(text, piece_end(text, k))) {
+    const TextCharacter c = character_at(text, k);
+    if (c.code >= 0x80 || marks.find(static_cast<char>(c.code)) == std::string_view::npos) continue;
+    const bool division =
+        k == at && is_slash(c.code) && number_or_sign_follows(text, k + c.size, text.size()) != std::string_view::npos;
+    if (!division) return k;
+  }
+  return text.size();
 }
 
-// Judges the text after a number, from its first piece past the closing
-// comma to its comment: the unit that stands first, then the note piece by
-// piece.
+// The text after a number as it is read, whatever the key: up to its
+// comment, past a comma closing the numbers, typeset from LaTeX into plain
+// UTF-8 (latex.hpp), with the source byte each plain byte came from. Every
+// piece is read in the plain text; a refusal quotes the source.
+struct PlainAfterNumber {
+  PlainAfterNumber(std::string_view source, std::string_view comment_marks) : source(source) {
+    size_t from = past_gaps(source, 0);
+    // A comma closing the numbers parts them from what follows.
+    if (from < source.size() && source[from] == ',') from = past_gaps(source, from + 1);
+    typeset_text = typeset(source, from, comment_start(source, from, comment_marks));
+    glued = from == 0;
+    western = kit::reading_encoding() == kit::TextEncoding::windows_1252;
+  }
+
+  // The source's byte where the plain byte `at` was written, and the plain
+  // byte where the source's byte `source_at` is read from.
+  size_t source_at(size_t at) const { return typeset_text.from[std::min(at, typeset_text.text.size())]; }
+  size_t plain_at(size_t source_at) const {
+    const auto& from = typeset_text.from;
+    return static_cast<size_t>(std::lower_bound(from.begin(), from.end() - 1, source_at) - from.begin());
+  }
+
+  std::string_view source;
+  TypesetText typeset_text;
+  bool glued = false;    // the text follows the number without a blank ("30Å", "0.51/Å")
+  bool western = false;  // the source is read as Windows-1252
+};
+
+// A unit that stands first after the value (bare, glued, in a note of its
+// own: "(in Å)"), where it starts in the plain text, and whether it is
+// written in a note of its own.
+struct StandingUnit {
+  size_t start = 0;
+  WrittenUnit unit;
+  bool in_a_note = false;
+};
+
+// Judges the text after a number, from its first piece to its comment: the
+// unit that stands first, then the note piece by piece, by the rules of the
+// key's unit (`rules.unit`) or of a key without one.
 class NoteJudge {
  public:
-  NoteJudge(std::string_view text, AfterNumberRules rules) : text_(text), rules_(rules) {}
+  NoteJudge(std::string_view text, AfterNumberRules rules)
+      : plain_(text, rules.comment_marks), text_(plain_.typeset_text.text), rules_(rules), end_(text_.size()) {}
 
-  std::optional<AfterNumber> judge() {
+  // The source byte after the key's unit at its scale that stands first;
+  // nullopt where none does.
+  std::optional<size_t> keys_unit_end() const {
+    const kit::ReadingEncoding utf8(kit::TextEncoding::utf8);
+    const std::optional<StandingUnit> unit = unit_standing_at(past_gaps(text_, 0));
+    if (!unit || fit_of(unit->unit, rules_.unit) != UnitFit::same) return std::nullopt;
+    return plain_.typeset_text.source_end(unit->unit.end);
+  }
+
+  // The refusal of what stands after the number, judged from its start, or
+  // from past the key's unit where `unit_end` (a source byte) says it ends.
+  std::optional<AfterNumber> judge(std::optional<size_t> unit_end = std::nullopt) {
+    const kit::ReadingEncoding utf8(kit::TextEncoding::utf8);
     size_t at = past_gaps(text_, 0);
-    // A comma closing the numbers parts them from what follows.
-    if (at < text_.size() && text_[at] == ',') at = past_gaps(text_, at + 1);
-    end_ = comment_start(at);
     if (at >= end_) return std::nullopt;
     // "E -1" and "x 10" carry the value on before "e" may be read as the
     // electron.
     if (std::optional<AfterNumber> letter = exponent_or_factor(at)) return letter;
     stage_ = takes_a_unit(rules_.unit) ? Stage::only_the_unit : Stage::note;
-    if (const std::optional<StandingUnit> unit = unit_standing_at(at)) {
-      if (std::optional<AfterNumber> fault = judge_unit(unit->start, unit->unit)) return fault;
+    if (unit_end) {
+      stage_ = Stage::after_the_unit;
+      at = past_gaps(text_, plain_.plain_at(*unit_end));
+    } else if (const std::optional<StandingUnit> unit = unit_standing_at(at)) {
+      if (std::optional<AfterNumber> fault = judge_unit(*unit)) return fault;
       stage_ = Stage::after_the_unit;
       at = past_gaps(text_, unit->unit.end);
     }
@@ -317,19 +373,12 @@ class NoteJudge {
   }
 
  private:
-  // Where the comment starts: the first piece that opens with one of the
-  // file's comment marks, except a slash right after the number before a
-  // number or a sign ("1/4", "1 / 2": a division, where "/" opens comments).
-  size_t comment_start(size_t at) const {
-    for (size_t k = at; k < text_.size(); k = past_gaps(text_, piece_end(text_, k))) {
-      const TextCharacter c = character_at(text_, k);
-      if (c.code >= 0x80 || rules_.comment_marks.find(static_cast<char>(c.code)) == std::string_view::npos) continue;
-      const bool division = k == at && is_slash(c.code) &&
-                            number_or_sign_follows(text_, k + c.size, text_.size()) != std::string_view::npos;
-      if (division) continue;
-      return k;
-    }
-    return text_.size();
+  // The byte of the source after the word that holds plain byte `at`, which
+  // a refusal quotes up to.
+  size_t quoted_to(size_t at) const { return word_end(plain_.source, plain_.source_at(at)); }
+
+  std::optional<AfterNumber> refused(size_t at, std::string_view what, Fault fault = Fault::carries_on) const {
+    return AfterNumber{quoted_to(at), what, fault};
   }
 
   // A letter standing alone right after the value that reads as an exponent
@@ -351,48 +400,44 @@ class NoteJudge {
   // with its charge sign ("e⁻", "e-"), a unit the judge of units names.
   bool is_charged_electron(size_t at, const PieceShape& s) const {
     if (!takes_a_unit(rules_.unit)) return false;
-    const std::optional<WrittenUnit> unit = unit_at(text_, at, end_, rules_.unit);
+    const std::optional<WrittenUnit> unit = plain_unit_at(text_, at, end_, rules_.unit);
     return unit && unit->dimension == Dimension{.charge = 1} && unit->end > s.letter_end;
   }
 
-  // A unit that stands first after the value, and where it starts.
-  struct StandingUnit {
-    size_t start = 0;
-    WrittenUnit unit;
-  };
-
-  // The unit that stands first, at `at`, or in a note of its own there
-  // after a value read in a unit. A symbol that is a word opening a phrase
-  // is a word, not a unit: after a value without a unit ("1 el ajuste"),
-  // and after one of a unit whose quantity it does not measure ("60.0 el
-  // radio").
+  // The unit read at `at` as it would stand after a key of a unit, bare,
+  // glued or in a note of its own, and judged by the key: a key without a
+  // unit takes primes for marks ("60 ′"), and a symbol that is a word
+  // opening a phrase ("1 el ajuste", "1 a bit") is a word after a key
+  // without a unit or one whose quantity it does not measure ("60.0 el
+  // radio"). A key's unit saved in Windows-1252 into a UTF-8 text is read
+  // so (unit_in_windows_1252).
   std::optional<StandingUnit> unit_standing_at(size_t at) const {
-    if (const std::optional<WrittenUnit> unit = unit_at(text_, at, end_, rules_.unit)) {
-      const bool a_word = opens_a_phrase(at, *unit) &&
-                          (stage_ == Stage::note || fit_of(*unit, rules_.unit) == UnitFit::other_quantity);
-      return a_word ? std::nullopt : std::optional<StandingUnit>(StandingUnit{at, *unit});
-    }
-    return stage_ == Stage::only_the_unit ? unit_in_a_note(at) : std::nullopt;
+    std::optional<StandingUnit> standing;
+    if (const std::optional<WrittenUnit> unit = plain_unit_at(text_, at, end_, rules_.unit))
+      standing = StandingUnit{at, *unit};
+    else
+      standing = unit_in_a_note(at);
+    if ((!standing || fit_of(standing->unit, rules_.unit) != UnitFit::same) && !plain_.western)
+      if (std::optional<WrittenUnit> western =
+              unit_in_windows_1252(plain_.source, plain_.source_at(at), plain_.source.size(), rules_.unit)) {
+        western->end = plain_.plain_at(western->end);
+        return StandingUnit{at, *western};
+      }
+    if (!standing) return standing;
+    const bool keyless = !takes_a_unit(rules_.unit);
+    if (keyless && standing->unit.spelling == Spelling::primes) return std::nullopt;
+    const bool a_word = opens_a_phrase(standing->unit) &&
+                        (keyless || fit_of(standing->unit, rules_.unit) == UnitFit::other_quantity);
+    return a_word ? std::nullopt : standing;
   }
 
-  // Whether the unit at `at` is a word that opens a phrase of words: a
-  // symbol that is also a word of a language ("el", "um", "mm", "am", "pm",
-  // "ang", "rad"; "mm," too), or a single letter, which is then judged as a
-  // letter standing alone ("1 a bit"), with a letter after it before the
-  // comment. A symbol that is no word ("nm", "cm", "Å", "µm", "mrad"), and
-  // one with an exponent or a slash, are units.
-  bool opens_a_phrase(size_t at, const WrittenUnit& unit) const {
-    constexpr std::string_view kSymbolsThatAreWords[] = {"el", "um", "mm", "am", "pm", "ang", "rad"};
-    size_t k = at;
-    std::string letters;
-    while (k < unit.end && std::isalpha(static_cast<unsigned char>(text_[k])) != 0)
-      letters += static_cast<char>(std::tolower(static_cast<unsigned char>(text_[k++])));
-    if (letters.size() != 1 && std::find(std::begin(kSymbolsThatAreWords), std::end(kSymbolsThatAreWords),
-                                         letters) == std::end(kSymbolsThatAreWords))
-      return false;
-    for (; k < unit.end; ++k)
-      if (std::string_view(".,;:!?").find(text_[k]) == std::string_view::npos) return false;
-    for (k = unit.end; k < end_;) {
+  // Whether a unit is a word that opens a phrase of words: a symbol that is
+  // also a word of a language ("el", "um", "mm", "am", "pm", "ang", "rad";
+  // "mm," too), or a single letter, which is then judged as a letter
+  // standing alone ("1 a bit"), with a letter after it before the comment.
+  bool opens_a_phrase(const WrittenUnit& unit) const {
+    if (unit.spelling != Spelling::word) return false;
+    for (size_t k = unit.end; k < end_;) {
       const TextCharacter c = character_at(text_, k);
       if (is_letter(c.code)) return true;
       k += c.size;
@@ -401,40 +446,47 @@ class NoteJudge {
   }
 
   // The unit written in a note of its own at `at`, in brackets or not: "in",
-  // "unit" or "units" (a colon after them or not) and the unit ("(in Å)",
-  // "[in Å]", "in Å", "(unit: Å)"), or in brackets the unit and "units"
-  // ("(Å units)"). The rest of the note is a note after the unit; the
-  // unit's place in a refusal is the note's start.
+  // "unit" or "units" (a colon after them or not), "in units of", and the
+  // unit ("(in Å)", "[in Å]", "in Å", "(unit: Å)", "(in units of Å)"), or in
+  // brackets the unit and "units" ("(Å units)"). The rest of the note is a
+  // note after the unit; the unit's place in a refusal is the note's start.
   std::optional<StandingUnit> unit_in_a_note(size_t at) const {
     const bool bracketed = opens_note(character_at(text_, at).code);
     size_t from = bracketed ? past_gaps(text_, at + character_at(text_, at).size) : at;
-    const Piece lead = piece_at(text_, from, end_);
-    const bool named = is_one_of(folded_letters(text_.substr(lead.start, lead.end - lead.start)),
-                                 {U"in", U"unit", U"units"});
-    if (named) {
+    bool named = false;
+    for (const auto& leads : {std::initializer_list<std::u32string_view>{U"in"}, {U"unit", U"units"}, {U"of"}}) {
+      const Piece lead = piece_at(text_, from, end_);
+      const std::u32string word = folded_letters(text_.substr(lead.start, lead.end - lead.start));
+      if (!is_one_of(word, leads) || (word == U"of" && !named)) continue;
+      named = true;
       from = past_gaps(text_, lead.end);
-      if (from < end_ && text_[from] == ':') from = past_gaps(text_, from + 1);
     }
-    std::optional<WrittenUnit> unit = unit_at(text_, from, end_, rules_.unit);
-    if (!unit) return std::nullopt;
+    if (named && from < end_ && text_[from] == ':') from = past_gaps(text_, from + 1);
+    std::optional<WrittenUnit> unit = plain_unit_at(text_, from, end_, rules_.unit);
+    if (!unit || (!named && !bracketed)) return std::nullopt;
     const Piece after = piece_at(text_, past_gaps(text_, unit->end), end_);
-    if (bracketed && !named) {
-      const std::u32string word = folded_letters(text_.substr(after.start, after.end - after.start));
-      if (!is_one_of(word, {U"unit", U"units"})) return std::nullopt;
+    if (!named) {
+      if (!is_one_of(folded_letters(text_.substr(after.start, after.end - after.start)), {U"unit", U"units"}))
+        return std::nullopt;
       unit->end = after.end;
-    } else if (!named) {
-      return std::nullopt;
     }
-    return StandingUnit{at, *unit};
+    return StandingUnit{at, *unit, true};
   }
 
-  // The unit that stands first, at `at`: the key's quantity at the key's
-  // scale may stand there; any other unit stops the run.
-  std::optional<AfterNumber> judge_unit(size_t at, const WrittenUnit& unit) const {
+  // The unit that stands first: the key's quantity at the key's scale may
+  // stand there, not glued to the number where it opens with a slash or
+  // "per" ("0.51/Å": the number's last digit may be the unit's); any other
+  // unit stops the run.
+  std::optional<AfterNumber> judge_unit(const StandingUnit& standing) const {
+    const WrittenUnit& unit = standing.unit;
     std::string_view what;
     Fault fault = Fault::unit_scale;
     switch (fit_of(unit, rules_.unit)) {
-      case UnitFit::same: return std::nullopt;
+      case UnitFit::same:
+        if (!plain_.glued || standing.start != 0 || !opens_with_division(standing.start)) return std::nullopt;
+        what = kUnitGluedDivision;
+        fault = Fault::unit_glued;
+        break;
       case UnitFit::other_scale: what = kUnitScale; break;
       case UnitFit::other_quantity:
         what = kUnitQuantity;
@@ -446,7 +498,16 @@ class NoteJudge {
         break;
     }
     // The refusal quotes the unit up to the end of its last word.
-    return AfterNumber{word_end(text_, unit.end > at ? unit.end - 1 : at), what, fault, at, unit};
+    const size_t start = plain_.source_at(standing.start);
+    const WrittenUnit in_source{plain_.typeset_text.source_end(unit.end), unit.dimension, unit.size, unit.spelling};
+    return AfterNumber{word_end(plain_.source, std::max(start, in_source.end - 1)), what, fault, start, in_source};
+  }
+
+  // Whether the unit at `at` opens with a slash or "per".
+  bool opens_with_division(size_t at) const {
+    const Piece p = piece_at(text_, at, end_);
+    return is_slash(character_at(text_, at).code) ||
+           folded_letters(text_.substr(p.start, p.end - p.start)).starts_with(U"per");
   }
 
   // The first piece after the number (and its unit): a number there, a sign
@@ -460,19 +521,20 @@ class NoteJudge {
     if (std::optional<AfterNumber> word = number_word_in(p, end_, true)) return word;
     after_in_ = is_in(p);
     const PieceShape s = shape_of(text_, p);
-    if (s.opens_as_number()) return refused(text_, p.start, number_first(p, s));
+    if (s.opens_as_number()) return refused(p.start, number_first(p, s));
     // After the unit, a letter is a word of the note unless a number
     // follows it ("Å a bit larger", but "Å x 2").
     const bool letter_counts = stage_ != Stage::after_the_unit ||
                                number_or_sign_follows(text_, s.letter_end, end_) != std::string_view::npos;
     if (s.lone_letter() && letter_counts) return lone_letter(p, s);
-    if (holds_number(p)) return refused(text_, p.start, kNumberInNote, Fault::note_number);
+    if (holds_number(p)) return refused(p.start, kNumberInNote, Fault::note_number);
+    if (std::optional<AfterNumber> symbol = symbol_in_note(p, end_)) return symbol;
     if (stage_ == Stage::only_the_unit && !s.marks_only()) in_place_of_the_unit(p.start, kWordForTheUnit);
     marks_before_ = s.marks_only() ? p : Piece{};
     if (stage_ == Stage::after_the_unit) return std::nullopt;
     if (s.marks_only() && next_ >= end_ && lone_operator(p))
-      return refused(text_, p.start, kLoneSign, Fault::lost_number);
-    if (lone_modifier_letter(p)) return refused(text_, p.start, kLoneLetter, Fault::note_number);
+      return refused(p.start, kLoneSign, Fault::lost_number);
+    if (lone_modifier_letter(p)) return refused(p.start, kLoneLetter, Fault::note_number);
     return std::nullopt;
   }
 
@@ -491,19 +553,30 @@ class NoteJudge {
     const PieceShape s = shape_of(text_, p);
     if (s.opens_as_number()) {
       const std::string_view what = number_later(s);
-      return refused(text_, p.start, what, what == kNumberInNote ? Fault::note_number : Fault::carries_on);
+      return refused(p.start, what, what == kNumberInNote ? Fault::note_number : Fault::carries_on);
     }
-    if (holds_number(p)) return refused(text_, p.start, kNumberInNote, Fault::note_number);
+    if (holds_number(p)) return refused(p.start, kNumberInNote, Fault::note_number);
+    if (std::optional<AfterNumber> symbol = symbol_in_note(p, end_)) return symbol;
     if (stage_ == Stage::only_the_unit && !s.marks_only()) in_place_of_the_unit(p.start, kWordForTheUnit);
     if (!s.marks_only()) marks_before_ = {};
     return std::nullopt;
+  }
+
+  // After a value without a unit, a symbol that is no word of a language
+  // anywhere in the note ("(length in nm)", "cm", "Å") is a unit: piece p
+  // read whole as one, up to `limit`.
+  std::optional<AfterNumber> symbol_in_note(const Piece& p, size_t limit) const {
+    if (stage_ != Stage::note) return std::nullopt;
+    const std::optional<WrittenUnit> unit = plain_unit_at(text_, p.start, limit, rules_.unit);
+    if (!unit || unit->spelling != Spelling::symbol || unit->end < p.end) return std::nullopt;
+    return judge_unit(StandingUnit{p.start, *unit});
   }
 
   // Notes a word or a note at byte `at` standing where only the value's
   // unit may (the first such is refused, the refusal quoting up to the word
   // that holds byte `at`).
   void in_place_of_the_unit(size_t at, std::string_view what) {
-    if (!in_place_of_unit_) in_place_of_unit_ = AfterNumber{word_end(text_, at), what, Fault::not_the_unit};
+    if (!in_place_of_unit_) in_place_of_unit_ = AfterNumber{quoted_to(at), what, Fault::not_the_unit};
   }
 
   // A number right after the value, a sign or symbol glued before it or not.
@@ -536,10 +609,10 @@ class NoteJudge {
     const size_t number = number_or_sign_follows(text_, s.letter_end, end_);
     // The refusal quotes up to the number, or the letter where none follows.
     const size_t shown = number != std::string_view::npos ? number : p.start;
-    if (letter == 'e' || letter == 'd') return refused(text_, shown, kExponentApart);
-    if (letter == 'x') return refused(text_, shown, kPowerOrFactor);
-    if (number != std::string_view::npos) return refused(text_, number, kLetterAndNumber);
-    return refused(text_, p.start, kLoneLetter, Fault::note_number);
+    if (letter == 'e' || letter == 'd') return refused(shown, kExponentApart);
+    if (letter == 'x') return refused(shown, kPowerOrFactor);
+    if (number != std::string_view::npos) return refused(number, kLetterAndNumber);
+    return refused(p.start, kLoneLetter, Fault::note_number);
   }
 
   // A piece that is one operator sign ("-", "—", "×", "=", "≈").
@@ -586,7 +659,7 @@ class NoteJudge {
   std::optional<AfterNumber> percent_sign_in(const Piece& p) const {
     for (size_t at = p.start; at < p.end;) {
       const TextCharacter c = character_at(text_, at);
-      if (const std::string_view sign = percent_sign(c.code); !sign.empty()) return refused(text_, p.start, sign);
+      if (const std::string_view sign = percent_sign(c.code); !sign.empty()) return refused(p.start, sign);
       at += c.size;
     }
     return std::nullopt;
@@ -595,21 +668,38 @@ class NoteJudge {
   // A word for a percent or a per mille, or for a scale, alone or with the
   // piece after it up to `limit` ("per cent", "vom Hundert"); `first` where
   // it stands first after the value (after "in" too: "(in Mio.)"). After
-  // the value's unit, a word of the note says nothing of the value.
+  // the value's unit, a word of the note says nothing of the value. A
+  // bracket, a quote, the punctuation of Chinese and Japanese, a slash or a
+  // hyphen glued after a word parts it from what follows, as it parts a
+  // unit ("percent(approx.)", "thousand“approx”", "percent/approx",
+  // "percent-ish"); the piece is also read whole ("Per-Cent").
   std::optional<AfterNumber> number_word_in(const Piece& p, size_t limit, bool first) const {
     if (stage_ == Stage::after_the_unit) return std::nullopt;
     const std::u32string word = folded_letters(text_.substr(p.start, p.end - p.start));
-    switch (number_word(word, first)) {
-      case NumberWord::percent: return refused(text_, p.start, kPercentWord);
-      case NumberWord::scale: return refused(text_, p.start, kScaleWord);
-      case NumberWord::none: break;
-    }
+    for (const std::u32string& w : {word, folded_letters(text_.substr(p.start, word_part_end(p) - p.start))})
+      switch (number_word(w, first)) {
+        case NumberWord::percent: return refused(p.start, kPercentWord);
+        case NumberWord::scale: return refused(p.start, kScaleWord);
+        case NumberWord::none: break;
+      }
     const size_t next = past_gaps(text_, p.end);
     if (next >= limit || opens_note(character_at(text_, next).code)) return std::nullopt;
     const Piece second = piece_at(text_, next, limit);
     const std::u32string two = word + folded_letters(text_.substr(second.start, second.end - second.start));
-    if (number_word(two, first) == NumberWord::percent) return refused(text_, second.start, kPercentWord);
+    if (number_word(two, first) == NumberWord::percent) return refused(second.start, kPercentWord);
     return std::nullopt;
+  }
+
+  // The end of the word that opens piece p: the first bracket, quote, mark
+  // of Chinese and Japanese punctuation, slash or hyphen after its first
+  // character, or the piece's end.
+  size_t word_part_end(const Piece& p) const {
+    for (size_t at = p.start + character_at(text_, p.start).size; at < p.end;) {
+      const char32_t c = character_at(text_, at).code;
+      if (opens_note(c) || is_slash(c) || parts_as_a_blank(c) || is_one_of(c, U"-\u2010\u2011")) return at;
+      at += character_at(text_, at).size;
+    }
+    return p.end;
   }
 
   // ---- Notes in brackets or quotes
@@ -660,7 +750,7 @@ class NoteJudge {
     next_ = past_gaps(text_, note.after);
     size_t pieces = 0;
     bool letters = false;
-    std::optional<AfterNumber> number;
+    std::optional<AfterNumber> number, symbol;
     after_in_ = false;
     for (size_t at = past_gaps(text_, note.inside); at < note.content_end;
          at = past_gaps(text_, piece_end(text_, at)), ++pieces) {
@@ -672,17 +762,19 @@ class NoteJudge {
       // A power of ten or a factor in brackets is a note that holds a
       // number ("(was 1e-5)", "(x 2)"): it goes behind a comment mark.
       if (const size_t scaling = scales(p, note.content_end); scaling != std::string_view::npos)
-        return refused(text_, scaling, kPowerOrFactor, Fault::note_number);
-      if (!number && holds_number(p)) number = refused(text_, p.start, kNumberInNote, Fault::note_number);
+        return refused(scaling, kPowerOrFactor, Fault::note_number);
+      if (!number && holds_number(p)) number = refused(p.start, kNumberInNote, Fault::note_number);
+      if (!symbol) symbol = symbol_in_note(p, note.content_end);
       letters = letters || !shape_of(text_, p).marks_only();
     }
     if (const size_t alone = number_alone(note); alone != std::string_view::npos)
-      return refused(text_, alone, kNumberAloneInNote, Fault::note_number);
+      return refused(alone, kNumberAloneInNote, Fault::note_number);
     if (number) return number;
+    if (symbol) return symbol;
     if (stage_ == Stage::after_the_unit) return std::nullopt;
     if (first && pieces == 1) {
       const Piece p = piece_at(text_, past_gaps(text_, note.inside), note.content_end);
-      if (shape_of(text_, p).lone_letter()) return refused(text_, p.start, kLoneLetter, Fault::note_number);
+      if (shape_of(text_, p).lone_letter()) return refused(p.start, kLoneLetter, Fault::note_number);
     }
     // The refusal quotes the note up to the word that closes it.
     if (stage_ == Stage::only_the_unit && letters)
@@ -730,9 +822,10 @@ class NoteJudge {
   // and after the unit a note that holds no number.
   enum class Stage : uint8_t { note, only_the_unit, after_the_unit };
 
-  std::string_view text_;
+  PlainAfterNumber plain_;
+  std::string_view text_;  // the plain text judged, up to the comment
   AfterNumberRules rules_;
-  size_t end_ = 0;        // where the comment starts, or the text's end
+  size_t end_ = 0;         // the plain text's end
   size_t next_ = 0;       // the first piece after the one judged
   Piece marks_before_{};  // the first of the pieces of signs and symbols alone that open the note
   Stage stage_ = Stage::note;
@@ -740,18 +833,15 @@ class NoteJudge {
   std::optional<AfterNumber> in_place_of_unit_;  // the first word or note where only the unit may stand
 };
 
-// ---- The word of a number ------------------------------------------------------
-
-// A typewriter quote at byte `at` that opens a quoted note: the same quote
-// closes it further on, with something between ("1.0\"run\""). A quote
-// alone after a number is the number's own mark (30" for seconds of arc
-// or inches), which no note follows.
-bool opens_typewriter_quote(std::string_view text, size_t at) {
-  const char quote = text[at];
-  if (quote != '"' && quote != '\'') return false;
-  const size_t closing = text.find(quote, at + 1);
-  return closing != std::string_view::npos && closing > at + 1;
+// Whether `text` holds a character of several bytes written in UTF-8.
+bool holds_utf8_character(std::string_view text) {
+  char32_t code = 0;
+  for (size_t at = 0; at < text.size(); ++at)
+    if (static_cast<unsigned char>(text[at]) >= 0x80 && kit::utf8_sequence(text.substr(at), code) > 1) return true;
+  return false;
 }
+
+// ---- The word of a number ------------------------------------------------------
 
 // The last character of a number as written: a digit, its point, or the
 // comma that closes it.
@@ -765,9 +855,21 @@ bool opens_exponent(std::string_view glued) {
   return next == '\0' || next == '+' || next == '-' || (next >= '0' && next <= '9');
 }
 
+// Whether what is glued after a number from byte `at` to `end` parts it as
+// a blank does: a unit (a prime only after a key of a unit, `key`), or
+// LaTeX's spacing alone ("\quad", "\,"); not what opens as the number's
+// exponent.
+bool parts_number_glued(std::string_view text, size_t at, size_t end, Unit key) {
+  if (opens_exponent(text.substr(at, end - at))) return false;
+  if (typeset(text, at, end).text.find_first_not_of(' ') == std::string::npos) return true;
+  const std::optional<WrittenUnit> unit = unit_at(text, at, end, key);
+  return unit && (takes_a_unit(key) || unit->spelling != Spelling::primes);
+}
+
 // Where the number of the word [start, end) of `text` ends when a unit is
-// glued to it: the end of the longest number it opens with whose rest reads
-// as a unit; `end` where the word is a number, or no such number opens it.
+// glued to it: the end of the longest number it opens with whose rest parts
+// it (parts_number_glued); `end` where the word is a number, or no such
+// number opens it.
 size_t end_of_number_before_unit(std::string_view text, size_t start, size_t end, Unit key) {
   if (!opens_as_number(text, start) && !is_sign(character_at(text, start).code)) return end;
   // A word that is a number, or a unit ("1/Å"), is whole.
@@ -775,7 +877,7 @@ size_t end_of_number_before_unit(std::string_view text, size_t start, size_t end
   for (size_t split = end - 1; split > start; --split)
     if (ends_number(static_cast<unsigned char>(text[split - 1])) &&
         reads_as_number(text.substr(start, split - start)))
-      return !opens_exponent(text.substr(split, end - split)) && unit_at(text, split, end, key) ? split : end;
+      return parts_number_glued(text, split, end, key) ? split : end;
   return end;
 }
 
@@ -792,10 +894,12 @@ kit::WordSpan value_word_from(std::string_view text, size_t from, Unit key) {
     at += c.size;
   const size_t start = at;
   char32_t previous = 0;
-  for (TextCharacter c = character_at(text, at); c.size > 0 && !parts_words(c.code); c = character_at(text, at)) {
+  // LaTeX's control space ("30.0\ \AA") holds its blank.
+  for (TextCharacter c = character_at(text, at); c.size > 0 && (!parts_words(c.code) || previous == '\\');
+       c = character_at(text, at)) {
     // A note in brackets or quotes glued to a number opens a word of its
     // own ("1.0（コア）", "0.50(2)", "1.0\"run\"").
-    const bool opens_note = opens_bracket(c.code) || (c.code < 0x80 && opens_typewriter_quote(text, at));
+    const bool opens_note = opens_bracket(c.code) || opens_quoted_note(text, at);
     if (at > start && opens_note && ends_number(previous)) break;
     previous = c.code;
     at += c.size;
@@ -804,7 +908,19 @@ kit::WordSpan value_word_from(std::string_view text, size_t from, Unit key) {
 }
 
 std::optional<AfterNumber> refuse_after_number(std::string_view after, AfterNumberRules rules) {
-  return NoteJudge(after, rules).judge();
+  // A text read as Windows-1252 that holds characters written in UTF-8 (a
+  // file of UTF-8 with one stray byte elsewhere) is read both ways: the
+  // key's unit found in either reading stands, and what follows it is
+  // refused where either reading refuses it.
+  if (kit::reading_encoding() != kit::TextEncoding::windows_1252 || !holds_utf8_character(after))
+    return NoteJudge(after, rules).judge();
+  NoteJudge western(after, rules);
+  const kit::ReadingEncoding as_utf8(kit::TextEncoding::utf8);
+  NoteJudge utf8(after, rules);
+  std::optional<size_t> unit_end = western.keys_unit_end();
+  if (!unit_end) unit_end = utf8.keys_unit_end();
+  if (std::optional<AfterNumber> refused = utf8.judge(unit_end)) return refused;
+  return western.judge(unit_end);
 }
 
 }  // namespace keylines

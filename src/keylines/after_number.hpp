@@ -86,6 +86,7 @@ enum class Fault : uint8_t {
   unit_quantity,   // a unit of another quantity than the key's
   unit_not_taken,  // a unit after a value that takes none
   not_the_unit,    // a word or a note where only the value's unit may stand
+  unit_glued,      // the key's unit glued to the number, opening with a slash: the number's last digit may be its
 };
 
 // What stands after a number that the run can neither read as part of it nor

@@ -270,6 +270,10 @@ bool opens_bracket(char32_t c) {
   return type == U_START_PUNCTUATION || type == U_INITIAL_PUNCTUATION;
 }
 
+bool parts_as_a_blank(char32_t c) {
+  return c == U'\u3001' || c == U'\u3002' || c == U'\uFF0C' || c == U'\uFF1B' || c == U'\uFF1A';
+}
+
 bool is_slash(char32_t c) { return c == '/' || c == U'\u2215' || c == U'\u2044' || c == U'\uFF0F'; }
 
 TextCharacter character_at(std::string_view text, size_t at) {
@@ -281,6 +285,18 @@ TextCharacter character_at(std::string_view text, size_t at) {
   const size_t size = kit::utf8_sequence(text.substr(at), code);
   if (size == 0) return {kit::windows_1252_character(byte), 1};
   return {code, size};
+}
+
+size_t past_gaps(std::string_view text, size_t at) {
+  for (TextCharacter c = character_at(text, at); c.size > 0 && parts_words(c.code); c = character_at(text, at))
+    at += c.size;
+  return at;
+}
+
+bool opens_quoted_note(std::string_view text, size_t at, size_t limit) {
+  if (at >= text.size() || (text[at] != '"' && text[at] != '\'')) return false;
+  const size_t closing = text.find(text[at], at + 1);
+  return closing != std::string_view::npos && closing > at + 1 && closing < limit;
 }
 
 bool holds_letter_or_digit(std::string_view line) {

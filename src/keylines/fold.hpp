@@ -98,9 +98,22 @@ bool parts_words(char32_t c);
 // and a word of such a script may stand among other letters.
 bool is_word_on_its_own(char32_t c);
 
+// The byte past the characters that part words (parts_words) from byte
+// `at` of `text`.
+size_t past_gaps(std::string_view text, size_t at);
+
+// A typewriter quote at byte `at` that opens a quoted note: the same quote
+// closes it before `limit`, with something between ("1.0\"run\"",
+// "Å'fit'"). A quote alone is a mark of its own (30" for seconds of arc).
+bool opens_quoted_note(std::string_view text, size_t at, size_t limit = std::string_view::npos);
+
 // An opening bracket or quote of any script ("(", "（", "「", "«", "„"):
 // Unicode's opening and initial punctuation.
 bool opens_bracket(char32_t c);
+
+// The ideographic comma and full stop and the full-width comma, semicolon
+// and colon, after which Chinese and Japanese text goes on without a blank.
+bool parts_as_a_blank(char32_t c);
 
 // A slash of any form: the solidus, the division slash, the fraction slash,
 // the full-width solidus.

@@ -92,12 +92,13 @@ constexpr Dimension kLength{.length = 1};
 constexpr Dimension kCharge{.charge = 1};
 constexpr Dimension kAngle{.angle = 1};
 
-// A symbol or name a unit is made of, as written in small letters, and its
-// size in angstrom, electrons and degrees.
+// A symbol or name a unit is made of, as written in small letters, its
+// size in angstrom, electrons and degrees, and how it is spelled.
 struct Symbol {
   std::u32string spelling;
   Dimension dimension;
   double size = 1.0;
+  Spelling spelled = Spelling::symbol;
   bool any_case = true;  // false for a letter whose capital is another unit or a prefix ("M", "E")
 };
 
@@ -119,45 +120,47 @@ const std::vector<Symbol>& symbols() {
   static const std::vector<Symbol> kSymbols = [] {
     constexpr double kMilliradian = kDegreesPerRadian / 1000.0;
     constexpr double kMicroradian = kDegreesPerRadian / 1e6;
+    constexpr Spelling kWord = Spelling::word, kName = Spelling::name;
     std::vector<Symbol> s = {
         {U"nm", kLength, 10.0},
-        {U"pm", kLength, 0.01},
-        {U"m", kLength, 1e10, false},
+        {U"pm", kLength, 0.01, kWord},
+        {U"am", kLength, 1e-8, kWord},  // the attometre
+        {U"m", kLength, 1e10, kWord, false},
         {U"cm", kLength, 1e8},
-        {U"mm", kLength, 1e7},
+        {U"mm", kLength, 1e7, kWord},
         {U"\u03BCm", kLength, 1e4},  // the micro sign reads as the Greek mu
-        {U"um", kLength, 1e4},
-        {U"micron", kLength, 1e4},
-        {U"microns", kLength, 1e4},
-        {U"e", kCharge, 1.0, false},
-        {U"el", kCharge},
-        {U"electron", kCharge},
-        {U"electrons", kCharge},
+        {U"um", kLength, 1e4, kWord},
+        {U"micron", kLength, 1e4, kName},
+        {U"microns", kLength, 1e4, kName},
+        {U"e", kCharge, 1.0, kWord, false},
+        {U"el", kCharge, 1.0, kWord},
+        {U"electron", kCharge, 1.0, kName},
+        {U"electrons", kCharge, 1.0, kName},
         {U"\u00B0", kAngle},
         {U"deg", kAngle},
         {U"degs", kAngle},
-        {U"degree", kAngle},
-        {U"degrees", kAngle},
+        {U"degree", kAngle, 1.0, kName},
+        {U"degrees", kAngle, 1.0, kName},
         {U"arcmin", kAngle, kDegreesPerArcMinute},
-        {U"arcminute", kAngle, kDegreesPerArcMinute},
-        {U"arcminutes", kAngle, kDegreesPerArcMinute},
+        {U"arcminute", kAngle, kDegreesPerArcMinute, kName},
+        {U"arcminutes", kAngle, kDegreesPerArcMinute, kName},
         {U"arcsec", kAngle, kDegreesPerArcSecond},
-        {U"arcsecond", kAngle, kDegreesPerArcSecond},
-        {U"arcseconds", kAngle, kDegreesPerArcSecond},
-        {U"rad", kAngle, kDegreesPerRadian},
-        {U"radian", kAngle, kDegreesPerRadian},
-        {U"radians", kAngle, kDegreesPerRadian},
+        {U"arcsecond", kAngle, kDegreesPerArcSecond, kName},
+        {U"arcseconds", kAngle, kDegreesPerArcSecond, kName},
+        {U"rad", kAngle, kDegreesPerRadian, kWord},
+        {U"radian", kAngle, kDegreesPerRadian, kName},
+        {U"radians", kAngle, kDegreesPerRadian, kName},
         {U"mrad", kAngle, kMilliradian},
-        {U"milliradian", kAngle, kMilliradian},
-        {U"milliradians", kAngle, kMilliradian},
+        {U"milliradian", kAngle, kMilliradian, kName},
+        {U"milliradians", kAngle, kMilliradian, kName},
         {U"\u03BCrad", kAngle, kMicroradian},
         {U"urad", kAngle, kMicroradian},
-        {U"microradian", kAngle, kMicroradian},
-        {U"microradians", kAngle, kMicroradian},
+        {U"microradian", kAngle, kMicroradian, kName},
+        {U"microradians", kAngle, kMicroradian, kName},
     };
     for (const Prefix& p : kMetrePrefixes)
       for (const std::u32string_view base : {U"metre", U"meter", U"metres", U"meters"})
-        s.push_back({std::u32string(p.name) + std::u32string(base), kLength, p.angstrom_per_metre_multiple});
+        s.push_back({std::u32string(p.name) + std::u32string(base), kLength, p.angstrom_per_metre_multiple, kName});
     return s;
   }();
   return kSymbols;
@@ -227,22 +230,27 @@ bool names_angstrom(std::u32string_view small) {
   return small.empty();
 }
 
-// The ångström in every other form a file gives it: the letter with its ring
-// or without, in any case, the angstrom sign, the ring typed as a degree
-// sign ("A°"), the short names "ang" and "angs"; and, in their own case, the
-// ring written as plain text writes it ("AA", "Ao"; "A^o" is read by the
-// word's reader).
-bool angstrom_spelling(std::u32string_view small, std::u32string_view in_its_case) {
-  constexpr std::u32string_view kShortForms[] = {U"a", U"a\u030A", U"a\u00B0", U"a\u030A\u00B0", U"ang", U"angs"};
+// The ångström in every other form a file gives it, and how it is spelled:
+// the letter with its ring or without, in any case, the angstrom sign, the
+// ring typed as a degree sign ("A°"), the short names "ang" and "angs";
+// and, in their own case, the ring written as plain text writes it ("AA",
+// "Ao"). The A alone and "ang" are words too.
+std::optional<Spelling> angstrom_spelling(std::u32string_view small, std::u32string_view in_its_case) {
+  constexpr std::u32string_view kWords[] = {U"a", U"ang"};
+  constexpr std::u32string_view kSymbols[] = {U"a\u030A", U"a\u00B0", U"a\u030A\u00B0", U"angs"};
   constexpr std::u32string_view kPlainTextRings[] = {U"AA", U"Ao"};
-  return std::find(std::begin(kShortForms), std::end(kShortForms), small) != std::end(kShortForms) ||
-         std::find(std::begin(kPlainTextRings), std::end(kPlainTextRings), in_its_case) != std::end(kPlainTextRings) ||
-         names_angstrom(small);
+  const auto among = [](std::u32string_view word, auto& list) {
+    return std::find(std::begin(list), std::end(list), word) != std::end(list);
+  };
+  if (among(small, kWords)) return Spelling::word;
+  if (among(small, kSymbols) || among(in_its_case, kPlainTextRings)) return Spelling::symbol;
+  if (names_angstrom(small)) return Spelling::name;
+  return std::nullopt;
 }
 
-const Symbol* symbol_named(std::u32string_view small, std::u32string_view in_its_case) {
-  static const Symbol kAngstrom{U"\u00C5", kLength};
-  if (angstrom_spelling(small, in_its_case)) return &kAngstrom;
+std::optional<Symbol> symbol_named(std::u32string_view small, std::u32string_view in_its_case) {
+  if (const std::optional<Spelling> spelled = angstrom_spelling(small, in_its_case))
+    return Symbol{U"\u00C5", kLength, 1.0, *spelled};
   static const std::vector<std::u32string> kFolded = [] {
     std::vector<std::u32string> f;
     for (const Symbol& s : symbols()) f.push_back(folded(s.spelling));
@@ -250,9 +258,9 @@ const Symbol* symbol_named(std::u32string_view small, std::u32string_view in_its
   }();
   for (size_t i = 0; i < kFolded.size(); ++i) {
     const Symbol& s = symbols()[i];
-    if (kFolded[i] == small && (s.any_case || in_its_case == s.spelling)) return &s;
+    if (kFolded[i] == small && (s.any_case || in_its_case == s.spelling)) return s;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 // ---- Characters ------------------------------------------------------------------
@@ -295,10 +303,6 @@ bool closes_unit(char32_t c) {
          is_one_of(c, U".,;:!?*\u2020\u2021\u2026\u3002\u3001\uFF0C\uFF0E\uFF1A\uFF1B\uFF01\uFF1F");
 }
 
-// The ideographic comma and full stop and the full-width comma, semicolon
-// and colon, after which Chinese and Japanese text goes on without a blank.
-bool parts_as_a_blank(char32_t c) { return is_one_of(c, U"\u3001\u3002\uFF0C\uFF1B\uFF1A"); }
-
 bool is_minus(char32_t c) { return c == '-' || c == U'\u2212'; }
 
 // The superscript digits, from 0 to 9.
@@ -309,17 +313,20 @@ bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
 // ---- The expression --------------------------------------------------------------
 
-// A unit read so far: where it ends, what it measures and its size.
+// A unit read so far: where it ends, what it measures, its size and how it
+// is spelled (a symbol raised to a power or joined to another is a symbol).
 struct Reading {
   size_t end = 0;
   Dimension dimension;
   double size = 1.0;
+  Spelling spelling = Spelling::symbol;
 };
 
 Reading raised(const Reading& r, int32_t power) {
   return {r.end,
           {r.dimension.length * power, r.dimension.charge * power, r.dimension.angle * power},
-          std::pow(r.size, power)};
+          std::pow(r.size, power),
+          power == 1 ? r.spelling : Spelling::symbol};
 }
 
 Reading joined(const Reading& so_far, const Reading& factor, int32_t power) {
@@ -328,6 +335,15 @@ Reading joined(const Reading& so_far, const Reading& factor, int32_t power) {
           {so_far.dimension.length + f.dimension.length, so_far.dimension.charge + f.dimension.charge,
            so_far.dimension.angle + f.dimension.angle},
           so_far.size * f.size};
+}
+
+// How many primes a mark stands for: a prime or any single quote mark one,
+// a double prime or a double quote mark two, a triple prime three; 0 for
+// any other character.
+int prime_marks(char32_t c) {
+  if (is_one_of(c, U"\u2032'\u00B4\u2019\u2018\u201B\u2035\uFF07")) return 1;
+  if (is_one_of(c, U"\u2033\"\u201C\u201D\u201E\u201F\u2036\uFF02")) return 2;
+  return is_one_of(c, U"\u2034\u2037") ? 3 : 0;
 }
 
 // What must close an expression: nothing but a place where a unit may end
@@ -359,27 +375,24 @@ struct Word {
 // chosen.
 class UnitReader {
  public:
-  UnitReader(std::string_view text, size_t limit) : text_(text), limit_(std::min(limit, text.size())) {}
+  // `ascii_marks_only`: only ASCII marks may close a unit ("Å," but not
+  // "Å…"), as a word read in Windows-1252 is judged.
+  UnitReader(std::string_view text, size_t limit, bool ascii_marks_only = false)
+      : text_(text), limit_(std::min(limit, text.size())), ascii_marks_only_(ascii_marks_only) {}
 
-  // A minute or a second of arc written as primes alone, closed by
-  // `closer`: a prime or a mark typed for one ("′", "'", "´", "’", "‘") is a
-  // minute, two of them, a double prime or a typewriter double quote a
-  // second.
+  // An angle written as primes or quote marks alone, closed by `closer`:
+  // n primes (prime_marks) are 60^-n degrees, a minute, a second or a third
+  // of arc.
   void primes(size_t at, char32_t closer, std::vector<Reading>& out) const {
-    constexpr std::u32string_view kMinuteMarks = U"\u2032'\u00B4\u2019\u2018";
-    constexpr std::u32string_view kSecondMarks = U"\u2033\"";
+    constexpr double kPrimesPerDegree = 60.0;
     int marks = 0;
-    if (const TextCharacter c = char_at(at); c.size > 0 && is_one_of(c.code, kSecondMarks)) {
-      marks = 2;
-      at += c.size;
-    }
-    for (TextCharacter c = char_at(at); marks < 2 && c.size > 0 && is_one_of(c.code, kMinuteMarks); c = char_at(at)) {
-      ++marks;
-      at += c.size;
+    for (int m = prime_marks(char_at(at).code); m > 0; m = prime_marks(char_at(at).code)) {
+      marks += m;
+      at += char_at(at).size;
     }
     if (marks == 0) return;
     if (const size_t end = end_at(at, closer); end != std::string_view::npos)
-      out.push_back({end, kAngle, marks == 1 ? kDegreesPerArcMinute : kDegreesPerArcSecond});
+      out.push_back({end, kAngle, std::pow(kPrimesPerDegree, -marks), Spelling::primes});
   }
 
   // Every reading of the expression at `at` closed by `closer`.
@@ -397,7 +410,11 @@ class UnitReader {
       at = past_gaps(w.end);
       power = -1;
     }
-    for (const Reading& t : terms(at)) go_on(joined(Reading{}, t, power), closer, 1, out);
+    for (const Reading& t : terms(at)) {
+      Reading first = joined(Reading{}, t, power);
+      if (power == 1) first.spelling = t.spelling;
+      go_on(first, closer, 1, out);
+    }
   }
 
  private:
@@ -407,10 +424,7 @@ class UnitReader {
     return at + s.size() <= limit_ && text_.substr(at, s.size()) == s;
   }
 
-  size_t past_gaps(size_t at) const {
-    for (TextCharacter c = char_at(at); c.size > 0 && parts_words(c.code); c = char_at(at)) at += c.size;
-    return at;
-  }
+  size_t past_gaps(size_t at) const { return std::min(keylines::past_gaps(text_, at), std::max(at, limit_)); }
 
   // The word at `at`: a run of the characters symbols are written with.
   Word word_at(size_t at) const {
@@ -427,9 +441,15 @@ class UnitReader {
   // The reading so far, joined to each term that follows it, and itself
   // where it may end.
   void go_on(const Reading& so_far, char32_t closer, int factors, std::vector<Reading>& out) const {
-    if (factors < kMostFactors)
+    if (factors < kMostFactors) {
       if (const std::optional<std::pair<int32_t, size_t>> join = join_at(so_far.end))
         for (const Reading& t : terms(join->second)) go_on(joined(so_far, t, join->first), closer, factors + 1, out);
+      // The electron with its charge sign written against the ångström, as
+      // crystallographers write it ("e⁻Å⁻³", "e-A-3").
+      if (so_far.dimension == kCharge)
+        if (const std::optional<Reading> length = length_after_electron(so_far.end))
+          if (const std::optional<Reading> r = with_exponent(*length)) go_on(joined(so_far, *r, 1), closer, factors + 1, out);
+    }
     if (const size_t end = end_at(so_far.end, closer); end != std::string_view::npos) {
       Reading r = so_far;
       r.end = end;
@@ -453,11 +473,11 @@ class UnitReader {
 
   // Where the unit may end, past what closes it; npos where it may not. At
   // the end of the unit: a blank, a character that shows as one, the limit,
-  // or a note's opening bracket or quote follows the marks that close it,
-  // or the last of them is the punctuation of Chinese and Japanese, which
-  // parts the unit from what follows as a blank does ("Å（コア）",
-  // "Å、コアの半径"). Inside brackets or braces: the
-  // character that closes them.
+  // a note's opening bracket or quote ("Å(core)", "Å\"core\"") or an em dash
+  // ("Å—the core") follows the marks that close it, or the last of them is
+  // the punctuation of Chinese and Japanese, which parts the unit from what
+  // follows as a blank does ("Å（コア）", "Å、コアの半径"). Inside brackets
+  // or braces: the character that closes them.
   size_t end_at(size_t at, char32_t closer) const {
     if (closer != kEndOfUnit) {
       at = past_gaps(at);
@@ -468,12 +488,15 @@ class UnitReader {
       if (closer != kAnyClosingBracket) return at;
     }
     bool parted = false;
-    for (TextCharacter c = char_at(at); c.size > 0 && closes_unit(c.code); c = char_at(at)) {
+    for (TextCharacter c = char_at(at); c.size > 0 && closes_unit(c.code) && !opens_quoted_note(text_, at, limit_) &&
+                                        (c.code < 0x80 || !ascii_marks_only_);
+         c = char_at(at)) {
       parted = parts_as_a_blank(c.code);
       at += c.size;
     }
     const char32_t next = char_at(at).code;
-    return at >= limit_ || parted || parts_words(next) || opens_bracket(next) ? at : std::string_view::npos;
+    const bool note_glued = opens_bracket(next) || opens_quoted_note(text_, at, limit_) || next == U'\u2014';
+    return at >= limit_ || parted || parts_words(next) || note_glued ? at : std::string_view::npos;
   }
 
   // The readings of a term at `at`: a factor, raised by the words before it
@@ -534,6 +557,7 @@ class UnitReader {
     if (const std::optional<std::pair<int32_t, size_t>> e = exponent(after)) {
       Reading r = raised(base, e->first);
       r.end = e->second;
+      r.spelling = Spelling::symbol;
       return r;
     }
     if (exponent_opens(after)) return std::nullopt;
@@ -562,13 +586,13 @@ class UnitReader {
   std::optional<Reading> symbol_at(size_t at) const {
     const Word w = word_at(at);
     if (w.small.empty()) return std::nullopt;
-    const Symbol* symbol = symbol_named(w.small, w.in_its_case);
-    if (symbol == nullptr) return std::nullopt;
+    const std::optional<Symbol> symbol = symbol_named(w.small, w.in_its_case);
+    if (!symbol) return std::nullopt;
     size_t end = w.end;
     if (symbol->dimension == kCharge) end = past_charge_sign(end);
     // Plain text writes the ring over the A as a superscript o: "A^o".
     if (w.in_its_case == U"A" && text_at(end, "^o") && !is_ascii_letter(char_at(end + 2).code)) end += 2;
-    return Reading{end, symbol->dimension, symbol->size};
+    return Reading{end, symbol->dimension, symbol->size, end == w.end ? symbol->spelled : Spelling::symbol};
   }
 
   // The byte after the charge sign of an electron at `at`, a minus that no
@@ -675,6 +699,7 @@ class UnitReader {
 
   std::string_view text_;
   size_t limit_ = 0;
+  bool ascii_marks_only_ = false;
 };
 
 // How well a reading stands to the key's unit: the key's quantity at its
@@ -691,48 +716,33 @@ int rank_for(const WrittenUnit& written, Unit unit) {
 
 namespace {
 
-// Every reading of the plain text `plain` as a unit: in brackets or quotes,
-// or not; a prime standing alone only after a key read in a unit. Each
-// reading ends at a byte of `plain`.
-std::vector<Reading> plain_readings(std::string_view plain, Unit key) {
+// Every reading of the plain text `plain` from byte `at` up to `limit` as
+// a unit: in brackets or quotes, or not; primes alone too. Each reading
+// ends at a byte of `plain`.
+std::vector<Reading> plain_readings(std::string_view plain, size_t at, size_t limit, bool ascii_marks_only = false) {
   const kit::ReadingEncoding utf8(kit::TextEncoding::utf8);
-  const UnitReader reader(plain, plain.size());
+  const UnitReader reader(plain, limit, ascii_marks_only);
   std::vector<Reading> readings;
-  size_t at = 0;
-  for (TextCharacter c = character_at(plain, at); c.size > 0 && parts_words(c.code); c = character_at(plain, at))
-    at += c.size;
+  at = past_gaps(plain, at);
   const TextCharacter first = character_at(plain, at);
-  const bool bracketed = opens_bracket(first.code) || first.code == '"' || first.code == '\'';
   // A "(" may also open a bracketed factor of the unit ("(1/Å)" alike).
-  if (bracketed) {
-    size_t inner = at + first.size;
-    for (TextCharacter c = character_at(plain, inner); c.size > 0 && parts_words(c.code);
-         c = character_at(plain, inner))
-      inner += c.size;
+  if (opens_bracket(first.code) || first.code == '"' || first.code == '\'') {
+    const size_t inner = past_gaps(plain, at + first.size);
     reader.expression(inner, kAnyClosingBracket, readings);
-    if (takes_a_unit(key)) reader.primes(inner, kAnyClosingBracket, readings);
+    reader.primes(inner, kAnyClosingBracket, readings);
   }
   reader.expression(at, kEndOfUnit, readings);
-  if (takes_a_unit(key)) reader.primes(at, kEndOfUnit, readings);
+  reader.primes(at, kEndOfUnit, readings);
   return readings;
 }
 
-// Every reading of the unit at byte `at` of `text`, read up to `limit` as
-// the plain text it typesets (a unit written in LaTeX reads as the same
-// unit written plain), each ending at a byte of `text`.
-std::vector<Reading> readings_at(std::string_view text, size_t at, size_t limit, Unit key) {
-  const TypesetText plain = typeset(text, at, limit);
-  std::vector<Reading> readings = plain_readings(plain.text, key);
-  for (Reading& r : readings) r.end = plain.source_end(r.end);
-  return readings;
-}
-
-// The reading that stands best to the key's unit.
+// The reading that stands best to the key's unit: of its quantity at its
+// scale, then of its quantity, then the longest.
 std::optional<WrittenUnit> best_reading(const std::vector<Reading>& readings, Unit key) {
   std::optional<WrittenUnit> best;
   int best_rank = -1;
   for (const Reading& r : readings) {
-    const WrittenUnit w{r.end, r.dimension, r.size};
+    const WrittenUnit w{r.end, r.dimension, r.size, r.spelling};
     const int rank = rank_for(w, key);
     if (rank > best_rank || (rank == best_rank && w.end > best->end)) {
       best = w;
@@ -742,23 +752,55 @@ std::optional<WrittenUnit> best_reading(const std::vector<Reading>& readings, Un
   return best;
 }
 
+// The unit at byte `at` of `text` read up to `limit` as the plain text it
+// typesets (a unit written in LaTeX reads as the same unit written plain),
+// ending at a byte of `text`.
+std::optional<WrittenUnit> typeset_unit_at(std::string_view text, size_t at, size_t limit, Unit key,
+                                           bool ascii_marks_only = false) {
+  const TypesetText plain = typeset(text, at, limit);
+  std::optional<WrittenUnit> best =
+      best_reading(plain_readings(plain.text, 0, plain.text.size(), ascii_marks_only), key);
+  if (best) best->end = plain.source_end(best->end);
+  return best;
+}
+
+bool is_undefined_in_windows_1252(char b) {
+  return std::string_view("\x81\x8D\x8F\x90\x9D").find(b) != std::string_view::npos;
+}
+
 }  // namespace
+
+std::optional<WrittenUnit> plain_unit_at(std::string_view plain, size_t at, size_t limit, Unit key) {
+  limit = std::min(limit, plain.size());
+  if (at >= limit) return std::nullopt;
+  return best_reading(plain_readings(plain, at, limit), key);
+}
+
+std::optional<WrittenUnit> unit_in_windows_1252(std::string_view text, size_t at, size_t limit, Unit key) {
+  limit = std::min(limit, text.size());
+  if (at >= limit || kit::reading_encoding() != kit::TextEncoding::utf8) return std::nullopt;
+  size_t word_end = at;
+  for (TextCharacter c = character_at(text, at); word_end < limit && c.size > 0 && !parts_words(c.code);
+       c = character_at(text, word_end))
+    word_end += c.size;
+  const std::string_view word = text.substr(at, word_end - at);
+  if (kit::is_ascii(word) || std::any_of(word.begin(), word.end(), is_undefined_in_windows_1252) ||
+      typeset_unit_at(text, at, word_end, key))
+    return std::nullopt;
+  const kit::ReadingEncoding western(kit::TextEncoding::windows_1252);
+  std::optional<WrittenUnit> unit = typeset_unit_at(text, at, word_end, key, true);
+  if (!unit || fit_of(*unit, key) != UnitFit::same || past_gaps(text, unit->end) < word_end) return std::nullopt;
+  unit->end = word_end;
+  return unit;
+}
 
 std::optional<WrittenUnit> unit_at(std::string_view text, size_t at, size_t limit, Unit key) {
   limit = std::min(limit, text.size());
   if (at >= limit) return std::nullopt;
-  const std::optional<WrittenUnit> best = best_reading(readings_at(text, at, limit, key), key);
-  const auto keys_own = [key](const std::optional<WrittenUnit>& u) { return u && fit_of(*u, key) == UnitFit::same; };
-  // A key's unit saved by a Western editor into a text read as UTF-8 ("Å³"
-  // as the bytes C5 B3, which UTF-8 reads as "ų") is read as that unit.
-  if (!keys_own(best) && kit::reading_encoding() == kit::TextEncoding::utf8 &&
-      !kit::is_ascii(text.substr(at, limit - at))) {
-    const kit::ReadingEncoding western(kit::TextEncoding::windows_1252);
-    if (const std::optional<WrittenUnit> as_western = best_reading(readings_at(text, at, limit, key), key);
-        keys_own(as_western))
-      return as_western;
-  }
-  return best;
+  const std::optional<WrittenUnit> best = typeset_unit_at(text, at, limit, key);
+  if (best && fit_of(*best, key) == UnitFit::same) return best;
+  const std::optional<WrittenUnit> western = unit_in_windows_1252(text, at, limit, key);
+  return western ? western : best;
 }
 
 UnitFit fit_of(const WrittenUnit& written, Unit unit) {

@@ -53,11 +53,19 @@ bool takes_a_unit(Unit unit);
 // angle", "an electron density", "a charge", ...
 std::string quantity_name(Dimension d);
 
+// How a unit is spelled, as a note is judged: a symbol that is no word of a
+// language ("nm", "Å", "deg", "e/Å³", any unit with an exponent or a join),
+// a symbol that is also a word or a single letter ("el", "um", "mm", "am",
+// "pm", "ang", "rad", "m", "A"), an English name ("degrees", "nanometre",
+// "angstrom"), or primes alone ("′", "''", "”").
+enum class Spelling : uint8_t { symbol, word, name, primes };
+
 // A unit written after a value.
 struct WrittenUnit {
   size_t end = 0;  // the byte after it, its brackets and the marks that close it
   Dimension dimension;
   double size = 1.0;  // its size in angstrom, electrons and degrees: 10 for nm, 0.1 for nm^-1
+  Spelling spelling = Spelling::symbol;
 };
 
 // The unit that `text` holds from byte `at`, ending at a blank, a
@@ -87,15 +95,31 @@ struct WrittenUnit {
 //   blank; "1/", "/" or "per" before the first; "inverse", "reciprocal",
 //   "square" or "cubic" before a factor, "squared" or "cubed" after it;
 // - in brackets or quotes or not;
-// - after a key read in a unit, a prime alone, in brackets or not: "′" and
-//   the marks typed for it ("'", "´", "’", "‘") a minute of arc, "″", "\""
-//   and two of them a second.
+// - a prime alone, in brackets or not: "′" and any single quote mark ("'",
+//   "´", "’", "‘", "‛", "‵") a minute of arc, a double one ("″", "\"", "”",
+//   "“", "„") or two single ones a second, three a third (1/60 of a second).
 // Where several readings may end ("Å a bit larger" reads "Å" and "Å a",
 // an area), the one of `key`'s quantity at its scale wins, then one of its
 // quantity, then the longest. In a text read as UTF-8, a word that reads as
-// no unit of `key` at its scale but as one in Windows-1252 ("e/\xC5\xB3",
-// "e/ų" in UTF-8) is read as that unit.
+// no unit there but, whole, as `key`'s unit at its scale in Windows-1252
+// (unit_in_windows_1252) is read as that unit.
 std::optional<WrittenUnit> unit_at(std::string_view text, size_t at, size_t limit, Unit key = Unit::none);
+
+// The same in a text that is plain already: `plain`, in UTF-8, read as it
+// stands (latex.hpp typeset it), and no Windows-1252 reading.
+std::optional<WrittenUnit> plain_unit_at(std::string_view plain, size_t at, size_t limit, Unit key = Unit::none);
+
+// A key's unit saved by a Western editor into a text read as UTF-8 ("Å³" as
+// the bytes C5 B3, which UTF-8 reads as "ų"): the word of `text` at `at`
+// (up to a blank, a character that shows as one, or `limit`), read in
+// Windows-1252, where that reading, whole, is `key`'s unit at its scale,
+// closed by ASCII marks (",", ")") or characters that show as a blank at
+// most, with no byte the code page leaves undefined (0x81, 0x8D, 0x8F,
+// 0x90, 0x9D), and the word reads as no unit in UTF-8: "e/\xC5\xB3", "\xC5\xB0"
+// (Å°), "\xC5\xA0" (Å before a no-break space), but not "千" (E5 8D 83) nor
+// "兆", whose bytes read as "å…†". nullopt otherwise, and in a text read as
+// Windows-1252.
+std::optional<WrittenUnit> unit_in_windows_1252(std::string_view text, size_t at, size_t limit, Unit key);
 
 // How a unit written after a value stands to the unit the value is read in.
 enum class UnitFit : uint8_t {

@@ -87,12 +87,14 @@ std::string joined_as_written(std::span<const std::string_view> words) {
   return text;
 }
 
-// Whether the word w of `text` is the unit `unit` at its scale, and no more
-// ("°", "°,", "Å"), which may follow each number of a key of several.
-bool is_the_keys_unit(std::string_view text, const kit::WordSpan& w, Unit unit) {
-  if (!takes_a_unit(unit)) return false;
+// The unit of the key's quantity, at its scale or another, that the word w
+// of `text` is, and no more ("°", "°,", "Å", "㎭"): it may follow each
+// number of a key of several, where another scale stops the run.
+std::optional<WrittenUnit> unit_of_the_keys_quantity(std::string_view text, const kit::WordSpan& w, Unit unit) {
+  if (!takes_a_unit(unit)) return std::nullopt;
   const std::optional<WrittenUnit> written = unit_at(text, w.start, w.end(), unit);
-  return written && written->end == w.end() && fit_of(*written, unit) == UnitFit::same;
+  if (!written || written->end != w.end() || fit_of(*written, unit) == UnitFit::other_quantity) return std::nullopt;
+  return written;
 }
 
 // The words of `text` from byte `from`, up to `most` of them, a unit glued
@@ -139,7 +141,7 @@ std::vector<std::string_view> rest_words(const KeyLine& k, size_t most) {
   std::vector<std::string_view> words;
   for (kit::WordSpan w = value_word_from(k.rest, 0, k.unit); w.size > 0 && words.size() < most;
        w = value_word_from(k.rest, w.end(), k.unit)) {
-    if (!words.empty() && is_the_keys_unit(k.rest, w, k.unit)) continue;
+    if (!words.empty() && unit_of_the_keys_quantity(k.rest, w, k.unit)) continue;
     refuse_word_at_width(k, w);
     words.push_back(std::string_view(k.rest).substr(w.start, w.size));
   }
@@ -261,15 +263,41 @@ std::string listed_marks(std::string_view marks) {
   return listed;
 }
 
+// The unit written after a number of a key of several, `number` as
+// written with it ("0°", "0 ㎭"); nullopt where none is.
+std::optional<WrittenUnit> own_unit(std::string_view number, Unit unit) {
+  const kit::WordSpan unit_word = value_word_from(number, value_word_from(number, 0, unit).end(), unit);
+  return unit_word.size == 0 ? std::nullopt : unit_of_the_keys_quantity(number, unit_word, unit);
+}
+
 // A value converted into the key's unit as a message gives it: six
 // significant digits, without the zeros after them (0.05, 89.9544, 30).
 std::string converted(std::string_view written, double size) {
   double v = 0.0;
-  if (!kit::parse_written_r8(kit::without_closing_comma(written), v)) return std::string(written);
+  const kit::WordSpan number = value_word_from(written, 0);
+  if (!kit::parse_written_r8(kit::without_closing_comma(written.substr(number.start, number.size)), v))
+    return std::string(written);
   double shown = 0.0;
   constexpr int kDigitsShown = 6;
   if (!kit::parse_written_r8(kit::fmt::significant_in_sentence(v * size, kDigitsShown), shown)) shown = v * size;
   return kit::fmt::shortest(shown);
+}
+
+// The numbers of a key of several as written, each with its own unit where
+// one follows it, in the key's unit: a number without a unit of its own in
+// the unit written next after it, the last ones in `last_size`, the size of
+// the unit after them ("0° 60° 30 rad" is 0 60 1718.87 degrees, "0 1.5708
+// 0.7854 rad" 0 90 45).
+std::string in_the_keys_unit(std::span<const std::string_view> numbers, double last_size, Unit unit) {
+  std::vector<std::string> shown(numbers.size());
+  double size = last_size;
+  for (size_t i = numbers.size(); i-- > 0;) {
+    if (const std::optional<WrittenUnit> own = own_unit(numbers[i], unit)) size = own->size;
+    shown[i] = converted(numbers[i], size);
+  }
+  std::string text;
+  for (const std::string& n : shown) text += (text.empty() ? "" : " ") + n;
+  return text;
 }
 
 // The account of a unit after the value that the run does not read it in:
@@ -281,13 +309,11 @@ std::string unit_account(std::span<const std::string_view> numbers, std::string_
   const std::string short_unit = unit == Unit::size ? std::string(unit_name(Unit::angstrom)) : key_unit;
   switch (after.fault) {
     case Fault::unit_scale: {
-      std::string given, in_key_unit;
-      for (std::string_view n : numbers) {
-        given += std::string(kit::without_closing_comma(n)) + " ";
-        in_key_unit += (in_key_unit.empty() ? "" : " ") + converted(n, after.unit.size);
-      }
+      std::string given;
+      for (std::string_view n : numbers) given += std::string(kit::without_closing_comma(n)) + " ";
       return measures + " in another unit than the value is read in, " + key_unit + ": " + given +
-             std::string(unit_written) + " is " + in_key_unit + " " + short_unit + "; write the value in " +
+             std::string(unit_written) + (unit_written.empty() ? "" : " ") + "is " +
+             in_the_keys_unit(numbers, after.unit.size, unit) + " " + short_unit + "; write the value in " +
              short_unit;
     }
     case Fault::unit_quantity:
@@ -327,6 +353,16 @@ std::string after_last_number(std::span<const std::string_view> numbers, std::st
              std::string(unit_name(rules.unit)) + ", and a note goes after its unit, " +
              kit::in_reading_encoding(unit_symbol(rules.unit)) + ", or behind a comment mark (" +
              listed_marks(rules.comment_marks) + ")";
+    case Fault::unit_glued: {
+      // The digit before the slash may be the number's or the unit's:
+      // "0.51/Å" is 0.51 /Å or 0.5 1/Å.
+      const std::string ones = last.ends_with('1') && with.starts_with('/') && last.size() > 1
+                                   ? last.substr(0, last.size() - 1) + " 1" + std::string(with) + " or "
+                                   : "";
+      return "has " + std::string(with) + " glued to " + last + ", " + what +
+             ", where the run cannot tell the number's last digit from the unit's; write a blank between them (" +
+             ones + last + " " + std::string(with) + ")";
+    }
     case Fault::unit_scale:
     case Fault::unit_quantity:
     case Fault::unit_not_taken: break;
@@ -347,10 +383,30 @@ std::optional<NumbersPast> numbers_past(std::string_view key, std::string_view r
   if (got.numbers == 0) return std::nullopt;
   const std::vector<std::string_view> value = words_from(rest, 0, got.words, unit);
   const size_t after_numbers = static_cast<size_t>(value.back().data() + value.back().size() - rest.data());
-  // The numbers, without the key's units after them and the commas between.
+  // The numbers, each with the unit written after it where one is ("0°"),
+  // without the commas between.
   std::vector<std::string_view> numbers;
-  std::copy_if(value.begin(), value.end(), std::back_inserter(numbers), reads_as_number);
-  return past_last_number(numbers, rest.substr(after_numbers), {.unit = unit}, got.words);
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (!reads_as_number(value[i])) continue;
+    const bool own_unit = i + 1 < value.size() && !reads_as_number(value[i + 1]) && value[i + 1] != ",";
+    const std::string_view last = value[own_unit ? i + 1 : i];
+    numbers.push_back(std::string_view(value[i].data(), static_cast<size_t>(last.data() + last.size() - value[i].data())));
+  }
+  if (std::optional<NumbersPast> past = past_last_number(numbers, rest.substr(after_numbers), {.unit = unit}, got.words))
+    return past;
+  // A unit of another scale after a number before the last ("0 ㎭ 60 30").
+  for (const std::string_view n : numbers)
+    if (const std::optional<WrittenUnit> own = own_unit(n, unit); own && fit_of(*own, unit) != UnitFit::same) {
+      // The numbers after it have no unit: they are in the key's.
+      const AfterNumber after{0, {}, Fault::unit_scale, 0, WrittenUnit{0, own->dimension}};
+      const std::string_view number = n.substr(0, value_word_from(n, 0, unit).end());
+      const std::string_view written = kit::trim_leading(n.substr(number.size()));
+      return NumbersPast{got.words,
+                         "has " + std::string(written) + " after " + std::string(number) +
+                             unit_account(numbers, "", after, unit),
+                         ""};
+    }
+  return std::nullopt;
 }
 
 std::optional<NumbersPast> past_last_number(std::span<const std::string_view> numbers, std::string_view after,
@@ -394,7 +450,7 @@ LeadingNumbers leading_numbers(std::string_view rest, Unit unit, size_t taken) {
     const std::string_view word = rest.substr(w.start, w.size);
     ++words;
     if (word == ",") continue;
-    if (got.numbers > 0 && got.numbers < taken && is_the_keys_unit(rest, w, unit)) continue;
+    if (got.numbers > 0 && got.numbers < taken && unit_of_the_keys_quantity(rest, w, unit)) continue;
     if (!reads_as_number(word)) break;
     ++got.numbers;
     got.words = words;

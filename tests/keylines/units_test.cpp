@@ -232,8 +232,41 @@ TEST(Units, TheKeysUnitReadsInEveryFormItIsWritten) {
       // bytes C5 B3, "ų" in UTF-8, are "Å³" in Windows-1252.
       {"e/\xC5\xB3", Unit::electron_density, UnitFit::same, 1.0, "e/\xC5\xB3"},
       {"\xC5\xB0", Unit::angstrom, UnitFit::same, 1.0, "\xC5\xB0"},
+      {"\xC5\xA0", Unit::angstrom, UnitFit::same, 1.0, "\xC5\xA0"},  // Å and a no-break space
+      {"e/\xC5\xB3,", Unit::electron_density, UnitFit::same, 1.0, "e/\xC5\xB3,"},
+      // A typewriter quote that opens a quoted note, or an em dash, glued
+      // after the unit parts it; the electron with its charge sign written
+      // against the length.
+      {"\xC3\x85\"radius\"", Unit::angstrom, UnitFit::same, 1.0, "\xC3\x85"},
+      {"\xC3\x85'fit'", Unit::angstrom, UnitFit::same, 1.0, "\xC3\x85"},
+      {"\xC3\x85\xE2\x80\x94the core", Unit::angstrom, UnitFit::same, 1.0, "\xC3\x85"},  // Å—the core
+      {"e^-\xC3\x85^{-3}", Unit::electron_density, UnitFit::same, 1.0, "e^-\xC3\x85^{-3}"},
+      {"e$^-$\\AA$^{-3}$", Unit::electron_density, UnitFit::same, 1.0, "e$^-$\\AA$^{-3}$"},
+      // The attometre, which the README lists among the symbols.
+      {"am", Unit::angstrom, UnitFit::other_scale, 1e-8, "am"},
   };
   for (const UnitRead& c : cases) expect_read(c, c.key);
+}
+
+// A word of a UTF-8 text is read in Windows-1252 only where that reading,
+// whole, is the key's unit: not where its bytes merely open with the
+// ångström ("千" is E5 8D 83, "å" and an undefined byte; "兆" reads "å…†",
+// "八" "å…«", "łącznie" "Å‚Ä…cznie"), nor where the word is a unit in
+// UTF-8 too, nor after a key whose unit it is not.
+TEST(Units, AWordIsReadInWindows1252OnlyWhereItIsTheKeysUnitWhole) {
+  for (const char* text : {"\xE5\x8D\x83", "\xE5\x8D\x81", "\xE5\x85\xAB", "\xE5\x85\x86", "\xE5\x84\x84",
+                           "\xE5\x8D\x8A", "\xE5\x8D\x8A\xE5\xBE\x84", "\xC5\x82\xC4\x85" "cznie",
+                           "\xC5\xB3", "e/\xC5\xB3" "x", "e/\xC5\xB3(core)", "\xC5\x81", "\xC5\x8D"}) {
+    const std::string_view t(text);
+    EXPECT_FALSE(keylines::unit_in_windows_1252(t, 0, t.size(), Unit::electron_density)) << text;
+    const std::optional<keylines::WrittenUnit> u = keylines::unit_at(t, 0, t.size(), Unit::angstrom);
+    EXPECT_TRUE(!u || keylines::fit_of(*u, Unit::angstrom) != UnitFit::same) << text;
+  }
+  const std::string_view density = "e/\xC5\xB3";
+  EXPECT_FALSE(keylines::unit_in_windows_1252(density, 0, density.size(), Unit::angstrom));
+  const std::optional<keylines::WrittenUnit> u = keylines::unit_in_windows_1252(density, 0, density.size(), Unit::electron_density);
+  ASSERT_TRUE(u);
+  EXPECT_EQ(u->end, density.size());
 }
 
 // Signs that are units are read as the letters of their compatibility form,
@@ -269,20 +302,30 @@ TEST(Units, SignsThatAreUnitsAndPrimes) {
       {"arcmin", Unit::degrees, UnitFit::other_scale, kMinute, "arcmin"},
       {"arcseconds", Unit::degrees, UnitFit::other_scale, kSecond, "arcseconds"},
       {"'", Unit::angstrom, UnitFit::other_quantity, kMinute, "'"},
+      // Any quote mark standing alone is a prime: a single one a minute, a
+      // double one a second (a word processor curls '"' into '”'); three
+      // primes are a third of arc, 1/60 of a second.
+      {"\xE2\x80\x9D", Unit::degrees, UnitFit::other_scale, kSecond, "\xE2\x80\x9D"},  // ”
+      {"\xE2\x80\x9C", Unit::degrees, UnitFit::other_scale, kSecond, "\xE2\x80\x9C"},  // “
+      {"\xE2\x80\x9E", Unit::degrees, UnitFit::other_scale, kSecond, "\xE2\x80\x9E"},  // „
+      {"(\xE2\x80\x9D)", Unit::degrees, UnitFit::other_scale, kSecond, "(\xE2\x80\x9D)"},
+      {"\x94", Unit::degrees, UnitFit::other_scale, kSecond, "\x94"},  // ” in Windows-1252
+      {"\x93", Unit::degrees, UnitFit::other_scale, kSecond, "\x93"},  // “ in Windows-1252
+      {"\xE2\x80\x9B", Unit::degrees, UnitFit::other_scale, kMinute, "\xE2\x80\x9B"},  // ‛
+      {"\xE2\x80\xB5", Unit::degrees, UnitFit::other_scale, kMinute, "\xE2\x80\xB5"},  // ‵
+      {"\xE2\x80\xB4", Unit::degrees, UnitFit::other_scale, kSecond / 60.0, "\xE2\x80\xB4"},  // ‴
+      {"'''", Unit::degrees, UnitFit::other_scale, kSecond / 60.0, "'''"},
+      // Primes are read whatever the key: after a key without a unit the
+      // judge of the note takes them for marks.
+      {"\xE2\x80\xB2", Unit::none, UnitFit::none_taken, kMinute, "\xE2\x80\xB2"},
   };
   for (const UnitRead& c : cases) expect_read(c, c.key);
-  // A sign whose form is a word is none, and a prime after a key without a
-  // unit, or followed by a word, is none either.
-  for (const char* text : {"\xE3\x8D\x8D", "\xE3\x8C\x94"}) {  // ㍍, ㌔
+  // A sign whose form is a word is none, and a prime followed by a word is
+  // none either.
+  for (const char* text : {"\xE3\x8D\x8D", "\xE3\x8C\x94", "'from the paper'", "\xE2\x80\x9Cside\xE2\x80\x9D"}) {
     const std::string_view t(text);
-    EXPECT_FALSE(keylines::unit_at(t, 0, t.size(), Unit::angstrom)) << text;
+    EXPECT_FALSE(keylines::unit_at(t, 0, t.size(), Unit::degrees)) << text;
   }
-  for (const char* text : {"'", "\xE2\x80\xB2", "\""}) {
-    const std::string_view t(text);
-    EXPECT_FALSE(keylines::unit_at(t, 0, t.size(), Unit::none)) << text;
-  }
-  const std::string_view quoted = "'from the paper'";
-  EXPECT_FALSE(keylines::unit_at(quoted, 0, quoted.size(), Unit::degrees));
 }
 
 TEST(Units, TextThatIsNoUnitIsNone) {
