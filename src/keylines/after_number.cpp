@@ -362,7 +362,7 @@ class NoteJudge {
       at = past_gaps(text_, unit->unit.end);
     }
     for (bool first = true; at < end_; first = false) {
-      const std::optional<AfterNumber> fault = first ? judge_first(at) : judge_later(at);
+      const std::optional<AfterNumber> fault = judge_piece(at, first);
       if (fault) return fault;
       at = next_;
     }
@@ -510,55 +510,40 @@ class NoteJudge {
            folded_letters(text_.substr(p.start, p.end - p.start)).starts_with(U"per");
   }
 
-  // The first piece after the number (and its unit): a number there, a sign
-  // or symbol before one, a letter standing alone or a sign with nothing
-  // after it carry the number on or stand for a part of it that was lost.
-  std::optional<AfterNumber> judge_first(size_t at) {
-    if (opens_note(character_at(text_, at).code)) return judge_note(at, true);
+  // A piece of the note at `at`, `first` right after the number (and its
+  // unit): there a number, a sign or symbol before one, a letter standing
+  // alone or a sign with nothing after it carry the number on or stand for
+  // a part of it that was lost; further on, a note holds no number. Where
+  // only the value's unit may stand, it holds no word either.
+  std::optional<AfterNumber> judge_piece(size_t at, bool first) {
+    if (opens_note(character_at(text_, at).code)) {
+      if (!first) marks_before_ = {};
+      return judge_note(at, first);
+    }
     const Piece p = piece_at(text_, at, end_);
     next_ = past_gaps(text_, p.end);
     if (std::optional<AfterNumber> sign = percent_sign_in(p)) return sign;
-    if (std::optional<AfterNumber> word = number_word_in(p, end_, true)) return word;
-    after_in_ = is_in(p);
+    const bool first_word = first || std::exchange(after_in_, false);
+    if (std::optional<AfterNumber> word = number_word_in(p, end_, first_word)) return word;
+    if (first) after_in_ = is_in(p);
     const PieceShape s = shape_of(text_, p);
-    if (s.opens_as_number()) return refused(p.start, number_first(p, s));
+    if (s.opens_as_number()) {
+      const std::string_view what = first ? number_first(p, s) : number_later(s);
+      return refused(p.start, what, what == kNumberInNote ? Fault::note_number : Fault::carries_on);
+    }
     // After the unit, a letter is a word of the note unless a number
     // follows it ("Å a bit larger", but "Å x 2").
     const bool letter_counts = stage_ != Stage::after_the_unit ||
                                number_or_sign_follows(text_, s.letter_end, end_) != std::string_view::npos;
-    if (s.lone_letter() && letter_counts) return lone_letter(p, s);
+    if (first && s.lone_letter() && letter_counts) return lone_letter(p, s);
     if (holds_number(p)) return refused(p.start, kNumberInNote, Fault::note_number);
     if (std::optional<AfterNumber> symbol = symbol_in_note(p, end_)) return symbol;
     if (stage_ == Stage::only_the_unit && !s.marks_only()) in_place_of_the_unit(p.start, kWordForTheUnit);
-    marks_before_ = s.marks_only() ? p : Piece{};
-    if (stage_ == Stage::after_the_unit) return std::nullopt;
+    if (first || !s.marks_only()) marks_before_ = first && s.marks_only() ? p : Piece{};
+    if (!first || stage_ == Stage::after_the_unit) return std::nullopt;
     if (s.marks_only() && next_ >= end_ && lone_operator(p))
       return refused(p.start, kLoneSign, Fault::lost_number);
     if (lone_modifier_letter(p)) return refused(p.start, kLoneLetter, Fault::note_number);
-    return std::nullopt;
-  }
-
-  // A piece further on: a note holds no number; after a value of a unit
-  // that its unit does not follow, it holds no word either.
-  std::optional<AfterNumber> judge_later(size_t at) {
-    if (opens_note(character_at(text_, at).code)) {
-      marks_before_ = {};
-      return judge_note(at, false);
-    }
-    const Piece p = piece_at(text_, at, end_);
-    next_ = past_gaps(text_, p.end);
-    if (std::optional<AfterNumber> sign = percent_sign_in(p)) return sign;
-    const bool first_word = std::exchange(after_in_, false);
-    if (std::optional<AfterNumber> word = number_word_in(p, end_, first_word)) return word;
-    const PieceShape s = shape_of(text_, p);
-    if (s.opens_as_number()) {
-      const std::string_view what = number_later(s);
-      return refused(p.start, what, what == kNumberInNote ? Fault::note_number : Fault::carries_on);
-    }
-    if (holds_number(p)) return refused(p.start, kNumberInNote, Fault::note_number);
-    if (std::optional<AfterNumber> symbol = symbol_in_note(p, end_)) return symbol;
-    if (stage_ == Stage::only_the_unit && !s.marks_only()) in_place_of_the_unit(p.start, kWordForTheUnit);
-    if (!s.marks_only()) marks_before_ = {};
     return std::nullopt;
   }
 

@@ -8,48 +8,52 @@
 // paper, a spreadsheet or a hurried hand writes it ("5 E -1", "2.5 x 10^-3",
 // "0.4 bis 0.6", "50 (%)", "1 k") and drop the rest without a word.
 //
-// What stands there is read by its shape and as a unit, not by lists of
-// spellings, each character in its compatibility form ("㎚" is letters, no
-// mark). Past any blanks and characters that show as nothing or as a
-// blank, and a comma closing the numbers, may stand, after a value read in
-// a unit (a length, an inverse length, an angle, an electron density):
-// - nothing, or marks without a letter ("*", "??", "✓", "<--");
-// - the value's unit at its scale, read as an expression (units.hpp: "1/A",
-//   "Å^{-1}", "e Å⁻³", "A°", "°.", "electrons per cubic angstrom"), and
-//   then any note that holds no number and no percent sign ("Å el radio",
-//   "Å, a bit larger", "Å（コア）"); the unit may stand in a note of its
-//   own, opening with "in", "unit" or "units" (a colon after them or not),
-//   in brackets or not, or in brackets before "units" ("(in Å)", "in Å",
-//   "(unit: Å)", "(Å units)"), the rest of the note a note after it; a
-//   unit at another scale ("nm", "radians", a prime alone after degrees,
-//   "60 ′"), of another quantity stops the run, since the value is not
-//   converted, and so does a word of any script or a note in brackets or
-//   quotes in its place ("60.0 radius", "3 нм", "1.0（コア）"), a symbol
-//   of another quantity that is a word opening a phrase among them
-//   ("60.0 el radio").
-// After a value without a unit:
-// - nothing;
-// - a note up to the file's comment mark ("#" or "!"; "/", "#" or "!" in
-//   "positions.dat"), after which nothing is read: words of any script and
-//   marks of any kind ("the core", "→ see below", "*", "?", "<--", "✓"),
-//   and notes in brackets or quotes ("(core)", "「論文の値」"); a unit
-//   stops the run ("100 nm", "5 nm long", "100 ㎚"), but a symbol that is
-//   also a word of a language (el, um, mm, am, pm, ang, rad) and opens a
-//   phrase of words is a word ("1 el ajuste", "100 um die Kurve").
-// A note holds no number, in brackets and quotes too, glued to a word or
-// not: no digit of any script, no superscript, fraction or other numeral
-// ("²", "½", "Ⅲ"), no piece made only of characters with a numeric value
-// ("万", "十"; inside a word, as in "一般", such a character is part of
-// it). Nor does it hold a percent or per-mille sign, a word for either
-// ("percent", "Prozent", "百分比") or for a scale ("thousands", "тысяч",
-// "Mio"; scale_words.hpp). A letter standing alone right after the value
-// (or its unit, where a number follows it), a modifier letter too, in
-// brackets or not, stops the run ("1 k", "(k)", "5 E -1", "x 10"); a
-// letter glued to a word is a word ("x-ray"), and so is a letter of a
-// script written without blanks between words ("殻"). A dash or an
-// operator or other mathematical symbol alone after the value stands for a
-// number that was lost ("0.5 -", "0.5 ≈"); an arrow or any other lone mark
-// is a note. A note that holds a number goes behind the comment mark.
+// One reading, whatever the key. What follows the number, up to the
+// file's comment mark ("#" or "!"; "/", "#" or "!" in "positions.dat") and
+// past a comma closing the numbers, is
+// 1. typeset: LaTeX read as the plain text it typesets (latex.hpp:
+//    "\si{\percent}" is "%", "\AA" "Å"), a full-width form or a unit sign
+//    of CJK text in its compatibility form ("１/Å", "㎚");
+// 2. parted into pieces at blanks and at characters that show as a blank
+//    or as nothing; a bracket or quote opens a note; a bracket, a quote,
+//    the punctuation of Chinese and Japanese or an em dash glued after a
+//    unit parts it from what follows, and so do these, a slash or a hyphen
+//    glued after a listed word ("percent(approx.)");
+// 3. read piece by piece, by shape and as a unit (units.hpp), not by lists
+//    of spellings, each character in its compatibility form: a unit
+//    standing first, bare, glued to the number ("30Å") or in a note of its
+//    own ("(in Å)", "(unit: nm)", "(Å units)", "in units of Å"), primes
+//    and quote marks alone among them ("60 ′", "3600 ”"); a number, a
+//    numeral ("²", "½", "万") or a percent sign; a word for a percent or a
+//    scale (scale_words.hpp); a letter standing alone; a lone sign or
+//    operator; marks; words.
+//
+// Two judgements. After a key of a unit (a length, an inverse length, an
+// angle, an electron density) may stand nothing, marks without a letter
+// ("*", "<--"), or the key's unit at its scale, not glued to the number
+// where it opens with a slash or "per" ("0.51/Å" may be 0.5 1/Å), and then
+// any note; any other unit stops the run, the value is never converted
+// ("3 nm", "60 ′"), and so does a word or a note in the unit's place
+// ("60.0 radius", "60.0 el radio"). After a key without a unit may stand a
+// note of words and marks of any script ("the core", "→ see below",
+// "(core)"); a unit stops the run wherever it would stand after a key of a
+// unit ("100 nm", "4 (in nm)"), and so does a symbol that is no word of a
+// language anywhere in the note ("(length in nm)"); primes are marks, and a
+// symbol that is also a word (el, um, mm, am, pm, ang, rad) or a single
+// letter opening a phrase of words is a word ("1 el ajuste", "2 a bit").
+// Either way a note holds no number, in brackets and quotes too, glued to a
+// word or not ("0.50(2)", "至0.3", "万"; inside a word a numeral is part of
+// it, "一般"), and no percent or per-mille sign; nor, before the key's unit
+// or after a key without one, a word for a percent or a scale ("percent",
+// "Mio"); a letter standing alone right after the value (or its unit, where
+// a number follows it) stops the run ("1 k", "5 E -1"), and so does a lone
+// dash, operator or other mathematical symbol ("0.5 -", "0.5 ≈"). A note
+// that holds a number goes behind the comment mark.
+//
+// In a text read as Windows-1252 that holds characters written in UTF-8,
+// what follows the number is read both ways: the key's unit found in
+// either reading stands, and a note is refused where either reading
+// refuses it.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -68,12 +72,13 @@ bool reads_as_number(std::string_view word);
 // the characters that part words (parts_words): a number with a no-break
 // space glued to it ("60.0" and U+00A0) is a word of its own, and so is one
 // with an opening bracket or quote glued to it ("1.0(core)", "1.0「値」",
-// and "1.0\"run\"" where the typewriter quote closes further on), or a
-// unit ("45°", "30Å", "0.5Å⁻¹", "3nm", "30~\AA"; a prime, "60′", after a
-// value of a key read in a unit, `key`): the number is read whole, and
-// what is glued after it as if a blank parted them. Where what is glued is
-// no unit ("2.5k", "95%", "30.0Åradius") the word is whole, and no number;
-// an exponent is part of the number ("5e-1", "6.0d1").
+// and "1.0\"run\"" where the typewriter quote closes further on), a unit
+// ("45°", "30Å", "0.5Å⁻¹", "3nm"; a prime, "60′", after a value of a key
+// read in a unit, `key`) or LaTeX's spacing ("30~\AA", "30.0\ \AA",
+// "30.0\quad Å"): the number is read whole, and what is glued after it as if
+// a blank parted them. Where what is glued is no unit ("2.5k", "95%",
+// "30.0Åradius") the word is whole, and no number; an exponent is part of
+// the number ("5e-1", "6.0d1").
 kit::WordSpan value_word_from(std::string_view text, size_t from, Unit key = Unit::none);
 
 // How what stands after a number keeps the run from reading the value as
