@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "keylines/units.hpp"
+#include "runtime/text.hpp"
 
 namespace {
 
@@ -464,6 +465,114 @@ TEST(AfterNumber, AValueOfAUnitTakesItsUnitOrAComment) {
   }
 }
 
+constexpr std::string_view kGluedDivision = "a unit glued to the number that opens with a slash or per";
+
+// Judges each case of `cases`: "" where what follows may stand there, else
+// what it is, the text a refusal quotes and its fault.
+struct Judged {
+  const char* after;
+  AfterNumberRules rules;
+  std::string_view what;  // "" where it may stand there
+  const char* shown = "";
+  Fault fault = Fault::carries_on;
+};
+
+void expect_judged(const Judged& c) {
+  const std::optional<keylines::AfterNumber> refused = keylines::refuse_after_number(c.after, c.rules);
+  if (c.what.empty()) {
+    EXPECT_FALSE(refused) << "'" << c.after << "' refused as " << (refused ? refused->what : "");
+    return;
+  }
+  ASSERT_TRUE(refused) << "'" << c.after << "'";
+  EXPECT_EQ(refused->what, c.what) << "'" << c.after << "'";
+  EXPECT_EQ(std::string_view(c.after).substr(0, refused->end), c.shown) << "'" << c.after << "'";
+  EXPECT_EQ(refused->fault, c.fault) << "'" << c.after << "'";
+}
+
+// What follows a number is read one way whatever the key: words parted at a
+// glued bracket, quote, CJK mark, slash or hyphen, a unit bare, glued or in
+// a note of its own, quote marks as primes. Then the key judges it.
+TEST(AfterNumber, WhatFollowsANumberIsReadOnceAndJudgedByTheKey) {
+  constexpr Fault kNotTaken = Fault::unit_not_taken;
+  const Judged cases[] = {
+      // A listed word parted from a note glued after it, after a key
+      // without a unit: percent「概算」, percent、概算, million（約）.
+      {" percent(approx.)", {}, kPercentWord, " percent(approx.)"},
+      {" Prozent(ca.)", {}, kPercentWord, " Prozent(ca.)"},
+      {" percent\xE3\x80\x8C\xE6\xA6\x82\xE7\xAE\x97\xE3\x80\x8D", {}, kPercentWord,
+       " percent\xE3\x80\x8C\xE6\xA6\x82\xE7\xAE\x97\xE3\x80\x8D"},
+      {" percent\xE3\x80\x81\xE6\xA6\x82\xE7\xAE\x97", {}, kPercentWord, " percent\xE3\x80\x81\xE6\xA6\x82\xE7\xAE\x97"},
+      {" percent/approx", {}, kPercentWord, " percent/approx"},
+      {" percent-ish", {}, kPercentWord, " percent-ish"},
+      {" thousand(approx)", {}, kScaleWord, " thousand(approx)"},
+      {" million\xEF\xBC\x88\xE7\xB4\x84\xEF\xBC\x89", {}, kScaleWord, " million\xEF\xBC\x88\xE7\xB4\x84\xEF\xBC\x89"},
+      {" thousand\xE2\x80\x9C" "approx\xE2\x80\x9D", {}, kScaleWord, " thousand\xE2\x80\x9C" "approx\xE2\x80\x9D"},
+      // A unit in a note of its own, or a symbol that is no word anywhere in
+      // the note, after a key without a unit.
+      {" (in nm)", {}, kUnitNotTaken, " (in nm)", kNotTaken},
+      {" in nm", {}, kUnitNotTaken, " in nm", kNotTaken},
+      {" (unit: nm)", {}, kUnitNotTaken, " (unit: nm)", kNotTaken},
+      {" (nm units)", {}, kUnitNotTaken, " (nm units)", kNotTaken},
+      {" (in \xC3\x85)", kDispersion, kUnitNotTaken, " (in \xC3\x85)", kNotTaken},
+      {" (length in nm)", {}, kUnitNotTaken, " (length in nm)", kNotTaken},
+      {" for the cm scale", {}, kUnitNotTaken, " for the cm", kNotTaken},
+      {" am", {}, kUnitNotTaken, " am", kNotTaken},
+      // ... but a single letter, a symbol that is a word and a name are
+      // words of a note, and a prime is a mark.
+      {" (in a cage)", {}, ""},
+      {" (pm run)", {}, ""},
+      {" (degrees of freedom)", {}, ""},
+      {" \xE2\x80\xB2", {}, ""},
+      {" \xE2\x80\x9D", {}, ""},
+      // After a key of a unit: quote marks alone as primes, three primes, the
+      // attometre; the key's unit glued to the number opening with a slash.
+      {" \xE2\x80\x9D", kDegrees, kUnitScale, " \xE2\x80\x9D", Fault::unit_scale},
+      {" \xEF\xBC\x82", kDegrees, kUnitScale, " \xEF\xBC\x82", Fault::unit_scale},
+      {" (\xE2\x80\x9D)", kDegrees, kUnitScale, " (\xE2\x80\x9D)", Fault::unit_scale},
+      {" \xE2\x80\xB4", kDegrees, kUnitScale, " \xE2\x80\xB4", Fault::unit_scale},
+      {" am", kAngstrom, kUnitScale, " am", Fault::unit_scale},
+      {"/\xC3\x85", kPerAngstrom, kGluedDivision, "/\xC3\x85", Fault::unit_glued},
+      {"/\xC3\x85\xC2\xB3", kDensity, kGluedDivision, "/\xC3\x85\xC2\xB3", Fault::unit_glued},
+      {" /\xC3\x85", kPerAngstrom, ""},
+      // A character whose bytes only open with the ångström in Windows-1252.
+      {" \xE5\x8D\x83", kAngstrom, kInNote, " \xE5\x8D\x83", Fault::note_number},  // 千
+      {" \xE5\x8D\x8A\xE5\xBE\x84", kAngstrom, kWordForTheUnit, " \xE5\x8D\x8A\xE5\xBE\x84", Fault::not_the_unit},
+      {" \xC5\x82\xC4\x85" "cznie", kAngstrom, kWordForTheUnit, " \xC5\x82\xC4\x85" "cznie", Fault::not_the_unit},
+      {" e/\xC5\xB3", kDensity, ""},
+      // The key's unit in the forms people write beside those the README
+      // lists: a note in units of it, a typewriter quote or an em dash glued
+      // after it, LaTeX's spacing glued to the number, the electron with its
+      // charge sign against the length.
+      {" (in units of \xC3\x85)", kAngstrom, ""},
+      {" \xC3\x85\"radius\"", kAngstrom, ""},
+      {" \xC3\x85'fit'", kAngstrom, ""},
+      {" \xC3\x85\xE2\x80\x94the core", kAngstrom, ""},
+      {"\\ \\AA", kAngstrom, ""},
+      {"\\quad \xC3\x85", kAngstrom, ""},
+      {" e$^-$\\AA$^{-3}$", kDensity, ""},
+  };
+  for (const Judged& c : cases) expect_judged(c);
+}
+
+// A file read as Windows-1252 for a stray byte elsewhere that holds
+// characters written in UTF-8: what follows a number is read both ways,
+// the key's unit found in either stands, and a note is refused where
+// either reading refuses it.
+TEST(AfterNumber, ATextOfTwoEncodingsIsReadBothWays) {
+  const kit::ReadingEncoding western(kit::TextEncoding::windows_1252);
+  const Judged cases[] = {
+      {" \xC3\x85", kAngstrom, ""},
+      {" \xC3\x85 (c\x9Cur)", kAngstrom, ""},
+      {" e/\xC5\xB3 (c\x9Cur)", kDensity, ""},
+      {" \xD9\xAA", {}, kPercent, " \xD9\xAA"},                                            // ٪
+      {" \xD8\xAF\xD8\xB1\xD8\xB5\xD8\xAF", {}, kPercentWord, " \xD8\xAF\xD8\xB1\xD8\xB5\xD8\xAF"},  // درصد
+      {" \xD1\x82\xD1\x8B\xD1\x81.", {}, kScaleWord, " \xD1\x82\xD1\x8B\xD1\x81."},          // тыс.
+      {" \xC3\x85 \xE4\xB8\x87", kAngstrom, kInNote, " \xC3\x85 \xE4\xB8\x87", Fault::note_number},  // Å 万
+      {" \xC3\x85 \x89", kAngstrom, kPerMille, " \xC3\x85 \x89"},
+  };
+  for (const Judged& c : cases) expect_judged(c);
+}
+
 // A unit glued to its number parts it as a blank would: the number is read
 // whole and what is glued after it is read as what stands after it. What is
 // glued but no unit, or opens as the number's exponent, keeps the word
@@ -492,6 +601,12 @@ TEST(AfterNumber, AUnitGluedToItsNumberIsAWordOfItsOwn) {
       {"1.5e", Unit::angstrom, "1.5e"},
       {"1e-", Unit::none, "1e-"},
       {"1/\xC3\x85", Unit::per_angstrom, "1/\xC3\x85"},
+      // LaTeX's spacing glued between the number and its unit, and a unit
+      // that opens with a slash (which the judge then refuses).
+      {"30.0\\ \\AA", Unit::angstrom, "30.0"},
+      {"30.0\\quad \xC3\x85", Unit::angstrom, "30.0"},
+      {"30.0\\,\\AA", Unit::angstrom, "30.0"},
+      {"0.51/\xC3\x85", Unit::per_angstrom, "0.51"},
   };
   for (const auto& c : cases) {
     const std::string_view text(c.text);
