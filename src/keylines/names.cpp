@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "keylines/file.hpp"
 #include "keylines/slip.hpp"
 #include "keylines/wrap.hpp"
 #include "runtime/read.hpp"
@@ -595,13 +596,6 @@ std::optional<ValueSpan> value_opening(const FoldedLine& next, const KnownKey& k
   return v;
 }
 
-// How many words a value holds.
-size_t words_in(std::string_view value) {
-  size_t n = 0;
-  for (kit::WordSpan w = kit::word_from(value, 0); w.size > 0; w = kit::word_from(value, w.end())) ++n;
-  return n;
-}
-
 // The value as written, with a digit or a mark of another form in its
 // plain one ("0.5" of "０．５", of "٠٫٥"), and every other character as the
 // line holds it.
@@ -735,7 +729,8 @@ class NamingSearch {
   // opens with numbers, the rest of the value went down onto it ("90
   // degrees"), and the naming is of all of them.
   KeyNaming with_wrapped_rest(KeyNaming n) {
-    if (key_.value != KeyValue::numbers || n.more_than_value || words_in(n.value) >= key_.numbers) return n;
+    const bool all_given = value_words(n.value, 0).size() >= key_.numbers;
+    if (key_.value != KeyValue::numbers || n.more_than_value || all_given) return n;
     const FoldedLine* next = next_.folded();
     if (next == nullptr) return n;
     const std::optional<ValueSpan> v = value_opening(*next, key_);
