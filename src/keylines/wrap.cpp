@@ -25,14 +25,6 @@ std::string gives(const OpenKeyLine& line) {
          " numbers " + std::string(line.key->key) + " takes";
 }
 
-// What the wrapped line holds: "holds 45 alone", "opens with 45 ('45 deg')".
-std::string holds(const KeyNaming& wrapped) {
-  const std::string value = kit::visible(wrapped.value);
-  if (wrapped.wrapped_alone) return "holds " + value + " alone";
-  return "opens with " + value + " ('" + kit::visible(kit::trim_trailing(kit::trim_leading(wrapped.wrapped_text))) +
-         "')";
-}
-
 // Whether `word`, a word of a key's value, is one number as the key takes it
 // (a comma closing it aside): a whole number for a key of whole numbers.
 bool reads_as_a_number_of(const KnownKey& key, std::string_view word) {
@@ -109,7 +101,7 @@ std::optional<std::string> refuse_wrapped_value(std::string_view file, const Ope
   const bool proposed =
       !line.more_words && !line.every_word && joined_line_reads(*line.key, line.numbers_taken, line.given, *wrapped);
   const std::string joined = proposed ? ": " + written(line) + " " + kit::visible(wrapped->value) : std::string();
-  return both_lines(file, line, next, holds(*wrapped),
+  return both_lines(file, line, next, wrapped_holds(*wrapped, false),
                     "which the run would pass over; write them as one key line" + joined);
 }
 
