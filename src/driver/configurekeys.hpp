@@ -56,12 +56,14 @@ void refuserepeatedgeneralkeys(const std::vector<std::string>& lines);
 void refuserepeatedkeys(const std::vector<std::string>& lines, int32_t n_lines, int32_t tip_modelage);
 
 // Stops the run (code 4 of the driver reporter) at the first key line short
-// of its value whose next line holds a value of its key alone
-// (keylines::refuse_wrapped_value): a key line of any reader of the file, a
-// header and a face line aside, that gives no value, or a key of several
-// numbers fewer of them ("rotate: 30 0" over "45"), whether or not another
-// line gives the key a value. The reader would read the key line as it
-// stands and pass over the value as free text.
+// of its value whose next line holds a value of its key alone, or that ends
+// on its last number whose next line holds only numbers or a unit that may
+// continue it (keylines::refuse_wrapped_value): a key line of any reader of
+// the file, a header and a face line aside, that gives no value, a key of
+// several numbers fewer of them ("rotate: 30 0" over "45"), or all of them
+// ("points_profile: 1" over "00"), whether or not another line gives the
+// key a value. The reader would read the key line as it stands and pass
+// over the value as free text.
 void refusewrappedvalues(const std::vector<std::string>& lines);
 
 // Stops the run (code 4 of the driver reporter) at a key line of a key the

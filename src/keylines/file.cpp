@@ -21,26 +21,6 @@ namespace {
 // nothing or as a blank too.
 bool passed_over(std::string_view line) { return !holds_letter_or_digit(line) || opens_a_comment(line); }
 
-}  // namespace
-
-WrappedLine KeyLineFile::wrapping_line(size_t i) const {
-  size_t next = i + 1;
-  while (next < lines_.size() && lines_[next].key == nullptr && passed_over(lines_[next].text)) ++next;
-  if (next >= lines_.size() || lines_[next].key != nullptr) return {};
-  return WrappedLine(lines_[next].text, next + 1);
-}
-
-std::vector<std::string_view> value_words(std::string_view line, size_t key_end) {
-  std::vector<std::string_view> words;
-  if (key_end > line.size()) return words;
-  const std::string_view rest = before_comment(line.substr(key_end));
-  for (kit::WordSpan w = kit::word_from(rest, 0); w.size > 0; w = kit::word_from(rest, w.end()))
-    words.push_back(rest.substr(w.start, w.size));
-  return words;
-}
-
-namespace {
-
 // What of a key line may name another key, and from where.
 struct NamingText {
   std::string_view text;
@@ -65,6 +45,22 @@ size_t after_key_and_value(const FileLine& line) {
 
 }  // namespace
 
+WrappedLine KeyLineFile::wrapping_line(size_t i) const {
+  size_t next = i + 1;
+  while (next < lines_.size() && lines_[next].key == nullptr && passed_over(lines_[next].text)) ++next;
+  if (next >= lines_.size() || lines_[next].key != nullptr) return {};
+  return WrappedLine(lines_[next].text, next + 1);
+}
+
+std::vector<std::string_view> value_words(std::string_view line, size_t key_end) {
+  std::vector<std::string_view> words;
+  if (key_end > line.size()) return words;
+  const std::string_view rest = before_comment(line.substr(key_end));
+  for (kit::WordSpan w = kit::word_from(rest, 0); w.size > 0; w = kit::word_from(rest, w.end()))
+    words.push_back(rest.substr(w.start, w.size));
+  return words;
+}
+
 std::optional<std::string> KeyLineFile::names_a_key(size_t i, std::span<const KeyAtStake> at_stake) const {
   const FileLine& line = lines_[i];
   NamingText naming{line.text, 0};
@@ -77,36 +73,40 @@ std::optional<std::string> KeyLineFile::names_a_key(size_t i, std::span<const Ke
   return refuse_named_key(file_, i + 1, naming.text, at_stake, naming.from, wrapping_line(i));
 }
 
-std::optional<ShortKeyLine> KeyLineFile::short_key_line(size_t i) const {
+std::optional<OpenKeyLine> KeyLineFile::open_key_line(size_t i) const {
   const FileLine& line = lines_[i];
   if (line.key == nullptr || line.key->value == KeyValue::none) return std::nullopt;
-  ShortKeyLine short_line;
-  short_line.key = line.key;
-  short_line.number = i + 1;
-  // A line whose key takes every word (a face line) is short only where it
+  OpenKeyLine open;
+  open.key = line.key;
+  open.number = i + 1;
+  // A line whose key takes every word (a face line) is open only where it
   // holds none.
-  short_line.every_word = line.words_taken == FileLine::kEveryWord;
-  short_line.numbers_taken = short_line.every_word ? 1 : line.words_taken;
+  open.every_word = line.words_taken == FileLine::kEveryWord;
+  open.numbers_taken = open.every_word ? 1 : line.words_taken;
   const std::vector<std::string_view> words = value_words(line.text, line.key_end);
-  if (words.empty()) return short_line;
-  if (short_line.every_word) return std::nullopt;
-  if (line.key->value != KeyValue::numbers) return std::nullopt;
+  if (words.empty()) return open;
+  if (open.every_word || line.key->value != KeyValue::numbers) return std::nullopt;
   std::string value;
   for (std::string_view word : words) value += std::string(word) + " ";
   const LeadingNumbers numbers = leading_numbers(value);
-  if (numbers.numbers == 0 || numbers.numbers >= line.words_taken) return std::nullopt;
+  if (numbers.numbers == 0) return std::nullopt;
+  open.numbers_given = numbers.numbers;
+  // A line of all its numbers that ends on the last (a closing comma aside)
+  // may go on onto the next; a unit, a note or a comment after it ends it.
+  const bool commented = up_to_comment(line.text).text.size() < line.text.size();
+  if (open.whole() && (commented || value.find_first_not_of(" ,", numbers.end) != std::string::npos))
+    return std::nullopt;
   // Words after the numbers that are none: a unit or a note ("30 0 deg")
   // ends the line as written; a word that starts as a number is one broken
   // by the line's end ("0.01 1e" over "-6"), and the line holds it too.
-  short_line.more_words = numbers.words < words.size() && number_starts(words[numbers.words]);
-  const size_t shown = short_line.more_words ? words.size() : numbers.words;
-  for (size_t w = 0; w < shown; ++w) short_line.given += (w == 0 ? "" : " ") + std::string(words[w]);
-  short_line.numbers_given = numbers.numbers;
-  return short_line;
+  open.more_words = numbers.words < words.size() && number_starts(words[numbers.words]);
+  const size_t shown = open.more_words || open.whole() ? words.size() : numbers.words;
+  for (size_t w = 0; w < shown; ++w) open.given += (w == 0 ? "" : " ") + std::string(words[w]);
+  return open;
 }
 
 std::optional<std::string> KeyLineFile::wraps_a_value(size_t i) const {
-  const std::optional<ShortKeyLine> line = short_key_line(i);
+  const std::optional<OpenKeyLine> line = open_key_line(i);
   if (!line) return std::nullopt;
   return refuse_wrapped_value(file_, *line, wrapping_line(i));
 }

@@ -3,9 +3,9 @@
 // "parm_modelage.in"), judged whole for what a reader that takes one key
 // line at a time cannot see: a line that names a key the run would leave
 // at its default (names.hpp), and a value wrapped off its key line onto the
-// line after it (wrap.hpp). Its reader says which key each line gives; the
-// file says what of each line may name a key, and which line a value may
-// have been wrapped onto.
+// line after it, or carried on there (wrap.hpp). Its reader says which key
+// each line gives; the file says what of each line may name a key, and
+// which line a value may have been wrapped onto.
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -48,10 +48,9 @@ class KeyLineFile {
   // elec_dens: 0.5"). nullopt when it names none.
   std::optional<std::string> names_a_key(size_t i, std::span<const KeyAtStake> at_stake) const;
 
-  // Why line i stops the run: it is a key line short of its value (none of
-  // it, or a key of several numbers fewer of them) and its wrapped line
-  // opens with a value of its key (refuse_wrapped_value). A header takes no
-  // value, and a line that takes every word is short only where it holds
+  // Why line i stops the run: it is a key line its wrapped line may
+  // complete or continue (refuse_wrapped_value, wrap.hpp). A header takes
+  // no value, and a line that takes every word is open only where it holds
   // none ("face:" over "3: /ACGT/").
   std::optional<std::string> wraps_a_value(size_t i) const;
 
@@ -63,8 +62,9 @@ class KeyLineFile {
   // of blanks, of marks only and of characters that show as nothing; none
   // where a key line comes first, or the file ends.
   WrappedLine wrapping_line(size_t i) const;
-  // Line i as a key line short of its value; nullopt for any other line.
-  std::optional<ShortKeyLine> short_key_line(size_t i) const;
+  // Line i as a key line its wrapped line may complete or continue;
+  // nullopt for any other line.
+  std::optional<OpenKeyLine> open_key_line(size_t i) const;
 
   std::string file_;
   std::vector<FileLine> lines_;

@@ -436,13 +436,15 @@ std::string_view before_comment(std::string_view rest) {
   return rest;
 }
 
-namespace {
-
 template <class T>
-std::optional<std::string> read_whole_word(std::string_view key, std::string_view word, T& v,
-                                           bool (*parse)(std::string_view, T&),
-                                           std::optional<std::string_view> written) {
-  if (parse(word, v)) return std::nullopt;
+std::optional<std::string> read_key_word(std::string_view key, std::string_view word, T& v,
+                                         std::optional<std::string_view> written) {
+  bool read = false;
+  if constexpr (std::is_same_v<T, int32_t>) read = kit::parse_i4(word, v);
+  else if constexpr (std::is_same_v<T, int64_t>) read = kit::parse_i8(word, v);
+  else if constexpr (std::is_same_v<T, float>) read = kit::parse_written_r4(word, v);
+  else read = kit::parse_written_r8(word, v);
+  if (read) return std::nullopt;
   const std::string quoted = std::string(key) + " " + std::string(written.value_or(word));
   if constexpr (std::is_integral_v<T>) {
     constexpr T low = std::numeric_limits<T>::min(), high = std::numeric_limits<T>::max();
@@ -454,25 +456,14 @@ std::optional<std::string> read_whole_word(std::string_view key, std::string_vie
     return quoted + " is not a number";
   }
 }
-
-}  // namespace
-
-std::optional<std::string> read_key_word(std::string_view key, std::string_view word, int32_t& v,
-                                         std::optional<std::string_view> written) {
-  return read_whole_word(key, word, v, kit::parse_i4, written);
-}
-std::optional<std::string> read_key_word(std::string_view key, std::string_view word, int64_t& v,
-                                         std::optional<std::string_view> written) {
-  return read_whole_word(key, word, v, kit::parse_i8, written);
-}
-std::optional<std::string> read_key_word(std::string_view key, std::string_view word, float& v,
-                                         std::optional<std::string_view> written) {
-  return read_whole_word(key, word, v, kit::parse_written_r4, written);
-}
-std::optional<std::string> read_key_word(std::string_view key, std::string_view word, double& v,
-                                         std::optional<std::string_view> written) {
-  return read_whole_word(key, word, v, kit::parse_written_r8, written);
-}
+template std::optional<std::string> read_key_word(std::string_view, std::string_view, int32_t&,
+                                                  std::optional<std::string_view>);
+template std::optional<std::string> read_key_word(std::string_view, std::string_view, int64_t&,
+                                                  std::optional<std::string_view>);
+template std::optional<std::string> read_key_word(std::string_view, std::string_view, float&,
+                                                  std::optional<std::string_view>);
+template std::optional<std::string> read_key_word(std::string_view, std::string_view, double&,
+                                                  std::optional<std::string_view>);
 
 bool same_value_as_read(std::string_view a, std::string_view b) {
   size_t from_a = 0, from_b = 0;

@@ -188,13 +188,9 @@ std::string_view before_comment(std::string_view rest);
 // `word` out of a longer word of the line (a comma closing a number set
 // aside), `written` is that word, which the refusal quotes in its place
 // ("q_max: 0.5,, is not a number", not "0.5,").
-std::optional<std::string> read_key_word(std::string_view key, std::string_view word, int32_t& v,
-                                         std::optional<std::string_view> written = std::nullopt);
-std::optional<std::string> read_key_word(std::string_view key, std::string_view word, int64_t& v,
-                                         std::optional<std::string_view> written = std::nullopt);
-std::optional<std::string> read_key_word(std::string_view key, std::string_view word, float& v,
-                                         std::optional<std::string_view> written = std::nullopt);
-std::optional<std::string> read_key_word(std::string_view key, std::string_view word, double& v,
+// Defined for int32_t, int64_t, float and double.
+template <class T>
+std::optional<std::string> read_key_word(std::string_view key, std::string_view word, T& v,
                                          std::optional<std::string_view> written = std::nullopt);
 
 // The values a file's key lines have given, so that a key given a second

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "keylines/file.hpp"
 #include "keylines/slip.hpp"
 #include "keylines/wrap.hpp"
 #include "runtime/read.hpp"
@@ -595,13 +596,6 @@ std::optional<ValueSpan> value_opening(const FoldedLine& next, const KnownKey& k
   return v;
 }
 
-// How many words a value holds.
-size_t words_in(std::string_view value) {
-  size_t n = 0;
-  for (kit::WordSpan w = kit::word_from(value, 0); w.size > 0; w = kit::word_from(value, w.end())) ++n;
-  return n;
-}
-
 // The value as written, with a digit or a mark of another form in its
 // plain one ("0.5" of "０．５", of "٠٫٥"), and every other character as the
 // line holds it.
@@ -735,7 +729,8 @@ class NamingSearch {
   // opens with numbers, the rest of the value went down onto it ("90
   // degrees"), and the naming is of all of them.
   KeyNaming with_wrapped_rest(KeyNaming n) {
-    if (key_.value != KeyValue::numbers || n.more_than_value || words_in(n.value) >= key_.numbers) return n;
+    const bool all_given = value_words(n.value, 0).size() >= key_.numbers;
+    if (key_.value != KeyValue::numbers || n.more_than_value || all_given) return n;
     const FoldedLine* next = next_.folded();
     if (next == nullptr) return n;
     const std::optional<ValueSpan> v = value_opening(*next, key_);
@@ -796,15 +791,6 @@ std::string quoted_line(std::string_view line) {
   return mark + shown + mark;
 }
 
-// What the wrapped line holds of a naming's value: "holds its value 0.5
-// alone", "opens with its value 0.5 ('0.5 e/A3')"; for the rest of a value
-// "holds 90 alone", "opens with 90 ('90 degrees')".
-std::string wrapped_holds(const KeyNaming& n) {
-  const std::string part = (n.given.empty() ? "its value " : "") + kit::visible(n.wrapped_value);
-  if (n.wrapped_alone) return "holds " + part + " alone";
-  return "opens with " + part + " (" + quoted_line(n.wrapped_text) + ")";
-}
-
 std::string plain_refusal(std::string_view line, size_t number, const KeyNaming& n, const KeyAtStake& s) {
   const std::string key(s.key->key);
   if (s.key->value == KeyValue::none)
@@ -818,7 +804,7 @@ std::string plain_refusal(std::string_view line, size_t number, const KeyNaming&
     const bool whole = joined_line_reads(*s.key, s.key->numbers, n.given, n);
     return quoted_line(line) + " names " + key + (n.given.empty() ? "" : " with " + kit::visible(n.given)) +
            ", and line " + std::to_string(n.wrapped_number == 0 ? number + 1 : n.wrapped_number) + " " +
-           wrapped_holds(n) + ", while " + key + " " + s.unread + "; write them as one key line" +
+           wrapped_holds(n, n.given.empty()) + ", while " + key + " " + s.unread + "; write them as one key line" +
            (whole ? ": " + key + " " + value + where : std::string());
   }
   const std::string named = quoted_line(line) + " names " + key + " with the value " + value + ", while " + key + " " +
@@ -831,6 +817,12 @@ std::string plain_refusal(std::string_view line, size_t number, const KeyNaming&
 }
 
 }  // namespace
+
+std::string wrapped_holds(const KeyNaming& n, bool its_value) {
+  const std::string part = (its_value ? "its value " : "") + kit::visible(n.wrapped_value);
+  if (n.wrapped_alone) return "holds " + part + " alone";
+  return "opens with " + part + " (" + quoted_line(n.wrapped_text) + ")";
+}
 
 std::optional<KeyNaming> names_key(std::string_view line, const KnownKey& key, size_t from, WrappedLine next) {
   if (from == 0 && opens_a_comment(line)) return std::nullopt;

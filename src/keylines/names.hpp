@@ -118,6 +118,10 @@ struct KeyNaming {
   bool more_than_value = false;           // a name written whole opens the line, and words or a unit follow its value
 };
 
+// What the wrapped line of a naming holds of its value: "holds its value
+// 0.5 alone" (`its_value`), "opens with 90 ('90 degrees')".
+std::string wrapped_holds(const KeyNaming& n, bool its_value);
+
 // The first place where `line` names `key` with a value by the rule above,
 // at or after its byte `from` (the words after a key line's own key and
 // value); nullopt when it names it nowhere. `next` is the line where a

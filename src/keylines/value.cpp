@@ -454,6 +454,7 @@ LeadingNumbers leading_numbers(std::string_view rest, Unit unit, size_t taken) {
     if (!reads_as_number(word)) break;
     ++got.numbers;
     got.words = words;
+    got.end = w.end();
   }
   return got;
 }

@@ -194,6 +194,7 @@ std::optional<std::string> read_one_number(std::string_view key, std::string_vie
 struct LeadingNumbers {
   size_t numbers = 0;
   size_t words = 0;  // up to the last number
+  size_t end = 0;    // the byte of `rest` after the last number
 };
 LeadingNumbers leading_numbers(std::string_view rest, Unit unit = Unit::none,
                                size_t taken = std::string_view::npos);

@@ -791,8 +791,10 @@ std::vector<keylines::KeyAtStake> keys_at_stake(std::string_view file, const std
 }
 
 // Stops the run at the first of the lines `read` that is a setting line
-// giving no value whose next line holds a value of its key alone
-// (keylines::KeyLineFile::wraps_a_value).
+// giving no value whose next line holds a value of its key alone, or
+// ending on its number whose next line may continue it
+// (keylines::KeyLineFile::wraps_a_value). A block's rows follow its header,
+// a key line, and are no setting's next line.
 void refuse_wrapped_values(const keylines::KeyLineFile& judged, const std::vector<size_t>& read) {
   for (const size_t i : read)
     if (const auto refusal = judged.wraps_a_value(i)) bad_definition(*refusal);

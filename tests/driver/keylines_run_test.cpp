@@ -996,6 +996,56 @@ TEST(KeyLineRuns, AValueWrappedPastALineOfMarksOrOfInvisibleCharactersStopsNamin
                 "write them as one key line: n_interactions: 40, from column 1");
 }
 
+TEST(KeyLineRuns, ALineThatMayContinueAWholeValueStopsNamingBothLines) {
+  // Each ran with exit 0 on the value its key line gives: 1 point of the
+  // profile for 100, beads in a sphere of 3 angstrom for 3 nm, faces of 7
+  // residues for 72, 5 temperature levels for 50.
+  const std::string over =
+      " and which the run would pass over; write the value on one line, or the line behind a comment mark (# or !)";
+  const LineWritten cases[] = {
+      {"beads", "points_profile: 60", "points_profile: 1\n00",
+       "configure.dat line 15: points_profile: 1 gives its value, and line 16 holds 00 alone, which may continue it "
+       "(points_profile: 100, or points_profile: 1 00)" + over},
+      {"beads", "R_expand: 11", "R_expand: 3\nnm",
+       "configure.dat line 8: R_expand: 3 gives its value, and line 9 holds nm alone, which may continue it (R_expand: "
+       "3 nm)" + over},
+      {"beads", "rotate: 0 0 0", "rotate: 0 0 30\n\n***\n5 deg",
+       "configure.dat line 12: rotate: 0 0 30 gives its value, and line 15 holds 5 deg alone, which may continue it "
+       "(rotate: 0 0 305 deg, or rotate: 0 0 30 5 deg)" + over},
+      {"default", "max_residues:   72", "max_residues: 7\n2",
+       "configure.dat line 12: max_residues: 7 gives its value, and line 13 holds 2 alone, which may continue it "
+       "(max_residues: 72, or max_residues: 7 2)" + over},
+  };
+  expectlinesrefused(cases);
+  expectrefused("n_interactions: 5 over 0", changedexample("default", [](Files& f) {
+                  f["parm_modelage.in"] = replaced(f["parm_modelage.in"], "n_interactions: 50", "n_interactions: 5\n0");
+                }),
+                "parm_modelage.in line 1: n_interactions: 5 gives its value, and line 2 holds 0 alone, which may "
+                "continue it (n_interactions: 50, or n_interactions: 5 0)" + over);
+}
+
+TEST(KeyLineRuns, AKeyLineWhoseValueEndsInAUnitOrANoteRunsAsWritten) {
+  // A unit or a note after the numbers ends the value: the lines below are
+  // free text, and the run gives the example's files. The rows of a fitted
+  // parameter file's blocks are lines of numbers below their header.
+  const Files beads = cagetest::example_files("beads");
+  const cagetest::Run plain = cagetest::fresh_run("keylines-beads", beads);
+  ASSERT_EQ(plain.result.status, 0) << plain.result.out << plain.result.err;
+  const Files want = written(plain, beads);
+  Files noted = beads;
+  noted["configure.dat"] = replacedlines(beads.at("configure.dat"), {{"R_expand: 11", "R_expand: 11 \xC3\x85\nnm"},
+                                                                     {"points_profile: 60", "points_profile: 60 # q\n00"}});
+  const cagetest::Run run = cagetest::fresh_run("keylines-beads", noted);
+  ASSERT_EQ(run.result.status, 0) << run.result.out << run.result.err;
+  EXPECT_EQ(written(run, noted), want);
+
+  Files refit = cagetest::example_files();
+  refit["parm_modelage.in"] = cagetest::kept_run("example", cagetest::example_files()).read("parm_modelage.in");
+  ASSERT_NE(refit["parm_modelage.in"].find("\nparameters:"), std::string::npos);
+  const cagetest::Run& fitted = cagetest::kept_run("refit", refit);
+  EXPECT_EQ(fitted.result.status, 0) << fitted.result.out << fitted.result.err;
+}
+
 TEST(KeyLineRuns, ANoteBelowAKeyLineStopsWithoutProposingALineTheRunWouldNotRead) {
   // Each stopped proposing a key line the reader would refuse or read
   // otherwise: "points_profile: 2026-12-03" for a date, "rotate: 0 0 0 30

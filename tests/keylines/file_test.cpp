@@ -1,8 +1,9 @@
 // A file's lines judged whole: the wrapped line of a key line is the first
 // after it that holds a letter or a digit and is no comment line, whatever
 // lines of blanks, of marks or of characters that show as nothing stand
-// between; a key line short of its value, and a key's name written without
-// its colon, are judged with it alike.
+// between; a key line short of its value, a key line that ends on its last
+// number, and a key's name written without its colon, are judged with it
+// alike.
 #include <optional>
 #include <span>
 #include <string>
@@ -109,6 +110,74 @@ TEST(KeyLineFile, ALineWithALetterOrADigitIsTheWrappedLineAndEndsTheSearch) {
   EXPECT_EQ(keylines::KeyLineFile("f.dat", std::move(lines)).wraps_a_value(0), std::nullopt);
   // So does the file's end after a gap.
   EXPECT_EQ(file_of({"rotate: 0 0", "***", "\xC2\xA0"}, &kRotate).wraps_a_value(0), std::nullopt);
+}
+
+TEST(KeyLineFile, ALineOfNumbersOrAUnitUnderAKeyLineThatEndsOnItsNumbersIsRefusedNamingBothLines) {
+  // Each ran with the value as its key line gives it, the line below passed
+  // over as free text: 1 point for 100, 3 angstrom for 3 nm.
+  const keylines::KnownKey points{"points_profile:", keylines::KeyForm::column_one, keylines::KeyValue::numbers, 1,
+                                  true};
+  const keylines::KnownKey radius{"R_expand:", keylines::KeyForm::column_one, keylines::KeyValue::numbers, 1, false,
+                                  keylines::Unit::size};
+  const keylines::KnownKey file{"file:", keylines::KeyForm::column_one, keylines::KeyValue::name};
+  const std::string over =
+      " and which the run would pass over; write the value on one line, or the line behind a comment mark (# or !)";
+  const struct {
+    const char* what;
+    const keylines::KnownKey* key;
+    std::vector<std::string> lines;
+    std::string refusal;  // "" where the key line stands as written
+  } cases[] = {
+      {"a line of numbers", &points, {"points_profile: 1", "00"},
+       "f.dat line 1: points_profile: 1 gives its value, and line 2 holds 00 alone, which may continue it "
+       "(points_profile: 100, or points_profile: 1 00)" + over},
+      {"a unit past a blank line and a line of marks", &radius, {"R_expand: 3", "", "***", "nm"},
+       "f.dat line 1: R_expand: 3 gives its value, and line 4 holds nm alone, which may continue it (R_expand: 3 nm)" +
+           over},
+      {"a number and a unit past a no-break space", &kRotate, {"rotate: 0 0 30", "\xC2\xA0", "5 deg  # the step"},
+       "f.dat line 1: rotate: 0 0 30 gives its value, and line 3 holds 5 deg alone, which may continue it (rotate: 0 "
+       "0 305 deg, or rotate: 0 0 30 5 deg)" + over},
+      {"after a closing comma", &points, {"points_profile: 1,", "00"},
+       "f.dat line 1: points_profile: 1, gives its value, and line 2 holds 00 alone, which may continue it "
+       "(points_profile: 1, 00)" + over},
+      // A unit, a note or a comment after the numbers ends the value.
+      {"after a unit", &radius, {"R_expand: 3 \xC3\x85", "nm"}, ""},
+      {"after a unit glued to the number", &radius, {"R_expand: 3nm", "0"}, ""},
+      {"after a comment", &points, {"points_profile: 100 # q", "00"}, ""},
+      {"after a note", &points, {"points_profile: 100 points", "00"}, ""},
+      // A key of a name, and a line of words before the numbers.
+      {"after a name", &file, {"file: sphere", "00"}, ""},
+      {"past a line of words", &points, {"points_profile: 1", "the profile", "00"}, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<keylines::FileLine> lines(c.lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) lines[i].text = c.lines[i];
+    lines[0].key = c.key;
+    lines[0].key_end = c.key->key.size();
+    lines[0].words_taken = c.key->numbers;
+    EXPECT_EQ(keylines::KeyLineFile("f.dat", std::move(lines)).wraps_a_value(0).value_or(""), c.refusal) << c.what;
+  }
+}
+
+TEST(KeyLineFile, ABlockRowOrAFaceLineIsNeverTakenForAContinuedValue) {
+  // The rows of a block of "parm_modelage.in" are lines of numbers by
+  // design: its header line comes between them and the setting above.
+  const keylines::KnownKey rows{"n_parameters:", keylines::KeyForm::column_one, keylines::KeyValue::numbers, 1, true};
+  const keylines::KnownKey block{"parameters:", keylines::KeyForm::column_one, keylines::KeyValue::none};
+  std::vector<keylines::FileLine> parameters(5);
+  parameters[0] = {"n_parameters:   2", &rows, 13, 1};
+  parameters[1] = {"", nullptr, 0, 1};
+  parameters[2] = {"parameters:  # columns 1 to 3 in degrees", &block, 11, 1};
+  parameters[3] = {"  1       1.2000000E+001  0.0000000E+000  0.0000000E+000  1.5000000E+000", nullptr, 0, 1};
+  parameters[4] = {"  2      -8.0000000E+000  3.0000000E+000  0.0000000E+000 -5.0000000E-001", nullptr, 0, 1};
+  const keylines::KeyLineFile file("parm_modelage.in", std::move(parameters));
+  for (size_t i = 0; i < file.size(); ++i) EXPECT_EQ(file.wraps_a_value(i), std::nullopt) << "line " << i + 1;
+  // A face line takes every word of its line.
+  const keylines::KnownKey face{"face:", keylines::KeyForm::column_one, keylines::KeyValue::numbers};
+  std::vector<keylines::FileLine> design(2);
+  design[0] = {"face:    1", &face, 5, keylines::FileLine::kEveryWord};
+  design[1] = {"2", nullptr, 0, 1};
+  EXPECT_EQ(keylines::KeyLineFile("f.dat", std::move(design)).wraps_a_value(0), std::nullopt);
 }
 
 }  // namespace
