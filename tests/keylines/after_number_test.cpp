@@ -227,7 +227,6 @@ TEST(AfterNumber, WhatCarriesTheNumberOnIsRefusedWithTheWordsItShowsIn) {
       {" or\xC2\xA0" "2", kInNote, " or\xC2\xA0" "2", Fault::note_number},
       {" (core) 2", kInNote, " (core) 2", Fault::note_number},
       {" 1/A, was 0.6", kInNote, " 1/A, was 0.6", Fault::note_number, kPerAngstrom},
-      {" \\times10^{-1}", kInNote, " \\times10^{-1}", Fault::note_number},
       {" x1e-3", kInNote, " x1e-3", Fault::note_number},
       {" mal10", kInNote, " mal10", Fault::note_number},
       {" \xE8\x87\xB3" "0.3", kInNote, " \xE8\x87\xB3" "0.3", Fault::note_number},  // 至0.3
@@ -246,6 +245,7 @@ TEST(AfterNumber, WhatCarriesTheNumberOnIsRefusedWithTheWordsItShowsIn) {
       {" (10\xE2\x88\x92" "3)", kInNote, " (10\xE2\x88\x92" "3)", Fault::note_number},
       {" mal 10^-1", kPowerOrFactor, " mal 10^-1"},
       {" \\times 10^{-1}", kPowerOrFactor, " \\times 10^{-1}"},
+      {" \\times10^{-1}", kPowerOrFactor, " \\times10^{-1}"},  // typeset, the times sign glued to the power
       // A note in brackets or quotes that scales the value, or holds a
       // number alone: a note that holds a number.
       {" (10^-3)", kPowerOrFactor, " (10^-3)", Fault::note_number},
