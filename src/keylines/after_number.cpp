@@ -51,11 +51,7 @@ constexpr std::string_view kWordForTheUnit = "a word where only the value's unit
 constexpr std::string_view kNoteForTheUnit =
     "a note in brackets or quotes where only the value's unit or a comment may stand";
 
-int8_t category(char32_t c) { return u_charType(static_cast<UChar32>(c)); }
-
-bool is_one_of(char32_t c, std::u32string_view set) { return set.find(c) != std::u32string_view::npos; }
-
-bool is_one_of(std::u32string_view word, std::initializer_list<std::u32string_view> words) {
+bool is_among(std::u32string_view word, std::initializer_list<std::u32string_view> words) {
   return std::find(words.begin(), words.end(), word) != words.end();
 }
 
@@ -457,7 +453,7 @@ class NoteJudge {
     for (const auto& leads : {std::initializer_list<std::u32string_view>{U"in"}, {U"unit", U"units"}, {U"of"}}) {
       const Piece lead = piece_at(text_, from, end_);
       const std::u32string word = folded_letters(text_.substr(lead.start, lead.end - lead.start));
-      if (!is_one_of(word, leads) || (word == U"of" && !named)) continue;
+      if (!is_among(word, leads) || (word == U"of" && !named)) continue;
       named = true;
       from = past_gaps(text_, lead.end);
     }
@@ -466,7 +462,7 @@ class NoteJudge {
     if (!unit || (!named && !bracketed)) return std::nullopt;
     const Piece after = piece_at(text_, past_gaps(text_, unit->end), end_);
     if (!named) {
-      if (!is_one_of(folded_letters(text_.substr(after.start, after.end - after.start)), {U"unit", U"units"}))
+      if (!is_among(folded_letters(text_.substr(after.start, after.end - after.start)), {U"unit", U"units"}))
         return std::nullopt;
       unit->end = after.end;
     }

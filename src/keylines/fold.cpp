@@ -287,6 +287,8 @@ TextCharacter character_at(std::string_view text, size_t at) {
   return {code, size};
 }
 
+int8_t category(char32_t c) { return u_charType(static_cast<UChar32>(c)); }
+
 size_t past_gaps(std::string_view text, size_t at) {
   for (TextCharacter c = character_at(text, at); c.size > 0 && parts_words(c.code); c = character_at(text, at))
     at += c.size;

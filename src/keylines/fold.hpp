@@ -98,6 +98,11 @@ bool parts_words(char32_t c);
 // and a word of such a script may stand among other letters.
 bool is_word_on_its_own(char32_t c);
 
+// The character's general category (ICU's u_charType), and whether it is
+// one of `set`.
+int8_t category(char32_t c);
+inline bool is_one_of(char32_t c, std::u32string_view set) { return set.find(c) != std::u32string_view::npos; }
+
 // The byte past the characters that part words (parts_words) from byte
 // `at` of `text`.
 size_t past_gaps(std::string_view text, size_t at);

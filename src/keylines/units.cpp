@@ -191,8 +191,6 @@ char32_t as_degree_sign(char32_t c) {
   return kDegreeLookAlikes.find(c) != std::u32string_view::npos ? kDegreeSign : c;
 }
 
-int8_t category(char32_t c) { return u_charType(static_cast<UChar32>(c)); }
-
 // A character as names are compared: its compatibility form (a full-width
 // letter is the plain one, the angstrom sign Å, the micro sign mu),
 // decomposed (Å as an A and a combining ring, so that a ring typed apart
@@ -264,10 +262,6 @@ std::optional<Symbol> symbol_named(std::u32string_view small, std::u32string_vie
 }
 
 // ---- Characters ------------------------------------------------------------------
-
-bool is_one_of(char32_t c, std::u32string_view set) { return set.find(c) != std::u32string_view::npos; }
-
-bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // A character a symbol is written with: a letter of any script, an accent
 // on it, the degree sign in any of its forms, a sign whose compatibility
@@ -590,8 +584,6 @@ class UnitReader {
     if (!symbol) return std::nullopt;
     size_t end = w.end;
     if (symbol->dimension == kCharge) end = past_charge_sign(end);
-    // Plain text writes the ring over the A as a superscript o: "A^o".
-    if (w.in_its_case == U"A" && text_at(end, "^o") && !is_ascii_letter(char_at(end + 2).code)) end += 2;
     return Reading{end, symbol->dimension, symbol->size, end == w.end ? symbol->spelled : Spelling::symbol};
   }
 
