@@ -598,7 +598,7 @@ class NoteJudge {
   // the value's unit, a word of the note says nothing of the value.
   std::optional<AfterNumber> number_word_in(const Piece& p, size_t limit, bool first) const {
     if (stage_ == Stage::after_the_unit) return std::nullopt;
-    const std::u32string word = folded_letters(text_.substr(p.start, p.end - p.start));
+    const std::string_view word = text_.substr(p.start, p.end - p.start);
     switch (number_word(word, first)) {
       case NumberWord::percent: return refused(text_, p.start, kPercentWord);
       case NumberWord::scale: return refused(text_, p.start, kScaleWord);
@@ -607,7 +607,7 @@ class NoteJudge {
     const size_t next = past_gaps(text_, p.end);
     if (next >= limit || opens_note(character_at(text_, next).code)) return std::nullopt;
     const Piece second = piece_at(text_, next, limit);
-    const std::u32string two = word + folded_letters(text_.substr(second.start, second.end - second.start));
+    const std::string two = std::string(word).append(text_.substr(second.start, second.end - second.start));
     if (number_word(two, first) == NumberWord::percent) return refused(text_, second.start, kPercentWord);
     return std::nullopt;
   }
