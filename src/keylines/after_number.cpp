@@ -781,6 +781,8 @@ size_t end_of_number_before_unit(std::string_view text, size_t start, size_t end
 
 }  // namespace
 
+bool is_lone_letter(std::string_view piece) { return shape_of(piece, {0, piece.size()}).lone_letter(); }
+
 bool reads_as_number(std::string_view word) {
   double ignored = 0.0;
   return kit::parse_written_r8(kit::without_closing_comma(word), ignored);
