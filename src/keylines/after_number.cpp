@@ -656,8 +656,8 @@ class NoteJudge {
   // "percent-ish"); the piece is also read whole ("Per-Cent").
   std::optional<AfterNumber> number_word_in(const Piece& p, size_t limit, bool first) const {
     if (stage_ == Stage::after_the_unit) return std::nullopt;
-    const std::u32string word = folded_letters(text_.substr(p.start, p.end - p.start));
-    for (const std::u32string& w : {word, folded_letters(text_.substr(p.start, word_part_end(p) - p.start))})
+    const std::string_view word = text_.substr(p.start, p.end - p.start);
+    for (const std::string_view w : {word, text_.substr(p.start, word_part_end(p) - p.start)})
       switch (number_word(w, first)) {
         case NumberWord::percent: return refused(p.start, kPercentWord);
         case NumberWord::scale: return refused(p.start, kScaleWord);
@@ -666,7 +666,7 @@ class NoteJudge {
     const size_t next = past_gaps(text_, p.end);
     if (next >= limit || opens_note(character_at(text_, next).code)) return std::nullopt;
     const Piece second = piece_at(text_, next, limit);
-    const std::u32string two = word + folded_letters(text_.substr(second.start, second.end - second.start));
+    const std::string two = std::string(word).append(text_.substr(second.start, second.end - second.start));
     if (number_word(two, first) == NumberWord::percent) return refused(second.start, kPercentWord);
     return std::nullopt;
   }
@@ -863,6 +863,8 @@ size_t end_of_number_before_unit(std::string_view text, size_t start, size_t end
 }
 
 }  // namespace
+
+bool is_lone_letter(std::string_view piece) { return shape_of(piece, {0, piece.size()}).lone_letter(); }
 
 bool reads_as_number(std::string_view word) {
   double ignored = 0.0;

@@ -64,6 +64,10 @@
 
 namespace keylines {
 
+// Whether `piece`, a word without blanks, is a letter standing alone as the
+// rule above reads one ("k", "é", "E-"; not "x-ray", "殻").
+bool is_lone_letter(std::string_view piece);
+
 // Whether `word` reads whole as one number in a plain or an exponent form
 // (kit::parse_written_r8), a comma closing it aside ("0.5,").
 bool reads_as_number(std::string_view word);

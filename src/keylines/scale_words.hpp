@@ -18,21 +18,22 @@ namespace keylines {
 // (Devanagari, Bengali, Thai) are letters of the word, not accents.
 std::u32string folded_letters(std::string_view word);
 
-// What a folded word says of the number it follows.
+// What a word says of the number it follows.
 enum class NumberWord : uint8_t {
   none,
   percent,  // a percent or a per mille
   scale,    // a thousand, a million, milli, ...
 };
 
-// What `folded` (one piece, or two read as one: "per cent", "vom Hundert")
-// is. A word of a script written without blanks is found among other
-// letters too ("百分之五十"), but for the few short ones that ordinary
-// words of their script hold ("メガ" in "メガネ", "พัน" in "พันธะ"), which
-// are found only as a piece of their own. A word that is an ordinary word
-// of another of the languages ("mio", Italian for "my"; "posto", a place)
-// scales the number only where it stands `first`, right after it ("5 Mio",
-// but "il mio cubo").
-NumberWord number_word(std::u32string_view folded, bool first);
+// What `word` (one piece, or two written together read as one: "per"
+// "cent", "vom" "Hundert") is, folded as folded_letters folds it, but a
+// Vietnamese word with its marks ("ngàn", a thousand, is no "ngắn", short).
+// A word of a script written without blanks is found among other letters
+// too ("百分之五十"), but for the few short ones that ordinary words of
+// their script hold ("メガ" in "メガネ", "พัน" in "พันธะ"), found only as a
+// piece of their own. A word that is an ordinary word of another of the
+// languages ("mio", Italian for "my"; "posto", a place) scales the number
+// only where it stands `first`, right after it ("5 Mio", but "il mio cubo").
+NumberWord number_word(std::string_view word, bool first);
 
 }  // namespace keylines

@@ -76,13 +76,18 @@ void refuse(const KeyLine& k, std::string_view text) {
 
 namespace {
 
-// Words of one text, one blank apart, or none where the text glues them
-// ("0.50(2)", a note in brackets glued to the number).
+// Words of one text as it parts them: one blank for a run of blanks and
+// tabs, none where it glues them ("0.50(2)"), and any other character that
+// parts them as written (a no-break space, a control, a byte Windows-1252
+// leaves undefined), for visible() to name: "1\x811", not "1 1".
 std::string joined_as_written(std::span<const std::string_view> words) {
-  std::string text;
-  for (size_t i = 0; i < words.size(); ++i) {
-    const bool glued = i > 0 && words[i].data() == words[i - 1].data() + words[i - 1].size();
-    text += (i == 0 || glued ? "" : " ") + std::string(words[i]);
+  std::string text(words.empty() ? std::string_view() : words.front());
+  for (size_t i = 1; i < words.size(); ++i) {
+    for (const char* c = words[i - 1].data() + words[i - 1].size(); c != words[i].data(); ++c) {
+      if (!kit::is_blank_or_tab(*c)) text += *c;
+      else if (text.back() != ' ') text += ' ';
+    }
+    text += words[i];
   }
   return text;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "angles/degrees.hpp"
+#include "keylines/after_number.hpp"
 #include "keylines/file.hpp"
 #include "keylines/fold.hpp"
 #include "keylines/keyline.hpp"
@@ -285,6 +286,27 @@ struct RowField {
   }
 };
 
+// A character that shows as a blank or as nothing but is no blank (a
+// no-break space, a control) glued before the number at byte `number_at`,
+// in the word the line's bytes [start, end) make: it parts the number from
+// the label or the number before it as a blank would, but a reader that
+// parts a row at its blanks and tabs reads one word there.
+void refuse_glued_unseen(std::string_view line, const RowField& f, size_t start, size_t number_at, size_t end) {
+  const std::string_view before = line.substr(0, number_at);
+  for (kit::UnseenCharacter c = kit::next_unseen(before, start); c.size > 0;
+       c = kit::next_unseen(before, c.start + c.size)) {
+    if (c.kind == kit::UnseenCharacter::Kind::windows_1252) continue;  // a character that shows
+    const size_t at = characters_before(line, c.start) + 1;
+    const std::string in_label =
+        at <= kLabelWidth ? ", in the row's label (characters 1 to " + std::to_string(kLabelWidth) + ")," : "";
+    bad_definition(f.where() + " character " + std::to_string(at) + in_label + " holds " +
+                   std::string(line.substr(c.start, c.size)) +
+                   ", a character that shows as a blank or as nothing but is no blank, glued to " +
+                   std::string(line.substr(number_at, end - number_at)) +
+                   "; a blank parts a row's label and its numbers");
+  }
+}
+
 // The number of a field, standing whole in it (a blank or the line's end on
 // either side, one word inside) and read in full as a finite number; the
 // word as written into `written`. Anything else stops the run naming the
@@ -311,6 +333,7 @@ double field_number(std::string_view line, const RowField& f, std::string_view& 
   };
   const size_t end = without_closing_comma(keylines::value_word_from(line, first + w.start, unit).end());
   written = line.substr(start, end - start);
+  refuse_glued_unseen(line, f, start, first + w.start, end);
   if (start != first + w.start || end != without_closing_comma(first + w.end()))
     bad_definition(f.where() + " " + std::string(written) + " stands in " +
                    f.characters(characters_before(line, start) + 1, characters_before(line, end)) + ", not wholly in " +
@@ -388,20 +411,31 @@ void readmatrix(FileReader& in, std::string_view key, kit::MatrixR8& m, int32_t 
   close_block(in, key, n_rows, holds_value_row);
 }
 
+// The rule of a mask entry, for a message.
+constexpr std::string_view kMaskEntry = "a mask entry is T (the fit moves it) or F (it keeps it)";
+
 // What stands after the last letter of mask row i, the line read last:
-// nothing that the run would pass over as part of the row, neither a fifth
-// entry (a letter T or F standing alone, or a number) nor what may not
-// follow a value without a unit (keylines::past_last_number: a note that
-// holds a number, a percent sign, a sign whose number was lost); a
-// comment, marks or a note of words may stand there.
+// nothing that the run would pass over as part of the row. A letter glued
+// to the last entry makes a word of it ("Fé"), where only T or F may
+// stand; after it stands neither a fifth entry (a letter T or F standing
+// alone, or a number), nor any other letter standing alone, which is no
+// entry and no note of words, nor what may not follow a value without a
+// unit (keylines::past_last_number: a note that holds a number, a percent
+// sign, a sign whose number was lost); a comment, marks or a note of words
+// may stand there.
 void refuse_after_mask_row(const FileReader& in, std::string_view key, std::string_view line, int32_t i,
                            int32_t n_dim) {
   const size_t last_at = mask_at(n_dim);  // 1-based: the line's bytes after it follow the row
   if (line.size() <= last_at) return;
   const std::string_view last = line.substr(last_at - 1, 1);
   const std::string_view after = line.substr(last_at);
-  const std::string where = at_line(in, in.number()) + std::string(key) + " row " + std::to_string(i) + " column " +
-                            std::to_string(n_dim) + ": " + std::string(last);
+  const std::string column =
+      at_line(in, in.number()) + std::string(key) + " row " + std::to_string(i) + " column " + std::to_string(n_dim);
+  const std::string where = column + ": " + std::string(last);
+  if (keylines::is_letter_in_compatibility_form(keylines::character_at(after, 0).code))
+    bad_definition(column + " (character " + std::to_string(last_at) + ") holds " +
+                   std::string(line.substr(last_at - 1, kit::word_from(line, last_at - 1).size)) +
+                   ", a word where only a letter T or F may stand; " + std::string(kMaskEntry));
   kit::WordSpan next = keylines::value_word_from(after, 0);
   if (after.substr(next.start, next.size) == ",") next = keylines::value_word_from(after, next.end());
   const std::string_view word = after.substr(next.start, next.size);
@@ -410,6 +444,10 @@ void refuse_after_mask_row(const FileReader& in, std::string_view key, std::stri
     bad_definition(where + " is followed by " + std::string(word) + ", a fifth entry, and a row holds " +
                    std::to_string(kColumns) +
                    ": T (the fit moves it) or F (it keeps it) for each of the three angles and the shift");
+  if (keylines::is_lone_letter(entry))
+    bad_definition(where + " is followed by " + std::string(word) +
+                   ", a letter standing alone where, after a row's entries, only a comment, marks or a note of "
+                   "words may stand; " + std::string(kMaskEntry));
   if (const std::optional<keylines::NumbersPast> past = keylines::past_last_number(last, after, {}))
     bad_definition(where + " " + past->with + " " + past->rule);
 }
@@ -428,8 +466,8 @@ void readlmatrix(FileReader& in, std::string_view key, kit::MatrixL& m, int32_t 
       } else {
         bad_definition(at_line(in, in.number()) + std::string(key) + " row " + std::to_string(i) + " column " +
                        std::to_string(j) + " (character " + std::to_string(at) + ") holds " +
-                       (c == ' ' ? std::string("a blank") : "'" + std::string(1, c) + "'") +
-                       "; a mask entry is T (the fit moves it) or F (it keeps it)");
+                       (c == ' ' ? std::string("a blank") : "'" + std::string(1, c) + "'") + "; " +
+                       std::string(kMaskEntry));
       }
     }
     refuse_after_mask_row(in, key, line, i, n_dim);

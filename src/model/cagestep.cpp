@@ -47,9 +47,25 @@ void copy_matrix(const kit::MatrixR8& src, kit::MatrixR8& dst) {
   for (int64_t k = 0; k < src.size(); ++k) dst.data()[k] = src.data()[k];
 }
 
-// `value` rounded down to one decimal, for a message: a value shown so is
-// never above `value`.
-std::string onedecimaldown(double value) { return kit::fmt::F_in_sentence(std::floor(value * 10.0) / 10.0, 1); }
+// The significant digits a factor of the hull's coordinates keeps in a
+// message: points far apart take a factor far below 1 (about 0.02 for
+// corners 46250 from their mean).
+constexpr int kFactorDigits = 3;
+
+// An R_expand: of shape num_shape as a message gives it: a radius in
+// angstrom with the three decimals of a PDB coordinate, a factor of the
+// hull's coordinates (shape 116) as read, every digit kept.
+std::string rexpandtext(int32_t num_shape, double value) {
+  return num_shape == cshape::kHullShape ? kit::fmt::shortest(value) : genericfunctions::pdbvaluetext(value);
+}
+
+// An R_expand: of shape num_shape rounded down for a message, so that the
+// value shown is never above `value`: a radius in angstrom to one decimal,
+// a factor of the hull's coordinates to its significant digits.
+std::string rexpanddown(int32_t num_shape, double value) {
+  if (num_shape == cshape::kHullShape) return kit::fmt::decimal_toward(value, kFactorDigits, false);
+  return kit::fmt::F_in_sentence(std::floor(value * 10.0) / 10.0, 1);
+}
 
 // occupation: as written in configure.dat: the key is read in single
 // precision, so the fewest digits that give back that single-precision value
@@ -195,9 +211,9 @@ void checkcageradius(int32_t num_shape, int32_t linker_length, double r_expand, 
   const std::string given =
       r_expand == 0.0 ? "R_expand: 0 starts the size scan, which tries cage radii up to " +
                             genericfunctions::pdbvaluetext(radius) + " for these stencil lines; that"
-                      : "R_expand: " + genericfunctions::pdbvaluetext(r_expand);
+                      : "R_expand: " + rexpandtext(num_shape, r_expand);
   const std::string fits = largest > 0.0 ? "the largest R_expand: that fits this shape with len_linkers: " +
-                                               std::to_string(linker_length) + " is " + onedecimaldown(largest)
+                                               std::to_string(linker_length) + " is " + rexpanddown(num_shape, largest)
                                          : "no R_expand: fits this shape with len_linkers: " +
                                                std::to_string(linker_length);
   errormensagens(4, kit::configure_line_lead(r_expand_line) + given + " would put atoms of the " +

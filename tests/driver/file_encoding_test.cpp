@@ -73,4 +73,29 @@ TEST(FileEncoding, AFileIsReadInOneEncodingChosenFromAllItsBytes) {
   }
 }
 
+TEST(FileEncoding, EveryByteBeyondAsciiOfAWindows1252FileIsNamedWhereItPartsTwoNumbers) {
+  // The five bytes Windows-1252 leaves undefined read as the Latin-1
+  // controls, and its no-break space: each parts two numbers as a blank
+  // does, and the message showed it as one ("0.5 1 gives 2 numbers"), so
+  // that no one could see what stood there. A no-break space of a UTF-8
+  // file is named so too.
+  const struct {
+    std::string parting, shown;
+    const char* cp1252_mark;  // a comment line that makes the file one read as Windows-1252
+  } cases[] = {
+      {"\x81", "\\x81", "# c\x9Cur\n"}, {"\x8D", "\\x8D", "# c\x9Cur\n"}, {"\x8F", "\\x8F", "# c\x9Cur\n"},
+      {"\x90", "\\x90", "# c\x9Cur\n"}, {"\x9D", "\\x9D", "# c\x9Cur\n"}, {"\xA0", "\\xA0", "# c\x9Cur\n"},
+      {"\xC2\xA0", "\\xC2\\xA0", ""},
+  };
+  for (const auto& c : cases) {
+    kvtest::InDir d;
+    d.dir().write("configure.dat", kSphere + "elec_dens: 0.5" + c.parting + "1\n" + c.cp1252_mark);
+    const auto r = kvtest::run_child(kConfigure);
+    const std::string refusal =
+        "configure.dat line 7: elec_dens: 0.5" + c.shown + "1 gives 2 numbers, and elec_dens: takes 1";
+    EXPECT_TRUE(r.out.ends_with(drvtest::stopframe(refusal))) << c.shown << "\n" << r.out;
+    EXPECT_EQ(r.status, 1) << c.shown;
+  }
+}
+
 }  // namespace

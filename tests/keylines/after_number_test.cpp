@@ -138,6 +138,16 @@ TEST(AfterNumber, NothingACommentTheUnitAndANoteOfWordsAndMarksArePassedOver) {
       {" al mio posto", {}},
       {" the grand total", {}},
       {" c\xC3\xB4ng ty", {}},  // công ty, a company: tỷ without its accent
+      // Vietnamese words are compared with their marks: ngắn (short), triều
+      // (a tide) and the scale words without their marks are no scale
+      // words, and tỷ further on is the syllable of tỷ lệ, a ratio.
+      {" ng\xE1\xBA\xAFn", {}},
+      {" tri\xE1\xBB\x81u", {}},
+      {" ngan", {}},
+      {" ty", {}},
+      {" Trieu", {}},
+      {" phan tram", {}},
+      {" the core, t\xE1\xBB\xB7 l\xE1\xBB\x87", {}},
       // A short word of a script written without blanks inside an ordinary
       // word of it: メガネ (glasses), ファミリー (a family), พันธะ (a bond).
       {" \xE3\x83\xA1\xE3\x82\xAC\xE3\x83\x8D", {}},
@@ -310,6 +320,16 @@ TEST(AfterNumber, WhatCarriesTheNumberOnIsRefusedWithTheWordsItShowsIn) {
       {" Mia.", kScaleWord, " Mia."},
       {" lakhs", kScaleWord, " lakhs"},
       {" t\xE1\xBB\xB7", kScaleWord, " t\xE1\xBB\xB7"},  // tỷ
+      // Vietnamese with its own marks, in any letter case, the marks typed
+      // in any order or as the byte of a Windows-1252 file.
+      {" ng\xC3\xA0n", kScaleWord, " ng\xC3\xA0n"},                  // ngàn
+      {" Ng\xC3\xA0n", kScaleWord, " Ng\xC3\xA0n"},                  // Ngàn
+      {" ng\xE0n", kScaleWord, " ng\xE0n"},                          // ngàn in Windows-1252
+      {" NGH\xC3\x8CN", kScaleWord, " NGH\xC3\x8CN"},                // NGHÌN
+      {" tri\xE1\xBB\x87u", kScaleWord, " tri\xE1\xBB\x87u"},        // triệu
+      {" TRI\xE1\xBB\x86U", kScaleWord, " TRI\xE1\xBB\x86U"},        // TRIỆU
+      {" tri\xC3\xAA\xCC\xA3u", kScaleWord, " tri\xC3\xAA\xCC\xA3u"},  // triệu as ê and a dot below
+      {" T\xE1\xBB\xB7", kScaleWord, " T\xE1\xBB\xB7"},              // Tỷ
       {" \xE0\xA4\xB2\xE0\xA4\xBE\xE0\xA4\x96", kScaleWord, " \xE0\xA4\xB2\xE0\xA4\xBE\xE0\xA4\x96"},  // लाख
       {" \xE0\xA4\x95\xE0\xA4\xB0\xE0\xA5\x8B\xE0\xA5\x9C", kScaleWord,
        " \xE0\xA4\x95\xE0\xA4\xB0\xE0\xA5\x8B\xE0\xA5\x9C"},  // करोड़, its ड़ one character

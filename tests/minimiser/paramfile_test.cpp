@@ -469,6 +469,23 @@ TEST(ReaderErrors, WhatFollowsARowsLastNumberIsNoPartOfIt) {
        "which the run cannot tell from a part of the value; write each number as one word in a plain or exponent "
        "form (60, 60.0, 6e1, 6.0d1): a note that holds a number, or a letter standing alone, goes behind a comment "
        "mark (# or !)"},
+      // A letter after a mask row's last entry is no exponent: glued to
+      // the entry it makes a word of it, and standing alone it is neither
+      // an entry nor a note of words, in UTF-8 as in Windows-1252.
+      {"a letter glued to the last mask entry", 18, "  1      T F F F\xC3\xA9",
+       "parm_modelage.in line 19: maska: row 1 column 4 (character 16) holds F\xC3\xA9, a word where only a letter "
+       "T or F may stand; a mask entry is T (the fit moves it) or F (it keeps it)"},
+      {"a Windows-1252 letter glued to the last mask entry", 18, "  1      T F F F\xE9 the first edge",
+       "parm_modelage.in line 19: maska: row 1 column 4 (character 16) holds F\\xE9, a word where only a letter T "
+       "or F may stand; a mask entry is T (the fit moves it) or F (it keeps it)"},
+      {"a letter standing alone after a mask row", 18, "  1      T F F F \xC3\xA9",
+       "parm_modelage.in line 19: maska: row 1 column 4: F is followed by \xC3\xA9, a letter standing alone where, "
+       "after a row's entries, only a comment, marks or a note of words may stand; a mask entry is T (the fit moves "
+       "it) or F (it keeps it)"},
+      {"a Windows-1252 letter standing alone after a mask row", 18, "  1      T F F F \xE9",
+       "parm_modelage.in line 19: maska: row 1 column 4: F is followed by \\xE9, a letter standing alone where, "
+       "after a row's entries, only a comment, marks or a note of words may stand; a mask entry is T (the fit moves "
+       "it) or F (it keeps it)"},
   });
   const std::string plain = describe(read_text(kvtest::join_lines(two_edge_lines())));
   for (const std::string& written :
@@ -504,6 +521,15 @@ TEST(ReaderErrors, RowNumbersStandWholeInTheirFields) {
   std::string degrees = row1;
   degrees.replace(9, 15, "        12.000\xC2\xB0");  // 15 characters
   blank.replace(25, 15, std::string(15, ' '));
+  // A no-break space in place of the blank before a number: in character
+  // 10, before 12 degrees in characters 11 to 24; in character 9, the
+  // label's last, before 12 degrees moved to characters 10 to 23; in
+  // character 26, before the second number, in characters 27 to 40.
+  const std::string glued = " a character that shows as a blank or as nothing but is no blank, glued to ";
+  const std::string parts = "; a blank parts a row's label and its numbers";
+  const std::string before_first = row1.substr(0, 9) + "\xC2\xA0" + row1.substr(10);
+  const std::string in_label = row1.substr(0, 8) + "\xC2\xA0" + row1.substr(10, 14) + " " + row1.substr(24);
+  const std::string before_second = row1.substr(0, 25) + "\xC2\xA0" + row1.substr(26);
   expect_refused_lines({
       {"shifted right", 6, " " + row1,
        "parm_modelage.in line 7: parameters: row 1 column 1: 1.2000000E+001 stands in characters 12 to 25, not wholly in "
@@ -529,6 +555,21 @@ TEST(ReaderErrors, RowNumbersStandWholeInTheirFields) {
        "parm_modelage.in line 7: parameters: row 1 column 4: 1.5\xC3\x85x is not a number"},
       // An angle's column takes no unit after its number.
       {"a unit glued to an angle", 6, degrees, "parm_modelage.in line 7: parameters: row 1 column 1: 12.000\xC2\xB0 is not a number"},
+      // A character that shows as a blank but is none, glued to a number,
+      // named where it stands: no number "stands in characters 10 to 24,
+      // not wholly in characters 10 to 24".
+      {"a no-break space before the first number", 6, before_first,
+       "parm_modelage.in line 7: parameters: row 1 column 1: character 10 holds \\xC2\\xA0," + glued +
+           "1.2000000E+001" + parts},
+      {"a no-break space in the label", 6, in_label,
+       "parm_modelage.in line 7: parameters: row 1 column 1: character 9, in the row's label (characters 1 to 9), "
+       "holds \\xC2\\xA0," + glued + "1.2000000E+001" + parts},
+      {"a no-break space before the second number", 6, before_second,
+       "parm_modelage.in line 7: parameters: row 1 column 2: character 26 holds \\xC2\\xA0," + glued +
+           "0.0000000E+000" + parts},
+      {"a Windows-1252 no-break space", 6, row1.substr(0, 9) + "\xA0" + row1.substr(10),
+       "parm_modelage.in line 7: parameters: row 1 column 1: character 10 holds \\xA0," + glued + "1.2000000E+001" +
+           parts},
   });
 }
 

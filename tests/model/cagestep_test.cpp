@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "cage/tpolyhedra.hpp"
+#include "mesh/shape.hpp"
 #include "minimiser/sizescan.hpp"
 #include "model/cagestep.hpp"
 #include "runtime/console.hpp"
@@ -206,6 +207,39 @@ TEST(CageRadiusCheck, ARadiusTheCageFileCannotHoldStopsNamingTheLargestThatFits)
     const kvtest::ChildResult r = kvtest::run_child([&] { cmodelage2::checkcageradius(1, 5, radius, radius); });
     EXPECT_EQ(r.status, 0) << radius;
     EXPECT_EQ(r.out, "") << radius;
+  }
+}
+
+// The R_expand: of the hull of positions.dat (shape 116) is a factor of its
+// coordinates. Corners at +-c from their mean stand at +-c x R_expand, and
+// their atoms 75 A beyond, so the largest factor that keeps them above
+// -999.999 A is 924.999 / c: 0.02 for c = 46249.95, 0.01849998 for c =
+// 50000, named to three significant digits down (0.0184). Shown with the
+// one decimal of a radius they were 0.0.
+TEST(CageRadiusCheck, TheLargestFactorOfTheHullKeepsItsDigits) {
+  const std::string outside =
+      " would put atoms of the random_positions cage outside the coordinates of a PDB file (-999.999 to 9999.999 "
+      "A); the largest R_expand: that fits this shape with len_linkers: 5 is ";
+  const struct {
+    const char* corner;  // the cube's corners stand at +- corner on each axis
+    double r_expand;
+    std::string message;
+  } cases[] = {
+      {"46249.95", 60.0, "R_expand: 60" + outside + "0.02"},
+      {"50000", 0.0185, "R_expand: 0.0185" + outside + "0.0184"},
+  };
+  for (const auto& c : cases) {
+    kvtest::InDir d;
+    std::string points;
+    for (const char* x : {"", "-"})
+      for (const char* y : {"", "-"})
+        for (const char* z : {"", "-"})
+          points += std::string(x) + c.corner + ", " + y + c.corner + ", " + z + c.corner + "\n";
+    d.dir().write("positions.dat", points);
+    const kvtest::ChildResult r = kvtest::run_child(
+        [&] { cmodelage2::checkcageradius(cshape::kHullShape, 5, c.r_expand, c.r_expand); });
+    EXPECT_EQ(r.status, 1) << c.corner;
+    EXPECT_NE(r.out.find(" *** Name: " + c.message + "\n"), std::string::npos) << r.out;
   }
 }
 
