@@ -239,8 +239,11 @@ size_t number_or_sign_follows(std::string_view text, size_t at, size_t end) {
 }
 
 // The plain small Latin letter the letter at `at` is read as ("E", "ｅ",
-// Cyrillic "е" are "e"); '\0' where it looks like none.
+// Cyrillic "е" are "e"); '\0' where it looks like none, or bears an accent
+// ("é" is another letter, no exponent).
 char plain_letter(std::string_view text, const PieceShape& s) {
+  const TextCharacter letter = character_at(text, s.first_letter);
+  if (s.first_letter + letter.size < s.letter_end || decomposed_form(letter.code).size() > 1) return '\0';
   const std::string folded = folded_line(text.substr(s.first_letter, s.letter_end - s.first_letter)).text;
   return folded.size() == 1 ? folded[0] : '\0';
 }

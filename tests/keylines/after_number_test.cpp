@@ -200,6 +200,8 @@ TEST(AfterNumber, WhatCarriesTheNumberOnIsRefusedWithTheWordsItShowsIn) {
       {" k 3", kLetterAndNumber, " k 3"},
       {" A x 2", kPowerOrFactor, " A x 2", Fault::carries_on, kAngstrom},
       {" k", kLoneLetter, " k", Fault::note_number},
+      {" \xC3\xA9", kLoneLetter, " \xC3\xA9", Fault::note_number},  // é is another letter, no exponent
+      {" e\xCC\x81", kLoneLetter, " e\xCC\x81", Fault::note_number},  // e and a combining acute
       {" k,", kLoneLetter, " k,", Fault::note_number},
       {" (k)", kLoneLetter, " (k)", Fault::note_number},
       {" [M]", kLoneLetter, " [M]", Fault::note_number},
