@@ -317,12 +317,10 @@ struct PlainAfterNumber {
 };
 
 // A unit that stands first after the value (bare, glued, in a note of its
-// own: "(in Å)"), where it starts in the plain text, and whether it is
-// written in a note of its own.
+// own: "(in Å)"), and where it starts in the plain text.
 struct StandingUnit {
   size_t start = 0;
   WrittenUnit unit;
-  bool in_a_note = false;
 };
 
 // Judges the text after a number, from its first piece to its comment: the
@@ -469,7 +467,7 @@ class NoteJudge {
         return std::nullopt;
       unit->end = after.end;
     }
-    return StandingUnit{at, *unit, true};
+    return StandingUnit{at, *unit};
   }
 
   // The unit that stands first: the key's quantity at the key's scale may
@@ -477,25 +475,16 @@ class NoteJudge {
   // "per" ("0.51/Å": the number's last digit may be the unit's); any other
   // unit stops the run.
   std::optional<AfterNumber> judge_unit(const StandingUnit& standing) const {
+    // What each fit of the unit is called, as UnitFit orders them.
+    static constexpr std::pair<std::string_view, Fault> kFits[] = {{kUnitGluedDivision, Fault::unit_glued},
+                                                                   {kUnitScale, Fault::unit_scale},
+                                                                   {kUnitQuantity, Fault::unit_quantity},
+                                                                   {kUnitNotTaken, Fault::unit_not_taken}};
     const WrittenUnit& unit = standing.unit;
-    std::string_view what;
-    Fault fault = Fault::unit_scale;
-    switch (fit_of(unit, rules_.unit)) {
-      case UnitFit::same:
-        if (!plain_.glued || standing.start != 0 || !opens_with_division(standing.start)) return std::nullopt;
-        what = kUnitGluedDivision;
-        fault = Fault::unit_glued;
-        break;
-      case UnitFit::other_scale: what = kUnitScale; break;
-      case UnitFit::other_quantity:
-        what = kUnitQuantity;
-        fault = Fault::unit_quantity;
-        break;
-      case UnitFit::none_taken:
-        what = kUnitNotTaken;
-        fault = Fault::unit_not_taken;
-        break;
-    }
+    const UnitFit fit = fit_of(unit, rules_.unit);
+    if (fit == UnitFit::same && (!plain_.glued || standing.start != 0 || !opens_with_division(standing.start)))
+      return std::nullopt;
+    const auto [what, fault] = kFits[static_cast<size_t>(fit)];
     // The refusal quotes the unit up to the end of its last word.
     const size_t start = plain_.source_at(standing.start);
     const WrittenUnit in_source{plain_.typeset_text.source_end(unit.end), unit.dimension, unit.size, unit.spelling};

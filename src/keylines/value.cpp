@@ -288,23 +288,6 @@ std::string converted(std::string_view written, double size) {
   return kit::fmt::shortest(shown);
 }
 
-// The numbers of a key of several as written, each with its own unit where
-// one follows it, in the key's unit: a number without a unit of its own in
-// the unit written next after it, the last ones in `last_size`, the size of
-// the unit after them ("0° 60° 30 rad" is 0 60 1718.87 degrees, "0 1.5708
-// 0.7854 rad" 0 90 45).
-std::string in_the_keys_unit(std::span<const std::string_view> numbers, double last_size, Unit unit) {
-  std::vector<std::string> shown(numbers.size());
-  double size = last_size;
-  for (size_t i = numbers.size(); i-- > 0;) {
-    if (const std::optional<WrittenUnit> own = own_unit(numbers[i], unit)) size = own->size;
-    shown[i] = converted(numbers[i], size);
-  }
-  std::string text;
-  for (const std::string& n : shown) text += (text.empty() ? "" : " ") + n;
-  return text;
-}
-
 // The account of a unit after the value that the run does not read it in:
 // the value would be read as if written in the key's unit.
 std::string unit_account(std::span<const std::string_view> numbers, std::string_view unit_written,
@@ -314,12 +297,19 @@ std::string unit_account(std::span<const std::string_view> numbers, std::string_
   const std::string short_unit = unit == Unit::size ? std::string(unit_name(Unit::angstrom)) : key_unit;
   switch (after.fault) {
     case Fault::unit_scale: {
-      std::string given;
-      for (std::string_view n : numbers) given += std::string(kit::without_closing_comma(n)) + " ";
+      // Each number, with its own unit where one follows it, in the unit
+      // written next after it ("0° 60° 30 rad" is 0 60 1718.87 degrees,
+      // "0 1.5708 0.7854 rad" 0 90 45).
+      std::string given, in_key_unit;
+      double size = after.unit.size;
+      for (size_t i = numbers.size(); i-- > 0;) {
+        if (const std::optional<WrittenUnit> own = own_unit(numbers[i], unit)) size = own->size;
+        given.insert(0, std::string(kit::without_closing_comma(numbers[i])) + " ");
+        in_key_unit.insert(0, converted(numbers[i], size) + (in_key_unit.empty() ? "" : " "));
+      }
       return measures + " in another unit than the value is read in, " + key_unit + ": " + given +
-             std::string(unit_written) + (unit_written.empty() ? "" : " ") + "is " +
-             in_the_keys_unit(numbers, after.unit.size, unit) + " " + short_unit + "; write the value in " +
-             short_unit;
+             std::string(unit_written) + (unit_written.empty() ? "" : " ") + "is " + in_key_unit + " " + short_unit +
+             "; write the value in " + short_unit;
     }
     case Fault::unit_quantity:
       return measures + ", and the value is " + quantity_name(dimension_of(unit)) + " read in " + key_unit +
