@@ -757,6 +757,31 @@ TEST(KeyLineRuns, WordsAfterValuesLeaveTheBeadExampleAsItWas) {
              {"plane_angle: 0 90 45", "plane_angle: 0 90 45 ^{\\circ}\xEF\xBC\x88\xE5\x81\xB4\xE9\x9D\xA2\xEF\xBC\x89"},
          });
        }},
+      // Forms beside those the README lists, each of which stopped: LaTeX's
+      // spacing glued to the number, a command's one-token argument,
+      // siunitx's words outside \si{}, the electron's charge in LaTeX, the
+      // unit in a note "in units of" it, a note glued by an em dash.
+      {"the keys' units in forms beside those listed",
+       [](const std::string& c) {
+         return replacedlines(c, {
+             {"R_expand: 11", "R_expand: 11\\ \\AA"},
+             {"elec_dens: 1.0", "elec_dens: 1.0 e$^-$\\AA$^{-3}$"},
+             {"rotate: 0 0 0", "rotate: 0 0 0 $^o$"},
+             {"q_max: 0.6", "q_max: 0.6 \\AA\\textsuperscript{-1}"},
+             {"step_histogram: 0.05 0 0.05", "step_histogram: 0.05 0 0.05 (in units of \xC3\x85)"},
+             {"im_angle: 0 90 5", "im_angle: 0 90 5\\quad \\degree"},
+             {"plane_angle: 0 90 45", "plane_angle: 0 90 45 \xC2\xB0\xE2\x80\x94the side view"},
+         });
+       }},
+      {"a quote glued after the unit, a full-width unit, siunitx's words",
+       [](const std::string& c) {
+         return replacedlines(c, {
+             {"R_expand: 11", "R_expand: 11 \xC3\x85\"the core\""},
+             {"q_max: 0.6", "q_max: 0.6 \xEF\xBC\x91/\xC3\x85"},
+             {"elec_dens: 1.0", "elec_dens: 1.0 e\\per\\cubic\\angstrom"},
+             {"step_histogram: 0.05 0 0.05", "step_histogram: 0.05 0 0.05 \\r A"},
+         });
+       }},
       // A word after the unit of a file saved as Latin-1.
       {"a Latin-1 word after the unit of q",
        [](const std::string& c) { return replaced(c, "q_max: 0.6", "q_max: 0.6 1/A gr\xF6\xDFte"); }},
@@ -1306,6 +1331,64 @@ TEST(KeyLineRuns, AUnitTheValueIsNotReadInStopsNamingItsLine) {
        "configure.dat line 22: plane_angle: 0 1.5708 0.7854 radians has radians after 0.7854, which measures an "
        "angle in another unit than the value is read in, degrees: 0 1.5708 0.7854 radians is 0 90.0002 45.0001 "
        "degrees; write the value in degrees"},
+  };
+  expectlinesrefused(cases);
+}
+
+TEST(KeyLineRuns, WhatFollowsANumberIsReadAlikeForEveryKeyAndStopsNamingItsLine) {
+  // Each ran on the number as written: after a key without a unit, a
+  // percent or a scale in LaTeX or with a note glued to its word, and a
+  // unit in a note of its own; after a key of a unit, quote marks for
+  // primes, a Han numeral whose first byte reads as the angstrom in
+  // Windows-1252, the 1 of 1/Å glued to the number. And the messages of a
+  // unit at another scale after each number, which said "is not a number"
+  // or converted the numbers by the last unit.
+  const std::string numbers_how = "write each number as one word in a plain or exponent form (60, 60.0, 6e1, 6.0d1)";
+  const std::string another = ", which measures an angle in another unit than the value is read in, degrees: ";
+  const LineWritten cases[] = {
+      {"beads", "scale_factor: 1", "scale_factor: 50 \\si{\\percent}",
+       "configure.dat line 16: scale_factor: 50 \\si{\\percent} carries 50 on with \\si{\\percent}, a percent sign, "
+       "which the run would not read; " + numbers_how},
+      {"beads", "points_profile: 60", "points_profile: 2 thousand(approx)",
+       "configure.dat line 15: points_profile: 2 thousand(approx) carries 2 on with thousand(approx), a word for a "
+       "scale (a thousand, a million, milli, ...), which the run would not read; " + numbers_how},
+      {"beads", "R_expand: 11", "R_expand: 11 \\si{\\milli}",
+       "configure.dat line 8: R_expand: 11 \\si{\\milli} carries 11 on with \\si{\\milli}, a word for a scale (a "
+       "thousand, a million, milli, ...), which the run would not read; " + numbers_how},
+      {"default", "len_linkers: 5", "len_linkers: 4 (in nm)",
+       "configure.dat line 6: len_linkers: 4 (in nm) has (in nm) after 4, which measures a length, and the value "
+       "takes no unit (a count, a switch, a ratio, a name or a coordinate); write the value alone"},
+      {"beads", "points_profile: 60", "points_profile: 100 am",
+       "configure.dat line 15: points_profile: 100 am has am after 100, which measures a length, and the value "
+       "takes no unit (a count, a switch, a ratio, a name or a coordinate); write the value alone"},
+      {"beads", "rotate: 0 0 0", "rotate: 0 0 3600 \xE2\x80\x9D",
+       "configure.dat line 12: rotate: 0 0 3600 \xE2\x80\x9D has \xE2\x80\x9D after 3600" + another +
+           "0 0 3600 \xE2\x80\x9D is 0 0 1 degrees; write the value in degrees"},
+      {"beads", "q_max: 0.6", "q_max: 0.61/\xC3\x85",
+       "configure.dat line 14: q_max: 0.61/\xC3\x85 has /\xC3\x85 glued to 0.61, a unit glued to the number that "
+       "opens with a slash or per, where the run cannot tell the number's last digit from the unit's; write a blank "
+       "between them (0.6 1/\xC3\x85 or 0.61 /\xC3\x85)"},
+      {"beads", "R_expand: 11", "R_expand: 3.0 \xE5\x8D\x83",
+       "configure.dat line 8: R_expand: 3.0 \xE5\x8D\x83 has \xE5\x8D\x83 after 3.0, a note that holds a number, "
+       "which the run cannot tell from a part of the value; " + numbers_how +
+           ": a note that holds a number, or a letter standing alone, goes behind a comment mark (# or !)"},
+      {"beads", "plane_angle: 0 90 45", "plane_angle: 0\xC2\xB0 60\xC2\xB0 30 rad",
+       "configure.dat line 22: plane_angle: 0\xC2\xB0 60\xC2\xB0 30 rad has rad after 30" + another +
+           "0\xC2\xB0 60\xC2\xB0 30 rad is 0 60 1718.87 degrees; write the value in degrees"},
+      {"beads", "rotate: 0 0 0", "rotate: 0\xE3\x8E\xAD 0\xE3\x8E\xAD 0.5\xE3\x8E\xAD",
+       "configure.dat line 12: rotate: 0\xE3\x8E\xAD 0\xE3\x8E\xAD 0.5\xE3\x8E\xAD has \xE3\x8E\xAD after 0.5" +
+           another + "0\xE3\x8E\xAD 0\xE3\x8E\xAD 0.5 \xE3\x8E\xAD is 0 0 28.6479 degrees; write the value in degrees"},
+      {"beads", "rotate: 0 0 0", "rotate: 0 \xE3\x8E\xAD 60 30",
+       "configure.dat line 12: rotate: 0 \xE3\x8E\xAD 60 30 has \xE3\x8E\xAD after 0" + another +
+           "0 \xE3\x8E\xAD 60 30 is 0 60 30 degrees; write the value in degrees"},
+      {"beads", "step_histogram: 0.05 0 0.05", "step_histogram: 0.05 pm 0 pm 0.05 pm",
+       "configure.dat line 19: step_histogram: 0.05 pm 0 pm 0.05 pm has pm after 0.05, which measures a length in "
+       "another unit than the value is read in, angstrom: 0.05 pm 0 pm 0.05 pm is 5e-04 0 5e-04 angstrom; write the "
+       "value in angstrom"},
+      {"beads", "elec_dens: 1.0", "elec_dens: 1.0 e/\xE3\x8E\xA4",
+       "configure.dat line 9: elec_dens: 1.0 e/\xE3\x8E\xA4 has e/\xE3\x8E\xA4 after 1.0, which measures an electron "
+       "density in another unit than the value is read in, e/angstrom^3: 1.0 e/\xE3\x8E\xA4 is 1e-24 e/angstrom^3; "
+       "write the value in e/angstrom^3"},
   };
   expectlinesrefused(cases);
 }
