@@ -334,7 +334,7 @@ tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
     errormensagensinterface(1, kit::fixed(kConfigureFile, kit::kFileNameLen));
     stopconfigureunopenable();
   }
-  const kit::ReadingEncoding reading(kit::encoding_of(*lines));
+  const kit::ReadingEncoding reading(kConfigureFile, kit::file_encoding_of(*lines));
   refusenontext(*lines);
   refuseunknownkeys(*lines);
   tgeneralkeys g;
