@@ -611,7 +611,7 @@ double smallestsoundradius(int32_t num_shape, double occupation, int32_t linker_
 bool facesequencesgenerated() {
   const auto lines = kit::openconfigure();
   if (!lines) return false;
-  const kit::ReadingEncoding reading(kit::encoding_of(*lines));
+  const kit::ReadingEncoding reading(kit::kConfigureFile, kit::file_encoding_of(*lines));
   // As the reader takes the key: a value that is no switch stops the run.
   std::string why;
   const size_t at = generatingline(*lines, why);
@@ -629,7 +629,7 @@ void readloadsequenceface(tpolyhedra& o_polyhedra, std::optional<int32_t> in_opt
     errormensagenspolyhedra(1, kit::fixed(kit::kConfigureFile, kit::kFileNameLen));
     kit::stopconfigureunopenable();
   }
-  const kit::ReadingEncoding reading(kit::encoding_of(*lines));
+  const kit::ReadingEncoding reading(kit::kConfigureFile, kit::file_encoding_of(*lines));
   treading r(o_polyhedra, *lines, draw);
   r.option = in_option.value_or(0);
   int32_t shape = 0, n_vertexs = 0;

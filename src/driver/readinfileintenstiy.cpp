@@ -412,7 +412,7 @@ bool readinfileintenstiy(tintensity& in_intensity, const std::array<double, 3>& 
     genericfunctions::report_open_failure(cinterface::kConfigureFile);
     cinterface::stopconfigureunopenable();
   }
-  const kit::ReadingEncoding reading(kit::encoding_of(*text));
+  const kit::ReadingEncoding reading(cinterface::kConfigureFile, kit::file_encoding_of(*text));
   const std::vector<cinterface::tsectionlines> section = intensitysection(*text, lines);
   if (section.empty()) {
     kit::say(" Problems for read intesity parameters in file configure.dat ");

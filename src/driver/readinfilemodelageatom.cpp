@@ -537,7 +537,7 @@ void readinfilemodelageatom(tmodel& in_model, const std::array<double, 3>& model
     errormensagens(1, kit::fixed(cinterface::kConfigureFile, kit::kFileNameLen));
     cinterface::stopconfigureunopenable();
   }
-  const kit::ReadingEncoding reading(kit::encoding_of(*lines));
+  const kit::ReadingEncoding reading(cinterface::kConfigureFile, kit::file_encoding_of(*lines));
   const bool analytic = tip_modelage == 3;
   std::vector<cinterface::tsectionlines> sections = geometriessections(*lines, in_n_lines, analytic);
   if (sections.empty()) {

@@ -46,7 +46,7 @@ void readinfilemodelagesas2d(tmodel& in_model, const std::array<double, 3>& mode
     cinterface::stopconfigureunopenable();
   }
   const std::vector<std::string>& text = *file;
-  const kit::ReadingEncoding reading(kit::encoding_of(text));
+  const kit::ReadingEncoding reading(cinterface::kConfigureFile, kit::file_encoding_of(text));
   int32_t at = findinputmodel(text, lines);
   if (at < 0) {
     // No section: no model shape, and the run goes on.

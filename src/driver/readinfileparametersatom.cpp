@@ -334,8 +334,10 @@ tgeneralkeys readgeneralkeys(tmodelsimu& in_shelf) {
     errormensagensinterface(1, kit::fixed(kConfigureFile, kit::kFileNameLen));
     stopconfigureunopenable();
   }
-  const kit::ReadingEncoding reading(kit::encoding_of(*lines));
+  // A file saved as UTF-16 is refused as such, not as one read as
+  // Windows-1252.
   refusenontext(*lines);
+  const kit::ReadingEncoding reading(kConfigureFile, kit::file_encoding_of(*lines));
   refuseunknownkeys(*lines);
   tgeneralkeys g;
   g.n_lines = static_cast<int32_t>(lines->size());

@@ -131,7 +131,7 @@ std::vector<std::string> configurelines() {
 
 void readparameters(tallparams& o_parameters) {
   const std::vector<std::string> lines = configurelines();
-  const kit::ReadingEncoding reading(kit::encoding_of(lines));
+  const kit::ReadingEncoding reading(kit::kConfigureFile, kit::file_encoding_of(lines));
   tlinesource in(lines);
   float value = 0.0f;
   bool mask = false;

@@ -24,7 +24,7 @@ void readfitconfiguration(tmodelsimu& in_shelf) {
     genericfunctions::report_open_failure(kConfigureFile);
     stopconfigureunopenable();
   }
-  const kit::ReadingEncoding reading(kit::encoding_of(*lines));
+  const kit::ReadingEncoding reading(kConfigureFile, kit::file_encoding_of(*lines));
   const int32_t count = static_cast<int32_t>(lines->size());
   in_shelf.tip_modelage = 4;
   in_shelf.make_intensity = true;

@@ -113,7 +113,7 @@ void read_position3d(kit::MatrixR8& vertexs) {
   if (lines)
     if (const std::optional<std::string> why = kit::not_plain_text(name, *lines))
       errormensagensshape(4, name + " " + *why);
-  const kit::ReadingEncoding reading(lines ? kit::encoding_of(*lines) : kit::TextEncoding::utf8);
+  const kit::ReadingEncoding reading(name, lines ? kit::file_encoding_of(*lines) : kit::FileEncoding{});
   std::vector<double> xyz;
   std::string line;
   int64_t j = 0;

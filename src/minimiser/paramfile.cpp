@@ -881,13 +881,13 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
   (void)in_option;  // the point-file hull gets the same automatic bounds
   tparamadjust& r = in_param_adjust;
   const std::vector<std::string> lines = param_file_lines(title);
-  const kit::ReadingEncoding reading(kit::encoding_of(lines));
+  const std::string file = file_name(title);
+  const kit::ReadingEncoding reading(file, kit::file_encoding_of(lines));
   r.kind_min = kAnnealingKind;
   r.n_inter4temp = kDefaultTrials;
   r.n_dim = kColumns;
   r.step_auto = 5;
 
-  const std::string file = file_name(title);
   ParamFileContents c(r, file, n_parameters);
   FileReader in{lines, file};
   keylines::GivenValues given(file);
@@ -928,7 +928,7 @@ void readparamminfile(tparamadjust& in_param_adjust, std::string_view title, std
 std::optional<FitSettings> read_fit_settings(std::string_view title) {
   const auto lines = kit::read_lines(std::string(kit::trim_trailing(title)));
   if (!lines) return std::nullopt;
-  const kit::ReadingEncoding reading(kit::encoding_of(*lines));
+  const kit::ReadingEncoding reading(file_name(title), kit::file_encoding_of(*lines));
   FitSettings s;
   bool have_inter = false;
   for (const std::string& full : *lines) {

@@ -95,8 +95,8 @@ std::string configure_line_lead(size_t number);
 // nullopt when it cannot be opened (a directory of that name included). The
 // main program never meets a missing file here: requireconfigure stops it
 // first. Each reader that opens it reads its lines in the file's encoding,
-// a ReadingEncoding of encoding_of(lines) held over their reading, as the
-// reader of every file a user writes does.
+// a ReadingEncoding of the file's name and file_encoding_of(lines) held
+// over their reading, as the reader of every file a user writes does.
 std::optional<std::vector<std::string>> openconfigure();
 // The same as raw lines, for code that rewrites part of the file and keeps
 // the rest byte for byte.

@@ -39,6 +39,7 @@ void report(const ReporterFrame& frame, int32_t code, std::string_view name) {
     msg << rc->text;
     if (rc->with_name) msg << visible(name);
     if (!rc->suffix.empty()) msg << rc->suffix;
+    if (rc->refuses_input) msg << encoding_note();
     say_line(msg);
   }
   if (!rc->stop_text.empty()) {
@@ -59,7 +60,7 @@ ReportCode deallocation() {
   return {3, "******* ERROR: deallocation memory. *** Function: ", true, "", std::string(kStopDeallocation), ""};
 }
 ReportCode bad_variable() {
-  return {4, "******* ERROR: variable definition. *** Name: ", true, "", std::string(kStopBadVariable), ""};
+  return {4, "******* ERROR: variable definition. *** Name: ", true, "", std::string(kStopBadVariable), "", true};
 }
 ReportCode variable() { return {5, "*** ERROR: variable definition. *** Name: ", true, "", "", ""}; }
 ReportCode not_same_size() { return {6, "*** ERROR: array (variable) not same size. *** Name: ", true, "", "", ""}; }

@@ -4,7 +4,8 @@
 // A report writes, as free-format lines on standard output: a rule of 70 "-",
 // an empty line (one blank), the code's message line (its text, the name at
 // full length with its trailing blanks, shown as visible() shows it
-// (text.hpp), then the suffix), and then either
+// (text.hpp), then the suffix, and for a code that refuses input the
+// encoding_note of the file being read), and then either
 //   - for a code that goes on: an empty line and the rule again, or
 //   - for a code that stops: one more line (an empty line, or a contact line)
 //     and the stop: "STOP " + the stop text on standard error, exit status 1.
@@ -26,6 +27,9 @@ struct ReportCode {
   std::string suffix;        // message after the name
   std::string stop_text;     // empty: the run goes on
   std::string line_before_stop;  // written before a stop ("" is an empty line)
+  // A stop that refuses what a user wrote: its message ends with the
+  // encoding_note (text.hpp) of the file being read.
+  bool refuses_input = false;
 };
 
 struct ReporterFrame {
@@ -52,7 +56,7 @@ inline constexpr std::string_view kStopError = "-------------- ERROR -----------
 ReportCode file_problem();          // 1, goes on
 ReportCode allocation();            // 2, stops
 ReportCode deallocation();          // 3, stops
-ReportCode bad_variable();          // 4, stops
+ReportCode bad_variable();          // 4, stops: a value a user wrote refused
 ReportCode variable();              // 5, goes on
 ReportCode not_same_size();         // 6, goes on
 ReportCode wrong_configuration();   // 7, goes on

@@ -123,22 +123,36 @@ void append_escaped(std::string& out, std::string_view bytes) {
 
 namespace {
 thread_local TextEncoding t_reading_encoding = TextEncoding::utf8;
-}  // namespace
+// The reading of the file whose stops carry its encoding_note.
+thread_local const ReadingEncoding* t_file_reading = nullptr;
 
-TextEncoding encoding_of(std::string_view text) {
+// Where the first byte of `text` that no UTF-8 text holds stands; npos
+// where every byte is UTF-8.
+size_t first_byte_outside_utf8(std::string_view text) {
   for (size_t at = 0; at < text.size();) {
     char32_t code = 0;
     const size_t size = utf8_sequence(text.substr(at), code);
-    if (size == 0) return TextEncoding::windows_1252;
+    if (size == 0) return at;
     at += size;
   }
-  return TextEncoding::utf8;
+  return std::string_view::npos;
 }
 
-TextEncoding encoding_of(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines)
-    if (encoding_of(std::string_view(line)) == TextEncoding::windows_1252) return TextEncoding::windows_1252;
-  return TextEncoding::utf8;
+}  // namespace
+
+TextEncoding encoding_of(std::string_view text) {
+  return first_byte_outside_utf8(text) == std::string_view::npos ? TextEncoding::utf8 : TextEncoding::windows_1252;
+}
+
+TextEncoding encoding_of(const std::vector<std::string>& lines) { return file_encoding_of(lines).encoding; }
+
+FileEncoding file_encoding_of(const std::vector<std::string>& lines) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const size_t at = first_byte_outside_utf8(lines[i]);
+    if (at != std::string_view::npos)
+      return {TextEncoding::windows_1252, i + 1, static_cast<unsigned char>(lines[i][at])};
+  }
+  return {};
 }
 
 char32_t windows_1252_character(unsigned char byte) {
@@ -196,11 +210,30 @@ std::string in_reading_encoding(std::string_view text) {
 
 TextEncoding reading_encoding() { return t_reading_encoding; }
 
-ReadingEncoding::ReadingEncoding(TextEncoding encoding) : outer_(t_reading_encoding) {
+ReadingEncoding::ReadingEncoding(TextEncoding encoding) : outer_(t_reading_encoding), outer_file_(t_file_reading) {
   t_reading_encoding = encoding;
 }
 
-ReadingEncoding::~ReadingEncoding() { t_reading_encoding = outer_; }
+ReadingEncoding::ReadingEncoding(std::string_view file, const FileEncoding& encoding)
+    : ReadingEncoding(encoding.encoding) {
+  file_ = file;
+  file_encoding_ = encoding;
+  t_file_reading = this;
+}
+
+ReadingEncoding::~ReadingEncoding() {
+  t_reading_encoding = outer_;
+  t_file_reading = outer_file_;
+}
+
+std::string encoding_note() {
+  const ReadingEncoding* reading = t_file_reading;
+  if (reading == nullptr || reading->file_encoding_.encoding != TextEncoding::windows_1252) return "";
+  std::string byte;
+  append_escaped(byte, std::string(1, static_cast<char>(reading->file_encoding_.byte)));
+  return "; " + reading->file_ + " is read as Windows-1252 throughout, since its line " +
+         std::to_string(reading->file_encoding_.line) + " holds " + byte + ", which no UTF-8 text holds";
+}
 
 namespace {
 

@@ -106,6 +106,17 @@ enum class TextEncoding : uint8_t { utf8, windows_1252 };
 TextEncoding encoding_of(std::string_view text);
 TextEncoding encoding_of(const std::vector<std::string>& lines);
 
+// The encoding of a file whose lines are `lines`, and what chose it: in a
+// file read as Windows-1252, the first line (from 1) that holds a byte no
+// UTF-8 text holds, and that byte (the "\xE9" of a comment "# caf\xE9" a
+// Western editor saved); line 0 in a file of UTF-8.
+struct FileEncoding {
+  TextEncoding encoding = TextEncoding::utf8;
+  size_t line = 0;
+  unsigned char byte = 0;
+};
+FileEncoding file_encoding_of(const std::vector<std::string>& lines);
+
 // The character a byte stands for in Windows-1252, the Western code page of
 // Windows, as ICU's converter reads it: ASCII as it is, the Latin-1
 // character from 0xA0 on, and between them the dashes, quotes and signs a
@@ -134,14 +145,33 @@ TextEncoding reading_encoding();
 // another lives puts the outer one back when it ends.
 class ReadingEncoding {
  public:
+  // A piece of text read in `encoding` (the key-line code reads one both
+  // ways): a stop made meanwhile is still one of the file being read, and
+  // its encoding_note is that file's.
   explicit ReadingEncoding(TextEncoding encoding);
+  // The reading of the file named `file`, in the encoding its lines chose
+  // (file_encoding_of): the file whose encoding_note the stops made
+  // meanwhile carry, until the reading of another file nested in it.
+  ReadingEncoding(std::string_view file, const FileEncoding& encoding);
   ~ReadingEncoding();
   ReadingEncoding(const ReadingEncoding&) = delete;
   ReadingEncoding& operator=(const ReadingEncoding&) = delete;
 
  private:
+  friend std::string encoding_note();
   TextEncoding outer_;
+  const ReadingEncoding* outer_file_;  // the reading of a file this one replaces as the file being read
+  std::string file_;                   // "" for a piece of text
+  FileEncoding file_encoding_;
 };
+
+// The sentence that ends a stop refusing a line of the file being read
+// (the innermost ReadingEncoding of a file) when it is read as
+// Windows-1252, so that a user whose line looks right in their editor
+// learns why its bytes read otherwise: "; configure.dat is read as
+// Windows-1252 throughout, since its line 3 holds \xE9, which no UTF-8
+// text holds". "" while the file being read is UTF-8, or no file is.
+std::string encoding_note();
 
 // A character of a text that visible() writes as \xHH: where it stands, its
 // length in bytes (0 when there is none) and what it is.

@@ -58,9 +58,11 @@ TEST(ConfigureKeys, KeysHiddenFromTheReaderStopWhereTheRunWouldLoseThem) {
   const struct {
     std::string before, line, name;  // the line is the one after `before`; name "" when the line is free text
   } cases[] = {
-      // The byte makes the file one read as Windows-1252: a no-break space.
+      // The byte makes the file one read as Windows-1252: a no-break space,
+      // and the stop says why the file is read so.
       {"", "\xA0tip_modelage: 4",
-       "an invisible character (U+00A0, a no-break space) stands before tip_modelage:" + hides},
+       "an invisible character (U+00A0, a no-break space) stands before tip_modelage:" + hides +
+           drvtest::windows1252note("configure.dat", 1, "\\xA0")},
       {"tip_modelage: 2\n", "\xEF\xBB\xBF" "file: cage", "an invisible character (U+FEFF, a byte-order mark) stands before file:" + hides},
       {"FACES_SEQUENCES:\n", "n_seq\xE2\x80\x8Buences: 6",
        "an invisible character (U+200B, a zero-width space) stands in n_sequences:" + hides},

@@ -71,6 +71,13 @@ inline std::string stopframe(const std::string& name) {
   return join({R70, " ", " ******* ERROR: variable definition. *** Name: " + name, " "});
 }
 
+// The sentence a stop in `file`, read as Windows-1252 since its line `line`
+// holds `byte` (as a message shows it, "\xE9"), ends with.
+inline std::string windows1252note(const std::string& file, int line, const std::string& byte) {
+  return "; " + file + " is read as Windows-1252 throughout, since its line " + std::to_string(line) + " holds " +
+         byte + ", which no UTF-8 text holds";
+}
+
 // `text` with its first `from` replaced by `to` (the fixture must hold it).
 inline std::string replaced(std::string text, const std::string& from, const std::string& to) {
   const size_t at = text.find(from);

@@ -1,12 +1,15 @@
 // A file a user writes is read in one encoding, chosen from all its bytes:
 // UTF-8 where every byte is UTF-8, otherwise Windows-1252 throughout.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "assembly/facesequence.hpp"
+#include "cageroad_support.hpp"
 #include "driver/readinfileparametersatom.hpp"
 #include "driver_support.hpp"
 #include "minimiser/paramfile.hpp"
@@ -50,13 +53,16 @@ TEST(FileEncoding, AFileIsReadInOneEncodingChosenFromAllItsBytes) {
       {"a word of UTF-8", "configure.dat", "tip_modelage: 3\nGeometries:\nnumber: \xC5\xB3\n", &kConfigure,
        "configure.dat line 3: number: \xC5\xB3 is not a whole number"},
       {"a word of Windows-1252", "configure.dat", "tip_modelage: 3\nGeometries:\nnumber: \xC5\xB3 c\x9Cur\n",
-       &kConfigure, "configure.dat line 3: number: \\xC5\\xB3 is not a whole number"},
+       &kConfigure,
+       "configure.dat line 3: number: \\xC5\\xB3 is not a whole number" + drvtest::windows1252note("configure.dat", 3, "\\x9C")},
       {"a word of the face part in Windows-1252", "configure.dat",
        "# c\x9Cur\nFACES_SEQUENCES:\nseq_automatic: \xC5\xB3\n", &kFacePart,
-       "configure.dat line 3: seq_automatic: \\xC5\\xB3 is not a whole number"},
+       "configure.dat line 3: seq_automatic: \\xC5\\xB3 is not a whole number" +
+           drvtest::windows1252note("configure.dat", 1, "\\x9C")},
       {"a word of parm_modelage.in in Windows-1252", "parm_modelage.in",
        "# c\x9Cur\nn_interactions: \xC5\xB3\n" + kShortParm.substr(kShortParm.find('\n') + 1), &kParm,
-       "parm_modelage.in line 2: n_interactions: \\xC5\\xB3 is not a whole number"},
+       "parm_modelage.in line 2: n_interactions: \\xC5\\xB3 is not a whole number" +
+           drvtest::windows1252note("parm_modelage.in", 1, "\\x9C")},
   };
   for (const auto& c : cases) {
     kvtest::InDir d;
@@ -91,11 +97,63 @@ TEST(FileEncoding, EveryByteBeyondAsciiOfAWindows1252FileIsNamedWhereItPartsTwoN
     kvtest::InDir d;
     d.dir().write("configure.dat", kSphere + "elec_dens: 0.5" + c.parting + "1\n" + c.cp1252_mark);
     const auto r = kvtest::run_child(kConfigure);
+    // The parting byte is the file's first outside UTF-8, which its stop
+    // names as the reason it is read as Windows-1252.
+    const std::string note = *c.cp1252_mark == '\0' ? "" : drvtest::windows1252note("configure.dat", 7, c.shown);
     const std::string refusal =
-        "configure.dat line 7: elec_dens: 0.5" + c.shown + "1 gives 2 numbers, and elec_dens: takes 1";
+        "configure.dat line 7: elec_dens: 0.5" + c.shown + "1 gives 2 numbers, and elec_dens: takes 1" + note;
     EXPECT_TRUE(r.out.ends_with(drvtest::stopframe(refusal))) << c.shown << "\n" << r.out;
     EXPECT_EQ(r.status, 1) << c.shown;
   }
+}
+
+// The message line of the code-4 stop a whole run of `files` ends with
+// (after "Name: "), the run's status checked.
+std::string refusedline(const std::string& what, const std::map<std::string, std::string>& files) {
+  const cagetest::Run run = cagetest::fresh_run("file-encoding", files);
+  EXPECT_EQ(run.result.status, 1) << what << "\n" << run.result.out;
+  EXPECT_EQ(run.result.err, drvtest::kBadVariableStop) << what;
+  const std::vector<std::string> out = kvtest::lines_of(run.result.out);
+  const std::string prefix = " ******* ERROR: variable definition. *** Name: ";
+  if (out.size() < 2 || !out[out.size() - 2].starts_with(prefix)) {
+    ADD_FAILURE() << what << ": no stop of a refused value\n" << run.result.out;
+    return "";
+  }
+  return out[out.size() - 2].substr(prefix.size());
+}
+
+TEST(FileEncoding, AStopInAFileReadAsWindows1252SaysSoNamingTheLineThatMadeItSo) {
+  // The bead example with a comment a Western editor saved ("caf\xE9") as
+  // its line 5 and a word after R_expand:'s value on line 9: the comment
+  // makes the file one read as Windows-1252, and the stop says so at its
+  // end; in UTF-8 ("caf\xC3\xA9") the same stop ends without it.
+  std::map<std::string, std::string> beads = cagetest::example_files("beads");
+  const std::string badvalue = drvtest::replaced(beads["configure.dat"], "R_expand: 11\n", "R_expand: 60.0 radius\n");
+  const std::string lead = "configure.dat line 9: R_expand: 60.0 radius ";
+  beads["configure.dat"] = drvtest::replaced(badvalue, "Geometries:\n", "Geometries:\n# caf\xE9\n");
+  const std::string western = refusedline("Windows-1252", beads);
+  EXPECT_TRUE(western.starts_with(lead)) << western;
+  const std::string note = drvtest::windows1252note("configure.dat", 5, "\\xE9");
+  EXPECT_TRUE(western.ends_with(note)) << western;
+  EXPECT_EQ(western.find("Windows-1252"), western.rfind("Windows-1252")) << "the note stands once";
+  beads["configure.dat"] = drvtest::replaced(badvalue, "Geometries:\n", "Geometries:\n# caf\xC3\xA9\n");
+  const std::string utf8 = refusedline("UTF-8", beads);
+  EXPECT_TRUE(utf8.starts_with(lead)) << utf8;
+  EXPECT_EQ(utf8.find("Windows-1252"), std::string::npos) << utf8;
+
+  // The cage example's parm_modelage.in with such a comment as its line 1
+  // and a count that is no whole number: the stop names that file's line;
+  // one of UTF-8 stops as before, though configure.dat is read as
+  // Windows-1252 (a note is the file's own).
+  std::map<std::string, std::string> cage = cagetest::example_files("default");
+  const std::string parm = cage["parm_modelage.in"] + "kind_Min: 1.0\n";
+  cage["parm_modelage.in"] = "# caf\xE9\n" + parm;
+  EXPECT_EQ(refusedline("parm_modelage.in in Windows-1252", cage),
+            "parm_modelage.in line 5: kind_Min: 1.0 is not a whole number" +
+                drvtest::windows1252note("parm_modelage.in", 1, "\\xE9"));
+  cage["parm_modelage.in"] = "# caf\xC3\xA9\n" + parm;
+  cage["configure.dat"] = "# caf\xE9\n" + cage["configure.dat"];
+  EXPECT_EQ(refusedline("parm_modelage.in in UTF-8", cage), "parm_modelage.in line 5: kind_Min: 1.0 is not a whole number");
 }
 
 }  // namespace

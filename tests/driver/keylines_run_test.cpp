@@ -122,18 +122,21 @@ TEST(KeyLineRuns, KeysHiddenFromTheReaderStopTheExamples) {
   // required key hidden so was named missing from its section, the line
   // that hid it unnamed; a header out of its form, or a second one, left
   // the keys of its section to be named outside it. A byte \xA0 makes the
-  // file one read as Windows-1252, where it is a no-break space.
+  // file one read as Windows-1252, where it is a no-break space, and the
+  // stop says why the file is read so.
   const std::string hides = ", which hides the key";
   const std::string no = " is not a key of configure.dat";
   const struct {
     std::string road, from, to, name;
   } cases[] = {
       {"analytic-core-shell", "elec_dens: 0.5", "\xA0" "elec_dens: 0.5",
-       "configure.dat line 6: an invisible character (U+00A0, a no-break space) stands before elec_dens:" + hides},
+       "configure.dat line 6: an invisible character (U+00A0, a no-break space) stands before elec_dens:" + hides +
+           drvtest::windows1252note("configure.dat", 6, "\\xA0")},
       {"analytic-core-shell", "elec_dens: 0.5", "elec_d\xE2\x80\x8B" "ens: 0.5",
        "configure.dat line 6: an invisible character (U+200B, a zero-width space) stands in elec_dens:" + hides},
       {"analytic-core-shell", "R_expand: 30.0", "\xA0R_expand: 30.0",
-       "configure.dat line 9: an invisible character (U+00A0, a no-break space) stands before R_expand:" + hides},
+       "configure.dat line 9: an invisible character (U+00A0, a no-break space) stands before R_expand:" + hides +
+           drvtest::windows1252note("configure.dat", 9, "\\xA0")},
       {"default", "min_dist_steric: 2.0", "min_$ist_steric: 2.0",
        "configure.dat line 5: min_$ist_steric:" + no + "; the nearest key is min_dist_steric:"},
       {"beads", "range_save_data_degree: 90 90", "range_save_data_degree\x1A 90 90",
@@ -1400,12 +1403,14 @@ TEST(KeyLineRuns, AWordInPlaceOfTheUnitStopsNamingItsLine) {
   // a minus in a file saved as Windows-1252 (read as a control character
   // that shows as nothing), a soft hyphen there (read as a blank). A file
   // read as Windows-1252 is told its unit as the file would hold it, as a
-  // message quotes the file's own bytes.
+  // message quotes the file's own bytes, and the stop says why the file is
+  // read so.
   const std::string only = " a word where only the value's unit or a comment may stand: the value is read in ";
   const LineWritten cases[] = {
       {"beads", "q_max: 0.6", "q_max: 0.6 gr\xF6\xDFte",
        "configure.dat line 14: q_max: 0.6 gr\\xF6\\xDFte has gr\\xF6\\xDFte after 0.6," + only +
-           "1/angstrom, and a note goes after its unit, 1/\\xC5, or behind a comment mark (# or !)"},
+           "1/angstrom, and a note goes after its unit, 1/\\xC5, or behind a comment mark (# or !)" +
+           drvtest::windows1252note("configure.dat", 14, "\\xF6")},
       {"beads", "R_expand: 11", "R_expand: 1.1 \xD0\xBD\xD0\xBC",
        "configure.dat line 8: R_expand: 1.1 \xD0\xBD\xD0\xBC has \xD0\xBD\xD0\xBC after 1.1," + only +
            "angstrom, and a note goes after its unit, \xC3\x85, or behind a comment mark (# or !)"},
@@ -1415,10 +1420,11 @@ TEST(KeyLineRuns, AWordInPlaceOfTheUnitStopsNamingItsLine) {
        "value's unit or a comment may stand: the value is read in e/angstrom^3, and a note goes after its unit, "
        "e/\xC3\x85\xC2\xB3, or behind a comment mark (# or !)"},
       {"analytic-core-shell", "elec_dens: 0.5", "elec_dens: \x96" "0.2",
-       "configure.dat line 6: elec_dens: \\x96" "0.2 is not a number"},
-      {"beads", "rotate: 0 0 0", "rotate: 0 0 \x96" "60", "configure.dat line 12: rotate: \\x96" "60 is not a number"},
+       "configure.dat line 6: elec_dens: \\x96" "0.2 is not a number" + drvtest::windows1252note("configure.dat", 6, "\\x96")},
+      {"beads", "rotate: 0 0 0", "rotate: 0 0 \x96" "60",
+       "configure.dat line 12: rotate: \\x96" "60 is not a number" + drvtest::windows1252note("configure.dat", 12, "\\x96")},
       {"analytic-core-shell", "elec_dens: 0.5", "elec_dens: \xAD" "0.2",
-       "configure.dat line 6: elec_dens: \\xAD" "0.2 is not a number"},
+       "configure.dat line 6: elec_dens: \\xAD" "0.2 is not a number" + drvtest::windows1252note("configure.dat", 6, "\\xAD")},
   };
   expectlinesrefused(cases);
 }
@@ -1540,7 +1546,7 @@ TEST(KeyLineRuns, ParameterFileLinesReadAsWrittenOrRefused) {
                   return replaced(p, "fit_restriction: 0.0", "\xA0" "fit_restriction: 0.1");
                 }),
                 "parm_modelage.in line 2: an invisible character (U+00A0, a no-break space) stands before "
-                "fit_restriction:, which hides the key");
+                "fit_restriction:, which hides the key" + drvtest::windows1252note("parm_modelage.in", 2, "\\xA0"));
 
   // A comma closing a setting's value, as one closes a value of
   // configure.dat, was refused as no whole number: the cage is the example's.

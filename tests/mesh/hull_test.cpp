@@ -288,7 +288,8 @@ TEST(PointFile, LinesGivePointsOrStop) {
       {"\xC2\xA0" "1.0, \xE2\x80\x8B" "-1.0,\xEF\xBB\xBF" "1.0\n", {{1, -1, 1}}, ""},
       {"\xA0" "1.0, -1.0, 1.0\n", {{1, -1, 1}}, ""},
       {"\xC2\xA0" "1.0, -1.0, 1.0 # c\x9Cur\n", {},
-       "positions.dat line 1: three numbers x, y, z separated by commas expected"},
+       "positions.dat line 1: three numbers x, y, z separated by commas expected; positions.dat is read as "
+       "Windows-1252 throughout, since its line 1 holds \\x9C, which no UTF-8 text holds"},
       {"1.0,2.0,3.0\n", {{1, 2, 3}}, ""},
       {"1,2,3,4\n", {{1, 2, 3}}, ""},
       // A word, a note in brackets (glued to the number or not) or a "/"

@@ -9,6 +9,7 @@
 #include "geometry/errormensagensgeotrans.hpp"
 #include "geometry/errormensagensmath.hpp"
 #include "runtime/reporter.hpp"
+#include "runtime/text.hpp"
 #include "support/reporter_cases.hpp"
 #include "util/errormensagens.hpp"
 
@@ -101,6 +102,30 @@ TEST(Reporters, ANameShowsTheBytesNoOneCanReadByName) {
   EXPECT_EQ(r.out, kvtest::join_lines({R, E, " *** ERROR: variable definition. *** Name: R_expand: 60.0 "
                                               "\\xC5\\xC2\\xA0 \xC3\x85",
                                        E, R}));
+}
+
+TEST(Reporters, AStopThatRefusesInputEndsWithTheNoteOfAFileReadAsWindows1252) {
+  // configure.dat, read as Windows-1252 since its line 7 holds 0xE9.
+  const kit::FileEncoding line7 = {kit::TextEncoding::windows_1252, 7, 0xE9};
+  const std::string note =
+      "; configure.dat is read as Windows-1252 throughout, since its line 7 holds \\xE9, which no UTF-8 text holds";
+  const kit::ReporterFrame frame{
+      {kit::codes::bad_variable(), kit::codes::variable(), kit::codes::allocation()}, std::nullopt, false};
+  const std::string name = "configure.dat line 9: R_expand: 60.0 radius";
+  const auto run = [&](int32_t code, const kit::FileEncoding& encoding) {
+    return kvtest::run_child([&] {
+      const kit::ReadingEncoding reading("configure.dat", encoding);
+      kit::report(frame, code, name);
+    });
+  };
+  const std::string refused = " ******* ERROR: variable definition. *** Name: " + name;
+  EXPECT_EQ(run(4, line7).out, kvtest::join_lines({R, E, refused + note, E}));
+  EXPECT_EQ(run(4, {}).out, kvtest::join_lines({R, E, refused, E})) << "a stop in a UTF-8 file is as it was";
+  // A code that goes on, and a stop for memory, refuse nothing the file holds.
+  EXPECT_EQ(run(5, line7).out,
+            kvtest::join_lines({R, E, " *** ERROR: variable definition. *** Name: " + name, E, R}));
+  EXPECT_EQ(run(2, line7).out,
+            kvtest::join_lines({R, E, " ******* ERROR: allocation memory. *** Function: " + name, E}));
 }
 
 }  // namespace
