@@ -107,6 +107,46 @@ TEST(FileEncoding, EveryByteBeyondAsciiOfAWindows1252FileIsNamedWhereItPartsTwoN
   }
 }
 
+TEST(FileEncoding, WhatFollowsANumberInAFileOfTwoEncodingsIsReadBothWays) {
+  // A file of UTF-8 with one stray byte (a comment "caf\xE9" a Western
+  // editor saved) is read as Windows-1252, where "\xC3\x85" is "\xC3" and
+  // "\x85", no angstrom: the key's unit found in either reading stands, and
+  // a percent or a scale written in UTF-8 stops as it does in a file of
+  // UTF-8, where Windows-1252 reads letters ("\xD9\xAA", ٪, is "\xD9" and
+  // "\xAA").
+  const std::string cafe = "# caf\xE9\n";
+  const std::string numbers_how = "write each number as one word in a plain or exponent form (60, 60.0, 6e1, 6.0d1)";
+  const std::string note = drvtest::windows1252note("configure.dat", 1, "\\xE9");
+  const struct {
+    std::string line, refusal;  // "" where the file reads
+  } cases[] = {
+      {"R_expand: 50 \xC3\x85", ""},
+      {"R_expand: 50 \xC3\x85 (c\x9Cur)", ""},
+      {"len_linkers: 5 \xD9\xAA",
+       "configure.dat line 5: len_linkers: 5 \\xD9\\xAA carries 5 on with \\xD9\\xAA, a percent sign, which the run "
+       "would not read; " + numbers_how + note},
+      {"len_linkers: 5 \xD1\x82\xD1\x8B\xD1\x81.",
+       "configure.dat line 5: len_linkers: 5 \\xD1\\x82\\xD1\\x8B\\xD1\\x81. carries 5 on with "
+       "\\xD1\\x82\\xD1\\x8B\\xD1\\x81., a word for a scale (a thousand, a million, milli, ...), which the run would "
+       "not read; " + numbers_how + note},
+  };
+  for (const auto& c : cases) {
+    const std::string key = c.line.substr(0, c.line.find(' '));
+    std::string text = cafe + kSphere + "elec_dens: 0.5\n";
+    const size_t at = text.find(key);
+    text.replace(at, text.find('\n', at) - at, c.line);
+    kvtest::InDir d;
+    d.dir().write("configure.dat", text);
+    const auto r = kvtest::run_child(kConfigure);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(r.status, 0) << c.line << "\n" << r.out;
+      continue;
+    }
+    EXPECT_TRUE(r.out.ends_with(drvtest::stopframe(c.refusal))) << c.line << "\n" << r.out;
+    EXPECT_EQ(r.status, 1) << c.line;
+  }
+}
+
 // The message line of the code-4 stop a whole run of `files` ends with
 // (after "Name: "), the run's status checked.
 std::string refusedline(const std::string& what, const std::map<std::string, std::string>& files) {
