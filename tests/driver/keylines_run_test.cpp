@@ -1258,7 +1258,7 @@ TEST(KeyLineRuns, ANoteThatHoldsANumberOrALetterStandingAloneStopsNamingItsLine)
       // a word or a CJK character, in brackets beside words, as a numeral;
       // a number alone in brackets glued to the value; a letter alone in
       // brackets.
-      density("5 \\times10^{-1}", "has \\times10^{-1} after 5" + in_note),
+      density("5 \\ast10^{-1}", "has \\ast10^{-1} after 5" + in_note),
       scale("2.5 x1e-3", "has x1e-3 after 2.5" + in_note),
       density("0.25 \xE8\x87\xB3" "0.3", "has \xE8\x87\xB3" "0.3 after 0.25" + in_note),
       {"analytic-core-shell", "scale_factor: 1.0", "scale_factor: 2.5 (in 10-3 e/\xC3\x85\xC2\xB3)",

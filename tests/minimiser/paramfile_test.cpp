@@ -26,6 +26,13 @@ const std::string kName = kit::fixed("parm_modelage.in", kit::kFileNameLen);
 
 std::vector<std::string> two_edge_lines() { return kvtest::lines_of(mintest::fixture("two_edges.in")); }
 
+// The end of a stop in a parameter file read as Windows-1252, whose first
+// byte outside UTF-8 is `byte` on line `line`.
+std::string windows1252_note(int line, const std::string& byte) {
+  return "; parm_modelage.in is read as Windows-1252 throughout, since its line " + std::to_string(line) + " holds " +
+         byte + ", which no UTF-8 text holds";
+}
+
 // Reads `text` as "parm_modelage.in" in a scratch directory.
 tparamadjust read_text(const std::string& text, int32_t edges = 2) {
   kvtest::TempDir dir;
@@ -477,7 +484,7 @@ TEST(ReaderErrors, WhatFollowsARowsLastNumberIsNoPartOfIt) {
        "T or F may stand; a mask entry is T (the fit moves it) or F (it keeps it)"},
       {"a Windows-1252 letter glued to the last mask entry", 18, "  1      T F F F\xE9 the first edge",
        "parm_modelage.in line 19: maska: row 1 column 4 (character 16) holds F\\xE9, a word where only a letter T "
-       "or F may stand; a mask entry is T (the fit moves it) or F (it keeps it)"},
+       "or F may stand; a mask entry is T (the fit moves it) or F (it keeps it)" + windows1252_note(19, "\\xE9")},
       {"a letter standing alone after a mask row", 18, "  1      T F F F \xC3\xA9",
        "parm_modelage.in line 19: maska: row 1 column 4: F is followed by \xC3\xA9, a letter standing alone where, "
        "after a row's entries, only a comment, marks or a note of words may stand; a mask entry is T (the fit moves "
@@ -485,7 +492,7 @@ TEST(ReaderErrors, WhatFollowsARowsLastNumberIsNoPartOfIt) {
       {"a Windows-1252 letter standing alone after a mask row", 18, "  1      T F F F \xE9",
        "parm_modelage.in line 19: maska: row 1 column 4: F is followed by \\xE9, a letter standing alone where, "
        "after a row's entries, only a comment, marks or a note of words may stand; a mask entry is T (the fit moves "
-       "it) or F (it keeps it)"},
+       "it) or F (it keeps it)" + windows1252_note(19, "\\xE9")},
   });
   const std::string plain = describe(read_text(kvtest::join_lines(two_edge_lines())));
   for (const std::string& written :
@@ -569,7 +576,7 @@ TEST(ReaderErrors, RowNumbersStandWholeInTheirFields) {
            "0.0000000E+000" + parts},
       {"a Windows-1252 no-break space", 6, row1.substr(0, 9) + "\xA0" + row1.substr(10),
        "parm_modelage.in line 7: parameters: row 1 column 1: character 10 holds \\xA0," + glued + "1.2000000E+001" +
-           parts},
+           parts + windows1252_note(7, "\\xA0")},
   });
 }
 
