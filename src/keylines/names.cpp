@@ -106,19 +106,16 @@ size_t markup_tag_end(std::string_view text, size_t at) {
 // Whether the text before a word holds nothing but marks, markup tags and a
 // list's counters: the word opens the line.
 bool only_marks_and_counters(std::string_view before) {
-  size_t i = 0;
-  while (i < before.size()) {
+  for (size_t i = 0; i < before.size();) {
     if (const size_t tag = markup_tag_end(before, i); tag != std::string_view::npos) {
       i = tag;
-      continue;
-    }
-    if (!is_letter_or_digit(before[i])) {
+    } else if (!is_letter_or_digit(before[i])) {
       ++i;
-      continue;
+    } else {
+      const size_t start = i;
+      while (i < before.size() && is_letter_or_digit(before[i])) ++i;
+      if (!is_counter(before.substr(start, i - start))) return false;
     }
-    const size_t start = i;
-    while (i < before.size() && is_letter_or_digit(before[i])) ++i;
-    if (!is_counter(before.substr(start, i - start))) return false;
   }
   return true;
 }
@@ -350,6 +347,18 @@ bool stands_for_colon(std::string_view line, const FoldedLine& folded, const Nam
   return i == name.end && digit_at(folded.text, i + strokes);
 }
 
+// Passes `i` over the letters there that stand for the colon, where none
+// did before (`taken`): one letter for the colon at the most. false where
+// they are none such.
+bool pass_colon_letter(std::string_view line, const FoldedLine& folded, const NamePlace& name, size_t& i,
+                       bool& taken) {
+  const size_t strokes = colon_strokes(line, folded, i);
+  if (taken || strokes == 0 || !stands_for_colon(line, folded, name, i, strokes)) return false;
+  taken = true;
+  i += strokes;
+  return true;
+}
+
 // The number words from `at`, one after the other, each up to its last
 // letter or digit. Each word must be a number as a key line takes it;
 // where the name opens the line a word with no letter that starts as a
@@ -387,15 +396,12 @@ std::optional<size_t> number_start_after(std::string_view line, const FoldedLine
     parted = true;
   }
   while (i < text.size() && !number_starts(text, i)) {
-    if (!is_letter(text[i])) {
+    if (is_letter(text[i])) {
+      if (!pass_colon_letter(line, folded, name, i, colon_letter)) return std::nullopt;
+    } else {
       parted = true;
       ++i;
-      continue;
     }
-    const size_t strokes = colon_strokes(line, folded, i);
-    if (colon_letter || strokes == 0 || !stands_for_colon(line, folded, name, i, strokes)) return std::nullopt;
-    colon_letter = true;
-    i += strokes;
   }
   if (i >= text.size()) return std::nullopt;
   if (!name.opens_line && !parted) return std::nullopt;
@@ -421,17 +427,10 @@ std::optional<size_t> word_start_after(std::string_view line, const FoldedLine& 
   for (;;) {
     i = after_marks(text, i);
     if (i >= text.size()) return std::nullopt;
-    const size_t strokes = colon_strokes(line, folded, i);
-    const bool for_the_colon = strokes > 0 && !colon_letter && !letter_or_digit_at(text, i + strokes) &&
-                               stands_for_colon(line, folded, name, i, strokes);
-    if (!for_the_colon) {
-      if (i == name.end) return std::nullopt;
-      break;
-    }
-    colon_letter = true;
-    i += strokes;
+    // Letters glued to a digit start the value ("file: x2.dat").
+    if (digit_at(text, i + colon_strokes(line, folded, i)) || !pass_colon_letter(line, folded, name, i, colon_letter))
+      return i == name.end ? std::nullopt : std::optional<size_t>(i);
   }
-  return i;
 }
 
 // A name after the key's name (word_start_after): one word, and nothing
@@ -457,14 +456,8 @@ bool nothing_after_header(std::string_view line, const FoldedLine& folded, const
   bool colon_letter = false;
   for (size_t i = from; i < text.size();) {
     if (text[i] == '#' || text[i] == '!') return true;
-    if (!is_letter_or_digit(text[i])) {
-      ++i;
-      continue;
-    }
-    const size_t strokes = colon_strokes(line, folded, i);
-    if (colon_letter || strokes == 0 || !stands_for_colon(line, folded, name, i, strokes)) return false;
-    colon_letter = true;
-    i += strokes;
+    if (!is_letter_or_digit(text[i])) ++i;
+    else if (!pass_colon_letter(line, folded, name, i, colon_letter)) return false;
   }
   return true;
 }
@@ -498,6 +491,13 @@ size_t number_prefix_end(std::string_view text, size_t at) {
     return extension ? at : end;
   }
   return at;
+}
+
+// The numbers from `at` as where the name opens the line (numbers_from), or
+// else the number the word there starts with (number_prefix_end).
+ValueSpan numbers_or_prefix(std::string_view text, size_t at) {
+  if (std::optional<ValueSpan> v = numbers_from(text, at, true)) return *v;
+  return {at, number_prefix_end(text, at), true};
 }
 
 // Whether the name is the first part of a longer word: glued to a letter
@@ -543,8 +543,7 @@ std::optional<ValueSpan> value_after_whole_name(std::string_view line, const Fol
     std::optional<size_t> start = number_start_after(line, folded, name, from);
     if (!start) start = number_after_one_word(text, name.end, from);
     if (!start) return std::nullopt;
-    v = numbers_from(text, *start, true);
-    if (!v) v = ValueSpan{*start, number_prefix_end(text, *start), true};
+    v = numbers_or_prefix(text, *start);
   } else if (key.value == KeyValue::name) {
     const std::optional<size_t> start = word_start_after(line, folded, name, from);
     if (!start) return std::nullopt;
@@ -586,8 +585,7 @@ std::optional<ValueSpan> value_opening(const FoldedLine& next, const KnownKey& k
   std::optional<ValueSpan> v;
   if (key.value == KeyValue::numbers) {
     if (!number_starts(text, i)) return std::nullopt;
-    v = numbers_from(text, i, true);
-    if (!v) v = ValueSpan{i, number_prefix_end(text, i), true};
+    v = numbers_or_prefix(text, i);
     if (v->end == v->start) return std::nullopt;
   } else {
     v = ValueSpan{i, word_end(text, i), true};
@@ -689,23 +687,20 @@ class NamingSearch {
   // after a note in brackets, or on the wrapped line. A name written whole
   // that opens the line names its key whatever follows its value.
   std::optional<KeyNaming> value_of(size_t at, const NamePlace& place) {
+    const auto on_line = [&](const ValueSpan& v) { return naming_at(folded_, at, place.end, line_, folded_, v); };
+    const std::optional<size_t> note = after_note(text_, place.end);
     if (place.opens_line && !place.slipped && !continues_as_a_longer_name(text_, place.end)) {
       // A note in brackets is passed over first ("background (cm-1): 0.01").
-      const std::optional<size_t> note = after_note(text_, place.end);
       for (const size_t from : {note.value_or(place.end), place.end})
         if (std::optional<ValueSpan> v = value_after_whole_name(line_, folded_, place, key_, from))
-          return with_wrapped_rest(with_rest(naming_at(folded_, at, place.end, line_, folded_, *v), *v));
+          return with_wrapped_rest(with_rest(on_line(*v), *v));
     }
-    if (std::optional<ValueSpan> v = value_from(line_, folded_, place, key_, place.end))
-      return naming_at(folded_, at, place.end, line_, folded_, *v);
-    const std::optional<size_t> note = after_note(text_, place.end);
+    if (std::optional<ValueSpan> v = value_from(line_, folded_, place, key_, place.end)) return on_line(*v);
     if (note)
-      if (std::optional<ValueSpan> v = value_from(line_, folded_, place, key_, *note))
-        return naming_at(folded_, at, place.end, line_, folded_, *v);
+      if (std::optional<ValueSpan> v = value_from(line_, folded_, place, key_, *note)) return on_line(*v);
     if (!place.opens_line || !only_marks(text_.substr(note.value_or(place.end)))) return std::nullopt;
     const FoldedLine* next = next_.folded();
-    if (next == nullptr) return std::nullopt;
-    const std::optional<ValueSpan> v = value_opening(*next, key_);
+    const std::optional<ValueSpan> v = next == nullptr ? std::nullopt : value_opening(*next, key_);
     if (!v) return std::nullopt;
     KeyNaming n = naming_at(folded_, at, place.end, next_.line().text, *next, *v);
     std::string value = n.value;
@@ -783,35 +778,30 @@ struct Foldings {
 // ---------------------------------------------------------------------------
 // The refusal.
 
-// `text` in single quotes, or in double quotes when it holds a single one,
-// as a message shows it.
+// The line as a message quotes it, without the blanks around it.
 std::string quoted_line(std::string_view line) {
-  const std::string shown = kit::visible(kit::trim_trailing(kit::trim_leading(kit::tabs_as_blanks(line))));
-  const char mark = shown.find('\'') == std::string::npos ? '\'' : '"';
-  return mark + shown + mark;
+  return quoted(kit::trim_trailing(kit::trim_leading(kit::tabs_as_blanks(line))));
 }
 
 std::string plain_refusal(std::string_view line, size_t number, const KeyNaming& n, const KeyAtStake& s) {
-  const std::string key(s.key->key);
+  const std::string key(s.key->key), names = quoted_line(line) + " names ";
   if (s.key->value == KeyValue::none)
-    return quoted_line(line) + " names the header " + key + ", while " + s.unread + "; write it as " + key +
-           " from column 1";
-  const std::string value = kit::visible(n.value);
+    return names + "the header " + key + ", while " + s.unread + "; write it as " + key + " from column 1";
+  const std::string value = kit::visible(n.value), unread = ", while " + key + " " + s.unread + "; ";
   const std::string where = s.key->form == KeyForm::column_one ? ", from column 1" : "";
   if (n.on_next_line) {
     // Only a line that reads as the key takes it is proposed (not "my body",
     // which may be one name, nor "points_profile: 2026-12-03").
     const bool whole = joined_line_reads(*s.key, s.key->numbers, n.given, n);
-    return quoted_line(line) + " names " + key + (n.given.empty() ? "" : " with " + kit::visible(n.given)) +
-           ", and line " + std::to_string(n.wrapped_number == 0 ? number + 1 : n.wrapped_number) + " " +
-           wrapped_holds(n, n.given.empty()) + ", while " + key + " " + s.unread + "; write them as one key line" +
+    return names + key + (n.given.empty() ? "" : " with " + kit::visible(n.given)) + ", and line " +
+           std::to_string(n.wrapped_number == 0 ? number + 1 : n.wrapped_number) + " " +
+           wrapped_holds(n, n.given.empty()) + unread + "write them as one key line" +
            (whole ? ": " + key + " " + value + where : std::string());
   }
-  const std::string named = quoted_line(line) + " names " + key + " with the value " + value + ", while " + key + " " +
-                            s.unread + "; ";
   if (n.more_than_value)
-    return quoted_line(line) + " names " + key + " with " + kit::visible(n.rest) + ", while " + key + " " + s.unread +
-           "; write " + key + " and its value alone as a key line" + where;
+    return names + key + " with " + kit::visible(n.rest) + unread + "write " + key + " and its value alone as a key line" +
+           where;
+  const std::string named = names + key + " with the value " + value + unread;
   if (!n.value_reads) return named + value + " is not a number in a plain or exponent form (60, 60.0, 6e1, 6.0d1)";
   return named + "write it as a key line: " + key + " " + value + where;
 }
