@@ -18,6 +18,12 @@ namespace {
 // What a character is to the comparison.
 enum class Kind { left_out, blank, letter_or_digit, mark };
 
+// The general categories of letters: of each case and the other letters,
+// not the modifier letters.
+constexpr uint32_t kLetters = U_GC_LU_MASK | U_GC_LL_MASK | U_GC_LT_MASK | U_GC_LO_MASK;
+
+bool is_of(char32_t c, uint32_t categories) { return (U_GET_GC_MASK(static_cast<UChar32>(c)) & categories) != 0; }
+
 Kind kind_of(char32_t c) {
   const auto code = static_cast<UChar32>(c);
   // What shows as nothing: joiners, fillers, variation selectors, the soft
@@ -26,23 +32,14 @@ Kind kind_of(char32_t c) {
   // An accent typed as a character of its own belongs to the letter it
   // stands on: "e" and U+0301 are "é", which reads as "e".
   if (is_accent(c)) return Kind::left_out;
-  switch (u_charType(code)) {
-    case U_CONTROL_CHAR: return c == '\t' ? Kind::blank : Kind::left_out;
-    case U_FORMAT_CHAR: return Kind::left_out;
-    case U_SPACE_SEPARATOR:
-    case U_LINE_SEPARATOR:
-    case U_PARAGRAPH_SEPARATOR: return Kind::blank;
-    case U_UPPERCASE_LETTER:
-    case U_LOWERCASE_LETTER:
-    case U_TITLECASE_LETTER:
-    case U_OTHER_LETTER:
-    case U_DECIMAL_DIGIT_NUMBER:
-    case U_LETTER_NUMBER: return Kind::letter_or_digit;
-    // Punctuation, symbols, other numbers, private use, unassigned, and the
-    // modifier letters, which stand for marks (the triangular colon U+02D0,
-    // a length or stress mark, a turned comma).
-    default: return Kind::mark;
-  }
+  if (is_of(c, U_GC_CC_MASK)) return c == '\t' ? Kind::blank : Kind::left_out;
+  if (is_of(c, U_GC_CF_MASK)) return Kind::left_out;
+  if (is_of(c, U_GC_Z_MASK)) return Kind::blank;
+  if (is_of(c, kLetters | U_GC_ND_MASK | U_GC_NL_MASK)) return Kind::letter_or_digit;
+  // Punctuation, symbols, other numbers, private use, unassigned, and the
+  // modifier letters, which stand for marks (the triangular colon U+02D0,
+  // a length or stress mark, a turned comma).
+  return Kind::mark;
 }
 
 // The most UTF-16 units the normal or skeleton form of one character holds
@@ -208,15 +205,7 @@ std::u32string decomposed_form(char32_t c) { return normal_form(unorm2_getNFDIns
 bool is_letter_or_digit_character(char32_t c) { return kind_of(c) == Kind::letter_or_digit; }
 
 bool is_letter_in_compatibility_form(char32_t c) {
-  const auto letter = [](char32_t part) {
-    switch (u_charType(static_cast<UChar32>(part))) {
-      case U_UPPERCASE_LETTER:
-      case U_LOWERCASE_LETTER:
-      case U_TITLECASE_LETTER:
-      case U_OTHER_LETTER: return true;
-      default: return false;
-    }
-  };
+  const auto letter = [](char32_t part) { return is_of(part, kLetters); };
   if (letter(c)) return true;
   if (c < 0x80) return false;
   const std::u32string form = compatibility_form(c);
@@ -228,14 +217,7 @@ bool shows_as_nothing_or_blank(char32_t c) {
   return k == Kind::left_out || k == Kind::blank;
 }
 
-bool is_accent(char32_t c) {
-  switch (u_charType(static_cast<UChar32>(c))) {
-    case U_NON_SPACING_MARK:
-    case U_ENCLOSING_MARK:
-    case U_COMBINING_SPACING_MARK: return true;
-    default: return false;
-  }
-}
+bool is_accent(char32_t c) { return is_of(c, U_GC_M_MASK); }
 
 bool parts_words(char32_t c) {
   if (c == ' ' || c == '\t') return true;
@@ -253,10 +235,7 @@ bool is_word_on_its_own(char32_t c) {
   return U_SUCCESS(status) && uscript_breaksBetweenLetters(script) != 0;
 }
 
-bool opens_bracket(char32_t c) {
-  const int8_t type = u_charType(static_cast<UChar32>(c));
-  return type == U_START_PUNCTUATION || type == U_INITIAL_PUNCTUATION;
-}
+bool opens_bracket(char32_t c) { return is_of(c, U_GC_PS_MASK | U_GC_PI_MASK); }
 
 bool parts_as_a_blank(char32_t c) {
   return c == U'\u3001' || c == U'\u3002' || c == U'\uFF0C' || c == U'\uFF1B' || c == U'\uFF1A';
