@@ -208,8 +208,8 @@ std::optional<std::string> key_missing_colon(std::string_view line, const SeenLi
   // A note in brackets follows the name, and the colon may follow the note.
   if (!next.empty() && std::string_view("([{<").find(next.front()) != std::string_view::npos) return std::nullopt;
   const std::string k(*key);
-  if (std::optional<std::string> why =
-          hides(line, seen, seen.from[first.end()], first.start, first.size, k, "where the colon of " + k + " should be"))
+  const std::string where = "where the colon of " + k + " should be";
+  if (std::optional<std::string> why = hides(line, seen, seen.from[first.end()], first.start, first.size, k, where))
     return why;
   return std::string(word) + " is " + k + " written without its colon, which a key line needs";
 }

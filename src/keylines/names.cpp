@@ -30,7 +30,6 @@ bool is_letter(char b) { return (b >= 'a' && b <= 'z') || b == kOtherLetter; }
 bool is_digit(char b) { return b >= '0' && b <= '9'; }
 bool is_letter_or_digit(char b) { return is_letter(b) || is_digit(b); }
 
-bool letter_or_digit_at(std::string_view text, size_t at) { return at < text.size() && is_letter_or_digit(text[at]); }
 bool letter_at(std::string_view text, size_t at) { return at < text.size() && is_letter(text[at]); }
 bool digit_at(std::string_view text, size_t at) { return at < text.size() && is_digit(text[at]); }
 
@@ -39,11 +38,6 @@ bool word_starts_at(std::string_view text, size_t at) { return at == 0 || !is_le
 // Where the run of blanks and marks from `at` ends.
 size_t after_marks(std::string_view text, size_t at) {
   while (at < text.size() && !is_letter_or_digit(text[at])) ++at;
-  return at;
-}
-
-size_t after_blanks(std::string_view text, size_t at) {
-  while (at < text.size() && text[at] == ' ') ++at;
   return at;
 }
 
@@ -76,11 +70,7 @@ bool nothing_but_marks(std::string_view rest) {
 // Whether `rest` ends a key line after its value: nothing but marks, up to
 // a word that opens a comment in any of the ways a comment line opens
 // ("# the core", "// the core", "; the core", "-- the core").
-bool ends_a_key_line(std::string_view rest) {
-  const size_t word = after_blanks(rest, 0);
-  if (opens_comment_line(rest.substr(word))) return true;
-  return nothing_but_marks(rest);
-}
+bool ends_a_key_line(std::string_view rest) { return opens_comment_line(rest) || nothing_but_marks(rest); }
 
 // Whether `rest` holds no letter or digit at all (no comment either).
 bool only_marks(std::string_view rest) { return std::none_of(rest.begin(), rest.end(), is_letter_or_digit); }
@@ -375,7 +365,7 @@ std::optional<ValueSpan> numbers_from(std::string_view text, size_t at, bool ope
       v.reads = false;
     }
     v.end = end;
-    i = after_blanks(text, word_end(text, i));
+    i = kit::word_from(text, word_end(text, i)).start;
   }
   if (v.end == v.start) return std::nullopt;
   return v;
@@ -560,7 +550,7 @@ std::optional<ValueSpan> value_after_whole_name(std::string_view line, const Fol
 // "{a.u.}"): one group, blanks before it; nullopt where none follows.
 std::optional<size_t> after_note(std::string_view text, size_t at) {
   static constexpr std::string_view kOpening = "([{<", kClosing = ")]}>";
-  const size_t open = after_blanks(text, at);
+  const size_t open = kit::word_from(text, at).start;
   if (open >= text.size()) return std::nullopt;
   const size_t kind = kOpening.find(text[open]);
   if (kind == std::string_view::npos) return std::nullopt;
@@ -637,20 +627,14 @@ bool reads_as(std::string_view rest, std::string_view value) {
   return same_value_as_read(words, value);
 }
 
-// The line a value may be wrapped onto, folded when it is first asked for.
-class NextLine {
- public:
-  explicit NextLine(const WrappedLine& line) : line_(line) {}
-  const WrappedLine& line() const { return line_; }
-  const FoldedLine* folded() {
-    if (line_.text.empty() || opens_a_comment(line_.text)) return nullptr;
-    if (!folded_) folded_ = folded_line(line_.text);
-    return &*folded_;
+// The line a value may be wrapped onto, folded where it may hold one (it
+// is no comment line).
+struct NextLine {
+  WrappedLine line;
+  std::optional<FoldedLine> folded;
+  explicit NextLine(const WrappedLine& wrapped) : line(wrapped) {
+    if (!line.text.empty() && !opens_a_comment(line.text)) folded = folded_line(line.text);
   }
-
- private:
-  WrappedLine line_;
-  std::optional<FoldedLine> folded_;
 };
 
 // ---------------------------------------------------------------------------
@@ -658,7 +642,7 @@ class NextLine {
 
 class NamingSearch {
  public:
-  NamingSearch(std::string_view line, const FoldedLine& folded, const KnownKey& key, NextLine& next)
+  NamingSearch(std::string_view line, const FoldedLine& folded, const KnownKey& key, const NextLine& next)
       : line_(line), folded_(folded), text_(folded.text), key_(key), name_(key.key), next_(next) {}
 
   // The first naming at or after the line's byte `from` whose value does
@@ -666,7 +650,7 @@ class NamingSearch {
   // nothing, and the search goes on).
   std::optional<KeyNaming> first(size_t from, std::string_view passed) {
     for (size_t at = 0; at < text_.size(); ++at) {
-      if (folded_.from[at] < from || !letter_or_digit_at(text_, at) || !word_starts_at(text_, at)) continue;
+      if (folded_.from[at] < from || !is_letter_or_digit(text_[at]) || !word_starts_at(text_, at)) continue;
       const bool opens_line = only_marks_and_counters(text_.substr(0, at));
       if (!opens_line && (key_.value == KeyValue::none || !letter_at(text_, at) || glued_to_a_word_before(text_, at)))
         continue;
@@ -699,10 +683,9 @@ class NamingSearch {
     if (note)
       if (std::optional<ValueSpan> v = value_from(line_, folded_, place, key_, *note)) return on_line(*v);
     if (!place.opens_line || !only_marks(text_.substr(note.value_or(place.end)))) return std::nullopt;
-    const FoldedLine* next = next_.folded();
-    const std::optional<ValueSpan> v = next == nullptr ? std::nullopt : value_opening(*next, key_);
+    const std::optional<ValueSpan> v = value_on_next_line();
     if (!v) return std::nullopt;
-    KeyNaming n = naming_at(folded_, at, place.end, next_.line().text, *next, *v);
+    KeyNaming n = naming_at(folded_, at, place.end, next_.line.text, *next_.folded, *v);
     std::string value = n.value;
     return wrapped(std::move(n), std::move(value), *v);
   }
@@ -713,10 +696,15 @@ class NamingSearch {
     n.on_next_line = true;
     n.wrapped_alone = !v.more;
     n.wrapped_value = std::move(value);
-    n.wrapped_text = std::string(next_.line().text);
-    n.wrapped_value_end = next_.folded()->from[v.end];
-    n.wrapped_number = next_.line().number;
+    n.wrapped_text = std::string(next_.line.text);
+    n.wrapped_value_end = next_.folded->from[v.end];
+    n.wrapped_number = next_.line.number;
     return n;
+  }
+
+  // The value that opens the wrapped line (value_opening); nullopt for none.
+  std::optional<ValueSpan> value_on_next_line() const {
+    return next_.folded ? value_opening(*next_.folded, key_) : std::nullopt;
   }
 
   // A name written whole that opens the line with fewer numbers than its
@@ -726,11 +714,9 @@ class NamingSearch {
   KeyNaming with_wrapped_rest(KeyNaming n) {
     const bool all_given = value_words(n.value, 0).size() >= key_.numbers;
     if (key_.value != KeyValue::numbers || n.more_than_value || all_given) return n;
-    const FoldedLine* next = next_.folded();
-    if (next == nullptr) return n;
-    const std::optional<ValueSpan> v = value_opening(*next, key_);
+    const std::optional<ValueSpan> v = value_on_next_line();
     if (!v) return n;
-    const KeyNaming rest = naming_at(folded_, 0, 0, next_.line().text, *next, *v);
+    const KeyNaming rest = naming_at(folded_, 0, 0, next_.line.text, *next_.folded, *v);
     n.given = n.value;
     n.value += " " + rest.value;
     n.rest = n.value;
@@ -750,7 +736,7 @@ class NamingSearch {
   std::string_view text_;
   const KnownKey& key_;
   KeyName name_;
-  NextLine& next_;
+  const NextLine& next_;
 };
 
 // A line folded both ways: its symbols as marks ("№elec_dens" a word after
@@ -759,7 +745,7 @@ class NamingSearch {
 struct Foldings {
   FoldedLine marks;
   std::optional<FoldedLine> letters;
-  mutable NextLine next;
+  NextLine next;
 
   Foldings(std::string_view line, const WrappedLine& next_line)
       : marks(folded_line(line, SymbolForms::marks)), next(next_line) {
@@ -799,8 +785,8 @@ std::string plain_refusal(std::string_view line, size_t number, const KeyNaming&
            (whole ? ": " + key + " " + value + where : std::string());
   }
   if (n.more_than_value)
-    return names + key + " with " + kit::visible(n.rest) + unread + "write " + key + " and its value alone as a key line" +
-           where;
+    return names + key + " with " + kit::visible(n.rest) + unread + "write " + key +
+           " and its value alone as a key line" + where;
   const std::string named = names + key + " with the value " + value + unread;
   if (!n.value_reads) return named + value + " is not a number in a plain or exponent form (60, 60.0, 6e1, 6.0d1)";
   return named + "write it as a key line: " + key + " " + value + where;

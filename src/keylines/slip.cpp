@@ -57,11 +57,6 @@ CharClass class_at(std::string_view text, size_t at) {
 
 bool is_blank_at(std::string_view text, size_t at) { return at < text.size() && kit::is_blank_or_tab(text[at]); }
 
-size_t after_blanks(std::string_view text, size_t at) {
-  while (is_blank_at(text, at)) ++at;
-  return at;
-}
-
 bool is_ascii_digit_at(std::string_view text, size_t at) {
   return at < text.size() && text[at] >= '0' && text[at] <= '9';
 }
@@ -109,10 +104,10 @@ struct Decorated {
 // a list mark.
 Decorated leading_decoration(std::string_view text) {
   Decorated d;
-  d.start = after_blanks(text, 0);
+  d.start = kit::word_from(text, 0).start;
   size_t i = d.start;
   for (;;) {
-    i = after_blanks(text, i);
+    i = kit::word_from(text, i).start;
     if (const size_t n = enumerator_at(text, i)) {
       d.kinds |= kListMark;
       i += n;
@@ -120,7 +115,7 @@ Decorated leading_decoration(std::string_view text) {
     }
     const TextCharacter c = character_at(text, i);
     uint8_t kind = decoration_of(c.code);
-    if (c.size == 0 || kind == 0) break;
+    if (kind == 0) break;
     if (c.code == '*' && !is_blank_at(text, i + 1)) kind = kMarkup;
     d.kinds |= kind;
     i += c.size;
@@ -147,7 +142,7 @@ std::optional<NameMatch> match_name(std::string_view text, size_t at, std::strin
       if (j < text.size() && text[j] == '_') {
         ++j;
       } else if (is_blank_at(text, j)) {
-        j = after_blanks(text, j);
+        j = kit::word_from(text, j).start;
         ++m.blanks;
       } else if (j < text.size() && text[j] == '-') {
         ++j;
@@ -218,7 +213,7 @@ AfterName after_name(std::string_view text, size_t from, const KnownKey& key) {
   bool lone_letter_taken = false;
   size_t i = from;
   for (;;) {
-    i = after_blanks(text, i);
+    i = kit::word_from(text, i).start;
     if (i >= text.size()) return a;
     if (key.value == KeyValue::numbers && number_starts(text, i)) {
       a.number = true;
