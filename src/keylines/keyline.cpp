@@ -377,9 +377,8 @@ KeyLineVerdict judge_key_line(std::string_view file, size_t number, std::string_
 }
 
 KeyAndRest split_key_and_rest(std::string_view line) {
-  size_t blank = 0;
-  while (blank < line.size() && !kit::is_blank_or_tab(line[blank])) ++blank;
-  if (blank == line.size()) return {line, {}};
+  const size_t blank = line.find_first_of(" \t");
+  if (blank == std::string_view::npos) return {line, {}};
   return {line.substr(0, blank), line.substr(blank + 1)};
 }
 

@@ -139,17 +139,13 @@ std::optional<NameMatch> match_name(std::string_view text, size_t at, std::strin
   size_t j = at;
   for (const char c : name) {
     if (c == '_') {
-      if (j < text.size() && text[j] == '_') {
-        ++j;
-      } else if (is_blank_at(text, j)) {
+      const char written = j < text.size() ? text[j] : '\0';
+      if (kit::is_blank_or_tab(written)) {
         j = kit::word_from(text, j).start;
         ++m.blanks;
-      } else if (j < text.size() && text[j] == '-') {
+      } else if (written == '_' || written == '-' || written == '.') {
         ++j;
-        ++m.hyphens;
-      } else if (j < text.size() && text[j] == '.') {
-        ++j;
-        ++m.dots;
+        if (written != '_') ++(written == '-' ? m.hyphens : m.dots);
       } else {
         ++m.none;
       }
@@ -170,7 +166,6 @@ struct AfterName {
   bool number = false;                    // it starts as a number does (a key of numbers)
   bool comment = false;                   // it opens a comment (a header)
 };
-
 
 // Whether a letter after a name of `name_size` characters may stand for its
 // colon: any letter after a name of kShortestNameMissed characters or more;
