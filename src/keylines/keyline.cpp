@@ -13,6 +13,7 @@
 #include "runtime/text.hpp"
 
 namespace keylines {
+
 namespace {
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -108,7 +109,9 @@ struct SeenLine {
   std::string text;
   std::vector<size_t> from;  // from[i]: where text[i] stands in the line; from[text.size()] is the line's end
   std::vector<kit::UnseenCharacter> set_aside;
-  kit::WordSpan first_word() const { return kit::word_from(text, 0); }
+  // The word at or after byte `from` of the text, and where it stands.
+  kit::WordSpan word_span(size_t from = 0) const { return kit::word_from(text, from); }
+  std::string_view word(const kit::WordSpan& w) const { return std::string_view(text).substr(w.start, w.size); }
 };
 
 SeenLine seen_line(std::string_view line) {
@@ -197,13 +200,11 @@ std::optional<std::string> hidden_key_line(std::string_view line, const SeenLine
 // "file_in my.dat").
 std::optional<std::string> key_missing_colon(std::string_view line, const SeenLine& seen,
                                              std::span<const KnownKey> known) {
-  const std::string_view text = seen.text;
-  const kit::WordSpan first = seen.first_word();
-  const std::string_view word = text.substr(first.start, first.size);
+  const kit::WordSpan first = seen.word_span();
+  const std::string_view word = seen.word(first);
   const std::optional<std::string_view> key = key_without_colon(word, known);
   if (!key) return std::nullopt;
-  const kit::WordSpan second = kit::word_from(text, first.end());
-  const std::string_view next = text.substr(second.start, second.size);
+  const std::string_view next = seen.word(seen.word_span(first.end()));
   if (!next.empty() && std::all_of(next.begin(), next.end(), is_letter)) return std::nullopt;
   // A note in brackets follows the name, and the colon may follow the note.
   if (!next.empty() && std::string_view("([{<").find(next.front()) != std::string_view::npos) return std::nullopt;
@@ -241,9 +242,8 @@ bool reads_as_value(std::string_view word) {
 // it, glued to it or as the next word (reads_as_value).
 std::optional<std::string> key_colon_mistyped(std::string_view line, const SeenLine& seen,
                                               std::span<const KnownKey> known) {
-  const std::string_view text = seen.text;
-  const kit::WordSpan first = seen.first_word();
-  const std::string_view word = text.substr(first.start, first.size);
+  const kit::WordSpan first = seen.word_span();
+  const std::string_view word = seen.word(first);
   const size_t name_size = leading_name(word).size();
   const std::optional<std::string_view> key = key_without_colon(word.substr(0, name_size), known);
   if (!key) return std::nullopt;
@@ -252,8 +252,7 @@ std::optional<std::string> key_colon_mistyped(std::string_view line, const SeenL
   if (mark.stand_in == nullptr) return std::nullopt;
   if (mark.stand_in->closes_clause) {
     const std::string_view glued = after_name.substr(mark.size);
-    const kit::WordSpan next = kit::word_from(text, first.end());
-    if (!reads_as_value(glued.empty() ? text.substr(next.start, next.size) : glued)) return std::nullopt;
+    if (!reads_as_value(glued.empty() ? seen.word(seen.word_span(first.end())) : glued)) return std::nullopt;
   }
   const std::string k(*key);
   if (std::optional<std::string> why =
@@ -269,8 +268,8 @@ std::optional<std::string> key_colon_mistyped(std::string_view line, const SeenL
 // ("  Input_Intensity", "input_intensity", "Input_Intensity,").
 std::optional<std::string> header_out_of_form(std::string_view file, std::string_view line, const SeenLine& seen,
                                               std::span<const KnownKey> known) {
-  const kit::WordSpan first = seen.first_word();
-  const std::string_view name = leading_name(std::string_view(seen.text).substr(first.start, first.size));
+  const kit::WordSpan first = seen.word_span();
+  const std::string_view name = leading_name(seen.word(first));
   for (const KnownKey& k : known) {
     if (k.key.ends_with(':') || name.empty() || edit_distance_ignoring_case(name, k.key) != 0) continue;
     const bool as_read =
@@ -350,7 +349,7 @@ std::optional<std::string> key_slip(std::string_view line, const SeenLine& seen,
 
 std::optional<std::string> mistyping_account(std::string_view file, std::string_view line, const KnownKey& key) {
   const SeenLine seen = seen_line(line);
-  if (seen.first_word().size == 0 || opens_comment_line(seen.text)) return std::nullopt;
+  if (seen.word_span().size == 0 || opens_comment_line(seen.text)) return std::nullopt;
   const std::span<const KnownKey> known(&key, 1);
   if (std::optional<std::string> why = hidden_key_line(line, seen, known)) return why;
   if (std::optional<std::string> why = key_missing_colon(line, seen, known)) return why;
