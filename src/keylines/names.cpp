@@ -55,8 +55,6 @@ bool plain_or_exponent_number(std::string_view word) {
   return kit::parse_written_r8(word, value);
 }
 
-bool holds_a_letter(std::string_view word) { return std::any_of(word.begin(), word.end(), is_letter); }
-
 // Whether `rest` holds no letter or digit before a comment: marks only, up
 // to a "#" or "!" that opens one ("parameters:  # start values").
 bool nothing_but_marks(std::string_view rest) {
@@ -361,7 +359,7 @@ std::optional<ValueSpan> numbers_from(std::string_view text, size_t at, bool ope
     while (end > i && !is_letter_or_digit(text[end - 1])) --end;
     const std::string_view word = text.substr(i, end - i);
     if (!plain_or_exponent_number(word)) {
-      if (!opens_line || holds_a_letter(word)) break;
+      if (!opens_line || std::any_of(word.begin(), word.end(), is_letter)) break;
       v.reads = false;
     }
     v.end = end;
@@ -396,13 +394,6 @@ std::optional<size_t> number_start_after(std::string_view line, const FoldedLine
   if (i >= text.size()) return std::nullopt;
   if (!name.opens_line && !parted) return std::nullopt;
   return i;
-}
-
-std::optional<ValueSpan> number_after(std::string_view line, const FoldedLine& folded, const NamePlace& name,
-                                      size_t from) {
-  const std::optional<size_t> start = number_start_after(line, folded, name, from);
-  if (!start) return std::nullopt;
-  return numbers_from(folded.text, *start, name.opens_line);
 }
 
 // Where a name (a file's) starts after the key's name: after characters
@@ -458,7 +449,10 @@ std::optional<ValueSpan> value_from(std::string_view line, const FoldedLine& fol
                                     const KnownKey& key, size_t from) {
   std::optional<ValueSpan> v;
   switch (key.value) {
-    case KeyValue::numbers: v = number_after(line, folded, name, from); break;
+    case KeyValue::numbers:
+      if (const std::optional<size_t> start = number_start_after(line, folded, name, from))
+        v = numbers_from(folded.text, *start, name.opens_line);
+      break;
     case KeyValue::name: v = word_after(line, folded, name, from); break;
     case KeyValue::none:
       // Nothing but marks follows a header, whatever its name's slips.

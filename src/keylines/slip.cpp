@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "keylines/names.hpp"
+#include "keylines/fold.hpp"
 #include "runtime/text.hpp"
 
 namespace keylines {
@@ -167,14 +167,6 @@ struct AfterName {
   bool comment = false;                   // it opens a comment (a header)
 };
 
-// Whether a letter after a name of `name_size` characters may stand for its
-// colon: any letter after a name of kShortestNameMissed characters or more;
-// after a shorter one ("fi"), only one typed on or beside the colon's key,
-// since any other would make a word of prose ("Fig. 3") a key.
-bool may_stand_for_the_colon(char32_t letter, size_t name_size) {
-  return name_size >= kShortestNameMissed || typed_for_the_colon(letter);
-}
-
 // Letters glued to a name: one, or one struck twice ("elec_densl",
 // "elec_densll"), that may stand for its colon. Where they end; nullopt when
 // the word goes on past them (another word, "numbering",
@@ -189,7 +181,8 @@ std::optional<size_t> after_glued_letters(std::string_view text, size_t at, size
     return next == CharClass::letter || next == CharClass::digit ? std::nullopt : std::optional<size_t>(at);
   }
   if (class_at(text, at) != CharClass::letter) return at;
-  if (!may_stand_for_the_colon(first.code, name_size)) return std::nullopt;
+  // After a short name ("fi") any other letter would make prose ("Fig. 3") a key.
+  if (name_size < kShortestNameMissed && !typed_for_the_colon(first.code)) return std::nullopt;
   size_t i = at + first.size;
   const TextCharacter second = character_at(text, i);
   if (second.size > 0 && second.code == first.code) i += second.size;
