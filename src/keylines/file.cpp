@@ -3,9 +3,7 @@
 #include <utility>
 
 #include "keylines/fold.hpp"
-#include "keylines/names.hpp"
 #include "keylines/value.hpp"
-#include "keylines/wrap.hpp"
 #include "runtime/text.hpp"
 
 namespace keylines {
