@@ -3,9 +3,7 @@
 #include <utility>
 
 #include "keylines/fold.hpp"
-#include "keylines/names.hpp"
 #include "keylines/value.hpp"
-#include "keylines/wrap.hpp"
 #include "runtime/text.hpp"
 
 namespace keylines {
@@ -21,17 +19,10 @@ namespace {
 // nothing or as a blank too.
 bool passed_over(std::string_view line) { return !holds_letter_or_digit(line) || opens_a_comment(line); }
 
-// What of a key line may name another key, and from where.
-struct NamingText {
-  std::string_view text;
-  size_t from = 0;
-};
-
-// The key line up to its comment, where a value wrapped off it is looked
-// for from its start.
-NamingText up_to_comment(std::string_view text) {
+// The key line up to its comment.
+std::string_view up_to_comment(std::string_view text) {
   const std::string_view rest = split_key_and_rest(text).rest;
-  return {text.substr(0, text.size() - rest.size() + before_comment(rest).size()), 0};
+  return text.substr(0, text.size() - rest.size() + before_comment(rest).size());
 }
 
 // The words after a key line's own key and the words of its value it takes.
@@ -63,14 +54,16 @@ std::vector<std::string_view> value_words(std::string_view line, size_t key_end)
 
 std::optional<std::string> KeyLineFile::names_a_key(size_t i, std::span<const KeyAtStake> at_stake) const {
   const FileLine& line = lines_[i];
-  NamingText naming{line.text, 0};
+  std::string_view text = line.text;  // what of the line may name another key, from byte `from` on
+  size_t from = 0;
   if (line.key != nullptr) {
     const bool gives_no_value = line.key->value != KeyValue::none && line.words_taken != FileLine::kEveryWord &&
                                 value_words(line.text, line.key_end).empty();
-    naming = gives_no_value ? up_to_comment(line.text) : NamingText{line.text, after_key_and_value(line)};
+    if (gives_no_value) text = up_to_comment(line.text);
+    else from = after_key_and_value(line);
   }
-  if (naming.from >= naming.text.size()) return std::nullopt;
-  return refuse_named_key(file_, i + 1, naming.text, at_stake, naming.from, wrapping_line(i));
+  if (from >= text.size()) return std::nullopt;
+  return refuse_named_key(file_, i + 1, text, at_stake, from, wrapping_line(i));
 }
 
 std::optional<OpenKeyLine> KeyLineFile::open_key_line(size_t i) const {
@@ -93,7 +86,7 @@ std::optional<OpenKeyLine> KeyLineFile::open_key_line(size_t i) const {
   open.numbers_given = numbers.numbers;
   // A line of all its numbers that ends on the last (a closing comma aside)
   // may go on onto the next; a unit, a note or a comment after it ends it.
-  const bool commented = up_to_comment(line.text).text.size() < line.text.size();
+  const bool commented = up_to_comment(line.text).size() < line.text.size();
   if (open.whole() && (commented || value.find_first_not_of(" ,", numbers.end) != std::string::npos))
     return std::nullopt;
   // Words after the numbers that are none: a unit or a note ("30 0 deg")

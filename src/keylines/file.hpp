@@ -57,10 +57,8 @@ class KeyLineFile {
   size_t size() const { return lines_.size(); }
 
  private:
-  // The line after line i where a value wrapped off it may stand: the
-  // first that holds a letter or a digit and is no comment line, past lines
-  // of blanks, of marks only and of characters that show as nothing; none
-  // where a key line comes first, or the file ends.
+  // The line after line i where a value wrapped off it may stand
+  // (WrappedLine, names.hpp); none where the file ends first.
   WrappedLine wrapping_line(size_t i) const;
   // Line i as a key line its wrapped line may complete or continue;
   // nullopt for any other line.

@@ -18,66 +18,63 @@ namespace {
 // What a character is to the comparison.
 enum class Kind { left_out, blank, letter_or_digit, mark };
 
+// The general categories of letters: of each case and the other letters,
+// not the modifier letters.
+constexpr uint32_t kLetters = U_GC_LU_MASK | U_GC_LL_MASK | U_GC_LT_MASK | U_GC_LO_MASK;
+
+bool is_of(char32_t c, uint32_t categories) { return (U_GET_GC_MASK(static_cast<UChar32>(c)) & categories) != 0; }
+
 Kind kind_of(char32_t c) {
   const auto code = static_cast<UChar32>(c);
   // What shows as nothing: joiners, fillers, variation selectors, the soft
   // hyphen, a zero-width space.
   if (c != '\t' && u_hasBinaryProperty(code, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) return Kind::left_out;
-  switch (u_charType(code)) {
-    case U_CONTROL_CHAR: return c == '\t' ? Kind::blank : Kind::left_out;
-    case U_FORMAT_CHAR:
-    // An accent typed as a character of its own belongs to the letter it
-    // stands on: "e" and U+0301 are "é", which reads as "e".
-    case U_NON_SPACING_MARK:
-    case U_ENCLOSING_MARK:
-    case U_COMBINING_SPACING_MARK: return Kind::left_out;
-    case U_SPACE_SEPARATOR:
-    case U_LINE_SEPARATOR:
-    case U_PARAGRAPH_SEPARATOR: return Kind::blank;
-    case U_UPPERCASE_LETTER:
-    case U_LOWERCASE_LETTER:
-    case U_TITLECASE_LETTER:
-    case U_OTHER_LETTER:
-    case U_DECIMAL_DIGIT_NUMBER:
-    case U_LETTER_NUMBER: return Kind::letter_or_digit;
-    // Punctuation, symbols, other numbers, private use, unassigned, and the
-    // modifier letters, which stand for marks (the triangular colon U+02D0,
-    // a length or stress mark, a turned comma).
-    default: return Kind::mark;
-  }
+  // An accent typed as a character of its own belongs to the letter it
+  // stands on: "e" and U+0301 are "é", which reads as "e".
+  if (is_accent(c)) return Kind::left_out;
+  if (is_of(c, U_GC_CC_MASK)) return c == '\t' ? Kind::blank : Kind::left_out;
+  if (is_of(c, U_GC_CF_MASK)) return Kind::left_out;
+  if (is_of(c, U_GC_Z_MASK)) return Kind::blank;
+  if (is_of(c, kLetters | U_GC_ND_MASK | U_GC_NL_MASK)) return Kind::letter_or_digit;
+  // Punctuation, symbols, other numbers, private use, unassigned, and the
+  // modifier letters, which stand for marks (the triangular colon U+02D0,
+  // a length or stress mark, a turned comma).
+  return Kind::mark;
 }
 
 // The most UTF-16 units the normal or skeleton form of one character holds
 // (U+FDFA holds 18 in its compatibility form).
 constexpr int32_t kLongestForm = 32;
 
-std::u32string code_points(const UChar* units, int32_t size) {
-  std::u32string out;
-  for (int32_t i = 0; i < size;) {
-    UChar32 code = 0;
-    U16_NEXT_UNSAFE(units, i, code);
-    out += static_cast<char32_t>(code);
-  }
-  return out;
-}
-
-// One character as ICU's functions take it.
-struct Utf16Character {
-  std::array<UChar, 2> units{};
-  int32_t size = 0;
-  explicit Utf16Character(char32_t c) { U16_APPEND_UNSAFE(units.data(), size, static_cast<UChar32>(c)); }
-};
-
-// The form of one character under a normalizer (NFKC, NFD); the character
-// itself when the normalizer cannot give it.
-std::u32string normal_form(const UNormalizer2* normalizer, char32_t c) {
-  if (normalizer == nullptr) return std::u32string(1, c);
-  const Utf16Character in(c);
+// The form of one character that an ICU function (a normalizer, the
+// confusable checker) writes as UTF-16; the character itself where it fails.
+template <class Form>
+std::u32string form_of(char32_t c, Form form) {
+  std::array<UChar, 2> in{};
+  int32_t in_size = 0;
+  U16_APPEND_UNSAFE(in.data(), in_size, static_cast<UChar32>(c));
   std::array<UChar, kLongestForm> out{};
   UErrorCode status = U_ZERO_ERROR;
-  const int32_t size = unorm2_normalize(normalizer, in.units.data(), in.size, out.data(), kLongestForm, &status);
+  const int32_t size = form(in.data(), in_size, out.data(), &status);
   if (U_FAILURE(status)) return std::u32string(1, c);
-  return code_points(out.data(), size);
+  std::u32string code_points;
+  for (int32_t i = 0; i < size;) {
+    UChar32 code = 0;
+    U16_NEXT_UNSAFE(out.data(), i, code);
+    code_points += static_cast<char32_t>(code);
+  }
+  return code_points;
+}
+
+// The form of one character under the normalizer `instance` gives (NFKC,
+// NFD); the character itself where ICU cannot give the normalizer.
+std::u32string normal_form(const UNormalizer2* (*instance)(UErrorCode*), char32_t c) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* normalizer = instance(&status);
+  if (U_FAILURE(status)) return std::u32string(1, c);
+  return form_of(c, [normalizer](const UChar* in, int32_t size, UChar* out, UErrorCode* failed) {
+    return unorm2_normalize(normalizer, in, size, out, kLongestForm, failed);
+  });
 }
 
 // The Latin letter another script's letter is mistaken for, as ICU's
@@ -90,12 +87,9 @@ std::u32string confusable_skeleton(char32_t c) {
     return U_FAILURE(status) ? nullptr : opened;
   }();
   if (checker == nullptr) return std::u32string(1, c);
-  const Utf16Character in(c);
-  std::array<UChar, kLongestForm> out{};
-  UErrorCode status = U_ZERO_ERROR;
-  const int32_t size = uspoof_getSkeleton(checker, 0, in.units.data(), in.size, out.data(), kLongestForm, &status);
-  if (U_FAILURE(status)) return std::u32string(1, c);
-  return code_points(out.data(), size);
+  return form_of(c, [](const UChar* in, int32_t size, UChar* out, UErrorCode* failed) {
+    return uspoof_getSkeleton(checker, 0, in, size, out, kLongestForm, failed);
+  });
 }
 
 bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -205,30 +199,13 @@ class Folder {
 
 }  // namespace
 
-std::u32string compatibility_form(char32_t c) {
-  UErrorCode status = U_ZERO_ERROR;
-  const UNormalizer2* nfkc = unorm2_getNFKCInstance(&status);
-  return normal_form(U_FAILURE(status) ? nullptr : nfkc, c);
-}
-
-std::u32string decomposed_form(char32_t c) {
-  UErrorCode status = U_ZERO_ERROR;
-  const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
-  return normal_form(U_FAILURE(status) ? nullptr : nfd, c);
-}
+std::u32string compatibility_form(char32_t c) { return normal_form(unorm2_getNFKCInstance, c); }
+std::u32string decomposed_form(char32_t c) { return normal_form(unorm2_getNFDInstance, c); }
 
 bool is_letter_or_digit_character(char32_t c) { return kind_of(c) == Kind::letter_or_digit; }
 
 bool is_letter_in_compatibility_form(char32_t c) {
-  const auto letter = [](char32_t part) {
-    switch (u_charType(static_cast<UChar32>(part))) {
-      case U_UPPERCASE_LETTER:
-      case U_LOWERCASE_LETTER:
-      case U_TITLECASE_LETTER:
-      case U_OTHER_LETTER: return true;
-      default: return false;
-    }
-  };
+  const auto letter = [](char32_t part) { return is_of(part, kLetters); };
   if (letter(c)) return true;
   if (c < 0x80) return false;
   const std::u32string form = compatibility_form(c);
@@ -240,14 +217,7 @@ bool shows_as_nothing_or_blank(char32_t c) {
   return k == Kind::left_out || k == Kind::blank;
 }
 
-bool is_accent(char32_t c) {
-  switch (u_charType(static_cast<UChar32>(c))) {
-    case U_NON_SPACING_MARK:
-    case U_ENCLOSING_MARK:
-    case U_COMBINING_SPACING_MARK: return true;
-    default: return false;
-  }
-}
+bool is_accent(char32_t c) { return is_of(c, U_GC_M_MASK); }
 
 bool parts_words(char32_t c) {
   if (c == ' ' || c == '\t') return true;
@@ -265,10 +235,7 @@ bool is_word_on_its_own(char32_t c) {
   return U_SUCCESS(status) && uscript_breaksBetweenLetters(script) != 0;
 }
 
-bool opens_bracket(char32_t c) {
-  const int8_t type = u_charType(static_cast<UChar32>(c));
-  return type == U_START_PUNCTUATION || type == U_INITIAL_PUNCTUATION;
-}
+bool opens_bracket(char32_t c) { return is_of(c, U_GC_PS_MASK | U_GC_PI_MASK); }
 
 bool parts_as_a_blank(char32_t c) {
   return c == U'\u3001' || c == U'\u3002' || c == U'\uFF0C' || c == U'\uFF1B' || c == U'\uFF1A';

@@ -17,12 +17,24 @@ namespace keylines {
 namespace {
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_word_character(char c) { return is_letter(c) || (c >= '0' && c <= '9') || c == '_'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_word_character(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return kit::small_letter(x) == kit::small_letter(y);
-         });
+// The known key at the fewest edits, `distance(key)`, the first in the list
+// among equals; none where every distance is kTooFar.
+constexpr size_t kTooFar = std::numeric_limits<size_t>::max();
+template <class Distance>
+std::string_view nearest_by(std::span<const KnownKey> known, Distance distance) {
+  std::string_view nearest;
+  size_t fewest = kTooFar;
+  for (const KnownKey& k : known) {
+    const size_t d = distance(k);
+    if (d < fewest) {
+      fewest = d;
+      nearest = k.key;
+    }
+  }
+  return nearest;
 }
 
 }  // namespace
@@ -66,16 +78,7 @@ size_t edit_distance_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 std::string_view nearest_key(std::string_view written, std::span<const KnownKey> known) {
-  std::string_view nearest;
-  size_t fewest = std::numeric_limits<size_t>::max();
-  for (const KnownKey& k : known) {
-    const size_t d = edit_distance_ignoring_case(written, k.key);
-    if (d < fewest) {
-      fewest = d;
-      nearest = k.key;
-    }
-  }
-  return nearest;
+  return nearest_by(known, [written](const KnownKey& k) { return edit_distance_ignoring_case(written, k.key); });
 }
 
 namespace {
@@ -88,25 +91,27 @@ std::optional<std::string_view> key_without_colon(std::string_view word, std::sp
   return std::nullopt;
 }
 
-bool known_key(std::string_view key, std::span<const KnownKey> known) {
-  return std::any_of(known.begin(), known.end(), [key](const KnownKey& k) { return k.key == key; });
+// "<as written> is not a key of <file>[ (why)]; the nearest key is <key>",
+// and why a known key written from column `indent` is out of its form.
+std::string not_a_key(std::string_view written, std::string_view file, std::string_view why,
+                      std::string_view nearest) {
+  return kit::visible(written) + " is not a key of " + std::string(file) + std::string(why) +
+         "; the nearest key is " + std::string(nearest);
+}
+std::string_view out_of_form(size_t indent) {
+  return indent > 0 ? " (a key starts in column 1)" : " (a blank or a tab follows a key)";
 }
 
 // A line as a reader sees it: every character that visible() names as \xHH
-// (a byte that is no part of UTF-8 text, a control character, one that shows
-// as a blank or as nothing) set aside, but the tab, which stands for a blank,
-// and a character of a file read as Windows-1252 that shows ("\xE9", é).
+// set aside, but the tab and a character of a file read as Windows-1252
+// that shows (mistyping_account).
 struct SeenLine {
   std::string text;
   std::vector<size_t> from;  // from[i]: where text[i] stands in the line; from[text.size()] is the line's end
   std::vector<kit::UnseenCharacter> set_aside;
-
-  // The first character set aside among the line's bytes [begin, end).
-  const kit::UnseenCharacter* set_aside_within(size_t begin, size_t end) const {
-    for (const kit::UnseenCharacter& c : set_aside)
-      if (c.start >= begin && c.start < end) return &c;
-    return nullptr;
-  }
+  // The word at or after byte `from` of the text, and where it stands.
+  kit::WordSpan word_span(size_t from = 0) const { return kit::word_from(text, from); }
+  std::string_view word(const kit::WordSpan& w) const { return std::string_view(text).substr(w.start, w.size); }
 };
 
 SeenLine seen_line(std::string_view line) {
@@ -159,63 +164,55 @@ std::string described(std::string_view line, const kit::UnseenCharacter& c) {
   return "an invisible character (" + named + ")";
 }
 
-// Where the key's word stands in the line: its first and its last byte.
-struct WordBytes {
-  size_t first = 0, last = 0;
-};
-
-WordBytes word_bytes(const SeenLine& seen, size_t start, size_t size) {
-  return {seen.from[start], seen.from[start + size - 1]};
-}
-
-// "<what> stands before q_max:, which hides the key": a character set
-// aside before, inside or after the word of `key`; `after` says where it
-// stands when it follows the word.
-std::string hides(std::string_view line, const kit::UnseenCharacter& c, const WordBytes& word, std::string_view key,
-                  std::string_view after) {
+// "<what> stands before q_max:, which hides the key": the first character
+// set aside among the line's bytes before `end`, before, inside or after the
+// word of `key` (seen.text[start, start + size)); `after` says where it
+// stands when it follows the word. nullopt where none is set aside there.
+std::optional<std::string> hides(std::string_view line, const SeenLine& seen, size_t end, size_t start,
+                                 size_t size, std::string_view key, std::string_view after) {
+  if (seen.set_aside.empty() || seen.set_aside.front().start >= end) return std::nullopt;
+  const kit::UnseenCharacter& c = seen.set_aside.front();
   const std::string k(key);
-  const std::string where = c.start < word.first  ? "before " + k
-                            : c.start < word.last ? "in " + k
-                                                  : std::string(after);
+  const std::string where = c.start < seen.from[start]              ? "before " + k
+                            : c.start < seen.from[start + size - 1] ? "in " + k
+                                                                    : std::string(after);
   return described(line, c) + " stands " + where + ", which hides the key";
 }
 
-// A line that, its characters set aside, is shaped like a known key
-// ("\xA0elec_dens: 0.5", "elec_d<U+200B>ens: 0.5"): such a character
-// stands before its colon. Why it is refused; nullopt for any other line.
+// A line shaped like a known key once its characters are set aside
+// ("\xA0elec_dens: 0.5", "elec_d<U+200B>ens: 0.5"), one of them before its
+// colon. Each account here says why the line is refused, nullopt for any
+// other line.
 std::optional<std::string> hidden_key_line(std::string_view line, const SeenLine& seen,
                                            std::span<const KnownKey> known) {
   const std::optional<KeyShape> s = key_shape(seen.text);
   if (!s) return std::nullopt;
   const std::string key = std::string(s->word) + ":";
-  if (!known_key(key, known)) return std::nullopt;
+  if (std::none_of(known.begin(), known.end(), [&key](const KnownKey& k) { return k.key == key; }))
+    return std::nullopt;
   const size_t colon = seen.text.find(':', s->indent + s->word.size());
-  const kit::UnseenCharacter* c = seen.set_aside_within(0, seen.from[colon]);
-  if (c == nullptr) return std::nullopt;
-  return hides(line, *c, word_bytes(seen, s->indent, s->word.size()), key, "in " + key);
+  return hides(line, seen, seen.from[colon], s->indent, s->word.size(), key, "in " + key);
 }
 
-// A line whose first word, its characters set aside, is a known key
-// without its colon ("elec_dens 0.5", "range_save_data_degree<0x1A> 90
-// 90"), and no word of letters follows it: a word of letters makes the line
-// prose ("number of beads"), where a key line would hold its value ("fi 1",
-// "file_in my.dat"). Why it is refused; nullopt for any other line.
+// A known key without its colon ("elec_dens 0.5", "range_save_data_degree<0x1A>
+// 90 90"), no word of letters after it: such a word makes the line prose
+// ("number of beads"), where a key line would hold its value ("fi 1",
+// "file_in my.dat").
 std::optional<std::string> key_missing_colon(std::string_view line, const SeenLine& seen,
                                              std::span<const KnownKey> known) {
-  const std::string_view text = seen.text;
-  const kit::WordSpan first = kit::word_from(text, 0);
-  const std::string_view word = text.substr(first.start, first.size);
+  const kit::WordSpan first = seen.word_span();
+  const std::string_view word = seen.word(first);
   const std::optional<std::string_view> key = key_without_colon(word, known);
   if (!key) return std::nullopt;
-  const kit::WordSpan second = kit::word_from(text, first.end());
-  const std::string_view next = text.substr(second.start, second.size);
+  const std::string_view next = seen.word(seen.word_span(first.end()));
   if (!next.empty() && std::all_of(next.begin(), next.end(), is_letter)) return std::nullopt;
   // A note in brackets follows the name, and the colon may follow the note.
   if (!next.empty() && std::string_view("([{<").find(next.front()) != std::string_view::npos) return std::nullopt;
-  if (const kit::UnseenCharacter* c = seen.set_aside_within(0, seen.from[first.end()]))
-    return hides(line, *c, word_bytes(seen, first.start, first.size), *key,
-                 "where the colon of " + std::string(*key) + " should be");
-  return std::string(word) + " is " + std::string(*key) + " written without its colon, which a key line needs";
+  const std::string k(*key);
+  const std::string where = "where the colon of " + k + " should be";
+  if (std::optional<std::string> why = hides(line, seen, seen.from[first.end()], first.start, first.size, k, where))
+    return why;
+  return std::string(word) + " is " + k + " written without its colon, which a key line needs";
 }
 
 // The letters, digits and underscores a word opens with: the name of the
@@ -225,8 +222,6 @@ std::string_view leading_name(std::string_view word) {
   while (size < word.size() && is_word_character(word[size])) ++size;
   return word.substr(0, size);
 }
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Whether `word`, written after a key and a full stop or a comma, may be
 // the key's value rather than the next word of a sentence: it holds a digit
@@ -240,18 +235,15 @@ bool reads_as_value(std::string_view word) {
   return std::all_of(suffix.begin(), suffix.end(), is_word_character);
 }
 
-// A line whose first word, its characters set aside, is a known key with
-// another character in place of its colon ("elec_dens; 0.5", "rotate=0 0
-// 90", "q_max： 0.5" with a full-width colon). A full stop or a comma may
-// close a clause of prose that opens with a key ("R_expand, the radius of
-// each part", "q_max."): after one the line is refused only when a value
-// follows it, glued to it or as the next word (reads_as_value). Why it is
-// refused; nullopt for any other line.
+// A known key with another character in place of its colon ("elec_dens;
+// 0.5", "rotate=0 0 90", "q_max： 0.5"). A full stop or a comma may close a
+// clause of prose that opens with a key ("R_expand, the radius of each
+// part", "q_max."): after one the line is refused only when a value follows
+// it, glued to it or as the next word (reads_as_value).
 std::optional<std::string> key_colon_mistyped(std::string_view line, const SeenLine& seen,
                                               std::span<const KnownKey> known) {
-  const std::string_view text = seen.text;
-  const kit::WordSpan first = kit::word_from(text, 0);
-  const std::string_view word = text.substr(first.start, first.size);
+  const kit::WordSpan first = seen.word_span();
+  const std::string_view word = seen.word(first);
   const size_t name_size = leading_name(word).size();
   const std::optional<std::string_view> key = key_without_colon(word.substr(0, name_size), known);
   if (!key) return std::nullopt;
@@ -260,39 +252,34 @@ std::optional<std::string> key_colon_mistyped(std::string_view line, const SeenL
   if (mark.stand_in == nullptr) return std::nullopt;
   if (mark.stand_in->closes_clause) {
     const std::string_view glued = after_name.substr(mark.size);
-    const kit::WordSpan next = kit::word_from(text, first.end());
-    if (!reads_as_value(glued.empty() ? text.substr(next.start, next.size) : glued)) return std::nullopt;
+    if (!reads_as_value(glued.empty() ? seen.word(seen.word_span(first.end())) : glued)) return std::nullopt;
   }
-  const WordBytes name = word_bytes(seen, first.start, name_size);
-  if (const kit::UnseenCharacter* c = seen.set_aside_within(0, name.last + 1))
-    return hides(line, *c, name, *key, "in " + std::string(*key));
-  return std::string(word.substr(0, name_size + mark.size)) + " is " + std::string(*key) + " written with " +
+  const std::string k(*key);
+  if (std::optional<std::string> why =
+          hides(line, seen, seen.from[first.start + name_size - 1] + 1, first.start, name_size, k, "in " + k))
+    return why;
+  return std::string(word.substr(0, name_size + mark.size)) + " is " + k + " written with " +
          std::string(mark.stand_in->name) + " for its colon, which a key line needs";
 }
 
-// A line whose first word, its characters set aside, starts with a known
-// key that has no colon (a header, "Input_Intensity") in any letter case,
-// where the line is not that key from column 1 followed by a blank or its
-// end, as its reader reads it ("  Input_Intensity", "input_intensity",
-// "Input_Intensity,"). Why it is refused; nullopt for any other line.
+// A line whose first word starts with a known key that has no colon (a
+// header, "Input_Intensity") in any letter case, where the line is not that
+// key from column 1 followed by a blank or its end, as its reader reads it
+// ("  Input_Intensity", "input_intensity", "Input_Intensity,").
 std::optional<std::string> header_out_of_form(std::string_view file, std::string_view line, const SeenLine& seen,
                                               std::span<const KnownKey> known) {
-  const kit::WordSpan first = kit::word_from(seen.text, 0);
-  const std::string_view word = std::string_view(seen.text).substr(first.start, first.size);
-  const std::string_view name = leading_name(word);
-  const size_t name_size = name.size();
+  const kit::WordSpan first = seen.word_span();
+  const std::string_view name = leading_name(seen.word(first));
   for (const KnownKey& k : known) {
-    if (k.key.ends_with(':') || name.empty() || !same_ignoring_case(name, k.key)) continue;
+    if (k.key.ends_with(':') || name.empty() || edit_distance_ignoring_case(name, k.key) != 0) continue;
     const bool as_read =
         line.starts_with(k.key) && (line.size() == k.key.size() || kit::is_blank_or_tab(line[k.key.size()]));
     if (as_read) return std::nullopt;
-    if (const kit::UnseenCharacter* c = seen.set_aside_within(0, seen.from[first.start + name_size]))
-      return hides(line, *c, word_bytes(seen, first.start, name_size), k.key, "after " + std::string(k.key));
-    const std::string written = kit::tabs_as_blanks(line.substr(0, seen.from[first.end()]));
-    std::string why;
-    if (name == k.key) why = first.start > 0 ? " (a key starts in column 1)" : " (a blank or a tab follows a key)";
-    return kit::visible(written) + " is not a key of " + std::string(file) + why + "; the nearest key is " +
-           std::string(k.key);
+    if (std::optional<std::string> why = hides(line, seen, seen.from[first.start + name.size()], first.start,
+                                               name.size(), k.key, "after " + std::string(k.key)))
+      return why;
+    return not_a_key(kit::tabs_as_blanks(line.substr(0, seen.from[first.end()])), file,
+                     name == k.key ? out_of_form(first.start) : "", k.key);
   }
   return std::nullopt;
 }
@@ -304,33 +291,26 @@ std::optional<std::string> header_out_of_form(std::string_view file, std::string
 // first among those missed by the fewest. Empty when there is none.
 std::string_view near_key_name(std::string words, std::span<const KnownKey> known) {
   std::replace_if(words.begin(), words.end(), [](char c) { return c == '-' || c == '.'; }, '_');
-  std::string_view nearest;
-  size_t fewest = std::numeric_limits<size_t>::max();
-  for (const KnownKey& k : known) {
+  const std::string_view nearest = nearest_by(known, [&words](const KnownKey& k) {
     const std::string_view name = key_name(k.key);
-    const size_t most = name.size() >= kShortestNameMissed ? 1 : 0;
     const size_t d = edit_distance_ignoring_case(words, name);
-    if (d <= most && d < fewest) {
-      fewest = d;
-      nearest = k.key;
-    }
-  }
+    return d <= (name.size() >= kShortestNameMissed ? 1 : 0) ? d : kTooFar;
+  });
   if (!nearest.empty()) return nearest;
   // Each run of blanks one underscore: "min dist steric" is
   // min_dist_steric, which no edit of one character gives.
   std::string parted;
   for (const char c : words)
     if (c != ' ' || parted.empty() || parted.back() != '_') parted += c == ' ' ? '_' : c;
-  for (const KnownKey& k : known)
-    if (same_ignoring_case(parted, key_name(k.key))) return k.key;
-  return {};
+  return nearest_by(known, [&parted](const KnownKey& k) {
+    return edit_distance_ignoring_case(parted, key_name(k.key)) == 0 ? 0 : kTooFar;
+  });
 }
 
-// Why the words before the line's first colon, read after the characters
-// set aside, are a key's name written otherwise (near_key_name):
-// "min_$ist_steric:", "tip-modelage:", "R expand:", "min dist steric:". The
-// line would be passed over as free text and the key's setting lost.
-// nullopt when they are no such name.
+// The words before the line's first colon, a key's name written otherwise
+// (near_key_name): "min_$ist_steric:", "tip-modelage:", "R expand:", "min
+// dist steric:". The line would be passed over as free text and the key's
+// setting lost.
 std::optional<std::string> key_near_miss(std::string_view file, std::string_view line, const SeenLine& seen,
                                          std::span<const KnownKey> known) {
   const size_t colon = seen.text.find(':');
@@ -350,22 +330,18 @@ std::optional<std::string> key_near_miss(std::string_view file, std::string_view
   if (words.empty()) return std::nullopt;
   const std::string_view nearest = near_key_name(words, known);
   if (nearest.empty()) return std::nullopt;
-  const std::string written = kit::tabs_as_blanks(line.substr(0, seen.from[colon] + 1));
-  return kit::visible(written) + " is not a key of " + std::string(file) + "; the nearest key is " +
-         std::string(nearest);
+  return not_a_key(kit::tabs_as_blanks(line.substr(0, seen.from[colon] + 1)), file, "", nearest);
 }
 
-// A line whose start, its characters set aside, writes a known key in a
-// form its reader passes over (find_key_slip): "* elec_dens: 0.5",
-// "Elec_dens 0.5", "file. sphere". Why it is refused; nullopt for any other
-// line.
+// A key written at the line's start in a form its reader passes over
+// (find_key_slip): "* elec_dens: 0.5", "Elec_dens 0.5", "file. sphere".
 std::optional<std::string> key_slip(std::string_view line, const SeenLine& seen, std::span<const KnownKey> known) {
   const std::optional<KeySlip> slip = find_key_slip(seen.text, known);
   if (!slip) return std::nullopt;
-  const std::string_view key = known[slip->known].key;
-  if (const kit::UnseenCharacter* c = seen.set_aside_within(0, seen.from[slip->end]))
-    return hides(line, *c, word_bytes(seen, slip->name_start, slip->name_end - slip->name_start), key,
-                 "in " + std::string(key));
+  const std::string key(known[slip->known].key);
+  if (std::optional<std::string> why = hides(line, seen, seen.from[slip->end], slip->name_start,
+                                             slip->name_end - slip->name_start, key, "in " + key))
+    return why;
   return slip_refusal(seen.text, *slip, key);
 }
 
@@ -373,7 +349,7 @@ std::optional<std::string> key_slip(std::string_view line, const SeenLine& seen,
 
 std::optional<std::string> mistyping_account(std::string_view file, std::string_view line, const KnownKey& key) {
   const SeenLine seen = seen_line(line);
-  if (kit::word_from(seen.text, 0).size == 0 || opens_comment_line(seen.text)) return std::nullopt;
+  if (seen.word_span().size == 0 || opens_comment_line(seen.text)) return std::nullopt;
   const std::span<const KnownKey> known(&key, 1);
   if (std::optional<std::string> why = hidden_key_line(line, seen, known)) return why;
   if (std::optional<std::string> why = key_missing_colon(line, seen, known)) return why;
@@ -387,24 +363,21 @@ KeyLineVerdict judge_key_line(std::string_view file, size_t number, std::string_
                               std::span<const KnownKey> known) {
   const std::optional<KeyShape> s = key_shape(line);
   if (!s) return {};
-  const std::string f(file);
-  const std::string at = f + " line " + std::to_string(number) + ": ";
   const std::string key = std::string(s->word) + ":";
-  std::string why;
+  std::string_view why;
   for (size_t i = 0; i < known.size() && !s->gap; ++i) {
     if (known[i].key != key) continue;
     if (known[i].form == KeyForm::anywhere || (s->indent == 0 && !s->joined)) return {i, std::nullopt};
-    why = s->indent > 0 ? " (a key starts in column 1)" : " (a blank or a tab follows a key)";
+    why = out_of_form(s->indent);
     break;
   }
-  return {KeyLineVerdict::kNone, at + kit::visible(s->written) + " is not a key of " + f + why +
-                                     "; the nearest key is " + std::string(nearest_key(key, known))};
+  return {KeyLineVerdict::kNone, std::string(file) + " line " + std::to_string(number) + ": " +
+                                     not_a_key(s->written, file, why, nearest_key(key, known))};
 }
 
 KeyAndRest split_key_and_rest(std::string_view line) {
-  size_t blank = 0;
-  while (blank < line.size() && !kit::is_blank_or_tab(line[blank])) ++blank;
-  if (blank == line.size()) return {line, {}};
+  const size_t blank = line.find_first_of(" \t");
+  if (blank == std::string_view::npos) return {line, {}};
   return {line.substr(0, blank), line.substr(blank + 1)};
 }
 

@@ -50,11 +50,7 @@ enum class KeyForm {
 
 // What a key's line holds after the key: numbers (most keys), a name (of a
 // file), or nothing of its own (a header, which opens a section or a block).
-enum class KeyValue {
-  numbers,
-  name,
-  none,
-};
+enum class KeyValue { numbers, name, none };
 
 // A key its reader knows: its text ("q_max:", or a header without a colon
 // such as "Input_Intensity", which no line shaped like a key gives but which

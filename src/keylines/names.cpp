@@ -30,7 +30,6 @@ bool is_letter(char b) { return (b >= 'a' && b <= 'z') || b == kOtherLetter; }
 bool is_digit(char b) { return b >= '0' && b <= '9'; }
 bool is_letter_or_digit(char b) { return is_letter(b) || is_digit(b); }
 
-bool letter_or_digit_at(std::string_view text, size_t at) { return at < text.size() && is_letter_or_digit(text[at]); }
 bool letter_at(std::string_view text, size_t at) { return at < text.size() && is_letter(text[at]); }
 bool digit_at(std::string_view text, size_t at) { return at < text.size() && is_digit(text[at]); }
 
@@ -39,11 +38,6 @@ bool word_starts_at(std::string_view text, size_t at) { return at == 0 || !is_le
 // Where the run of blanks and marks from `at` ends.
 size_t after_marks(std::string_view text, size_t at) {
   while (at < text.size() && !is_letter_or_digit(text[at])) ++at;
-  return at;
-}
-
-size_t after_blanks(std::string_view text, size_t at) {
-  while (at < text.size() && text[at] == ' ') ++at;
   return at;
 }
 
@@ -61,8 +55,6 @@ bool plain_or_exponent_number(std::string_view word) {
   return kit::parse_written_r8(word, value);
 }
 
-bool holds_a_letter(std::string_view word) { return std::any_of(word.begin(), word.end(), is_letter); }
-
 // Whether `rest` holds no letter or digit before a comment: marks only, up
 // to a "#" or "!" that opens one ("parameters:  # start values").
 bool nothing_but_marks(std::string_view rest) {
@@ -76,11 +68,7 @@ bool nothing_but_marks(std::string_view rest) {
 // Whether `rest` ends a key line after its value: nothing but marks, up to
 // a word that opens a comment in any of the ways a comment line opens
 // ("# the core", "// the core", "; the core", "-- the core").
-bool ends_a_key_line(std::string_view rest) {
-  const size_t word = after_blanks(rest, 0);
-  if (opens_comment_line(rest.substr(word))) return true;
-  return nothing_but_marks(rest);
-}
+bool ends_a_key_line(std::string_view rest) { return opens_comment_line(rest) || nothing_but_marks(rest); }
 
 // Whether `rest` holds no letter or digit at all (no comment either).
 bool only_marks(std::string_view rest) { return std::none_of(rest.begin(), rest.end(), is_letter_or_digit); }
@@ -106,19 +94,16 @@ size_t markup_tag_end(std::string_view text, size_t at) {
 // Whether the text before a word holds nothing but marks, markup tags and a
 // list's counters: the word opens the line.
 bool only_marks_and_counters(std::string_view before) {
-  size_t i = 0;
-  while (i < before.size()) {
+  for (size_t i = 0; i < before.size();) {
     if (const size_t tag = markup_tag_end(before, i); tag != std::string_view::npos) {
       i = tag;
-      continue;
-    }
-    if (!is_letter_or_digit(before[i])) {
+    } else if (!is_letter_or_digit(before[i])) {
       ++i;
-      continue;
+    } else {
+      const size_t start = i;
+      while (i < before.size() && is_letter_or_digit(before[i])) ++i;
+      if (!is_counter(before.substr(start, i - start))) return false;
     }
-    const size_t start = i;
-    while (i < before.size() && is_letter_or_digit(before[i])) ++i;
-    if (!is_counter(before.substr(start, i - start))) return false;
   }
   return true;
 }
@@ -350,6 +335,18 @@ bool stands_for_colon(std::string_view line, const FoldedLine& folded, const Nam
   return i == name.end && digit_at(folded.text, i + strokes);
 }
 
+// Passes `i` over the letters there that stand for the colon, where none
+// did before (`taken`): one letter for the colon at the most. false where
+// they are none such.
+bool pass_colon_letter(std::string_view line, const FoldedLine& folded, const NamePlace& name, size_t& i,
+                       bool& taken) {
+  const size_t strokes = colon_strokes(line, folded, i);
+  if (taken || strokes == 0 || !stands_for_colon(line, folded, name, i, strokes)) return false;
+  taken = true;
+  i += strokes;
+  return true;
+}
+
 // The number words from `at`, one after the other, each up to its last
 // letter or digit. Each word must be a number as a key line takes it;
 // where the name opens the line a word with no letter that starts as a
@@ -362,11 +359,11 @@ std::optional<ValueSpan> numbers_from(std::string_view text, size_t at, bool ope
     while (end > i && !is_letter_or_digit(text[end - 1])) --end;
     const std::string_view word = text.substr(i, end - i);
     if (!plain_or_exponent_number(word)) {
-      if (!opens_line || holds_a_letter(word)) break;
+      if (!opens_line || std::any_of(word.begin(), word.end(), is_letter)) break;
       v.reads = false;
     }
     v.end = end;
-    i = after_blanks(text, word_end(text, i));
+    i = kit::word_from(text, word_end(text, i)).start;
   }
   if (v.end == v.start) return std::nullopt;
   return v;
@@ -387,26 +384,16 @@ std::optional<size_t> number_start_after(std::string_view line, const FoldedLine
     parted = true;
   }
   while (i < text.size() && !number_starts(text, i)) {
-    if (!is_letter(text[i])) {
+    if (is_letter(text[i])) {
+      if (!pass_colon_letter(line, folded, name, i, colon_letter)) return std::nullopt;
+    } else {
       parted = true;
       ++i;
-      continue;
     }
-    const size_t strokes = colon_strokes(line, folded, i);
-    if (colon_letter || strokes == 0 || !stands_for_colon(line, folded, name, i, strokes)) return std::nullopt;
-    colon_letter = true;
-    i += strokes;
   }
   if (i >= text.size()) return std::nullopt;
   if (!name.opens_line && !parted) return std::nullopt;
   return i;
-}
-
-std::optional<ValueSpan> number_after(std::string_view line, const FoldedLine& folded, const NamePlace& name,
-                                      size_t from) {
-  const std::optional<size_t> start = number_start_after(line, folded, name, from);
-  if (!start) return std::nullopt;
-  return numbers_from(folded.text, *start, name.opens_line);
 }
 
 // Where a name (a file's) starts after the key's name: after characters
@@ -421,17 +408,10 @@ std::optional<size_t> word_start_after(std::string_view line, const FoldedLine& 
   for (;;) {
     i = after_marks(text, i);
     if (i >= text.size()) return std::nullopt;
-    const size_t strokes = colon_strokes(line, folded, i);
-    const bool for_the_colon = strokes > 0 && !colon_letter && !letter_or_digit_at(text, i + strokes) &&
-                               stands_for_colon(line, folded, name, i, strokes);
-    if (!for_the_colon) {
-      if (i == name.end) return std::nullopt;
-      break;
-    }
-    colon_letter = true;
-    i += strokes;
+    // Letters glued to a digit start the value ("file: x2.dat").
+    if (digit_at(text, i + colon_strokes(line, folded, i)) || !pass_colon_letter(line, folded, name, i, colon_letter))
+      return i == name.end ? std::nullopt : std::optional<size_t>(i);
   }
-  return i;
 }
 
 // A name after the key's name (word_start_after): one word, and nothing
@@ -457,14 +437,8 @@ bool nothing_after_header(std::string_view line, const FoldedLine& folded, const
   bool colon_letter = false;
   for (size_t i = from; i < text.size();) {
     if (text[i] == '#' || text[i] == '!') return true;
-    if (!is_letter_or_digit(text[i])) {
-      ++i;
-      continue;
-    }
-    const size_t strokes = colon_strokes(line, folded, i);
-    if (colon_letter || strokes == 0 || !stands_for_colon(line, folded, name, i, strokes)) return false;
-    colon_letter = true;
-    i += strokes;
+    if (!is_letter_or_digit(text[i])) ++i;
+    else if (!pass_colon_letter(line, folded, name, i, colon_letter)) return false;
   }
   return true;
 }
@@ -475,7 +449,10 @@ std::optional<ValueSpan> value_from(std::string_view line, const FoldedLine& fol
                                     const KnownKey& key, size_t from) {
   std::optional<ValueSpan> v;
   switch (key.value) {
-    case KeyValue::numbers: v = number_after(line, folded, name, from); break;
+    case KeyValue::numbers:
+      if (const std::optional<size_t> start = number_start_after(line, folded, name, from))
+        v = numbers_from(folded.text, *start, name.opens_line);
+      break;
     case KeyValue::name: v = word_after(line, folded, name, from); break;
     case KeyValue::none:
       // Nothing but marks follows a header, whatever its name's slips.
@@ -498,6 +475,13 @@ size_t number_prefix_end(std::string_view text, size_t at) {
     return extension ? at : end;
   }
   return at;
+}
+
+// The numbers from `at` as where the name opens the line (numbers_from), or
+// else the number the word there starts with (number_prefix_end).
+ValueSpan numbers_or_prefix(std::string_view text, size_t at) {
+  if (std::optional<ValueSpan> v = numbers_from(text, at, true)) return *v;
+  return {at, number_prefix_end(text, at), true};
 }
 
 // Whether the name is the first part of a longer word: glued to a letter
@@ -543,8 +527,7 @@ std::optional<ValueSpan> value_after_whole_name(std::string_view line, const Fol
     std::optional<size_t> start = number_start_after(line, folded, name, from);
     if (!start) start = number_after_one_word(text, name.end, from);
     if (!start) return std::nullopt;
-    v = numbers_from(text, *start, true);
-    if (!v) v = ValueSpan{*start, number_prefix_end(text, *start), true};
+    v = numbers_or_prefix(text, *start);
   } else if (key.value == KeyValue::name) {
     const std::optional<size_t> start = word_start_after(line, folded, name, from);
     if (!start) return std::nullopt;
@@ -561,7 +544,7 @@ std::optional<ValueSpan> value_after_whole_name(std::string_view line, const Fol
 // "{a.u.}"): one group, blanks before it; nullopt where none follows.
 std::optional<size_t> after_note(std::string_view text, size_t at) {
   static constexpr std::string_view kOpening = "([{<", kClosing = ")]}>";
-  const size_t open = after_blanks(text, at);
+  const size_t open = kit::word_from(text, at).start;
   if (open >= text.size()) return std::nullopt;
   const size_t kind = kOpening.find(text[open]);
   if (kind == std::string_view::npos) return std::nullopt;
@@ -586,8 +569,7 @@ std::optional<ValueSpan> value_opening(const FoldedLine& next, const KnownKey& k
   std::optional<ValueSpan> v;
   if (key.value == KeyValue::numbers) {
     if (!number_starts(text, i)) return std::nullopt;
-    v = numbers_from(text, i, true);
-    if (!v) v = ValueSpan{i, number_prefix_end(text, i), true};
+    v = numbers_or_prefix(text, i);
     if (v->end == v->start) return std::nullopt;
   } else {
     v = ValueSpan{i, word_end(text, i), true};
@@ -639,20 +621,14 @@ bool reads_as(std::string_view rest, std::string_view value) {
   return same_value_as_read(words, value);
 }
 
-// The line a value may be wrapped onto, folded when it is first asked for.
-class NextLine {
- public:
-  explicit NextLine(const WrappedLine& line) : line_(line) {}
-  const WrappedLine& line() const { return line_; }
-  const FoldedLine* folded() {
-    if (line_.text.empty() || opens_a_comment(line_.text)) return nullptr;
-    if (!folded_) folded_ = folded_line(line_.text);
-    return &*folded_;
+// The line a value may be wrapped onto, folded where it may hold one (it
+// is no comment line).
+struct NextLine {
+  WrappedLine line;
+  std::optional<FoldedLine> folded;
+  explicit NextLine(const WrappedLine& wrapped) : line(wrapped) {
+    if (!line.text.empty() && !opens_a_comment(line.text)) folded = folded_line(line.text);
   }
-
- private:
-  WrappedLine line_;
-  std::optional<FoldedLine> folded_;
 };
 
 // ---------------------------------------------------------------------------
@@ -660,7 +636,7 @@ class NextLine {
 
 class NamingSearch {
  public:
-  NamingSearch(std::string_view line, const FoldedLine& folded, const KnownKey& key, NextLine& next)
+  NamingSearch(std::string_view line, const FoldedLine& folded, const KnownKey& key, const NextLine& next)
       : line_(line), folded_(folded), text_(folded.text), key_(key), name_(key.key), next_(next) {}
 
   // The first naming at or after the line's byte `from` whose value does
@@ -668,7 +644,7 @@ class NamingSearch {
   // nothing, and the search goes on).
   std::optional<KeyNaming> first(size_t from, std::string_view passed) {
     for (size_t at = 0; at < text_.size(); ++at) {
-      if (folded_.from[at] < from || !letter_or_digit_at(text_, at) || !word_starts_at(text_, at)) continue;
+      if (folded_.from[at] < from || !is_letter_or_digit(text_[at]) || !word_starts_at(text_, at)) continue;
       const bool opens_line = only_marks_and_counters(text_.substr(0, at));
       if (!opens_line && (key_.value == KeyValue::none || !letter_at(text_, at) || glued_to_a_word_before(text_, at)))
         continue;
@@ -689,25 +665,21 @@ class NamingSearch {
   // after a note in brackets, or on the wrapped line. A name written whole
   // that opens the line names its key whatever follows its value.
   std::optional<KeyNaming> value_of(size_t at, const NamePlace& place) {
+    const auto on_line = [&](const ValueSpan& v) { return naming_at(folded_, at, place.end, line_, folded_, v); };
+    const std::optional<size_t> note = after_note(text_, place.end);
     if (place.opens_line && !place.slipped && !continues_as_a_longer_name(text_, place.end)) {
       // A note in brackets is passed over first ("background (cm-1): 0.01").
-      const std::optional<size_t> note = after_note(text_, place.end);
       for (const size_t from : {note.value_or(place.end), place.end})
         if (std::optional<ValueSpan> v = value_after_whole_name(line_, folded_, place, key_, from))
-          return with_wrapped_rest(with_rest(naming_at(folded_, at, place.end, line_, folded_, *v), *v));
+          return with_wrapped_rest(with_rest(on_line(*v), *v));
     }
-    if (std::optional<ValueSpan> v = value_from(line_, folded_, place, key_, place.end))
-      return naming_at(folded_, at, place.end, line_, folded_, *v);
-    const std::optional<size_t> note = after_note(text_, place.end);
+    if (std::optional<ValueSpan> v = value_from(line_, folded_, place, key_, place.end)) return on_line(*v);
     if (note)
-      if (std::optional<ValueSpan> v = value_from(line_, folded_, place, key_, *note))
-        return naming_at(folded_, at, place.end, line_, folded_, *v);
+      if (std::optional<ValueSpan> v = value_from(line_, folded_, place, key_, *note)) return on_line(*v);
     if (!place.opens_line || !only_marks(text_.substr(note.value_or(place.end)))) return std::nullopt;
-    const FoldedLine* next = next_.folded();
-    if (next == nullptr) return std::nullopt;
-    const std::optional<ValueSpan> v = value_opening(*next, key_);
+    const std::optional<ValueSpan> v = value_on_next_line();
     if (!v) return std::nullopt;
-    KeyNaming n = naming_at(folded_, at, place.end, next_.line().text, *next, *v);
+    KeyNaming n = naming_at(folded_, at, place.end, next_.line.text, *next_.folded, *v);
     std::string value = n.value;
     return wrapped(std::move(n), std::move(value), *v);
   }
@@ -718,10 +690,15 @@ class NamingSearch {
     n.on_next_line = true;
     n.wrapped_alone = !v.more;
     n.wrapped_value = std::move(value);
-    n.wrapped_text = std::string(next_.line().text);
-    n.wrapped_value_end = next_.folded()->from[v.end];
-    n.wrapped_number = next_.line().number;
+    n.wrapped_text = std::string(next_.line.text);
+    n.wrapped_value_end = next_.folded->from[v.end];
+    n.wrapped_number = next_.line.number;
     return n;
+  }
+
+  // The value that opens the wrapped line (value_opening); nullopt for none.
+  std::optional<ValueSpan> value_on_next_line() const {
+    return next_.folded ? value_opening(*next_.folded, key_) : std::nullopt;
   }
 
   // A name written whole that opens the line with fewer numbers than its
@@ -731,11 +708,9 @@ class NamingSearch {
   KeyNaming with_wrapped_rest(KeyNaming n) {
     const bool all_given = value_words(n.value, 0).size() >= key_.numbers;
     if (key_.value != KeyValue::numbers || n.more_than_value || all_given) return n;
-    const FoldedLine* next = next_.folded();
-    if (next == nullptr) return n;
-    const std::optional<ValueSpan> v = value_opening(*next, key_);
+    const std::optional<ValueSpan> v = value_on_next_line();
     if (!v) return n;
-    const KeyNaming rest = naming_at(folded_, 0, 0, next_.line().text, *next, *v);
+    const KeyNaming rest = naming_at(folded_, 0, 0, next_.line.text, *next_.folded, *v);
     n.given = n.value;
     n.value += " " + rest.value;
     n.rest = n.value;
@@ -755,7 +730,7 @@ class NamingSearch {
   std::string_view text_;
   const KnownKey& key_;
   KeyName name_;
-  NextLine& next_;
+  const NextLine& next_;
 };
 
 // A line folded both ways: its symbols as marks ("№elec_dens" a word after
@@ -764,7 +739,7 @@ class NamingSearch {
 struct Foldings {
   FoldedLine marks;
   std::optional<FoldedLine> letters;
-  mutable NextLine next;
+  NextLine next;
 
   Foldings(std::string_view line, const WrappedLine& next_line)
       : marks(folded_line(line, SymbolForms::marks)), next(next_line) {
@@ -783,35 +758,30 @@ struct Foldings {
 // ---------------------------------------------------------------------------
 // The refusal.
 
-// `text` in single quotes, or in double quotes when it holds a single one,
-// as a message shows it.
+// The line as a message quotes it, without the blanks around it.
 std::string quoted_line(std::string_view line) {
-  const std::string shown = kit::visible(kit::trim_trailing(kit::trim_leading(kit::tabs_as_blanks(line))));
-  const char mark = shown.find('\'') == std::string::npos ? '\'' : '"';
-  return mark + shown + mark;
+  return quoted(kit::trim_trailing(kit::trim_leading(kit::tabs_as_blanks(line))));
 }
 
 std::string plain_refusal(std::string_view line, size_t number, const KeyNaming& n, const KeyAtStake& s) {
-  const std::string key(s.key->key);
+  const std::string key(s.key->key), names = quoted_line(line) + " names ";
   if (s.key->value == KeyValue::none)
-    return quoted_line(line) + " names the header " + key + ", while " + s.unread + "; write it as " + key +
-           " from column 1";
-  const std::string value = kit::visible(n.value);
+    return names + "the header " + key + ", while " + s.unread + "; write it as " + key + " from column 1";
+  const std::string value = kit::visible(n.value), unread = ", while " + key + " " + s.unread + "; ";
   const std::string where = s.key->form == KeyForm::column_one ? ", from column 1" : "";
   if (n.on_next_line) {
     // Only a line that reads as the key takes it is proposed (not "my body",
     // which may be one name, nor "points_profile: 2026-12-03").
     const bool whole = joined_line_reads(*s.key, s.key->numbers, n.given, n);
-    return quoted_line(line) + " names " + key + (n.given.empty() ? "" : " with " + kit::visible(n.given)) +
-           ", and line " + std::to_string(n.wrapped_number == 0 ? number + 1 : n.wrapped_number) + " " +
-           wrapped_holds(n, n.given.empty()) + ", while " + key + " " + s.unread + "; write them as one key line" +
+    return names + key + (n.given.empty() ? "" : " with " + kit::visible(n.given)) + ", and line " +
+           std::to_string(n.wrapped_number == 0 ? number + 1 : n.wrapped_number) + " " +
+           wrapped_holds(n, n.given.empty()) + unread + "write them as one key line" +
            (whole ? ": " + key + " " + value + where : std::string());
   }
-  const std::string named = quoted_line(line) + " names " + key + " with the value " + value + ", while " + key + " " +
-                            s.unread + "; ";
   if (n.more_than_value)
-    return quoted_line(line) + " names " + key + " with " + kit::visible(n.rest) + ", while " + key + " " + s.unread +
-           "; write " + key + " and its value alone as a key line" + where;
+    return names + key + " with " + kit::visible(n.rest) + unread + "write " + key +
+           " and its value alone as a key line" + where;
+  const std::string named = names + key + " with the value " + value + unread;
   if (!n.value_reads) return named + value + " is not a number in a plain or exponent form (60, 60.0, 6e1, 6.0d1)";
   return named + "write it as a key line: " + key + " " + value + where;
 }

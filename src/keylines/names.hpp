@@ -7,11 +7,7 @@
 // keeps a value the user did not write. So the rule does not list
 // spellings; it measures how far the line's letters are from the key's name:
 //
-// - The line is folded first (fold.hpp): letters small and without
-//   their accents, look-alikes of other scripts as the Latin letters they
-//   imitate, full-width and other compatibility forms plain, digits of any
-//   script as digits, what shows as nothing left out, every other character
-//   a mark.
+// - The line is folded first (fold.hpp).
 // - The name is compared letter by letter with the line's letters from the
 //   start of a word; each underscore of the name may be written as any run
 //   of blanks and marks or as nothing. A slip is one of: a run of blanks or
@@ -50,10 +46,9 @@
 //   where it opens the line.
 // - Where nothing but marks follows the name on its line, or a name written
 //   whole that opens it gives fewer numbers than its key takes and nothing
-//   after them, the value, or the rest of it, may stand on the wrapped line,
-//   the first after it that holds a letter or a digit and is no comment
-//   (file.hpp; "elec_dens:" over "0.5 e/A3",
-//   "rotate 0 0" over "***" and "90 degrees"): that line opens, after marks,
+//   after them, the value, or the rest of it, may stand on the wrapped line
+//   (WrappedLine; "elec_dens:" over "0.5 e/A3", "rotate 0 0" over "***"
+//   and "90 degrees"): that line opens, after marks,
 //   with a value of the key (numbers, or a word for a name), whatever
 //   follows it. The refusal proposes the one key line to write only where
 //   the two joined read as the key takes them (joined_line_reads, wrap.hpp).
@@ -162,9 +157,7 @@ struct KeyAtStake {
 // Only the line's bytes from `from` on, up to a word that opens a comment,
 // are looked at where it is not 0: the words after a key line's own key and
 // value ("number: 118 elec_dens: 0.5"); such a line is named without an
-// account of a slip. A key line that gives its key no value is judged whole
-// (from 0) up to its comment, so that a value wrapped onto the next line is
-// found.
+// account of a slip.
 std::optional<std::string> refuse_named_key(std::string_view file, size_t number, std::string_view line,
                                             std::span<const KeyAtStake> at_stake, size_t from = 0,
                                             WrappedLine next = {});

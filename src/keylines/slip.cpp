@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "keylines/names.hpp"
+#include "keylines/fold.hpp"
 #include "runtime/text.hpp"
 
 namespace keylines {
@@ -12,38 +12,32 @@ namespace keylines {
 namespace {
 
 constexpr ColonStandIn kColonStandIns[] = {
-    {";", "a semicolon"},
-    {"=", "an equals sign"},
-    {".", "a full stop", true},
-    {",", "a comma", true},
-    {"\xEF\xBC\x9A", "a full-width colon (U+FF1A)"},
-    {"\xEF\xB9\x95", "a small colon (U+FE55)"},
-    {"\xE2\x88\xB6", "a ratio sign (U+2236)"},
-    {"\xEA\x9E\x89", "a modifier letter colon (U+A789)"},
-    {"\xCB\x90", "a triangular colon (U+02D0)"},
+    {U';', "a semicolon"},
+    {U'=', "an equals sign"},
+    {U'.', "a full stop", true},
+    {U',', "a comma", true},
+    {U'\uFF1A', "a full-width colon (U+FF1A)"},
+    {U'\uFE55', "a small colon (U+FE55)"},
+    {U'\u2236', "a ratio sign (U+2236)"},
+    {U'\uA789', "a modifier letter colon (U+A789)"},
+    {U'\u02D0', "a triangular colon (U+02D0)"},
     // The keys an input method types in full-width mode.
-    {"\xEF\xBC\x9B", "a full-width semicolon (U+FF1B)"},
-    {"\xEF\xBC\x9D", "a full-width equals sign (U+FF1D)"},
-    {"\xEF\xBC\x8C", "a full-width comma (U+FF0C)", true},
-    {"\xEF\xBC\x8E", "a full-width full stop (U+FF0E)", true},
-    {"\xE3\x80\x82", "an ideographic full stop (U+3002)", true},
-    {"\xE3\x80\x81", "an ideographic comma (U+3001)", true},
+    {U'\uFF1B', "a full-width semicolon (U+FF1B)"},
+    {U'\uFF1D', "a full-width equals sign (U+FF1D)"},
+    {U'\uFF0C', "a full-width comma (U+FF0C)", true},
+    {U'\uFF0E', "a full-width full stop (U+FF0E)", true},
+    {U'\u3002', "an ideographic full stop (U+3002)", true},
+    {U'\u3001', "an ideographic comma (U+3001)", true},
     // Colons of other scripts and of vertical text, and the colon-equals.
-    {"\xEF\xB8\x93", "a vertical colon (U+FE13)"},
-    {"\xE2\x81\x9A", "a two-dot punctuation (U+205A)"},
-    {"\xE2\x89\x94", "a colon-equals sign (U+2254)"},
-    {"\xD6\x89", "an Armenian full stop (U+0589)"},
-    {"\xD7\x83", "a Hebrew sof pasuq (U+05C3)"},
+    {U'\uFE13', "a vertical colon (U+FE13)"},
+    {U'\u205A', "a two-dot punctuation (U+205A)"},
+    {U'\u2254', "a colon-equals sign (U+2254)"},
+    {U'\u0589', "an Armenian full stop (U+0589)"},
+    {U'\u05C3', "a Hebrew sof pasuq (U+05C3)"},
 };
 
 // What a character around a key's name is to the rule.
 enum class CharClass : uint8_t { blank, digit, letter, underscore, mark };
-
-struct Character {
-  char32_t code = 0;
-  size_t size = 0;  // its bytes; 0 past the text's end
-  CharClass kind = CharClass::blank;
-};
 
 CharClass class_of(char32_t c) {
   if (c == ' ' || c == '\t') return CharClass::blank;
@@ -54,21 +48,14 @@ CharClass class_of(char32_t c) {
   return is_letter_or_digit_character(c) ? CharClass::letter : CharClass::mark;
 }
 
-// The character at `at` in the encoding of the file being read
-// (keylines::character_at: in a file read as Windows-1252, "\x96" is a
-// dash, a list mark, and "\xF6" the "ö" typed for the colon).
-Character character_at(std::string_view text, size_t at) {
-  const TextCharacter c = keylines::character_at(text, at);
-  if (c.size == 0) return {};
-  return {c.code, c.size, class_of(c.code)};
+// What the character at `at` is, read in the encoding of the file being
+// read (character_at: in a file read as Windows-1252, "\x96" is a dash, a
+// list mark, and "\xF6" the "ö" typed for the colon); a blank past the end.
+CharClass class_at(std::string_view text, size_t at) {
+  return at < text.size() ? class_of(character_at(text, at).code) : CharClass::blank;
 }
 
 bool is_blank_at(std::string_view text, size_t at) { return at < text.size() && kit::is_blank_or_tab(text[at]); }
-
-size_t after_blanks(std::string_view text, size_t at) {
-  while (is_blank_at(text, at)) ++at;
-  return at;
-}
 
 bool is_ascii_digit_at(std::string_view text, size_t at) {
   return at < text.size() && text[at] >= '0' && text[at] <= '9';
@@ -117,18 +104,18 @@ struct Decorated {
 // a list mark.
 Decorated leading_decoration(std::string_view text) {
   Decorated d;
-  d.start = after_blanks(text, 0);
+  d.start = kit::word_from(text, 0).start;
   size_t i = d.start;
   for (;;) {
-    i = after_blanks(text, i);
+    i = kit::word_from(text, i).start;
     if (const size_t n = enumerator_at(text, i)) {
       d.kinds |= kListMark;
       i += n;
       continue;
     }
-    const Character c = character_at(text, i);
+    const TextCharacter c = character_at(text, i);
     uint8_t kind = decoration_of(c.code);
-    if (c.size == 0 || kind == 0) break;
+    if (kind == 0) break;
     if (c.code == '*' && !is_blank_at(text, i + 1)) kind = kMarkup;
     d.kinds |= kind;
     i += c.size;
@@ -152,17 +139,13 @@ std::optional<NameMatch> match_name(std::string_view text, size_t at, std::strin
   size_t j = at;
   for (const char c : name) {
     if (c == '_') {
-      if (j < text.size() && text[j] == '_') {
-        ++j;
-      } else if (is_blank_at(text, j)) {
-        j = after_blanks(text, j);
+      const char written = j < text.size() ? text[j] : '\0';
+      if (kit::is_blank_or_tab(written)) {
+        j = kit::word_from(text, j).start;
         ++m.blanks;
-      } else if (j < text.size() && text[j] == '-') {
+      } else if (written == '_' || written == '-' || written == '.') {
         ++j;
-        ++m.hyphens;
-      } else if (j < text.size() && text[j] == '.') {
-        ++j;
-        ++m.dots;
+        if (written != '_') ++(written == '-' ? m.hyphens : m.dots);
       } else {
         ++m.none;
       }
@@ -184,37 +167,27 @@ struct AfterName {
   bool comment = false;                   // it opens a comment (a header)
 };
 
-
-// Whether a letter after a name of `name_size` characters may stand for its
-// colon: any letter after a name of kShortestNameMissed characters or more;
-// after a shorter one ("fi"), only one typed on or beside the colon's key,
-// since any other would make a word of prose ("Fig. 3") a key.
-bool may_stand_for_the_colon(char32_t letter, size_t name_size) {
-  return name_size >= kShortestNameMissed || typed_for_the_colon(letter);
-}
-
 // Letters glued to a name: one, or one struck twice ("elec_densl",
 // "elec_densll"), that may stand for its colon. Where they end; nullopt when
 // the word goes on past them (another word, "numbering",
 // "Input_Intensity_2").
 std::optional<size_t> after_glued_letters(std::string_view text, size_t at, size_t name_size) {
-  const Character first = character_at(text, at);
-  if (first.size == 0) return at;
-  if (first.kind == CharClass::underscore) {
+  const TextCharacter first = character_at(text, at);
+  if (class_at(text, at) == CharClass::underscore) {
     // Underscores glued to a name are marks, unless a word goes on after them.
     size_t i = at;
     while (i < text.size() && text[i] == '_') ++i;
-    const CharClass next = character_at(text, i).kind;
-    if (i < text.size() && (next == CharClass::letter || next == CharClass::digit)) return std::nullopt;
-    return at;
+    const CharClass next = class_at(text, i);
+    return next == CharClass::letter || next == CharClass::digit ? std::nullopt : std::optional<size_t>(at);
   }
-  if (first.kind != CharClass::letter) return at;
-  if (!may_stand_for_the_colon(first.code, name_size)) return std::nullopt;
+  if (class_at(text, at) != CharClass::letter) return at;
+  // After a short name ("fi") any other letter would make prose ("Fig. 3") a key.
+  if (name_size < kShortestNameMissed && !typed_for_the_colon(first.code)) return std::nullopt;
   size_t i = at + first.size;
-  const Character second = character_at(text, i);
+  const TextCharacter second = character_at(text, i);
   if (second.size > 0 && second.code == first.code) i += second.size;
-  const CharClass next = character_at(text, i).kind;
-  if (i < text.size() && next != CharClass::blank && next != CharClass::mark) return std::nullopt;
+  const CharClass next = class_at(text, i);
+  if (next != CharClass::blank && next != CharClass::mark) return std::nullopt;
   return i;
 }
 
@@ -228,24 +201,25 @@ AfterName after_name(std::string_view text, size_t from, const KnownKey& key) {
   bool lone_letter_taken = false;
   size_t i = from;
   for (;;) {
-    i = after_blanks(text, i);
+    i = kit::word_from(text, i).start;
     if (i >= text.size()) return a;
     if (key.value == KeyValue::numbers && number_starts(text, i)) {
       a.number = true;
       break;
     }
-    const Character c = character_at(text, i);
+    const TextCharacter c = character_at(text, i);
+    const CharClass kind = class_of(c.code);
     const bool starts_word = i == 0 || kit::is_blank_or_tab(text[i - 1]);
     if (key.value == KeyValue::none && starts_word && (c.code == '#' || c.code == '!')) {
       a.comment = true;
       break;
     }
-    if (c.kind == CharClass::mark || c.kind == CharClass::underscore) {
+    if (kind == CharClass::mark || kind == CharClass::underscore) {
       i += c.size;
       a.end = i;
       continue;
     }
-    const bool alone = c.kind == CharClass::letter && starts_word &&
+    const bool alone = kind == CharClass::letter && starts_word &&
                        (i + c.size == text.size() || kit::is_blank_or_tab(text[i + c.size]));
     if (alone && !lone_letter_taken && typed_for_the_colon(c.code)) {
       lone_letter_taken = true;
@@ -309,28 +283,16 @@ std::string underscores_named(const NameMatch& m) {
   return "with its underscores written otherwise";
 }
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && kit::is_blank_or_tab(s.front())) s.remove_prefix(1);
-  while (!s.empty() && kit::is_blank_or_tab(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // What stands between a name and its value, blanks and decoration aside:
 // ":" of "**q_max:**" and of "| q_max: |", "" of "**q_max**".
 std::string undecorated(std::string_view between) {
   std::string core;
   for (size_t i = 0; i < between.size();) {
-    const Character c = character_at(between, i);
-    if (c.kind != CharClass::blank && decoration_of(c.code) == 0) core += between.substr(i, c.size);
+    const TextCharacter c = character_at(between, i);
+    if (class_of(c.code) != CharClass::blank && decoration_of(c.code) == 0) core += between.substr(i, c.size);
     i += c.size;
   }
   return core;
-}
-
-// `text` in single quotes, or in double quotes when it holds a single one.
-std::string quoted(std::string_view text) {
-  const char mark = text.find('\'') == std::string_view::npos ? '\'' : '"';
-  return mark + kit::visible(kit::tabs_as_blanks(text)) + mark;
 }
 
 // What stands in place of the colon (`between`, undecorated): "without its
@@ -343,7 +305,7 @@ std::string colon_named(std::string_view between, std::string_view key) {
     return "with " + std::string(s.stand_in->name) + " for its colon";
   // One character beyond ASCII is named by its code point too: U+037E, the
   // Greek question mark, shows as a semicolon.
-  const TextCharacter c = keylines::character_at(between, 0);
+  const TextCharacter c = character_at(between, 0);
   const std::string named = c.size == between.size() && c.code >= 0x80 ? " (" + kit::code_point(c.code) + ")" : "";
   return "with " + quoted(between) + named + " for its colon";
 }
@@ -401,7 +363,8 @@ void describe(KeySlip& slip, std::string_view text, uint8_t decoration, const Na
   if (decoration != 0) how.push_back("behind " + decoration_named(decoration));
   if (name.other_case) how.emplace_back("in another letter case");
   if (std::string u = underscores_named(name); !u.empty()) how.push_back(std::move(u));
-  const std::string_view written = trimmed(text.substr(slip.name_end, slip.end - slip.name_end));
+  const std::string spaced = kit::tabs_as_blanks(text.substr(slip.name_end, slip.end - slip.name_end));
+  const std::string_view written = kit::trim_trailing(kit::trim_leading(spaced));
   const std::string between = decoration != 0 ? undecorated(written) : std::string(written);
   slip.colon_otherwise = how.empty() || between != (key.ends_with(':') ? ":" : "");
   if (slip.colon_otherwise) how.push_back(colon_named(between, key));
@@ -410,14 +373,15 @@ void describe(KeySlip& slip, std::string_view text, uint8_t decoration, const Na
 
 }  // namespace
 
+std::string quoted(std::string_view text) {
+  const char mark = text.find('\'') == std::string_view::npos ? '\'' : '"';
+  return mark + kit::visible(kit::tabs_as_blanks(text)) + mark;
+}
+
 ColonStandInAt colon_stand_in_at(std::string_view text) {
-  const TextCharacter c = keylines::character_at(text, 0);
-  if (c.size == 0) return {};
-  for (const ColonStandIn& s : kColonStandIns) {
-    // The stand-in's own text is the program's, in UTF-8.
-    char32_t code = 0;
-    if (kit::utf8_sequence(s.text, code) == s.text.size() && code == c.code) return {&s, c.size};
-  }
+  const TextCharacter c = character_at(text, 0);
+  for (const ColonStandIn& s : kColonStandIns)
+    if (s.code == c.code) return {&s, c.size};
   return {};
 }
 

@@ -1,12 +1,8 @@
 #pragma once
 // How a key written at the start of a line in a form its reader passes
-// over was written, for the account a refusal gives of it
-// (mistyping_account, keyline.hpp): its name, in any letter case and with
-// any of blanks, hyphens, dots or nothing for its underscores, as the line's
-// first word after the characters that only decorate it (list marks,
-// quotes, markup, a table's bar), followed by anything other than its
-// colon, or with characters glued after it. Whether such a line stops the
-// run is the naming rule's (names.hpp); this only names the slip.
+// over was written (find_key_slip), for the account a refusal gives of it
+// (mistyping_account, keyline.hpp). Whether such a line stops the run is
+// the naming rule's (names.hpp); this only names the slip.
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -26,7 +22,7 @@ inline constexpr size_t kShortestNameMissed = 4;
 // key, an equals sign, a full stop and a comma (which also close a clause
 // of prose), and what other keyboards and input methods type there.
 struct ColonStandIn {
-  std::string_view text;  // its UTF-8 bytes
+  char32_t code = 0;
   std::string_view name;  // as a message names it
   bool closes_clause = false;
 };
@@ -46,6 +42,10 @@ ColonStandInAt colon_stand_in_at(std::string_view text);
 // Spanish "ñ", Portuguese "ç", Italian "ò", Danish and Norwegian "æ" and
 // "ø", Turkish "ş"), in either case.
 bool typed_for_the_colon(char32_t c);
+
+// `text` as a message quotes it, tabs as blanks and shown by visible(): in
+// single quotes, or in double quotes when it holds a single one.
+std::string quoted(std::string_view text);
 
 // A key's name: its text without the colon ("q_max" of "q_max:"; a header
 // such as "Input_Intensity" is its name).

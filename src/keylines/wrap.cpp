@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "keylines/file.hpp"
-#include "keylines/names.hpp"
 #include "keylines/value.hpp"
 #include "runtime/text.hpp"
 

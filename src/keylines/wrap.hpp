@@ -4,9 +4,8 @@
 // reads a key line as it stands and passes over the lines after it as free
 // text, so a value that a line break parted from its key would be lost, or
 // cut short, without a word. Each of these stops the run naming the key
-// line and its wrapped line (the next that holds a letter or a digit and is
-// no comment line, file.hpp), whether or not another line gives the key a
-// value:
+// line and its wrapped line (WrappedLine, names.hpp), whether or not
+// another line gives the key a value:
 // - a key line short of its value (nothing after the key, or only a
 //   comment; some of the numbers of a key of several, "rotate: 30 0") over
 //   a line that opens with a value of the key, whatever follows that value
