@@ -131,35 +131,27 @@ const std::vector<Symbol>& symbols() {
         {U"\u03BCm", kLength, 1e4},  // the micro sign reads as the Greek mu
         {U"um", kLength, 1e4, kWord},
         {U"micron", kLength, 1e4, kName},
-        {U"microns", kLength, 1e4, kName},
         {U"e", kCharge, 1.0, kWord, false},
         {U"el", kCharge, 1.0, kWord},
         {U"electron", kCharge, 1.0, kName},
-        {U"electrons", kCharge, 1.0, kName},
         {U"\u00B0", kAngle},
         {U"deg", kAngle},
         {U"degs", kAngle},
         {U"degree", kAngle, 1.0, kName},
-        {U"degrees", kAngle, 1.0, kName},
         {U"arcmin", kAngle, kDegreesPerArcMinute},
         {U"arcminute", kAngle, kDegreesPerArcMinute, kName},
-        {U"arcminutes", kAngle, kDegreesPerArcMinute, kName},
         {U"arcsec", kAngle, kDegreesPerArcSecond},
         {U"arcsecond", kAngle, kDegreesPerArcSecond, kName},
-        {U"arcseconds", kAngle, kDegreesPerArcSecond, kName},
         {U"rad", kAngle, kDegreesPerRadian, kWord},
         {U"radian", kAngle, kDegreesPerRadian, kName},
-        {U"radians", kAngle, kDegreesPerRadian, kName},
         {U"mrad", kAngle, kMilliradian},
         {U"milliradian", kAngle, kMilliradian, kName},
-        {U"milliradians", kAngle, kMilliradian, kName},
         {U"\u03BCrad", kAngle, kMicroradian},
         {U"urad", kAngle, kMicroradian},
         {U"microradian", kAngle, kMicroradian, kName},
-        {U"microradians", kAngle, kMicroradian, kName},
     };
     for (const Prefix& p : kMetrePrefixes)
-      for (const std::u32string_view base : {U"metre", U"meter", U"metres", U"meters"})
+      for (const std::u32string_view base : {U"metre", U"meter"})
         s.push_back({std::u32string(p.name) + std::u32string(base), kLength, p.angstrom_per_metre_multiple, kName});
     return s;
   }();
@@ -254,9 +246,12 @@ std::optional<Symbol> symbol_named(std::u32string_view small, std::u32string_vie
     for (const Symbol& s : symbols()) f.push_back(folded(s.spelling));
     return f;
   }();
+  // A name is read in the plural too ("radians", "nanometres").
+  const std::u32string_view singular = small.ends_with(U's') ? small.substr(0, small.size() - 1) : small;
   for (size_t i = 0; i < kFolded.size(); ++i) {
     const Symbol& s = symbols()[i];
-    if (kFolded[i] == small && (s.any_case || in_its_case == s.spelling)) return s;
+    const bool named = kFolded[i] == small || (s.spelled == Spelling::name && kFolded[i] == singular);
+    if (named && (s.any_case || in_its_case == s.spelling)) return s;
   }
   return std::nullopt;
 }
