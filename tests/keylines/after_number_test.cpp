@@ -400,18 +400,37 @@ TEST(AfterNumber, WhatCarriesTheNumberOnIsRefusedWithTheWordsItShowsIn) {
   }
 }
 
+constexpr std::string_view kGluedDivision = "a unit glued to the number that opens with a slash or per";
+
+// Judges each case of `cases`: "" where what follows may stand there, else
+// what it is, the text a refusal quotes and its fault.
+struct Judged {
+  const char* after;
+  AfterNumberRules rules;
+  std::string_view what;  // "" where it may stand there
+  const char* shown = "";
+  Fault fault = Fault::carries_on;
+};
+
+void expect_judged(const Judged& c) {
+  const std::optional<keylines::AfterNumber> refused = keylines::refuse_after_number(c.after, c.rules);
+  if (c.what.empty()) {
+    EXPECT_FALSE(refused) << "'" << c.after << "' refused as " << (refused ? refused->what : "");
+    return;
+  }
+  ASSERT_TRUE(refused) << "'" << c.after << "'";
+  EXPECT_EQ(refused->what, c.what) << "'" << c.after << "'";
+  EXPECT_EQ(std::string_view(c.after).substr(0, refused->end), c.shown) << "'" << c.after << "'";
+  EXPECT_EQ(refused->fault, c.fault) << "'" << c.after << "'";
+}
+
 // After a value read in a unit: nothing, marks, a comment or the unit, and
 // after the unit any note that holds no number and no percent sign. A word
 // or a note in its place stops the run, and so does a unit of another
 // scale, in words and in another script too.
 TEST(AfterNumber, AValueOfAUnitTakesItsUnitOrAComment) {
-  const struct {
-    const char* after;
-    AfterNumberRules rules;
-    std::string_view what;  // "" where it may stand there
-    const char* shown = "";
-    Fault fault = Fault::not_the_unit;
-  } cases[] = {
+  constexpr Fault kNotTheUnit = Fault::not_the_unit;
+  const Judged cases[] = {
       // Marks without a letter, a comment, the unit and any words after it.
       {" *", kAngstrom, ""},
       {" ??", kAngstrom, ""},
@@ -439,22 +458,22 @@ TEST(AfterNumber, AValueOfAUnitTakesItsUnitOrAComment) {
       {" \xC3\x85\xE3\x80\x81\xE3\x82\xB3\xE3\x82\xA2\xE3\x81\xAE\xE5\x8D\x8A\xE5\xBE\x84", kAngstrom, ""},  // Å、コアの半径
       {" \xC2\xB0 '", kDegrees, ""},  // a mark after the unit is a note's, no minute
       // A word of any script, or a note in brackets or quotes, glued or not.
-      {" radius of the cube", kAngstrom, kWordForTheUnit, " radius"},
-      {" \xD0\xBD\xD0\xBC", kAngstrom, kWordForTheUnit, " \xD0\xBD\xD0\xBC"},           // нм
-      {" \xE5\xBC\xA7\xE5\xBA\xA6", kDegrees, kWordForTheUnit, " \xE5\xBC\xA7\xE5\xBA\xA6"},  // 弧度
-      {" * the radius", kAngstrom, kWordForTheUnit, " * the"},
+      {" radius of the cube", kAngstrom, kWordForTheUnit, " radius", kNotTheUnit},
+      {" \xD0\xBD\xD0\xBC", kAngstrom, kWordForTheUnit, " \xD0\xBD\xD0\xBC", kNotTheUnit},           // нм
+      {" \xE5\xBC\xA7\xE5\xBA\xA6", kDegrees, kWordForTheUnit, " \xE5\xBC\xA7\xE5\xBA\xA6", kNotTheUnit},  // 弧度
+      {" * the radius", kAngstrom, kWordForTheUnit, " * the", kNotTheUnit},
       // A symbol of another quantity that opens a phrase is a word; a sign
       // whose form is a word is one.
-      {" el radio", kAngstrom, kWordForTheUnit, " el"},
-      {" \xE3\x8D\x8D", kAngstrom, kWordForTheUnit, " \xE3\x8D\x8D"},  // ㍍
-      {" (\xC3\x85 edge)", kAngstrom, kNoteForTheUnit, " (\xC3\x85 edge)"},
+      {" el radio", kAngstrom, kWordForTheUnit, " el", kNotTheUnit},
+      {" \xE3\x8D\x8D", kAngstrom, kWordForTheUnit, " \xE3\x8D\x8D", kNotTheUnit},  // ㍍
+      {" (\xC3\x85 edge)", kAngstrom, kNoteForTheUnit, " (\xC3\x85 edge)", kNotTheUnit},
       // The electron with its charge sign measures a charge.
       {" e\xE2\x81\xBB", kDensity, kUnitQuantity, " e\xE2\x81\xBB", Fault::unit_quantity},
       {" e-1", kDensity, kExponent, " e-1", Fault::carries_on},
-      {" (in the core)", kAngstrom, kNoteForTheUnit, " (in the core)"},
+      {" (in the core)", kAngstrom, kNoteForTheUnit, " (in the core)", kNotTheUnit},
       {"\xEF\xBC\x88\xE3\x82\xB3\xE3\x82\xA2\xEF\xBC\x89", kDensity, kNoteForTheUnit,
-       "\xEF\xBC\x88\xE3\x82\xB3\xE3\x82\xA2\xEF\xBC\x89"},  // （コア）
-      {" \xE2\x80\x9E" "Kern\xE2\x80\x9C", kDensity, kNoteForTheUnit, " \xE2\x80\x9E" "Kern\xE2\x80\x9C"},
+       "\xEF\xBC\x88\xE3\x82\xB3\xE3\x82\xA2\xEF\xBC\x89", kNotTheUnit},  // （コア）
+      {" \xE2\x80\x9E" "Kern\xE2\x80\x9C", kDensity, kNoteForTheUnit, " \xE2\x80\x9E" "Kern\xE2\x80\x9C", kNotTheUnit},
       // After the unit, a number, a numeral or a percent sign.
       {" \xC3\x85 (was 45)", kAngstrom, kInNote, " \xC3\x85 (was 45)", Fault::note_number},
       {" \xC3\x85 \xE4\xB8\x87", kAngstrom, kInNote, " \xC3\x85 \xE4\xB8\x87", Fault::note_number},  // 万
@@ -474,41 +493,7 @@ TEST(AfterNumber, AValueOfAUnitTakesItsUnitOrAComment) {
       {" arcsec", kDegrees, kUnitScale, " arcsec", Fault::unit_scale},
       {" '", kAngstrom, kUnitQuantity, " '", Fault::unit_quantity},
   };
-  for (const auto& c : cases) {
-    const std::optional<keylines::AfterNumber> refused = keylines::refuse_after_number(c.after, c.rules);
-    if (c.what.empty()) {
-      EXPECT_FALSE(refused) << "'" << c.after << "' refused as " << (refused ? refused->what : "");
-      continue;
-    }
-    ASSERT_TRUE(refused) << "'" << c.after << "'";
-    EXPECT_EQ(refused->what, c.what) << "'" << c.after << "'";
-    EXPECT_EQ(std::string_view(c.after).substr(0, refused->end), c.shown) << "'" << c.after << "'";
-    EXPECT_EQ(refused->fault, c.fault) << "'" << c.after << "'";
-  }
-}
-
-constexpr std::string_view kGluedDivision = "a unit glued to the number that opens with a slash or per";
-
-// Judges each case of `cases`: "" where what follows may stand there, else
-// what it is, the text a refusal quotes and its fault.
-struct Judged {
-  const char* after;
-  AfterNumberRules rules;
-  std::string_view what;  // "" where it may stand there
-  const char* shown = "";
-  Fault fault = Fault::carries_on;
-};
-
-void expect_judged(const Judged& c) {
-  const std::optional<keylines::AfterNumber> refused = keylines::refuse_after_number(c.after, c.rules);
-  if (c.what.empty()) {
-    EXPECT_FALSE(refused) << "'" << c.after << "' refused as " << (refused ? refused->what : "");
-    return;
-  }
-  ASSERT_TRUE(refused) << "'" << c.after << "'";
-  EXPECT_EQ(refused->what, c.what) << "'" << c.after << "'";
-  EXPECT_EQ(std::string_view(c.after).substr(0, refused->end), c.shown) << "'" << c.after << "'";
-  EXPECT_EQ(refused->fault, c.fault) << "'" << c.after << "'";
+  for (const Judged& c : cases) expect_judged(c);
 }
 
 // What follows a number is read one way whatever the key: words parted at a
