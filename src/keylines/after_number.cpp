@@ -658,8 +658,10 @@ class NoteJudge {
     const size_t next = past_gaps(text_, p.end);
     if (next >= limit || opens_note(character_at(text_, next).code)) return std::nullopt;
     const Piece second = piece_at(text_, next, limit);
-    const std::string two = std::string(word).append(text_.substr(second.start, second.end - second.start));
-    if (number_word(two, first) == NumberWord::percent) return refused(second.start, kPercentWord);
+    for (const size_t second_end : {second.end, word_part_end(second)})
+      if (number_word(std::string(word).append(text_.substr(second.start, second_end - second.start)), first) ==
+          NumberWord::percent)
+        return refused(second.start, kPercentWord);
     return std::nullopt;
   }
 

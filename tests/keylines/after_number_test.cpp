@@ -511,6 +511,7 @@ TEST(AfterNumber, WhatFollowsANumberIsReadOnceAndJudgedByTheKey) {
       {" percent\xE3\x80\x81\xE6\xA6\x82\xE7\xAE\x97", {}, kPercentWord, " percent\xE3\x80\x81\xE6\xA6\x82\xE7\xAE\x97"},
       {" percent/approx", {}, kPercentWord, " percent/approx"},
       {" percent-ish", {}, kPercentWord, " percent-ish"},
+      {" por ciento(aprox.)", {}, kPercentWord, " por ciento(aprox.)"},
       {" thousand(approx)", {}, kScaleWord, " thousand(approx)"},
       {" million\xEF\xBC\x88\xE7\xB4\x84\xEF\xBC\x89", {}, kScaleWord, " million\xEF\xBC\x88\xE7\xB4\x84\xEF\xBC\x89"},
       {" thousand\xE2\x80\x9C" "approx\xE2\x80\x9D", {}, kScaleWord, " thousand\xE2\x80\x9C" "approx\xE2\x80\x9D"},
